@@ -1,0 +1,2 @@
+// The App Store Connect client.
+// The library starts here; its classes arrive with their own files.

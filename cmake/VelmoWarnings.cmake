@@ -1,0 +1,12 @@
+# One place for compiler flags shared by every target.
+add_library(velmo_warnings INTERFACE)
+target_compile_options(velmo_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    -Werror=switch -Werror=return-type)
+target_compile_definitions(velmo_warnings INTERFACE
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_FOREACH)
+
+function(velmo_use_warnings target)
+    target_link_libraries(${target} PRIVATE velmo_warnings)
+endfunction()

@@ -1,0 +1,2 @@
+// The public App Store research client.
+// The library starts here; its classes arrive with their own files.

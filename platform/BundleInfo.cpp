@@ -1,0 +1,41 @@
+#include "BundleInfo.h"
+
+#include "BundleInfoValues.h"
+
+BundleInfo BundleInfo::fromBuild()
+{
+    BundleInfo info;
+    info.m_supabaseURL = QStringLiteral(VELMO_BUNDLE_SUPABASE_URL);
+    info.m_supabasePublishableKey = QStringLiteral(VELMO_BUNDLE_SUPABASE_PUBLISHABLE_KEY);
+    info.m_store = QStringLiteral(VELMO_BUNDLE_STORE);
+    info.m_shortVersion = QStringLiteral(VELMO_BUNDLE_SHORT_VERSION);
+    return info;
+}
+
+std::optional<QString> BundleInfo::value(const QString &key) const
+{
+    const QString *field = nullptr;
+    if (key == supabaseURLKey)
+        field = &m_supabaseURL;
+    else if (key == supabasePublishableKeyKey)
+        field = &m_supabasePublishableKey;
+    else if (key == storeKey)
+        field = &m_store;
+    else if (key == shortVersionKey)
+        field = &m_shortVersion;
+    if (!field || field->isEmpty())
+        return std::nullopt;
+    return *field;
+}
+
+void BundleInfo::setValue(const QString &key, const QString &value)
+{
+    if (key == supabaseURLKey)
+        m_supabaseURL = value;
+    else if (key == supabasePublishableKeyKey)
+        m_supabasePublishableKey = value;
+    else if (key == storeKey)
+        m_store = value;
+    else if (key == shortVersionKey)
+        m_shortVersion = value;
+}

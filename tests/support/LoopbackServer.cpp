@@ -1,0 +1,182 @@
+#include "LoopbackServer.h"
+
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    const QMetaEnum meta = QMetaEnum::fromType<QHttpServerRequest::Method>();
+    return QByteArray(meta.valueToKey(int(method))).toUpper();
+}
+
+void send(QHttpServerResponder &responder, const ScriptedAnswer &answer)
+{
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
+    bool hasLength = false;
+    for (const auto &[name, value] : answer.headers) {
+        responder.writeHeader(name, value);
+        hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
+    }
+    if (!hasLength)
+        responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    responder.writeBody(answer.body);
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QString RecordedRequest::queryValue(const QString &name) const
+{
+    const auto items = query.queryItems(QUrl::FullyDecoded);
+    for (const auto &[key, value] : items) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasQueryItem(const QString &name) const
+{
+    const auto items = query.queryItems(QUrl::FullyDecoded);
+    return std::any_of(items.begin(), items.end(), [&](const auto &item) { return item.first == name; });
+}
+
+ScriptedAnswer ScriptedAnswer::json(int status, const QByteArray &body)
+{
+    return ScriptedAnswer{status, {{"Content-Type", "application/json"}}, body, 0};
+}
+
+ScriptedAnswer ScriptedAnswer::text(int status, const QByteArray &body)
+{
+    return ScriptedAnswer{status, {{"Content-Type", "text/plain"}}, body, 0};
+}
+
+LoopbackServer::LoopbackServer(QObject *parent)
+    : QObject(parent)
+    , m_server(std::make_unique<QHttpServer>())
+    , m_fallback([](const RecordedRequest &) { return ScriptedAnswer::text(404, "Not Found"); })
+{
+    m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        RecordedRequest recorded;
+        recorded.method = methodName(request.method());
+        recorded.path = request.url().path();
+        recorded.query = request.query();
+        recorded.headers = request.headers();
+        recorded.body = request.body();
+        m_requests.append(recorded);
+        Q_EMIT requestReceived(recorded);
+
+        const ScriptedAnswer answer = answerFor(recorded);
+        if (answer.delayMs <= 0) {
+            send(responder, answer);
+            return;
+        }
+        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QTimer::singleShot(answer.delayMs, this, [held, answer] { send(*held, answer); });
+    });
+}
+
+LoopbackServer::~LoopbackServer() = default;
+
+bool LoopbackServer::start()
+{
+    m_port = m_server->listen(QHostAddress::LocalHost, 0);
+    return m_port != 0;
+}
+
+QUrl LoopbackServer::baseURL() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+void LoopbackServer::route(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
+{
+    routeEntry(method, path).handler = [answer](const RecordedRequest &) { return answer; };
+}
+
+void LoopbackServer::handle(const QByteArray &method, const QString &path, RouteHandler handler)
+{
+    routeEntry(method, path).handler = std::move(handler);
+}
+
+void LoopbackServer::enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
+{
+    routeEntry(method, path).queue.append(answer);
+}
+
+void LoopbackServer::setFallback(RouteHandler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+QList<RecordedRequest> LoopbackServer::requests() const
+{
+    return m_requests;
+}
+
+QList<RecordedRequest> LoopbackServer::requests(const QByteArray &method, const QString &path) const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &request : m_requests) {
+        if (request.method == method && request.path == path)
+            out.append(request);
+    }
+    return out;
+}
+
+void LoopbackServer::clearRequests()
+{
+    m_requests.clear();
+}
+
+LoopbackServer::Route &LoopbackServer::routeEntry(const QByteArray &method, const QString &path)
+{
+    for (Route &route : m_routes) {
+        if (route.method == method && route.path == path)
+            return route;
+    }
+    m_routes.append(Route{method, path, {}, {}});
+    return m_routes.last();
+}
+
+LoopbackServer::Route *LoopbackServer::findRoute(const QByteArray &method, const QString &path)
+{
+    Route *prefixMatch = nullptr;
+    for (Route &route : m_routes) {
+        if (route.method != method)
+            continue;
+        if (route.path == path)
+            return &route;
+        if (route.path.endsWith(QLatin1Char('*')) && path.startsWith(route.path.chopped(1))
+            && (!prefixMatch || route.path.size() > prefixMatch->path.size()))
+            prefixMatch = &route;
+    }
+    return prefixMatch;
+}
+
+ScriptedAnswer LoopbackServer::answerFor(const RecordedRequest &request)
+{
+    if (Route *route = findRoute(request.method, request.path)) {
+        if (!route->queue.isEmpty())
+            return route->queue.takeFirst();
+        if (route->handler)
+            return route->handler(request);
+    }
+    return m_fallback(request);
+}

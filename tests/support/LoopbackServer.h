@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+class QHttpServer;
+
+// One request as the server saw it.
+struct RecordedRequest {
+    QByteArray method; // upper case: "GET", "PATCH"…
+    QString path;      // decoded path, no query
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // Case-insensitive header look-up; empty when absent.
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+    // The fully decoded value of a query item ("filter[bundleId]"); empty when absent.
+    [[nodiscard]] QString queryValue(const QString &name) const;
+    [[nodiscard]] bool hasQueryItem(const QString &name) const;
+};
+
+// What the server answers: status, headers, body, after an optional delay.
+struct ScriptedAnswer {
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int delayMs = 0;
+
+    [[nodiscard]] static ScriptedAnswer json(int status, const QByteArray &body);
+    [[nodiscard]] static ScriptedAnswer text(int status, const QByteArray &body);
+};
+
+using RouteHandler = std::function<ScriptedAnswer(const RecordedRequest &)>;
+
+// An HTTP server on 127.0.0.1 with a free port, for tests that talk to a real protocol peer.
+// Answers come from one-shot queues first, then from fixed routes or handlers, else 404.
+class LoopbackServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LoopbackServer(QObject *parent = nullptr);
+    ~LoopbackServer() override;
+
+    [[nodiscard]] bool start();
+    [[nodiscard]] quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    [[nodiscard]] QUrl baseURL() const;
+
+    // The same answer every time for method and path.
+    void route(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
+    // A handler for method and path; a path ending in "*" matches every path with that prefix.
+    void handle(const QByteArray &method, const QString &path, RouteHandler handler);
+    // Answers used once each, in order, before the route for method and path.
+    void enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
+    // The answer for requests nothing else matches (404 by default).
+    void setFallback(RouteHandler handler);
+
+    [[nodiscard]] QList<RecordedRequest> requests() const;
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
+    void clearRequests();
+
+Q_SIGNALS:
+    void requestReceived(const RecordedRequest &request);
+
+private:
+    struct Route {
+        QByteArray method;
+        QString path;
+        RouteHandler handler;
+        QList<ScriptedAnswer> queue;
+    };
+
+    [[nodiscard]] ScriptedAnswer answerFor(const RecordedRequest &request);
+    [[nodiscard]] Route *findRoute(const QByteArray &method, const QString &path);
+    Route &routeEntry(const QByteArray &method, const QString &path);
+
+    std::unique_ptr<QHttpServer> m_server;
+    quint16 m_port = 0;
+    QList<Route> m_routes;
+    RouteHandler m_fallback;
+    QList<RecordedRequest> m_requests;
+};

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void writes();
     void unserialisableBodyIsNotSent();
     void fakeRefusesAForeignKey();
+    void tokenReusedThenRenewed();
     void signerFailureSendsNothing();
     void tokenStaysWithTheAPIOrigin();
     void redirectToAnotherOriginDropsTheToken();
@@ -373,6 +374,22 @@ void TestASCClient::fakeRefusesAForeignKey()
     QCOMPARE(QCoro::waitFor(good->get(QStringLiteral("/v1/apps"))).error(), ASCError::unauthorized());
     QCOMPARE(m_fake->lastTokenProblem(), QStringLiteral("expired"));
     m_fake->setClock(m_clock.get());
+}
+
+void TestASCClient::tokenReusedThenRenewed()
+{
+    m_fake->serve("GET", QStringLiteral("/v1/apps"), R"({"data":[]})");
+    auto asc = client();
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    m_clock->advance(1079);
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    m_clock->advance(1);
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    const auto requests = m_fake->requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests[1].header("Authorization"), requests[0].header("Authorization"));
+    QVERIFY(requests[2].header("Authorization") != requests[1].header("Authorization"));
+    QCOMPARE(m_fake->rejectedTokens(), 0);
 }
 
 void TestASCClient::signerFailureSendsNothing()

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void retryWait();
     void readErrors_data();
     void readErrors();
+    void undecodableSuccessBody();
     void writes_data();
     void writes();
     void unserialisableBodyIsNotSent();
@@ -288,6 +289,24 @@ void TestASCClient::readErrors()
     QVERIFY(!result);
     QCOMPARE(result.error(), error);
     QCOMPARE(m_fake->requests().size(), 1);
+}
+
+void TestASCClient::undecodableSuccessBody()
+{
+    const QString longName(300, QLatin1Char('r'));
+    m_fake->enqueue("GET", QStringLiteral("/v1/apps"), FakeAppStoreConnect::notJSONAPI(200));
+    m_fake->serve("GET", QStringLiteral("/v1/apps"),
+                  QStringLiteral(R"({"data":{"type":"a","id":"1","relationships":{"%1":{"data":{"type":"x"}}}}})")
+                      .arg(longName)
+                      .toUtf8());
+    auto asc = client();
+    const auto html = QCoro::waitFor(asc->get(QStringLiteral("/v1/apps")));
+    QCOMPARE(html.error().code(), ASCError::Code::decoding);
+    QVERIFY(!html.error().detail().isEmpty());
+    const auto malformed = QCoro::waitFor(asc->get(QStringLiteral("/v1/apps")));
+    QCOMPARE(malformed.error().code(), ASCError::Code::decoding);
+    QCOMPARE(malformed.error().detail().size(), 160);
+    QCOMPARE(m_fake->requests().size(), 2); // never retried
 }
 
 void TestASCClient::writes_data()

@@ -9,22 +9,21 @@ namespace {
 using AuditJson::fail;
 
 template<typename Enum>
-std::optional<Enum> enumFromRaw(const QString &raw, const QList<Enum> &cases)
+std::optional<Enum> enumFromRaw(QStringView raw)
 {
-    for (Enum value : cases)
+    for (Enum value : allCases<Enum>())
         if (rawValue(value) == raw)
             return value;
     return std::nullopt;
 }
 
 template<typename Enum>
-std::optional<Enum> decodeEnum(const QJsonObject &object, const QString &key, const QList<Enum> &cases,
-                               DecodingError *error)
+std::optional<Enum> decodeEnum(const QJsonObject &object, const QString &key, DecodingError *error)
 {
     const auto raw = AuditJson::requiredString(object, key, error);
     if (!raw)
         return std::nullopt;
-    const auto value = enumFromRaw(*raw, cases);
+    const auto value = fromRaw<Enum>(*raw);
     if (!value)
         fail(error, DecodingError::Kind::dataCorrupted, key,
              QStringLiteral("Cannot initialize from invalid raw value %1").arg(*raw));
@@ -50,9 +49,10 @@ QString rawValue(FindingType type)
     return {};
 }
 
-std::optional<FindingType> findingTypeFromRaw(const QString &raw)
+template<>
+std::optional<FindingType> fromRaw<FindingType>(QStringView raw)
 {
-    return enumFromRaw(raw, allFindingTypes());
+    return enumFromRaw<FindingType>(raw);
 }
 
 QString label(FindingType type)
@@ -61,7 +61,8 @@ QString label(FindingType type)
     return raw.left(1).toUpper() + raw.mid(1);
 }
 
-const QList<FindingType> &allFindingTypes()
+template<>
+const QList<FindingType> &allCases<FindingType>()
 {
     static const QList<FindingType> all{FindingType::blocking, FindingType::opportunity, FindingType::experiment};
     return all;
@@ -77,9 +78,10 @@ QString rawValue(Confidence confidence)
     return {};
 }
 
-std::optional<Confidence> confidenceFromRaw(const QString &raw)
+template<>
+std::optional<Confidence> fromRaw<Confidence>(QStringView raw)
 {
-    return enumFromRaw(raw, allConfidences());
+    return enumFromRaw<Confidence>(raw);
 }
 
 QString dots(Confidence confidence)
@@ -92,7 +94,8 @@ QString dots(Confidence confidence)
     return {};
 }
 
-const QList<Confidence> &allConfidences()
+template<>
+const QList<Confidence> &allCases<Confidence>()
 {
     static const QList<Confidence> all{Confidence::high, Confidence::medium, Confidence::low};
     return all;
@@ -110,9 +113,10 @@ QString rawValue(ScoreCategory category)
     return {};
 }
 
-std::optional<ScoreCategory> scoreCategoryFromRaw(const QString &raw)
+template<>
+std::optional<ScoreCategory> fromRaw<ScoreCategory>(QStringView raw)
 {
-    return enumFromRaw(raw, allScoreCategories());
+    return enumFromRaw<ScoreCategory>(raw);
 }
 
 QString title(ScoreCategory category)
@@ -139,7 +143,8 @@ int cap(ScoreCategory category)
     return 0;
 }
 
-const QList<ScoreCategory> &allScoreCategories()
+template<>
+const QList<ScoreCategory> &allCases<ScoreCategory>()
 {
     static const QList<ScoreCategory> all{ScoreCategory::discoverability, ScoreCategory::conversion,
                                           ScoreCategory::readiness, ScoreCategory::localization,
@@ -247,7 +252,7 @@ std::optional<EditTarget> EditTarget::fromJson(const QJsonValue &value, Decoding
         const auto raw = AuditJson::requiredString(*payload, QStringLiteral("_0"), error);
         if (!raw)
             return std::nullopt;
-        const auto key = listingFieldKeyFromRaw(*raw);
+        const auto key = fromRaw<ListingFieldKey>(*raw);
         if (!key) {
             fail(error, DecodingError::Kind::dataCorrupted, QStringLiteral("_0"),
                  QStringLiteral("Cannot initialize ListingFieldKey from invalid String value %1").arg(*raw));
@@ -304,10 +309,10 @@ std::optional<Finding> Finding::fromJson(const QJsonValue &value, DecodingError 
     const auto id = AuditJson::requiredString(*object, QStringLiteral("id"), error);
     if (!id)
         return std::nullopt;
-    const auto type = decodeEnum(*object, QStringLiteral("type"), allFindingTypes(), error);
+    const auto type = decodeEnum<FindingType>(*object, QStringLiteral("type"), error);
     if (!type)
         return std::nullopt;
-    const auto category = decodeEnum(*object, QStringLiteral("category"), allScoreCategories(), error);
+    const auto category = decodeEnum<ScoreCategory>(*object, QStringLiteral("category"), error);
     if (!category)
         return std::nullopt;
     const auto area = AuditJson::requiredString(*object, QStringLiteral("area"), error);
@@ -319,7 +324,7 @@ std::optional<Finding> Finding::fromJson(const QJsonValue &value, DecodingError 
     const auto points = AuditJson::requiredInteger(*object, QStringLiteral("points"), error);
     if (!points)
         return std::nullopt;
-    const auto confidence = decodeEnum(*object, QStringLiteral("confidence"), allConfidences(), error);
+    const auto confidence = decodeEnum<Confidence>(*object, QStringLiteral("confidence"), error);
     if (!confidence)
         return std::nullopt;
     const auto detail = AuditJson::requiredString(*object, QStringLiteral("detail"), error);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "audit/DecodingError.h"
-#include "audit/ListingFieldKeyStandIn.h"
+#include "listing/ListingFieldKey.h"
+#include "listing/RawValue.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -19,24 +20,30 @@ enum class Confidence { high, medium, low };
 enum class ScoreCategory { discoverability, conversion, readiness, localization, measurement };
 
 [[nodiscard]] QString rawValue(FindingType type);
-[[nodiscard]] std::optional<FindingType> findingTypeFromRaw(const QString &raw);
+template<>
+[[nodiscard]] std::optional<FindingType> fromRaw<FindingType>(QStringView raw);
+template<>
+[[nodiscard]] const QList<FindingType> &allCases<FindingType>();
 // The raw value with its first letter in upper case.
 [[nodiscard]] QString label(FindingType type);
-[[nodiscard]] const QList<FindingType> &allFindingTypes();
 
 // Raw values are capitalised: "High", "Medium", "Low".
 [[nodiscard]] QString rawValue(Confidence confidence);
-[[nodiscard]] std::optional<Confidence> confidenceFromRaw(const QString &raw);
+template<>
+[[nodiscard]] std::optional<Confidence> fromRaw<Confidence>(QStringView raw);
+template<>
+[[nodiscard]] const QList<Confidence> &allCases<Confidence>();
 // Three circles, filled for each level of confidence.
 [[nodiscard]] QString dots(Confidence confidence);
-[[nodiscard]] const QList<Confidence> &allConfidences();
 
 [[nodiscard]] QString rawValue(ScoreCategory category);
-[[nodiscard]] std::optional<ScoreCategory> scoreCategoryFromRaw(const QString &raw);
+template<>
+[[nodiscard]] std::optional<ScoreCategory> fromRaw<ScoreCategory>(QStringView raw);
+template<>
+[[nodiscard]] const QList<ScoreCategory> &allCases<ScoreCategory>();
 [[nodiscard]] QString title(ScoreCategory category);
 // The most points the category contributes to the score; the five caps add up to 100.
 [[nodiscard]] int cap(ScoreCategory category);
-[[nodiscard]] const QList<ScoreCategory> &allScoreCategories();
 
 // What the assistant said when the user disputed a finding.
 struct Concession

@@ -146,7 +146,7 @@ std::optional<CategoryRecommendation> CategoryRecommendation::fromJson(const QJs
     const auto confidenceRaw = AuditJson::requiredString(*object, QStringLiteral("confidence"), error);
     if (!confidenceRaw)
         return std::nullopt;
-    const auto confidence = confidenceFromRaw(*confidenceRaw);
+    const auto confidence = fromRaw<Confidence>(*confidenceRaw);
     if (!confidence) {
         fail(error, DecodingError::Kind::dataCorrupted, QStringLiteral("confidence"),
              QStringLiteral("Cannot initialize Confidence from invalid String value %1").arg(*confidenceRaw));
@@ -182,7 +182,7 @@ int Scorecard::points(ScoreCategory category) const
 int Scorecard::score() const
 {
     int total = 0;
-    for (ScoreCategory c : allScoreCategories())
+    for (ScoreCategory c : allCases<ScoreCategory>())
         total += points(c);
     return total;
 }
@@ -299,7 +299,7 @@ std::optional<Scorecard> Scorecard::fromJson(const QJsonValue &value, DecodingEr
         const auto raw = AuditJson::string(pairs->at(i), earnedKey, error);
         if (!raw)
             return std::nullopt;
-        const auto category = scoreCategoryFromRaw(*raw);
+        const auto category = fromRaw<ScoreCategory>(*raw);
         if (!category) {
             fail(error, DecodingError::Kind::dataCorrupted, earnedKey,
                  QStringLiteral("Cannot initialize ScoreCategory from invalid String value %1").arg(*raw));

@@ -39,15 +39,15 @@ private slots:
     {
         QCOMPARE(label(FindingType::opportunity), QStringLiteral("Opportunity"));
         QCOMPARE(rawValue(Confidence::high), QStringLiteral("High"));
-        QVERIFY(!confidenceFromRaw(QStringLiteral("high")));
+        QVERIFY(!fromRaw<Confidence>(QStringLiteral("high")));
         QCOMPARE(dots(Confidence::medium), QStringLiteral("\u25CF\u25CF\u25CB"));
         QCOMPARE(title(ScoreCategory::readiness), QStringLiteral("Readiness + compliance"));
         int total = 0;
-        for (ScoreCategory c : allScoreCategories())
+        for (ScoreCategory c : allCases<ScoreCategory>())
             total += cap(c);
         QCOMPARE(total, 100);
         QCOMPARE(cap(ScoreCategory::conversion), 35);
-        QVERIFY(!findingTypeFromRaw(QStringLiteral("Blocking")));
+        QVERIFY(!fromRaw<FindingType>(QStringLiteral("Blocking")));
     }
 
     void bareFindingHasTenKeysAndRoundTrips()

@@ -1,5 +1,7 @@
 #include "audit/JsonRead.h"
 
+#include "json/StoredJSON.h"
+
 #include <cmath>
 
 namespace AuditJson {
@@ -27,12 +29,6 @@ bool mismatch(DecodingError *error, const QString &key, const QString &expected,
                     QStringLiteral("Expected %1 value but found null instead.").arg(expected));
     return fail(error, DecodingError::Kind::typeMismatch, key,
                 QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expected, kindName(found)));
-}
-
-const QDateTime &referenceDate()
-{
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return reference;
 }
 
 } // namespace
@@ -147,7 +143,7 @@ std::optional<QString> optionalString(const QJsonObject &object, const QString &
 
 double dateToJson(const QDateTime &date)
 {
-    return double(referenceDate().msecsTo(date)) / 1000.0;
+    return StoredJSON::secondsSinceReferenceDate(date);
 }
 
 std::optional<QDateTime> requiredDate(const QJsonObject &object, const QString &key, DecodingError *error)
@@ -162,7 +158,7 @@ std::optional<QDateTime> requiredDate(const QJsonObject &object, const QString &
         fail(error, DecodingError::Kind::dataCorrupted, key, QStringLiteral("The date is not a finite number."));
         return std::nullopt;
     }
-    return referenceDate().addMSecs(qint64(std::llround(*seconds * 1000.0)));
+    return StoredJSON::dateFromReferenceSeconds(*seconds);
 }
 
 } // namespace AuditJson

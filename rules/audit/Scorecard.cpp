@@ -1,6 +1,7 @@
 #include "audit/Scorecard.h"
 
 #include "audit/JsonRead.h"
+#include "json/StoredJSON.h"
 
 #include <QJsonArray>
 
@@ -9,25 +10,6 @@
 namespace {
 
 using AuditJson::fail;
-
-QString uuidUpper(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
-// Exactly the 36-character 8-4-4-4-12 form; QUuid alone would also take braces.
-std::optional<QUuid> parseUuid(const QString &text)
-{
-    if (text.size() != 36)
-        return std::nullopt;
-    for (int i = 0; i < 36; ++i) {
-        const QChar c = text.at(i);
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? c != u'-' : !(c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
-}
 
 QList<Finding> ofType(const QList<Finding> &findings, FindingType type)
 {
@@ -76,7 +58,7 @@ ScoreLogEntry ScoreLogEntry::make(int delta, const QString &title, const QString
 
 QJsonObject ScoreLogEntry::toJson() const
 {
-    return QJsonObject{{QStringLiteral("id"), uuidUpper(id)},
+    return QJsonObject{{QStringLiteral("id"), StoredJSON::uuidText(id)},
                        {QStringLiteral("delta"), delta},
                        {QStringLiteral("title"), title},
                        {QStringLiteral("reason"), reason},
@@ -91,7 +73,7 @@ std::optional<ScoreLogEntry> ScoreLogEntry::fromJson(const QJsonValue &value, De
     const auto idText = AuditJson::requiredString(*object, QStringLiteral("id"), error);
     if (!idText)
         return std::nullopt;
-    const auto id = parseUuid(*idText);
+    const auto id = StoredJSON::uuidFromText(*idText);
     if (!id) {
         fail(error, DecodingError::Kind::dataCorrupted, QStringLiteral("id"),
              QStringLiteral("Attempted to decode UUID from invalid UUID string."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listing/DeviceFamily.h"
 #include "listing/ListingContext.h"
 
 #include <QDateTime>
@@ -9,8 +10,6 @@
 #include <QStringList>
 
 #include <optional>
-
-enum class DeviceFamily;
 
 // Everything one audit reads: the listing text of every locale, the screenshots, market
 // research, code-scan facts, download shares, device families and link checks.

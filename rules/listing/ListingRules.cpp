@@ -294,9 +294,7 @@ QList<FieldNote> urlNotes(ListingFieldKey key, const QString &trimmed)
 
 bool looksLikePlaceholder(QStringView text)
 {
-    const QString lower = Text::lowered(text);
-    const QStringList &words = ListingRules::placeholderWords();
-    return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return Text::containsWord(lower, w); });
+    return Text::containsAnyWord(Text::lowered(text), ListingRules::placeholderWords());
 }
 
 std::optional<QString> claimWord(QStringView text)

@@ -22,16 +22,6 @@ bool isSimple(QStringView text)
     return true;
 }
 
-qsizetype crlfCount(QStringView text)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (text[i] == u'\n' && text[i - 1] == u'\r')
-            ++n;
-    }
-    return n;
-}
-
 char32_t codePointAt(QStringView text, qsizetype i)
 {
     const QChar c = text[i];

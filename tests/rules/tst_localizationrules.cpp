@@ -44,6 +44,9 @@ private slots:
             << listing("fr-FR", {"fr-FR", "it"}, Shares{{"GB", 0.5}, {"US", 0.4}}) << QStringList();
         QTest::newRow("lower-case country code")
             << listing("fr-FR", {"fr-FR", "it"}, Shares{{"de", 0.3}}) << QStringList({"L-market-de:5"});
+        QTest::newRow("one country under two spellings")
+            << listing("fr-FR", {"fr-FR", "it"}, Shares{{"de", 0.3}, {"DE", 0.06}, {"JP", 0.07}})
+            << QStringList({"L-market-de:5", "L-market-jp:4"});
         QTest::newRow("language already listed")
             << listing("fr-FR", {"fr-FR", "de-AT"}, Shares{{"DE", 0.3}}) << QStringList();
         QTest::newRow("es-ES covers Mexico but not the US store's Spanish")

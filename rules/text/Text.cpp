@@ -377,7 +377,13 @@ bool containsAnyWord(QStringView text, const QStringList &words)
             continue;
         for (const QString &w : words) {
             const char16_t *wd = QStringView(w).utf16();
-            if (wd[0] != c || w.size() > size - at || !std::equal(wd, wd + w.size(), data + at))
+            const qsizetype n = w.size();
+            if (wd[0] != c || n > size - at)
+                continue;
+            qsizetype k = 1;
+            while (k < n && wd[k] == data[at + k])
+                ++k;
+            if (k < n)
                 continue;
             if (isWordBoundaryAt(text, at) && isWordBoundaryAt(text, at + w.size()))
                 return true;

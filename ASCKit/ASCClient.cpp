@@ -144,8 +144,9 @@ QUrl ASCClient::address(const QString &path, const Query &query, bool alwaysSetQ
     QUrl url = m_base;
     // Decoded mode percent-encodes what a path may not hold, so a "?" in a path never starts a query.
     url.setPath(m_base.path(QUrl::FullyDecoded) + path, QUrl::DecodedMode);
+    // An empty but set query still ends the address with "?"; a null text would leave it out.
     if (!query.isEmpty() || alwaysSetQuery)
-        url.setQuery(QString::fromLatin1(encodedQuery(query)), QUrl::StrictMode);
+        url.setQuery(QLatin1String(encodedQuery(query)), QUrl::StrictMode);
     return url;
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <cmath>
@@ -34,6 +35,48 @@ QStringList ids(const QList<Resource> &resources)
     return out;
 }
 
+// A peer that speaks raw bytes: it records each request's head and answers with the given bytes,
+// then closes the connection. For what a well-behaved HTTP server can't show (the request line
+// as sent, a body cut short).
+class RawPeer : public QObject
+{
+public:
+    explicit RawPeer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_buffer += socket->readAll();
+                    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    m_heads.append(m_buffer.left(end));
+                    m_buffer.clear();
+                    socket->write(m_answer);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    [[nodiscard]] bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    [[nodiscard]] QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    // The request line of each request received ("GET /v1/x? HTTP/1.1").
+    [[nodiscard]] QList<QByteArray> requestLines() const
+    {
+        QList<QByteArray> lines;
+        for (const QByteArray &head : m_heads)
+            lines.append(head.left(head.indexOf("\r\n")));
+        return lines;
+    }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_answer;
+    QByteArray m_buffer;
+    QList<QByteArray> m_heads;
+};
+
 // A signer whose key never signs.
 class FailingSigner final : public TokenSigner
 {
@@ -54,6 +97,7 @@ private Q_SLOTS:
     void getAllFollowsNextLinks_data();
     void getAllFollowsNextLinks();
     void queryIsSortedAndEncoded();
+    void addressForms();
     void serverErrorsRetryThreeTimes();
     void serverErrorsGiveUpAfterFourRequests();
     void throttledReadIsBounded();
@@ -168,6 +212,20 @@ void TestASCClient::queryIsSortedAndEncoded()
     // A "?" inside a path is part of the path, never the start of a query.
     QCOMPARE(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps?x=1"))).error().code(), ASCError::Code::notFound);
     QCOMPARE(m_fake->requests().last().path, QStringLiteral("/v1/apps?x=1"));
+}
+
+void TestASCClient::addressForms()
+{
+    RawPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"data\":[]}");
+    QVERIFY(peer.start());
+    auto asc = client(peer.baseURL());
+    // A read adds a query only when there are pairs; a data download always sets one, even empty.
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    QVERIFY(QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), {}, "application/a-gzip")));
+    QVERIFY(QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), {{"b", "2"}, {"a", "1"}}, "text/csv")));
+    QCOMPARE(peer.requestLines(), (QList<QByteArray>{"GET /v1/apps HTTP/1.1", "GET /v1/salesReports? HTTP/1.1",
+                                                     "GET /v1/salesReports?a=1&b=2 HTTP/1.1"}));
+    QCOMPARE(asc->requestLog(), (QStringList{"/v1/apps", "/v1/salesReports", "/v1/salesReports"}));
 }
 
 void TestASCClient::serverErrorsRetryThreeTimes()

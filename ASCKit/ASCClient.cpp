@@ -59,6 +59,14 @@ bool isFiniteJson(const QJsonValue &value)
     return true;
 }
 
+// Network-layer and proxy failures, and a broken protocol exchange; HTTP error statuses map to
+// other codes and still count as answers.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 1 && code <= 199) || error == QNetworkReply::ProtocolFailure;
+}
+
 int defaultPort(const QString &scheme)
 {
     if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
@@ -170,6 +178,10 @@ QCoro::Task<ASCClient::Response> ASCClient::perform(QNetworkRequest request, QBy
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return response; // no response at all: refused, unreachable, timed out
+    // A connection that dropped or timed out after the status line left a partial body: that is
+    // a transport failure too, not an answer.
+    if (isTransportError(reply->error()))
+        co_return response;
     response.delivered = true;
     response.status = status.toInt();
     response.body = reply->readAll();

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void downloads();
     void downloadReportTriesTwice();
     void offline();
+    void bodyCutShortIsOffline();
     void rateLimitRetrySchedule_data();
     void rateLimitRetrySchedule();
 
@@ -614,6 +615,22 @@ void TestASCClient::offline()
     QCOMPARE(QCoro::waitFor(asc->send("POST", QStringLiteral("/v1/apps"))).error(), ASCError::offline());
     QCOMPARE(QCoro::waitFor(asc->downloadReport(closed.resolved(QUrl("/r")))).error(), ASCError::offline());
     QCOMPARE(asc->requestLog().size(), 3);
+}
+
+void TestASCClient::bodyCutShortIsOffline()
+{
+    // The status line arrived but the connection dropped before the whole body did.
+    RawPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"data\":[]}");
+    QVERIFY(peer.start());
+    auto asc = client(peer.baseURL());
+    QCOMPARE(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/r"), {}, "application/a-gzip")).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->download(QStringLiteral("/v1/r"), "text/csv")).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->send("POST", QStringLiteral("/v1/apps"))).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->upload("x", peer.baseURL().resolved(QUrl("/u")), "PUT", {})).error(),
+             ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->downloadReport(peer.baseURL().resolved(QUrl("/r")))).error(), ASCError::offline());
+    QCOMPARE(peer.requestLines().size(), 7); // the report download tried twice
 }
 
 void TestASCClient::rateLimitRetrySchedule_data()

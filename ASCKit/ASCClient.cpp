@@ -84,6 +84,16 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            && a.port(defaultPort(a.scheme())) == b.port(defaultPort(b.scheme()));
 }
 
+// Redirects go to web addresses only (never a local file or another scheme), and never from
+// https down to plain http.
+bool isFollowableRedirect(const QUrl &from, const QUrl &to)
+{
+    const QString scheme = to.scheme().toLower();
+    if (!to.isValid() || to.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return false;
+    return !(from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme == QLatin1String("http"));
+}
+
 QByteArray encodedQuery(const ASCClient::Query &query)
 {
     // Every reserved character of a value is encoded ("+" included, which servers read as a blank);
@@ -220,7 +230,10 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
                               || response.status == 307 || response.status == 308;
         if (!redirect || response.location.isEmpty())
             break;
-        current = current.resolved(QUrl::fromEncoded(response.location));
+        const QUrl target = current.resolved(QUrl::fromEncoded(response.location));
+        if (!isFollowableRedirect(current, target))
+            break;
+        current = target;
         response = co_await perform(requestFor(current, isAPIOrigin(current)), method, std::nullopt);
     }
     if (!response.delivered)

@@ -533,6 +533,11 @@ void TestASCClient::redirectToAnotherOriginDropsTheToken()
     QCOMPARE(*moved, QStringLiteral("moved data"));
     QCOMPARE(m_fake->rejectedTokens(), 0); // the token went along on the same origin
     QCOMPARE(asc->requestLog(), (QStringList{"/v1/report", "/v1/moved"}));
+
+    // A redirect to a local file is not followed; the redirect itself is the answer.
+    m_fake->enqueue("GET", QStringLiteral("/v1/local"), ScriptedAnswer{302, {{"Location", "file:///etc/hostname"}}, {}, 0});
+    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/local"), {}, "application/a-gzip")).error(),
+             ASCError::server(302, QString()));
 }
 
 void TestASCClient::uploadCarriesNoToken()

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -28,13 +29,18 @@ QString errorSummary(const QByteArray &body)
     return document ? document->summary() : QString();
 }
 
-// The decoder's description, cut to 160 characters without splitting a surrogate pair.
+// The decoder's description, cut to 160 characters as the user sees them (grapheme clusters).
 QString decodingDetail(const QString &description)
 {
-    QString detail = description.left(160);
-    if (!detail.isEmpty() && detail.back().isHighSurrogate())
-        detail.chop(1);
-    return detail;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, description);
+    qsizetype end = 0;
+    for (int characters = 0; characters < 160; ++characters) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return description.left(end);
 }
 
 bool isFiniteJson(const QJsonValue &value)

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <limits>
@@ -366,6 +367,22 @@ void TestASCClient::undecodableSuccessBody()
     QCOMPARE(malformed.error().code(), ASCError::Code::decoding);
     QCOMPARE(malformed.error().detail().size(), 160);
     QCOMPARE(m_fake->requests().size(), 2); // never retried
+
+    // The cut counts characters as shown, so a skin-toned emoji (four UTF-16 units) counts once.
+    const QString thumbs = QStringLiteral("\U0001F44D\U0001F3FD");
+    m_fake->handle("GET", QStringLiteral("/v1/emoji"), [&](const RecordedRequest &) {
+        return ScriptedAnswer::json(
+            200, QStringLiteral(R"({"data":{"type":"a","id":"1","relationships":{"%1":{"data":{"type":"x"}}}}})")
+                     .arg(thumbs.repeated(200))
+                     .toUtf8());
+    });
+    const QString detail = QCoro::waitFor(asc->get(QStringLiteral("/v1/emoji"))).error().detail();
+    QVERIFY(detail.endsWith(thumbs));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, detail);
+    int characters = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++characters;
+    QCOMPARE(characters, 160);
 }
 
 void TestASCClient::writes_data()

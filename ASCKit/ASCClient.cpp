@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
@@ -228,6 +229,8 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
         return request;
     };
 
+    // The client may be destroyed while a request is in flight; nothing of it is touched after that.
+    const QPointer<ASCClient> alive(this);
     m_requestLog.append(logEntry);
     Response response = co_await perform(requestFor(url, true), method, body);
     QUrl current = url;
@@ -239,6 +242,8 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
         const QUrl target = current.resolved(QUrl::fromEncoded(response.location));
         if (!isFollowableRedirect(current, target))
             break;
+        if (!alive)
+            co_return ASCError::offline();
         current = target;
         response = co_await perform(requestFor(current, isAPIOrigin(current)), method, std::nullopt);
     }
@@ -254,6 +259,7 @@ QCoro::Task<ASCResult<Document>> ASCClient::get(QString path, Query query)
 
 QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
 {
+    const QPointer<ASCClient> alive(this);
     Headers headers;
     headers.append({QByteArray("Accept"), QByteArray("application/json")});
     for (;;) {
@@ -275,9 +281,13 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
             // A server that keeps throttling would otherwise hold the read forever.
             if (throttled && attempt + 1 >= maxReadAttempts)
                 co_return ASCError::rateLimited();
+            if (!alive)
+                co_return ASCError::offline();
             const double wait = retryWait(response.retryAfter, attempt);
             if (wait > 0)
                 co_await m_sleeper->sleep(wait);
+            if (!alive)
+                co_return ASCError::offline();
             ++attempt;
             continue;
         }
@@ -297,6 +307,7 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
 
 QCoro::Task<ASCResult<Document>> ASCClient::getAll(QString path, Query query, int pageLimit)
 {
+    const QPointer<ASCClient> alive(this);
     const int limit = std::max(pageLimit, 1);
     auto first = co_await get(path, query);
     if (!first)
@@ -307,6 +318,8 @@ QCoro::Task<ASCResult<Document>> ASCClient::getAll(QString path, Query query, in
     std::optional<QUrl> next = first->next;
     int pages = 1;
     while (next && pages < limit) {
+        if (!alive)
+            co_return ASCError::offline();
         auto page = co_await getWithRetry(*next, 0);
         if (!page)
             co_return page.error();
@@ -430,9 +443,12 @@ QCoro::Task<ASCResult<QByteArray>> ASCClient::getData(QString path, Query query,
 
 QCoro::Task<ASCResult<QByteArray>> ASCClient::downloadReport(QUrl url)
 {
+    const QPointer<ASCClient> alive(this);
     m_requestLog.append(QStringLiteral("GET download ") + url.host());
     Response response;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!alive)
+            co_return ASCError::offline();
         response = co_await perform(QNetworkRequest(url), QByteArray("GET"), std::nullopt);
         if (response.delivered && response.status >= 200 && response.status <= 299)
             co_return response.body;

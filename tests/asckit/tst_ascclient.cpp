@@ -122,6 +122,7 @@ private Q_SLOTS:
     void downloadReportTriesTwice();
     void offline();
     void bodyCutShortIsOffline();
+    void clientGoneDuringARequest();
     void rateLimitRetrySchedule_data();
     void rateLimitRetrySchedule();
 
@@ -653,6 +654,24 @@ void TestASCClient::bodyCutShortIsOffline()
              ASCError::offline());
     QCOMPARE(QCoro::waitFor(asc->downloadReport(peer.baseURL().resolved(QUrl("/r")))).error(), ASCError::offline());
     QCOMPARE(peer.requestLines().size(), 7); // the report download tried twice
+}
+
+void TestASCClient::clientGoneDuringARequest()
+{
+    // Answers that would be retried arrive after the client is gone: the read ends, nothing more is sent.
+    m_fake->enqueue("GET", QStringLiteral("/v1/apps"), ScriptedAnswer{503, {}, {}, 100});
+    m_fake->serveCollection(QStringLiteral("/v1/builds"), apps(4), 1);
+    m_fake->handleOpen("GET", QStringLiteral("/segments/a"),
+                       [](const RecordedRequest &) { return ScriptedAnswer{500, {}, {}, 100}; });
+    auto asc = client();
+    auto read = asc->get(QStringLiteral("/v1/apps"));
+    auto pages = asc->getAll(QStringLiteral("/v1/builds"), {}, 4);
+    auto report = asc->downloadReport(m_fake->baseURL().resolved(QUrl("/segments/a")));
+    asc.reset();
+    QCOMPARE(QCoro::waitFor(std::move(read)).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(std::move(pages)).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(std::move(report)).error(), ASCError::offline());
+    QCOMPARE(m_fake->requests().size(), 3);
 }
 
 void TestASCClient::rateLimitRetrySchedule_data()

@@ -66,12 +66,12 @@ bool isFiniteJson(const QJsonValue &value)
     return true;
 }
 
-// Network-layer and proxy failures, and a broken protocol exchange; HTTP error statuses map to
-// other codes and still count as answers.
+// Network-layer failures (a dropped connection, a time-out) and a broken protocol exchange. HTTP
+// error statuses map to other codes (a 407 among the proxy codes) and still count as answers.
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    return (code >= 1 && code <= 199) || error == QNetworkReply::ProtocolFailure;
+    return (code >= 1 && code <= 99) || error == QNetworkReply::ProtocolFailure;
 }
 
 int defaultPort(const QString &scheme)

@@ -338,6 +338,8 @@ void TestASCClient::readErrors_data()
         << ASCError::server(409, QStringLiteral("Name: T: D"));
     QTest::newRow("400") << FakeAppStoreConnect::errorDocument(400, "PARAMETER_ERROR.INVALID", "Bad", "limit")
                          << ASCError::server(400, QStringLiteral("Bad: limit"));
+    QTest::newRow("407 is an answer, not a lost connection")
+        << FakeAppStoreConnect::errorDocument(407, "PROXY", "Proxy", "Sign in") << ASCError::server(407, "Proxy: Sign in");
 }
 
 void TestASCClient::readErrors()

@@ -5,6 +5,7 @@
 #include "RateLimitRetry.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void clientGoneDuringARequest();
     void rateLimitRetrySchedule_data();
     void rateLimitRetrySchedule();
+    void continuousSleeperWaits();
 
 private:
     [[nodiscard]] std::unique_ptr<ASCClient> client(const QUrl &base = {});
@@ -715,6 +717,26 @@ void TestASCClient::rateLimitRetrySchedule()
     QCOMPARE(m_sleeper->waits(), waits);
     QCOMPARE(runs, succeedsAfter ? int(failures.size()) + 1 : int(failures.size()));
     QCOMPARE(seen, QStringList(runs, QStringLiteral("FRA")));
+}
+
+void TestASCClient::continuousSleeperWaits()
+{
+    ContinuousSleeper sleeper;
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(sleeper.sleep(0));
+    QCoro::waitFor(sleeper.sleep(-2));
+    QVERIFY(clock.elapsed() < 100);
+    clock.restart();
+    QCoro::waitFor(sleeper.sleep(0.15));
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited >= 150 && waited < 2000, qPrintable(QString::number(waited)));
+
+    // The retry without a sleeper of the caller's waits on this clock; a run that succeeds needs no wait.
+    std::function<QCoro::Task<ASCResult<void>>(QString)> operation = [](QString) -> QCoro::Task<ASCResult<void>> {
+        co_return {};
+    };
+    QCOMPARE(QCoro::waitFor(retryingOnRateLimit<QString>(operation, QStringLiteral("FRA"))), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestASCClient)

@@ -6,8 +6,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -28,13 +30,18 @@ QString errorSummary(const QByteArray &body)
     return document ? document->summary() : QString();
 }
 
-// The decoder's description, cut to 160 characters without splitting a surrogate pair.
+// The decoder's description, cut to 160 characters as the user sees them (grapheme clusters).
 QString decodingDetail(const QString &description)
 {
-    QString detail = description.left(160);
-    if (!detail.isEmpty() && detail.back().isHighSurrogate())
-        detail.chop(1);
-    return detail;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, description);
+    qsizetype end = 0;
+    for (int characters = 0; characters < 160; ++characters) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return description.left(end);
 }
 
 bool isFiniteJson(const QJsonValue &value)
@@ -59,6 +66,14 @@ bool isFiniteJson(const QJsonValue &value)
     return true;
 }
 
+// Network-layer failures (a dropped connection, a time-out) and a broken protocol exchange. HTTP
+// error statuses map to other codes (a 407 among the proxy codes) and still count as answers.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 1 && code <= 99) || error == QNetworkReply::ProtocolFailure;
+}
+
 int defaultPort(const QString &scheme)
 {
     if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
@@ -74,6 +89,16 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
            && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
            && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
            && a.port(defaultPort(a.scheme())) == b.port(defaultPort(b.scheme()));
+}
+
+// Redirects go to web addresses only (never a local file or another scheme), and never from
+// https down to plain http.
+bool isFollowableRedirect(const QUrl &from, const QUrl &to)
+{
+    const QString scheme = to.scheme().toLower();
+    if (!to.isValid() || to.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return false;
+    return !(from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme == QLatin1String("http"));
 }
 
 QByteArray encodedQuery(const ASCClient::Query &query)
@@ -144,8 +169,9 @@ QUrl ASCClient::address(const QString &path, const Query &query, bool alwaysSetQ
     QUrl url = m_base;
     // Decoded mode percent-encodes what a path may not hold, so a "?" in a path never starts a query.
     url.setPath(m_base.path(QUrl::FullyDecoded) + path, QUrl::DecodedMode);
+    // An empty but set query still ends the address with "?"; a null text would leave it out.
     if (!query.isEmpty() || alwaysSetQuery)
-        url.setQuery(QString::fromLatin1(encodedQuery(query)), QUrl::StrictMode);
+        url.setQuery(QLatin1String(encodedQuery(query)), QUrl::StrictMode);
     return url;
 }
 
@@ -169,6 +195,10 @@ QCoro::Task<ASCClient::Response> ASCClient::perform(QNetworkRequest request, QBy
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return response; // no response at all: refused, unreachable, timed out
+    // A connection that dropped or timed out after the status line left a partial body: that is
+    // a transport failure too, not an answer.
+    if (isTransportError(reply->error()))
+        co_return response;
     response.delivered = true;
     response.status = status.toInt();
     response.body = reply->readAll();
@@ -199,6 +229,8 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
         return request;
     };
 
+    // The client may be destroyed while a request is in flight; nothing of it is touched after that.
+    const QPointer<ASCClient> alive(this);
     m_requestLog.append(logEntry);
     Response response = co_await perform(requestFor(url, true), method, body);
     QUrl current = url;
@@ -207,7 +239,12 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
                               || response.status == 307 || response.status == 308;
         if (!redirect || response.location.isEmpty())
             break;
-        current = current.resolved(QUrl::fromEncoded(response.location));
+        const QUrl target = current.resolved(QUrl::fromEncoded(response.location));
+        if (!isFollowableRedirect(current, target))
+            break;
+        if (!alive)
+            co_return ASCError::offline();
+        current = target;
         response = co_await perform(requestFor(current, isAPIOrigin(current)), method, std::nullopt);
     }
     if (!response.delivered)
@@ -222,6 +259,7 @@ QCoro::Task<ASCResult<Document>> ASCClient::get(QString path, Query query)
 
 QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
 {
+    const QPointer<ASCClient> alive(this);
     Headers headers;
     headers.append({QByteArray("Accept"), QByteArray("application/json")});
     for (;;) {
@@ -243,9 +281,13 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
             // A server that keeps throttling would otherwise hold the read forever.
             if (throttled && attempt + 1 >= maxReadAttempts)
                 co_return ASCError::rateLimited();
+            if (!alive)
+                co_return ASCError::offline();
             const double wait = retryWait(response.retryAfter, attempt);
             if (wait > 0)
                 co_await m_sleeper->sleep(wait);
+            if (!alive)
+                co_return ASCError::offline();
             ++attempt;
             continue;
         }
@@ -265,6 +307,7 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
 
 QCoro::Task<ASCResult<Document>> ASCClient::getAll(QString path, Query query, int pageLimit)
 {
+    const QPointer<ASCClient> alive(this);
     const int limit = std::max(pageLimit, 1);
     auto first = co_await get(path, query);
     if (!first)
@@ -275,6 +318,8 @@ QCoro::Task<ASCResult<Document>> ASCClient::getAll(QString path, Query query, in
     std::optional<QUrl> next = first->next;
     int pages = 1;
     while (next && pages < limit) {
+        if (!alive)
+            co_return ASCError::offline();
         auto page = co_await getWithRetry(*next, 0);
         if (!page)
             co_return page.error();
@@ -398,9 +443,12 @@ QCoro::Task<ASCResult<QByteArray>> ASCClient::getData(QString path, Query query,
 
 QCoro::Task<ASCResult<QByteArray>> ASCClient::downloadReport(QUrl url)
 {
+    const QPointer<ASCClient> alive(this);
     m_requestLog.append(QStringLiteral("GET download ") + url.host());
     Response response;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!alive)
+            co_return ASCError::offline();
         response = co_await perform(QNetworkRequest(url), QByteArray("GET"), std::nullopt);
         if (response.delivered && response.status >= 200 && response.status <= 299)
             co_return response.body;

@@ -295,10 +295,7 @@ std::optional<qint64> JSONValue::intValue() const
 {
     if (!m_value.isDouble())
         return std::nullopt;
-    // Integers stored exactly (beyond 2^53) keep every digit.
-    const QVariant variant = m_value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
+    // Every number is a double, whole ones too, so digits beyond 2^53 are not kept.
     const double number = std::trunc(m_value.toDouble());
     if (!std::isfinite(number) || number < -9223372036854775808.0 || number >= 9223372036854775808.0)
         return std::nullopt;

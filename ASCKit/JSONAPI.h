@@ -29,7 +29,7 @@ public:
     [[nodiscard]] bool isNull() const { return kind() == Kind::null; }
 
     [[nodiscard]] std::optional<QString> stringValue() const;
-    // Numbers only, truncated toward zero; nothing outside the 64-bit range.
+    // Numbers only, as doubles truncated toward zero; nothing outside the 64-bit range.
     [[nodiscard]] std::optional<qint64> intValue() const;
     [[nodiscard]] std::optional<double> numberValue() const;
     [[nodiscard]] std::optional<bool> boolValue() const;

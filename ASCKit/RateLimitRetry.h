@@ -9,6 +9,14 @@
 #include <functional>
 #include <optional>
 
+// Waits on the boot-time clock, which keeps counting while the computer sleeps, with no timer
+// slack: a wait of 75 s ends 75 s later even across a suspend.
+class ContinuousSleeper final : public Sleeper
+{
+public:
+    QCoro::Task<> sleep(double seconds) override;
+};
+
 namespace RateLimitRetry {
 inline constexpr int maxRuns = 6;
 inline constexpr double waitStep = 15.0; // seconds, times the run number
@@ -31,4 +39,13 @@ QCoro::Task<std::optional<QString>> retryingOnRateLimit(std::function<QCoro::Tas
         }
         co_return result.error().errorDescription();
     }
+}
+
+// The same with its waits on the continuous clock.
+template<typename T>
+QCoro::Task<std::optional<QString>> retryingOnRateLimit(std::function<QCoro::Task<ASCResult<void>>(T)> operation,
+                                                         T value)
+{
+    ContinuousSleeper sleeper;
+    co_return co_await retryingOnRateLimit<T>(std::move(operation), std::move(value), sleeper);
 }

@@ -5,11 +5,14 @@
 #include "RateLimitRetry.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <limits>
@@ -34,6 +37,48 @@ QStringList ids(const QList<Resource> &resources)
     return out;
 }
 
+// A peer that speaks raw bytes: it records each request's head and answers with the given bytes,
+// then closes the connection. For what a well-behaved HTTP server can't show (the request line
+// as sent, a body cut short).
+class RawPeer : public QObject
+{
+public:
+    explicit RawPeer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_buffer += socket->readAll();
+                    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    m_heads.append(m_buffer.left(end));
+                    m_buffer.clear();
+                    socket->write(m_answer);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    [[nodiscard]] bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    [[nodiscard]] QUrl baseURL() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    // The request line of each request received ("GET /v1/x? HTTP/1.1").
+    [[nodiscard]] QList<QByteArray> requestLines() const
+    {
+        QList<QByteArray> lines;
+        for (const QByteArray &head : m_heads)
+            lines.append(head.left(head.indexOf("\r\n")));
+        return lines;
+    }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_answer;
+    QByteArray m_buffer;
+    QList<QByteArray> m_heads;
+};
+
 // A signer whose key never signs.
 class FailingSigner final : public TokenSigner
 {
@@ -54,6 +99,7 @@ private Q_SLOTS:
     void getAllFollowsNextLinks_data();
     void getAllFollowsNextLinks();
     void queryIsSortedAndEncoded();
+    void addressForms();
     void serverErrorsRetryThreeTimes();
     void serverErrorsGiveUpAfterFourRequests();
     void throttledReadIsBounded();
@@ -76,8 +122,11 @@ private Q_SLOTS:
     void downloads();
     void downloadReportTriesTwice();
     void offline();
+    void bodyCutShortIsOffline();
+    void clientGoneDuringARequest();
     void rateLimitRetrySchedule_data();
     void rateLimitRetrySchedule();
+    void continuousSleeperWaits();
 
 private:
     [[nodiscard]] std::unique_ptr<ASCClient> client(const QUrl &base = {});
@@ -168,6 +217,20 @@ void TestASCClient::queryIsSortedAndEncoded()
     // A "?" inside a path is part of the path, never the start of a query.
     QCOMPARE(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps?x=1"))).error().code(), ASCError::Code::notFound);
     QCOMPARE(m_fake->requests().last().path, QStringLiteral("/v1/apps?x=1"));
+}
+
+void TestASCClient::addressForms()
+{
+    RawPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"data\":[]}");
+    QVERIFY(peer.start());
+    auto asc = client(peer.baseURL());
+    // A read adds a query only when there are pairs; a data download always sets one, even empty.
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    QVERIFY(QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), {}, "application/a-gzip")));
+    QVERIFY(QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), {{"b", "2"}, {"a", "1"}}, "text/csv")));
+    QCOMPARE(peer.requestLines(), (QList<QByteArray>{"GET /v1/apps HTTP/1.1", "GET /v1/salesReports? HTTP/1.1",
+                                                     "GET /v1/salesReports?a=1&b=2 HTTP/1.1"}));
+    QCOMPARE(asc->requestLog(), (QStringList{"/v1/apps", "/v1/salesReports", "/v1/salesReports"}));
 }
 
 void TestASCClient::serverErrorsRetryThreeTimes()
@@ -277,6 +340,8 @@ void TestASCClient::readErrors_data()
         << ASCError::server(409, QStringLiteral("Name: T: D"));
     QTest::newRow("400") << FakeAppStoreConnect::errorDocument(400, "PARAMETER_ERROR.INVALID", "Bad", "limit")
                          << ASCError::server(400, QStringLiteral("Bad: limit"));
+    QTest::newRow("407 is an answer, not a lost connection")
+        << FakeAppStoreConnect::errorDocument(407, "PROXY", "Proxy", "Sign in") << ASCError::server(407, "Proxy: Sign in");
 }
 
 void TestASCClient::readErrors()
@@ -307,6 +372,22 @@ void TestASCClient::undecodableSuccessBody()
     QCOMPARE(malformed.error().code(), ASCError::Code::decoding);
     QCOMPARE(malformed.error().detail().size(), 160);
     QCOMPARE(m_fake->requests().size(), 2); // never retried
+
+    // The cut counts characters as shown, so a skin-toned emoji (four UTF-16 units) counts once.
+    const QString thumbs = QStringLiteral("\U0001F44D\U0001F3FD");
+    m_fake->handle("GET", QStringLiteral("/v1/emoji"), [&](const RecordedRequest &) {
+        return ScriptedAnswer::json(
+            200, QStringLiteral(R"({"data":{"type":"a","id":"1","relationships":{"%1":{"data":{"type":"x"}}}}})")
+                     .arg(thumbs.repeated(200))
+                     .toUtf8());
+    });
+    const QString detail = QCoro::waitFor(asc->get(QStringLiteral("/v1/emoji"))).error().detail();
+    QVERIFY(detail.endsWith(thumbs));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, detail);
+    int characters = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++characters;
+    QCOMPARE(characters, 160);
 }
 
 void TestASCClient::writes_data()
@@ -474,6 +555,11 @@ void TestASCClient::redirectToAnotherOriginDropsTheToken()
     QCOMPARE(*moved, QStringLiteral("moved data"));
     QCOMPARE(m_fake->rejectedTokens(), 0); // the token went along on the same origin
     QCOMPARE(asc->requestLog(), (QStringList{"/v1/report", "/v1/moved"}));
+
+    // A redirect to a local file is not followed; the redirect itself is the answer.
+    m_fake->enqueue("GET", QStringLiteral("/v1/local"), ScriptedAnswer{302, {{"Location", "file:///etc/hostname"}}, {}, 0});
+    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/local"), {}, "application/a-gzip")).error(),
+             ASCError::server(302, QString()));
 }
 
 void TestASCClient::uploadCarriesNoToken()
@@ -558,6 +644,40 @@ void TestASCClient::offline()
     QCOMPARE(asc->requestLog().size(), 3);
 }
 
+void TestASCClient::bodyCutShortIsOffline()
+{
+    // The status line arrived but the connection dropped before the whole body did.
+    RawPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"data\":[]}");
+    QVERIFY(peer.start());
+    auto asc = client(peer.baseURL());
+    QCOMPARE(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/r"), {}, "application/a-gzip")).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->download(QStringLiteral("/v1/r"), "text/csv")).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->send("POST", QStringLiteral("/v1/apps"))).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->upload("x", peer.baseURL().resolved(QUrl("/u")), "PUT", {})).error(),
+             ASCError::offline());
+    QCOMPARE(QCoro::waitFor(asc->downloadReport(peer.baseURL().resolved(QUrl("/r")))).error(), ASCError::offline());
+    QCOMPARE(peer.requestLines().size(), 7); // the report download tried twice
+}
+
+void TestASCClient::clientGoneDuringARequest()
+{
+    // Answers that would be retried arrive after the client is gone: the read ends, nothing more is sent.
+    m_fake->enqueue("GET", QStringLiteral("/v1/apps"), ScriptedAnswer{503, {}, {}, 100});
+    m_fake->serveCollection(QStringLiteral("/v1/builds"), apps(4), 1);
+    m_fake->handleOpen("GET", QStringLiteral("/segments/a"),
+                       [](const RecordedRequest &) { return ScriptedAnswer{500, {}, {}, 100}; });
+    auto asc = client();
+    auto read = asc->get(QStringLiteral("/v1/apps"));
+    auto pages = asc->getAll(QStringLiteral("/v1/builds"), {}, 4);
+    auto report = asc->downloadReport(m_fake->baseURL().resolved(QUrl("/segments/a")));
+    asc.reset();
+    QCOMPARE(QCoro::waitFor(std::move(read)).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(std::move(pages)).error(), ASCError::offline());
+    QCOMPARE(QCoro::waitFor(std::move(report)).error(), ASCError::offline());
+    QCOMPARE(m_fake->requests().size(), 3);
+}
+
 void TestASCClient::rateLimitRetrySchedule_data()
 {
     QTest::addColumn<QList<ASCError>>("failures"); // one per run, then success
@@ -597,6 +717,26 @@ void TestASCClient::rateLimitRetrySchedule()
     QCOMPARE(m_sleeper->waits(), waits);
     QCOMPARE(runs, succeedsAfter ? int(failures.size()) + 1 : int(failures.size()));
     QCOMPARE(seen, QStringList(runs, QStringLiteral("FRA")));
+}
+
+void TestASCClient::continuousSleeperWaits()
+{
+    ContinuousSleeper sleeper;
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(sleeper.sleep(0));
+    QCoro::waitFor(sleeper.sleep(-2));
+    QVERIFY(clock.elapsed() < 100);
+    clock.restart();
+    QCoro::waitFor(sleeper.sleep(0.15));
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited >= 150 && waited < 2000, qPrintable(QString::number(waited)));
+
+    // The retry without a sleeper of the caller's waits on this clock; a run that succeeds needs no wait.
+    std::function<QCoro::Task<ASCResult<void>>(QString)> operation = [](QString) -> QCoro::Task<ASCResult<void>> {
+        co_return {};
+    };
+    QCOMPARE(QCoro::waitFor(retryingOnRateLimit<QString>(operation, QStringLiteral("FRA"))), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestASCClient)

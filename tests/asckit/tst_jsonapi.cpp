@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 Document decoded(const QByteArray &body)
@@ -109,7 +111,8 @@ void TestJSONAPI::includedAndLinksNeverFailTheDocument()
 void TestJSONAPI::attributeAccessors()
 {
     const Resource r = resourceWith(
-        R"({"flag":true,"one":1,"digit":"1","half":2.5,"neg":-2.9,"big":1e300,"none":null,"obj":{"k":"v"},"list":[1]})");
+        R"({"flag":true,"one":1,"digit":"1","half":2.5,"neg":-2.9,"big":1e300,"none":null,"obj":{"k":"v"},"list":[1],)"
+        R"("beyond53":9007199254740993,"int64max":9223372036854775807,"int64min":-9223372036854775808})");
     QCOMPARE(r.attribute("flag")->kind(), JSONValue::Kind::boolean);
     QCOMPARE(r.attribute("one")->kind(), JSONValue::Kind::number);
     QCOMPARE(r.attribute("digit")->kind(), JSONValue::Kind::string);
@@ -119,6 +122,10 @@ void TestJSONAPI::attributeAccessors()
     QCOMPARE(r.integer("flag"), std::nullopt);
     QCOMPARE(r.integer("digit"), std::nullopt);
     QCOMPARE(r.integer("big"), std::nullopt);
+    // A number is a double: past 2^53 the nearest double is what an integer reads.
+    QCOMPARE(r.integer("beyond53"), std::optional<qint64>(9007199254740992));
+    QCOMPARE(r.integer("int64max"), std::nullopt); // the double is 2^63, one past the range
+    QCOMPARE(r.integer("int64min"), std::optional<qint64>(std::numeric_limits<qint64>::min()));
     QCOMPARE(r.string("one"), std::nullopt);
     QCOMPARE(r.string("digit"), std::optional<QString>(QStringLiteral("1")));
     QCOMPARE(r.boolean("flag"), std::optional<bool>(true));

@@ -36,10 +36,16 @@ QString uuidText(const QUuid &id)
 
 std::optional<QUuid> uuidFromText(const QString &text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
-    if (!shape.match(text).hasMatch())
+    // 8-4-4-4-12 hex digits; checked by hand because stores read many of them.
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (dash ? c != u'-' : !hex)
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }
 

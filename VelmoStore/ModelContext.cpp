@@ -250,7 +250,10 @@ ProjectRecord *ModelContext::insert(ProjectRecord *project)
 {
     if (!project || project->m_context == this)
         return project;
-    Q_ASSERT(project->m_state == PersistentRecord::State::unstored);
+    if (project->m_state != PersistentRecord::State::unstored) {
+        qCWarning(lcStore) << "[Store] A project of another store or a deleted project cannot be inserted";
+        return nullptr;
+    }
 
     if (ProjectRecord *existing = findProject(project->id())) {
         // Same id: the stored project takes the new values and keeps its members.

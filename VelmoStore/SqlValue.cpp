@@ -26,16 +26,15 @@ QString TextInterner::text(const char *data, qsizetype size)
     const std::string_view key(data, size_t(size));
     if (const auto it = m_texts.find(key); it != m_texts.end())
         return it->second;
-    const std::string &stored = m_keys.emplace_back(key);
-    return m_texts.emplace(std::string_view(stored), QString::fromUtf8(data, size)).first->second;
+    return m_texts.emplace(std::string(key), QString::fromUtf8(data, size)).first->second;
 }
 
 QString StoredRow::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const qsizetype size = sqlite3_column_bytes(m_statement, column);
-    // Short texts are the ones that repeat.
-    if (m_interner && size <= 32)
+    // Short texts are the ones that repeat: field names, actors, locale codes, kinds.
+    if (m_interner && size <= 15)
         return m_interner->text(data ? data : "", size);
     return QString::fromUtf8(data, size);
 }

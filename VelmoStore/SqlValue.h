@@ -8,7 +8,6 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +25,12 @@ public:
     [[nodiscard]] QString text(const char *data, qsizetype size);
 
 private:
-    std::deque<std::string> m_keys;
-    std::unordered_map<std::string_view, QString> m_texts;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    };
+    // Keys are short enough to live inside the std::string itself.
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
 };
 
 class StoredRow

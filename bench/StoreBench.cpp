@@ -94,8 +94,10 @@ bool writeStore(const QString &path)
             project->appendScreenshot(shot);
         }
         for (int c = 0; c < changeCount; ++c)
-            project->appendChange(new ChangeRecord(localeCode(c % localeCount), QStringLiteral("subtitle"), words(4, c),
-                                                   words(4, c + 1), QStringLiteral("user"), std::nullopt));
+            // Every before and after text differs, as real edits do.
+            project->appendChange(new ChangeRecord(localeCode(c % localeCount), QStringLiteral("subtitle"),
+                                                   words(4, c) + QString::number(c), words(4, c + 1) + QString::number(c + 1),
+                                                   QStringLiteral("user"), std::nullopt));
         for (int s = 0; s < snapshotCount; ++s)
             project->appendSnapshot(new SnapshotRecord(QStringLiteral("Applied to App Store Connect"),
                                                        QStringLiteral("applied"), payload, 80));

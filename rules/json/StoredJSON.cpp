@@ -66,7 +66,7 @@ std::optional<qint64> toInteger(const QJsonValue &value)
     if (exact != sentinel)
         return exact;
     const double d = value.toDouble();
-    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18)
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
         return std::nullopt;
     return qint64(d);
 }
@@ -91,7 +91,8 @@ std::optional<bool> toBoolean(const QJsonValue &value)
 std::optional<QDateTime> toDate(const QJsonValue &value)
 {
     const std::optional<double> seconds = toNumber(value);
-    if (!seconds)
+    // Beyond some hundred thousand years the milliseconds no longer fit.
+    if (!seconds || std::fabs(*seconds) > 1e13)
         return std::nullopt;
     return dateFromReferenceSeconds(*seconds);
 }

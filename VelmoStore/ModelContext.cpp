@@ -172,17 +172,22 @@ std::unique_ptr<ModelContext> ModelContext::openDatabase(const QString &path, bo
 {
     const QString name = QStringLiteral("velmo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::unique_ptr<ModelContext> context(new ModelContext(name));
-    auto fail = [&](StoreError::Code code, const QString &detail) {
+    // The database handles of the preparation are gone before a failed context closes its connection.
+    if (const std::optional<StoreError> failure = context->prepare(path, inMemory)) {
+        qCWarning(lcStore) << "[Store] Cannot open the store:" << failure->detail;
         if (error)
-            *error = StoreError{code, detail};
-        qCWarning(lcStore) << "[Store] Cannot open the store:" << detail;
+            *error = failure;
         return nullptr;
-    };
+    }
+    return context;
+}
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+std::optional<StoreError> ModelContext::prepare(const QString &path, bool inMemory)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
     if (!db.open())
-        return fail(StoreError::Code::cannotOpen, db.lastError().text());
+        return StoreError{StoreError::Code::cannotOpen, db.lastError().text()};
 
     QSqlQuery pragma(db);
     QStringList pragmas{QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA busy_timeout = 5000")};
@@ -192,28 +197,24 @@ std::unique_ptr<ModelContext> ModelContext::openDatabase(const QString &path, bo
     }
     for (const QString &statement : std::as_const(pragmas)) {
         if (!pragma.exec(statement))
-            return fail(StoreError::Code::cannotOpen, pragma.lastError().text());
+            return StoreError{StoreError::Code::cannotOpen, pragma.lastError().text()};
     }
     // foreign_keys silently stays off on builds without it; refuse those.
     if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys")) || !pragma.next() || pragma.value(0).toInt() != 1)
-        return fail(StoreError::Code::cannotOpen, QStringLiteral("foreign keys unavailable"));
+        return StoreError{StoreError::Code::cannotOpen, QStringLiteral("foreign keys unavailable")};
     pragma.finish();
 
-    if (const std::optional<StoreError> migrated = StoreSchema::migrate(db)) {
-        if (error)
-            *error = migrated;
-        qCWarning(lcStore) << "[Store] Cannot open the store:" << migrated->detail;
-        return nullptr;
-    }
+    if (std::optional<StoreError> migrated = StoreSchema::migrate(db))
+        return migrated;
 
     for (int i = 0; i < 5; ++i) {
         QSqlQuery max(db);
         if (!max.exec(QStringLiteral("SELECT COALESCE(MAX(\"pk\"), 0) FROM ") + quoted(entityName(RecordEntity(i))))
             || !max.next())
-            return fail(StoreError::Code::cannotOpen, max.lastError().text());
-        context->m_nextRow[i] = max.value(0).toLongLong() + 1;
+            return StoreError{StoreError::Code::cannotOpen, max.lastError().text()};
+        m_nextRow[i] = max.value(0).toLongLong() + 1;
     }
-    return context;
+    return std::nullopt;
 }
 
 QSqlDatabase ModelContext::database() const

@@ -65,6 +65,7 @@ private:
     [[nodiscard]] QSqlDatabase database() const;
     [[nodiscard]] static std::unique_ptr<ModelContext> openDatabase(const QString &path, bool inMemory,
                                                                     std::optional<StoreError> *error);
+    [[nodiscard]] std::optional<StoreError> prepare(const QString &path, bool inMemory);
     [[nodiscard]] qint64 takeRow(RecordEntity entity);
     void noteChanged(PersistentRecord *record);
     void forget(PersistentRecord *record);

@@ -268,6 +268,12 @@ void TestProjectValues::storeChanges_data()
         << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
         << QList<QByteArray>{listing({{QStringLiteral("name"), QStringLiteral("Caf\u00e9")}}), listing({{QStringLiteral("name"), QStringLiteral("Cafe\u0301")}})}
         << QStringList{};
+    ListingSnapshot withGerman = *ListingSnapshot::decode(listing(a));
+    withGerman.locales.insert(QStringLiteral("de-DE"), {{QStringLiteral("name"), QStringLiteral("Puls")}, {QStringLiteral("promotionalText"), QStringLiteral("Neu")}});
+    QTest::newRow("a new locale counts all its keys")
+        << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
+        << QList<QByteArray>{listing(a), withGerman.encode()}
+        << QStringList{"2026-01-02T08:00:00Z|Name, Promotional text"};
     QTest::newRow("keys that are no field give an empty label")
         << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
         << QList<QByteArray>{listing(a), listing(Fields{{QStringLiteral("name"), QStringLiteral("Pulse")}, {QStringLiteral("subtitle"), QStringLiteral("Heart")}, {QStringLiteral("other"), QStringLiteral("x")}})}

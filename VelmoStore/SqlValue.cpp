@@ -1,0 +1,200 @@
+#include "SqlValue.h"
+
+#include "json/StoredJSON.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcStoreValues, "velmo.store.values")
+
+bool StoredRow::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 StoredRow::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString TextInterner::text(const char *data, qsizetype size)
+{
+    const std::string_view key(data, size_t(size));
+    if (const auto it = m_texts.find(key); it != m_texts.end())
+        return it->second;
+    return m_texts.emplace(std::string(key), QString::fromUtf8(data, size)).first->second;
+}
+
+QString StoredRow::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const qsizetype size = sqlite3_column_bytes(m_statement, column);
+    // Short texts are the ones that repeat: field names, actors, locale codes, kinds.
+    if (m_interner && size <= 15)
+        return m_interner->text(data ? data : "", size);
+    return QString::fromUtf8(data, size);
+}
+
+QByteArray StoredRow::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
+
+namespace SqlValue {
+
+QVariant to(const QUuid &value)
+{
+    return StoredJSON::uuidText(value);
+}
+
+QVariant to(const QString &value)
+{
+    // A null QString would bind as NULL.
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
+
+QVariant to(const std::optional<QString> &value)
+{
+    return value ? to(*value) : QVariant();
+}
+
+QVariant to(qint64 value)
+{
+    return value;
+}
+
+QVariant to(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant to(bool value)
+{
+    return qint64(value ? 1 : 0);
+}
+
+QVariant to(const QDateTime &value)
+{
+    return value.isValid() ? value.toMSecsSinceEpoch() : qint64(0);
+}
+
+QVariant to(const std::optional<QDateTime> &value)
+{
+    return value ? to(*value) : QVariant();
+}
+
+QVariant to(const QByteArray &value)
+{
+    return value.isNull() ? QByteArray("") : value;
+}
+
+QVariant to(const std::optional<QByteArray> &value)
+{
+    return value ? to(*value) : QVariant();
+}
+
+QVariant to(const QStringList &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact));
+}
+
+QVariant to(const QMap<QString, QString> &value)
+{
+    QJsonObject object;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        object.insert(it.key(), it.value());
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void from(const StoredRow &row, int column, QUuid &out)
+{
+    out = StoredJSON::uuidFromText(row.text(column)).value_or(QUuid());
+}
+
+void from(const StoredRow &row, int column, QString &out)
+{
+    out = row.text(column);
+}
+
+void from(const StoredRow &row, int column, std::optional<QString> &out)
+{
+    if (row.isNull(column))
+        out.reset();
+    else
+        out = row.text(column);
+}
+
+void from(const StoredRow &row, int column, qint64 &out)
+{
+    out = row.integer(column);
+}
+
+void from(const StoredRow &row, int column, std::optional<qint64> &out)
+{
+    if (row.isNull(column))
+        out.reset();
+    else
+        out = row.integer(column);
+}
+
+void from(const StoredRow &row, int column, bool &out)
+{
+    out = row.integer(column) != 0;
+}
+
+void from(const StoredRow &row, int column, QDateTime &out)
+{
+    out = QDateTime::fromMSecsSinceEpoch(row.integer(column), Qt::UTC);
+}
+
+void from(const StoredRow &row, int column, std::optional<QDateTime> &out)
+{
+    if (row.isNull(column))
+        out.reset();
+    else
+        out = QDateTime::fromMSecsSinceEpoch(row.integer(column), Qt::UTC);
+}
+
+void from(const StoredRow &row, int column, QByteArray &out)
+{
+    out = row.blob(column);
+}
+
+void from(const StoredRow &row, int column, std::optional<QByteArray> &out)
+{
+    if (row.isNull(column))
+        out.reset();
+    else
+        out = row.blob(column);
+}
+
+void from(const StoredRow &row, int column, QStringList &out)
+{
+    out.clear();
+    const std::optional<QJsonArray> array = StoredJSON::decodeArray(row.text(column).toUtf8());
+    if (!array) {
+        qCWarning(lcStoreValues) << "[Store] A stored text list is not a JSON array; read as empty";
+        return;
+    }
+    for (const QJsonValue &item : *array)
+        out.append(item.toString());
+}
+
+void from(const StoredRow &row, int column, QMap<QString, QString> &out)
+{
+    out.clear();
+    const std::optional<QJsonObject> object = StoredJSON::decodeObject(row.text(column).toUtf8());
+    if (!object) {
+        qCWarning(lcStoreValues) << "[Store] A stored text map is not a JSON object; read as empty";
+        return;
+    }
+    for (auto it = object->begin(); it != object->end(); ++it)
+        out.insert(it.key(), it.value().toString());
+}
+
+} // namespace SqlValue

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// When a linked project's App Store Connect version locks the listing, and the sentences that
+// say so. Everything follows from the project's fields at the moment of reading.
+namespace VersionLocks {
+
+// The project fields the lock rules read.
+struct Facts
+{
+    std::optional<QString> ascAppID;
+    bool ascVersionEditable = false;
+    std::optional<QString> plannedVersion;
+    QString version;
+    std::optional<QString> ascVersionState;
+    std::optional<QString> ascAppInfoState;
+
+    bool operator==(const Facts &) const = default;
+};
+
+enum class FieldFamily { appInfo, version, promotionalText };
+
+[[nodiscard]] bool isLockedUntilNextVersion(const Facts &facts);
+[[nodiscard]] bool hasUnpushedVersion(const Facts &facts);
+[[nodiscard]] QString workingVersion(const Facts &facts);
+// Shown beside a listing field that cannot be edited now.
+[[nodiscard]] std::optional<QString> lockReason(const Facts &facts, FieldFamily family);
+// Attached to pending changes bound for the version or the app info.
+[[nodiscard]] std::optional<QString> versionLockReason(const Facts &facts);
+[[nodiscard]] std::optional<QString> appInfoLockReason(const Facts &facts);
+
+// App-info states in which the app info counts as locked (exact, case-sensitive).
+[[nodiscard]] bool isLiveAppInfoState(const QString &state);
+// A state constant in lower-case words: "READY_FOR_DISTRIBUTION" reads "ready for distribution".
+[[nodiscard]] QString stateWords(const QString &constant);
+
+} // namespace VersionLocks

@@ -1,0 +1,421 @@
+#include "text/Text.h"
+
+#include <QChar>
+#include <QStringDecoder>
+#include <QTextBoundaryFinder>
+
+#include <limits>
+
+namespace Text {
+
+namespace {
+
+// Below U+0300 no character extends or joins another, so every code unit is a
+// character of its own except the second half of "\r\n".
+bool isSimple(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return false;
+    }
+    return true;
+}
+
+qsizetype crlfCount(QStringView text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] == u'\n' && text[i - 1] == u'\r')
+            ++n;
+    }
+    return n;
+}
+
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+qsizetype codePointWidth(char32_t c) { return c > 0xFFFF ? 2 : 1; }
+
+// Code point ending just before position i (i > 0).
+char32_t codePointBefore(QStringView text, qsizetype i, qsizetype *start)
+{
+    const QChar c = text[i - 1];
+    if (c.isLowSurrogate() && i >= 2 && text[i - 2].isHighSurrogate()) {
+        *start = i - 2;
+        return QChar::surrogateToUcs4(text[i - 2], c);
+    }
+    *start = i - 1;
+    return c.unicode();
+}
+
+// Combining marks and format characters, which ICU's "\b" looks through.
+bool isExtendOrFormat(char32_t c)
+{
+    const auto cat = QChar::category(c);
+    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing || cat == QChar::Other_Format;
+}
+
+// Code-unit offset of the end of the first `count` characters.
+qsizetype prefixEnd(QStringView text, qsizetype count)
+{
+    if (count <= 0)
+        return 0;
+    if (isSimple(text)) {
+        qsizetype seen = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i > 0 && text[i] == u'\n' && text[i - 1] == u'\r')
+                continue;
+            if (seen == count)
+                return i;
+            ++seen;
+        }
+        return text.size();
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype seen = 0;
+    qsizetype pos = 0;
+    while (seen < count && (pos = finder.toNextBoundary()) != -1)
+        ++seen;
+    return pos == -1 ? text.size() : pos;
+}
+
+} // namespace
+
+qsizetype characterCount(QStringView text)
+{
+    if (isSimple(text))
+        return text.size() - crlfCount(text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype n = 0;
+    while (finder.toNextBoundary() != -1)
+        ++n;
+    return n;
+}
+
+QString prefix(QStringView text, qsizetype count)
+{
+    return text.left(prefixEnd(text, count)).toString();
+}
+
+QString dropFirst(QStringView text, qsizetype count)
+{
+    return text.mid(prefixEnd(text, count)).toString();
+}
+
+QString suffix(QStringView text, qsizetype count)
+{
+    const qsizetype total = characterCount(text);
+    return count >= total ? text.toString() : dropFirst(text, total - count);
+}
+
+QList<qsizetype> characterBoundaries(QStringView text)
+{
+    QList<qsizetype> out;
+    out.append(0);
+    if (isSimple(text)) {
+        for (qsizetype i = 1; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] == u'\n' && text[i - 1] == u'\r')
+                continue;
+            out.append(i);
+        }
+        return out;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype pos;
+    while ((pos = finder.toNextBoundary()) != -1)
+        out.append(pos);
+    return out;
+}
+
+bool isCharacterBoundary(QStringView text, qsizetype position)
+{
+    if (position <= 0 || position >= text.size())
+        return position == 0 || position == text.size();
+    if (isSimple(text))
+        return !(text[position] == u'\n' && text[position - 1] == u'\r');
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            n += 1;
+        else if (c < 0x800)
+            n += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            n += 4;
+            ++i;
+        } else
+            n += 3; // BMP, or a lone surrogate written as U+FFFD
+    }
+    return n;
+}
+
+bool isWhitespace(char32_t c)
+{
+    return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isWhitespaceOrNewline(char32_t c)
+{
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85)
+        return true;
+    const auto cat = QChar::category(c);
+    return c == U'\t' || cat == QChar::Separator_Space || cat == QChar::Separator_Line
+        || cat == QChar::Separator_Paragraph;
+}
+
+namespace {
+template<typename Pred>
+QString trimWith(QStringView text, Pred strip)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end) {
+        const char32_t c = codePointAt(text, begin);
+        if (!strip(c))
+            break;
+        begin += codePointWidth(c);
+    }
+    while (end > begin) {
+        qsizetype start;
+        const char32_t c = codePointBefore(text, end, &start);
+        if (!strip(c))
+            break;
+        end = start;
+    }
+    return text.mid(begin, end - begin).toString();
+}
+} // namespace
+
+QString trimmed(QStringView text)
+{
+    return trimWith(text, isWhitespaceOrNewline);
+}
+
+QString trimmedWhitespace(QStringView text)
+{
+    return trimWith(text, isWhitespace);
+}
+
+QString lowered(QStringView text)
+{
+    return text.toString().toLower();
+}
+
+QString uppered(QStringView text)
+{
+    return text.toString().toUpper();
+}
+
+QString strippingDiacritics(QStringView text)
+{
+    const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
+    QString kept;
+    kept.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size();) {
+        const char32_t c = codePointAt(decomposed, i);
+        const qsizetype w = codePointWidth(c);
+        if (QChar::category(c) != QChar::Mark_NonSpacing)
+            kept.append(decomposed.mid(i, w));
+        i += w;
+    }
+    return kept.normalized(QString::NormalizationForm_C);
+}
+
+QString folded(QStringView text)
+{
+    return strippingDiacritics(lowered(text)).toCaseFolded();
+}
+
+QString nfc(QStringView text)
+{
+    return text.toString().normalized(QString::NormalizationForm_C);
+}
+
+bool equal(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    return nfc(a) == nfc(b);
+}
+
+bool hasPrefix(QStringView text, QStringView prefixText)
+{
+    const QString t = nfc(text);
+    const QString p = nfc(prefixText);
+    return t.startsWith(p) && isCharacterBoundary(t, p.size());
+}
+
+bool hasSuffix(QStringView text, QStringView suffixText)
+{
+    const QString t = nfc(text);
+    const QString s = nfc(suffixText);
+    return t.endsWith(s) && isCharacterBoundary(t, t.size() - s.size());
+}
+
+bool contains(QStringView text, QStringView needle)
+{
+    const QString t = nfc(text);
+    const QString n = nfc(needle);
+    if (n.isEmpty())
+        return true;
+    for (qsizetype at = t.indexOf(n); at != -1; at = t.indexOf(n, at + 1)) {
+        if (isCharacterBoundary(t, at) && isCharacterBoundary(t, at + n.size()))
+            return true;
+    }
+    return false;
+}
+
+bool isRegexWordCharacter(char32_t c)
+{
+    if (c == 0x200C || c == 0x200D)
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_Letter:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Punctuation_Connector:
+        return true;
+    default:
+        break;
+    }
+    // Symbols that are nonetheless alphabetic: circled and squared Latin letters.
+    return (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1F130 && c <= 0x1F149)
+        || (c >= 0x1F150 && c <= 0x1F169) || (c >= 0x1F170 && c <= 0x1F189);
+}
+
+namespace {
+// ICU's boundary test: no boundary before a combining or format character;
+// otherwise compare the character at the position with the nearest preceding
+// character that is neither.
+bool isWordBoundaryAt(QStringView text, qsizetype pos)
+{
+    bool here = false;
+    if (pos < text.size()) {
+        const char32_t c = codePointAt(text, pos);
+        if (isExtendOrFormat(c))
+            return false;
+        here = isRegexWordCharacter(c);
+    }
+    bool before = false;
+    qsizetype i = pos;
+    while (i > 0) {
+        qsizetype start;
+        const char32_t c = codePointBefore(text, i, &start);
+        i = start;
+        if (!isExtendOrFormat(c)) {
+            before = isRegexWordCharacter(c);
+            break;
+        }
+    }
+    return here != before;
+}
+} // namespace
+
+bool containsWord(QStringView text, QStringView word)
+{
+    for (qsizetype at = text.indexOf(word); at != -1; at = text.indexOf(word, at + 1)) {
+        if (isWordBoundaryAt(text, at) && isWordBoundaryAt(text, at + word.size()))
+            return true;
+    }
+    return false;
+}
+
+bool isAlphanumeric(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList alphanumericWords(QStringView text)
+{
+    QStringList words;
+    qsizetype start = -1;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char32_t c = codePointAt(text, i);
+        const qsizetype w = codePointWidth(c);
+        if (isAlphanumeric(c)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            words.append(text.mid(start, i - start).toString());
+            start = -1;
+        }
+        i += w;
+    }
+    if (start >= 0)
+        words.append(text.mid(start).toString());
+    return words;
+}
+
+std::optional<qint64> parseInt64(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        // Accumulate negatively so that the smallest 64-bit value reads too.
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
+}
+
+std::optional<qint64> add(qint64 a, qint64 b)
+{
+    qint64 out;
+    if (__builtin_add_overflow(a, b, &out))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace Text

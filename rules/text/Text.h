@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// Text semantics shared by every library: lengths in user-perceived characters
+// (extended grapheme clusters), UTF-8 byte counts, the two trim sets, canonical
+// equality, full locale-independent case mapping, word searches and strict
+// integer parsing. QString's own size(), trimmed() and toLongLong() differ from
+// these and must not be used where a rule speaks of characters, trims or numbers.
+namespace Text {
+
+// Number of extended grapheme clusters ("café" is 4, "👍🏽" is 1, "\r\n" is 1).
+[[nodiscard]] qsizetype characterCount(QStringView text);
+// The first `count` characters (grapheme clusters) of the text; all of it when shorter.
+[[nodiscard]] QString prefix(QStringView text, qsizetype count);
+// The last `count` characters of the text; all of it when shorter.
+[[nodiscard]] QString suffix(QStringView text, qsizetype count);
+// The text without its first `count` characters.
+[[nodiscard]] QString dropFirst(QStringView text, qsizetype count);
+// Code-unit offsets of every character boundary, 0 and size() included.
+[[nodiscard]] QList<qsizetype> characterBoundaries(QStringView text);
+[[nodiscard]] bool isCharacterBoundary(QStringView text, qsizetype position);
+
+// Bytes of the UTF-8 encoding.
+[[nodiscard]] qsizetype utf8Length(QStringView text);
+
+// "White space": general category Zs and the tab.
+[[nodiscard]] bool isWhitespace(char32_t c);
+// "White space and line breaks": every Z category, U+000A–U+000D and U+0085 too.
+[[nodiscard]] bool isWhitespaceOrNewline(char32_t c);
+[[nodiscard]] QString trimmed(QStringView text);            // white space and line breaks
+[[nodiscard]] QString trimmedWhitespace(QStringView text);  // white space only
+
+// Full, locale-independent case mapping ("İ" → "i̇", "ß" → "SS").
+[[nodiscard]] QString lowered(QStringView text);
+[[nodiscard]] QString uppered(QStringView text);
+// Case- and diacritic-insensitive folding without a locale ("É" → "e").
+[[nodiscard]] QString folded(QStringView text);
+// Strips diacritics: decompose, drop nonspacing marks, recompose.
+[[nodiscard]] QString strippingDiacritics(QStringView text);
+
+// Canonical equivalence: equal NFC forms.
+[[nodiscard]] QString nfc(QStringView text);
+[[nodiscard]] bool equal(QStringView a, QStringView b);
+// Character-wise prefix / containment under canonical equivalence: a match must
+// start and end on character boundaries of the text.
+[[nodiscard]] bool hasPrefix(QStringView text, QStringView prefix);
+[[nodiscard]] bool hasSuffix(QStringView text, QStringView suffix);
+[[nodiscard]] bool contains(QStringView text, QStringView needle);
+
+// True when `word` occurs in `text` between regular-expression word boundaries
+// ("\b" + escaped word + "\b" with ICU's rules: combining marks and format
+// characters never start a boundary). Literal, case-sensitive comparison.
+[[nodiscard]] bool containsWord(QStringView text, QStringView word);
+// ICU's "\w" set: alphabetic, marks, decimal digits, connector punctuation, ZWNJ, ZWJ.
+[[nodiscard]] bool isRegexWordCharacter(char32_t c);
+
+// Letters, marks and numbers of any script: the characters a word is made of.
+[[nodiscard]] bool isAlphanumeric(char32_t c);
+// The text split at every character that is not alphanumeric; empty pieces dropped.
+[[nodiscard]] QStringList alphanumericWords(QStringView text);
+
+// Strict integer parse: optional "+" or "-" then ASCII digits only, nothing
+// else (no white space); values outside 64 bits don't read.
+[[nodiscard]] std::optional<qint64> parseInt64(QStringView text);
+// Checked addition; no value on overflow.
+[[nodiscard]] std::optional<qint64> add(qint64 a, qint64 b);
+
+} // namespace Text

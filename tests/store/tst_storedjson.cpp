@@ -1,0 +1,172 @@
+#include "json/StoredJSON.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace StoredJSON;
+
+namespace {
+
+// Every case reads one field "v" from an object and reports what it got, or "FAIL".
+QString readAs(const QString &kind, const QByteArray &json)
+{
+    const std::optional<QJsonObject> object = decodeObject(json);
+    if (!object)
+        return QStringLiteral("NOT JSON");
+    Reader reader(*object);
+    QString out;
+    const QString key = QStringLiteral("v");
+    if (kind == u"text")
+        out = reader.text(key);
+    else if (kind == u"integer")
+        out = QString::number(reader.integer(key));
+    else if (kind == u"number")
+        out = QString::number(reader.number(key));
+    else if (kind == u"boolean")
+        out = reader.boolean(key) ? QStringLiteral("true") : QStringLiteral("false");
+    else if (kind == u"date")
+        out = reader.date(key).toString(Qt::ISODateWithMs);
+    else if (kind == u"bytes")
+        out = QString::fromLatin1(reader.bytes(key).toHex());
+    else if (kind == u"uuid")
+        out = uuidText(reader.uuid(key));
+    else if (kind == u"optionalText") {
+        const auto v = reader.optionalText(key);
+        out = v ? *v : QStringLiteral("none");
+    } else if (kind == u"textList")
+        out = reader.textList(key).join(u'|');
+    return reader.ok() ? out : QStringLiteral("FAIL");
+}
+
+} // namespace
+
+class TestStoredJSON : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reading_data();
+    void reading();
+    void writingRoundTrips();
+    void nonFiniteNumbersCannotBeWritten();
+    void integerKeys_data();
+    void integerKeys();
+};
+
+void TestStoredJSON::reading_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("text") << "text" << QByteArray(R"({"v":"hé"})") << "hé";
+    QTest::newRow("text missing") << "text" << QByteArray(R"({})") << "FAIL";
+    QTest::newRow("text null") << "text" << QByteArray(R"({"v":null})") << "FAIL";
+    QTest::newRow("text from number") << "text" << QByteArray(R"({"v":3})") << "FAIL";
+    QTest::newRow("unknown keys ignored") << "text" << QByteArray(R"({"v":"a","other":[1,2]})") << "a";
+    QTest::newRow("integer") << "integer" << QByteArray(R"({"v":-42})") << "-42";
+    QTest::newRow("integer beyond 2^53") << "integer" << QByteArray(R"({"v":9007199254740993})") << "9007199254740993";
+    QTest::newRow("integer refuses fraction") << "integer" << QByteArray(R"({"v":1.5})") << "FAIL";
+    QTest::newRow("integer refuses boolean") << "integer" << QByteArray(R"({"v":true})") << "FAIL";
+    QTest::newRow("integer refuses text") << "integer" << QByteArray(R"({"v":"3"})") << "FAIL";
+    QTest::newRow("number") << "number" << QByteArray(R"({"v":0.25})") << "0.25";
+    QTest::newRow("number from integer") << "number" << QByteArray(R"({"v":7})") << "7";
+    QTest::newRow("number refuses boolean") << "number" << QByteArray(R"({"v":false})") << "FAIL";
+    QTest::newRow("boolean") << "boolean" << QByteArray(R"({"v":true})") << "true";
+    QTest::newRow("boolean refuses 1") << "boolean" << QByteArray(R"({"v":1})") << "FAIL";
+    QTest::newRow("date zero is 2001") << "date" << QByteArray(R"({"v":0})") << "2001-01-01T00:00:00.000Z";
+    QTest::newRow("date with fraction") << "date" << QByteArray(R"({"v":86400.5})") << "2001-01-02T00:00:00.500Z";
+    QTest::newRow("date before 2001") << "date" << QByteArray(R"({"v":-1})") << "2000-12-31T23:59:59.000Z";
+    QTest::newRow("date refuses text") << "date" << QByteArray(R"({"v":"2001-01-01"})") << "FAIL";
+    QTest::newRow("bytes") << "bytes" << QByteArray(R"({"v":"AAEC/w=="})") << "000102ff";
+    QTest::newRow("bytes empty") << "bytes" << QByteArray(R"({"v":""})") << "";
+    QTest::newRow("bytes without padding") << "bytes" << QByteArray(R"({"v":"AAEC/w"})") << "FAIL";
+    QTest::newRow("bytes not base64") << "bytes" << QByteArray(R"({"v":"AA*C"})") << "FAIL";
+    QTest::newRow("uuid upper") << "uuid" << QByteArray(R"({"v":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})")
+                                << "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+    QTest::newRow("uuid lower reads") << "uuid" << QByteArray(R"({"v":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f"})")
+                                      << "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+    QTest::newRow("uuid braces refused") << "uuid" << QByteArray(R"({"v":"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}"})") << "FAIL";
+    QTest::newRow("uuid short refused") << "uuid" << QByteArray(R"({"v":"E621E1F8-C36C-495A-93FC"})") << "FAIL";
+    QTest::newRow("optional missing") << "optionalText" << QByteArray(R"({})") << "none";
+    QTest::newRow("optional null") << "optionalText" << QByteArray(R"({"v":null})") << "none";
+    QTest::newRow("optional wrong type") << "optionalText" << QByteArray(R"({"v":false})") << "FAIL";
+    QTest::newRow("text list") << "textList" << QByteArray(R"({"v":["a","b"]})") << "a|b";
+    QTest::newRow("text list with a number") << "textList" << QByteArray(R"({"v":["a",1]})") << "FAIL";
+    QTest::newRow("not json") << "text" << QByteArray("{nope") << "NOT JSON";
+    QTest::newRow("array is not an object") << "text" << QByteArray("[]") << "NOT JSON";
+}
+
+void TestStoredJSON::reading()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, expected);
+    QCOMPARE(readAs(kind, json), expected);
+}
+
+void TestStoredJSON::writingRoundTrips()
+{
+    const QDateTime date = QDateTime::fromString(QStringLiteral("2026-03-04T05:06:07.250Z"), Qt::ISODateWithMs);
+    const QUuid id = QUuid::fromString(QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"));
+    Writer writer;
+    writer.text(QStringLiteral("t"), QStringLiteral("x"))
+        .integer(QStringLiteral("i"), 3)
+        .date(QStringLiteral("d"), date)
+        .bytes(QStringLiteral("b"), QByteArray("\x00\xff", 2))
+        .uuid(QStringLiteral("u"), id)
+        .optionalText(QStringLiteral("absent"), std::nullopt);
+    QVERIFY(writer.ok());
+    const std::optional<QByteArray> bytes = encode(writer.object());
+    QVERIFY(bytes);
+    QVERIFY(!bytes->contains(' ') && !bytes->contains('\n'));
+    const QJsonObject object = *decodeObject(*bytes);
+    QVERIFY(!object.contains(QStringLiteral("absent")));
+    QCOMPARE(object.value(QStringLiteral("u")).toString(), QStringLiteral("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+    QCOMPARE(object.value(QStringLiteral("d")).toDouble(), 794293567.25);
+    QCOMPARE(object.value(QStringLiteral("b")).toString(), QStringLiteral("AP8="));
+
+    Reader reader(object);
+    QCOMPARE(reader.date(QStringLiteral("d")), date);
+    QCOMPARE(reader.uuid(QStringLiteral("u")), id);
+    QCOMPARE(reader.integer(QStringLiteral("i")), 3);
+    QVERIFY(reader.ok());
+}
+
+void TestStoredJSON::nonFiniteNumbersCannotBeWritten()
+{
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        Writer writer;
+        writer.number(QStringLiteral("n"), bad);
+        QVERIFY(!writer.ok());
+        // Even an object assembled by hand is refused, nested or not.
+        QVERIFY(!encode(writer.object()));
+        QJsonObject outer{{QStringLiteral("inner"), QJsonArray{QJsonObject{{QStringLiteral("x"), bad}}}}};
+        QVERIFY(!encode(outer));
+        QVERIFY(!encode(QJsonArray{1, bad}));
+    }
+}
+
+void TestStoredJSON::integerKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("expected"); // -999 means refused
+    QTest::newRow("plain") << "12" << qint64(12);
+    QTest::newRow("negative") << "-3" << qint64(-3);
+    QTest::newRow("space") << " 5" << qint64(-999);
+    QTest::newRow("hex") << "0x5" << qint64(-999);
+    QTest::newRow("fraction") << "1.0" << qint64(-999);
+    QTest::newRow("empty") << "" << qint64(-999);
+}
+
+void TestStoredJSON::integerKeys()
+{
+    QFETCH(QString, key);
+    QFETCH(qint64, expected);
+    QCOMPARE(integerKey(key).value_or(-999), expected);
+}
+
+QTEST_GUILESS_MAIN(TestStoredJSON)
+#include "tst_storedjson.moc"

@@ -1,5 +1,7 @@
 #include "StagedWrite.h"
 
+#include "json/StoredJSON.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -7,19 +9,6 @@
 #include <cmath>
 
 namespace {
-
-// Stored dates are seconds since 2001-01-01 00:00:00 UTC.
-constexpr qint64 referenceEpochMSecs = 978307200000LL;
-
-double storedSeconds(const QDateTime &date)
-{
-    return double(date.toMSecsSinceEpoch() - referenceEpochMSecs) / 1000.0;
-}
-
-QDateTime dateFromStoredSeconds(double seconds)
-{
-    return QDateTime::fromMSecsSinceEpoch(referenceEpochMSecs + std::llround(seconds * 1000.0), Qt::UTC);
-}
 
 template<typename T, typename Read>
 std::optional<QMap<QString, T>> readMap(const QJsonValue &value, Read read)
@@ -132,7 +121,7 @@ QJsonObject StagedWrite::toJson() const
     out.insert(QStringLiteral("strings"), stringsObject);
     out.insert(QStringLiteral("flags"), flagsObject);
     out.insert(QStringLiteral("lists"), listsObject);
-    out.insert(QStringLiteral("savedAt"), storedSeconds(savedAt));
+    out.insert(QStringLiteral("savedAt"), StoredJSON::secondsSinceReferenceDate(savedAt));
     return out;
 }
 
@@ -159,7 +148,7 @@ std::optional<StagedWrite> StagedWrite::fromJson(const QJsonValue &value)
         return std::nullopt;
 
     return StagedWrite{*id, *kind, *label, *before, *after, *strings, *flags, *lists,
-                       dateFromStoredSeconds(savedAt.toDouble())};
+                       StoredJSON::dateFromReferenceSeconds(savedAt.toDouble())};
 }
 
 StagedWriteList StagedWriteList::decode(const std::optional<QByteArray> &data)

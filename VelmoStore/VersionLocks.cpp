@@ -1,7 +1,9 @@
 #include "VersionLocks.h"
 
+#include "StateWording.h"
+#include "text/Text.h"
+
 #include <QSet>
-#include <QStringList>
 
 namespace VersionLocks {
 
@@ -32,9 +34,7 @@ bool isLiveAppInfoState(const QString &state)
 
 QString stateWords(const QString &constant)
 {
-    // The display words keep each piece's first character and lower-case the rest; lower-casing
-    // the whole result then leaves every piece lower-cased in full.
-    return constant.split(QLatin1Char('_'), Qt::SkipEmptyParts).join(QLatin1Char(' ')).toLower();
+    return Text::lowered(StateWording::stateTitle(constant));
 }
 
 bool isLockedUntilNextVersion(const Facts &facts)
@@ -59,6 +59,32 @@ std::optional<QString> lockReason(const Facts &facts, FieldFamily family)
     const QString subject = family == FieldFamily::appInfo ? QStringLiteral("App info") : QStringLiteral("This field");
     return subject + QStringLiteral(" is locked while ") + facts.version + QStringLiteral(" is ")
         + versionStateWords(facts) + QStringLiteral(". Create the next version to change it.");
+}
+
+FieldFamily family(ListingFieldKey field)
+{
+    switch (field) {
+    case ListingFieldKey::promotionalText:
+        return FieldFamily::promotionalText;
+    case ListingFieldKey::name:
+    case ListingFieldKey::subtitle:
+    case ListingFieldKey::category:
+    case ListingFieldKey::privacyPolicyURL:
+        return FieldFamily::appInfo;
+    case ListingFieldKey::keywords:
+    case ListingFieldKey::description:
+    case ListingFieldKey::whatsNew:
+    case ListingFieldKey::supportURL:
+    case ListingFieldKey::marketingURL:
+    case ListingFieldKey::copyright:
+        return FieldFamily::version;
+    }
+    return FieldFamily::version;
+}
+
+std::optional<QString> lockReason(const Facts &facts, ListingFieldKey field)
+{
+    return lockReason(facts, family(field));
 }
 
 std::optional<QString> versionLockReason(const Facts &facts)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listing/ListingFieldKey.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,13 +23,16 @@ struct Facts
     bool operator==(const Facts &) const = default;
 };
 
+// How a field's lock is worded: app-info fields, version fields, and the never-locked one.
 enum class FieldFamily { appInfo, version, promotionalText };
+[[nodiscard]] FieldFamily family(ListingFieldKey field);
 
 [[nodiscard]] bool isLockedUntilNextVersion(const Facts &facts);
 [[nodiscard]] bool hasUnpushedVersion(const Facts &facts);
 [[nodiscard]] QString workingVersion(const Facts &facts);
 // Shown beside a listing field that cannot be edited now.
 [[nodiscard]] std::optional<QString> lockReason(const Facts &facts, FieldFamily family);
+[[nodiscard]] std::optional<QString> lockReason(const Facts &facts, ListingFieldKey field);
 // Attached to pending changes bound for the version or the app info.
 [[nodiscard]] std::optional<QString> versionLockReason(const Facts &facts);
 [[nodiscard]] std::optional<QString> appInfoLockReason(const Facts &facts);

@@ -3,7 +3,6 @@
 #include <QTest>
 
 using VersionLocks::Facts;
-using VersionLocks::FieldFamily;
 
 namespace {
 
@@ -58,33 +57,48 @@ private slots:
     void fieldLockReason_data()
     {
         QTest::addColumn<Facts>("facts");
-        QTest::addColumn<FieldFamily>("family");
+        QTest::addColumn<ListingFieldKey>("field");
         QTest::addColumn<std::optional<QString>>("expected");
 
         const QString appInfo = "App info is locked while 2.1 is ready for distribution. Create the next version to change it.";
         const QString field = "This field is locked while 2.1 is ready for distribution. Create the next version to change it.";
-        QTest::newRow("app-info field") << linked(false) << FieldFamily::appInfo << std::optional(appInfo);
-        QTest::newRow("version field") << linked(false) << FieldFamily::version << std::optional(field);
-        QTest::newRow("promotional text") << linked(false) << FieldFamily::promotionalText << std::optional<QString>();
+        QTest::newRow("app-info field") << linked(false) << ListingFieldKey::name << std::optional(appInfo);
+        QTest::newRow("version field") << linked(false) << ListingFieldKey::keywords << std::optional(field);
+        QTest::newRow("promotional text") << linked(false) << ListingFieldKey::promotionalText << std::optional<QString>();
         QTest::newRow("state absent reads live")
-            << linked(false, std::nullopt, std::nullopt) << FieldFamily::version
+            << linked(false, std::nullopt, std::nullopt) << ListingFieldKey::keywords
             << std::optional<QString>("This field is locked while 2.1 is live. Create the next version to change it.");
         QTest::newRow("odd underscores")
-            << linked(false, std::nullopt, "A__B_") << FieldFamily::version
+            << linked(false, std::nullopt, "A__B_") << ListingFieldKey::keywords
             << std::optional<QString>("This field is locked while 2.1 is a b. Create the next version to change it.");
-        QTest::newRow("planned version unlocks") << linked(false, "2.2") << FieldFamily::appInfo << std::optional<QString>();
-        QTest::newRow("editable") << linked(true) << FieldFamily::version << std::optional<QString>();
+        QTest::newRow("planned version unlocks") << linked(false, "2.2") << ListingFieldKey::name << std::optional<QString>();
+        QTest::newRow("editable") << linked(true) << ListingFieldKey::keywords << std::optional<QString>();
         Facts unlinked = linked(false);
         unlinked.ascAppID.reset();
-        QTest::newRow("unlinked") << unlinked << FieldFamily::appInfo << std::optional<QString>();
+        QTest::newRow("unlinked") << unlinked << ListingFieldKey::name << std::optional<QString>();
     }
 
     void fieldLockReason()
     {
         QFETCH(Facts, facts);
-        QFETCH(FieldFamily, family);
+        QFETCH(ListingFieldKey, field);
         QFETCH(std::optional<QString>, expected);
-        QCOMPARE(VersionLocks::lockReason(facts, family), expected);
+        QCOMPARE(VersionLocks::lockReason(facts, field), expected);
+    }
+
+    void everyFieldOnALiveVersion()
+    {
+        const QString appInfo = "App info is locked while 2.1 is ready for distribution. Create the next version to change it.";
+        const QString field = "This field is locked while 2.1 is ready for distribution. Create the next version to change it.";
+        for (ListingFieldKey key : allCases<ListingFieldKey>()) {
+            std::optional<QString> expected = field;
+            if (key == ListingFieldKey::promotionalText)
+                expected.reset();
+            else if (key == ListingFieldKey::name || key == ListingFieldKey::subtitle || key == ListingFieldKey::category
+                     || key == ListingFieldKey::privacyPolicyURL)
+                expected = appInfo;
+            QCOMPARE(VersionLocks::lockReason(linked(false), key), expected);
+        }
     }
 
     void pendingReasons_data()

@@ -339,7 +339,7 @@ bool containsWord(QStringView text, QStringView word)
     return false;
 }
 
-bool isAlphanumeric(char32_t c)
+bool isLetterOrNumber(char32_t c)
 {
     switch (QChar::category(c)) {
     case QChar::Letter_Uppercase:
@@ -347,38 +347,84 @@ bool isAlphanumeric(char32_t c)
     case QChar::Letter_Titlecase:
     case QChar::Letter_Modifier:
     case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
     case QChar::Number_DecimalDigit:
     case QChar::Number_Letter:
     case QChar::Number_Other:
         return true;
     default:
-        return false;
+        break;
+    }
+    return (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1F130 && c <= 0x1F149)
+        || (c >= 0x1F150 && c <= 0x1F169) || (c >= 0x1F170 && c <= 0x1F189);
+}
+
+namespace {
+// Calls visit(start, end, isWord) for every character of the text in order.
+template<typename Visit>
+void forEachCharacter(QStringView text, Visit visit)
+{
+    if (isSimple(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') {
+                visit(i, i + 2, false);
+                ++i;
+            } else {
+                visit(i, i + 1, isLetterOrNumber(text[i].unicode()));
+            }
+        }
+        return;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype start = 0;
+    qsizetype end;
+    while ((end = finder.toNextBoundary()) != -1) {
+        if (end > start)
+            visit(start, end, isLetterOrNumber(codePointAt(text, start)));
+        start = end;
     }
 }
+} // namespace
 
 QStringList alphanumericWords(QStringView text)
 {
     QStringList words;
-    qsizetype start = -1;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char32_t c = codePointAt(text, i);
-        const qsizetype w = codePointWidth(c);
-        if (isAlphanumeric(c)) {
-            if (start < 0)
-                start = i;
-        } else if (start >= 0) {
-            words.append(text.mid(start, i - start).toString());
-            start = -1;
+    qsizetype wordStart = -1;
+    forEachCharacter(text, [&](qsizetype start, qsizetype, bool isWord) {
+        if (isWord) {
+            if (wordStart < 0)
+                wordStart = start;
+        } else if (wordStart >= 0) {
+            words.append(text.mid(wordStart, start - wordStart).toString());
+            wordStart = -1;
         }
-        i += w;
-    }
-    if (start >= 0)
-        words.append(text.mid(start).toString());
+    });
+    if (wordStart >= 0)
+        words.append(text.mid(wordStart).toString());
     return words;
+}
+
+QString keepingAlphanumerics(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    forEachCharacter(text, [&](qsizetype start, qsizetype end, bool isWord) {
+        if (isWord)
+            out.append(text.mid(start, end - start));
+    });
+    return out;
+}
+
+QString replacingNonAlphanumerics(QStringView text, QChar with)
+{
+    QString out;
+    out.reserve(text.size());
+    forEachCharacter(text, [&](qsizetype start, qsizetype end, bool isWord) {
+        if (isWord)
+            out.append(text.mid(start, end - start));
+        else
+            out.append(with);
+    });
+    return out;
 }
 
 std::optional<qint64> parseInt64(QStringView text)

@@ -59,10 +59,17 @@ namespace Text {
 // ICU's "\w" set: alphabetic, marks, decimal digits, connector punctuation, ZWNJ, ZWJ.
 [[nodiscard]] bool isRegexWordCharacter(char32_t c);
 
-// Letters, marks and numbers of any script: the characters a word is made of.
-[[nodiscard]] bool isAlphanumeric(char32_t c);
-// The text split at every character that is not alphanumeric; empty pieces dropped.
+// Letters and numbers of any script. A character (grapheme cluster) is a
+// letter or number when its first code point is; marks ride on their base,
+// and emoji, symbols, punctuation and white space are neither.
+[[nodiscard]] bool isLetterOrNumber(char32_t firstCodePoint);
+// The text split at every character that is neither a letter nor a number;
+// empty pieces dropped, repeats kept, text order.
 [[nodiscard]] QStringList alphanumericWords(QStringView text);
+// The text with every character that is neither a letter nor a number removed.
+[[nodiscard]] QString keepingAlphanumerics(QStringView text);
+// The text with every character that is neither a letter nor a number replaced by `with`.
+[[nodiscard]] QString replacingNonAlphanumerics(QStringView text, QChar with);
 
 // Strict integer parse: optional "+" or "-" then ASCII digits only, nothing
 // else (no white space); values outside 64 bits don't read.

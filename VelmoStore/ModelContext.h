@@ -1,0 +1,87 @@
+#pragma once
+
+#include "PersistentRecord.h"
+#include "StoreError.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class ProjectRecord;
+
+// The one context over a store file (or an in-memory store): it materialises records (one object
+// per row, owned by the context), inserts and deletes them, and writes every pending change in
+// one transaction on save. Nothing reaches the file before save.
+class ModelContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~ModelContext() override;
+
+    // Opens the store file, creating it and bringing its schema up to date when needed.
+    [[nodiscard]] static std::unique_ptr<ModelContext> open(const QString &path, std::optional<StoreError> *error = nullptr);
+    // A store kept in memory only, gone with the context.
+    [[nodiscard]] static std::unique_ptr<ModelContext> openInMemory(std::optional<StoreError> *error = nullptr);
+
+    // The database connection's name, unique to this context.
+    [[nodiscard]] QString connectionName() const { return m_connectionName; }
+    [[nodiscard]] int schemaVersion() const;
+
+    // Adds a project and the members already appended to it. When the store already holds a
+    // project with the same id, that project takes the new one's values and members (keeping its
+    // own) and is returned; the given record is then left unstored and empty, still the caller's.
+    // Otherwise the given record is returned, now owned by the context.
+    ProjectRecord *insert(ProjectRecord *project);
+    // Deletes a record; a project takes its members with it. The object stays readable until the
+    // next save, which frees it.
+    void deleteRecord(PersistentRecord *record);
+
+    // Every project, in insertion order.
+    [[nodiscard]] QList<ProjectRecord *> fetchProjects();
+    [[nodiscard]] ProjectRecord *project(const QUuid &id);
+
+    [[nodiscard]] bool hasChanges() const;
+    // Writes every insert, change and delete in one transaction; on failure nothing is written and
+    // the changes stay pending.
+    [[nodiscard]] std::optional<StoreError> save();
+
+private:
+    friend class PersistentRecord;
+    friend class ProjectMember;
+    friend class ProjectRecord;
+
+    explicit ModelContext(QString connectionName);
+
+    [[nodiscard]] QSqlDatabase database() const;
+    [[nodiscard]] static std::unique_ptr<ModelContext> openDatabase(const QString &path, bool inMemory,
+                                                                    std::optional<StoreError> *error);
+    [[nodiscard]] qint64 takeRow(RecordEntity entity);
+    void noteChanged(PersistentRecord *record);
+    void forget(PersistentRecord *record);
+    void insertMember(ProjectMember *member);
+    // The stored members of one list of a stored project, in insertion order.
+    [[nodiscard]] QList<ProjectMember *> loadMembers(ProjectRecord *project, RecordEntity entity);
+    [[nodiscard]] ProjectRecord *materialiseProject(const class QSqlQuery &query);
+    [[nodiscard]] ProjectRecord *findProject(const QUuid &id);
+    [[nodiscard]] static ProjectMember *newMember(RecordEntity entity);
+    void freeDeleted();
+
+    QString m_connectionName;
+    QHash<qint64, ProjectRecord *> m_projects;
+    QSet<qint64> m_deletedProjectRows;
+    bool m_allProjectsLoaded = false;
+    std::array<qint64, 5> m_nextRow{};
+    QList<PersistentRecord *> m_inserted;
+    QList<PersistentRecord *> m_deleted;   // rows to delete on save
+    QList<PersistentRecord *> m_freed;     // deleted objects, freed after the next save
+    QSet<PersistentRecord *> m_changed;
+};

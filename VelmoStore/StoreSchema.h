@@ -1,0 +1,21 @@
+#pragma once
+
+#include "StoreError.h"
+
+#include <QSqlDatabase>
+
+#include <optional>
+
+// The tables of the five record types and their numbered migrations. The schema version lives in
+// the file's user_version; each migration runs in its own transaction together with the version
+// bump, so a file is always at one whole version.
+namespace StoreSchema {
+
+// The version this build writes; files at a higher version are refused.
+[[nodiscard]] int currentVersion();
+// The file's version (0 for a new, empty file).
+[[nodiscard]] int version(const QSqlDatabase &database);
+// Brings the file to the current version; an error when a step fails or the file is newer.
+[[nodiscard]] std::optional<StoreError> migrate(QSqlDatabase &database);
+
+} // namespace StoreSchema

@@ -1,0 +1,48 @@
+#include "audit/AuditEngine.h"
+
+#include "listing/KeywordField.h"
+
+QList<Finding> AuditEngine::measurementFindings(const ListingContext &primary,
+                                                const std::optional<AuditInput::Market> &market)
+{
+    QList<Finding> out;
+    if (!market || market->terms.isEmpty()) {
+        out << Finding{.id = QStringLiteral("M-baseline"),
+                       .type = FindingType::opportunity,
+                       .category = ScoreCategory::measurement,
+                       .area = QStringLiteral("Keyword baseline"),
+                       .title = QStringLiteral("No keyword baseline yet"),
+                       .points = 2,
+                       .confidence = Confidence::high,
+                       .detail = QStringLiteral("Without today's ranks and demand you can't tell whether a change helped."),
+                       .evidence = {QStringLiteral("No keyword research saved")},
+                       .why = QStringLiteral("Research is free and takes a few seconds."),
+                       .fixLabel = QStringLiteral("Run research"),
+                       .fixReason = std::nullopt,
+                       .hold = std::nullopt,
+                       .concession = std::nullopt,
+                       .target = EditTarget::keywordResearch()};
+    }
+    const KeywordFieldAnalysis analysis = KeywordFieldAnalysis::analyze(primary.value(ListingFieldKey::keywords),
+                                                                        primary.value(ListingFieldKey::name),
+                                                                        primary.value(ListingFieldKey::subtitle));
+    const qsizetype n = analysis.terms.size();
+    if (n < 5) {
+        out << Finding{.id = QStringLiteral("M-terms"),
+                       .type = FindingType::opportunity,
+                       .category = ScoreCategory::measurement,
+                       .area = QStringLiteral("Keywords"),
+                       .title = QStringLiteral("Fewer than 5 target terms to track"),
+                       .points = 3,
+                       .confidence = Confidence::high,
+                       .detail = QStringLiteral("You can only learn what's working if you know which terms you're aiming at."),
+                       .evidence = {QString::number(n) + QStringLiteral(" terms in the keyword field")},
+                       .why = QStringLiteral("A short target list makes after-launch checks meaningful."),
+                       .fixLabel = std::nullopt,
+                       .fixReason = std::nullopt,
+                       .hold = std::nullopt,
+                       .concession = std::nullopt,
+                       .target = EditTarget::field(ListingFieldKey::keywords)};
+    }
+    return out;
+}

@@ -1,0 +1,278 @@
+#include "audit/AuditEngine.h"
+
+#include "listing/DeviceFamily.h"
+#include "listing/FieldCatalog.h"
+#include "listing/ListingRules.h"
+#include "text/Text.h"
+
+#include <QHash>
+#include <QSize>
+
+#include <algorithm>
+
+namespace {
+
+const QString kHold = QStringLiteral("This one's Apple's rule, not my taste. Fix it and I'll re-check instantly.");
+const QString kDot = QStringLiteral(" \u00B7 ");
+
+QString sizeText(int width, int height)
+{
+    return QString::number(width) + QStringLiteral("\u00D7") + QString::number(height);
+}
+
+// Pixel sizes Apple accepts per display type, in either orientation.
+const QHash<QString, QList<QSize>> &acceptedShotSizes()
+{
+    static const QHash<QString, QList<QSize>> table{
+        {QStringLiteral("APP_IPHONE_67"), {{1320, 2868}, {1290, 2796}, {1260, 2736}}},
+        {QStringLiteral("APP_IPHONE_65"), {{1242, 2688}, {1284, 2778}}},
+        {QStringLiteral("APP_IPHONE_61"), {{1179, 2556}, {1206, 2622}}},
+        {QStringLiteral("APP_IPHONE_55"), {{1242, 2208}}},
+        {QStringLiteral("APP_IPAD_PRO_3GEN_129"), {{2064, 2752}, {2048, 2732}}},
+        {QStringLiteral("APP_IPAD_PRO_3GEN_11"), {{1668, 2420}, {1668, 2388}, {1640, 2360}, {1488, 2266}}},
+        {QStringLiteral("APP_DESKTOP"), {{1280, 800}, {1440, 900}, {2560, 1600}, {2880, 1800}}},
+        {QStringLiteral("APP_APPLE_TV"), {{1920, 1080}, {3840, 2160}}},
+        {QStringLiteral("APP_APPLE_VISION_PRO"), {{3840, 2160}}},
+        {QStringLiteral("APP_WATCH_ULTRA"), {{422, 514}, {410, 502}}},
+        {QStringLiteral("APP_WATCH_SERIES_10"), {{416, 496}}},
+        {QStringLiteral("APP_WATCH_SERIES_7"), {{396, 484}}},
+        {QStringLiteral("APP_WATCH_SERIES_4"), {{368, 448}}},
+        {QStringLiteral("APP_WATCH_SERIES_3"), {{312, 390}}},
+    };
+    return table;
+}
+
+QList<DeviceFamily> familiesForPlatform(const QString &platform)
+{
+    if (platform == QLatin1String("macOS"))
+        return {DeviceFamily::mac};
+    if (platform == QLatin1String("tvOS"))
+        return {DeviceFamily::tv};
+    if (platform == QLatin1String("visionOS"))
+        return {DeviceFamily::vision};
+    return {DeviceFamily::iPhone};
+}
+
+Finding blocker(const QString &id, const QString &area, const QString &title, int points, const QString &detail,
+                const QStringList &evidence, const QString &why, const QString &fixLabel, const EditTarget &target)
+{
+    return Finding{.id = id,
+                   .type = FindingType::blocking,
+                   .category = ScoreCategory::readiness,
+                   .area = area,
+                   .title = title,
+                   .points = points,
+                   .confidence = Confidence::high,
+                   .detail = detail,
+                   .evidence = evidence,
+                   .why = why,
+                   .fixLabel = fixLabel,
+                   .fixReason = std::nullopt,
+                   .hold = kHold,
+                   .concession = std::nullopt,
+                   .target = target};
+}
+
+void fieldFindings(const ListingContext &primary, const AuditInput &input, const AuditDateFormat &dates,
+                   QList<Finding> &out)
+{
+    for (const FieldSpec &spec : FieldCatalog::all()) {
+        if (spec.key == ListingFieldKey::category)
+            continue;
+        const FieldCheck check = ListingRules::check(spec.key, primary);
+        const QString value = primary.value(spec.key);
+        const QString key = rawValue(spec.key);
+        const EditTarget target = EditTarget::field(spec.key);
+
+        if (check.status == FieldStatus::missing && (spec.required || spec.key == ListingFieldKey::whatsNew)) {
+            out << blocker(QStringLiteral("R-missing-") + key, spec.label, spec.label + QStringLiteral(" is missing"), 3,
+                           QStringLiteral("App Store Connect won't submit without a ") + Text::lowered(spec.label)
+                               + QStringLiteral("."),
+                           {input.primaryLocale + kDot + spec.label + QStringLiteral(": empty"),
+                            QStringLiteral("Required for submission")},
+                           QStringLiteral("Required fields are objective: App Store Connect blocks submission until "
+                                          "they're filled."),
+                           QStringLiteral("Write it"), target);
+        }
+
+        if (spec.limit && check.length > *spec.limit) {
+            const QString counts = QString::number(check.length) + QStringLiteral(" / ") + QString::number(*spec.limit);
+            out << blocker(QStringLiteral("R-over-") + key, spec.label,
+                           spec.label + QStringLiteral(" is over Apple's limit"), 3,
+                           counts + QStringLiteral(" ") + rawValue(spec.unit)
+                               + QStringLiteral(". App Store Connect rejects it as is."),
+                           {counts}, QStringLiteral("Limits are Apple's, not mine. Trim it and the block clears."),
+                           QStringLiteral("Trim it"), target);
+        }
+
+        const bool placeholder = std::any_of(check.notes.cbegin(), check.notes.cend(), [](const FieldNote &n) {
+            return n.text.contains(QLatin1String("placeholder"));
+        });
+        if (placeholder) {
+            out << blocker(QStringLiteral("R-placeholder-") + key, spec.label,
+                           spec.label + QStringLiteral(" contains placeholder text"), 3,
+                           QStringLiteral("Placeholder content is a Guideline 2.1 rejection."),
+                           {QStringLiteral("Matched placeholder wording")},
+                           QStringLiteral("Reviewers reject unfinished listings."), QStringLiteral("Replace it"), target);
+        }
+
+        if (!spec.isURL || value.isEmpty())
+            continue;
+        const auto blocking = std::find_if(check.notes.cbegin(), check.notes.cend(),
+                                           [](const FieldNote &n) { return n.status == FieldStatus::blocking; });
+        if (blocking != check.notes.cend()) {
+            out << blocker(QStringLiteral("R-url-") + key, QStringLiteral("URLs"),
+                           spec.label + QStringLiteral(" isn't a valid https link"), 3, blocking->text, {value},
+                           QStringLiteral("App Review opens every link."), QStringLiteral("Fix the link"), target);
+            continue;
+        }
+        const auto health = input.urlHealth.constFind(value);
+        if (health == input.urlHealth.constEnd() || health->healthy)
+            continue;
+        const QString &summary = health->summary;
+        QString title = spec.label + QStringLiteral(" is unreachable");
+        if (summary.startsWith(QLatin1String("HTTP"))) {
+            const qsizetype dot = summary.indexOf(QChar(0x00B7));
+            const QString status = dot < 0 ? summary : summary.left(dot);
+            title = spec.label + QStringLiteral(" returns ") + Text::trimmedWhitespace(status);
+        }
+        Finding f = blocker(QStringLiteral("R-url-") + key, QStringLiteral("URLs"), title, spec.required ? 3 : 1,
+                            value + kDot + summary + QStringLiteral("."),
+                            {summary + QStringLiteral(" \u00B7 checked ") + dates.abbreviatedDateTime(input.auditedAt)},
+                            QStringLiteral("I visited it. App Review will too."), QStringLiteral("I fixed it, recheck"),
+                            target);
+        if (!spec.required) {
+            f.type = FindingType::opportunity;
+            f.hold.reset();
+        }
+        out << f;
+    }
+}
+
+void screenshotFindings(const AuditInput &input, QList<Finding> &out)
+{
+    const QList<AuditInput::Shot> &shots = *input.screenshots;
+    QList<AuditInput::Shot> primaryShots;
+    for (const AuditInput::Shot &shot : shots)
+        if (shot.locale == input.primaryLocale)
+            primaryShots << shot;
+
+    const QList<DeviceFamily> families = input.devices ? *input.devices : familiesForPlatform(input.platform);
+    for (DeviceFamily family : families) {
+        const QSet<QString> types = displayTypes(family);
+        const bool covered = std::any_of(primaryShots.cbegin(), primaryShots.cend(),
+                                         [&](const AuditInput::Shot &s) { return types.contains(s.displayType); });
+        if (covered)
+            continue;
+        const auto example = std::find_if(primaryShots.cbegin(), primaryShots.cend(), [&](const AuditInput::Shot &s) {
+            return DeviceFamilies::fromDisplayType(s.displayType) == family;
+        });
+        const QString name = title(family);
+        const QString phrase = requiredShotsPhrase(family);
+        const QString detail = example != primaryShots.cend()
+            ? QStringLiteral("Your ") + name + QStringLiteral(" set is ") + sizeText(example->width, example->height)
+                + QStringLiteral(". App Store Connect needs ") + phrase + QStringLiteral(" set before you can submit.")
+            : QStringLiteral("The app runs on ") + name + QStringLiteral(", so App Store Connect needs ") + phrase
+                + QStringLiteral(" set to submit.");
+        const QString heading = family == DeviceFamily::iPhone
+            ? QStringLiteral("No 6.9\u2033 or 6.5\u2033 iPhone screenshots")
+            : QStringLiteral("No ") + DeviceFamilies::displayTypeTitle(primaryDisplayType(family)) + QStringLiteral(" screenshots");
+        const QSize size = primarySize(family);
+        out << blocker(QStringLiteral("R-shots-") + Text::lowered(rawValue(family)), QStringLiteral("Screenshots"),
+                       heading, 5, detail,
+                       {QStringLiteral("Apple screenshot specifications"),
+                        QString::number(primaryShots.size()) + QStringLiteral(" screenshots found in ")
+                            + input.primaryLocale},
+                       QStringLiteral("This one's objective. The upload is required before great copy matters."),
+                       QStringLiteral("Add ") + sizeText(size.width(), size.height()) + QStringLiteral(" set"),
+                       EditTarget::screenshots());
+    }
+
+    const qsizetype alpha = std::count_if(shots.cbegin(), shots.cend(), [](const AuditInput::Shot &s) { return s.hasAlpha; });
+    if (alpha > 0) {
+        const QString n = QString::number(alpha);
+        out << blocker(QStringLiteral("R-shots-alpha"), QStringLiteral("Screenshots"),
+                       alpha == 1 ? n + QStringLiteral(" screenshot has transparency")
+                                  : n + QStringLiteral(" screenshots have transparency"),
+                       3,
+                       QStringLiteral("App Store Connect rejects screenshots with an alpha channel. Flatten them onto a "
+                                      "solid background."),
+                       {QStringLiteral("Alpha channel in ") + n + (alpha == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))},
+                       QStringLiteral("Apple's upload validation rejects these."), QStringLiteral("Flatten"),
+                       EditTarget::screenshots());
+    }
+
+    QList<AuditInput::Shot> wrong;
+    for (const AuditInput::Shot &shot : std::as_const(primaryShots)) {
+        const auto accepted = acceptedShotSizes().constFind(shot.displayType);
+        if (accepted == acceptedShotSizes().constEnd())
+            continue;
+        const bool fits = std::any_of(accepted->cbegin(), accepted->cend(), [&](const QSize &s) {
+            return (s.width() == shot.width && s.height() == shot.height)
+                || (s.width() == shot.height && s.height() == shot.width);
+        });
+        if (!fits)
+            wrong << shot;
+    }
+    if (wrong.isEmpty())
+        return;
+
+    const AuditInput::Shot &reference = wrong.first();
+    const std::optional<DeviceFamily> family = DeviceFamilies::fromDisplayType(reference.displayType);
+    QString device = DeviceFamilies::displayTypeTitle(reference.displayType);
+    if (device == reference.displayType && family)
+        device = title(*family);
+    QStringList sizeList;
+    for (const AuditInput::Shot &shot : std::as_const(wrong)) {
+        const QString s = sizeText(shot.width, shot.height);
+        if (!sizeList.contains(s))
+            sizeList << s;
+    }
+    std::sort(sizeList.begin(), sizeList.end());
+    const QString sizes = sizeList.join(QStringLiteral(", "));
+    QStringList acceptedList;
+    for (const QSize &s : acceptedShotSizes().value(reference.displayType))
+        acceptedList << sizeText(s.width(), s.height());
+    QString accepted = acceptedList.last();
+    if (acceptedList.size() > 1)
+        accepted = acceptedList.mid(0, acceptedList.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ")
+            + acceptedList.last();
+    const QSize design = family ? primarySize(*family) : QSize();
+    const qsizetype n = wrong.size();
+    const QString count = QString::number(n);
+    out << blocker(
+        QStringLiteral("R-shots-size"), QStringLiteral("Screenshots"),
+        n == 1 ? count + QStringLiteral(" ") + device + QStringLiteral(" screenshot is the wrong size")
+               : count + QStringLiteral(" ") + device + QStringLiteral(" screenshots are the wrong size"),
+        4,
+        (n == 1 ? QStringLiteral("This screenshot is") : QStringLiteral("These are")) + QStringLiteral(" ") + sizes
+            + QStringLiteral(", but Apple only accepts ") + accepted + QStringLiteral(" for ") + device
+            + QStringLiteral(", so this version can't be submitted. Plain app captures also undersell you: the first "
+                             "three screenshots decide most downloads. Design with Nobi turns these captures into "
+                             "captioned screenshots at ")
+            + sizeText(design.width(), design.height())
+            + QStringLiteral(", each leading with a benefit in the words people search for."),
+        {QStringLiteral("Measured ") + count + (n == 1 ? QStringLiteral(" file: ") : QStringLiteral(" files: ")) + sizes,
+         device + QStringLiteral(" accepts ") + accepted},
+        QStringLiteral("Apple checks pixel sizes on upload and rejects anything else. A designed set fixes the size and "
+                       "sells the app."),
+        QStringLiteral("Design with Nobi"), EditTarget::screenshots());
+}
+
+} // namespace
+
+QList<Finding> AuditEngine::readinessFindings(const ListingContext &primary, const AuditInput &input,
+                                              const AuditDateFormat &dates)
+{
+    QList<Finding> out;
+    fieldFindings(primary, input, dates, out);
+    if (primary.value(ListingFieldKey::category).isEmpty()) {
+        out << blocker(QStringLiteral("R-category"), QStringLiteral("Category"), QStringLiteral("No primary category"), 3,
+                       QStringLiteral("Every app needs a primary category before submission."),
+                       {QStringLiteral("Primary category: not set")}, QStringLiteral("Required by App Store Connect."),
+                       QStringLiteral("Pick one"), EditTarget::field(ListingFieldKey::category));
+    }
+    if (input.screenshots)
+        screenshotFindings(input, out);
+    return out;
+}

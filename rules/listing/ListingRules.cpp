@@ -1,0 +1,311 @@
+#include "listing/ListingRules.h"
+
+#include "listing/FieldCatalog.h"
+#include "listing/KeywordField.h"
+#include "text/Text.h"
+
+#include <QChar>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ListingRules {
+
+const QStringList &placeholderWords()
+{
+    static const QStringList words{QStringLiteral("lorem ipsum"), QStringLiteral("tbd"),
+                                   QStringLiteral("todo"),        QStringLiteral("placeholder"),
+                                   QStringLiteral("xxx"),         QStringLiteral("your app name")};
+    return words;
+}
+
+const QStringList &claimWords()
+{
+    static const QStringList words{QStringLiteral("#1"),       QStringLiteral("no. 1"),
+                                   QStringLiteral("number one"), QStringLiteral("best"),
+                                   QStringLiteral("free"),     QStringLiteral("cheapest"),
+                                   QStringLiteral("top rated"), QStringLiteral("top-rated"),
+                                   QStringLiteral("award-winning")};
+    return words;
+}
+
+const QStringList &genericReleaseNotePhrases()
+{
+    static const QStringList phrases{QStringLiteral("bug fixes"), QStringLiteral("improvements"),
+                                     QStringLiteral("minor fixes"), QStringLiteral("performance improvements")};
+    return phrases;
+}
+
+namespace {
+
+FieldNote note(FieldStatus status, const QString &text)
+{
+    return FieldNote{status, text};
+}
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+QString quotedList(const QStringList &words)
+{
+    return words.join(QStringLiteral("\u201D, \u201C"));
+}
+
+FieldNote claimNote(const QString &word)
+{
+    return note(FieldStatus::needsWork,
+                u"\u201C"_s + word
+                    + u"\u201D is an unverifiable claim. Apple flags superlatives and price words in names and "
+                      "subtitles (Guideline 2.3.7)."_s);
+}
+
+bool sameWords(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!Text::equal(a[i], b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Every year-like number "(?:19|20)\d{2}" that reads as an integer ("\d" is
+// any decimal digit, but only ASCII digits read), scanning left to right
+// without overlaps as a regular-expression search would.
+QList<qint64> yearsIn(QStringView text)
+{
+    QList<qint64> years;
+    qsizetype i = 0;
+    while (i + 1 < text.size()) {
+        const bool lead = (text[i] == u'1' && text[i + 1] == u'9') || (text[i] == u'2' && text[i + 1] == u'0');
+        if (!lead) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 2;
+        int digits = 0;
+        while (digits < 2 && j < text.size()) {
+            char32_t c = text[j].unicode();
+            qsizetype width = 1;
+            if (text[j].isHighSurrogate() && j + 1 < text.size() && text[j + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[j], text[j + 1]);
+                width = 2;
+            }
+            if (QChar::category(c) != QChar::Number_DecimalDigit)
+                break;
+            j += width;
+            ++digits;
+        }
+        if (digits < 2) {
+            ++i;
+            continue;
+        }
+        if (const auto year = Text::parseInt64(text.mid(i, j - i)))
+            years.append(*year);
+        i = j;
+    }
+    return years;
+}
+
+} // namespace
+
+FieldCheck check(ListingFieldKey key, const ListingContext &context)
+{
+    const FieldSpec &spec = FieldCatalog::spec(key);
+    const QString raw = context.value(key);
+    const QString trimmed = Text::trimmed(raw);
+    const qint64 length = spec.length(raw);
+
+    QList<FieldNote> notes;
+    if (!trimmed.isEmpty()) {
+        if (spec.limit && length > *spec.limit) {
+            notes.append(note(FieldStatus::blocking,
+                              number(length) + u" / "_s + number(*spec.limit) + u' ' + rawValue(spec.unit)
+                                  + u". App Store Connect rejects anything over "_s + number(*spec.limit) + u'.'));
+        }
+        if (looksLikePlaceholder(trimmed)) {
+            notes.append(note(FieldStatus::blocking,
+                              u"Looks like placeholder text. App Review rejects listings with placeholder content "
+                              "(Guideline 2.1)."_s));
+        }
+        notes.append(contentNotes(key, trimmed, context));
+    } else if (spec.required) {
+        notes.append(note(FieldStatus::missing, spec.label + u" is required before you can submit."_s));
+    } else if (key == ListingFieldKey::subtitle) {
+        notes.append(note(FieldStatus::needsWork,
+                          u"Empty. The subtitle is your second indexed line; leaving it blank wastes 30 characters "
+                          "of search."_s));
+    } else if (key == ListingFieldKey::whatsNew) {
+        if (context.isFirstVersion) {
+            notes.append(note(FieldStatus::ok,
+                              u"Not needed: What's New only appears when you submit an update to a released app."_s));
+        } else {
+            notes.append(note(FieldStatus::missing,
+                              u"This version is an update, so App Store Connect needs release notes before you "
+                              "submit."_s));
+        }
+    }
+
+    FieldStatus status = FieldStatus::ok;
+    for (const FieldNote &n : std::as_const(notes))
+        status = std::max(status, n.status);
+    return FieldCheck{key, status, notes, length, spec.limit};
+}
+
+QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const ListingContext &context)
+{
+    QList<FieldNote> notes;
+    switch (key) {
+    case ListingFieldKey::name:
+        if (const auto word = claimWord(trimmed))
+            notes.append(claimNote(*word));
+        break;
+    case ListingFieldKey::subtitle: {
+        if (const auto word = claimWord(trimmed))
+            notes.append(claimNote(*word));
+        if (sameWords(indexWords(trimmed), indexWords(context.value(ListingFieldKey::name)))) {
+            notes.append(note(FieldStatus::needsWork,
+                              u"Repeats the name. The subtitle is indexed separately, so new words earn more."_s));
+        }
+        const qsizetype count = Text::characterCount(trimmed);
+        if (count <= 17) {
+            notes.append(note(FieldStatus::needsWork,
+                              number(count) + u" / 30 characters used. The rest is free search space."_s));
+        }
+        break;
+    }
+    case ListingFieldKey::keywords:
+        notes.append(keywordNotes(trimmed, context));
+        break;
+    case ListingFieldKey::category:
+        break;
+    case ListingFieldKey::promotionalText: {
+        const qsizetype count = Text::characterCount(trimmed);
+        if (count <= 39) {
+            notes.append(note(FieldStatus::needsWork,
+                              u"Your most-seen line has room for a real benefit ("_s + number(count) + u" / 170)."_s));
+        }
+        break;
+    }
+    case ListingFieldKey::description: {
+        const qsizetype count = Text::characterCount(trimmed);
+        if (count <= 299) {
+            notes.append(note(FieldStatus::needsWork,
+                              u"Only "_s + number(count)
+                                  + u" characters. A short description leaves conversion on the table."_s));
+        }
+        const QString name = context.value(ListingFieldKey::name);
+        if (!name.isEmpty()
+            && Text::hasPrefix(Text::lowered(Text::prefix(trimmed, 170)), Text::lowered(name))) {
+            notes.append(note(FieldStatus::needsWork,
+                              u"Opens with the app's name. Only the first ~170 characters show before \u201Cmore\u201D; "
+                              "lead with the outcome."_s));
+        }
+        break;
+    }
+    case ListingFieldKey::whatsNew: {
+        const QString lower = Text::lowered(trimmed);
+        const bool generic = std::any_of(genericReleaseNotePhrases().cbegin(), genericReleaseNotePhrases().cend(),
+                                         [&](const QString &phrase) { return Text::contains(lower, phrase); });
+        if (generic && Text::characterCount(trimmed) <= 59) {
+            notes.append(note(FieldStatus::needsWork,
+                              u"Generic notes tell returning users nothing. Name one or two changes they'll notice."_s));
+        }
+        break;
+    }
+    case ListingFieldKey::supportURL:
+    case ListingFieldKey::privacyPolicyURL:
+    case ListingFieldKey::marketingURL:
+        notes.append(urlNotes(key, trimmed));
+        break;
+    case ListingFieldKey::copyright: {
+        const int currentYear = context.now.toLocalTime().date().year();
+        const QList<qint64> years = yearsIn(trimmed);
+        if (!years.isEmpty()) {
+            const qint64 largest = *std::max_element(years.cbegin(), years.cend());
+            if (largest < currentYear) {
+                notes.append(note(FieldStatus::needsWork,
+                                  u"Still says "_s + number(largest)
+                                      + u". An old year makes an app look abandoned."_s));
+            }
+        }
+        break;
+    }
+    }
+    return notes;
+}
+
+QList<FieldNote> keywordNotes(const QString &trimmed, const ListingContext &context)
+{
+    const KeywordFieldAnalysis analysis = KeywordFieldAnalysis::analyze(
+        trimmed, context.value(ListingFieldKey::name), context.value(ListingFieldKey::subtitle));
+    QList<FieldNote> notes;
+    if (!analysis.repeatsIndexed.isEmpty()) {
+        notes.append(note(FieldStatus::needsWork,
+                          u"\u201C"_s + quotedList(analysis.repeatsIndexed)
+                              + u"\u201D already come from your name or subtitle. Apple indexes those, so repeating "
+                                "them here is waste."_s));
+    }
+    if (!analysis.noise.isEmpty()) {
+        notes.append(note(FieldStatus::needsWork,
+                          u"\u201C"_s + quotedList(analysis.noise)
+                              + u"\u201D are ignored or risky in the keyword field."_s));
+    }
+    if (!analysis.duplicates.isEmpty()) {
+        notes.append(note(FieldStatus::needsWork,
+                          u"Duplicate: \u201C"_s + quotedList(analysis.duplicates)
+                              + u"\u201D. Each word only needs to appear once."_s));
+    }
+    if (analysis.spaceBytes > 0) {
+        notes.append(note(FieldStatus::needsWork,
+                          number(analysis.spaceBytes)
+                              + u" bytes spent on spaces after commas. Commas alone separate terms."_s));
+    }
+    if (analysis.wastedBytes() == 0 && analysis.bytes < 85) {
+        notes.append(note(FieldStatus::needsWork,
+                          number(100 - analysis.bytes)
+                              + u" bytes unused. That's room for 2\u20133 more terms."_s));
+    }
+    return notes;
+}
+
+QList<FieldNote> urlNotes(ListingFieldKey key, const QString &trimmed)
+{
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        return {note(FieldStatus::blocking, u"Not a valid URL. Include https:// and a domain."_s)};
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http") {
+        return {note(key == ListingFieldKey::marketingURL ? FieldStatus::needsWork : FieldStatus::blocking,
+                     u"Uses http. Serve it over https so App Review and browsers trust it."_s)};
+    }
+    if (scheme != u"https")
+        return {note(FieldStatus::blocking, u"Only web links (https://) work here."_s)};
+    return {};
+}
+
+} // namespace ListingRules
+
+bool looksLikePlaceholder(QStringView text)
+{
+    const QString lower = Text::lowered(text);
+    const QStringList &words = ListingRules::placeholderWords();
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return Text::containsWord(lower, w); });
+}
+
+std::optional<QString> claimWord(QStringView text)
+{
+    const QString lower = Text::lowered(text);
+    for (const QString &word : ListingRules::claimWords()) {
+        const bool found = word.startsWith(u'#') ? Text::contains(lower, word) : Text::containsWord(lower, word);
+        if (found)
+            return word;
+    }
+    return std::nullopt;
+}

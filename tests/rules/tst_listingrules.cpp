@@ -1,0 +1,286 @@
+#include "listing/FieldCatalog.h"
+#include "listing/ListingReadiness.h"
+#include "listing/ListingRules.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "status|text" per note keeps the table rows readable.
+QStringList describe(const QList<FieldNote> &notes)
+{
+    QStringList out;
+    for (const FieldNote &n : notes)
+        out.append(rawValue(n.status) + u'|' + n.text);
+    return out;
+}
+
+const QString blank;
+
+} // namespace
+
+class TestListingRules : public QObject {
+    Q_OBJECT
+private slots:
+    void check_data();
+    void check();
+    void keywordNotes_data();
+    void keywordNotes();
+    void placeholderAndClaims_data();
+    void placeholderAndClaims();
+    void statusOrder();
+    void readiness_data();
+    void readiness();
+};
+
+void TestListingRules::check_data()
+{
+    QTest::addColumn<ListingFieldKey>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("name");       // the context's name when checking another field
+    QTest::addColumn<bool>("firstVersion");
+    QTest::addColumn<FieldStatus>("status");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<qint64>("length");
+
+    using K = ListingFieldKey;
+    using S = FieldStatus;
+    const QString shortDesc = u"needsWork|Only 3 characters. A short description leaves conversion on the table."_s;
+    const QString http = u"Uses http. Serve it over https so App Review and browsers trust it."_s;
+    const QString longDescription = QString(400, u'x');
+
+    QTest::newRow("name of spaces only") << K::name << u"   "_s << blank << false << S::missing
+                                         << QStringList{u"missing|Name is required before you can submit."_s} << qint64(3);
+    QTest::newRow("29-character name with two trailing spaces")
+        << K::name << (QString(29, u'n') + u"  "_s) << blank << false << S::blocking
+        << QStringList{u"blocking|31 / 30 characters. App Store Connect rejects anything over 30."_s} << qint64(31);
+    QTest::newRow("name limit counts characters")
+        << K::name << QString(30, u'é') << blank << false << S::ok << QStringList{} << qint64(30);
+    QTest::newRow("keyword field of 100 bytes passes")
+        << K::keywords << (QString(48, u'a') + u',' + QString(51, u'b')) << blank << false << S::ok << QStringList{}
+        << qint64(100);
+    QTest::newRow("keyword field of 101 bytes")
+        << K::keywords << (QString(49, u'a') + u',' + QString(51, u'b')) << blank << false << S::blocking
+        << QStringList{u"blocking|101 / 100 bytes. App Store Connect rejects anything over 100."_s} << qint64(101);
+    QTest::newRow("empty keywords") << K::keywords << blank << blank << false << S::missing
+                                    << QStringList{u"missing|Keyword field is required before you can submit."_s}
+                                    << qint64(0);
+    QTest::newRow("empty what's new on a first version")
+        << K::whatsNew << blank << blank << true << S::ok
+        << QStringList{u"ok|Not needed: What's New only appears when you submit an update to a released app."_s}
+        << qint64(0);
+    QTest::newRow("empty what's new on an update")
+        << K::whatsNew << u"\n"_s << blank << false << S::missing
+        << QStringList{u"missing|This version is an update, so App Store Connect needs release notes before you submit."_s}
+        << qint64(1);
+    QTest::newRow("empty promotional text") << K::promotionalText << blank << blank << false << S::ok << QStringList{}
+                                            << qint64(0);
+    QTest::newRow("empty marketing URL") << K::marketingURL << u" "_s << blank << false << S::ok << QStringList{}
+                                         << qint64(1);
+    QTest::newRow("empty subtitle")
+        << K::subtitle << blank << blank << false << S::needsWork
+        << QStringList{u"needsWork|Empty. The subtitle is your second indexed line; leaving it blank wastes 30 characters of search."_s}
+        << qint64(0);
+    QTest::newRow("empty category") << K::category << blank << blank << false << S::missing
+                                    << QStringList{u"missing|Category is required before you can submit."_s} << qint64(0);
+    QTest::newRow("category") << K::category << u"Health & Fitness · Lifestyle"_s << blank << false << S::ok
+                              << QStringList{} << qint64(28);
+    QTest::newRow("subtitle of 17 characters")
+        << K::subtitle << u"Track daily moods"_s << u"Moody"_s << false << S::needsWork
+        << QStringList{u"needsWork|17 / 30 characters used. The rest is free search space."_s} << qint64(17);
+    QTest::newRow("subtitle of 18 characters") << K::subtitle << u"Track daily moodss"_s << u"Moody"_s << false
+                                               << S::ok << QStringList{} << qint64(18);
+    QTest::newRow("subtitle with a claim")
+        << K::subtitle << u"Best Budget Planner For Families"_s.left(30) << u"Pennies"_s << false << S::needsWork
+        << QStringList{u"needsWork|“best” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7)."_s}
+        << qint64(30);
+    QTest::newRow("subtitle repeats the name")
+        << K::subtitle << u"Habit Tracker!"_s << u"habit tracker"_s << false << S::needsWork
+        << QStringList{u"needsWork|Repeats the name. The subtitle is indexed separately, so new words earn more."_s,
+                       u"needsWork|14 / 30 characters used. The rest is free search space."_s}
+        << qint64(14);
+    QTest::newRow("subtitle reorders the name")
+        << K::subtitle << u"Tracker Habit"_s << u"habit tracker"_s << false << S::needsWork
+        << QStringList{u"needsWork|13 / 30 characters used. The rest is free search space."_s} << qint64(13);
+    QTest::newRow("name with #1")
+        << K::name << u"Notes#1 Pro"_s << blank << false << S::needsWork
+        << QStringList{u"needsWork|“#1” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7)."_s}
+        << qint64(11);
+    QTest::newRow("name with free and best names best")
+        << K::name << u"Free Best Notes"_s << blank << false << S::needsWork
+        << QStringList{u"needsWork|“best” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7)."_s}
+        << qint64(15);
+    QTest::newRow("short promotional text")
+        << K::promotionalText << u"New look"_s << blank << false << S::needsWork
+        << QStringList{u"needsWork|Your most-seen line has room for a real benefit (8 / 170)."_s} << qint64(8);
+    QTest::newRow("promotional text of 40 characters") << K::promotionalText << QString(40, u'p') << blank << false
+                                                       << S::ok << QStringList{} << qint64(40);
+    QTest::newRow("description opens with the name")
+        << K::description << (u"HABIT TRACKER keeps you going. "_s + longDescription) << u"Habit Tracker"_s << false
+        << S::needsWork
+        << QStringList{u"needsWork|Opens with the app's name. Only the first ~170 characters show before “more”; lead with the outcome."_s}
+        << qint64(431);
+    QTest::newRow("description with an empty name") << K::description << longDescription << blank << false << S::ok
+                                                    << QStringList{} << qint64(400);
+    QTest::newRow("placeholder description")
+        << K::description << u"TBD"_s << blank << false << S::blocking
+        << QStringList{u"blocking|Looks like placeholder text. App Review rejects listings with placeholder content (Guideline 2.1)."_s,
+                       shortDesc}
+        << qint64(3);
+    QTest::newRow("description of 300 characters") << K::description << QString(300, u'd') << blank << false << S::ok
+                                                   << QStringList{} << qint64(300);
+    QTest::newRow("generic release notes")
+        << K::whatsNew << u"Bug fixes and performance improvements."_s << blank << false << S::needsWork
+        << QStringList{u"needsWork|Generic notes tell returning users nothing. Name one or two changes they'll notice."_s}
+        << qint64(39);
+    QTest::newRow("generic phrase in a 60-character note")
+        << K::whatsNew << u"Bug fixes and performance improvements. New: dark mode, too!"_s << blank << false << S::ok
+        << QStringList{} << qint64(60);
+    QTest::newRow("copyright names an old year")
+        << K::copyright << u"© 2019–2024 Acme"_s << blank << false << S::needsWork
+        << QStringList{u"needsWork|Still says 2024. An old year makes an app look abandoned."_s} << qint64(16);
+    QTest::newRow("copyright of this year") << K::copyright << u"2025 Acme"_s << blank << false << S::ok << QStringList{}
+                                            << qint64(9);
+    QTest::newRow("copyright year inside a longer number")
+        << K::copyright << u"Acme 120233"_s << blank << false << S::needsWork
+        << QStringList{u"needsWork|Still says 2023. An old year makes an app look abandoned."_s} << qint64(11);
+    QTest::newRow("copyright without a year") << K::copyright << u"Acme Inc."_s << blank << false << S::ok
+                                              << QStringList{} << qint64(9);
+    QTest::newRow("support URL over http") << K::supportURL << u"http://acme.com/help"_s << blank << false
+                                           << S::blocking << QStringList{u"blocking|"_s + http} << qint64(20);
+    QTest::newRow("marketing URL over http") << K::marketingURL << u"http://acme.com"_s << blank << false
+                                             << S::needsWork << QStringList{u"needsWork|"_s + http} << qint64(15);
+    QTest::newRow("ftp URL") << K::privacyPolicyURL << u"ftp://acme.com/p"_s << blank << false << S::blocking
+                             << QStringList{u"blocking|Only web links (https://) work here."_s} << qint64(16);
+    QTest::newRow("upper-case HTTPS") << K::supportURL << u"HTTPS://acme.com"_s << blank << false << S::ok
+                                      << QStringList{} << qint64(16);
+    QTest::newRow("bare domain") << K::supportURL << u"acme.com/help"_s << blank << false << S::blocking
+                                 << QStringList{u"blocking|Not a valid URL. Include https:// and a domain."_s} << qint64(13);
+    QTest::newRow("mail address") << K::supportURL << u"mailto:help@acme.com"_s << blank << false << S::blocking
+                                  << QStringList{u"blocking|Not a valid URL. Include https:// and a domain."_s} << qint64(20);
+}
+
+void TestListingRules::check()
+{
+    QFETCH(ListingFieldKey, key);
+    QFETCH(QString, value);
+    QFETCH(QString, name);
+    QFETCH(bool, firstVersion);
+    QFETCH(FieldStatus, status);
+    QFETCH(QStringList, notes);
+    QFETCH(qint64, length);
+
+    ListingContext context;
+    if (key != ListingFieldKey::name)
+        context.values.insert(ListingFieldKey::name, name);
+    context.values.insert(key, value);
+    context.isFirstVersion = firstVersion;
+    context.now = QDateTime(QDate(2025, 6, 15), QTime(12, 0));
+
+    const FieldCheck result = ListingRules::check(key, context);
+    QCOMPARE(describe(result.notes), notes);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.length, length);
+    QCOMPARE(result.key, key);
+    QCOMPARE(result.limit, FieldCatalog::spec(key).limit);
+}
+
+void TestListingRules::keywordNotes_data()
+{
+    QTest::addColumn<QString>("keywords");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("every waste, in order")
+        << u"habit, best,free, yoga,yoga"_s
+        << QStringList{u"needsWork|“habit” already come from your name or subtitle. Apple indexes those, so repeating them here is waste."_s,
+                       u"needsWork|“best”, “free” are ignored or risky in the keyword field."_s,
+                       u"needsWork|Duplicate: “yoga”. Each word only needs to appear once."_s,
+                       u"needsWork|2 bytes spent on spaces after commas. Commas alone separate terms."_s};
+    QTest::newRow("short but clean")
+        << u"yoga,mat"_s << QStringList{u"needsWork|92 bytes unused. That's room for 2–3 more terms."_s};
+    QTest::newRow("85 bytes and clean") << (QString(42, u'a') + u',' + QString(42, u'b')) << QStringList{};
+}
+
+void TestListingRules::keywordNotes()
+{
+    QFETCH(QString, keywords);
+    QFETCH(QStringList, notes);
+    ListingContext context;
+    context.values.insert(ListingFieldKey::name, u"Habit"_s);
+    context.values.insert(ListingFieldKey::keywords, keywords);
+    QCOMPARE(describe(ListingRules::check(ListingFieldKey::keywords, context).notes), notes);
+}
+
+void TestListingRules::placeholderAndClaims_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("placeholder");
+    QTest::addColumn<QString>("claim"); // empty: none
+    QTest::newRow("todo with colon") << u"TODO: write this"_s << true << QString();
+    QTest::newRow("todos is another word") << u"Todos for teams"_s << false << QString();
+    QTest::newRow("lorem ipsum") << u"Lorem Ipsum dolor"_s << true << QString();
+    QTest::newRow("your app name") << u"Your App Name"_s << true << QString();
+    QTest::newRow("bestseller is not best") << u"Bestseller list"_s << false << QString();
+    QTest::newRow("number one before free") << u"Free, the number one planner"_s << false << u"number one"_s;
+    QTest::newRow("no. 1") << u"The No. 1 app"_s << false << u"no. 1"_s;
+    QTest::newRow("top-rated") << u"Top-Rated"_s << false << u"top-rated"_s;
+    QTest::newRow("hash needs no boundary") << u"App#1"_s << false << u"#1"_s;
+}
+
+void TestListingRules::placeholderAndClaims()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, placeholder);
+    QFETCH(QString, claim);
+    QCOMPARE(looksLikePlaceholder(text), placeholder);
+    QCOMPARE(claimWord(text), claim.isEmpty() ? std::nullopt : std::optional<QString>(claim));
+}
+
+void TestListingRules::statusOrder()
+{
+    QVERIFY(FieldStatus::ok < FieldStatus::needsWork);
+    QVERIFY(FieldStatus::needsWork < FieldStatus::missing);
+    QVERIFY(FieldStatus::missing < FieldStatus::blocking);
+    QCOMPARE(rank(FieldStatus::blocking), 3);
+    QCOMPARE(title(FieldStatus::needsWork), u"Needs work"_s);
+    QCOMPARE(title(FieldStatus::ok), u"Ready"_s);
+    QCOMPARE(fromRaw<FieldStatus>(u"needsWork"), std::optional(FieldStatus::needsWork));
+    QCOMPARE(fromRaw<FieldStatus>(u"Blocking"), std::nullopt);
+}
+
+void TestListingRules::readiness_data()
+{
+    QTest::addColumn<QList<FieldStatus>>("statuses");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<qsizetype>("remaining");
+    QTest::addColumn<QString>("summary");
+    using S = FieldStatus;
+    QList<S> tenAndOne(10, S::ok);
+    tenAndOne.append(S::needsWork);
+    QTest::newRow("ten ready, one needs work") << tenAndOne << 96 << qsizetype(1) << u"96% ready. 1 field to go."_s;
+    QTest::newRow("all ready") << QList<S>(11, S::ok) << 100 << qsizetype(0) << u"100% ready. Nothing left to fix."_s;
+    QTest::newRow("empty") << QList<S>{} << 0 << qsizetype(0) << u"0% ready. Nothing left to fix."_s;
+    // (1 + 0.6 + 0 + 0) / 4 = 0.4; two blocking-like rows count nothing.
+    QTest::newRow("missing and blocking count nothing")
+        << QList<S>{S::ok, S::needsWork, S::missing, S::blocking} << 40 << qsizetype(3) << u"40% ready. 3 fields to go."_s;
+    // 5 of 8 ready: 62.5 exactly.
+    QList<S> half{S::ok, S::ok, S::ok, S::missing, S::missing, S::missing, S::ok, S::ok};
+    QTest::newRow("exact half rounds up") << half << 63 << qsizetype(3) << u"63% ready. 3 fields to go."_s;
+}
+
+void TestListingRules::readiness()
+{
+    QFETCH(QList<FieldStatus>, statuses);
+    QFETCH(int, percent);
+    QFETCH(qsizetype, remaining);
+    QFETCH(QString, summary);
+    const ListingReadiness readiness{statuses};
+    QCOMPARE(readiness.percent(), percent);
+    QCOMPARE(readiness.remaining(), remaining);
+    QCOMPARE(readiness.summary(), summary);
+    QCOMPARE(readiness.count(FieldStatus::blocking), statuses.count(FieldStatus::blocking));
+}
+
+QTEST_GUILESS_MAIN(TestListingRules)
+#include "tst_listingrules.moc"

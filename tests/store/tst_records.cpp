@@ -1,0 +1,478 @@
+#include "ChangeRecord.h"
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ScreenshotRecord.h"
+#include "SnapshotRecord.h"
+#include "StoreSchema.h"
+
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ProjectRecord *newProject(const QString &name = QStringLiteral("Pulse"))
+{
+    return new ProjectRecord(name, QStringLiteral("iOS"), QStringLiteral("1.0"), QStringLiteral("#2F9BFF"),
+                             QStringLiteral("en-US"), QStringLiteral("prePublish"), true, QStringLiteral("© 2026 "),
+                             {});
+}
+
+qint64 count(ModelContext &context, const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(context.connectionName()));
+    if (!query.exec(sql) || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+// Gives every persisted property of a record a distinct, non-default value.
+void fillEveryProperty(QObject *record)
+{
+    const QMetaObject *meta = record->metaObject();
+    const QDateTime base(QDate(2026, 2, 3), QTime(4, 5, 6, 789), Qt::UTC);
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        const QString name = QString::fromLatin1(p.name());
+        const QMetaType type = p.metaType();
+        QVariant v;
+        if (type == QMetaType::fromType<QUuid>())
+            continue;
+        else if (type == QMetaType::fromType<QString>())
+            v = QVariant::fromValue(name + QStringLiteral(" · é"));
+        else if (type == QMetaType::fromType<std::optional<QString>>())
+            v = QVariant::fromValue(std::optional<QString>(name));
+        else if (type == QMetaType::fromType<qint64>())
+            v = QVariant::fromValue(qint64(i) * 1000003);
+        else if (type == QMetaType::fromType<std::optional<qint64>>())
+            v = QVariant::fromValue(std::optional<qint64>(-i));
+        else if (type == QMetaType::fromType<bool>())
+            v = QVariant::fromValue(!p.read(record).toBool());
+        else if (type == QMetaType::fromType<QDateTime>())
+            v = QVariant::fromValue(base.addSecs(i));
+        else if (type == QMetaType::fromType<std::optional<QDateTime>>())
+            v = QVariant::fromValue(std::optional<QDateTime>(base.addDays(i)));
+        else if (type == QMetaType::fromType<QByteArray>())
+            v = QVariant::fromValue(QByteArray("\x00\x01", 2) + name.toUtf8());
+        else if (type == QMetaType::fromType<std::optional<QByteArray>>())
+            v = QVariant::fromValue(std::optional<QByteArray>(name.toUtf8() + QByteArray("\x00", 1)));
+        else if (type == QMetaType::fromType<QStringList>())
+            v = QVariant::fromValue(QStringList{name, QStringLiteral("b"), name});
+        else if (type == QMetaType::fromType<QMap<QString, QString>>())
+            v = QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("name"), name}, {QStringLiteral("x"), QString()}});
+        else
+            QFAIL(qPrintable(QStringLiteral("no sample value for ") + name));
+        QVERIFY2(p.write(record, v), p.name());
+    }
+}
+
+void compareEveryProperty(QObject *expected, QObject *actual)
+{
+    const QMetaObject *meta = expected->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        QVERIFY2(p.read(expected) == p.read(actual), p.name());
+    }
+}
+
+} // namespace
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void newProjectHasTheDeclaredDefaults();
+    void newMembersHaveTheDeclaredDefaults();
+    void everyPropertySurvivesAReopen();
+    void emptyTextIsNotAbsent();
+    void membersLoadInInsertionOrder();
+    void deletingAProjectCascades();
+    void deletingAMemberLeavesTheRest();
+    void insertingAKnownIDUpdatesAndKeepsMembers();
+    void identityIsTheObject();
+    void writesNotifyOnlyTheirProperty();
+    void changesReachTheFileOnlyOnSave();
+    void aFailedSaveWritesNothing();
+    void anEmptyFileIsMigrated();
+    void aNewerFileIsRefused();
+    void treatsAsFirstVersion_data();
+    void treatsAsFirstVersion();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path() const { return m_dir->filePath(QStringLiteral("store.sqlite")); }
+};
+
+void TestRecords::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestRecords::newProjectHasTheDeclaredDefaults()
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    std::unique_ptr<ProjectRecord> a(newProject());
+    std::unique_ptr<ProjectRecord> b(newProject());
+    QVERIFY(a->createdAt() >= before);
+    QVERIFY(a->id() != b->id());
+    QVERIFY(a.get() != b.get());
+    QCOMPARE(a->ascVersionEditable(), false);
+    QCOMPARE(a->codeFactsForNobi(), true);
+    QCOMPARE(a->ascAppID(), std::nullopt);
+    QCOMPARE(a->marketData(), std::nullopt);
+    QCOMPARE(a->skippedFindingsData(), std::nullopt);
+    QVERIFY(a->locales().isEmpty() && a->changes().isEmpty() && a->snapshots().isEmpty() && a->screenshots().isEmpty());
+    QCOMPARE(a->copyright(), QStringLiteral("© 2026 "));
+}
+
+void TestRecords::newMembersHaveTheDeclaredDefaults()
+{
+    LocaleRecord locale(QStringLiteral("de-DE"), false, {});
+    QCOMPARE(locale.needsReview(), false);
+    QCOMPARE(locale.versionLocalizationID(), std::nullopt);
+    QCOMPARE(locale.generationMode(), std::nullopt);
+    QVERIFY(!locale.values().contains(QStringLiteral("name")));
+    QCOMPARE(locale.project(), nullptr);
+
+    ChangeRecord first(std::nullopt, QStringLiteral("name"), QString(), QStringLiteral("Pulse"), QStringLiteral("user"), std::nullopt);
+    ChangeRecord second(std::nullopt, QStringLiteral("name"), QString(), QStringLiteral("Pulse"), QStringLiteral("user"), std::nullopt);
+    QVERIFY(first.id() != second.id());
+    QVERIFY(second.date() >= first.date());
+    QCOMPARE(first.note(), std::nullopt);
+    QCOMPARE(first.localeCode(), std::nullopt);
+
+    ScreenshotRecord shot(std::nullopt, QStringLiteral("en-US"), QStringLiteral("APP_IPHONE_67"), 0, 1290, 2796,
+                          QStringLiteral("a.png"), std::nullopt);
+    QVERIFY(shot.isLocalOnly());
+    QCOMPARE(shot.hasAlpha(), false);
+    QCOMPARE(shot.removeOnApply(), false);
+    shot.setAscID(QStringLiteral("ASC1"));
+    QVERIFY(!shot.isLocalOnly());
+
+    SnapshotRecord snapshot(QStringLiteral("Project created"), QStringLiteral("baseline"), QByteArray("{}"), std::nullopt);
+    const QUuid id = snapshot.id();
+    const QDateTime date = snapshot.date();
+    QCOMPARE(snapshot.score(), std::nullopt);
+    snapshot.setScore(72);
+    QCOMPARE(snapshot.id(), id);
+    QCOMPARE(snapshot.date(), date);
+    QCOMPARE(snapshot.payload(), QByteArray("{}"));
+}
+
+void TestRecords::everyPropertySurvivesAReopen()
+{
+    auto context = ModelContext::open(path());
+    QVERIFY(context);
+    ProjectRecord *project = context->insert(newProject());
+    fillEveryProperty(project);
+    auto *locale = new LocaleRecord(QStringLiteral("en-US"), true, {});
+    auto *change = new ChangeRecord(QStringLiteral("en-US"), QStringLiteral("name"), QString(), QStringLiteral("x"),
+                                    QStringLiteral("user"), QStringLiteral("note"));
+    auto *snapshot = new SnapshotRecord(QStringLiteral("l"), QStringLiteral("baseline"), QByteArray("{}"), 5);
+    auto *shot = new ScreenshotRecord(QStringLiteral("A"), QStringLiteral("en-US"), QStringLiteral("APP_IPHONE_67"), 1,
+                                      2, 3, std::nullopt, std::nullopt);
+    project->appendLocale(locale);
+    project->appendChange(change);
+    project->appendSnapshot(snapshot);
+    project->appendScreenshot(shot);
+    for (QObject *record : std::initializer_list<QObject *>{locale, change, snapshot, shot})
+        fillEveryProperty(record);
+    QCOMPARE(context->save(), std::nullopt);
+
+    auto reopened = ModelContext::open(path());
+    QVERIFY(reopened);
+    const QList<ProjectRecord *> projects = reopened->fetchProjects();
+    QCOMPARE(projects.size(), 1);
+    ProjectRecord *loaded = projects.first();
+    QVERIFY(!loaded->hasChanges());
+    compareEveryProperty(project, loaded);
+    QCOMPARE(loaded->locales().size(), 1);
+    compareEveryProperty(locale, loaded->locales().first());
+    compareEveryProperty(change, loaded->changes().first());
+    compareEveryProperty(snapshot, loaded->snapshots().first());
+    compareEveryProperty(shot, loaded->screenshots().first());
+    QCOMPARE(loaded->locales().first()->project(), loaded);
+}
+
+void TestRecords::emptyTextIsNotAbsent()
+{
+    auto context = ModelContext::openInMemory();
+    QVERIFY(context);
+    ProjectRecord *project = context->insert(newProject(QString()));
+    project->setAppStory(QString());
+    project->setStoreIconData(QByteArray());
+    project->setCopyright(QString());
+    QCOMPARE(context->save(), std::nullopt);
+    QSqlQuery query(QSqlDatabase::database(context->connectionName()));
+    QVERIFY(query.exec(QStringLiteral("SELECT \"appStory\" IS NULL, \"storeIconData\" IS NULL, \"name\" FROM \"ProjectRecord\"")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
+    QCOMPARE(query.value(1).toInt(), 0);
+    QCOMPARE(query.value(2).toString(), QString());
+}
+
+void TestRecords::membersLoadInInsertionOrder()
+{
+    {
+        auto context = ModelContext::open(path());
+        ProjectRecord *project = context->insert(newProject());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // Dates run backwards so that only the insertion order can explain the loaded order.
+        for (int i = 0; i < 5; ++i)
+            project->appendChange(new ChangeRecord(std::nullopt, QString::number(i), QString(), QString(),
+                                                   QStringLiteral("user"), std::nullopt, now.addSecs(-i)));
+        QCOMPARE(context->save(), std::nullopt);
+    }
+    auto context = ModelContext::open(path());
+    ProjectRecord *project = context->fetchProjects().first();
+    // One appended before the stored ones are loaded still comes last.
+    project->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("5"), QString(), QString(), QStringLiteral("user"), std::nullopt));
+    QStringList fields;
+    for (ChangeRecord *change : project->changes())
+        fields.append(change->field());
+    QCOMPARE(fields, QStringList({"0", "1", "2", "3", "4", "5"}));
+}
+
+void TestRecords::deletingAProjectCascades()
+{
+    auto context = ModelContext::open(path());
+    QList<ProjectRecord *> projects;
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        ProjectRecord *project = context->insert(newProject(name));
+        project->appendLocale(new LocaleRecord(QStringLiteral("en-US"), true, {}));
+        project->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("name"), QString(), name, QStringLiteral("user"), std::nullopt));
+        project->appendSnapshot(new SnapshotRecord(QStringLiteral("s"), QStringLiteral("baseline"), {}, std::nullopt));
+        project->appendScreenshot(new ScreenshotRecord(std::nullopt, QStringLiteral("en-US"), QStringLiteral("T"), 0, 1, 1, std::nullopt, std::nullopt));
+        projects.append(project);
+    }
+    QCOMPARE(context->save(), std::nullopt);
+
+    // Delete the stored project from a fresh context whose lists were never loaded.
+    auto second = ModelContext::open(path());
+    second->deleteRecord(second->project(projects.first()->id()));
+    QCOMPARE(second->save(), std::nullopt);
+    for (const char *table : {"LocaleRecord", "ChangeRecord", "SnapshotRecord", "ScreenshotRecord"}) {
+        QCOMPARE(count(*second, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), 1);
+        QCOMPARE(count(*second, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"project\" = 2").arg(table)), 1);
+    }
+    QCOMPARE(second->fetchProjects().size(), 1);
+    QCOMPARE(second->fetchProjects().first()->name(), QStringLiteral("B"));
+}
+
+void TestRecords::deletingAMemberLeavesTheRest()
+{
+    auto context = ModelContext::open(path());
+    ProjectRecord *project = context->insert(newProject());
+    for (int i = 0; i < 3; ++i)
+        project->appendChange(new ChangeRecord(std::nullopt, QString::number(i), QString(), QString(), QStringLiteral("user"), std::nullopt));
+    QCOMPARE(context->save(), std::nullopt);
+    QSignalSpy listSpy(project, &ProjectRecord::changesChanged);
+    ChangeRecord *middle = project->changes().at(1);
+    context->deleteRecord(middle);
+    QCOMPARE(listSpy.count(), 1);
+    QCOMPARE(project->changes().size(), 2);
+    QCOMPARE(context->save(), std::nullopt);
+
+    auto reopened = ModelContext::open(path());
+    ProjectRecord *loaded = reopened->fetchProjects().first();
+    QCOMPARE(loaded->changes().size(), 2);
+    QCOMPARE(loaded->changes().at(0)->field(), QStringLiteral("0"));
+    QCOMPARE(loaded->changes().at(1)->field(), QStringLiteral("2"));
+}
+
+void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()
+{
+    QUuid id;
+    {
+        auto context = ModelContext::open(path());
+        ProjectRecord *project = context->insert(newProject(QStringLiteral("Old")));
+        id = project->id();
+        project->appendLocale(new LocaleRecord(QStringLiteral("en-US"), true, {{QStringLiteral("name"), QStringLiteral("Old")}}));
+        QCOMPARE(context->save(), std::nullopt);
+    }
+    auto context = ModelContext::open(path());
+    auto replacement = std::unique_ptr<ProjectRecord>(newProject(QStringLiteral("New")));
+    replacement->setId(id);
+    replacement->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("name"), QStringLiteral("Old"),
+                                               QStringLiteral("New"), QStringLiteral("import"), std::nullopt));
+    ProjectRecord *stored = context->insert(replacement.get());
+    QVERIFY(stored != replacement.get());
+    QCOMPARE(stored->name(), QStringLiteral("New"));
+    QCOMPARE(context->save(), std::nullopt);
+
+    auto reopened = ModelContext::open(path());
+    QCOMPARE(reopened->fetchProjects().size(), 1);
+    ProjectRecord *loaded = reopened->project(id);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->name(), QStringLiteral("New"));
+    QCOMPARE(loaded->locales().size(), 1);
+    QCOMPARE(loaded->changes().size(), 1);
+}
+
+void TestRecords::identityIsTheObject()
+{
+    {
+        auto context = ModelContext::open(path());
+        ProjectRecord *project = context->insert(newProject());
+        project->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), false, {}));
+        project->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), false, {}));
+        QCOMPARE(context->save(), std::nullopt);
+    }
+    auto context = ModelContext::open(path());
+    ProjectRecord *project = context->fetchProjects().first();
+    QCOMPARE(context->fetchProjects().first(), project);
+    QCOMPARE(context->project(project->id()), project);
+    const QList<LocaleRecord *> locales = project->locales();
+    QCOMPARE(project->locales(), locales);
+    // Same code, two records, two identities.
+    QVERIFY(locales.at(0) != locales.at(1));
+    QVERIFY(locales.at(0)->persistentModelID() != locales.at(1)->persistentModelID());
+    const PersistentIdentifier before = locales.at(0)->persistentModelID();
+    const size_t hash = qHash(before);
+    locales.at(0)->setValues({{QStringLiteral("name"), QStringLiteral("Puls")}});
+    QCOMPARE(locales.at(0)->persistentModelID(), before);
+    QCOMPARE(qHash(locales.at(0)->persistentModelID()), hash);
+}
+
+void TestRecords::writesNotifyOnlyTheirProperty()
+{
+    std::unique_ptr<ProjectRecord> project(newProject());
+    QSignalSpy name(project.get(), &ProjectRecord::nameChanged);
+    QSignalSpy version(project.get(), &ProjectRecord::versionChanged);
+    project->setName(QStringLiteral("Pulse 2"));
+    project->setName(QStringLiteral("Pulse 2"));
+    QCOMPARE(name.count(), 1);
+    QCOMPARE(version.count(), 0);
+    // Writing through the property name takes the same path.
+    QVERIFY(project->setProperty("version", QVariant::fromValue(QStringLiteral("2.0"))));
+    QCOMPARE(version.count(), 1);
+    QCOMPARE(project->version(), QStringLiteral("2.0"));
+}
+
+void TestRecords::changesReachTheFileOnlyOnSave()
+{
+    auto writer = ModelContext::open(path());
+    ProjectRecord *project = writer->insert(newProject(QStringLiteral("Before")));
+    QCOMPARE(writer->save(), std::nullopt);
+    QVERIFY(!writer->hasChanges());
+    project->setName(QStringLiteral("After"));
+    QVERIFY(writer->hasChanges());
+    {
+        auto reader = ModelContext::open(path());
+        QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("Before"));
+    }
+    QCOMPARE(writer->save(), std::nullopt);
+    auto reader = ModelContext::open(path());
+    QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("After"));
+}
+
+void TestRecords::aFailedSaveWritesNothing()
+{
+    auto context = ModelContext::open(path());
+    ProjectRecord *a = context->insert(newProject(QStringLiteral("A")));
+    ProjectRecord *b = context->insert(newProject(QStringLiteral("B")));
+    QCOMPARE(context->save(), std::nullopt);
+    a->setName(QStringLiteral("A2"));
+    b->setId(a->id()); // two projects with one id cannot be stored
+    const std::optional<StoreError> error = context->save();
+    QVERIFY(error);
+    QCOMPARE(error->code, StoreError::Code::saveFailed);
+    QVERIFY(context->hasChanges());
+    auto reader = ModelContext::open(path());
+    QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A"));
+}
+
+void TestRecords::anEmptyFileIsMigrated()
+{
+    auto context = ModelContext::open(path());
+    QVERIFY(context);
+    QCOMPARE(context->schemaVersion(), StoreSchema::currentVersion());
+    QCOMPARE(count(*context, QStringLiteral("PRAGMA foreign_keys")), 1);
+    QSqlQuery query(QSqlDatabase::database(context->connectionName()));
+    QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+
+    // Every table holds the schema's properties, in schema order, with the declared defaults.
+    const QList<std::pair<QString, QList<PropertyDescription>>> tables{
+        {QStringLiteral("ProjectRecord"), ProjectRecord::schemaDescription()},
+        {QStringLiteral("LocaleRecord"), LocaleRecord::schemaDescription()},
+        {QStringLiteral("ChangeRecord"), ChangeRecord::schemaDescription()},
+        {QStringLiteral("SnapshotRecord"), SnapshotRecord::schemaDescription()},
+        {QStringLiteral("ScreenshotRecord"), ScreenshotRecord::schemaDescription()},
+    };
+    const QList<int> propertyCounts{49, 10, 9, 7, 17};
+    for (int t = 0; t < tables.size(); ++t) {
+        const auto &[table, description] = tables.at(t);
+        QCOMPARE(description.size(), propertyCounts.at(t));
+        QStringList expected{QStringLiteral("pk")};
+        QStringList defaults{QString()};
+        for (const PropertyDescription &p : description) {
+            if (p.kind == PropertyKind::toMany)
+                continue;
+            expected.append(p.name);
+            defaults.append(p.declaredDefault);
+        }
+        QStringList actual, actualDefaults;
+        QVERIFY(query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)));
+        while (query.next()) {
+            actual.append(query.value(1).toString());
+            actualDefaults.append(query.value(4).toString());
+        }
+        QCOMPARE(actual, expected);
+        QCOMPARE(actualDefaults, defaults);
+    }
+    QCOMPARE(count(*context, QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('ProjectRecord') WHERE \"unique\" = 1")), 1);
+}
+
+void TestRecords::aNewerFileIsRefused()
+{
+    {
+        auto context = ModelContext::open(path());
+        QSqlQuery query(QSqlDatabase::database(context->connectionName()));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 99")));
+    }
+    std::optional<StoreError> error;
+    QVERIFY(!ModelContext::open(path(), &error));
+    QVERIFY(error);
+    QCOMPARE(error->code, StoreError::Code::newerSchema);
+}
+
+void TestRecords::treatsAsFirstVersion_data()
+{
+    QTest::addColumn<bool>("isFirstVersion");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("planned");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("first version wins") << true << true << true << true << true;
+    QTest::newRow("not linked") << false << false << false << false << false;
+    QTest::newRow("linked, editable") << false << true << true << false << false;
+    QTest::newRow("linked, locked, nothing planned") << false << true << false << false << true;
+    QTest::newRow("linked, locked, next version planned") << false << true << false << true << false;
+}
+
+void TestRecords::treatsAsFirstVersion()
+{
+    QFETCH(bool, isFirstVersion);
+    QFETCH(bool, linked);
+    QFETCH(bool, editable);
+    QFETCH(bool, planned);
+    QFETCH(bool, expected);
+    std::unique_ptr<ProjectRecord> project(newProject());
+    project->setIsFirstVersion(isFirstVersion);
+    if (linked)
+        project->setAscAppID(QStringLiteral("123"));
+    project->setAscVersionEditable(editable);
+    if (planned)
+        project->setPlannedVersion(QStringLiteral("1.1"));
+    QCOMPARE(project->treatsAsFirstVersion(), expected);
+}
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "tst_records.moc"

@@ -111,3 +111,11 @@ std::optional<QString> appInfoLockReason(const Facts &facts)
 }
 
 } // namespace VersionLocks
+
+#include "ProjectRecord.h"
+
+VersionLocks::Facts VersionLocks::facts(const ProjectRecord &project)
+{
+    return Facts{project.ascAppID(),      project.ascVersionEditable(), project.plannedVersion(),
+                 project.version(),       project.ascVersionState(),    project.ascAppInfoState()};
+}

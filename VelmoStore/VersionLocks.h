@@ -43,3 +43,10 @@ enum class FieldFamily { appInfo, version, promotionalText };
 [[nodiscard]] QString stateWords(const QString &constant);
 
 } // namespace VersionLocks
+
+class ProjectRecord;
+
+namespace VersionLocks {
+// The lock facts of a project as it is now.
+[[nodiscard]] Facts facts(const ProjectRecord &project);
+} // namespace VersionLocks

@@ -1,15 +1,25 @@
 #pragma once
 
+#include "MarketState.h"
 #include "PersistentRecord.h"
+#include "StoredAuditValues.h"
+#include "StoredList.h"
+
+#include "analytics/AnalyticsCache.h"
+#include "analytics/StoreChange.h"
+#include "json/StoredJSON.h"
+#include "listing/ListingFieldKey.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class ChangeRecord;
@@ -189,6 +199,64 @@ public:
     // Whether the listing rules treat the version as a first one (no What's New required).
     [[nodiscard]] bool treatsAsFirstVersion() const;
 
+    // --- values kept as JSON ----------------------------------------------------------------
+    // Each read decodes the stored bytes anew and each write replaces them whole; the change
+    // signal is the one of the Data property. Stored data that cannot be read gives the empty
+    // value and stays untouched (reported once); list elements that cannot be read are left out
+    // of the read and written back in place by the next write.
+
+    // Ids of the findings the user skipped, duplicates kept; an empty list clears the data.
+    [[nodiscard]] QStringList skippedFindings() const;
+    void setSkippedFindings(const QStringList &findingIDs);
+    // The concessions in stored order; always written, "[]" when empty.
+    [[nodiscard]] QList<StoredConcession> concessions() const;
+    void setConcessions(const QList<StoredConcession> &concessions);
+    // The assistant's last full audit; none clears the data.
+    [[nodiscard]] std::optional<StoredAIAudit> aiAudit() const;
+    void setAiAudit(const std::optional<StoredAIAudit> &audit);
+    // The market research state; the empty state (storefront "us") when there is none. A state
+    // that cannot be encoded clears the data.
+    [[nodiscard]] MarketState market() const;
+    void setMarket(const MarketState &market);
+    // The cached analytics; the empty cache when there is none.
+    [[nodiscard]] AnalyticsCache analyticsCache() const;
+    void setAnalyticsCache(const AnalyticsCache &cache);
+
+    // A stored JSON list read element by element (absent or non-array data reads as empty).
+    template<typename T>
+    [[nodiscard]] StoredList::Decoded<T> storedArray(const QString &property, const std::optional<QByteArray> &data,
+                                                    const std::function<std::optional<T>(const QJsonValue &)> &element) const
+    {
+        if (!data)
+            return {};
+        const std::optional<QJsonArray> array = StoredJSON::decodeArray(*data);
+        if (!array) {
+            reportUnreadable(property, *data, -1);
+            return {};
+        }
+        StoredList::Decoded<T> decoded = StoredList::decode<T>(*array, element);
+        if (!decoded.unread.isEmpty())
+            reportUnreadable(property, *data, decoded.unread.size());
+        return decoded;
+    }
+
+    // The listing changes that reached the store (from the "live" and "applied" snapshots), at
+    // most one per UTC day, oldest first.
+    [[nodiscard]] QList<StoreChange> storeChanges();
+
+    // --- generation base of adapted locales -----------------------------------------------
+    // The six fields an adapted locale is based on.
+    [[nodiscard]] static const QList<ListingFieldKey> &generationBaseFields();
+    // The primary locale's texts of the six fields (empty texts where missing).
+    [[nodiscard]] QMap<QString, QString> primaryValues();
+    // 16 hex digits over every text of the primary locale.
+    [[nodiscard]] QString primaryValuesFingerprint();
+    // Stamps a locale just generated from the primary texts with their fingerprint and copy.
+    void recordGenerationBase(LocaleRecord *locale);
+    // The drifted fields of an adapted locale; none when it drifted but the fields are unknown.
+    [[nodiscard]] std::optional<QList<ListingFieldKey>> staleFields(LocaleRecord *locale);
+    [[nodiscard]] std::optional<QStringList> staleFieldLabels(LocaleRecord *locale);
+
     // The persisted properties in schema order.
     [[nodiscard]] static QList<PropertyDescription> schemaDescription();
 
@@ -264,12 +332,16 @@ private:
     template<typename F>
     void withList(RecordEntity entity, F &&f);
     void appendMember(ProjectMember *member);
+    // Logs stored data that cannot be read, once per property and content.
+    void reportUnreadable(const QString &property, const QByteArray &data, qsizetype elements) const;
+    [[nodiscard]] LocaleRecord *primaryLocaleRecord();
     void removeMember(ProjectMember *member);
     void ensureLoaded(RecordEntity entity);
     void emitListChanged(RecordEntity entity);
     // Every member held in memory, of all four lists.
     [[nodiscard]] QList<ProjectMember *> loadedMembers() const;
 
+    mutable QSet<size_t> m_reportedUnreadable;
     MemberList<ScreenshotRecord> m_screenshots;
     MemberList<LocaleRecord> m_locales;
     MemberList<ChangeRecord> m_changes;

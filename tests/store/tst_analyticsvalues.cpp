@@ -1,4 +1,6 @@
+#include "analytics/AnalyticsCache.h"
 #include "analytics/AnalyticsDay.h"
+#include "json/StoredJSON.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -10,6 +12,11 @@ private Q_SLOTS:
     void dayKeyIsTheUTCDay_data();
     void dayKeyIsTheUTCDay();
     void countryLanguages();
+    void cacheRoundTrips();
+    void emptyCacheReadsFromAnEmptyObject();
+    void cacheShapes_data();
+    void cacheShapes();
+    void cacheWithANonFiniteNumberCannotBeWritten();
 };
 
 void TestAnalyticsValues::dayKeyIsTheUTCDay_data()
@@ -37,6 +44,63 @@ void TestAnalyticsValues::countryLanguages()
     QCOMPARE(countryLanguage(QStringLiteral("IL")), std::optional<QString>(QStringLiteral("he")));
     QCOMPARE(countryLanguage(QStringLiteral("mx")), std::nullopt);
     QCOMPARE(countryLanguage(QStringLiteral("US")), std::nullopt);
+}
+
+void TestAnalyticsValues::cacheRoundTrips()
+{
+    AnalyticsCache cache;
+    cache.usage.insert(QStringLiteral("2026-01-09"), QJsonObject{{QStringLiteral("sessions"), 4}, {QStringLiteral("proceedsUSD"), 1.5}});
+    cache.sales.insert(QStringLiteral("2026-01-08"), QJsonObject{{QStringLiteral("downloads"), 2}});
+    cache.vendorNumber = QStringLiteral("8800");
+    cache.salesRefreshedAt = QDateTime(QDate(2026, 1, 9), QTime(1, 2, 3, 456), Qt::UTC);
+    cache.days.append(QJsonObject{{QStringLiteral("date"), QStringLiteral("2026-01-09")}, {QStringLiteral("source"), QStringLiteral("search")}});
+    cache.territories[QStringLiteral("2026-01-09")][QStringLiteral("US")] = 9007199254740993LL;
+    cache.seenInstances = {QStringLiteral("i1"), QStringLiteral("i2")};
+    cache.requestIDs = {QStringLiteral("r2"), QStringLiteral("r1")};
+    cache.requestedAt = QDateTime(QDate(2025, 12, 1), QTime(0, 0), Qt::UTC);
+    cache.insights = QJsonObject{{QStringLiteral("headline"), QStringLiteral("Up")}};
+    cache.questions.append(QJsonObject{{QStringLiteral("question"), QStringLiteral("Why?")}});
+    const std::optional<QByteArray> bytes = cache.encode();
+    QVERIFY(bytes);
+    QCOMPARE(AnalyticsCache::decode(*bytes), std::optional<AnalyticsCache>(cache));
+    const QJsonObject object = *StoredJSON::decodeObject(*bytes);
+    QVERIFY(!object.contains(QStringLiteral("refreshedAt")));
+}
+
+void TestAnalyticsValues::emptyCacheReadsFromAnEmptyObject()
+{
+    QCOMPARE(AnalyticsCache::decode("{}"), std::optional<AnalyticsCache>(AnalyticsCache()));
+    QCOMPARE(AnalyticsCache::decode(R"({"days":null,"unknown":1})"), std::optional<AnalyticsCache>(AnalyticsCache()));
+    const QJsonObject empty = *StoredJSON::decodeObject(*AnalyticsCache().encode());
+    QCOMPARE(empty.keys().size(), 7);
+}
+
+void TestAnalyticsValues::cacheShapes_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("territory downloads with a fraction") << QByteArray(R"({"territories":{"2026-01-01":{"US":1.5}}})") << false;
+    QTest::newRow("territories as an array") << QByteArray(R"({"territories":[]})") << false;
+    QTest::newRow("a day that is not an object") << QByteArray(R"({"days":[1]})") << false;
+    QTest::newRow("request id that is a number") << QByteArray(R"({"requestIDs":[1]})") << false;
+    QTest::newRow("date as text") << QByteArray(R"({"refreshedAt":"yesterday"})") << false;
+    QTest::newRow("not json") << QByteArray("nope") << false;
+    QTest::newRow("an array document") << QByteArray("[]") << false;
+    QTest::newRow("dates as numbers") << QByteArray(R"({"refreshedAt":1.5,"salesRefreshedAt":0})") << true;
+}
+
+void TestAnalyticsValues::cacheShapes()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, reads);
+    QCOMPARE(AnalyticsCache::decode(json).has_value(), reads);
+}
+
+void TestAnalyticsValues::cacheWithANonFiniteNumberCannotBeWritten()
+{
+    AnalyticsCache cache;
+    cache.usage.insert(QStringLiteral("2026-01-09"), QJsonObject{{QStringLiteral("proceedsUSD"), std::numeric_limits<double>::quiet_NaN()}});
+    QCOMPARE(cache.encode(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestAnalyticsValues)

@@ -1,0 +1,299 @@
+// The project record's values kept as JSON and the values it derives from its members.
+#include "ProjectRecord.h"
+
+#include "LocaleRecord.h"
+#include "SnapshotRecord.h"
+
+#include "ListingSnapshot.h"
+#include "analytics/AnalyticsDay.h"
+#include "listing/FieldCatalog.h"
+#include "text/Text.h"
+
+#include <QCryptographicHash>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcProjectValues, "velmo.store.values")
+
+namespace {
+
+// Ascending by Unicode code points (UTF-8 byte order is code point order).
+bool codePointLess(const QString &a, const QString &b)
+{
+    return a.toUtf8() < b.toUtf8();
+}
+
+std::optional<QByteArray> encodeArray(const QJsonArray &array)
+{
+    return StoredJSON::encode(array);
+}
+
+template<typename T>
+QJsonArray arrayOf(const QList<T> &items)
+{
+    QJsonArray out;
+    for (const T &item : items)
+        out.append(item.toJson());
+    return out;
+}
+
+const std::function<std::optional<QString>(const QJsonValue &)> textElement = [](const QJsonValue &v) {
+    return StoredJSON::toText(v);
+};
+
+} // namespace
+
+void ProjectRecord::reportUnreadable(const QString &property, const QByteArray &data, qsizetype elements) const
+{
+    const size_t key = qHashMulti(0, property, data);
+    if (m_reportedUnreadable.contains(key))
+        return;
+    m_reportedUnreadable.insert(key);
+    if (elements < 0)
+        qCWarning(lcProjectValues).noquote() << "[Store]" << property << "of project" << StoredJSON::uuidText(m_id)
+                                             << "cannot be read; it reads as empty and stays stored until replaced";
+    else
+        qCWarning(lcProjectValues).noquote() << "[Store]" << elements << "element(s) of" << property << "of project"
+                                             << StoredJSON::uuidText(m_id)
+                                             << "cannot be read; they are left out and kept as stored";
+}
+
+QStringList ProjectRecord::skippedFindings() const
+{
+    return storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, textElement).items;
+}
+
+void ProjectRecord::setSkippedFindings(const QStringList &findingIDs)
+{
+    const QList<StoredList::Unread> unread =
+        storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, textElement).unread;
+    if (findingIDs.isEmpty() && unread.isEmpty()) {
+        setSkippedFindingsData(std::nullopt);
+        return;
+    }
+    setSkippedFindingsData(encodeArray(StoredList::withUnread(QJsonArray::fromStringList(findingIDs), unread)));
+}
+
+QList<StoredConcession> ProjectRecord::concessions() const
+{
+    return storedArray<StoredConcession>(QStringLiteral("concessionsData"), m_concessionsData, &StoredConcession::fromJson).items;
+}
+
+void ProjectRecord::setConcessions(const QList<StoredConcession> &concessions)
+{
+    const QList<StoredList::Unread> unread =
+        storedArray<StoredConcession>(QStringLiteral("concessionsData"), m_concessionsData, &StoredConcession::fromJson).unread;
+    setConcessionsData(encodeArray(StoredList::withUnread(arrayOf(concessions), unread)));
+}
+
+std::optional<StoredAIAudit> ProjectRecord::aiAudit() const
+{
+    if (!m_aiAuditData)
+        return std::nullopt;
+    const std::optional<QJsonObject> object = StoredJSON::decodeObject(*m_aiAuditData);
+    std::optional<StoredAIAudit> audit = object ? StoredAIAudit::fromJson(*object) : std::nullopt;
+    if (!audit)
+        reportUnreadable(QStringLiteral("aiAuditData"), *m_aiAuditData, -1);
+    return audit;
+}
+
+void ProjectRecord::setAiAudit(const std::optional<StoredAIAudit> &audit)
+{
+    setAiAuditData(audit ? StoredJSON::encode(audit->toJson()) : std::nullopt);
+}
+
+MarketState ProjectRecord::market() const
+{
+    if (!m_marketData)
+        return {};
+    const std::optional<QJsonObject> object = StoredJSON::decodeObject(*m_marketData);
+    MarketState::Unread unread;
+    std::optional<MarketState> state = object ? MarketState::fromJson(*object, &unread) : std::nullopt;
+    if (!state) {
+        reportUnreadable(QStringLiteral("marketData"), *m_marketData, -1);
+        return {};
+    }
+    if (!unread.isEmpty()) {
+        qsizetype count = unread.labels.size();
+        for (const auto &list : std::as_const(unread.lists))
+            count += list.size();
+        reportUnreadable(QStringLiteral("marketData"), *m_marketData, count);
+    }
+    return *state;
+}
+
+void ProjectRecord::setMarket(const MarketState &market)
+{
+    QJsonObject encoded = market.toJson();
+    if (m_marketData) {
+        if (const std::optional<QJsonObject> stored = StoredJSON::decodeObject(*m_marketData)) {
+            MarketState::Unread unread;
+            if (MarketState::fromJson(*stored, &unread) && !unread.isEmpty())
+                encoded = MarketState::withUnread(encoded, unread);
+        }
+    }
+    setMarketData(StoredJSON::encode(encoded));
+}
+
+AnalyticsCache ProjectRecord::analyticsCache() const
+{
+    if (!m_analyticsData)
+        return {};
+    std::optional<AnalyticsCache> cache = AnalyticsCache::decode(*m_analyticsData);
+    if (!cache) {
+        reportUnreadable(QStringLiteral("analyticsData"), *m_analyticsData, -1);
+        return {};
+    }
+    return *cache;
+}
+
+void ProjectRecord::setAnalyticsCache(const AnalyticsCache &cache)
+{
+    setAnalyticsData(cache.encode());
+}
+
+QList<StoreChange> ProjectRecord::storeChanges()
+{
+    QList<SnapshotRecord *> steps;
+    for (SnapshotRecord *snapshot : snapshots()) {
+        if (snapshot->kind() == u"live" || snapshot->kind() == u"applied")
+            steps.append(snapshot);
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const SnapshotRecord *a, const SnapshotRecord *b) { return a->date() < b->date(); });
+
+    struct Entry {
+        QDateTime date;
+        QSet<QString> keys;
+    };
+    QList<Entry> entries;
+    std::optional<ListingSnapshot> previous;
+    for (const SnapshotRecord *snapshot : std::as_const(steps)) {
+        std::optional<ListingSnapshot> listing = ListingSnapshot::decode(snapshot->payload());
+        if (!listing)
+            continue;
+        if (previous) {
+            QSet<QString> changed;
+            for (auto locale = listing->locales.begin(); locale != listing->locales.end(); ++locale) {
+                const auto before = previous->locales.constFind(locale.key());
+                for (auto field = locale.value().begin(); field != locale.value().end(); ++field) {
+                    if (before == previous->locales.constEnd() || !before->contains(field.key())
+                        || !Text::equal(before->value(field.key()), field.value()))
+                        changed.insert(field.key());
+                }
+            }
+            if (listing->primaryCategory != previous->primaryCategory
+                || listing->secondaryCategory != previous->secondaryCategory)
+                changed.insert(QStringLiteral("category"));
+            if (!changed.isEmpty()) {
+                if (!entries.isEmpty() && analyticsDayString(entries.last().date) == analyticsDayString(snapshot->date()))
+                    entries.last().keys.unite(changed);
+                else
+                    entries.append({snapshot->date(), changed});
+            }
+        }
+        previous = std::move(listing);
+    }
+
+    QList<StoreChange> out;
+    for (const Entry &entry : std::as_const(entries)) {
+        QStringList labels;
+        for (const QString &key : entry.keys) {
+            if (const std::optional<ListingFieldKey> field = fromRaw<ListingFieldKey>(key))
+                labels.append(FieldCatalog::spec(*field).label);
+        }
+        std::sort(labels.begin(), labels.end(), codePointLess);
+        QString label = labels.mid(0, 3).join(QStringLiteral(", "));
+        if (labels.size() > 3)
+            label += QStringLiteral(" +") + QString::number(labels.size() - 3);
+        out.append({entry.date, label});
+    }
+    return out;
+}
+
+const QList<ListingFieldKey> &ProjectRecord::generationBaseFields()
+{
+    static const QList<ListingFieldKey> fields{
+        ListingFieldKey::name,        ListingFieldKey::subtitle, ListingFieldKey::keywords,
+        ListingFieldKey::promotionalText, ListingFieldKey::description, ListingFieldKey::whatsNew,
+    };
+    return fields;
+}
+
+LocaleRecord *ProjectRecord::primaryLocaleRecord()
+{
+    for (LocaleRecord *locale : locales()) {
+        if (locale->code() == m_primaryLocale)
+            return locale;
+    }
+    return nullptr;
+}
+
+QMap<QString, QString> ProjectRecord::primaryValues()
+{
+    const LocaleRecord *primary = primaryLocaleRecord();
+    const QMap<QString, QString> values = primary ? primary->values() : QMap<QString, QString>();
+    QMap<QString, QString> out;
+    for (ListingFieldKey field : generationBaseFields())
+        out.insert(rawValue(field), values.value(rawValue(field)));
+    return out;
+}
+
+QString ProjectRecord::primaryValuesFingerprint()
+{
+    const LocaleRecord *primary = primaryLocaleRecord();
+    const QMap<QString, QString> values = primary ? primary->values() : QMap<QString, QString>();
+    QStringList keys = values.keys();
+    std::sort(keys.begin(), keys.end(), codePointLess);
+    QStringList pieces;
+    for (const QString &key : std::as_const(keys))
+        pieces.append(key + u'=' + values.value(key));
+    const QByteArray digest = QCryptographicHash::hash(pieces.join(u'|').toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(8).toHex());
+}
+
+void ProjectRecord::recordGenerationBase(LocaleRecord *locale)
+{
+    if (!locale)
+        return;
+    locale->setGeneratedFromBase(primaryValuesFingerprint());
+    QJsonObject base;
+    const QMap<QString, QString> values = primaryValues();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        base.insert(it.key(), it.value());
+    locale->setGeneratedBaseData(StoredJSON::encode(base));
+}
+
+std::optional<QList<ListingFieldKey>> ProjectRecord::staleFields(LocaleRecord *locale)
+{
+    if (!locale || locale->generationMode() != QStringLiteral("adapt") || locale->isPrimary())
+        return QList<ListingFieldKey>();
+    std::optional<QJsonObject> base;
+    if (const std::optional<QByteArray> data = locale->generatedBaseData())
+        base = StoredJSON::decodeObject(*data);
+    if (base && std::all_of(base->begin(), base->end(), [](const QJsonValueRef &v) { return v.isString(); })) {
+        const QMap<QString, QString> current = primaryValues();
+        QList<ListingFieldKey> stale;
+        for (ListingFieldKey field : generationBaseFields()) {
+            if (base->value(rawValue(field)).toString() != current.value(rawValue(field)))
+                stale.append(field);
+        }
+        return stale;
+    }
+    const std::optional<QString> stamped = locale->generatedFromBase();
+    if (!stamped || *stamped == primaryValuesFingerprint())
+        return QList<ListingFieldKey>();
+    return std::nullopt;
+}
+
+std::optional<QStringList> ProjectRecord::staleFieldLabels(LocaleRecord *locale)
+{
+    const std::optional<QList<ListingFieldKey>> fields = staleFields(locale);
+    if (!fields)
+        return std::nullopt;
+    QStringList labels;
+    for (ListingFieldKey field : *fields)
+        labels.append(FieldCatalog::spec(field).label);
+    return labels;
+}

@@ -1,0 +1,75 @@
+#include "SimilarApp.h"
+
+#include "json/StoredJSON.h"
+
+QString rawValue(SimilarApp::Group group)
+{
+    switch (group) {
+    case SimilarApp::Group::direct:
+        return QStringLiteral("direct");
+    case SimilarApp::Group::leader:
+        return QStringLiteral("leader");
+    case SimilarApp::Group::rising:
+        return QStringLiteral("rising");
+    }
+    return {};
+}
+
+std::optional<SimilarApp::Group> similarGroupFromRaw(const QString &raw)
+{
+    for (SimilarApp::Group g : {SimilarApp::Group::direct, SimilarApp::Group::leader, SimilarApp::Group::rising}) {
+        if (rawValue(g) == raw)
+            return g;
+    }
+    return std::nullopt;
+}
+
+QJsonObject SimilarApp::toJson() const
+{
+    StoredJSON::Writer w;
+    w.value(QStringLiteral("app"), app.toJson())
+        .text(QStringLiteral("group"), rawValue(group))
+        .number(QStringLiteral("score"), score)
+        .integer(QStringLiteral("termsHit"), termsHit)
+        .integer(QStringLiteral("termsTotal"), termsTotal)
+        .optionalInteger(QStringLiteral("bestRank"), bestRank)
+        .optionalNumber(QStringLiteral("meaning"), meaning)
+        .boolean(QStringLiteral("sameCategory"), sameCategory)
+        .optionalInteger(QStringLiteral("chartRank"), chartRank)
+        .integer(QStringLiteral("alsoBy"), alsoBy)
+        .optionalInteger(QStringLiteral("ratingsPerMonth"), ratingsPerMonth);
+    if (nobi)
+        w.value(QStringLiteral("nobi"), QJsonObject{{QStringLiteral("kind"), nobi->kind}, {QStringLiteral("why"), nobi->why}});
+    return w.object();
+}
+
+std::optional<SimilarApp> SimilarApp::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    StoredJSON::Reader r(value.toObject());
+    SimilarApp s;
+    const std::optional<StoreApp> app = StoreApp::fromJson(r.object(QStringLiteral("app")));
+    const std::optional<Group> group = similarGroupFromRaw(r.text(QStringLiteral("group")));
+    s.score = r.number(QStringLiteral("score"));
+    s.termsHit = r.integer(QStringLiteral("termsHit"));
+    s.termsTotal = r.integer(QStringLiteral("termsTotal"));
+    s.bestRank = r.optionalInteger(QStringLiteral("bestRank"));
+    s.meaning = r.optionalNumber(QStringLiteral("meaning"));
+    s.sameCategory = r.boolean(QStringLiteral("sameCategory"));
+    s.chartRank = r.optionalInteger(QStringLiteral("chartRank"));
+    s.alsoBy = r.integer(QStringLiteral("alsoBy"));
+    s.ratingsPerMonth = r.optionalInteger(QStringLiteral("ratingsPerMonth"));
+    if (const std::optional<QJsonObject> verdict = r.optionalObject(QStringLiteral("nobi"))) {
+        StoredJSON::Reader v(*verdict);
+        Verdict out{v.text(QStringLiteral("kind")), v.text(QStringLiteral("why"))};
+        if (!v.ok())
+            return std::nullopt;
+        s.nobi = out;
+    }
+    if (!r.ok() || !app || !group)
+        return std::nullopt;
+    s.app = *app;
+    s.group = *group;
+    return s;
+}

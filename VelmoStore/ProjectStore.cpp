@@ -189,21 +189,21 @@ void ProjectStore::edit(const QString &text, ListingFieldKey key, ProjectRecord 
 
 void ProjectStore::setFindingSkipped(const QString &findingID, bool skipped, ProjectRecord *project)
 {
-    QStringList ids;
-    if (const auto data = project->skippedFindingsData()) {
-        if (const auto array = StoredJSON::decodeArray(*data)) {
-            for (const QJsonValue &item : *array) {
-                if (!item.isString()) {
-                    ids.clear();
-                    break;
-                }
-                ids.append(item.toString());
-            }
-        }
-    }
+    QStringList ids = project->skippedFindings();
     ids.removeAll(findingID);
     if (skipped)
         ids.append(findingID);
-    project->setSkippedFindingsData(StoredJSON::encode(QJsonArray::fromStringList(ids)));
+    project->setSkippedFindings(ids);
+    save();
+}
+
+void ProjectStore::saveConcession(const StoredConcession &concession, ProjectRecord *project)
+{
+    QList<StoredConcession> concessions = project->concessions();
+    concessions.removeIf([&concession](const StoredConcession &c) { return c.findingID == concession.findingID; });
+    project->setConcessions(concessions);
+    concessions = project->concessions();
+    concessions.append(concession);
+    project->setConcessions(concessions);
     save();
 }

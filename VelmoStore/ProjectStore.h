@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ListingSnapshotStandIn.h"
+#include "ListingSnapshot.h"
 #include "PendingChange.h"
 #include "StagedWrite.h"
+#include "StoredAuditValues.h"
 #include "StoreError.h"
 #include "UndoManager.h"
 #include "audit/AuditInput.h"
@@ -68,6 +69,8 @@ public:
     void edit(const QString &text, ListingFieldKey key, ProjectRecord *project, const QString &localeCode,
               const QString &actor, const std::optional<QString> &note = std::nullopt);
     void setFindingSkipped(const QString &findingID, bool skipped, ProjectRecord *project);
+    // Replaces the project's concession for that finding; the new one goes last.
+    void saveConcession(const StoredConcession &concession, ProjectRecord *project);
 
     // --- snapshots, history, restore -------------------------------------------------------
     SnapshotRecord *snapshot(ProjectRecord *project, const QString &label, const QString &kind,

@@ -31,7 +31,7 @@ ListingSnapshot currentListing(ProjectRecord *project)
 
 QByteArray encodedListing(const ListingSnapshot &listing)
 {
-    return StoredJSON::encode(listing.toJson()).value_or(QByteArray());
+    return listing.encode();
 }
 
 // Runs `work` as one undo step when an undo manager is set.
@@ -49,10 +49,7 @@ void asOneUndoStep(UndoManager *manager, Work work)
 
 std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot)
 {
-    const std::optional<QJsonObject> object = StoredJSON::decodeObject(snapshot->payload());
-    if (!object)
-        return std::nullopt;
-    return ListingSnapshot::fromJson(*object);
+    return ListingSnapshot::decode(snapshot->payload());
 }
 
 SnapshotRecord *ProjectStore::snapshot(ProjectRecord *project, const QString &label, const QString &kind,

@@ -265,11 +265,24 @@ private slots:
 
     void skippedFindings()
     {
-        m_project->setSkippedFindingsData(QByteArray(R"(["a","b","a"])"));
+        m_project->setSkippedFindings({"a", "b", "a"});
+        const qint64 revision = m_store->revision();
         m_store->setFindingSkipped("a", true, m_project);
-        QCOMPARE(*m_project->skippedFindingsData(), QByteArray(R"(["b","a"])"));
+        QCOMPARE(m_project->skippedFindings(), (QStringList{"b", "a"}));
         m_store->setFindingSkipped("a", false, m_project);
-        QCOMPARE(*m_project->skippedFindingsData(), QByteArray(R"(["b"])"));
+        QCOMPARE(m_project->skippedFindings(), QStringList{"b"});
+        QCOMPARE(m_store->revision(), revision + 2);
+    }
+
+    void concessions()
+    {
+        const StoredConcession first{"name.short", 3, "Brand name", m_clock.now()};
+        const StoredConcession other{"keywords.dup", 1, "Fine", m_clock.now()};
+        const StoredConcession again{"name.short", 5, "Still the brand", m_clock.now()};
+        m_store->saveConcession(first, m_project);
+        m_store->saveConcession(other, m_project);
+        m_store->saveConcession(again, m_project);
+        QCOMPARE(m_project->concessions(), (QList<StoredConcession>{other, again}));
     }
 
     void snapshotsAndHistory()

@@ -5,8 +5,10 @@
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
+#include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "SnapshotRecord.h"
+#include "SampleProjects.h"
 #include "UndoManager.h"
 #include "json/StoredJSON.h"
 #include "listing/FieldCatalog.h"
@@ -165,4 +167,33 @@ void ProjectStore::removeStagedWrite(const QString &id, ProjectRecord *project)
     list.remove(id);
     project->setStagedData(list.encode());
     save();
+}
+
+void ProjectStore::snapshotLive(ProjectRecord *project, const QString &nextVersion)
+{
+    // What App Store Connect held at the last import or apply; the draft when nothing was read.
+    const ListingSnapshot live = baselineSnapshot(project).value_or(currentListing(project));
+    project->appendSnapshot(new SnapshotRecord(QStringLiteral("Live ") + project->version() + QStringLiteral(", before ")
+                                                   + nextVersion,
+                                               QStringLiteral("live"), live.encode(), std::nullopt, m_clock.now()));
+    save();
+}
+
+ProjectRecord *ProjectStore::insertSampleProject()
+{
+    std::unique_ptr<ProjectRecord> sample = SampleProjects::makeProject(m_clock.now());
+    ProjectRecord *stored = m_context->insert(sample.get());
+    if (stored == sample.get())
+        sample.release(); // now owned by the context
+    snapshot(stored, QStringLiteral("Sample listing"), QStringLiteral("baseline"));
+    save();
+    return stored;
+}
+
+ProjectRecord *ProjectStore::firstProjectOrSample()
+{
+    const QList<ProjectRecord *> all = projects();
+    if (!all.isEmpty())
+        return all.first();
+    return insertSampleProject();
 }

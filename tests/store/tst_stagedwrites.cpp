@@ -1,3 +1,8 @@
+#include "ChangeRecord.h"
+#include "Clock.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "StagedWrite.h"
 
 #include <QJsonArray>
@@ -149,6 +154,53 @@ private slots:
         QVERIFY(!list.encode());
         QVERIFY(StagedWriteList::decode(QByteArray("{\"not\":\"an array\"}")).isEmpty());
         QVERIFY(StagedWriteList::decode(QByteArray("[")).isEmpty());
+    }
+
+    void storeStagesAndRemoves()
+    {
+        ManualClock clock(at(100));
+        auto store = ProjectStore::openInMemory(clock);
+        QVERIFY(store);
+        auto *project = store->context()->insert(
+            new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true, "", {}, clock.now()));
+
+        // An element that does not decode stays in place and hides nothing.
+        QJsonObject broken = write("age-rating", StagedWrite::Kind::ageRating).toJson();
+        broken.remove("lists");
+        project->setStagedData(QJsonDocument(QJsonArray{broken}).toJson(QJsonDocument::Compact));
+
+        const qint64 revision = store->revision();
+        auto first = write("release", StagedWrite::Kind::releaseType, 100);
+        first.before = "As in App Store Connect";
+        first.after = "Manual release";
+        store->stage(first, project);
+        store->stage(write("availability", StagedWrite::Kind::availability, 150), project);
+        auto second = write("release", StagedWrite::Kind::releaseType, 200);
+        store->stage(second, project);
+        QCOMPARE(store->revision(), revision + 3);
+
+        QCOMPARE(stagedWrites(project), (QList<StagedWrite>{write("availability", StagedWrite::Kind::availability, 150), second}));
+        QCOMPARE(findStagedWrite(project, "release")->savedAt, at(200));
+        QVERIFY(!findStagedWrite(project, "Release"));
+        QCOMPARE(QJsonDocument::fromJson(*project->stagedData()).array().first().toObject(), broken);
+
+        const QList<ChangeRecord *> changes = project->changes();
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(changes.first()->field(), QStringLiteral("releaseType"));
+        QCOMPARE(changes.first()->before(), QStringLiteral("As in App Store Connect"));
+        QCOMPARE(changes.first()->after(), QStringLiteral("Manual release"));
+        QCOMPARE(changes.first()->actor(), QStringLiteral("user"));
+        QCOMPARE(changes.first()->note(), std::optional<QString>("Saved on this Mac · sent with Preview & apply"));
+        QCOMPARE(changes.first()->localeCode(), std::optional<QString>());
+
+        store->removeStagedWrite("release", project);
+        store->removeStagedWrite("availability", project);
+        QVERIFY(project->stagedData()); // the unreadable element is kept
+        project->setStagedData(std::nullopt);
+        store->stage(second, project);
+        store->removeStagedWrite("release", project);
+        QVERIFY(!project->stagedData());
+        QCOMPARE(project->changes().size(), 4); // removing records nothing
     }
 };
 

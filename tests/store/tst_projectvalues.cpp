@@ -1,0 +1,367 @@
+#include "ListingSnapshot.h"
+#include "LocaleRecord.h"
+#include "ProjectRecord.h"
+#include "SnapshotRecord.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+
+using TextMap = QMap<QString, QString>;
+
+namespace {
+
+std::unique_ptr<ProjectRecord> newProject()
+{
+    return std::make_unique<ProjectRecord>(QStringLiteral("Pulse"), QStringLiteral("iOS"), QStringLiteral("1.0"),
+                                           QStringLiteral("#2F9BFF"), QStringLiteral("en-US"), QStringLiteral("prePublish"),
+                                           true, QString(), QStringList());
+}
+
+// Counts the warnings about unreadable stored data.
+int g_unreadableWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && context.category && QByteArray(context.category) == "velmo.store.values")
+        ++g_unreadableWarnings;
+    else if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QDateTime at(const QString &iso)
+{
+    return QDateTime::fromString(iso, Qt::ISODate);
+}
+
+QByteArray listing(const QMap<QString, QString> &enUS, const std::optional<QString> &secondary = std::nullopt,
+                   const QString &copyright = QStringLiteral("c"))
+{
+    ListingSnapshot s;
+    s.copyright = copyright;
+    s.secondaryCategory = secondary;
+    s.locales.insert(QStringLiteral("en-US"), enUS);
+    return s.encode();
+}
+
+StoredConcession concession(const QString &id)
+{
+    return {id, 1, QStringLiteral("r"), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)};
+}
+
+} // namespace
+
+class TestProjectValues : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { g_unreadableWarnings = 0; }
+    void emptyListsAreStoredAsTheirRulesSay();
+    void writesNotifyTheDataProperty();
+    void unreadableAnalyticsReadsEmptyUntilReplaced();
+    void aStateThatCannotBeEncodedClearsTheData();
+    void aBadConcessionCostsOnlyItself();
+    void aBadSkippedIDIsKeptWhenTheListEmpties();
+    void aMarketStateThatDoesNotDecodeIsKeptUntilWritten();
+    void aBadCompetitorIsKeptThroughAWrite();
+    void storeChanges_data();
+    void storeChanges();
+    void fingerprints_data();
+    void fingerprints();
+    void drift_data();
+    void drift();
+};
+
+void TestProjectValues::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(countingHandler);
+}
+
+void TestProjectValues::cleanupTestCase()
+{
+    qInstallMessageHandler(g_previousHandler);
+}
+
+void TestProjectValues::emptyListsAreStoredAsTheirRulesSay()
+{
+    auto project = newProject();
+    project->setSkippedFindings({});
+    project->setConcessions({});
+    QCOMPARE(project->skippedFindingsData(), std::nullopt);
+    QCOMPARE(project->concessionsData(), std::optional<QByteArray>("[]"));
+    QVERIFY(project->skippedFindings().isEmpty());
+    QVERIFY(project->concessions().isEmpty());
+
+    project->setSkippedFindings({QStringLiteral("R-1"), QStringLiteral("R-1")});
+    QCOMPARE(project->skippedFindings(), QStringList({"R-1", "R-1"}));
+    project->setAiAudit(std::nullopt);
+    QCOMPARE(project->aiAuditData(), std::nullopt);
+    QCOMPARE(project->market(), MarketState());
+    QCOMPARE(project->analyticsCache(), AnalyticsCache());
+    QCOMPARE(g_unreadableWarnings, 0);
+}
+
+void TestProjectValues::writesNotifyTheDataProperty()
+{
+    auto project = newProject();
+    QSignalSpy market(project.get(), &ProjectRecord::marketDataChanged);
+    QSignalSpy concessions(project.get(), &ProjectRecord::concessionsDataChanged);
+    MarketState state;
+    state.storefront = QStringLiteral("de");
+    project->setMarket(state);
+    QCOMPARE(market.count(), 1);
+    QCOMPARE(concessions.count(), 0);
+    QCOMPARE(project->market(), project->market());
+    QCOMPARE(project->market().storefront, QStringLiteral("de"));
+}
+
+void TestProjectValues::unreadableAnalyticsReadsEmptyUntilReplaced()
+{
+    auto project = newProject();
+    project->setAnalyticsData(QByteArray("not json"));
+    QCOMPARE(project->analyticsCache(), AnalyticsCache());
+    QCOMPARE(project->analyticsCache(), AnalyticsCache());
+    QCOMPARE(g_unreadableWarnings, 1); // once, however often it is read
+    QCOMPARE(project->analyticsData(), std::optional<QByteArray>("not json"));
+    project->setAnalyticsCache(project->analyticsCache());
+    QVERIFY(AnalyticsCache::decode(project->analyticsData().value_or(QByteArray())));
+}
+
+void TestProjectValues::aStateThatCannotBeEncodedClearsTheData()
+{
+    auto project = newProject();
+    MarketState state;
+    state.storefront = QStringLiteral("de");
+    project->setMarket(state);
+    SimilarApp broken;
+    broken.app.id = 1;
+    broken.score = std::numeric_limits<double>::quiet_NaN();
+    state.similar = QList<SimilarApp>{broken};
+    project->setMarket(state);
+    QCOMPARE(project->marketData(), std::nullopt);
+    QCOMPARE(project->market().storefront, QStringLiteral("us"));
+}
+
+void TestProjectValues::aBadConcessionCostsOnlyItself()
+{
+    auto project = newProject();
+    const QByteArray stored = R"([{"findingID":"A","remainingPoints":1,"reason":"r","date":0},)"
+                              R"({"findingID":"B","remainingPoints":1,"date":0},)"
+                              R"({"findingID":"C","remainingPoints":1,"reason":"r","date":0}])";
+    project->setConcessionsData(stored);
+    QList<StoredConcession> read = project->concessions();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0).findingID, QStringLiteral("A"));
+    QCOMPARE(read.at(1).findingID, QStringLiteral("C"));
+    (void)project->concessions();
+    QCOMPARE(g_unreadableWarnings, 1);
+
+    // Writing back what was read changes nothing; a real change keeps the unreadable element.
+    project->setConcessions(read);
+    QCOMPARE(QJsonDocument::fromJson(*project->concessionsData()), QJsonDocument::fromJson(stored));
+    read.append(concession(QStringLiteral("D")));
+    project->setConcessions(read);
+    const QJsonArray written = QJsonDocument::fromJson(*project->concessionsData()).array();
+    QCOMPARE(written.size(), 4);
+    QCOMPARE(written.at(1), QJsonDocument::fromJson(stored).array().at(1));
+    QCOMPARE(project->concessions().size(), 3);
+}
+
+void TestProjectValues::aBadSkippedIDIsKeptWhenTheListEmpties()
+{
+    auto project = newProject();
+    project->setSkippedFindingsData(QByteArray(R"(["R-1",7])"));
+    QCOMPARE(project->skippedFindings(), QStringList{"R-1"});
+    project->setSkippedFindings({});
+    QCOMPARE(project->skippedFindingsData(), std::optional<QByteArray>("[7]"));
+    QVERIFY(project->skippedFindings().isEmpty());
+}
+
+void TestProjectValues::aMarketStateThatDoesNotDecodeIsKeptUntilWritten()
+{
+    auto project = newProject();
+    const QByteArray stored = R"({"competitors":[{"trackId":1}],"pinned":[],"excluded":[],"labels":{},"signals":[]})";
+    project->setMarketData(stored);
+    QCOMPARE(project->market(), MarketState());
+    QCOMPARE(project->market(), MarketState());
+    QCOMPARE(g_unreadableWarnings, 1);
+    QCOMPARE(project->marketData(), std::optional<QByteArray>(stored));
+}
+
+void TestProjectValues::aBadCompetitorIsKeptThroughAWrite()
+{
+    auto project = newProject();
+    project->setMarketData(QByteArray(R"({"competitors":[{"trackId":1},{"trackId":"x"}],"pinned":[],"excluded":[],)"
+                                      R"("labels":{"abc":"kept"},"signals":[],"storefront":"gb"})"));
+    MarketState state = project->market();
+    QCOMPARE(state.competitors.size(), 1);
+    QCOMPARE(state.storefront, QStringLiteral("gb"));
+    StoreApp added;
+    added.id = 2;
+    state.competitors.append(added);
+    project->setMarket(state);
+    const QJsonObject written = QJsonDocument::fromJson(*project->marketData()).object();
+    const QJsonArray competitors = written.value(QStringLiteral("competitors")).toArray();
+    QCOMPARE(competitors.size(), 3);
+    QCOMPARE(competitors.at(1).toObject().value(QStringLiteral("trackId")).toString(), QStringLiteral("x"));
+    QCOMPARE(written.value(QStringLiteral("labels")).toObject().value(QStringLiteral("abc")).toString(), QStringLiteral("kept"));
+    QCOMPARE(project->market().competitors.size(), 2);
+}
+
+void TestProjectValues::storeChanges_data()
+{
+    using Fields = QMap<QString, QString>;
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QList<QByteArray>>("payloads");
+    QTest::addColumn<QStringList>("expected"); // "date|label"
+
+    const Fields a{{QStringLiteral("name"), QStringLiteral("Pulse")}, {QStringLiteral("subtitle"), QStringLiteral("Heart")}};
+    Fields b = a;
+    b[QStringLiteral("subtitle")] = QStringLiteral("Heart rate");
+    Fields c = b;
+    c[QStringLiteral("name")] = QStringLiteral("Pulse+");
+
+    QTest::newRow("baselines only") << QStringList{"baseline", "baseline"} << QStringList{"2026-01-01T10:00:00Z", "2026-01-02T10:00:00Z"}
+                                    << QList<QByteArray>{listing(a), listing(b)} << QStringList{};
+    QTest::newRow("a single step") << QStringList{"applied"} << QStringList{"2026-01-01T10:00:00Z"}
+                                   << QList<QByteArray>{listing(a)} << QStringList{};
+    QTest::newRow("an undecodable step is passed over")
+        << QStringList{"applied", "applied", "applied"}
+        << QStringList{"2026-01-01T10:00:00Z", "2026-01-02T10:00:00Z", "2026-01-03T10:00:00Z"}
+        << QList<QByteArray>{listing(a), QByteArray(R"({"locales":{}})"), listing(b)}
+        << QStringList{"2026-01-03T10:00:00Z|Subtitle"};
+    QTest::newRow("one UTC day is one entry, dated at its first change")
+        << QStringList{"live", "applied", "applied"}
+        << QStringList{"2026-01-01T08:00:00Z", "2026-01-01T09:00:00Z", "2026-01-01T20:00:00Z"}
+        << QList<QByteArray>{listing(a), listing(b), listing(c)}
+        << QStringList{"2026-01-01T09:00:00Z|Name, Subtitle"};
+    QTest::newRow("either side of midnight UTC are two entries")
+        << QStringList{"applied", "applied", "applied"}
+        << QStringList{"2026-01-01T08:00:00Z", "2026-01-01T23:30:00Z", "2026-01-02T00:30:00Z"}
+        << QList<QByteArray>{listing(a), listing(b), listing(c)}
+        << QStringList{"2026-01-01T23:30:00Z|Subtitle", "2026-01-02T00:30:00Z|Name"};
+    Fields four = a;
+    four[QStringLiteral("subtitle")] = QStringLiteral("x");
+    four[QStringLiteral("keywords")] = QStringLiteral("k");
+    four[QStringLiteral("description")] = QStringLiteral("d");
+    four[QStringLiteral("whatsNew")] = QStringLiteral("w");
+    QTest::newRow("more than three labels") << QStringList{"applied", "applied"}
+                                            << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
+                                            << QList<QByteArray>{listing(a), listing(four)}
+                                            << QStringList{"2026-01-02T08:00:00Z|Description, Keyword field, Subtitle +1"};
+    QTest::newRow("a new secondary category") << QStringList{"applied", "applied"}
+                                              << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
+                                              << QList<QByteArray>{listing(a), listing(a, QStringLiteral("Medical"))}
+                                              << QStringList{"2026-01-02T08:00:00Z|Category"};
+    QTest::newRow("removals and copyright count for nothing")
+        << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
+        << QList<QByteArray>{listing(a), listing({{QStringLiteral("name"), QStringLiteral("Pulse")}}, std::nullopt, QStringLiteral("other"))}
+        << QStringList{};
+    QTest::newRow("canonically equal texts are equal")
+        << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
+        << QList<QByteArray>{listing({{QStringLiteral("name"), QStringLiteral("Caf\u00e9")}}), listing({{QStringLiteral("name"), QStringLiteral("Cafe\u0301")}})}
+        << QStringList{};
+    QTest::newRow("keys that are no field give an empty label")
+        << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
+        << QList<QByteArray>{listing(a), listing(Fields{{QStringLiteral("name"), QStringLiteral("Pulse")}, {QStringLiteral("subtitle"), QStringLiteral("Heart")}, {QStringLiteral("other"), QStringLiteral("x")}})}
+        << QStringList{"2026-01-02T08:00:00Z|"};
+}
+
+void TestProjectValues::storeChanges()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QStringList, dates);
+    QFETCH(QList<QByteArray>, payloads);
+    QFETCH(QStringList, expected);
+    auto project = newProject();
+    // Appended newest first: the timeline orders by date, not by list order.
+    for (qsizetype i = kinds.size() - 1; i >= 0; --i)
+        project->appendSnapshot(new SnapshotRecord(QStringLiteral("s"), kinds.at(i), payloads.at(i), std::nullopt, at(dates.at(i))));
+    QStringList actual;
+    for (const StoreChange &change : project->storeChanges())
+        actual.append(change.date.toString(Qt::ISODate) + u'|' + change.label);
+    QCOMPARE(actual, expected);
+}
+
+void TestProjectValues::fingerprints_data()
+{
+    QTest::addColumn<bool>("hasPrimary");
+    QTest::addColumn<TextMap>("values");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no primary locale") << false << TextMap{} << "e3b0c44298fc1c14";
+    QTest::newRow("name only") << true << TextMap{{"name", "abc"}} << "d13e3953d774e6f5";
+    QTest::newRow("with an empty subtitle") << true << TextMap{{"subtitle", ""}, {"name", "abc"}} << "8f3d49e473b9f51a";
+}
+
+void TestProjectValues::fingerprints()
+{
+    QFETCH(bool, hasPrimary);
+    QFETCH(TextMap, values);
+    QFETCH(QString, expected);
+    auto project = newProject();
+    project->appendLocale(new LocaleRecord(hasPrimary ? QStringLiteral("en-US") : QStringLiteral("en-GB"), hasPrimary, values));
+    QCOMPARE(project->primaryValuesFingerprint(), expected);
+    const QMap<QString, QString> primary = project->primaryValues();
+    QCOMPARE(primary.size(), 6);
+    QCOMPARE(primary.value(QStringLiteral("name")), values.value(QStringLiteral("name")));
+}
+
+void TestProjectValues::drift_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("withBaseData");
+    QTest::addColumn<QString>("changedKey");
+    QTest::addColumn<QString>("changedText");
+    QTest::addColumn<QString>("expected"); // comma-joined labels, or "none"
+    QTest::newRow("nothing changed") << "adapt" << true << "" << "" << "";
+    QTest::newRow("case of one letter") << "adapt" << true << "description" << "Tracks Your heart." << "Description";
+    QTest::newRow("a URL with base data") << "adapt" << true << "supportURL" << "https://b.example" << "";
+    QTest::newRow("a URL without base data") << "adapt" << false << "supportURL" << "https://b.example" << "none";
+    QTest::newRow("interview locales never drift") << "interview" << true << "name" << "Other" << "";
+    QTest::newRow("what's new appears") << "adapt" << true << "whatsNew" << "Fixes" << "What's New";
+}
+
+void TestProjectValues::drift()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, withBaseData);
+    QFETCH(QString, changedKey);
+    QFETCH(QString, changedText);
+    QFETCH(QString, expected);
+    auto project = newProject();
+    auto *primary = new LocaleRecord(QStringLiteral("en-US"), true,
+                                     {{QStringLiteral("name"), QStringLiteral("Pulse")},
+                                      {QStringLiteral("description"), QStringLiteral("Tracks your heart.")},
+                                      {QStringLiteral("supportURL"), QStringLiteral("https://a.example")}});
+    auto *german = new LocaleRecord(QStringLiteral("de-DE"), false, {});
+    project->appendLocale(primary);
+    project->appendLocale(german);
+    german->setGenerationMode(mode);
+    project->recordGenerationBase(german);
+    QVERIFY(german->generatedBaseData());
+    // The base holds the six fields; a missing "whatsNew" reads as empty.
+    QJsonObject base = QJsonDocument::fromJson(*german->generatedBaseData()).object();
+    QCOMPARE(base.size(), 6);
+    base.remove(QStringLiteral("whatsNew"));
+    german->setGeneratedBaseData(QJsonDocument(base).toJson(QJsonDocument::Compact));
+    if (!withBaseData)
+        german->setGeneratedBaseData(std::nullopt);
+    if (!changedKey.isEmpty()) {
+        QMap<QString, QString> values = primary->values();
+        values.insert(changedKey, changedText);
+        primary->setValues(values);
+    }
+    const std::optional<QStringList> labels = project->staleFieldLabels(german);
+    QCOMPARE(labels ? labels->join(u',') : QStringLiteral("none"), expected);
+    QCOMPARE(project->staleFields(primary), std::optional<QList<ListingFieldKey>>(QList<ListingFieldKey>()));
+}
+
+QTEST_GUILESS_MAIN(TestProjectValues)
+#include "tst_projectvalues.moc"

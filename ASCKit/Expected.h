@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -8,6 +9,12 @@ template<typename T, typename E>
 class Expected
 {
 public:
+    // Default-constructible so coroutine helpers (QCoro::waitFor) can hold one before it is assigned.
+    Expected()
+        requires std::is_default_constructible_v<T>
+        : m_value(std::in_place_index<0>)
+    {
+    }
     Expected(T value) : m_value(std::in_place_index<0>, std::move(value)) {}
     Expected(E error) : m_value(std::in_place_index<1>, std::move(error)) {}
 

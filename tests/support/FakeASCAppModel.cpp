@@ -1,5 +1,6 @@
 #include "FakeASCAppModel.h"
 
+#include "FakeAppStoreConnect.h"
 #include "TestData.h"
 
 #include <QJsonArray>
@@ -55,6 +56,14 @@ void FakeASCAppModel::install(LoopbackServer &server)
     const auto handler = [this](const RecordedRequest &request) { return answer(request); };
     server.handle("GET", QStringLiteral("/v1/*"), handler);
     server.handle("GET", QStringLiteral("/v2/*"), handler);
+}
+
+void FakeASCAppModel::install(FakeAppStoreConnect &peer)
+{
+    m_base = peer.baseURL().toString();
+    const auto handler = [this](const RecordedRequest &request) { return answer(request); };
+    peer.handle("GET", QStringLiteral("/v1/*"), handler);
+    peer.handle("GET", QStringLiteral("/v2/*"), handler);
 }
 
 void FakeASCAppModel::put(const QString &type, const QString &id, const QJsonObject &attributes)

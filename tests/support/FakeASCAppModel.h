@@ -2,6 +2,8 @@
 
 #include "LoopbackServer.h"
 
+class FakeAppStoreConnect;
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -28,8 +30,9 @@ public:
 
     explicit FakeASCAppModel(QObject *parent = nullptr);
 
-    // Serves every GET below "/v1/" on the server.
+    // Serves every GET below "/v1/" and "/v2/": on a plain server, or behind the fake peer's token check.
     void install(LoopbackServer &server);
+    void install(FakeAppStoreConnect &peer);
 
     // The generic graph.
     void put(const QString &type, const QString &id, const QJsonObject &attributes);

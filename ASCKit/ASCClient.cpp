@@ -1,0 +1,411 @@
+#include "ASCClient.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace {
+
+constexpr int readTimeoutMs = 30'000;
+constexpr int writeTimeoutMs = 60'000;
+constexpr int uploadTimeoutMs = 120'000;
+constexpr int maxRedirects = 5;
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+QString errorSummary(const QByteArray &body)
+{
+    const auto document = ErrorDocument::decode(body);
+    return document ? document->summary() : QString();
+}
+
+// The decoder's description, cut to 160 characters without splitting a surrogate pair.
+QString decodingDetail(const QString &description)
+{
+    QString detail = description.left(160);
+    if (!detail.isEmpty() && detail.back().isHighSurrogate())
+        detail.chop(1);
+    return detail;
+}
+
+bool isFiniteJson(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return std::isfinite(value.toDouble());
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        return std::all_of(array.begin(), array.end(), [](const QJsonValue &element) { return isFiniteJson(element); });
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        return std::all_of(object.begin(), object.end(), [](const QJsonValue &member) { return isFiniteJson(member); });
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Bool:
+    case QJsonValue::String:
+    case QJsonValue::Undefined:
+        return true;
+    }
+    return true;
+}
+
+int defaultPort(const QString &scheme)
+{
+    if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return 443;
+    if (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return 80;
+    return -1;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.isValid() && b.isValid() && !a.host().isEmpty()
+           && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort(a.scheme())) == b.port(defaultPort(b.scheme()));
+}
+
+QByteArray encodedQuery(const ASCClient::Query &query)
+{
+    // Every reserved character of a value is encoded ("+" included, which servers read as a blank);
+    // brackets and commas stay as App Store Connect writes them.
+    QByteArrayList pairs;
+    for (auto it = query.begin(); it != query.end(); ++it)
+        pairs.append(QUrl::toPercentEncoding(it.key(), "[]") + '=' + QUrl::toPercentEncoding(it.value(), "[],"));
+    return pairs.join('&');
+}
+
+QString readLogEntry(const QUrl &url)
+{
+    QString entry = url.path(QUrl::FullyDecoded);
+    if (url.hasQuery())
+        entry += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    return entry;
+}
+
+} // namespace
+
+ASCClient::ASCClient(const ASCCredentials &credentials, QNetworkAccessManager *session, const QUrl &base,
+                     QObject *parent)
+    : QObject(parent), m_signer(std::make_unique<TokenSigner>(credentials)), m_session(session), m_base(base)
+{
+}
+
+ASCClient::~ASCClient() = default;
+
+QUrl ASCClient::apiBase()
+{
+    static const QUrl base(QStringLiteral("https://api.appstoreconnect.apple.com"));
+    return base;
+}
+
+void ASCClient::setClock(const Clock *clock)
+{
+    m_clock = clock ? clock : &m_systemClock;
+}
+
+void ASCClient::setSleeper(Sleeper *sleeper)
+{
+    m_sleeper = sleeper ? sleeper : &m_timerSleeper;
+}
+
+void ASCClient::setSigner(std::unique_ptr<TokenSigner> signer)
+{
+    m_signer = std::move(signer);
+}
+
+double ASCClient::retryWait(const QByteArray &retryAfter, int attempt)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    double wait = 0.8 * std::pow(2.0, attempt);
+    const QString text = QString::fromLatin1(retryAfter.trimmed());
+    if (decimal.match(text).hasMatch()) {
+        const double seconds = text.toDouble();
+        if (std::isfinite(seconds))
+            wait = seconds;
+    }
+    wait = std::min(wait, maxRetryWait);
+    return wait > 0 ? wait : 0;
+}
+
+QUrl ASCClient::address(const QString &path, const Query &query, bool alwaysSetQuery) const
+{
+    QUrl url = m_base;
+    // Decoded mode percent-encodes what a path may not hold, so a "?" in a path never starts a query.
+    url.setPath(m_base.path(QUrl::FullyDecoded) + path, QUrl::DecodedMode);
+    if (!query.isEmpty() || alwaysSetQuery)
+        url.setQuery(QString::fromLatin1(encodedQuery(query)), QUrl::StrictMode);
+    return url;
+}
+
+bool ASCClient::isAPIOrigin(const QUrl &url) const
+{
+    return sameOrigin(url, m_base);
+}
+
+QCoro::Task<ASCClient::Response> ASCClient::perform(QNetworkRequest request, QByteArray method,
+                                                   std::optional<QByteArray> body)
+{
+    QNetworkReply *raw = nullptr;
+    if (body)
+        raw = m_session->sendCustomRequest(request, method, *body);
+    else
+        raw = m_session->sendCustomRequest(request, method);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    co_await qCoro(reply.get()).waitForFinished();
+
+    Response response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        co_return response; // no response at all: refused, unreachable, timed out
+    response.delivered = true;
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    response.retryAfter = reply->rawHeader("Retry-After");
+    response.location = reply->rawHeader("Location");
+    co_return response;
+}
+
+QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByteArray method, int timeoutMs,
+                                                                  Headers headers, std::optional<QByteArray> body,
+                                                                  QString logEntry)
+{
+    if (!isAPIOrigin(url))
+        co_return ASCError::decoding(QStringLiteral("a link leads away from App Store Connect"));
+    const auto token = m_signer->token(m_clock->now());
+    if (!token)
+        co_return ASCError::unauthorized();
+
+    auto requestFor = [&](const QUrl &target, bool withToken) {
+        QNetworkRequest request(target);
+        request.setTransferTimeout(timeoutMs);
+        // Redirects are followed here, so the token can be kept from other hosts.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (withToken)
+            request.setRawHeader("Authorization", "Bearer " + token->toLatin1());
+        for (const auto &[name, value] : headers)
+            request.setRawHeader(name, value);
+        return request;
+    };
+
+    m_requestLog.append(logEntry);
+    Response response = co_await perform(requestFor(url, true), method, body);
+    QUrl current = url;
+    for (int hop = 0; hop < maxRedirects && response.delivered && method == "GET"; ++hop) {
+        const bool redirect = response.status == 301 || response.status == 302 || response.status == 303
+                              || response.status == 307 || response.status == 308;
+        if (!redirect || response.location.isEmpty())
+            break;
+        current = current.resolved(QUrl::fromEncoded(response.location));
+        response = co_await perform(requestFor(current, isAPIOrigin(current)), method, std::nullopt);
+    }
+    if (!response.delivered)
+        co_return ASCError::offline();
+    co_return response;
+}
+
+QCoro::Task<ASCResult<Document>> ASCClient::get(QString path, Query query)
+{
+    co_return co_await getWithRetry(address(path, query, false), 0);
+}
+
+QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
+{
+    Headers headers;
+    headers.append({QByteArray("Accept"), QByteArray("application/json")});
+    for (;;) {
+        auto sent = co_await authorised(url, QByteArray("GET"), readTimeoutMs, headers, std::nullopt,
+                                        readLogEntry(url));
+        if (!sent)
+            co_return sent.error();
+        const Response &response = sent.value();
+        if (response.status >= 200 && response.status <= 299) {
+            QString error;
+            auto document = Document::decode(response.body, &error);
+            if (!document)
+                co_return ASCError::decoding(decodingDetail(error));
+            co_return std::move(*document);
+        }
+        const bool throttled = response.status == 429;
+        const bool serverError = response.status >= 500 && response.status <= 599;
+        if (throttled || (serverError && attempt <= lastServerErrorRetry)) {
+            // A server that keeps throttling would otherwise hold the read forever.
+            if (throttled && attempt + 1 >= maxReadAttempts)
+                co_return ASCError::rateLimited();
+            const double wait = retryWait(response.retryAfter, attempt);
+            if (wait > 0)
+                co_await m_sleeper->sleep(wait);
+            ++attempt;
+            continue;
+        }
+        const QString detail = errorSummary(response.body);
+        switch (response.status) {
+        case 401:
+            co_return ASCError::unauthorized();
+        case 403:
+            co_return ASCError::forbidden(detail);
+        case 404:
+            co_return ASCError::notFound(detail);
+        default:
+            co_return ASCError::server(response.status, detail);
+        }
+    }
+}
+
+QCoro::Task<ASCResult<Document>> ASCClient::getAll(QString path, Query query, int pageLimit)
+{
+    const int limit = std::max(pageLimit, 1);
+    auto first = co_await get(path, query);
+    if (!first)
+        co_return first.error();
+    Document joined;
+    joined.data = first->data;
+    joined.included = first->included;
+    std::optional<QUrl> next = first->next;
+    int pages = 1;
+    while (next && pages < limit) {
+        auto page = co_await getWithRetry(*next, 0);
+        if (!page)
+            co_return page.error();
+        joined.data += page->data;
+        joined.included += page->included;
+        next = page->next;
+        ++pages;
+    }
+    co_return joined;
+}
+
+QCoro::Task<ASCResult<std::optional<Document>>> ASCClient::send(QByteArray method, QString path,
+                                                                std::optional<QJsonObject> body)
+{
+    std::optional<QByteArray> bytes;
+    if (body) {
+        // JSON has no form for NaN or infinity; sending the write without its body would lose it.
+        if (!isFiniteJson(*body))
+            co_return ASCError::decoding(QStringLiteral("the request body holds a number JSON can't carry"));
+        bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    }
+    const QUrl url = address(path, {}, false);
+    Headers headers;
+    headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    auto sent = co_await authorised(url, method, writeTimeoutMs, headers, bytes,
+                                    QString::fromLatin1(method) + QLatin1Char(' ') + url.path(QUrl::FullyDecoded));
+    if (!sent)
+        co_return sent.error();
+    const Response &response = sent.value();
+    if (response.status >= 200 && response.status <= 299) {
+        if (response.body.isEmpty())
+            co_return std::optional<Document>();
+        co_return Document::decode(response.body);
+    }
+    const QString detail = errorSummary(response.body);
+    switch (response.status) {
+    case 401:
+        co_return ASCError::unauthorized();
+    case 403:
+        co_return ASCError::forbidden(detail);
+    case 404:
+        co_return ASCError::notFound(detail);
+    case 409:
+        co_return ASCError::conflict(detail);
+    case 429:
+        co_return ASCError::rateLimited();
+    default:
+        co_return ASCError::server(response.status, detail);
+    }
+}
+
+QCoro::Task<ASCResult<void>> ASCClient::upload(QByteArray bytes, QUrl url, QByteArray method, Headers headers)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(uploadTimeoutMs);
+    for (const auto &[name, value] : headers) {
+        // The upload address carries its own authorisation; our token never goes with it.
+        if (name.compare("Authorization", Qt::CaseInsensitive) != 0)
+            request.setRawHeader(name, value);
+    }
+    m_requestLog.append(QString::fromLatin1(method) + QStringLiteral(" upload ") + QString::number(bytes.size())
+                        + QStringLiteral(" bytes"));
+    const Response response = co_await perform(request, method, bytes);
+    if (!response.delivered)
+        co_return ASCError::offline();
+    if (response.status >= 200 && response.status <= 299)
+        co_return {};
+    co_return ASCError::server(response.status, QStringLiteral("Screenshot upload failed"));
+}
+
+QCoro::Task<ASCResult<QString>> ASCClient::download(QString path, QByteArray accept)
+{
+    Headers headers;
+    headers.append({QByteArray("Accept"), accept});
+    auto sent = co_await authorised(address(path, {}, false), QByteArray("GET"), writeTimeoutMs, headers,
+                                    std::nullopt, path);
+    if (!sent)
+        co_return sent.error();
+    const Response &response = sent.value();
+    if (response.status >= 200 && response.status <= 299) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(response.body);
+        if (decoder.hasError())
+            text.clear();
+        co_return text;
+    }
+    switch (response.status) {
+    case 401:
+        co_return ASCError::unauthorized();
+    case 404:
+        co_return ASCError::notFound(
+            QStringLiteral("Not ready yet. Large batches take a little while to generate."));
+    default:
+        co_return ASCError::server(response.status, QStringLiteral("Couldn't download"));
+    }
+}
+
+QCoro::Task<ASCResult<QByteArray>> ASCClient::getData(QString path, Query query, QByteArray accept)
+{
+    Headers headers;
+    headers.append({QByteArray("Accept"), accept});
+    auto sent = co_await authorised(address(path, query, true), QByteArray("GET"), writeTimeoutMs, headers,
+                                    std::nullopt, path);
+    if (!sent)
+        co_return sent.error();
+    const Response &response = sent.value();
+    if (response.status >= 200 && response.status <= 299)
+        co_return response.body;
+    const QString detail = errorSummary(response.body);
+    switch (response.status) {
+    case 401:
+        co_return ASCError::unauthorized();
+    case 403:
+        co_return ASCError::forbidden(detail);
+    case 404:
+        co_return ASCError::notFound(detail);
+    default:
+        co_return ASCError::server(response.status, detail);
+    }
+}
+
+QCoro::Task<ASCResult<QByteArray>> ASCClient::downloadReport(QUrl url)
+{
+    m_requestLog.append(QStringLiteral("GET download ") + url.host());
+    Response response;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        response = co_await perform(QNetworkRequest(url), QByteArray("GET"), std::nullopt);
+        if (response.delivered && response.status >= 200 && response.status <= 299)
+            co_return response.body;
+    }
+    if (!response.delivered)
+        co_return ASCError::offline();
+    co_return ASCError::server(response.status, QStringLiteral("Report download failed"));
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The JSON:API documents App Store Connect answers with, lenient where its documents vary
+// (one resource or a list, optional "included" and "links") and strict where a resource is malformed.
+
+// One attribute value: string, number, bool, object, array or null.
+class JSONValue
+{
+public:
+    enum class Kind { string, number, boolean, object, array, null };
+
+    JSONValue() = default; // null
+    explicit JSONValue(QJsonValue value);
+    [[nodiscard]] static JSONValue string(const QString &text) { return JSONValue(QJsonValue(text)); }
+    [[nodiscard]] static JSONValue number(double value) { return JSONValue(QJsonValue(value)); }
+    [[nodiscard]] static JSONValue boolean(bool value) { return JSONValue(QJsonValue(value)); }
+
+    [[nodiscard]] Kind kind() const;
+    [[nodiscard]] bool isNull() const { return kind() == Kind::null; }
+
+    [[nodiscard]] std::optional<QString> stringValue() const;
+    // Numbers only, truncated toward zero; nothing outside the 64-bit range.
+    [[nodiscard]] std::optional<qint64> intValue() const;
+    [[nodiscard]] std::optional<double> numberValue() const;
+    [[nodiscard]] std::optional<bool> boolValue() const;
+    // The member of an object; nothing for every other kind.
+    [[nodiscard]] std::optional<JSONValue> member(const QString &key) const;
+    [[nodiscard]] QList<JSONValue> arrayValue() const;
+
+    [[nodiscard]] const QJsonValue &toJson() const { return m_value; }
+
+    // Same kind and equal payload; the number 1 and true differ.
+    friend bool operator==(const JSONValue &a, const JSONValue &b);
+
+private:
+    QJsonValue m_value = QJsonValue(QJsonValue::Null);
+};
+
+class Resource
+{
+public:
+    struct Linkage {
+        QString type;
+        QString id;
+        bool operator==(const Linkage &) const = default;
+        [[nodiscard]] QJsonObject toJson() const;
+    };
+
+    // A relationship's "data": one linkage (to-one) or a list of them (to-many).
+    struct RelationshipData {
+        enum class Kind { one, many };
+        Kind kind = Kind::many;
+        QList<Linkage> linkages; // exactly one for `one`
+        bool operator==(const RelationshipData &) const = default;
+        [[nodiscard]] static RelationshipData one(const Linkage &linkage) { return {Kind::one, {linkage}}; }
+        [[nodiscard]] static RelationshipData many(const QList<Linkage> &linkages) { return {Kind::many, linkages}; }
+        [[nodiscard]] QJsonValue toJson() const;
+    };
+
+    struct Relationship {
+        std::optional<RelationshipData> data; // absent when the relationship carries only links
+        bool operator==(const Relationship &) const = default;
+        [[nodiscard]] QJsonObject toJson() const;
+    };
+
+    QString type;
+    QString id;
+    std::optional<QMap<QString, JSONValue>> attributes;
+    std::optional<QMap<QString, Relationship>> relationships;
+
+    bool operator==(const Resource &) const = default;
+
+    [[nodiscard]] std::optional<JSONValue> attribute(const QString &key) const;
+    [[nodiscard]] std::optional<QString> string(const QString &key) const;
+    [[nodiscard]] std::optional<qint64> integer(const QString &key) const;
+    [[nodiscard]] std::optional<bool> boolean(const QString &key) const;
+    // The relationship's linkages; empty when it has no data or does not exist.
+    [[nodiscard]] QList<Linkage> linkages(const QString &relationship) const;
+
+    // Strict decoding; `error` receives a short description of what is wrong.
+    [[nodiscard]] static std::optional<Resource> fromJson(const QJsonValue &json, QString *error = nullptr);
+    [[nodiscard]] QJsonObject toJson() const;
+};
+
+class Document
+{
+public:
+    QList<Resource> data;
+    QList<Resource> included;
+    std::optional<QUrl> next;
+
+    // The included resources a relationship links to, in linkage order; missing ones skipped.
+    [[nodiscard]] QList<Resource> related(const Resource &resource, const QString &relationship) const;
+
+    // Fails when "data" is neither a resource nor a list of well-formed resources.
+    [[nodiscard]] static std::optional<Document> decode(const QByteArray &body, QString *error = nullptr);
+};
+
+class ErrorDocument
+{
+public:
+    struct Item {
+        struct Source {
+            std::optional<QString> pointer;
+        };
+        std::optional<QString> status;
+        std::optional<QString> code;
+        std::optional<QString> title;
+        std::optional<QString> detail;
+        std::optional<Source> source;
+
+        // A short sentence for the user, naming the field when the error points at one.
+        [[nodiscard]] QString friendlyText() const;
+    };
+
+    QList<Item> errors;
+
+    // Every error's friendly text, joined with " · ".
+    [[nodiscard]] QString summary() const;
+
+    [[nodiscard]] static std::optional<ErrorDocument> decode(const QByteArray &body);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ASCError.h"
+#include "Clock.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace RateLimitRetry {
+inline constexpr int maxRuns = 6;
+inline constexpr double waitStep = 15.0; // seconds, times the run number
+} // namespace RateLimitRetry
+
+// Runs one App Store Connect request of a burst, repeating it while it is refused for its rate
+// (waits of 15, 30, 45, 60 and 75 s, six runs at most). Nothing when a run succeeded, else the
+// sentence of the error that ended the attempts. Never fails itself.
+template<typename T>
+QCoro::Task<std::optional<QString>> retryingOnRateLimit(std::function<QCoro::Task<ASCResult<void>>(T)> operation,
+                                                         T value, Sleeper &sleeper)
+{
+    for (int run = 1;; ++run) {
+        const ASCResult<void> result = co_await operation(value);
+        if (result)
+            co_return std::nullopt;
+        if (result.error().code() == ASCError::Code::rateLimited && run < RateLimitRetry::maxRuns) {
+            co_await sleeper.sleep(run * RateLimitRetry::waitStep);
+            continue;
+        }
+        co_return result.error().errorDescription();
+    }
+}

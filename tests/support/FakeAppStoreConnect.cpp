@@ -1,0 +1,235 @@
+#include "FakeAppStoreConnect.h"
+
+#include "Clock.h"
+#include "Crypto.h"
+
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace {
+
+QByteArray fromBase64URL(const QByteArray &text, bool *ok)
+{
+    const auto result = QByteArray::fromBase64Encoding(
+        text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
+    *ok = bool(result) && !text.contains('=');
+    return result.decoded;
+}
+
+ScriptedAnswer unauthorizedAnswer()
+{
+    return FakeAppStoreConnect::errorDocument(
+        401, QStringLiteral("NOT_AUTHORIZED"), QStringLiteral("Authentication credentials are missing or invalid."),
+        QStringLiteral("Provide a properly configured and signed bearer token, and make sure that it has not expired."));
+}
+
+} // namespace
+
+FakeAppStoreConnect::FakeAppStoreConnect(QObject *parent)
+    : QObject(parent), m_privateKey(Crypto::generateP256PrivateKeyPem())
+{
+    m_publicKey = Crypto::publicKeyPem(m_privateKey).value_or(QByteArray());
+    m_server.setFallback([this](const RecordedRequest &request) { return dispatch(request); });
+}
+
+FakeAppStoreConnect::~FakeAppStoreConnect() = default;
+
+bool FakeAppStoreConnect::start()
+{
+    return !m_privateKey.isEmpty() && !m_publicKey.isEmpty() && m_server.start();
+}
+
+void FakeAppStoreConnect::handle(const QByteArray &method, const QString &path, Handler handler)
+{
+    Route &route = routeEntry(method, path);
+    route.handler = std::move(handler);
+    route.open = false;
+}
+
+void FakeAppStoreConnect::handleOpen(const QByteArray &method, const QString &path, Handler handler)
+{
+    Route &route = routeEntry(method, path);
+    route.handler = std::move(handler);
+    route.open = true;
+}
+
+void FakeAppStoreConnect::enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
+{
+    routeEntry(method, path).queue.append(answer);
+}
+
+void FakeAppStoreConnect::serve(const QByteArray &method, const QString &path, const QByteArray &body, int status)
+{
+    handle(method, path, [body, status](const RecordedRequest &) { return ScriptedAnswer::json(status, body); });
+}
+
+void FakeAppStoreConnect::serveCollection(const QString &path, const QJsonArray &resources, int pageSize,
+                                          const QJsonArray &included)
+{
+    handle("GET", path, [this, path, resources, pageSize, included](const RecordedRequest &request) {
+        int size = pageSize;
+        bool ok = false;
+        const int limit = request.queryValue(QStringLiteral("limit")).toInt(&ok);
+        if (ok && limit > 0 && limit < size)
+            size = limit;
+        const int offset = std::max(0, request.queryValue(QStringLiteral("cursor")).toInt());
+        const QJsonArray page = QJsonArray::fromVariantList(
+            resources.toVariantList().mid(offset, std::max(size, 1)));
+        QJsonObject body{{QStringLiteral("data"), page}};
+        if (!included.isEmpty())
+            body.insert(QStringLiteral("included"), included);
+        QJsonObject links{{QStringLiteral("self"), baseURL().toString() + path}};
+        const int nextOffset = offset + std::max(size, 1);
+        if (nextOffset < resources.size()) {
+            // The next link keeps the request's own query, as App Store Connect's do.
+            QUrlQuery query = request.query;
+            query.removeAllQueryItems(QStringLiteral("cursor"));
+            query.addQueryItem(QStringLiteral("cursor"), QString::number(nextOffset));
+            QUrl next = baseURL();
+            next.setPath(path);
+            next.setQuery(query);
+            links.insert(QStringLiteral("next"), next.toString(QUrl::FullyEncoded));
+        }
+        body.insert(QStringLiteral("links"), links);
+        body.insert(QStringLiteral("meta"),
+                    QJsonObject{{QStringLiteral("paging"),
+                                 QJsonObject{{QStringLiteral("total"), resources.size()}, {QStringLiteral("limit"), size}}}});
+        return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    });
+}
+
+ScriptedAnswer FakeAppStoreConnect::document(const QJsonValue &data, const QJsonArray &included, int status)
+{
+    QJsonObject body{{QStringLiteral("data"), data}};
+    if (!included.isEmpty())
+        body.insert(QStringLiteral("included"), included);
+    return ScriptedAnswer::json(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+ScriptedAnswer FakeAppStoreConnect::errorDocument(int status, const QString &code, const QString &title,
+                                                  const QString &detail, const QString &pointer)
+{
+    QJsonObject error{
+        {QStringLiteral("id"), QStringLiteral("6d516aab-7949-48e1-9205-89b9bc2e736b")},
+        {QStringLiteral("status"), QString::number(status)},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("detail"), detail},
+    };
+    if (!pointer.isEmpty())
+        error.insert(QStringLiteral("source"), QJsonObject{{QStringLiteral("pointer"), pointer}});
+    return errorDocument(status, QJsonArray{error});
+}
+
+ScriptedAnswer FakeAppStoreConnect::errorDocument(int status, const QJsonArray &errors)
+{
+    return ScriptedAnswer::json(status, QJsonDocument(QJsonObject{{QStringLiteral("errors"), errors}})
+                                            .toJson(QJsonDocument::Compact));
+}
+
+ScriptedAnswer FakeAppStoreConnect::rateLimited(const std::optional<QByteArray> &retryAfter)
+{
+    ScriptedAnswer answer = errorDocument(429, QStringLiteral("RATE_LIMIT_EXCEEDED"),
+                                          QStringLiteral("The request rate limit has been reached."),
+                                          QStringLiteral("We've received too many requests for this API. Please "
+                                                         "wait and try again or slow down your request rate."));
+    if (retryAfter)
+        answer.headers.append({"Retry-After", *retryAfter});
+    return answer;
+}
+
+ScriptedAnswer FakeAppStoreConnect::noContent()
+{
+    return ScriptedAnswer{204, {}, {}, 0};
+}
+
+ScriptedAnswer FakeAppStoreConnect::notJSONAPI(int status)
+{
+    return ScriptedAnswer{status, {{"Content-Type", "text/html"}}, "<html><body>Service Unavailable</body></html>", 0};
+}
+
+std::optional<QString> FakeAppStoreConnect::tokenProblem(const RecordedRequest &request) const
+{
+    const QByteArray authorization = request.header("Authorization");
+    if (!authorization.startsWith("Bearer "))
+        return QStringLiteral("no bearer token");
+    const QList<QByteArray> parts = authorization.mid(7).split('.');
+    if (parts.size() != 3)
+        return QStringLiteral("not a compact JWT");
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const QByteArray headerBytes = fromBase64URL(parts[0], &ok1);
+    const QByteArray claimsBytes = fromBase64URL(parts[1], &ok2);
+    const QByteArray signature = fromBase64URL(parts[2], &ok3);
+    if (!ok1 || !ok2 || !ok3)
+        return QStringLiteral("not base64url");
+    const QJsonObject header = QJsonDocument::fromJson(headerBytes).object();
+    const QJsonObject claims = QJsonDocument::fromJson(claimsBytes).object();
+    if (header.value(QStringLiteral("alg")) != QLatin1String("ES256")
+        || header.value(QStringLiteral("typ")) != QLatin1String("JWT"))
+        return QStringLiteral("wrong algorithm or type");
+    if (header.value(QStringLiteral("kid")) != keyID())
+        return QStringLiteral("unknown key ID");
+    if (claims.value(QStringLiteral("aud")) != QLatin1String("appstoreconnect-v1"))
+        return QStringLiteral("wrong audience");
+    if (claims.value(QStringLiteral("iss")) != issuerID())
+        return QStringLiteral("wrong issuer");
+    if (signature.size() != 64 || !Crypto::verifyES256(m_publicKey, parts[0] + '.' + parts[1], signature))
+        return QStringLiteral("bad signature");
+    const QJsonValue iat = claims.value(QStringLiteral("iat"));
+    const QJsonValue exp = claims.value(QStringLiteral("exp"));
+    if (!iat.isDouble() || !exp.isDouble())
+        return QStringLiteral("times missing");
+    const qint64 issued = iat.toInteger();
+    const qint64 expires = exp.toInteger();
+    // App Store Connect refuses tokens that live longer than 20 minutes.
+    if (expires <= issued || expires - issued > 1200)
+        return QStringLiteral("lifetime out of range");
+    const qint64 now = (m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc()).toSecsSinceEpoch();
+    if (now >= expires)
+        return QStringLiteral("expired");
+    return std::nullopt;
+}
+
+FakeAppStoreConnect::Route *FakeAppStoreConnect::findRoute(const QByteArray &method, const QString &path)
+{
+    Route *prefixMatch = nullptr;
+    for (Route &route : m_routes) {
+        if (route.method != method)
+            continue;
+        if (route.path == path)
+            return &route;
+        if (route.path.endsWith(QLatin1Char('*')) && path.startsWith(route.path.chopped(1))
+            && (!prefixMatch || route.path.size() > prefixMatch->path.size()))
+            prefixMatch = &route;
+    }
+    return prefixMatch;
+}
+
+FakeAppStoreConnect::Route &FakeAppStoreConnect::routeEntry(const QByteArray &method, const QString &path)
+{
+    for (Route &route : m_routes) {
+        if (route.method == method && route.path == path)
+            return route;
+    }
+    m_routes.append(Route{method, path, {}, false, {}});
+    return m_routes.last();
+}
+
+ScriptedAnswer FakeAppStoreConnect::dispatch(const RecordedRequest &request)
+{
+    Route *route = findRoute(request.method, request.path);
+    if (route && route->open) {
+        if (!request.header("Authorization").isEmpty())
+            return ScriptedAnswer::text(400, "This address carries its own authorisation.");
+    } else if (const auto problem = tokenProblem(request)) {
+        ++m_rejectedTokens;
+        m_lastTokenProblem = *problem;
+        return unauthorizedAnswer();
+    }
+    if (route && !route->queue.isEmpty())
+        return route->queue.takeFirst();
+    if (route && route->handler)
+        return route->handler(request);
+    return errorDocument(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                         QStringLiteral("The path provided does not match a defined resource type."));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "LoopbackServer.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+
+// A fake App Store Connect on 127.0.0.1. Every API route checks the bearer token for real (ES256
+// with the public half of a key made at run time, audience, issuer and key ID, expiry) and answers
+// a bad one with 401 and an error document. Resources are served as JSON:API documents; collections
+// page through absolute next links. Scripted answers let a test play throttling, outages and refusals.
+//
+// Other tests add routes with `handle` (authenticated) or `handleOpen` (addresses that carry their
+// own authorisation, such as upload parts and report files, which must arrive without a token).
+class FakeAppStoreConnect : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<ScriptedAnswer(const RecordedRequest &)>;
+
+    explicit FakeAppStoreConnect(QObject *parent = nullptr);
+    ~FakeAppStoreConnect() override;
+
+    [[nodiscard]] bool start();
+    [[nodiscard]] QUrl baseURL() const { return m_server.baseURL(); }
+    [[nodiscard]] LoopbackServer &server() { return m_server; }
+
+    // The team key the fake accepts; the private key is made fresh for each fake.
+    [[nodiscard]] QString issuerID() const { return QStringLiteral("57246542-96fe-1a63-e053-0824d011072a"); }
+    [[nodiscard]] QString keyID() const { return QStringLiteral("2X9R4HXF34"); }
+    [[nodiscard]] const QByteArray &privateKeyPem() const { return m_privateKey; }
+
+    // The time tokens are checked against (not owned); the system time when null.
+    void setClock(const Clock *clock) { m_clock = clock; }
+
+    // An authenticated route; a path ending in "*" matches every path with that prefix.
+    void handle(const QByteArray &method, const QString &path, Handler handler);
+    // A route that must come without a bearer token (upload parts, report files); one with a token gets 400.
+    void handleOpen(const QByteArray &method, const QString &path, Handler handler);
+    // One-shot answers for method and path, used in order after the token check, before the route.
+    void enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
+    // The same document every time.
+    void serve(const QByteArray &method, const QString &path, const QByteArray &body, int status = 200);
+    // A collection of resources in pages of `pageSize` (or the request's "limit" when smaller), each
+    // page with an absolute "links.next" until the last.
+    void serveCollection(const QString &path, const QJsonArray &resources, int pageSize,
+                         const QJsonArray &included = {});
+
+    // Answers a test may script.
+    [[nodiscard]] static ScriptedAnswer document(const QJsonValue &data, const QJsonArray &included = {},
+                                                 int status = 200);
+    [[nodiscard]] static ScriptedAnswer errorDocument(int status, const QString &code, const QString &title,
+                                                      const QString &detail, const QString &pointer = {});
+    [[nodiscard]] static ScriptedAnswer errorDocument(int status, const QJsonArray &errors);
+    [[nodiscard]] static ScriptedAnswer rateLimited(const std::optional<QByteArray> &retryAfter = std::nullopt);
+    [[nodiscard]] static ScriptedAnswer noContent();
+    [[nodiscard]] static ScriptedAnswer notJSONAPI(int status = 200);
+
+    // Requests the server received, including rejected ones.
+    [[nodiscard]] QList<RecordedRequest> requests() const { return m_server.requests(); }
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const
+    {
+        return m_server.requests(method, path);
+    }
+    [[nodiscard]] int rejectedTokens() const { return m_rejectedTokens; }
+    // Why the last token was refused (empty when none was).
+    [[nodiscard]] QString lastTokenProblem() const { return m_lastTokenProblem; }
+
+    // The problem with a request's bearer token, or nothing when it is good.
+    [[nodiscard]] std::optional<QString> tokenProblem(const RecordedRequest &request) const;
+
+private:
+    struct Route {
+        QByteArray method;
+        QString path;
+        Handler handler;
+        bool open = false;
+        QList<ScriptedAnswer> queue;
+    };
+
+    [[nodiscard]] ScriptedAnswer dispatch(const RecordedRequest &request);
+    [[nodiscard]] Route *findRoute(const QByteArray &method, const QString &path);
+    Route &routeEntry(const QByteArray &method, const QString &path);
+
+    LoopbackServer m_server;
+    QByteArray m_privateKey;
+    QByteArray m_publicKey;
+    const Clock *m_clock = nullptr;
+    QList<Route> m_routes;
+    int m_rejectedTokens = 0;
+    QString m_lastTokenProblem;
+};

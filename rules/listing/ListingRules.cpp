@@ -210,10 +210,12 @@ QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const
         break;
     }
     case ListingFieldKey::whatsNew: {
+        if (Text::characterCount(trimmed) > 59)
+            break;
         const QString lower = Text::lowered(trimmed);
         const bool generic = std::any_of(genericReleaseNotePhrases().cbegin(), genericReleaseNotePhrases().cend(),
                                          [&](const QString &phrase) { return Text::contains(lower, phrase); });
-        if (generic && Text::characterCount(trimmed) <= 59) {
+        if (generic) {
             notes.append(note(FieldStatus::needsWork,
                               u"Generic notes tell returning users nothing. Name one or two changes they'll notice."_s));
         }
@@ -294,9 +296,7 @@ QList<FieldNote> urlNotes(ListingFieldKey key, const QString &trimmed)
 
 bool looksLikePlaceholder(QStringView text)
 {
-    const QString lower = Text::lowered(text);
-    const QStringList &words = ListingRules::placeholderWords();
-    return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return Text::containsWord(lower, w); });
+    return Text::containsAnyWord(Text::lowered(text), ListingRules::placeholderWords());
 }
 
 std::optional<QString> claimWord(QStringView text)

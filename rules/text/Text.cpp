@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <limits>
 
 namespace Text {
@@ -19,16 +20,6 @@ bool isSimple(QStringView text)
             return false;
     }
     return true;
-}
-
-qsizetype crlfCount(QStringView text)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (text[i] == u'\n' && text[i - 1] == u'\r')
-            ++n;
-    }
-    return n;
 }
 
 char32_t codePointAt(QStringView text, qsizetype i)
@@ -65,19 +56,25 @@ qsizetype prefixEnd(QStringView text, qsizetype count)
 {
     if (count <= 0)
         return 0;
-    if (isSimple(text)) {
-        qsizetype seen = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (i > 0 && text[i] == u'\n' && text[i - 1] == u'\r')
-                continue;
-            if (seen == count)
-                return i;
-            ++seen;
-        }
-        return text.size();
-    }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    // Simple characters up to and including the one after the prefix decide it
+    // without the boundary finder.
     qsizetype seen = 0;
+    bool simple = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() >= 0x300) {
+            simple = false;
+            break;
+        }
+        if (i > 0 && text[i] == u'\n' && text[i - 1] == u'\r')
+            continue;
+        if (seen == count)
+            return i;
+        ++seen;
+    }
+    if (simple)
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    seen = 0;
     qsizetype pos = 0;
     while (seen < count && (pos = finder.toNextBoundary()) != -1)
         ++seen;
@@ -88,13 +85,22 @@ qsizetype prefixEnd(QStringView text, qsizetype count)
 
 qsizetype characterCount(QStringView text)
 {
-    if (isSimple(text))
-        return text.size() - crlfCount(text);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype n = 0;
-    while (finder.toNextBoundary() != -1)
-        ++n;
-    return n;
+    qsizetype crlf = 0;
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c >= 0x300) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+            qsizetype n = 0;
+            while (finder.toNextBoundary() != -1)
+                ++n;
+            return n;
+        }
+        if (c == u'\n' && i > 0 && data[i - 1] == u'\r')
+            ++crlf;
+    }
+    return size - crlf;
 }
 
 QString prefix(QStringView text, qsizetype count)
@@ -210,7 +216,17 @@ QString trimmedWhitespace(QStringView text)
 
 QString lowered(QStringView text)
 {
-    return text.toString().toLower();
+    // ASCII needs no tables; anything else takes Qt's full mapping.
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *src = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = src[i];
+        if (c >= 0x80)
+            return text.toString().toLower();
+        dst[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    }
+    return out;
 }
 
 QString uppered(QStringView text)
@@ -335,6 +351,43 @@ bool containsWord(QStringView text, QStringView word)
     for (qsizetype at = text.indexOf(word); at != -1; at = text.indexOf(word, at + 1)) {
         if (isWordBoundaryAt(text, at) && isWordBoundaryAt(text, at + word.size()))
             return true;
+    }
+    return false;
+}
+
+bool containsAnyWord(QStringView text, const QStringList &words)
+{
+    // One pass: only positions whose code unit starts some word are tried.
+    quint64 asciiFirsts[2] = {0, 0};
+    QList<char16_t> otherFirsts;
+    for (const QString &w : words) {
+        if (w.isEmpty())
+            return containsWord(text, w);
+        const char16_t first = w.front().unicode();
+        if (first < 128)
+            asciiFirsts[first / 64] |= quint64(1) << (first % 64);
+        else
+            otherFirsts.append(first);
+    }
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t c = data[at];
+        if (c < 128 ? !(asciiFirsts[c / 64] & (quint64(1) << (c % 64))) : !otherFirsts.contains(c))
+            continue;
+        for (const QString &w : words) {
+            const char16_t *wd = QStringView(w).utf16();
+            const qsizetype n = w.size();
+            if (wd[0] != c || n > size - at)
+                continue;
+            qsizetype k = 1;
+            while (k < n && wd[k] == data[at + k])
+                ++k;
+            if (k < n)
+                continue;
+            if (isWordBoundaryAt(text, at) && isWordBoundaryAt(text, at + w.size()))
+                return true;
+        }
     }
     return false;
 }

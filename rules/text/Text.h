@@ -56,6 +56,8 @@ namespace Text {
 // ("\b" + escaped word + "\b" with ICU's rules: combining marks and format
 // characters never start a boundary). Literal, case-sensitive comparison.
 [[nodiscard]] bool containsWord(QStringView text, QStringView word);
+// containsWord for any of the words, in one pass over the text.
+[[nodiscard]] bool containsAnyWord(QStringView text, const QStringList &words);
 // ICU's "\w" set: alphabetic, marks, decimal digits, connector punctuation, ZWNJ, ZWJ.
 [[nodiscard]] bool isRegexWordCharacter(char32_t c);
 

@@ -88,6 +88,7 @@ void TestText::caseMapping()
     QCOMPARE(Text::lowered(u"İSTANBUL"_s), u"i\u0307stanbul"_s);
     QCOMPARE(Text::uppered(u"straße"_s), u"STRASSE"_s);
     QCOMPARE(Text::lowered(u"ÉCOLE"_s), u"école"_s);
+    QCOMPARE(Text::lowered(u"Hello, World 42"_s), u"hello, world 42"_s);
 }
 
 void TestText::canonicalEquality_data()
@@ -137,6 +138,7 @@ void TestText::containsWord()
     QFETCH(QString, word);
     QFETCH(bool, found);
     QCOMPARE(Text::containsWord(text, word), found);
+    QCOMPARE(Text::containsAnyWord(text, {u"zzz"_s, word}), found);
 }
 
 void TestText::alphanumericWords_data()

@@ -3,6 +3,7 @@
 #include "json/StoredJSON.h"
 
 #include <cmath>
+#include <limits>
 
 namespace AuditJson {
 
@@ -75,8 +76,9 @@ std::optional<qint64> integer(const QJsonValue &value, const QString &key, Decod
         return std::nullopt;
     }
     const double d = value.toDouble();
-    // A fraction or a number outside the 64-bit range does not fit an integer.
-    if (!std::isfinite(d) || d != std::trunc(d) || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18) {
+    // A fraction, or a number outside what the values hold (points, deltas), does not fit.
+    if (!std::isfinite(d) || d != std::trunc(d) || d < double(std::numeric_limits<int>::min())
+        || d > double(std::numeric_limits<int>::max())) {
         fail(error, DecodingError::Kind::dataCorrupted, key,
              QStringLiteral("Parsed JSON number does not fit in an integer."));
         return std::nullopt;

@@ -20,6 +20,7 @@ bool fail(DecodingError *error, DecodingError::Kind kind, const QString &key, co
 [[nodiscard]] std::optional<QJsonValue> required(const QJsonObject &object, const QString &key, DecodingError *error);
 
 [[nodiscard]] std::optional<QString> string(const QJsonValue &value, const QString &key, DecodingError *error);
+// A JSON number without a fraction that fits an int.
 [[nodiscard]] std::optional<qint64> integer(const QJsonValue &value, const QString &key, DecodingError *error);
 [[nodiscard]] std::optional<double> number(const QJsonValue &value, const QString &key, DecodingError *error);
 [[nodiscard]] std::optional<QJsonArray> array(const QJsonValue &value, const QString &key, DecodingError *error);

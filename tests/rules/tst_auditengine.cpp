@@ -123,6 +123,42 @@ private slots:
         QVERIFY(!found.contains("L-de-DE"));
     }
 
+    void bareInputAuditsAsAnEmptyListing()
+    {
+        const AuditInput input(QStringLiteral("en-US"), {}, QStringLiteral("anything"), std::nullopt, {}, std::nullopt,
+                               std::nullopt, now());
+        QVERIFY(!input.downloadShare && !input.devices);
+        const Scorecard card = AuditEngine::run(input, {}, dates());
+        for (const Finding &f : card.findings) {
+            QVERIFY2(!f.id.startsWith(QLatin1String("R-shots")) && !f.id.startsWith(QLatin1String("C-shots"))
+                         && !f.id.startsWith(QLatin1String("R-code")),
+                     qPrintable(f.id));
+            QVERIFY(f.id != QLatin1String("D-rank") && f.id != QLatin1String("D-gaps"));
+        }
+        QCOMPARE(card.auditedAt, now());
+        QVERIFY(card.score() >= 0 && card.score() <= 100);
+    }
+
+    void shotEquality()
+    {
+        const AuditInput::Shot a = shot("en-US", "APP_IPHONE_67", 1320, 2868, 0);
+        AuditInput::Shot b = a;
+        QCOMPARE(a, b);
+        QCOMPARE(qHash(a), qHash(b));
+        b.order = 1;
+        QVERIFY(a != b);
+        b = a;
+        b.sha256 = QString();
+        QVERIFY(a != b);  // an absent hash differs from every present one
+    }
+
+    void systemDateFormatWritesSomething()
+    {
+        const AuditDateFormat &system = AuditDateFormat::system();
+        QVERIFY(system.abbreviatedDate(now()).contains(QStringLiteral("2026")));
+        QVERIFY(system.abbreviatedDateTime(now()).size() > system.abbreviatedDate(now()).size());
+    }
+
     void codeFamilyOnlyWithCodeFacts()
     {
         AuditInput input = goodInput();

@@ -147,6 +147,8 @@ private slots:
                                         << int(DecodingError::Kind::typeMismatch);
         QTest::newRow("fractional points") << "points" << QJsonValue(2.5) << false
                                            << int(DecodingError::Kind::dataCorrupted);
+        QTest::newRow("points beyond int") << "points" << QJsonValue(4294967296.0) << false
+                                           << int(DecodingError::Kind::dataCorrupted);
         QTest::newRow("fixLabel null") << "fixLabel" << QJsonValue(QJsonValue::Null) << true << 0;
         QTest::newRow("fixLabel number") << "fixLabel" << QJsonValue(1) << false
                                          << int(DecodingError::Kind::typeMismatch);

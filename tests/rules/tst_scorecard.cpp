@@ -1,3 +1,4 @@
+#include "audit/FoodCalSample.h"
 #include "audit/Scorecard.h"
 
 #include <QJsonArray>
@@ -263,6 +264,42 @@ private slots:
         QJsonObject entry = ScoreLogEntry::make(1, "t", "r", when).toJson();
         entry.insert("id", "{" + entry.value("id").toString() + "}");
         QVERIFY(!ScoreLogEntry::fromJson(entry));
+    }
+
+    void foodCalSample()
+    {
+        const Scorecard &card = FoodCalSample::scorecard();
+        QCOMPARE(&card, &FoodCalSample::scorecard());
+        QCOMPARE(card, FoodCalSample::scorecard());
+        QStringList ids;
+        for (const Finding &f : card.findings)
+            ids << f.id;
+        QCOMPARE(ids, QStringList({"B1", "B2", "O1", "O2", "O3", "O4", "O5", "E1"}));
+        // Stored points, not recomputed from the findings.
+        QCOMPARE(card.score(), 68);
+        QCOMPARE(card.points(ScoreCategory::readiness), 13);
+        QCOMPARE(card.headline(), QStringLiteral("68, with 2 things to fix before you ship."));
+        QCOMPARE(card.countsLine(), QStringLiteral("2 blocking \u00B7 5 opportunities"));
+        QCOMPARE(card.potential(), 86);
+        QCOMPARE(card.auditedAt, QDateTime(QDate(2026, 9, 26), QTime(14, 2), Qt::LocalTime));
+        QCOMPARE(card.categoryRecommendation->recommendedNote, QStringLiteral("est. top 60 \u00B7 3\u00D7 less crowded"));
+
+        const Finding &e1 = card.findings.last();
+        QCOMPARE(e1.type, FindingType::experiment);
+        QCOMPARE(e1.points, 0);
+        QCOMPARE(e1.confidence, Confidence::low);
+        QCOMPARE(card.findings.at(6).target, EditTarget::locale(QStringLiteral("de-DE")));
+        QCOMPARE(card.findings.at(1).target, EditTarget::field(ListingFieldKey::privacyPolicyURL));
+        QVERIFY(card.findings.at(1).detail.endsWith(QStringLiteral("/privacy responded 404 at 14:01. Every app needs a "
+                                                                   "working privacy policy URL.")));
+        QCOMPARE(card.findings.at(2).concession->remainingPoints, 1);
+        QVERIFY(!card.findings.at(6).hold);
+        QCOMPARE(card.findings.at(3).title, QStringLiteral("Subtitle doesn\u2019t say how it works"));
+
+        // The sample round-trips through its JSON form.
+        const auto back = Scorecard::fromJson(card.toJson());
+        QVERIFY(back);
+        QCOMPARE(*back, card);
     }
 };
 

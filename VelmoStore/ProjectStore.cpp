@@ -13,6 +13,7 @@
 #include "text/Text.h"
 
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <algorithm>
 
@@ -64,6 +65,8 @@ QString ProjectStore::lastSaveError() const
 
 void ProjectStore::save()
 {
+    // The records, their signals and the database connection belong to the store's thread.
+    Q_ASSERT(QThread::currentThread() == thread());
     const std::optional<StoreError> failure = m_context->save();
     if (failure)
         qCWarning(lcProjectStore).noquote() << "[Store] Changes kept for the next save:" << failure->message()

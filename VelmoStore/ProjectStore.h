@@ -137,4 +137,3 @@ private:
 [[nodiscard]] QList<PendingChange> pendingChanges(ProjectRecord *project);
 // The staged writes that decode, in stored order.
 [[nodiscard]] QList<StagedWrite> stagedWrites(const ProjectRecord *project);
-[[nodiscard]] std::optional<StagedWrite> findStagedWrite(const ProjectRecord *project, const QString &id);

@@ -143,9 +143,9 @@ QList<StagedWrite> stagedWrites(const ProjectRecord *project)
     return StagedWriteList::decode(project->stagedData()).writes();
 }
 
-std::optional<StagedWrite> findStagedWrite(const ProjectRecord *project, const QString &id)
+std::optional<StagedWrite> StagedWrite::find(const ProjectRecord &project, const QString &id)
 {
-    return StagedWriteList::decode(project->stagedData()).find(id);
+    return StagedWriteList::decode(project.stagedData()).find(id);
 }
 
 void ProjectStore::stage(const StagedWrite &write, ProjectRecord *project)

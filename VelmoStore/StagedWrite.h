@@ -12,6 +12,8 @@
 #include <optional>
 #include <variant>
 
+class ProjectRecord;
+
 // One App Store Connect setting that Apple reviews, saved on this Mac until the next apply.
 struct StagedWrite
 {
@@ -31,6 +33,9 @@ struct StagedWrite
 
     [[nodiscard]] static QString rawValue(Kind kind);
     [[nodiscard]] static std::optional<Kind> kindFromRaw(const QString &raw);
+
+    // The project's first staged write with that id, read afresh from its stored data.
+    [[nodiscard]] static std::optional<StagedWrite> find(const ProjectRecord &project, const QString &id);
 
     // Where the write lands in App Store Connect, as the waiting-changes list shows it.
     [[nodiscard]] QString destination() const;

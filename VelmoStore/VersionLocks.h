@@ -49,4 +49,13 @@ class ProjectRecord;
 namespace VersionLocks {
 // The lock facts of a project as it is now.
 [[nodiscard]] Facts facts(const ProjectRecord &project);
+[[nodiscard]] inline bool isLockedUntilNextVersion(const ProjectRecord &project) { return isLockedUntilNextVersion(facts(project)); }
+[[nodiscard]] inline bool hasUnpushedVersion(const ProjectRecord &project) { return hasUnpushedVersion(facts(project)); }
+[[nodiscard]] inline QString workingVersion(const ProjectRecord &project) { return workingVersion(facts(project)); }
+[[nodiscard]] inline std::optional<QString> lockReason(const ProjectRecord &project, ListingFieldKey field)
+{
+    return lockReason(facts(project), field);
+}
+[[nodiscard]] inline std::optional<QString> versionLockReason(const ProjectRecord &project) { return versionLockReason(facts(project)); }
+[[nodiscard]] inline std::optional<QString> appInfoLockReason(const ProjectRecord &project) { return appInfoLockReason(facts(project)); }
 } // namespace VersionLocks

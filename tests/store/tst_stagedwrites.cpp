@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(store->revision(), revision + 3);
 
         QCOMPARE(stagedWrites(project), (QList<StagedWrite>{write("availability", StagedWrite::Kind::availability, 150), second}));
-        QCOMPARE(findStagedWrite(project, "release")->savedAt, at(200));
-        QVERIFY(!findStagedWrite(project, "Release"));
+        QCOMPARE(StagedWrite::find(*project, "release")->savedAt, at(200));
+        QVERIFY(!StagedWrite::find(*project, "Release"));
         QCOMPARE(QJsonDocument::fromJson(*project->stagedData()).array().first().toObject(), broken);
 
         const QList<ChangeRecord *> changes = project->changes();

@@ -181,10 +181,11 @@ void ProjectStore::edit(const QString &text, ListingFieldKey key, ProjectRecord 
 
     if (m_undoManager) {
         // The project may be gone by the time the action runs; such an undo is dropped.
+        QPointer<ProjectStore> store(this);
         QPointer<ProjectRecord> target(project);
-        m_undoManager->registerUndo(QStringLiteral("Edit ") + spec.label, [this, target, before, key, localeCode] {
-            if (target && !target->isDeleted())
-                edit(before, key, target, localeCode, QStringLiteral("revert"), QStringLiteral("Undo"));
+        m_undoManager->registerUndo(QStringLiteral("Edit ") + spec.label, [store, target, before, key, localeCode] {
+            if (store && target && !target->isDeleted())
+                store->edit(before, key, target, localeCode, QStringLiteral("revert"), QStringLiteral("Undo"));
         });
     }
     save();

@@ -119,14 +119,14 @@ void ChangeRecord::bindColumns(QSqlQuery &query) const
     query.addBindValue(projectRowValue());
 }
 
-void ChangeRecord::adoptRow(const QSqlQuery &query)
+void ChangeRecord::adoptRow(const StoredRow &row)
 {
-    SqlValue::from(query, 1, m_id);
-    SqlValue::from(query, 2, m_date);
-    SqlValue::from(query, 3, m_localeCode);
-    SqlValue::from(query, 4, m_field);
-    SqlValue::from(query, 5, m_before);
-    SqlValue::from(query, 6, m_after);
-    SqlValue::from(query, 7, m_actor);
-    SqlValue::from(query, 8, m_note);
+    SqlValue::from(row, 1, m_id);
+    SqlValue::from(row, 2, m_date);
+    SqlValue::from(row, 3, m_localeCode);
+    SqlValue::from(row, 4, m_field);
+    SqlValue::from(row, 5, m_before);
+    SqlValue::from(row, 6, m_after);
+    SqlValue::from(row, 7, m_actor);
+    SqlValue::from(row, 8, m_note);
 }

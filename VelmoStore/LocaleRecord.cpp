@@ -123,15 +123,15 @@ void LocaleRecord::bindColumns(QSqlQuery &query) const
     query.addBindValue(SqlValue::to(m_needsReview));
 }
 
-void LocaleRecord::adoptRow(const QSqlQuery &query)
+void LocaleRecord::adoptRow(const StoredRow &row)
 {
-    SqlValue::from(query, 1, m_code);
-    SqlValue::from(query, 2, m_isPrimary);
-    SqlValue::from(query, 3, m_values);
-    SqlValue::from(query, 5, m_versionLocalizationID);
-    SqlValue::from(query, 6, m_infoLocalizationID);
-    SqlValue::from(query, 7, m_generationMode);
-    SqlValue::from(query, 8, m_generatedFromBase);
-    SqlValue::from(query, 9, m_generatedBaseData);
-    SqlValue::from(query, 10, m_needsReview);
+    SqlValue::from(row, 1, m_code);
+    SqlValue::from(row, 2, m_isPrimary);
+    SqlValue::from(row, 3, m_values);
+    SqlValue::from(row, 5, m_versionLocalizationID);
+    SqlValue::from(row, 6, m_infoLocalizationID);
+    SqlValue::from(row, 7, m_generationMode);
+    SqlValue::from(row, 8, m_generatedFromBase);
+    SqlValue::from(row, 9, m_generatedBaseData);
+    SqlValue::from(row, 10, m_needsReview);
 }

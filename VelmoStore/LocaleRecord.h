@@ -67,7 +67,7 @@ Q_SIGNALS:
 
 protected:
     void bindColumns(QSqlQuery &query) const override;
-    void adoptRow(const QSqlQuery &query) override;
+    void adoptRow(const StoredRow &row) override;
 
 private:
     friend class ModelContext;

@@ -8,10 +8,15 @@
 #include "SqlValue.h"
 #include "StoreSchema.h"
 
+#include "json/StoredJSON.h"
+
 #include <QLoggingCategory>
 #include <QMetaProperty>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -57,11 +62,17 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
-QString selectSQL(RecordEntity entity)
+// Columns that a member list leaves out and its records read on first use.
+bool isDeferred(RecordEntity entity, const QString &column)
+{
+    return entity == RecordEntity::snapshot && column == u"payload";
+}
+
+QString selectSQL(RecordEntity entity, bool deferring = false)
 {
     QStringList names{QStringLiteral("\"pk\"")};
     for (const QString &c : columns(entity))
-        names.append(quoted(c));
+        names.append(deferring && isDeferred(entity, c) ? QStringLiteral("NULL") : quoted(c));
     return QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), quoted(entityName(entity)));
 }
 
@@ -81,6 +92,44 @@ QString updateSQL(RecordEntity entity)
         sets.append(quoted(c) + QStringLiteral("=?"));
     return QStringLiteral("UPDATE %1 SET %2 WHERE \"pk\"=?").arg(quoted(entityName(entity)), sets.join(u','));
 }
+
+// A read statement straight on the connection's SQLite handle.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_statement, nullptr) != SQLITE_OK)
+            m_statement = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    [[nodiscard]] bool isValid() const { return m_statement != nullptr; }
+    void bind(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
+    void bind(int index, const QString &value)
+    {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    // True while there is a row; check error() once it is false.
+    [[nodiscard]] bool next()
+    {
+        m_result = sqlite3_step(m_statement);
+        return m_result == SQLITE_ROW;
+    }
+    [[nodiscard]] bool failed() const { return !m_statement || (m_result != SQLITE_DONE && m_result != SQLITE_ROW); }
+    [[nodiscard]] QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+    [[nodiscard]] StoredRow row() const { return StoredRow(m_statement); }
+    [[nodiscard]] sqlite3_stmt *statement() const { return m_statement; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    int m_result = SQLITE_DONE;
+};
 
 } // namespace
 
@@ -201,7 +250,10 @@ ProjectRecord *ModelContext::insert(ProjectRecord *project)
 {
     if (!project || project->m_context == this)
         return project;
-    Q_ASSERT(project->m_state == PersistentRecord::State::unstored);
+    if (project->m_state != PersistentRecord::State::unstored) {
+        qCWarning(lcStore) << "[Store] A project of another store or a deleted project cannot be inserted";
+        return nullptr;
+    }
 
     if (ProjectRecord *existing = findProject(project->id())) {
         // Same id: the stored project takes the new values and keeps its members.
@@ -360,15 +412,23 @@ void ModelContext::freeDeleted()
     m_freed.clear();
 }
 
-ProjectRecord *ModelContext::materialiseProject(const QSqlQuery &query)
+sqlite3 *ModelContext::handle() const
 {
-    const qint64 row = query.value(0).toLongLong();
+    const QVariant driverHandle = database().driver()->handle();
+    if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(driverHandle.constData());
+}
+
+ProjectRecord *ModelContext::materialiseProject(const StoredRow &stored)
+{
+    const qint64 row = stored.integer(0);
     if (ProjectRecord *known = m_projects.value(row))
         return known;
     if (m_deletedProjectRows.contains(row))
         return nullptr;
     auto *project = new ProjectRecord();
-    project->adoptRow(query);
+    project->adoptRow(stored);
     project->m_context = this;
     project->m_row = row;
     project->m_state = PersistentRecord::State::stored;
@@ -380,15 +440,13 @@ ProjectRecord *ModelContext::materialiseProject(const QSqlQuery &query)
 QList<ProjectRecord *> ModelContext::fetchProjects()
 {
     if (!m_allProjectsLoaded) {
-        QSqlQuery query(database());
-        query.setForwardOnly(true);
-        if (query.exec(selectSQL(RecordEntity::project) + QStringLiteral(" ORDER BY \"pk\""))) {
-            while (query.next())
-                (void)materialiseProject(query);
+        Statement query(handle(), selectSQL(RecordEntity::project) + QStringLiteral(" ORDER BY \"pk\""));
+        while (query.next())
+            (void)materialiseProject(query.row());
+        if (query.failed())
+            qCWarning(lcStore) << "[Store] Cannot read the projects:" << query.error();
+        else
             m_allProjectsLoaded = true;
-        } else {
-            qCWarning(lcStore) << "[Store] Cannot read the projects:" << query.lastError().text();
-        }
     }
     QList<qint64> rows = m_projects.keys();
     std::sort(rows.begin(), rows.end());
@@ -407,18 +465,26 @@ ProjectRecord *ModelContext::findProject(const QUuid &id)
     }
     if (m_allProjectsLoaded)
         return nullptr;
-    QSqlQuery query(database());
-    query.prepare(selectSQL(RecordEntity::project) + QStringLiteral(" WHERE \"id\"=? ORDER BY \"pk\""));
-    query.addBindValue(SqlValue::to(id));
-    if (!query.exec())
-        return nullptr;
+    Statement query(handle(), selectSQL(RecordEntity::project) + QStringLiteral(" WHERE \"id\"=? ORDER BY \"pk\""));
+    query.bind(1, StoredJSON::uuidText(id));
     while (query.next()) {
-        ProjectRecord *project = materialiseProject(query);
+        ProjectRecord *project = materialiseProject(query.row());
         // A project loaded earlier may carry a new id in memory; trust the object.
         if (project && project->id() == id)
             return project;
     }
     return nullptr;
+}
+
+QByteArray ModelContext::loadBytes(RecordEntity entity, qint64 row, const QString &column)
+{
+    Statement query(handle(), QStringLiteral("SELECT %1 FROM %2 WHERE \"pk\"=?").arg(quoted(column), quoted(entityName(entity))));
+    query.bind(1, row);
+    if (!query.next()) {
+        qCWarning(lcStore) << "[Store] Cannot read a stored value:" << query.error();
+        return {};
+    }
+    return query.row().blob(0);
 }
 
 ProjectRecord *ModelContext::project(const QUuid &id)
@@ -429,24 +495,24 @@ ProjectRecord *ModelContext::project(const QUuid &id)
 QList<ProjectMember *> ModelContext::loadMembers(ProjectRecord *project, RecordEntity entity)
 {
     QList<ProjectMember *> out;
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(selectSQL(entity) + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
-    query.addBindValue(project->m_row);
-    if (!query.exec()) {
-        qCWarning(lcStore) << "[Store] Cannot read the members of a project:" << query.lastError().text();
-        return out;
-    }
+    Statement query(handle(), selectSQL(entity, true) + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
+    query.bind(1, project->m_row);
+    TextInterner interner;
     while (query.next()) {
+        const StoredRow row(query.statement(), &interner);
         ProjectMember *member = newMember(entity);
-        member->adoptRow(query);
+        member->adoptRow(row);
+        if (entity == RecordEntity::snapshot)
+            static_cast<SnapshotRecord *>(member)->m_payloadPending = true;
         member->m_context = this;
-        member->m_row = query.value(0).toLongLong();
+        member->m_row = row.integer(0);
         member->m_state = PersistentRecord::State::stored;
         member->m_project = project;
         member->setParent(this);
         out.append(member);
     }
+    if (query.failed())
+        qCWarning(lcStore) << "[Store] Cannot read the members of a project:" << query.error();
     return out;
 }
 

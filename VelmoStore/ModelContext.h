@@ -58,6 +58,7 @@ private:
     friend class PersistentRecord;
     friend class ProjectMember;
     friend class ProjectRecord;
+    friend class SnapshotRecord;
 
     explicit ModelContext(QString connectionName);
 
@@ -70,8 +71,11 @@ private:
     void insertMember(ProjectMember *member);
     // The stored members of one list of a stored project, in insertion order.
     [[nodiscard]] QList<ProjectMember *> loadMembers(ProjectRecord *project, RecordEntity entity);
-    [[nodiscard]] ProjectRecord *materialiseProject(const class QSqlQuery &query);
+    [[nodiscard]] ProjectRecord *materialiseProject(const class StoredRow &row);
+    [[nodiscard]] struct sqlite3 *handle() const;
     [[nodiscard]] ProjectRecord *findProject(const QUuid &id);
+    // One column of one stored row, for values read on first use.
+    [[nodiscard]] QByteArray loadBytes(RecordEntity entity, qint64 row, const QString &column);
     [[nodiscard]] static ProjectMember *newMember(RecordEntity entity);
     void freeDeleted();
 

@@ -10,6 +10,7 @@
 class ModelContext;
 class ProjectRecord;
 class QSqlQuery;
+class StoredRow;
 
 // The five stored record types, in schema order.
 enum class RecordEntity {
@@ -91,8 +92,8 @@ protected:
 
     // The persisted properties in column order (the "project" column as the owner's row).
     virtual void bindColumns(QSqlQuery &query) const = 0;
-    // Takes the stored values from the current row of a query whose column 0 is the row.
-    virtual void adoptRow(const QSqlQuery &query) = 0;
+    // Takes the stored values from a row whose column 0 is the record's row.
+    virtual void adoptRow(const StoredRow &row) = 0;
 
 private:
     friend class ModelContext;

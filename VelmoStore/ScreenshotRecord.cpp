@@ -209,22 +209,22 @@ void ScreenshotRecord::bindColumns(QSqlQuery &query) const
     query.addBindValue(projectRowValue());
 }
 
-void ScreenshotRecord::adoptRow(const QSqlQuery &query)
+void ScreenshotRecord::adoptRow(const StoredRow &row)
 {
-    SqlValue::from(query, 1, m_id);
-    SqlValue::from(query, 2, m_ascID);
-    SqlValue::from(query, 3, m_localeCode);
-    SqlValue::from(query, 4, m_displayType);
-    SqlValue::from(query, 5, m_order);
-    SqlValue::from(query, 6, m_width);
-    SqlValue::from(query, 7, m_height);
-    SqlValue::from(query, 8, m_fileName);
-    SqlValue::from(query, 9, m_remoteURL);
-    SqlValue::from(query, 10, m_thumbnailPath);
-    SqlValue::from(query, 11, m_originalPath);
-    SqlValue::from(query, 12, m_sha256);
-    SqlValue::from(query, 13, m_hasAlpha);
-    SqlValue::from(query, 14, m_setID);
-    SqlValue::from(query, 15, m_appleOrder);
-    SqlValue::from(query, 16, m_removeOnApply);
+    SqlValue::from(row, 1, m_id);
+    SqlValue::from(row, 2, m_ascID);
+    SqlValue::from(row, 3, m_localeCode);
+    SqlValue::from(row, 4, m_displayType);
+    SqlValue::from(row, 5, m_order);
+    SqlValue::from(row, 6, m_width);
+    SqlValue::from(row, 7, m_height);
+    SqlValue::from(row, 8, m_fileName);
+    SqlValue::from(row, 9, m_remoteURL);
+    SqlValue::from(row, 10, m_thumbnailPath);
+    SqlValue::from(row, 11, m_originalPath);
+    SqlValue::from(row, 12, m_sha256);
+    SqlValue::from(row, 13, m_hasAlpha);
+    SqlValue::from(row, 14, m_setID);
+    SqlValue::from(row, 15, m_appleOrder);
+    SqlValue::from(row, 16, m_removeOnApply);
 }

@@ -1,5 +1,6 @@
 #include "SnapshotRecord.h"
 
+#include "ModelContext.h"
 #include "SqlValue.h"
 
 #include <QSqlQuery>
@@ -52,8 +53,19 @@ void SnapshotRecord::setKind(const QString &value)
     Q_EMIT kindChanged();
 }
 
+QByteArray SnapshotRecord::payload() const
+{
+    if (m_payloadPending) {
+        m_payloadPending = false;
+        if (ModelContext *context = modelContext())
+            m_payload = context->loadBytes(RecordEntity::snapshot, persistentModelID().row, QStringLiteral("payload"));
+    }
+    return m_payload;
+}
+
 void SnapshotRecord::setPayload(const QByteArray &value)
 {
+    m_payloadPending = false;
     if (m_payload == value)
         return;
     m_payload = value;
@@ -85,6 +97,7 @@ QList<PropertyDescription> SnapshotRecord::schemaDescription()
 
 void SnapshotRecord::bindColumns(QSqlQuery &query) const
 {
+    (void)payload();
     query.addBindValue(SqlValue::to(m_id));
     query.addBindValue(SqlValue::to(m_date));
     query.addBindValue(SqlValue::to(m_label));
@@ -94,12 +107,12 @@ void SnapshotRecord::bindColumns(QSqlQuery &query) const
     query.addBindValue(projectRowValue());
 }
 
-void SnapshotRecord::adoptRow(const QSqlQuery &query)
+void SnapshotRecord::adoptRow(const StoredRow &row)
 {
-    SqlValue::from(query, 1, m_id);
-    SqlValue::from(query, 2, m_date);
-    SqlValue::from(query, 3, m_label);
-    SqlValue::from(query, 4, m_kind);
-    SqlValue::from(query, 5, m_payload);
-    SqlValue::from(query, 6, m_score);
+    SqlValue::from(row, 1, m_id);
+    SqlValue::from(row, 2, m_date);
+    SqlValue::from(row, 3, m_label);
+    SqlValue::from(row, 4, m_kind);
+    SqlValue::from(row, 5, m_payload);
+    SqlValue::from(row, 6, m_score);
 }

@@ -37,7 +37,8 @@ public:
     void setLabel(const QString &value);
     [[nodiscard]] QString kind() const { return m_kind; }
     void setKind(const QString &value);
-    [[nodiscard]] QByteArray payload() const { return m_payload; }
+    // A stored snapshot reads its payload from the store on first use.
+    [[nodiscard]] QByteArray payload() const;
     void setPayload(const QByteArray &value);
     [[nodiscard]] std::optional<qint64> score() const { return m_score; }
     void setScore(std::optional<qint64> value);
@@ -55,7 +56,7 @@ Q_SIGNALS:
 
 protected:
     void bindColumns(QSqlQuery &query) const override;
-    void adoptRow(const QSqlQuery &query) override;
+    void adoptRow(const StoredRow &row) override;
 
 private:
     friend class ModelContext;
@@ -66,6 +67,7 @@ private:
     QDateTime m_date;
     QString m_label;
     QString m_kind;
-    QByteArray m_payload;
+    mutable QByteArray m_payload;
+    mutable bool m_payloadPending = false;
     std::optional<qint64> m_score;
 };

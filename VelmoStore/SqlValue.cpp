@@ -6,9 +6,44 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcStoreValues, "velmo.store.values")
+
+bool StoredRow::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 StoredRow::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString TextInterner::text(const char *data, qsizetype size)
+{
+    const std::string_view key(data, size_t(size));
+    if (const auto it = m_texts.find(key); it != m_texts.end())
+        return it->second;
+    return m_texts.emplace(std::string(key), QString::fromUtf8(data, size)).first->second;
+}
+
+QString StoredRow::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const qsizetype size = sqlite3_column_bytes(m_statement, column);
+    // Short texts are the ones that repeat: field names, actors, locale codes, kinds.
+    if (m_interner && size <= 15)
+        return m_interner->text(data ? data : "", size);
+    return QString::fromUtf8(data, size);
+}
+
+QByteArray StoredRow::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
 
 namespace SqlValue {
 
@@ -76,72 +111,72 @@ QVariant to(const QMap<QString, QString> &value)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-void from(const QSqlQuery &query, int column, QUuid &out)
+void from(const StoredRow &row, int column, QUuid &out)
 {
-    out = StoredJSON::uuidFromText(query.value(column).toString()).value_or(QUuid());
+    out = StoredJSON::uuidFromText(row.text(column)).value_or(QUuid());
 }
 
-void from(const QSqlQuery &query, int column, QString &out)
+void from(const StoredRow &row, int column, QString &out)
 {
-    out = query.value(column).toString();
+    out = row.text(column);
 }
 
-void from(const QSqlQuery &query, int column, std::optional<QString> &out)
+void from(const StoredRow &row, int column, std::optional<QString> &out)
 {
-    if (query.isNull(column))
+    if (row.isNull(column))
         out.reset();
     else
-        out = query.value(column).toString();
+        out = row.text(column);
 }
 
-void from(const QSqlQuery &query, int column, qint64 &out)
+void from(const StoredRow &row, int column, qint64 &out)
 {
-    out = query.value(column).toLongLong();
+    out = row.integer(column);
 }
 
-void from(const QSqlQuery &query, int column, std::optional<qint64> &out)
+void from(const StoredRow &row, int column, std::optional<qint64> &out)
 {
-    if (query.isNull(column))
+    if (row.isNull(column))
         out.reset();
     else
-        out = query.value(column).toLongLong();
+        out = row.integer(column);
 }
 
-void from(const QSqlQuery &query, int column, bool &out)
+void from(const StoredRow &row, int column, bool &out)
 {
-    out = query.value(column).toLongLong() != 0;
+    out = row.integer(column) != 0;
 }
 
-void from(const QSqlQuery &query, int column, QDateTime &out)
+void from(const StoredRow &row, int column, QDateTime &out)
 {
-    out = QDateTime::fromMSecsSinceEpoch(query.value(column).toLongLong(), Qt::UTC);
+    out = QDateTime::fromMSecsSinceEpoch(row.integer(column), Qt::UTC);
 }
 
-void from(const QSqlQuery &query, int column, std::optional<QDateTime> &out)
+void from(const StoredRow &row, int column, std::optional<QDateTime> &out)
 {
-    if (query.isNull(column))
+    if (row.isNull(column))
         out.reset();
     else
-        out = QDateTime::fromMSecsSinceEpoch(query.value(column).toLongLong(), Qt::UTC);
+        out = QDateTime::fromMSecsSinceEpoch(row.integer(column), Qt::UTC);
 }
 
-void from(const QSqlQuery &query, int column, QByteArray &out)
+void from(const StoredRow &row, int column, QByteArray &out)
 {
-    out = query.value(column).toByteArray();
+    out = row.blob(column);
 }
 
-void from(const QSqlQuery &query, int column, std::optional<QByteArray> &out)
+void from(const StoredRow &row, int column, std::optional<QByteArray> &out)
 {
-    if (query.isNull(column))
+    if (row.isNull(column))
         out.reset();
     else
-        out = query.value(column).toByteArray();
+        out = row.blob(column);
 }
 
-void from(const QSqlQuery &query, int column, QStringList &out)
+void from(const StoredRow &row, int column, QStringList &out)
 {
     out.clear();
-    const std::optional<QJsonArray> array = StoredJSON::decodeArray(query.value(column).toString().toUtf8());
+    const std::optional<QJsonArray> array = StoredJSON::decodeArray(row.text(column).toUtf8());
     if (!array) {
         qCWarning(lcStoreValues) << "[Store] A stored text list is not a JSON array; read as empty";
         return;
@@ -150,10 +185,10 @@ void from(const QSqlQuery &query, int column, QStringList &out)
         out.append(item.toString());
 }
 
-void from(const QSqlQuery &query, int column, QMap<QString, QString> &out)
+void from(const StoredRow &row, int column, QMap<QString, QString> &out)
 {
     out.clear();
-    const std::optional<QJsonObject> object = StoredJSON::decodeObject(query.value(column).toString().toUtf8());
+    const std::optional<QJsonObject> object = StoredJSON::decodeObject(row.text(column).toUtf8());
     if (!object) {
         qCWarning(lcStoreValues) << "[Store] A stored text map is not a JSON object; read as empty";
         return;

@@ -36,10 +36,16 @@ QString uuidText(const QUuid &id)
 
 std::optional<QUuid> uuidFromText(const QString &text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
-    if (!shape.match(text).hasMatch())
+    // 8-4-4-4-12 hex digits; checked by hand because stores read many of them.
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (dash ? c != u'-' : !hex)
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }
 
@@ -60,7 +66,7 @@ std::optional<qint64> toInteger(const QJsonValue &value)
     if (exact != sentinel)
         return exact;
     const double d = value.toDouble();
-    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9.2e18)
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
         return std::nullopt;
     return qint64(d);
 }
@@ -85,7 +91,8 @@ std::optional<bool> toBoolean(const QJsonValue &value)
 std::optional<QDateTime> toDate(const QJsonValue &value)
 {
     const std::optional<double> seconds = toNumber(value);
-    if (!seconds)
+    // Beyond some hundred thousand years the milliseconds no longer fit.
+    if (!seconds || std::fabs(*seconds) > 1e13)
         return std::nullopt;
     return dateFromReferenceSeconds(*seconds);
 }

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void everyPropertySurvivesAReopen();
     void emptyTextIsNotAbsent();
     void membersLoadInInsertionOrder();
+    void aScoredSnapshotKeepsItsPayload();
     void deletingAProjectCascades();
     void deletingAMemberLeavesTheRest();
     void insertingAKnownIDUpdatesAndKeepsMembers();
@@ -237,6 +238,27 @@ void TestRecords::membersLoadInInsertionOrder()
     for (ChangeRecord *change : project->changes())
         fields.append(change->field());
     QCOMPARE(fields, QStringList({"0", "1", "2", "3", "4", "5"}));
+}
+
+void TestRecords::aScoredSnapshotKeepsItsPayload()
+{
+    const QByteArray payload(R"({"copyright":"c","locales":{}})");
+    {
+        auto context = ModelContext::open(path());
+        ProjectRecord *project = context->insert(newProject());
+        project->appendSnapshot(new SnapshotRecord(QStringLiteral("Applied"), QStringLiteral("applied"), payload, std::nullopt));
+        QCOMPARE(context->save(), std::nullopt);
+    }
+    {
+        // Scored without the payload ever being read.
+        auto context = ModelContext::open(path());
+        context->fetchProjects().first()->snapshots().first()->setScore(81);
+        QCOMPARE(context->save(), std::nullopt);
+    }
+    auto context = ModelContext::open(path());
+    SnapshotRecord *snapshot = context->fetchProjects().first()->snapshots().first();
+    QCOMPARE(snapshot->score(), std::optional<qint64>(81));
+    QCOMPARE(snapshot->payload(), payload);
 }
 
 void TestRecords::deletingAProjectCascades()

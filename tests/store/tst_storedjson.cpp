@@ -68,6 +68,8 @@ void TestStoredJSON::reading_data()
     QTest::newRow("unknown keys ignored") << "text" << QByteArray(R"({"v":"a","other":[1,2]})") << "a";
     QTest::newRow("integer") << "integer" << QByteArray(R"({"v":-42})") << "-42";
     QTest::newRow("integer beyond 2^53") << "integer" << QByteArray(R"({"v":9007199254740993})") << "9007199254740993";
+    QTest::newRow("integer at the 64-bit minimum") << "integer" << QByteArray(R"({"v":-9223372036854775808})") << "-9223372036854775808";
+    QTest::newRow("integer beyond 64 bits") << "integer" << QByteArray(R"({"v":1e19})") << "FAIL";
     QTest::newRow("integer refuses fraction") << "integer" << QByteArray(R"({"v":1.5})") << "FAIL";
     QTest::newRow("integer refuses boolean") << "integer" << QByteArray(R"({"v":true})") << "FAIL";
     QTest::newRow("integer refuses text") << "integer" << QByteArray(R"({"v":"3"})") << "FAIL";
@@ -79,6 +81,7 @@ void TestStoredJSON::reading_data()
     QTest::newRow("date zero is 2001") << "date" << QByteArray(R"({"v":0})") << "2001-01-01T00:00:00.000Z";
     QTest::newRow("date with fraction") << "date" << QByteArray(R"({"v":86400.5})") << "2001-01-02T00:00:00.500Z";
     QTest::newRow("date before 2001") << "date" << QByteArray(R"({"v":-1})") << "2000-12-31T23:59:59.000Z";
+    QTest::newRow("date out of range") << "date" << QByteArray(R"({"v":1e300})") << "FAIL";
     QTest::newRow("date refuses text") << "date" << QByteArray(R"({"v":"2001-01-01"})") << "FAIL";
     QTest::newRow("bytes") << "bytes" << QByteArray(R"({"v":"AAEC/w=="})") << "000102ff";
     QTest::newRow("bytes empty") << "bytes" << QByteArray(R"({"v":""})") << "";

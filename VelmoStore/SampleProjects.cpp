@@ -30,8 +30,8 @@ std::unique_ptr<ProjectRecord> SampleProjects::makeProject(const QDateTime &now)
                         "insights and more.\n\n"
                         "FoodCal Pro is $6.99/month after a 7-day free trial. Cancel anytime in Settings.")},
         {QStringLiteral("whatsNew"), QStringLiteral("Bug fixes and improvements.")},
-        {QStringLiteral("supportURL"), QStringLiteral("https://foodcal.example/help")},
-        {QStringLiteral("privacyPolicyURL"), QStringLiteral("https://foodcal.example/privacy")},
+        {QStringLiteral("supportURL"), QStringLiteral("https://foodcal.app/help")},
+        {QStringLiteral("privacyPolicyURL"), QStringLiteral("https://foodcal.app/privacy")},
         {QStringLiteral("marketingURL"), QString()},
     };
     project->appendLocale(new LocaleRecord(QStringLiteral("en-US"), true, english));

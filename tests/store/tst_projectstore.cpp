@@ -185,6 +185,33 @@ private slots:
         QCOMPARE(m_store->value(m_project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally"));
     }
 
+    void undoGroups()
+    {
+        UndoManager undo;
+        QStringList log;
+        undo.beginGroup();
+        undo.registerUndo("Outer", [&] { log << "a"; });
+        undo.beginGroup();
+        undo.registerUndo("Inner", [&] { log << "b"; });
+        undo.endGroup();
+        undo.endGroup();
+        undo.beginGroup(); // an empty group adds no step
+        undo.endGroup();
+        QCOMPARE(undo.undoActionName(), QStringLiteral("Outer"));
+        undo.undo();
+        QCOMPARE(log, (QStringList{"b", "a"})); // last registered first
+        QVERIFY(!undo.canUndo());
+        QVERIFY(!undo.canRedo()); // the actions registered nothing
+
+        // A new edit clears what could be redone.
+        m_store->setUndoManager(&undo);
+        m_store->edit("One", ListingFieldKey::name, m_project, "en-US", "user");
+        undo.undo();
+        QVERIFY(undo.canRedo());
+        m_store->edit("Two", ListingFieldKey::name, m_project, "en-US", "user");
+        QVERIFY(!undo.canRedo());
+    }
+
     void undoOfDeletedProjectIsDropped()
     {
         UndoManager undo;

@@ -65,7 +65,8 @@ QByteArray SnapshotRecord::payload() const
 
 void SnapshotRecord::setPayload(const QByteArray &value)
 {
-    m_payloadPending = false;
+    // Compare with the stored payload, not with the placeholder of an unread one.
+    (void)payload();
     if (m_payload == value)
         return;
     m_payload = value;

@@ -255,10 +255,21 @@ void TestRecords::aScoredSnapshotKeepsItsPayload()
         context->fetchProjects().first()->snapshots().first()->setScore(81);
         QCOMPARE(context->save(), std::nullopt);
     }
+    {
+        auto context = ModelContext::open(path());
+        SnapshotRecord *snapshot = context->fetchProjects().first()->snapshots().first();
+        QCOMPARE(snapshot->score(), std::optional<qint64>(81));
+        QCOMPARE(snapshot->payload(), payload);
+    }
+    {
+        // Emptying a payload that was never read is a change too.
+        auto context = ModelContext::open(path());
+        context->fetchProjects().first()->snapshots().first()->setPayload(QByteArray());
+        QVERIFY(context->hasChanges());
+        QCOMPARE(context->save(), std::nullopt);
+    }
     auto context = ModelContext::open(path());
-    SnapshotRecord *snapshot = context->fetchProjects().first()->snapshots().first();
-    QCOMPARE(snapshot->score(), std::optional<qint64>(81));
-    QCOMPARE(snapshot->payload(), payload);
+    QCOMPARE(context->fetchProjects().first()->snapshots().first()->payload(), QByteArray());
 }
 
 void TestRecords::deletingAProjectCascades()

@@ -60,14 +60,17 @@ Importer::Query priceScheduleQuery()
     };
 }
 
-Importer::Query manualPricesQuery()
+Importer::Query manualPricesQuery(const QString &territoryID)
 {
-    return {
+    Importer::Query query{
         {QStringLiteral("include"), QStringLiteral("appPricePoint")},
         {QStringLiteral("fields[appPricePoints]"), QStringLiteral("customerPrice")},
         {QStringLiteral("fields[appPrices]"), QStringLiteral("startDate,endDate,appPricePoint")},
         {QStringLiteral("limit"), QStringLiteral("50")},
     };
+    if (!territoryID.isEmpty())
+        query.insert(QStringLiteral("filter[territory]"), territoryID);
+    return query;
 }
 
 Importer::Query availabilityQuery()
@@ -257,11 +260,11 @@ QCoro::Task<std::optional<Document>> Importer::readPriceSchedule(QString appID)
                                               priceScheduleQuery()));
 }
 
-QCoro::Task<std::optional<Document>> Importer::readManualPrices(QString scheduleID)
+QCoro::Task<std::optional<Document>> Importer::readManualPrices(QString scheduleID, QString territoryID)
 {
     co_return co_await tolerant(m_client->get(
         QStringLiteral("/v1/appPriceSchedules/") + scheduleID + QStringLiteral("/manualPrices"),
-        manualPricesQuery()));
+        manualPricesQuery(territoryID)));
 }
 
 QCoro::Task<std::optional<QList<Resource>>> Importer::readAvailability(QString appID)
@@ -377,7 +380,13 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
         listing.unreadFacts.append({QStringLiteral("basePrice"), QStringLiteral("baseCurrency")});
     } else if (!priceSchedule->data.isEmpty()) {
         listing.submission.baseCurrency = ImporterFacts::baseCurrency(*priceSchedule);
-        const auto manualPrices = co_await readManualPrices(priceSchedule->data.first().id);
+        // Manual prices are listed for every territory that has one: ask for the base territory's.
+        const Resource &schedule = priceSchedule->data.first();
+        const auto baseTerritory = schedule.linkages(QStringLiteral("baseTerritory"));
+        QString territoryID;
+        if (!baseTerritory.isEmpty())
+            territoryID = baseTerritory.first().id;
+        const auto manualPrices = co_await readManualPrices(schedule.id, territoryID);
         if (manualPrices)
             listing.submission.basePrice = ImporterFacts::basePrice(*manualPrices);
         else

@@ -16,7 +16,7 @@
 class ASCClient;
 
 // Reads one app from App Store Connect, GET only, into an ImportedListing; also lists the apps a
-// key can see. Every request goes through the connection's client.
+// key can see. Every request goes through the connection's client. An importer must outlive its runs.
 class Importer
 {
 public:
@@ -59,7 +59,8 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<Document>> readInAppPurchases(QString appID);
     [[nodiscard]] QCoro::Task<std::optional<Document>> readSubscriptionGroups(QString appID);
     [[nodiscard]] QCoro::Task<std::optional<Document>> readPriceSchedule(QString appID);
-    [[nodiscard]] QCoro::Task<std::optional<Document>> readManualPrices(QString scheduleID);
+    // The manual prices of one territory (of every territory when none is given).
+    [[nodiscard]] QCoro::Task<std::optional<Document>> readManualPrices(QString scheduleID, QString territoryID = {});
     // Every territory availability of the app.
     [[nodiscard]] QCoro::Task<std::optional<QList<Resource>>> readAvailability(QString appID);
     [[nodiscard]] QCoro::Task<std::optional<Document>> readReviewSubmissions(QString appID);

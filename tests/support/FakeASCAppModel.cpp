@@ -284,7 +284,8 @@ FakeASCAppModel::Key FakeASCAppModel::setPriceSchedule(const QString &appID, con
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addManualPrice(const QString &scheduleID, const QString &id,
-                                                     const QJsonObject &attributes, const QString &customerPrice)
+                                                     const QString &territoryID, const QJsonObject &attributes,
+                                                     const QString &customerPrice)
 {
     const Key price{QStringLiteral("appPrices"), id};
     put(price.type, id, attributes);
@@ -293,6 +294,10 @@ FakeASCAppModel::Key FakeASCAppModel::addManualPrice(const QString &scheduleID, 
     put(point.type, point.id, QJsonObject{{QStringLiteral("customerPrice"), customerPrice},
                                           {QStringLiteral("proceeds"), customerPrice}});
     relateOne(price, QStringLiteral("appPricePoint"), point);
+    const Key territory{QStringLiteral("territories"), territoryID};
+    if (!contains(territory))
+        put(territory.type, territoryID, QJsonObject());
+    relateOne(price, QStringLiteral("territory"), territory);
     return price;
 }
 
@@ -452,12 +457,18 @@ QString FakeASCAppModel::addRealisticApp()
                                 {QStringLiteral("groupLevel"), 2}});
 
     setPriceSchedule(appID, appID, QStringLiteral("USA"), QStringLiteral("USD"));
-    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IlVTQSIsInAiOiIxMCJ9"),
+    // A price set by hand for the United Kingdom comes first in the list.
+    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IkdCUiIsInAiOiIyMCJ9"), QStringLiteral("GBR"),
+                   QJsonObject{{QStringLiteral("startDate"), QJsonValue::Null},
+                               {QStringLiteral("endDate"), QJsonValue::Null},
+                               {QStringLiteral("manual"), true}},
+                   QStringLiteral("2.49"));
+    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IlVTQSIsInAiOiIxMCJ9"), QStringLiteral("USA"),
                    QJsonObject{{QStringLiteral("startDate"), QJsonValue::Null},
                                {QStringLiteral("endDate"), QStringLiteral("2024-03-01")},
                                {QStringLiteral("manual"), true}},
                    QStringLiteral("0.99"));
-    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IlVTQSIsInAiOiIyMCJ9"),
+    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IlVTQSIsInAiOiIyMCJ9"), QStringLiteral("USA"),
                    QJsonObject{{QStringLiteral("startDate"), QStringLiteral("2024-03-01")},
                                {QStringLiteral("endDate"), QJsonValue::Null},
                                {QStringLiteral("manual"), true}},
@@ -679,6 +690,26 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
             primary = toMany ? items : items.mid(0, 1);
             single = !toMany;
         }
+    }
+
+    // "filter[name]" keeps the resources whose attribute or relationship of that name has one of the values.
+    for (const auto &[name, value] : query) {
+        if (!name.startsWith(QStringLiteral("filter[")) || !name.endsWith(QLatin1Char(']')))
+            continue;
+        const QString field = name.mid(7, name.size() - 8);
+        const QStringList values = value.split(QLatin1Char(','));
+        QList<Key> kept;
+        for (const Key &key : std::as_const(primary)) {
+            const Resource *resource = find(key);
+            if (!resource)
+                continue;
+            bool match = values.contains(resource->attributes.value(field).toString());
+            for (const Key &item : resource->relationships.value(field).items)
+                match = match || values.contains(item.id);
+            if (match)
+                kept.append(key);
+        }
+        primary = kept;
     }
 
     int offset = 0;

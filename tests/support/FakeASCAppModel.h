@@ -17,7 +17,8 @@ class FakeAppStoreConnect;
 
 // An in-memory App Store Connect app model that answers the JSON:API reads of an import
 // (GET /v1/…) the way App Store Connect does: sparse fieldsets, includes with per-relationship
-// limits, paging through next links with a cursor, 404 error documents for unknown ids.
+// limits, filters on an attribute or a relationship, paging through next links with a cursor,
+// 400 for limits beyond the documented maxima, 404 error documents for unknown ids.
 class FakeASCAppModel : public QObject
 {
     Q_OBJECT
@@ -58,8 +59,8 @@ public:
     Key addSubscriptionGroup(const QString &appID, const QString &id, const QString &referenceName);
     Key addSubscription(const QString &groupID, const QString &id, const QJsonObject &attributes);
     Key setPriceSchedule(const QString &appID, const QString &id, const QString &territoryID, const QString &currency);
-    Key addManualPrice(const QString &scheduleID, const QString &id, const QJsonObject &attributes,
-                       const QString &customerPrice);
+    Key addManualPrice(const QString &scheduleID, const QString &id, const QString &territoryID,
+                       const QJsonObject &attributes, const QString &customerPrice);
     Key setAvailability(const QString &appID, const QString &id, const QList<std::pair<QString, bool>> &territories);
     Key addReviewSubmission(const QString &appID, const QString &id, const QJsonObject &attributes);
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ASCError.h"
+#include "Clock.h"
+#include "ImportedListing.h"
+#include "ImporterFacts.h"
+#include "JSONAPI.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QMap>
+
+#include <functional>
+#include <optional>
+
+class ASCClient;
+
+// Reads one app from App Store Connect, GET only, into an ImportedListing; also lists the apps a
+// key can see. Every request goes through the connection's client. An importer must outlive its runs.
+class Importer
+{
+public:
+    enum class Stage { app, version, locales, media, commerce, review, done };
+    using Query = QMap<QString, QString>;
+    using Progress = std::function<void(Stage)>;
+
+    // `clock` gives the moment an import finishes; the system clock when none is given.
+    explicit Importer(ASCClient &client, const Clock *clock = nullptr) : m_client(&client), m_clock(clock) {}
+
+    // The progress text of a stage, and back; every stage in order.
+    [[nodiscard]] static QString rawValue(Stage stage);
+    [[nodiscard]] static std::optional<Stage> stageFromRaw(const QString &text);
+    [[nodiscard]] static QList<Stage> allStages();
+
+    // Display words of an App Store Connect constant ("IN_REVIEW" → "In Review").
+    [[nodiscard]] static QString stateTitle(const QString &constant);
+
+    [[nodiscard]] QCoro::Task<ASCResult<QList<ImportedListing::App>>> listApps();
+    // The whole listing of one app, or the first main-path failure. Stages are reported in order.
+    [[nodiscard]] QCoro::Task<ASCResult<ImportedListing>> run(QString appID, Progress progress);
+
+    [[nodiscard]] static std::optional<ImporterFacts::ChosenVersion> chooseVersion(const Document &versions)
+    {
+        return ImporterFacts::chooseVersion(versions);
+    }
+    [[nodiscard]] static QString versionState(const Resource &version) { return ImporterFacts::versionState(version); }
+    [[nodiscard]] static ImportedListing::Screenshot makeScreenshot(const Resource &screenshot)
+    {
+        return ImporterFacts::makeScreenshot(screenshot);
+    }
+
+    // Screenshot sets of every localization, at most six reads at once, in localization order;
+    // the first failure stops the rest and is the result.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<QList<ImportedListing::ScreenshotSet>>>>
+    readAllScreenshotSets(QList<Resource> localizations);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<ImportedListing::ScreenshotSet>>> readScreenshotSets(QString localizationID);
+
+    // Side reads: nothing when any request (or any page) fails.
+    [[nodiscard]] QCoro::Task<std::optional<Document>> readInAppPurchases(QString appID);
+    [[nodiscard]] QCoro::Task<std::optional<Document>> readSubscriptionGroups(QString appID);
+    [[nodiscard]] QCoro::Task<std::optional<Document>> readPriceSchedule(QString appID);
+    // The manual prices of one territory (of every territory when none is given).
+    [[nodiscard]] QCoro::Task<std::optional<Document>> readManualPrices(QString scheduleID, QString territoryID = {});
+    // Every territory availability of the app.
+    [[nodiscard]] QCoro::Task<std::optional<QList<Resource>>> readAvailability(QString appID);
+    [[nodiscard]] QCoro::Task<std::optional<Document>> readReviewSubmissions(QString appID);
+
+    static constexpr int maxConcurrentScreenshotReads = 6;
+    static constexpr int pageLimit = 10;
+
+private:
+    QCoro::Task<std::optional<Document>> tolerant(QCoro::Task<ASCResult<Document>> read);
+
+    ASCClient *m_client;
+    const Clock *m_clock;
+};

@@ -1,0 +1,213 @@
+#include "ProjectStore.h"
+
+#include "ChangeRecord.h"
+#include "Clock.h"
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ScreenshotRecord.h"
+#include "SnapshotRecord.h"
+#include "UndoManager.h"
+#include "json/StoredJSON.h"
+#include "listing/FieldCatalog.h"
+#include "text/Text.h"
+
+#include <QLoggingCategory>
+#include <QThread>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcProjectStore, "velmo.store.projects")
+
+namespace {
+
+const QString categorySeparator = QStringLiteral(" · ");
+
+} // namespace
+
+QString joinedCategories(const std::optional<QString> &primary, const std::optional<QString> &secondary)
+{
+    QStringList present;
+    if (primary)
+        present.append(*primary);
+    if (secondary)
+        present.append(*secondary);
+    return present.join(categorySeparator);
+}
+
+ProjectStore::ProjectStore(std::unique_ptr<ModelContext> context, const Clock &clock)
+    : m_context(std::move(context)), m_clock(clock)
+{
+}
+
+ProjectStore::~ProjectStore() = default;
+
+std::unique_ptr<ProjectStore> ProjectStore::open(const QString &path, const Clock &clock, std::optional<StoreError> *error)
+{
+    std::unique_ptr<ModelContext> context = ModelContext::open(path, error);
+    if (!context)
+        return nullptr;
+    return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context), clock));
+}
+
+std::unique_ptr<ProjectStore> ProjectStore::openInMemory(const Clock &clock, std::optional<StoreError> *error)
+{
+    std::unique_ptr<ModelContext> context = ModelContext::openInMemory(error);
+    if (!context)
+        return nullptr;
+    return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context), clock));
+}
+
+QString ProjectStore::lastSaveError() const
+{
+    return m_lastSaveError ? m_lastSaveError->message() : QString();
+}
+
+void ProjectStore::save()
+{
+    // The records, their signals and the database connection belong to the store's thread.
+    Q_ASSERT(QThread::currentThread() == thread());
+    const std::optional<StoreError> failure = m_context->save();
+    if (failure)
+        qCWarning(lcProjectStore).noquote() << "[Store] Changes kept for the next save:" << failure->message()
+                                            << failure->detail;
+    if (failure != m_lastSaveError) {
+        m_lastSaveError = failure;
+        emit lastSaveErrorChanged();
+    }
+    ++m_revision;
+    emit revisionChanged();
+}
+
+QList<ProjectRecord *> ProjectStore::projects()
+{
+    QList<ProjectRecord *> all = m_context->fetchProjects();
+    std::stable_sort(all.begin(), all.end(),
+                     [](const ProjectRecord *a, const ProjectRecord *b) { return a->createdAt() < b->createdAt(); });
+    return all;
+}
+
+ProjectRecord *ProjectStore::project(const QUuid &id)
+{
+    const QList<ProjectRecord *> all = projects();
+    const auto it = std::find_if(all.begin(), all.end(), [&id](const ProjectRecord *p) { return p->id() == id; });
+    return it == all.end() ? nullptr : *it;
+}
+
+void ProjectStore::deleteProject(ProjectRecord *project)
+{
+    m_context->deleteRecord(project);
+    save();
+}
+
+LocaleRecord *ProjectStore::locale(ProjectRecord *project, const QString &code)
+{
+    const QList<LocaleRecord *> locales = project->locales();
+    const auto it = std::find_if(locales.begin(), locales.end(), [&code](const LocaleRecord *l) { return l->code() == code; });
+    return it == locales.end() ? nullptr : *it;
+}
+
+QString ProjectStore::value(ProjectRecord *project, ListingFieldKey key, const QString &localeCode)
+{
+    switch (key) {
+    case ListingFieldKey::copyright:
+        return project->copyright();
+    case ListingFieldKey::category:
+        return joinedCategories(project->primaryCategory(), project->secondaryCategory());
+    case ListingFieldKey::name:
+    case ListingFieldKey::subtitle:
+    case ListingFieldKey::keywords:
+    case ListingFieldKey::promotionalText:
+    case ListingFieldKey::description:
+    case ListingFieldKey::whatsNew:
+    case ListingFieldKey::supportURL:
+    case ListingFieldKey::privacyPolicyURL:
+    case ListingFieldKey::marketingURL:
+        break;
+    }
+    const LocaleRecord *record = locale(project, localeCode);
+    return record ? record->values().value(rawValue(key)) : QString();
+}
+
+LocaleRecord *ProjectStore::addLocale(ProjectRecord *project, const QString &code)
+{
+    auto *record = new LocaleRecord(code, code == project->primaryLocale(), {});
+    project->appendLocale(record);
+    return record;
+}
+
+void ProjectStore::writeField(const QString &text, ListingFieldKey key, ProjectRecord *project, const QString &localeCode)
+{
+    switch (key) {
+    case ListingFieldKey::category: {
+        const QStringList pieces = text.split(categorySeparator);
+        project->setPrimaryCategory(pieces.first().isEmpty() ? std::nullopt : std::optional(pieces.first()));
+        project->setSecondaryCategory(pieces.size() >= 2 ? std::optional(pieces.at(1)) : std::nullopt);
+        return;
+    }
+    case ListingFieldKey::copyright:
+        project->setCopyright(text);
+        return;
+    case ListingFieldKey::name:
+    case ListingFieldKey::subtitle:
+    case ListingFieldKey::keywords:
+    case ListingFieldKey::promotionalText:
+    case ListingFieldKey::description:
+    case ListingFieldKey::whatsNew:
+    case ListingFieldKey::supportURL:
+    case ListingFieldKey::privacyPolicyURL:
+    case ListingFieldKey::marketingURL:
+        break;
+    }
+    LocaleRecord *record = locale(project, localeCode);
+    if (!record)
+        record = addLocale(project, localeCode);
+    QMap<QString, QString> values = record->values();
+    values.insert(rawValue(key), text);
+    record->setValues(values);
+}
+
+void ProjectStore::edit(const QString &text, ListingFieldKey key, ProjectRecord *project, const QString &localeCode,
+                        const QString &actor, const std::optional<QString> &note)
+{
+    const QString before = value(project, key, localeCode);
+    if (Text::equal(text, before))
+        return;
+    writeField(text, key, project, localeCode);
+
+    const FieldSpec &spec = FieldCatalog::spec(key);
+    project->appendChange(new ChangeRecord(spec.isLocalized() ? std::optional(localeCode) : std::nullopt, rawValue(key),
+                                           before, text, actor, note, m_clock.now()));
+
+    if (m_undoManager) {
+        // The project may be gone by the time the action runs; such an undo is dropped.
+        QPointer<ProjectStore> store(this);
+        QPointer<ProjectRecord> target(project);
+        m_undoManager->registerUndo(QStringLiteral("Edit ") + spec.label, [store, target, before, key, localeCode] {
+            if (store && target && !target->isDeleted())
+                store->edit(before, key, target, localeCode, QStringLiteral("revert"), QStringLiteral("Undo"));
+        });
+    }
+    save();
+}
+
+void ProjectStore::setFindingSkipped(const QString &findingID, bool skipped, ProjectRecord *project)
+{
+    QStringList ids = project->skippedFindings();
+    ids.removeAll(findingID);
+    if (skipped)
+        ids.append(findingID);
+    project->setSkippedFindings(ids);
+    save();
+}
+
+void ProjectStore::saveConcession(const StoredConcession &concession, ProjectRecord *project)
+{
+    QList<StoredConcession> concessions = project->concessions();
+    concessions.removeIf([&concession](const StoredConcession &c) { return c.findingID == concession.findingID; });
+    project->setConcessions(concessions);
+    concessions = project->concessions();
+    concessions.append(concession);
+    project->setConcessions(concessions);
+    save();
+}

@@ -1,0 +1,163 @@
+// The audit's input and the market facts of a project.
+
+#include "AuditInputs.h"
+#include "ProjectStore.h"
+
+#include "Clock.h"
+#include "KeywordGaps.h"
+#include "LocaleRecord.h"
+#include "LowercasedWords.h"
+#include "ProjectRecord.h"
+#include "ProjectScanStandIn.h"
+#include "ScreenshotRecord.h"
+#include "text/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+AuditInput::Shot shotOf(const ScreenshotRecord *record, qint64 order)
+{
+    return AuditInput::Shot{record->localeCode(), record->displayType(), int(record->width()), int(record->height()),
+                            int(order),           record->sha256(),      record->hasAlpha()};
+}
+
+std::optional<QList<DeviceFamily>> knownDevices(const ProjectRecord &project)
+{
+    const ProjectDevices devices = projectDevices(project);
+    if (devices.source == DeviceSource::unknown)
+        return std::nullopt;
+    return devices.families;
+}
+
+// " word word " for whole-word containment.
+QString spacedWords(const QString &text)
+{
+    return QLatin1Char(' ') + lowercasedWords(text).join(QLatin1Char(' ')) + QLatin1Char(' ');
+}
+
+} // namespace
+
+AuditInput ProjectStore::auditInput(ProjectRecord *project, const QHash<QString, AuditInput::LinkHealth> &urlHealth)
+{
+    QHash<QString, ListingContext> locales;
+    for (const LocaleRecord *locale : project->locales())
+        locales.insert(locale->code(), listingContext(project, locale->code()));
+    if (!locales.contains(project->primaryLocale()))
+        locales.insert(project->primaryLocale(), listingContext(project, project->primaryLocale()));
+
+    std::optional<QList<AuditInput::Shot>> shots;
+    const QList<ScreenshotRecord *> screenshots = project->screenshots();
+    if (project->source() == QLatin1String("connected") || !screenshots.isEmpty()) {
+        shots.emplace();
+        for (const ScreenshotRecord *record : screenshots) {
+            if (!record->removeOnApply())
+                shots->append(shotOf(record, record->order()));
+        }
+    }
+
+    AuditInput input(project->primaryLocale(), locales, project->platform(), shots, urlHealth, marketInput(project),
+                     codeAuditInput(*project), m_clock.now());
+    input.downloadShare = downloadShare(project);
+    input.devices = knownDevices(*project);
+    return input;
+}
+
+std::optional<AuditInput> baselineAuditInput(ProjectStore &store, ProjectRecord *project)
+{
+    const std::optional<ListingSnapshot> baseline = baselineSnapshot(project);
+    if (!baseline)
+        return std::nullopt;
+    const QDateTime now = store.clock().now();
+
+    QHash<QString, ListingContext> locales;
+    for (auto locale = baseline->locales.begin(); locale != baseline->locales.end(); ++locale) {
+        ListingContext context;
+        for (auto entry = locale.value().begin(); entry != locale.value().end(); ++entry) {
+            if (const auto key = fromRaw<ListingFieldKey>(entry.key()))
+                context.values.insert(*key, entry.value());
+        }
+        context.values.insert(ListingFieldKey::category,
+                              joinedCategories(baseline->primaryCategory, baseline->secondaryCategory));
+        context.values.insert(ListingFieldKey::copyright, baseline->copyright);
+        context.isFirstVersion = project->treatsAsFirstVersion();
+        context.now = now;
+        locales.insert(locale.key(), context);
+    }
+
+    QList<AuditInput::Shot> shots;
+    for (const ScreenshotRecord *record : project->screenshots()) {
+        if (record->ascID())
+            shots.append(shotOf(record, record->appleOrder().value_or(record->order())));
+    }
+
+    AuditInput input(project->primaryLocale(), locales, project->platform(), shots, {}, store.marketInput(project),
+                     codeAuditInput(*project), now);
+    input.downloadShare = store.downloadShare(project);
+    input.devices = knownDevices(*project);
+    return input;
+}
+
+std::optional<AuditInput::Market> ProjectStore::marketInput(ProjectRecord *project)
+{
+    const MarketState market = project->market();
+    if (market.keywordSignals.isEmpty() && market.competitors.isEmpty())
+        return std::nullopt;
+    const QList<StoreApp> competitors = market.visibleCompetitors();
+    const QString primary = project->primaryLocale();
+    const QString ownText = QStringList{value(project, ListingFieldKey::name, primary),
+                                        value(project, ListingFieldKey::subtitle, primary),
+                                        value(project, ListingFieldKey::keywords, primary)}
+                                .join(QLatin1Char(' '));
+
+    QStringList names;
+    for (const StoreApp &app : competitors)
+        names.append(spacedWords(app.name));
+
+    AuditInput::Market out;
+    out.storefront = market.storefront;
+    for (const KeywordSignal &signal : market.keywordSignals) {
+        const QString term = spacedWords(signal.term);
+        const auto rivals = std::count_if(names.begin(), names.end(), [&term](const QString &name) { return name.contains(term); });
+        out.terms.append(AuditInput::Market::Term{
+            signal.term, signal.demand ? std::optional<int>(int(*signal.demand)) : std::nullopt, int(signal.competition),
+            signal.yourRank ? std::optional<int>(int(*signal.yourRank)) : std::nullopt, int(rivals)});
+    }
+    out.competitorCount = int(competitors.size());
+    for (const StoreApp &app : competitors)
+        out.competitorScreenshotCounts.append(int(app.screenshotURLs.size()));
+    for (const KeywordGaps::Gap &gap : KeywordGaps::find(competitors, ownText, appDescriptionText(project), 25))
+        out.gaps.append(gap.term);
+    return out;
+}
+
+QString ProjectStore::appDescriptionText(ProjectRecord *project)
+{
+    const QString description = value(project, ListingFieldKey::description, project->primaryLocale());
+    if (Text::characterCount(description) > 39)
+        return Text::prefix(description, 1500);
+    return project->appStory().value_or(description);
+}
+
+std::optional<QHash<QString, double>> ProjectStore::downloadShare(ProjectRecord *project)
+{
+    const QMap<QString, QMap<QString, qint64>> days = project->analyticsCache().territories;
+    // Day keys sort as dates; keep the newest 28.
+    const QStringList keys = days.keys();
+    const QStringList kept = keys.mid(std::max<qsizetype>(0, keys.size() - 28));
+    QHash<QString, qint64> totals;
+    qint64 total = 0;
+    for (const QString &day : kept) {
+        const QMap<QString, qint64> &territories = days[day];
+        for (auto it = territories.begin(); it != territories.end(); ++it) {
+            totals[it.key()] += it.value();
+            total += it.value();
+        }
+    }
+    if (total < 50)
+        return std::nullopt;
+    QHash<QString, double> shares;
+    for (auto it = totals.begin(); it != totals.end(); ++it)
+        shares.insert(it.key(), double(it.value()) / double(total));
+    return shares;
+}

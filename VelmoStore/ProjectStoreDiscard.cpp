@@ -1,0 +1,146 @@
+// Taking pending changes back on this Mac. Nothing here calls App Store Connect or touches the
+// media vault.
+
+#include "ProjectStore.h"
+
+#include "ChangeRecord.h"
+#include "Clock.h"
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ScreenshotRecord.h"
+#include "UndoManager.h"
+
+#include <QSet>
+
+void ProjectStore::deleteLocalScreenshot(ScreenshotRecord *screenshot, ProjectRecord *project)
+{
+    for (ScreenshotRecord *other : project->screenshots()) {
+        if (other != screenshot && other->localeCode() == screenshot->localeCode()
+            && other->displayType() == screenshot->displayType() && other->order() > screenshot->order())
+            other->setOrder(other->order() - 1);
+    }
+    m_context->deleteRecord(screenshot);
+    save();
+}
+
+void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
+{
+    using Case = PendingChange::Kind::Case;
+    const std::optional<ListingSnapshot> baseline = baselineSnapshot(project);
+    const PendingChange::Kind &kind = change.kind;
+
+    switch (kind.kindCase()) {
+    case Case::field: {
+        const ListingFieldKey key = kind.fieldKey();
+        const QString localeCode = change.locale.value_or(project->primaryLocale());
+        QString text;
+        if (baseline) {
+            switch (key) {
+            case ListingFieldKey::copyright:
+                text = baseline->copyright;
+                break;
+            case ListingFieldKey::category:
+                text = joinedCategories(baseline->primaryCategory, baseline->secondaryCategory);
+                break;
+            case ListingFieldKey::name:
+            case ListingFieldKey::subtitle:
+            case ListingFieldKey::keywords:
+            case ListingFieldKey::promotionalText:
+            case ListingFieldKey::description:
+            case ListingFieldKey::whatsNew:
+            case ListingFieldKey::supportURL:
+            case ListingFieldKey::privacyPolicyURL:
+            case ListingFieldKey::marketingURL:
+                text = baseline->locales.value(localeCode).value(rawValue(key));
+                break;
+            }
+        }
+        edit(text, key, project, localeCode, QStringLiteral("discard"), QStringLiteral("Discarded unapplied change"));
+        save();
+        return;
+    }
+    case Case::uploadScreenshot: {
+        const QList<ScreenshotRecord *> shots = project->screenshots();
+        const auto it = std::find_if(shots.begin(), shots.end(),
+                                     [&kind](const ScreenshotRecord *s) { return s->id() == kind.screenshotID(); });
+        if (it != shots.end())
+            deleteLocalScreenshot(*it, project);
+        save();
+        return;
+    }
+    case Case::reorderScreenshots:
+        for (ScreenshotRecord *shot : project->screenshots()) {
+            if (shot->setID() == kind.setID() && shot->appleOrder())
+                shot->setOrder(*shot->appleOrder());
+        }
+        save();
+        return;
+    case Case::deleteScreenshot: {
+        const QList<ScreenshotRecord *> shots = project->screenshots();
+        const auto it = std::find_if(shots.begin(), shots.end(),
+                                     [&kind](const ScreenshotRecord *s) { return s->id() == kind.screenshotID(); });
+        if (it != shots.end())
+            (*it)->setRemoveOnApply(false);
+        save();
+        return;
+    }
+    case Case::staged:
+        removeStagedWrite(kind.stagedWriteID(), project);
+        save();
+        return;
+    case Case::newLocale: {
+        if (!change.locale || *change.locale == project->primaryLocale())
+            return;
+        const QString code = *change.locale;
+        // Collect first: each deletion saves, which frees the deleted record.
+        QList<QPointer<ScreenshotRecord>> localOnly;
+        for (ScreenshotRecord *shot : project->screenshots()) {
+            if (shot->localeCode() == code && !shot->ascID())
+                localOnly.append(shot);
+        }
+        for (const QPointer<ScreenshotRecord> &shot : std::as_const(localOnly)) {
+            if (shot && !shot->isDeleted())
+                deleteLocalScreenshot(shot, project);
+        }
+        if (LocaleRecord *found = locale(project, code))
+            m_context->deleteRecord(found);
+        project->appendChange(new ChangeRecord(code, QStringLiteral("locale"), code, QString(), QStringLiteral("discard"),
+                                               QStringLiteral("Discarded locale that was never added to App Store Connect"),
+                                               m_clock.now()));
+        save();
+        return;
+    }
+    }
+}
+
+qsizetype ProjectStore::discardAll(ProjectRecord *project)
+{
+    using Case = PendingChange::Kind::Case;
+    const QList<PendingChange> first = pendingChanges(project);
+    if (first.isEmpty())
+        return 0;
+
+    UndoManager *manager = m_undoManager.data();
+    if (manager)
+        manager->beginGroup();
+    QSet<QString> discardedLocales;
+    for (const PendingChange &change : first) {
+        if (change.kind.kindCase() != Case::newLocale)
+            continue;
+        discard(change, project);
+        if (change.locale)
+            discardedLocales.insert(*change.locale);
+    }
+    for (const LocaleRecord *remaining : project->locales())
+        discardedLocales.remove(remaining->code());
+
+    for (const PendingChange &change : pendingChanges(project)) {
+        if (discardedLocales.contains(change.locale.value_or(QString())))
+            continue;
+        discard(change, project);
+    }
+    if (manager)
+        manager->endGroup();
+    return first.size();
+}

@@ -1,0 +1,217 @@
+#include "StagedWrite.h"
+
+#include "json/StoredJSON.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace {
+
+template<typename T, typename Read>
+std::optional<QMap<QString, T>> readMap(const QJsonValue &value, Read read)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    QMap<QString, T> out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        std::optional<T> item = read(it.value());
+        if (!item)
+            return std::nullopt;
+        out.insert(it.key(), *item);
+    }
+    return out;
+}
+
+std::optional<QString> readString(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<bool> readBool(const QJsonValue &value)
+{
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QStringList> readStringList(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValue &item : value.toArray()) {
+        if (!item.isString())
+            return std::nullopt;
+        out.append(item.toString());
+    }
+    return out;
+}
+
+} // namespace
+
+QString StagedWrite::rawValue(Kind kind)
+{
+    switch (kind) {
+    case Kind::reviewInfo: return QStringLiteral("reviewInfo");
+    case Kind::ageRating: return QStringLiteral("ageRating");
+    case Kind::releaseType: return QStringLiteral("releaseType");
+    case Kind::availability: return QStringLiteral("availability");
+    case Kind::contentRights: return QStringLiteral("contentRights");
+    case Kind::exportCompliance: return QStringLiteral("exportCompliance");
+    }
+    return {};
+}
+
+std::optional<StagedWrite::Kind> StagedWrite::kindFromRaw(const QString &raw)
+{
+    for (Kind kind : {Kind::reviewInfo, Kind::ageRating, Kind::releaseType, Kind::availability,
+                      Kind::contentRights, Kind::exportCompliance}) {
+        if (rawValue(kind) == raw)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString StagedWrite::destination() const
+{
+    switch (kind) {
+    case Kind::reviewInfo:
+        return QStringLiteral("appStoreReviewDetails (update)");
+    case Kind::ageRating:
+        return QStringLiteral("ageRatingDeclarations/") + strings.value(QStringLiteral("id"));
+    case Kind::releaseType:
+        return QStringLiteral("appStoreVersions/") + strings.value(QStringLiteral("versionID"))
+            + QStringLiteral(" (release type)");
+    case Kind::availability:
+        return QStringLiteral("appAvailabilities (")
+            + QString::number(lists.value(QStringLiteral("available")).size()) + QStringLiteral(" countries)");
+    case Kind::contentRights:
+        return QStringLiteral("apps/") + strings.value(QStringLiteral("appID")) + QStringLiteral(" (content rights)");
+    case Kind::exportCompliance:
+        return QStringLiteral("builds/") + strings.value(QStringLiteral("buildID"))
+            + QStringLiteral(" (export compliance)");
+    }
+    return {};
+}
+
+QJsonObject StagedWrite::toJson() const
+{
+    QJsonObject stringsObject;
+    for (auto it = strings.begin(); it != strings.end(); ++it)
+        stringsObject.insert(it.key(), it.value());
+    QJsonObject flagsObject;
+    for (auto it = flags.begin(); it != flags.end(); ++it)
+        flagsObject.insert(it.key(), it.value());
+    QJsonObject listsObject;
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+        listsObject.insert(it.key(), QJsonArray::fromStringList(it.value()));
+
+    QJsonObject out;
+    out.insert(QStringLiteral("id"), id);
+    out.insert(QStringLiteral("kind"), rawValue(kind));
+    out.insert(QStringLiteral("label"), label);
+    out.insert(QStringLiteral("before"), before);
+    out.insert(QStringLiteral("after"), after);
+    out.insert(QStringLiteral("strings"), stringsObject);
+    out.insert(QStringLiteral("flags"), flagsObject);
+    out.insert(QStringLiteral("lists"), listsObject);
+    out.insert(QStringLiteral("savedAt"), StoredJSON::secondsSinceReferenceDate(savedAt));
+    return out;
+}
+
+std::optional<StagedWrite> StagedWrite::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+
+    const auto id = readString(object.value(QStringLiteral("id")));
+    const auto kindText = readString(object.value(QStringLiteral("kind")));
+    const auto label = readString(object.value(QStringLiteral("label")));
+    const auto before = readString(object.value(QStringLiteral("before")));
+    const auto after = readString(object.value(QStringLiteral("after")));
+    const auto strings = readMap<QString>(object.value(QStringLiteral("strings")), readString);
+    const auto flags = readMap<bool>(object.value(QStringLiteral("flags")), readBool);
+    const auto lists = readMap<QStringList>(object.value(QStringLiteral("lists")), readStringList);
+    const QJsonValue savedAt = object.value(QStringLiteral("savedAt"));
+    if (!id || !kindText || !label || !before || !after || !strings || !flags || !lists || !savedAt.isDouble()
+        || !std::isfinite(savedAt.toDouble()))
+        return std::nullopt;
+    const auto kind = kindFromRaw(*kindText);
+    if (!kind)
+        return std::nullopt;
+
+    return StagedWrite{*id, *kind, *label, *before, *after, *strings, *flags, *lists,
+                       StoredJSON::dateFromReferenceSeconds(savedAt.toDouble())};
+}
+
+StagedWriteList StagedWriteList::decode(const std::optional<QByteArray> &data)
+{
+    StagedWriteList out;
+    if (!data)
+        return out;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return out;
+    for (const QJsonValue &element : document.array()) {
+        if (std::optional<StagedWrite> write = StagedWrite::fromJson(element))
+            out.m_elements.append(*write);
+        else
+            out.m_elements.append(element);
+    }
+    return out;
+}
+
+QList<StagedWrite> StagedWriteList::writes() const
+{
+    QList<StagedWrite> out;
+    for (const Element &element : m_elements) {
+        if (const auto *write = std::get_if<StagedWrite>(&element))
+            out.append(*write);
+    }
+    return out;
+}
+
+std::optional<StagedWrite> StagedWriteList::find(const QString &id) const
+{
+    for (const Element &element : m_elements) {
+        if (const auto *write = std::get_if<StagedWrite>(&element); write && write->id == id)
+            return *write;
+    }
+    return std::nullopt;
+}
+
+qsizetype StagedWriteList::undecodableCount() const
+{
+    return std::count_if(m_elements.begin(), m_elements.end(),
+                         [](const Element &element) { return std::holds_alternative<QJsonValue>(element); });
+}
+
+void StagedWriteList::remove(const QString &id)
+{
+    m_elements.removeIf([&id](const Element &element) {
+        const auto *write = std::get_if<StagedWrite>(&element);
+        return write && write->id == id;
+    });
+}
+
+std::optional<QByteArray> StagedWriteList::encode() const
+{
+    if (m_elements.isEmpty())
+        return std::nullopt;
+    QJsonArray array;
+    for (const Element &element : m_elements) {
+        if (const auto *write = std::get_if<StagedWrite>(&element))
+            array.append(write->toJson());
+        else
+            array.append(std::get<QJsonValue>(element));
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}

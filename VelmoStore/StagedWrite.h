@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+class ProjectRecord;
+
+// One App Store Connect setting that Apple reviews, saved on this Mac until the next apply.
+struct StagedWrite
+{
+    enum class Kind { reviewInfo, ageRating, releaseType, availability, contentRights, exportCompliance };
+
+    QString id;
+    Kind kind = Kind::reviewInfo;
+    QString label;
+    QString before;
+    QString after;
+    QMap<QString, QString> strings;
+    QMap<QString, bool> flags;
+    QMap<QString, QStringList> lists;
+    QDateTime savedAt;
+
+    bool operator==(const StagedWrite &) const = default;
+
+    [[nodiscard]] static QString rawValue(Kind kind);
+    [[nodiscard]] static std::optional<Kind> kindFromRaw(const QString &raw);
+
+    // The project's first staged write with that id, read afresh from its stored data.
+    [[nodiscard]] static std::optional<StagedWrite> find(const ProjectRecord &project, const QString &id);
+
+    // Where the write lands in App Store Connect, as the waiting-changes list shows it.
+    [[nodiscard]] QString destination() const;
+
+    [[nodiscard]] QJsonObject toJson() const;
+    // Strict: all nine keys required with their JSON types, kind from the fixed list.
+    [[nodiscard]] static std::optional<StagedWrite> fromJson(const QJsonValue &value);
+};
+
+// The JSON array kept in ProjectRecord.stagedData. Elements are decoded one by one: an element
+// that does not decode is kept as it was read, so it neither hides the other writes nor is lost
+// when the array is written back.
+class StagedWriteList
+{
+public:
+    using Element = std::variant<StagedWrite, QJsonValue>;
+
+    StagedWriteList() = default;
+    // Absent or non-array data gives an empty list.
+    [[nodiscard]] static StagedWriteList decode(const std::optional<QByteArray> &data);
+
+    [[nodiscard]] QList<StagedWrite> writes() const;
+    [[nodiscard]] std::optional<StagedWrite> find(const QString &id) const;
+    [[nodiscard]] qsizetype undecodableCount() const;
+    [[nodiscard]] bool isEmpty() const { return m_elements.isEmpty(); }
+
+    // Drops every write with the id (undecodable elements stay where they are).
+    void remove(const QString &id);
+    void append(const StagedWrite &write) { m_elements.append(write); }
+
+    // Absent when no element is left: a project without staged writes has no data at all.
+    [[nodiscard]] std::optional<QByteArray> encode() const;
+
+private:
+    QList<Element> m_elements;
+};

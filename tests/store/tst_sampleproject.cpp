@@ -1,0 +1,108 @@
+#include "Clock.h"
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "SampleProjects.h"
+#include "ScreenshotRecord.h"
+#include "SnapshotRecord.h"
+#include "text/Text.h"
+
+#include <QSet>
+#include <QTest>
+
+class TestSampleProject : public QObject
+{
+    Q_OBJECT
+
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+
+private slots:
+    void content()
+    {
+        const auto sample = SampleProjects::makeProject(m_clock.now());
+        QCOMPARE(sample->name(), QStringLiteral("FoodCal"));
+        QCOMPARE(sample->version(), QStringLiteral("2.4"));
+        QCOMPARE(sample->colorHex(), QStringLiteral("#FF6B4A"));
+        QCOMPARE(sample->source(), QStringLiteral("prePublish"));
+        QVERIFY(!sample->isFirstVersion());
+        QCOMPARE(sample->facts().size(), 5);
+        QCOMPARE(sample->primaryCategory(), std::optional<QString>("Health & Fitness"));
+        QCOMPARE(sample->secondaryCategory(), std::optional<QString>());
+        QVERIFY(sample->copyright().startsWith(QStringLiteral("© 2025 ")));
+
+        const QList<LocaleRecord *> locales = sample->locales();
+        QCOMPARE(locales.size(), 2);
+        QCOMPARE(locales[0]->code(), QStringLiteral("en-US"));
+        QVERIFY(locales[0]->isPrimary());
+        QCOMPARE(locales[0]->values().size(), 9);
+        QCOMPARE(Text::utf8Length(locales[0]->values().value("keywords")), 83);
+        QCOMPARE(Text::characterCount(locales[0]->values().value("description")), 268);
+        QVERIFY(locales[0]->values().value("supportURL").endsWith("/help"));
+        QVERIFY(locales[0]->values().value("privacyPolicyURL").endsWith("/privacy"));
+        QCOMPARE(locales[1]->code(), QStringLiteral("de-DE"));
+        QVERIFY(!locales[1]->isPrimary());
+        QCOMPARE(locales[1]->values(), (QMap<QString, QString>{{"name", "FoodCal: Kalorienzähler"}}));
+
+        const QList<ScreenshotRecord *> shots = sample->screenshots();
+        QCOMPARE(shots.size(), 10);
+        for (int n = 1; n <= 10; ++n) {
+            const ScreenshotRecord *shot = shots[n - 1];
+            QCOMPARE(shot->order(), n - 1);
+            QCOMPARE(shot->fileName(), std::optional<QString>(QStringLiteral("foodcal-%1.png").arg(n)));
+            QCOMPARE(shot->displayType(), QStringLiteral("APP_IPHONE_55"));
+            QCOMPARE(shot->width(), 1242);
+            QCOMPARE(shot->height(), 2208);
+            QVERIFY(!shot->ascID() && !shot->setID() && !shot->thumbnailPath() && !shot->originalPath());
+        }
+    }
+
+    void twoSamplesAreDistinct()
+    {
+        const auto a = SampleProjects::makeProject(m_clock.now());
+        const auto b = SampleProjects::makeProject(m_clock.now());
+        QVERIFY(a->id() != b->id());
+        QVERIFY(a->screenshots().first()->id() != b->screenshots().first()->id());
+        QVERIFY(isSample(*a) && isSample(*b));
+    }
+
+    void recognising()
+    {
+        const auto sample = SampleProjects::makeProject(m_clock.now());
+        sample->setName(QStringLiteral("Foodcal"));
+        QVERIFY(!isSample(*sample));
+        sample->setName(QStringLiteral("FoodCal"));
+        sample->setCopyright(QStringLiteral("© 2025 Someone"));
+        QVERIFY(!isSample(*sample));
+        sample->setCopyright(SampleProjects::copyrightLine);
+        sample->setAscAppID(QStringLiteral("123"));
+        QVERIFY(!isSample(*sample));
+    }
+
+    void emptyStoreGetsOneSample()
+    {
+        auto store = ProjectStore::openInMemory(m_clock);
+        QVERIFY(store);
+        const qint64 revision = store->revision();
+        ProjectRecord *sample = store->firstProjectOrSample();
+        QCOMPARE(store->revision(), revision + 2);
+        QCOMPARE(store->projects(), QList<ProjectRecord *>{sample});
+        QCOMPARE(sample->snapshots().size(), 1);
+        QCOMPARE(sample->snapshots().first()->kind(), QStringLiteral("baseline"));
+        QCOMPARE(sample->snapshots().first()->label(), QStringLiteral("Sample listing"));
+        QCOMPARE(listing(sample->snapshots().first())->locales.value("de-DE").value("name"),
+                 QStringLiteral("FoodCal: Kalorienzähler"));
+        QVERIFY(pendingChanges(sample).isEmpty());
+        QCOMPARE(store->value(sample, ListingFieldKey::subtitle, "de-DE"), QString());
+
+        QCOMPARE(store->firstProjectOrSample(), sample);
+        m_clock.advance(1);
+        ProjectRecord *second = store->insertSampleProject();
+        QVERIFY(second != sample);
+        QCOMPARE(store->projects(), (QList<ProjectRecord *>{sample, second}));
+        QCOMPARE(second->snapshots().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSampleProject)
+#include "tst_sampleproject.moc"

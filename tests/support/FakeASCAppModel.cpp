@@ -1,0 +1,776 @@
+#include "FakeASCAppModel.h"
+
+#include "FakeAppStoreConnect.h"
+#include "TestData.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSize>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Relationships that hold one resource; a read of an empty one answers 404.
+bool isToOne(const QString &relationship)
+{
+    static const QStringList names = {
+        QStringLiteral("build"), QStringLiteral("appStoreReviewDetail"), QStringLiteral("ageRatingDeclaration"),
+        QStringLiteral("primaryCategory"), QStringLiteral("secondaryCategory"), QStringLiteral("appPriceSchedule"),
+        QStringLiteral("appAvailabilityV2"), QStringLiteral("baseTerritory"), QStringLiteral("appPricePoint"),
+        QStringLiteral("territory"),
+    };
+    return names.contains(relationship);
+}
+
+QString encodedQuery(const QList<std::pair<QString, QString>> &items)
+{
+    QStringList pairs;
+    for (const auto &[name, value] : items)
+        pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value)));
+    return pairs.join(QLatin1Char('&'));
+}
+
+QJsonObject firstResource(const QString &file, int index = 0)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(TestData::read(file));
+    const QJsonValue data = document.object().value(QStringLiteral("data"));
+    return data.isArray() ? data.toArray().at(index).toObject() : data.toObject();
+}
+
+QJsonObject realAttributes(const QString &file, int index = 0)
+{
+    return firstResource(file, index).value(QStringLiteral("attributes")).toObject();
+}
+
+} // namespace
+
+FakeASCAppModel::FakeASCAppModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FakeASCAppModel::install(LoopbackServer &server)
+{
+    m_base = server.baseURL().toString();
+    const auto handler = [this](const RecordedRequest &request) { return answer(request); };
+    server.handle("GET", QStringLiteral("/v1/*"), handler);
+    server.handle("GET", QStringLiteral("/v2/*"), handler);
+}
+
+void FakeASCAppModel::install(FakeAppStoreConnect &peer)
+{
+    m_base = peer.baseURL().toString();
+    const auto handler = [this](const RecordedRequest &request) { return answer(request); };
+    peer.handle("GET", QStringLiteral("/v1/*"), handler);
+    peer.handle("GET", QStringLiteral("/v2/*"), handler);
+}
+
+void FakeASCAppModel::put(const QString &type, const QString &id, const QJsonObject &attributes)
+{
+    const Key key{type, id};
+    if (Resource *existing = find(key)) {
+        existing->attributes = attributes;
+        return;
+    }
+    m_resources.insert(keyText(key), Resource{type, id, attributes, {}, {}});
+    m_byType[type].append(key);
+}
+
+FakeASCAppModel::Relationship &FakeASCAppModel::relationship(const Key &from, const QString &name)
+{
+    Resource *resource = find(from);
+    Q_ASSERT(resource);
+    if (!resource->relationships.contains(name)) {
+        resource->relationships.insert(name, Relationship{!isToOne(name), {}});
+        resource->relationshipOrder.append(name);
+    }
+    return resource->relationships[name];
+}
+
+void FakeASCAppModel::relate(const Key &from, const QString &name, const Key &to)
+{
+    relationship(from, name).items.append(to);
+}
+
+void FakeASCAppModel::relateOne(const Key &from, const QString &name, const Key &to)
+{
+    Relationship &link = relationship(from, name);
+    link.toMany = false;
+    link.items = {to};
+}
+
+bool FakeASCAppModel::contains(const Key &key) const
+{
+    return find(key) != nullptr;
+}
+
+QJsonObject FakeASCAppModel::attributes(const Key &key) const
+{
+    const Resource *resource = find(key);
+    return resource ? resource->attributes : QJsonObject();
+}
+
+FakeASCAppModel::Resource *FakeASCAppModel::find(const Key &key)
+{
+    auto it = m_resources.find(keyText(key));
+    return it == m_resources.end() ? nullptr : &it.value();
+}
+
+const FakeASCAppModel::Resource *FakeASCAppModel::find(const Key &key) const
+{
+    auto it = m_resources.constFind(keyText(key));
+    return it == m_resources.cend() ? nullptr : &it.value();
+}
+
+// Builders ---------------------------------------------------------------------------------
+
+FakeASCAppModel::Key FakeASCAppModel::addApp(const QString &id, const QJsonObject &attributes)
+{
+    const Key app{QStringLiteral("apps"), id};
+    put(app.type, id, attributes);
+    for (const char *name : {"appStoreVersions", "appInfos", "inAppPurchasesV2", "subscriptionGroups", "reviewSubmissions"})
+        relationship(app, QLatin1String(name));
+    return app;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addVersion(const QString &appID, const QString &id, const QJsonObject &attributes)
+{
+    const Key version{QStringLiteral("appStoreVersions"), id};
+    put(version.type, id, attributes);
+    relate({QStringLiteral("apps"), appID}, QStringLiteral("appStoreVersions"), version);
+    for (const char *name : {"appStoreVersionLocalizations", "build", "appStoreReviewDetail"})
+        relationship(version, QLatin1String(name));
+    return version;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addVersionLocalization(const QString &versionID, const QString &id,
+                                                             const QJsonObject &attributes)
+{
+    const Key localization{QStringLiteral("appStoreVersionLocalizations"), id};
+    put(localization.type, id, attributes);
+    relate({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("appStoreVersionLocalizations"), localization);
+    relationship(localization, QStringLiteral("appScreenshotSets"));
+    return localization;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addScreenshotSet(const QString &localizationID, const QString &id,
+                                                       const QString &displayType)
+{
+    const Key set{QStringLiteral("appScreenshotSets"), id};
+    put(set.type, id, QJsonObject{{QStringLiteral("screenshotDisplayType"), displayType}});
+    relate({QStringLiteral("appStoreVersionLocalizations"), localizationID}, QStringLiteral("appScreenshotSets"), set);
+    relationship(set, QStringLiteral("appScreenshots"));
+    return set;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addScreenshot(const QString &setID, const QString &id, const QString &fileName,
+                                                    int width, int height, const QString &deliveryState)
+{
+    const Key screenshot{QStringLiteral("appScreenshots"), id};
+    const QString templateUrl = QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/PurpleSource211/v4/3c/5e/aa/"
+                                               "%1/%2/{w}x{h}bb.{f}").arg(id, fileName);
+    put(screenshot.type, id,
+        QJsonObject{
+            {QStringLiteral("fileSize"), 1048576 + width},
+            {QStringLiteral("fileName"), fileName},
+            {QStringLiteral("sourceFileChecksum"), QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90")},
+            {QStringLiteral("imageAsset"), QJsonObject{{QStringLiteral("templateUrl"), templateUrl},
+                                                       {QStringLiteral("width"), width},
+                                                       {QStringLiteral("height"), height}}},
+            {QStringLiteral("assetToken"), QStringLiteral("PurpleSource211/v4/3c/5e/aa/%1/%2").arg(id, fileName)},
+            {QStringLiteral("assetType"), QStringLiteral("SCREENSHOT")},
+            {QStringLiteral("uploadOperations"), QJsonValue::Null},
+            {QStringLiteral("assetDeliveryState"), QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                                               {QStringLiteral("warnings"), QJsonArray()},
+                                                               {QStringLiteral("state"), deliveryState}}},
+        });
+    relate({QStringLiteral("appScreenshotSets"), setID}, QStringLiteral("appScreenshots"), screenshot);
+    return screenshot;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setBuild(const QString &versionID, const QString &id, const QJsonObject &attributes)
+{
+    const Key build{QStringLiteral("builds"), id};
+    put(build.type, id, attributes);
+    relateOne({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("build"), build);
+    return build;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setReviewDetail(const QString &versionID, const QString &id,
+                                                      const QJsonObject &attributes)
+{
+    const Key detail{QStringLiteral("appStoreReviewDetails"), id};
+    put(detail.type, id, attributes);
+    relateOne({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("appStoreReviewDetail"), detail);
+    return detail;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAppInfo(const QString &appID, const QString &id, const QJsonObject &attributes)
+{
+    const Key info{QStringLiteral("appInfos"), id};
+    put(info.type, id, attributes);
+    relate({QStringLiteral("apps"), appID}, QStringLiteral("appInfos"), info);
+    for (const char *name : {"appInfoLocalizations", "primaryCategory", "secondaryCategory", "ageRatingDeclaration"})
+        relationship(info, QLatin1String(name));
+    return info;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAppInfoLocalization(const QString &infoID, const QString &id,
+                                                             const QJsonObject &attributes)
+{
+    const Key localization{QStringLiteral("appInfoLocalizations"), id};
+    put(localization.type, id, attributes);
+    relate({QStringLiteral("appInfos"), infoID}, QStringLiteral("appInfoLocalizations"), localization);
+    return localization;
+}
+
+void FakeASCAppModel::setCategory(const QString &infoID, const QString &relationshipName, const QString &categoryID)
+{
+    const Key category{QStringLiteral("appCategories"), categoryID};
+    if (!contains(category))
+        put(category.type, categoryID, QJsonObject{{QStringLiteral("platforms"), QJsonArray{"IOS", "MAC_OS"}}});
+    relateOne({QStringLiteral("appInfos"), infoID}, relationshipName, category);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setAgeRating(const QString &infoID, const QString &id, const QJsonObject &attributes)
+{
+    const Key declaration{QStringLiteral("ageRatingDeclarations"), id};
+    put(declaration.type, id, attributes);
+    relateOne({QStringLiteral("appInfos"), infoID}, QStringLiteral("ageRatingDeclaration"), declaration);
+    return declaration;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addInAppPurchase(const QString &appID, const QString &id,
+                                                       const QJsonObject &attributes)
+{
+    const Key purchase{QStringLiteral("inAppPurchases"), id};
+    put(purchase.type, id, attributes);
+    relate({QStringLiteral("apps"), appID}, QStringLiteral("inAppPurchasesV2"), purchase);
+    return purchase;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addSubscriptionGroup(const QString &appID, const QString &id,
+                                                           const QString &referenceName)
+{
+    const Key group{QStringLiteral("subscriptionGroups"), id};
+    put(group.type, id, QJsonObject{{QStringLiteral("referenceName"), referenceName}});
+    relate({QStringLiteral("apps"), appID}, QStringLiteral("subscriptionGroups"), group);
+    relationship(group, QStringLiteral("subscriptions"));
+    return group;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addSubscription(const QString &groupID, const QString &id,
+                                                      const QJsonObject &attributes)
+{
+    const Key subscription{QStringLiteral("subscriptions"), id};
+    put(subscription.type, id, attributes);
+    relate({QStringLiteral("subscriptionGroups"), groupID}, QStringLiteral("subscriptions"), subscription);
+    return subscription;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setPriceSchedule(const QString &appID, const QString &id,
+                                                       const QString &territoryID, const QString &currency)
+{
+    const Key schedule{QStringLiteral("appPriceSchedules"), id};
+    put(schedule.type, id, QJsonObject());
+    relateOne({QStringLiteral("apps"), appID}, QStringLiteral("appPriceSchedule"), schedule);
+    const Key territory{QStringLiteral("territories"), territoryID};
+    put(territory.type, territoryID, QJsonObject{{QStringLiteral("currency"), currency}});
+    relateOne(schedule, QStringLiteral("baseTerritory"), territory);
+    relationship(schedule, QStringLiteral("manualPrices"));
+    relationship(schedule, QStringLiteral("automaticPrices"));
+    return schedule;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addManualPrice(const QString &scheduleID, const QString &id,
+                                                     const QString &territoryID, const QJsonObject &attributes,
+                                                     const QString &customerPrice)
+{
+    const Key price{QStringLiteral("appPrices"), id};
+    put(price.type, id, attributes);
+    relate({QStringLiteral("appPriceSchedules"), scheduleID}, QStringLiteral("manualPrices"), price);
+    const Key point{QStringLiteral("appPricePoints"), id + QStringLiteral("-point")};
+    put(point.type, point.id, QJsonObject{{QStringLiteral("customerPrice"), customerPrice},
+                                          {QStringLiteral("proceeds"), customerPrice}});
+    relateOne(price, QStringLiteral("appPricePoint"), point);
+    const Key territory{QStringLiteral("territories"), territoryID};
+    if (!contains(territory))
+        put(territory.type, territoryID, QJsonObject());
+    relateOne(price, QStringLiteral("territory"), territory);
+    return price;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setAvailability(const QString &appID, const QString &id,
+                                                      const QList<std::pair<QString, bool>> &territories)
+{
+    const Key availability{QStringLiteral("appAvailabilities"), id};
+    put(availability.type, id, QJsonObject{{QStringLiteral("availableInNewTerritories"), false}});
+    relateOne({QStringLiteral("apps"), appID}, QStringLiteral("appAvailabilityV2"), availability);
+    relationship(availability, QStringLiteral("territoryAvailabilities"));
+    for (const auto &[territory, available] : territories) {
+        const Key entry{QStringLiteral("territoryAvailabilities"), id + QLatin1Char('-') + territory};
+        put(entry.type, entry.id,
+            QJsonObject{{QStringLiteral("available"), available},
+                        {QStringLiteral("releaseDate"), QStringLiteral("2024-02-26")},
+                        {QStringLiteral("preOrderEnabled"), false},
+                        {QStringLiteral("preOrderPublishDate"), QJsonValue::Null},
+                        {QStringLiteral("contentStatuses"),
+                         QJsonArray{available ? QStringLiteral("AVAILABLE") : QStringLiteral("CANNOT_SELL")}}});
+        relate(availability, QStringLiteral("territoryAvailabilities"), entry);
+    }
+    return availability;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addReviewSubmission(const QString &appID, const QString &id,
+                                                          const QJsonObject &attributes)
+{
+    const Key submission{QStringLiteral("reviewSubmissions"), id};
+    put(submission.type, id, attributes);
+    relate({QStringLiteral("apps"), appID}, QStringLiteral("reviewSubmissions"), submission);
+    return submission;
+}
+
+QString FakeASCAppModel::addRealisticApp()
+{
+    const QString asc = QStringLiteral("asc-api-responses/");
+    const QJsonObject appResource = firstResource(asc + QStringLiteral("fastlane/testflight/app.json"));
+    const QString appID = appResource.value(QStringLiteral("id")).toString();
+    QJsonObject appAttributes = appResource.value(QStringLiteral("attributes")).toObject();
+    appAttributes.insert(QStringLiteral("contentRightsDeclaration"), QStringLiteral("DOES_NOT_USE_THIRD_PARTY_CONTENT"));
+    addApp(appID, appAttributes);
+
+    // The released version first in the document, the newer editable draft second.
+    addVersion(appID, QStringLiteral("APP_STORE_VERSION_0"),
+               QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
+                           {QStringLiteral("versionString"), QStringLiteral("0.9")},
+                           {QStringLiteral("appStoreState"), QStringLiteral("READY_FOR_SALE")},
+                           {QStringLiteral("appVersionState"), QStringLiteral("READY_FOR_DISTRIBUTION")},
+                           {QStringLiteral("copyright"), QStringLiteral("2021 name")},
+                           {QStringLiteral("releaseType"), QStringLiteral("MANUAL")},
+                           {QStringLiteral("createdDate"), QStringLiteral("2021-11-02T10:12:40-07:00")}});
+    const QJsonObject draft = firstResource(asc + QStringLiteral("eas-cli/apps/get-appStoreVersions-200.json"));
+    const QString draftID = draft.value(QStringLiteral("id")).toString();
+    addVersion(appID, draftID, draft.value(QStringLiteral("attributes")).toObject());
+
+    const QString versionLocalizations = asc + QStringLiteral("eas-cli/appStoreVersions/get-appStoreVersionLocalizations-200.json");
+    const QJsonObject dutch = firstResource(versionLocalizations, 0);
+    const QJsonObject english = firstResource(versionLocalizations, 1);
+    const QString dutchID = dutch.value(QStringLiteral("id")).toString();
+    const QString englishID = english.value(QStringLiteral("id")).toString();
+    addVersionLocalization(draftID, dutchID, dutch.value(QStringLiteral("attributes")).toObject());
+    addVersionLocalization(draftID, englishID, english.value(QStringLiteral("attributes")).toObject());
+    QJsonObject german = english.value(QStringLiteral("attributes")).toObject();
+    german.insert(QStringLiteral("locale"), QStringLiteral("de-DE"));
+    german.insert(QStringLiteral("description"), QStringLiteral("Einige der besten Apps"));
+    german.insert(QStringLiteral("whatsNew"), QStringLiteral("Fehlerbehebungen"));
+    addVersionLocalization(draftID, QStringLiteral("9d1e6c2a-0b7f-4c55-8f0e-3a5c2b7d1e40"), german);
+    QJsonObject japanese = english.value(QStringLiteral("attributes")).toObject();
+    japanese.insert(QStringLiteral("locale"), QStringLiteral("ja"));
+    japanese.insert(QStringLiteral("description"), QStringLiteral("最高のアプリ"));
+    japanese.insert(QStringLiteral("keywords"), QStringLiteral("赤,四角"));
+    addVersionLocalization(draftID, QStringLiteral("c3f0a8d2-7e41-4b9a-a0c6-51d2e9b7f3a8"), japanese);
+    // The released version has its own localization, which the import must not read.
+    addVersionLocalization(QStringLiteral("APP_STORE_VERSION_0"), QStringLiteral("old-en-US"),
+                           QJsonObject{{QStringLiteral("locale"), QStringLiteral("en-US")},
+                                       {QStringLiteral("description"), QStringLiteral("Old description")}});
+
+    addScreenshotSet(englishID, QStringLiteral("set-en-67"), QStringLiteral("APP_IPHONE_67"));
+    addScreenshot(QStringLiteral("set-en-67"), QStringLiteral("shot-en-67-1"), QStringLiteral("home.png"), 1290, 2796);
+    addScreenshot(QStringLiteral("set-en-67"), QStringLiteral("shot-en-67-2"), QStringLiteral("squares.png"), 1290, 2796);
+    addScreenshot(QStringLiteral("set-en-67"), QStringLiteral("shot-en-67-3"), QStringLiteral("settings.png"), 1290, 2796,
+                  QStringLiteral("UPLOAD_COMPLETE"));
+    addScreenshotSet(englishID, QStringLiteral("set-en-65"), QStringLiteral("APP_IPHONE_65"));
+    addScreenshot(QStringLiteral("set-en-65"), QStringLiteral("shot-en-65-1"), QStringLiteral("home-65.png"), 1242, 2688);
+    addScreenshot(QStringLiteral("set-en-65"), QStringLiteral("shot-en-65-2"), QStringLiteral("squares-65.png"), 1242, 2688);
+    addScreenshotSet(englishID, QStringLiteral("set-en-ipad"), QStringLiteral("APP_IPAD_PRO_3GEN_129"));
+    addScreenshot(QStringLiteral("set-en-ipad"), QStringLiteral("shot-en-ipad-1"), QStringLiteral("ipad.png"), 2048, 2732);
+    addScreenshotSet(dutchID, QStringLiteral("set-nl-67"), QStringLiteral("APP_IPHONE_67"));
+    addScreenshot(QStringLiteral("set-nl-67"), QStringLiteral("shot-nl-67-1"), QStringLiteral("thuis.png"), 1290, 2796);
+    addScreenshot(QStringLiteral("set-nl-67"), QStringLiteral("shot-nl-67-2"), QStringLiteral("vierkant.png"), 1290, 2796);
+    addScreenshotSet(QStringLiteral("9d1e6c2a-0b7f-4c55-8f0e-3a5c2b7d1e40"), QStringLiteral("set-de-mac"),
+                     QStringLiteral("APP_DESKTOP"));
+    addScreenshot(QStringLiteral("set-de-mac"), QStringLiteral("shot-de-mac-1"), QStringLiteral("mac.png"), 2880, 1800);
+
+    setBuild(draftID, QStringLiteral("123456789"), realAttributes(asc + QStringLiteral("fastlane/testflight/build.json")));
+    const QJsonObject detail = firstResource(asc + QStringLiteral("eas-cli/appStoreVersions/get-appStoreReviewDetail-200.json"));
+    setReviewDetail(draftID, detail.value(QStringLiteral("id")).toString(), detail.value(QStringLiteral("attributes")).toObject());
+
+    // App infos: the live one first, the editable one second.
+    const QString appInfos = asc + QStringLiteral("fastlane/tunes/app_infos.json");
+    const QJsonObject liveInfo = firstResource(appInfos, 0);
+    const QJsonObject editableInfo = firstResource(appInfos, 1);
+    const QString liveInfoID = liveInfo.value(QStringLiteral("id")).toString();
+    const QString infoID = editableInfo.value(QStringLiteral("id")).toString();
+    addAppInfo(appID, liveInfoID, liveInfo.value(QStringLiteral("attributes")).toObject());
+    addAppInfo(appID, infoID, editableInfo.value(QStringLiteral("attributes")).toObject());
+    addAppInfoLocalization(liveInfoID, QStringLiteral("LIVE_INFO_LOCALE_1"),
+                           QJsonObject{{QStringLiteral("locale"), QStringLiteral("en-US")},
+                                       {QStringLiteral("name"), QStringLiteral("Old Name")}});
+    setCategory(liveInfoID, QStringLiteral("primaryCategory"), QStringLiteral("GAMES"));
+    const QString infoLocalizations = asc + QStringLiteral("eas-cli/appInfos/get-appInfoLocalizations-200.json");
+    for (int index = 0; index < 2; ++index) {
+        const QJsonObject localization = firstResource(infoLocalizations, index);
+        addAppInfoLocalization(infoID, localization.value(QStringLiteral("id")).toString(),
+                               localization.value(QStringLiteral("attributes")).toObject());
+    }
+    addAppInfoLocalization(infoID, QStringLiteral("APP_INFO_LOCALE_3"),
+                           QJsonObject{{QStringLiteral("locale"), QStringLiteral("fr-FR")},
+                                       {QStringLiteral("name"), QStringLiteral("Rexpo Carré")},
+                                       {QStringLiteral("subtitle"), QStringLiteral("Des carrés rouges à 144 i/s")},
+                                       {QStringLiteral("privacyPolicyUrl"), QStringLiteral("https://example.com/fr/privacy")},
+                                       {QStringLiteral("privacyChoicesUrl"), QJsonValue::Null}});
+    addAppInfoLocalization(infoID, QStringLiteral("APP_INFO_LOCALE_4"),
+                           QJsonObject{{QStringLiteral("locale"), QStringLiteral("de-DE")},
+                                       {QStringLiteral("name"), QStringLiteral("Rexpo Quadrat")},
+                                       {QStringLiteral("subtitle"), QJsonValue::Null}});
+    setCategory(infoID, QStringLiteral("primaryCategory"), QStringLiteral("HEALTH_AND_FITNESS"));
+    setCategory(infoID, QStringLiteral("secondaryCategory"), QStringLiteral("LIFESTYLE"));
+    const QJsonObject ageRating = firstResource(asc + QStringLiteral("eas-cli/appStoreVersions/get-ageRatingDeclaration-200.json"));
+    setAgeRating(infoID, ageRating.value(QStringLiteral("id")).toString(), ageRating.value(QStringLiteral("attributes")).toObject());
+
+    addInAppPurchase(appID, QStringLiteral("6450000001"),
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("Square Pack")},
+                                 {QStringLiteral("productId"), QStringLiteral("com.joshholtz.FastlaneTest.squares")},
+                                 {QStringLiteral("inAppPurchaseType"), QStringLiteral("CONSUMABLE")},
+                                 {QStringLiteral("state"), QStringLiteral("APPROVED")},
+                                 {QStringLiteral("reviewNote"), QJsonValue::Null},
+                                 {QStringLiteral("familySharable"), false},
+                                 {QStringLiteral("contentHosting"), false}});
+    addInAppPurchase(appID, QStringLiteral("6450000002"),
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("Remove Ads")},
+                                 {QStringLiteral("productId"), QStringLiteral("com.joshholtz.FastlaneTest.noads")},
+                                 {QStringLiteral("inAppPurchaseType"), QStringLiteral("NON_CONSUMABLE")},
+                                 {QStringLiteral("state"), QStringLiteral("READY_TO_SUBMIT")}});
+    addSubscriptionGroup(appID, QStringLiteral("21000001"), QStringLiteral("Premium"));
+    addSubscription(QStringLiteral("21000001"), QStringLiteral("6450000101"),
+                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Premium Monthly")},
+                                {QStringLiteral("productId"), QStringLiteral("com.joshholtz.FastlaneTest.monthly")},
+                                {QStringLiteral("state"), QStringLiteral("APPROVED")},
+                                {QStringLiteral("subscriptionPeriod"), QStringLiteral("ONE_MONTH")},
+                                {QStringLiteral("groupLevel"), 1}});
+    addSubscription(QStringLiteral("21000001"), QStringLiteral("6450000102"),
+                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Premium Yearly")},
+                                {QStringLiteral("productId"), QStringLiteral("com.joshholtz.FastlaneTest.yearly")},
+                                {QStringLiteral("state"), QStringLiteral("MISSING_METADATA")},
+                                {QStringLiteral("subscriptionPeriod"), QStringLiteral("ONE_YEAR")},
+                                {QStringLiteral("groupLevel"), 2}});
+
+    setPriceSchedule(appID, appID, QStringLiteral("USA"), QStringLiteral("USD"));
+    // A price set by hand for the United Kingdom comes first in the list.
+    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IkdCUiIsInAiOiIyMCJ9"), QStringLiteral("GBR"),
+                   QJsonObject{{QStringLiteral("startDate"), QJsonValue::Null},
+                               {QStringLiteral("endDate"), QJsonValue::Null},
+                               {QStringLiteral("manual"), true}},
+                   QStringLiteral("2.49"));
+    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IlVTQSIsInAiOiIxMCJ9"), QStringLiteral("USA"),
+                   QJsonObject{{QStringLiteral("startDate"), QJsonValue::Null},
+                               {QStringLiteral("endDate"), QStringLiteral("2024-03-01")},
+                               {QStringLiteral("manual"), true}},
+                   QStringLiteral("0.99"));
+    addManualPrice(appID, QStringLiteral("eyJzIjoiMTIzIiwidCI6IlVTQSIsInAiOiIyMCJ9"), QStringLiteral("USA"),
+                   QJsonObject{{QStringLiteral("startDate"), QStringLiteral("2024-03-01")},
+                               {QStringLiteral("endDate"), QJsonValue::Null},
+                               {QStringLiteral("manual"), true}},
+                   QStringLiteral("2.99"));
+
+    QList<std::pair<QString, bool>> territories;
+    for (int index = 0; index < 175; ++index)
+        territories.append({QStringLiteral("T%1").arg(index, 3, 10, QLatin1Char('0')), index % 60 != 7});
+    setAvailability(appID, appID, territories);
+
+    const QString reviewSubmissions = asc + QStringLiteral("fastlane/tunes/review_submissions.json");
+    for (int index = 0; index < 2; ++index) {
+        const QJsonObject submission = firstResource(reviewSubmissions, index);
+        addReviewSubmission(appID, submission.value(QStringLiteral("id")).toString(),
+                            submission.value(QStringLiteral("attributes")).toObject());
+    }
+    return appID;
+}
+
+QString FakeASCAppModel::addGeneratedApp(const QString &appID, int locales, int displayTypes, int screenshotsPerSet)
+{
+    static const QStringList localeCodes = {
+        "en-US", "ar-SA", "ca", "cs", "da", "de-DE", "el", "en-AU", "en-CA", "en-GB", "es-ES", "es-MX", "fi",
+        "fr-CA", "fr-FR", "he", "hi", "hr", "hu", "id", "it", "ja", "ko", "ms", "nl-NL", "no", "pl", "pt-BR",
+    };
+    static const QList<std::pair<QString, QSize>> types = {
+        {"APP_IPHONE_67", {1290, 2796}}, {"APP_IPHONE_65", {1242, 2688}}, {"APP_IPAD_PRO_3GEN_129", {2048, 2732}},
+        {"APP_IPHONE_55", {1242, 2208}}, {"APP_DESKTOP", {2880, 1800}},
+    };
+    addApp(appID, QJsonObject{{QStringLiteral("name"), QStringLiteral("Generated %1").arg(appID)},
+                              {QStringLiteral("bundleId"), QStringLiteral("com.example.generated")},
+                              {QStringLiteral("sku"), QStringLiteral("GEN-%1").arg(appID)},
+                              {QStringLiteral("primaryLocale"), QStringLiteral("en-US")}});
+    const QString versionID = appID + QStringLiteral("-v");
+    addVersion(appID, versionID, QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
+                                             {QStringLiteral("versionString"), QStringLiteral("1.0")},
+                                             {QStringLiteral("appVersionState"), QStringLiteral("PREPARE_FOR_SUBMISSION")},
+                                             {QStringLiteral("createdDate"), QStringLiteral("2025-01-01T00:00:00Z")}});
+    const QString infoID = appID + QStringLiteral("-info");
+    addAppInfo(appID, infoID, QJsonObject{{QStringLiteral("state"), QStringLiteral("PREPARE_FOR_SUBMISSION")}});
+    for (int l = 0; l < locales; ++l) {
+        const QString code = l < localeCodes.size() ? localeCodes.at(l) : QStringLiteral("x-%1").arg(l);
+        const QString localizationID = QStringLiteral("%1-loc-%2").arg(appID).arg(l);
+        addVersionLocalization(versionID, localizationID,
+                               QJsonObject{{QStringLiteral("locale"), code},
+                                           {QStringLiteral("description"), QStringLiteral("Description %1").arg(code)},
+                                           {QStringLiteral("keywords"), QStringLiteral("one,two")}});
+        addAppInfoLocalization(infoID, localizationID + QStringLiteral("-info"),
+                               QJsonObject{{QStringLiteral("locale"), code},
+                                           {QStringLiteral("name"), QStringLiteral("Generated %1").arg(code)}});
+        for (int t = 0; t < displayTypes; ++t) {
+            const auto &[type, size] = types.at(t % types.size());
+            const QString setID = QStringLiteral("%1-set-%2").arg(localizationID).arg(t);
+            addScreenshotSet(localizationID, setID, type);
+            for (int s = 0; s < screenshotsPerSet; ++s)
+                addScreenshot(setID, QStringLiteral("%1-shot-%2").arg(setID).arg(s), QStringLiteral("shot%1.png").arg(s),
+                              size.width(), size.height());
+        }
+    }
+    return appID;
+}
+
+// Serving ----------------------------------------------------------------------------------
+
+int FakeASCAppModel::maxInFlight(const QString &pathSuffix) const
+{
+    int current = 0;
+    int most = 0;
+    for (const Event &event : m_events) {
+        if (!event.path.endsWith(pathSuffix))
+            continue;
+        current += event.change;
+        most = std::max(most, current);
+    }
+    return most;
+}
+
+QStringList FakeASCAppModel::requestPaths() const
+{
+    QStringList paths;
+    for (const Event &event : m_events) {
+        if (event.change > 0)
+            paths.append(event.path);
+    }
+    return paths;
+}
+
+ScriptedAnswer FakeASCAppModel::errorAnswer(int status, const QString &code, const QString &title, const QString &detail)
+{
+    const QJsonObject error{{QStringLiteral("id"), QStringLiteral("7b9f5e2c-2d1a-4c8e-9f3b-0a6d5e4c3b2a")},
+                            {QStringLiteral("status"), QString::number(status)},
+                            {QStringLiteral("code"), code},
+                            {QStringLiteral("title"), title},
+                            {QStringLiteral("detail"), detail}};
+    return ScriptedAnswer::json(
+        status, QJsonDocument(QJsonObject{{QStringLiteral("errors"), QJsonArray{error}}}).toJson(QJsonDocument::Compact));
+}
+
+ScriptedAnswer FakeASCAppModel::answer(const RecordedRequest &request)
+{
+    m_events.append(Event{request.path, +1});
+    std::optional<ScriptedAnswer> scripted;
+    if (m_interceptor)
+        scripted = m_interceptor(request);
+    ScriptedAnswer result = scripted ? *scripted : document(request);
+    if (result.delayMs <= 0)
+        result.delayMs = m_delayMs;
+    if (result.delayMs <= 0) {
+        m_events.append(Event{request.path, -1});
+    } else {
+        // Queued before the server's own timer of the same length, so it runs just before the answer leaves.
+        const QString path = request.path;
+        QTimer::singleShot(result.delayMs, this, [this, path] { m_events.append(Event{path, -1}); });
+    }
+    return result;
+}
+
+QString FakeASCAppModel::resourceURL(const Resource &resource) const
+{
+    return m_base + QStringLiteral("/v1/") + resource.type + QLatin1Char('/') + resource.id;
+}
+
+QJsonObject FakeASCAppModel::serialise(const Resource &resource, const RecordedRequest &request,
+                                       const QStringList &includes) const
+{
+    const QString fieldsName = QStringLiteral("fields[%1]").arg(resource.type);
+    const bool sparse = request.hasQueryItem(fieldsName);
+    const QStringList fields = request.queryValue(fieldsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+
+    QJsonObject attributes;
+    for (auto it = resource.attributes.begin(); it != resource.attributes.end(); ++it) {
+        if (!sparse || fields.contains(it.key()))
+            attributes.insert(it.key(), it.value());
+    }
+    QJsonObject relationships;
+    for (const QString &name : resource.relationshipOrder) {
+        if (sparse && !fields.contains(name))
+            continue;
+        const Relationship &link = resource.relationships[name];
+        QJsonObject entry{{QStringLiteral("links"),
+                           QJsonObject{{QStringLiteral("self"), resourceURL(resource) + QStringLiteral("/relationships/") + name},
+                                       {QStringLiteral("related"), resourceURL(resource) + QLatin1Char('/') + name}}}};
+        if (includes.contains(name)) {
+            if (link.toMany) {
+                const QString limitText = request.queryValue(QStringLiteral("limit[%1]").arg(name));
+                const int limit = limitText.isEmpty() ? 10 : limitText.toInt();
+                QJsonArray linkages;
+                for (const Key &item : link.items.mid(0, limit))
+                    linkages.append(QJsonObject{{QStringLiteral("type"), item.type}, {QStringLiteral("id"), item.id}});
+                entry.insert(QStringLiteral("data"), linkages);
+                entry.insert(QStringLiteral("meta"),
+                             QJsonObject{{QStringLiteral("paging"), QJsonObject{{QStringLiteral("total"), link.items.size()},
+                                                                                {QStringLiteral("limit"), limit}}}});
+            } else if (link.items.isEmpty()) {
+                entry.insert(QStringLiteral("data"), QJsonValue::Null);
+            } else {
+                entry.insert(QStringLiteral("data"), QJsonObject{{QStringLiteral("type"), link.items.first().type},
+                                                                 {QStringLiteral("id"), link.items.first().id}});
+            }
+        }
+        relationships.insert(name, entry);
+    }
+    QJsonObject object{{QStringLiteral("type"), resource.type}, {QStringLiteral("id"), resource.id}};
+    if (!resource.attributes.isEmpty())
+        object.insert(QStringLiteral("attributes"), attributes);
+    if (!relationships.isEmpty())
+        object.insert(QStringLiteral("relationships"), relationships);
+    object.insert(QStringLiteral("links"), QJsonObject{{QStringLiteral("self"), resourceURL(resource)}});
+    return object;
+}
+
+ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
+{
+    const QList<std::pair<QString, QString>> query = request.query.queryItems(QUrl::FullyDecoded);
+
+    // Limits as App Store Connect checks them: 1…200 for pages, 1…50 for included relationships.
+    for (const auto &[name, value] : query) {
+        if (name != QStringLiteral("limit") && !name.startsWith(QStringLiteral("limit[")))
+            continue;
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        const int maximum = name == QStringLiteral("limit") ? 200 : 50;
+        if (!ok || number < 1 || number > maximum)
+            return errorAnswer(400, QStringLiteral("PARAMETER_ERROR.INVALID"),
+                               QStringLiteral("A parameter has an invalid value"),
+                               QStringLiteral("'%1' is not a valid value for '%2'. The maximum allowed value is %3")
+                                   .arg(value, name)
+                                   .arg(maximum));
+    }
+
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() < 2 || segments.size() > 4 || !segments.first().startsWith(QLatin1Char('v')))
+        return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                           QStringLiteral("The path provided does not match a defined resource type."));
+
+    QList<Key> primary;
+    bool single = false;
+    if (segments.size() == 2) {
+        primary = m_byType.value(segments.at(1));
+    } else {
+        const Key owner{segments.at(1), segments.at(2)};
+        const Resource *resource = find(owner);
+        const QString notFound = QStringLiteral("There is no resource of type '%1' with id '%2'").arg(owner.type, owner.id);
+        if (!resource)
+            return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                               notFound);
+        if (segments.size() == 3) {
+            primary = {owner};
+            single = true;
+        } else {
+            const QString name = segments.at(3);
+            const auto link = resource->relationships.constFind(name);
+            const bool toMany = link == resource->relationships.cend() ? !isToOne(name) : link->toMany;
+            const QList<Key> items = link == resource->relationships.cend() ? QList<Key>() : link->items;
+            if (!toMany && items.isEmpty())
+                return errorAnswer(404, QStringLiteral("NOT_FOUND"),
+                                   QStringLiteral("The specified resource does not exist"),
+                                   QStringLiteral("There is no '%1' for this resource").arg(name));
+            primary = toMany ? items : items.mid(0, 1);
+            single = !toMany;
+        }
+    }
+
+    // "filter[name]" keeps the resources whose attribute or relationship of that name has one of the values.
+    for (const auto &[name, value] : query) {
+        if (!name.startsWith(QStringLiteral("filter[")) || !name.endsWith(QLatin1Char(']')))
+            continue;
+        const QString field = name.mid(7, name.size() - 8);
+        const QStringList values = value.split(QLatin1Char(','));
+        QList<Key> kept;
+        for (const Key &key : std::as_const(primary)) {
+            const Resource *resource = find(key);
+            if (!resource)
+                continue;
+            bool match = values.contains(resource->attributes.value(field).toString());
+            for (const Key &item : resource->relationships.value(field).items)
+                match = match || values.contains(item.id);
+            if (match)
+                kept.append(key);
+        }
+        primary = kept;
+    }
+
+    int offset = 0;
+    int pageSize = primary.size();
+    bool hasNext = false;
+    if (!single) {
+        const QString limitText = request.queryValue(QStringLiteral("limit"));
+        pageSize = limitText.isEmpty() ? 50 : limitText.toInt();
+        if (m_pageSizeCap > 0)
+            pageSize = std::min(pageSize, m_pageSizeCap);
+        offset = request.queryValue(QStringLiteral("cursor")).toInt();
+        hasNext = offset + pageSize < primary.size();
+    }
+    const QList<Key> page = primary.mid(offset, pageSize);
+
+    const QStringList includes = request.queryValue(QStringLiteral("include")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QJsonArray data;
+    QJsonArray included;
+    QStringList includedKeys;
+    for (const Key &key : page) {
+        const Resource *resource = find(key);
+        if (!resource)
+            continue;
+        data.append(serialise(*resource, request, includes));
+        for (const QString &name : includes) {
+            const auto link = resource->relationships.constFind(name);
+            if (link == resource->relationships.cend())
+                continue;
+            const QString limitText = request.queryValue(QStringLiteral("limit[%1]").arg(name));
+            const int limit = !link->toMany ? 1 : limitText.isEmpty() ? 10 : limitText.toInt();
+            for (const Key &item : link->items.mid(0, limit)) {
+                const Resource *related = find(item);
+                if (!related || includedKeys.contains(keyText(item)))
+                    continue;
+                includedKeys.append(keyText(item));
+                included.append(serialise(*related, request, {}));
+            }
+        }
+    }
+
+    QJsonObject links{{QStringLiteral("self"), m_base + request.path + QLatin1Char('?') + encodedQuery(query)}};
+    if (hasNext) {
+        QList<std::pair<QString, QString>> nextQuery;
+        for (const auto &item : query) {
+            if (item.first != QStringLiteral("cursor"))
+                nextQuery.append(item);
+        }
+        nextQuery.append({QStringLiteral("cursor"), QString::number(offset + pageSize)});
+        links.insert(QStringLiteral("next"), m_base + request.path + QLatin1Char('?') + encodedQuery(nextQuery));
+    }
+    QJsonObject body;
+    if (single)
+        body.insert(QStringLiteral("data"), data.isEmpty() ? QJsonValue(QJsonValue::Null) : data.first());
+    else
+        body.insert(QStringLiteral("data"), data);
+    if (!included.isEmpty())
+        body.insert(QStringLiteral("included"), included);
+    body.insert(QStringLiteral("links"), links);
+    if (!single)
+        body.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("paging"),
+                                                         QJsonObject{{QStringLiteral("total"), primary.size()},
+                                                                     {QStringLiteral("limit"), pageSize}}}});
+    return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}

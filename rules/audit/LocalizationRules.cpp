@@ -92,7 +92,8 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
                 continue;
             seen.insert(c.country);
             ++taken;
-            const QString pct = QString::number(qint64(std::round(c.share * 100)));
+            // Rounded as a double: a share far outside 0…1 must not overflow an integer.
+            const QString pct = QString::number(std::round(c.share * 100), 'f', 0);
             const QString name = englishCountryName(c.country);
             const QString locale = marketLocales().value(c.country, countryLanguages().value(c.country));
             suggested.insert(locale);

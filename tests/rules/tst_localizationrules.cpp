@@ -97,6 +97,12 @@ private slots:
         QCOMPARE(tw.points, 4);
     }
 
+    void shareFarAboveOneIsWrittenWhole()
+    {
+        const auto found = AuditEngine::localizationFindings(listing("fr-FR", {"fr-FR", "it"}, Shares{{"DE", 3e17}}));
+        QCOMPARE(found.first().title, QStringLiteral("Germany brings 30000000000000000000% of your downloads, in English"));
+    }
+
     void esMxTexts()
     {
         const auto withShare = AuditEngine::localizationFindings(listing("en-US", {"en-US", "fr-FR"}, Shares{{"mx", 0.031}}));

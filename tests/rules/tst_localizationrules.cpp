@@ -115,6 +115,11 @@ private slots:
         QCOMPARE(f.target, EditTarget::locale(QStringLiteral("es-MX")));
         QCOMPARE(f.fixLabel, QStringLiteral("Add es-MX"));
 
+        const auto huge = AuditEngine::localizationFindings(listing("en-US", {"en-US", "es-ES"}, Shares{{"MX", 1e70}}));
+        QCOMPARE(huge.last().evidence.last(),
+                 QStringLiteral("Mexico today: 1000000000000000139961240179628344893925643604260126034742731531557535744.0% "
+                                "of downloads (App Analytics)"));
+
         const auto without = AuditEngine::localizationFindings(listing("en-US", {"en-US"}));
         QCOMPARE(without.first().confidence, Confidence::high);
         QCOMPARE(without.first().evidence.size(), 2);

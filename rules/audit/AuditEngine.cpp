@@ -3,6 +3,7 @@
 #include "listing/KeywordField.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace AuditEngine {
 
@@ -47,8 +48,9 @@ Scorecard run(const AuditInput &input, const QList<Finding> &extraFindings, cons
         for (const Finding &f : capped)
             if (f.category == category && f.type != FindingType::experiment)
                 held += f.points;
+        // Negative points can leave more than an int holds; anything above the cap counts as the cap.
         const qint64 left = cap(category) - held;
-        earned.insert(category, left < 1 ? 0 : int(left));
+        earned.insert(category, left < 1 ? 0 : int(std::min<qint64>(left, std::numeric_limits<int>::max())));
     }
     return Scorecard(earned, sortFindings(capped), input.auditedAt, std::nullopt, {});
 }
@@ -69,13 +71,14 @@ QList<Finding> sortFindings(QList<Finding> findings)
 
 QList<Finding> capPoints(QList<Finding> findings)
 {
-    QMap<ScoreCategory, int> budget;
+    // A negative grant raises the budget; 64 bits keep that from wrapping.
+    QMap<ScoreCategory, qint64> budget;
     for (ScoreCategory category : allCases<ScoreCategory>())
         budget.insert(category, cap(category));
     findings = sortFindings(std::move(findings));
     for (Finding &f : findings) {
-        int &left = budget[f.category];
-        const int granted = std::min(left, f.points);
+        qint64 &left = budget[f.category];
+        const int granted = int(std::min<qint64>(left, f.points));
         left -= granted;
         f.points = granted;
     }

@@ -92,7 +92,8 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
                 continue;
             seen.insert(c.country);
             ++taken;
-            const QString pct = QString::number(qint64(std::round(c.share * 100)));
+            // Rounded as a double: a share far outside 0…1 must not overflow an integer.
+            const QString pct = QString::number(std::round(c.share * 100), 'f', 0);
             const QString name = englishCountryName(c.country);
             const QString locale = marketLocales().value(c.country, countryLanguages().value(c.country));
             suggested.insert(locale);
@@ -121,9 +122,11 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
         }
         QStringList evidence{localeList, QStringLiteral("es-MX: not added")};
         if (mexico) {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.1f", *mexico * 100);
-            evidence << QStringLiteral("Mexico today: ") + QString::fromLatin1(buffer)
+            // Sized by a first pass: a share far outside 0…1 has more digits than any fixed buffer.
+            const double percent = *mexico * 100;
+            QByteArray digits(std::snprintf(nullptr, 0, "%.1f", percent), '\0');
+            std::snprintf(digits.data(), size_t(digits.size()) + 1, "%.1f", percent);
+            evidence << QStringLiteral("Mexico today: ") + QString::fromLatin1(digits)
                     + QStringLiteral("% of downloads (App Analytics)");
         }
         out << opportunity(QStringLiteral("L-es-mx"), QStringLiteral("Locales"),

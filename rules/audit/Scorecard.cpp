@@ -6,10 +6,25 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 using AuditJson::fail;
+
+// Sums of decoded values can leave the int range; they stop at its ends.
+int clampToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+qint64 scoreSum(const Scorecard &card)
+{
+    qint64 total = 0;
+    for (ScoreCategory c : allCases<ScoreCategory>())
+        total += card.points(c);
+    return total;
+}
 
 QList<Finding> ofType(const QList<Finding> &findings, FindingType type)
 {
@@ -163,10 +178,7 @@ int Scorecard::points(ScoreCategory category) const
 
 int Scorecard::score() const
 {
-    int total = 0;
-    for (ScoreCategory c : allCases<ScoreCategory>())
-        total += points(c);
-    return total;
+    return clampToInt(scoreSum(*this));
 }
 
 QList<Finding> Scorecard::blockers() const { return ofType(findings, FindingType::blocking); }
@@ -175,13 +187,13 @@ QList<Finding> Scorecard::experiments() const { return ofType(findings, FindingT
 
 int Scorecard::potential() const
 {
-    qint64 total = score();
+    qint64 total = scoreSum(*this);
     for (const Finding &f : findings)
         if (f.type != FindingType::experiment)
             total += f.points;
     if (categoryRecommendation)
         total += categoryRecommendation->points;
-    return int(std::min<qint64>(total, 100));
+    return clampToInt(std::min<qint64>(total, 100));
 }
 
 QString Scorecard::headline() const
@@ -212,8 +224,9 @@ int Scorecard::concede(const QString &findingID, int remainingPoints, const QStr
     const int p = it->points;
     const ScoreCategory c = it->category;
     const int remaining = std::max(std::min(remainingPoints, p), 0);
-    const int current = earned.contains(c) ? std::min(cap(c), earned.value(c)) : 0;
-    const int delta = std::min(cap(c) - current, p - remaining);
+    // A decoded card may hold any int; the headroom above a very low value needs 64 bits.
+    const qint64 current = earned.contains(c) ? std::min(cap(c), earned.value(c)) : 0;
+    const int delta = int(std::min<qint64>(cap(c) - current, qint64(p) - remaining));
     if (delta <= 0 && remaining >= p)
         return 0;
     it->points = remaining;

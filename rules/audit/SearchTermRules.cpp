@@ -99,9 +99,8 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
     for (const Term &t : std::as_const(targeted))
         if ((t.demand && *t.demand >= 25) || t.rivals >= 2)
             matter << t;
-    std::stable_sort(matter.begin(), matter.end(), [](const Term &a, const Term &b) {
-        return a.rivals * 15 + a.demand.value_or(0) > b.rivals * 15 + b.demand.value_or(0);
-    });
+    const auto weight = [](const Term &t) { return qint64(t.rivals) * 15 + t.demand.value_or(0); };
+    std::stable_sort(matter.begin(), matter.end(), [&](const Term &a, const Term &b) { return weight(a) > weight(b); });
     const qsizetype topTen = std::count_if(matter.cbegin(), matter.cend(),
                                            [](const Term &t) { return t.rank && *t.rank <= 10; });
     if (matter.size() >= 2 && topTen * 2 < matter.size()) {

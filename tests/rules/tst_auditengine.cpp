@@ -110,6 +110,19 @@ private slots:
         QCOMPARE(card.potential(), 100);
     }
 
+    // Extra findings come from stored JSON, so any int may arrive as points.
+    void extremeNegativePointsDoNotWrapTheBudget()
+    {
+        const int lowest = std::numeric_limits<int>::min();
+        const QList<Finding> extras{make("R-neg", FindingType::blocking, ScoreCategory::readiness, lowest),
+                                    make("R-o", FindingType::opportunity, ScoreCategory::readiness, 5)};
+        const Scorecard card = AuditEngine::run(goodInput(), extras, dates());
+        QCOMPARE(idsWithPoints(card.findings),
+                 QStringList({"R-neg:-2147483648", "R-o:5"}));
+        QCOMPARE(card.earned.value(ScoreCategory::readiness), std::numeric_limits<int>::max());
+        QCOMPARE(card.points(ScoreCategory::readiness), 20);
+    }
+
     void missingPrimaryLocaleAuditsAnEmptyContext()
     {
         AuditInput input = goodInput();

@@ -97,6 +97,12 @@ private slots:
         QCOMPARE(tw.points, 4);
     }
 
+    void shareFarAboveOneIsWrittenWhole()
+    {
+        const auto found = AuditEngine::localizationFindings(listing("fr-FR", {"fr-FR", "it"}, Shares{{"DE", 3e17}}));
+        QCOMPARE(found.first().title, QStringLiteral("Germany brings 30000000000000000000% of your downloads, in English"));
+    }
+
     void esMxTexts()
     {
         const auto withShare = AuditEngine::localizationFindings(listing("en-US", {"en-US", "fr-FR"}, Shares{{"mx", 0.031}}));
@@ -108,6 +114,11 @@ private slots:
                                           "Mexico today: 3.1% of downloads (App Analytics)"}));
         QCOMPARE(f.target, EditTarget::locale(QStringLiteral("es-MX")));
         QCOMPARE(f.fixLabel, QStringLiteral("Add es-MX"));
+
+        const auto huge = AuditEngine::localizationFindings(listing("en-US", {"en-US", "es-ES"}, Shares{{"MX", 1e70}}));
+        QCOMPARE(huge.last().evidence.last(),
+                 QStringLiteral("Mexico today: 1000000000000000139961240179628344893925643604260126034742731531557535744.0% "
+                                "of downloads (App Analytics)"));
 
         const auto without = AuditEngine::localizationFindings(listing("en-US", {"en-US"}));
         QCOMPARE(without.first().confidence, Confidence::high);

@@ -132,6 +132,20 @@ private slots:
         }
     }
 
+    // A decoded card may carry any int; sums and headroom must not wrap.
+    void extremeEarnedValuesDoNotWrap()
+    {
+        const int lowest = std::numeric_limits<int>::min();
+        Scorecard card({{ScoreCategory::discoverability, lowest}, {ScoreCategory::conversion, lowest}},
+                       {finding("D-x", FindingType::opportunity, ScoreCategory::discoverability, 4, "Subtitle")}, when,
+                       std::nullopt, {});
+        QCOMPARE(card.score(), lowest);
+        QCOMPARE(card.potential(), lowest);
+        QCOMPARE(card.concede(QStringLiteral("D-x"), 1, QStringLiteral("fair"), when), 3);
+        QCOMPARE(card.earned.value(ScoreCategory::discoverability), lowest + 3);
+        QCOMPARE(card.findings.first().points, 1);
+    }
+
     void concedeUnknownIdAndLogOrder()
     {
         Scorecard card({}, {finding("A", FindingType::experiment, ScoreCategory::conversion, 4),

@@ -127,6 +127,14 @@ private slots:
         QCOMPARE(f.target, EditTarget::keywordResearch());
     }
 
+    void hugeRivalCountsSortFirst()
+    {
+        const auto found = run(market({term("meditation", 50, 40, 2), term("sleep sounds", 0, 40, 200000000),
+                                       term("rain sounds", 30, 40)}));
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found.first().evidence.first().startsWith(QStringLiteral("\u201Csleep sounds\u201D")));
+    }
+
     void demandAndTitleTexts()
     {
         const auto demand = run(market({term("meditation", 10), term("rain sounds", 19), term("sleep", 60)}));

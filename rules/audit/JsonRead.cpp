@@ -156,8 +156,8 @@ std::optional<QDateTime> requiredDate(const QJsonObject &object, const QString &
     const auto seconds = number(*value, key, error);
     if (!seconds)
         return std::nullopt;
-    if (!std::isfinite(*seconds)) {
-        fail(error, DecodingError::Kind::dataCorrupted, key, QStringLiteral("The date is not a finite number."));
+    if (!StoredJSON::isReadableDateSeconds(*seconds)) {
+        fail(error, DecodingError::Kind::dataCorrupted, key, QStringLiteral("The date is out of range."));
         return std::nullopt;
     }
     return StoredJSON::dateFromReferenceSeconds(*seconds);

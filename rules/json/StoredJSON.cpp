@@ -23,8 +23,15 @@ double secondsSinceReferenceDate(const QDateTime &date)
     return double(date.toMSecsSinceEpoch() - referenceDate().toMSecsSinceEpoch()) / 1000.0;
 }
 
+bool isReadableDateSeconds(double seconds)
+{
+    return std::isfinite(seconds) && std::fabs(seconds) <= maxDateSeconds;
+}
+
 QDateTime dateFromReferenceSeconds(double seconds)
 {
+    if (!isReadableDateSeconds(seconds))
+        return {};
     const qint64 ms = qint64(std::llround(seconds * 1000.0));
     return QDateTime::fromMSecsSinceEpoch(referenceDate().toMSecsSinceEpoch() + ms, Qt::UTC);
 }
@@ -91,8 +98,7 @@ std::optional<bool> toBoolean(const QJsonValue &value)
 std::optional<QDateTime> toDate(const QJsonValue &value)
 {
     const std::optional<double> seconds = toNumber(value);
-    // Beyond some hundred thousand years the milliseconds no longer fit.
-    if (!seconds || std::fabs(*seconds) > 1e13)
+    if (!seconds || !isReadableDateSeconds(*seconds))
         return std::nullopt;
     return dateFromReferenceSeconds(*seconds);
 }

@@ -23,6 +23,10 @@ namespace StoredJSON {
 
 // Seconds since 2001-01-01T00:00:00Z; the date is UTC, millisecond precision.
 [[nodiscard]] double secondsSinceReferenceDate(const QDateTime &date);
+// Dates further than this from the reference date don't fit in milliseconds and never read.
+inline constexpr double maxDateSeconds = 1e13;
+[[nodiscard]] bool isReadableDateSeconds(double seconds);
+// An invalid date when the seconds are not readable.
 [[nodiscard]] QDateTime dateFromReferenceSeconds(double seconds);
 [[nodiscard]] QString uuidText(const QUuid &id);
 // Exactly 8-4-4-4-12 hex digits (either case); no braces, no "urn:uuid:".

@@ -273,6 +273,24 @@ private slots:
         QCOMPARE(error.key, key);
     }
 
+    void auditedAtOutOfRangeIsCorrupted_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("far future") << 9.2e15;
+        QTest::newRow("far past") << -9.2e15;
+    }
+
+    void auditedAtOutOfRangeIsCorrupted()
+    {
+        QFETCH(double, seconds);
+        QJsonObject json = Scorecard(fullMarks(), {}, when, std::nullopt, {}).toJson();
+        json.insert(QStringLiteral("auditedAt"), seconds);
+        DecodingError error;
+        QVERIFY(!Scorecard::fromJson(json, &error));
+        QCOMPARE(error.kind, DecodingError::Kind::dataCorrupted);
+        QCOMPARE(error.key, QStringLiteral("auditedAt"));
+    }
+
     void logEntryNeedsUpperOrLowerUuidText()
     {
         QJsonObject entry = ScoreLogEntry::make(1, "t", "r", when).toJson();

@@ -40,6 +40,9 @@ void TestText::characterCount_data()
     QTest::newRow("two flags") << u"🇩🇪🇫🇷"_s << qsizetype(2) << qsizetype(16);
     QTest::newRow("crlf is one") << u"a\r\nb"_s << qsizetype(3) << qsizetype(4);
     QTest::newRow("hangul jamo") << u"\u1100\u1161\u11A8"_s << qsizetype(1) << qsizetype(9);
+    QTest::newRow("devanagari beside emoji") << u"\u0910\u092A \U0001F642"_s << qsizetype(4) << qsizetype(11);
+    QTest::newRow("devanagari conjunct") << u"\u0915\u094D\u0937\u093F"_s << qsizetype(1) << qsizetype(12);
+    QTest::newRow("thai spacing mark") << u"\u0E01\u0E33"_s << qsizetype(1) << qsizetype(6);
     QTest::newRow("latin-1 with crlf") << u"\u00E9\r\n\u00E9"_s << qsizetype(3) << qsizetype(6);
 }
 
@@ -59,6 +62,7 @@ void TestText::prefixKeepsWholeCharacters()
     QCOMPARE(Text::prefix(u"abc"_s, 10), u"abc"_s);
     QCOMPARE(Text::dropFirst(u"cafe\u0301s"_s, 4), u"s"_s);
     QCOMPARE(Text::suffix(u"x👨‍👩‍👧‍👦"_s, 1), u"👨‍👩‍👧‍👦"_s);
+    QCOMPARE(Text::prefix(u"\u0915\U0001F1F8\U0001F1EA"_s, 2), u"\u0915\U0001F1F8\U0001F1EA"_s);
 }
 
 void TestText::trims_data()

@@ -46,11 +46,10 @@ char32_t codePointBefore(QStringView text, qsizetype i, qsizetype *start)
     return c.unicode();
 }
 
-// Combining marks and format characters, which ICU's "\b" looks through.
+// Grapheme extenders and format characters, which ICU's "\b" looks through.
 bool isExtendOrFormat(char32_t c)
 {
-    const auto cat = QChar::category(c);
-    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing || cat == QChar::Other_Format;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_GRAPHEME_EXTEND) || u_charType(UChar32(c)) == U_FORMAT_CHAR;
 }
 
 // Extended grapheme clusters with the Indic conjunct rule, on ICU's character
@@ -413,29 +412,12 @@ bool isRegexWordCharacter(char32_t c)
 {
     if (c == 0x200C || c == 0x200D)
         return true;
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_Letter:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Punctuation_Connector:
-        return true;
-    default:
-        break;
-    }
-    // Symbols that are nonetheless alphabetic: circled and squared Latin letters.
-    return (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1F130 && c <= 0x1F149)
-        || (c >= 0x1F150 && c <= 0x1F169) || (c >= 0x1F170 && c <= 0x1F189);
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC)
+        || (U_GET_GC_MASK(UChar32(c)) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0;
 }
 
 namespace {
-// ICU's boundary test: no boundary before a combining or format character;
+// ICU's boundary test: no boundary before a grapheme extender or format character;
 // otherwise compare the character at the position with the nearest preceding
 // character that is neither.
 bool isWordBoundaryAt(QStringView text, qsizetype pos)

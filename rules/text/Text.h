@@ -53,7 +53,7 @@ namespace Text {
 [[nodiscard]] bool contains(QStringView text, QStringView needle);
 
 // True when `word` occurs in `text` between regular-expression word boundaries
-// ("\b" + escaped word + "\b" with ICU's rules: combining marks and format
+// ("\b" + escaped word + "\b" with ICU's rules: grapheme extenders and format
 // characters never start a boundary). Literal, case-sensitive comparison.
 [[nodiscard]] bool containsWord(QStringView text, QStringView word);
 // containsWord for any of the words, in one pass over the text.

@@ -129,6 +129,8 @@ void TestText::containsWord_data()
     QTest::newRow("digit joins") << u"todo2"_s << u"todo"_s << false;
     QTest::newRow("accented letter joins") << u"tod\u00F3 todoé"_s << u"todo"_s << false;
     QTest::newRow("combining mark after the word") << u"todo\u0301"_s << u"todo"_s << false;
+    QTest::newRow("spacing extender before the word") << u"\u0BBEtodo"_s << u"todo"_s << true;
+    QTest::newRow("halfwidth sound mark before the word") << u"\uFF9Etodo"_s << u"todo"_s << true;
     QTest::newRow("second occurrence counts") << u"todos, todo"_s << u"todo"_s << true;
     QTest::newRow("hyphenated word") << u"a top-rated app"_s << u"top-rated"_s << true;
     QTest::newRow("dotted word") << u"the no. 1 app"_s << u"no. 1"_s << true;

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
@@ -366,7 +367,17 @@ QString strippingDiacritics(QStringView text)
 
 QString folded(QStringView text)
 {
-    return strippingDiacritics(lowered(text)).toCaseFolded();
+    // Full case folding ("ß" → "ss", "ﬁ" → "fi"); QString::toCaseFolded() only
+    // does the simple one-to-one folding.
+    QString caseFolded(text.size() * 3, Qt::Uninitialized);
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length =
+        u_strFoldCase(reinterpret_cast<UChar *>(caseFolded.data()), int32_t(caseFolded.size()),
+                      reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), U_FOLD_CASE_DEFAULT, &error);
+    if (U_FAILURE(error))
+        return strippingDiacritics(lowered(text)).toCaseFolded();
+    caseFolded.truncate(length);
+    return strippingDiacritics(caseFolded);
 }
 
 QString nfc(QStringView text)

@@ -38,7 +38,7 @@ namespace Text {
 // Full, locale-independent case mapping ("İ" → "i̇", "ß" → "SS").
 [[nodiscard]] QString lowered(QStringView text);
 [[nodiscard]] QString uppered(QStringView text);
-// Case- and diacritic-insensitive folding without a locale ("É" → "e").
+// Case- and diacritic-insensitive folding without a locale ("É" → "e", "ß" → "ss").
 [[nodiscard]] QString folded(QStringView text);
 // Strips diacritics: decompose, drop nonspacing marks, recompose.
 [[nodiscard]] QString strippingDiacritics(QStringView text);

@@ -369,6 +369,8 @@ QString folded(QStringView text)
 {
     // Full case folding ("ß" → "ss", "ﬁ" → "fi"); QString::toCaseFolded() only
     // does the simple one-to-one folding.
+    if (text.isEmpty())
+        return {};
     QString caseFolded(text.size() * 3, Qt::Uninitialized);
     UErrorCode error = U_ZERO_ERROR;
     const int32_t length =

@@ -171,6 +171,7 @@ void TestText::folding_data()
     QTest::newRow("capital e acute") << u"\u00C9T\u00C9"_s << u"ete"_s;
     QTest::newRow("decomposed") << u"Cafe\u0301"_s << u"cafe"_s;
     QTest::newRow("plain") << u"Bus"_s << u"bus"_s;
+    QTest::newRow("empty") << QString() << QString();
     QTest::newRow("sharp s and ligature") << u"Stra\u00DFe \u1E9E \uFB01le"_s << u"strasse ss file"_s;
     QTest::newRow("final sigma") << u"\u039F\u03B4\u03CC\u03C2"_s << u"\u03BF\u03B4\u03BF\u03C3"_s;
     QTest::newRow("dotted capital i") << u"\u0130stanbul"_s << u"istanbul"_s;

@@ -505,21 +505,10 @@ bool containsAnyWord(QStringView text, const QStringList &words)
 
 bool isLetterOrNumber(char32_t c)
 {
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        break;
-    }
-    return (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1F130 && c <= 0x1F149)
-        || (c >= 0x1F150 && c <= 0x1F169) || (c >= 0x1F170 && c <= 0x1F189);
+    // Alphabetic or with a numeric value, on ICU's tables (Qt 6.4 predates
+    // the letters Unicode 15 added).
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC)
+        || u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 namespace {

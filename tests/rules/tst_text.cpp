@@ -153,6 +153,7 @@ void TestText::alphanumericWords_data()
     QTest::addColumn<QStringList>("words");
     QTest::newRow("punctuation") << u"don't-stop #1 app!"_s << QStringList{u"don"_s, u"t"_s, u"stop"_s, u"1"_s, u"app"_s};
     QTest::newRow("scripts and marks") << u"cafe\u0301 東京,мир"_s << QStringList{u"cafe\u0301"_s, u"東京"_s, u"мир"_s};
+    QTest::newRow("recent ideographs") << u"\U00031350\U00031351 \U00011F04"_s << QStringList{u"\U00031350\U00031351"_s, u"\U00011F04"_s};
     QTest::newRow("emoji separates") << u"yoga🧘mat"_s << QStringList{u"yoga"_s, u"mat"_s};
     QTest::newRow("nothing") << u" ,.- "_s << QStringList{};
 }

@@ -51,3 +51,9 @@ struct FieldCheck {
 
     friend bool operator==(const FieldCheck &, const FieldCheck &) = default;
 };
+
+inline size_t qHash(const FieldCheck &check, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, check.key, check.status, check.notes, check.length, check.limit.has_value(),
+                      check.limit.value_or(0));
+}

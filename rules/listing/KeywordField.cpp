@@ -31,10 +31,10 @@ void appendOnce(QStringList &list, QSet<QString> &keys, const QString &word, con
     }
 }
 
-// ICU's "\s": tab, line feed, form feed, carriage return and every Z category.
+// ICU's "\s" is the White_Space property: U+0009–U+000D, U+0085 and every Z category.
 bool isRegexSpace(char32_t c)
 {
-    if (c == U'\t' || c == U'\n' || c == U'\f' || c == U'\r')
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85)
         return true;
     const auto cat = QChar::category(c);
     return cat == QChar::Separator_Space || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;

@@ -2,7 +2,10 @@
 
 #include <QChar>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <limits>
@@ -44,12 +47,123 @@ char32_t codePointBefore(QStringView text, qsizetype i, qsizetype *start)
     return c.unicode();
 }
 
-// Combining marks and format characters, which ICU's "\b" looks through.
+// Grapheme extenders and format characters, which ICU's "\b" looks through.
 bool isExtendOrFormat(char32_t c)
 {
-    const auto cat = QChar::category(c);
-    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing || cat == QChar::Other_Format;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_GRAPHEME_EXTEND) || u_charType(UChar32(c)) == U_FORMAT_CHAR;
 }
+
+// Extended grapheme clusters with the Indic conjunct rule, on ICU's character
+// properties. Qt's own finder splits surrogate pairs once a text holds Indic
+// letters and misses spacing marks of several scripts.
+class GraphemeCursor {
+public:
+    explicit GraphemeCursor(QStringView text) : m_text(text) {}
+
+    // Offset of the next character boundary, or -1 once the end was returned.
+    qsizetype next()
+    {
+        if (m_pos >= m_text.size())
+            return -1;
+        char32_t c = codePointAt(m_text, m_pos);
+        Props prev = props(c);
+        m_pos += codePointWidth(c);
+        int emoji = prev.pictographic ? 1 : 0; // 1: pictograph (+ extends), 2: then a ZWJ
+        int regional = prev.gcb == U_GCB_REGIONAL_INDICATOR ? 1 : 0;
+        int conjunct = prev.incb == Incb::Consonant ? 1 : 0; // 2: consonant … linker
+        while (m_pos < m_text.size()) {
+            c = codePointAt(m_text, m_pos);
+            const Props here = props(c);
+            if (breaksBetween(prev, here, emoji, regional, conjunct))
+                return m_pos;
+            emoji = here.pictographic ? 1
+                : (here.gcb == U_GCB_EXTEND && emoji == 1) ? 1
+                : (here.gcb == U_GCB_ZWJ && emoji == 1) ? 2
+                                                         : 0;
+            regional = here.gcb == U_GCB_REGIONAL_INDICATOR ? regional + 1 : 0;
+            if (here.incb == Incb::Consonant)
+                conjunct = 1;
+            else if (here.incb == Incb::Linker && conjunct > 0)
+                conjunct = 2;
+            else if (here.incb != Incb::Extend)
+                conjunct = 0;
+            prev = here;
+            m_pos += codePointWidth(c);
+        }
+        return m_pos;
+    }
+
+private:
+    enum class Incb { None, Consonant, Linker, Extend };
+    struct Props {
+        int gcb;
+        bool pictographic;
+        Incb incb;
+    };
+
+    static Props props(char32_t c)
+    {
+        const int gcb = u_getIntPropertyValue(UChar32(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+        return {gcb, bool(u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC)), incb(c, gcb)};
+    }
+
+    // Indic_Conjunct_Break: consonants and viramas of the scripts that form
+    // conjuncts across a virama; combining marks and ZWJ extend.
+    static Incb incb(char32_t c, int gcb)
+    {
+        if (c < 0x0900)
+            return gcb == U_GCB_EXTEND || gcb == U_GCB_ZWJ ? Incb::Extend : Incb::None;
+        const auto insc = u_getIntPropertyValue(UChar32(c), UCHAR_INDIC_SYLLABIC_CATEGORY);
+        if (insc == U_INSC_VIRAMA || insc == U_INSC_CONSONANT) {
+            UErrorCode error = U_ZERO_ERROR;
+            switch (uscript_getScript(UChar32(c), &error)) {
+            case USCRIPT_BENGALI:
+            case USCRIPT_DEVANAGARI:
+            case USCRIPT_GUJARATI:
+            case USCRIPT_MALAYALAM:
+            case USCRIPT_ORIYA:
+            case USCRIPT_TELUGU:
+                return insc == U_INSC_VIRAMA ? Incb::Linker : Incb::Consonant;
+            default:
+                break;
+            }
+        }
+        if (gcb == U_GCB_ZWJ || (gcb == U_GCB_EXTEND && u_getCombiningClass(UChar32(c)) != 0))
+            return Incb::Extend;
+        return Incb::None;
+    }
+
+    static bool breaksBetween(const Props &a, const Props &b, int emoji, int regional, int conjunct)
+    {
+        if (a.gcb == U_GCB_CR && b.gcb == U_GCB_LF)
+            return false;
+        if (a.gcb == U_GCB_CONTROL || a.gcb == U_GCB_CR || a.gcb == U_GCB_LF)
+            return true;
+        if (b.gcb == U_GCB_CONTROL || b.gcb == U_GCB_CR || b.gcb == U_GCB_LF)
+            return true;
+        if (a.gcb == U_GCB_L
+            && (b.gcb == U_GCB_L || b.gcb == U_GCB_V || b.gcb == U_GCB_LV || b.gcb == U_GCB_LVT))
+            return false;
+        if ((a.gcb == U_GCB_LV || a.gcb == U_GCB_V) && (b.gcb == U_GCB_V || b.gcb == U_GCB_T))
+            return false;
+        if ((a.gcb == U_GCB_LVT || a.gcb == U_GCB_T) && b.gcb == U_GCB_T)
+            return false;
+        if (b.gcb == U_GCB_EXTEND || b.gcb == U_GCB_ZWJ || b.gcb == U_GCB_SPACING_MARK)
+            return false;
+        if (a.gcb == U_GCB_PREPEND)
+            return false;
+        if (b.incb == Incb::Consonant && conjunct == 2)
+            return false;
+        if (b.pictographic && emoji == 2)
+            return false;
+        if (a.gcb == U_GCB_REGIONAL_INDICATOR && b.gcb == U_GCB_REGIONAL_INDICATOR && regional % 2 == 1)
+            return false;
+        return true;
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
 
 // Code-unit offset of the end of the first `count` characters.
 qsizetype prefixEnd(QStringView text, qsizetype count)
@@ -73,10 +187,10 @@ qsizetype prefixEnd(QStringView text, qsizetype count)
     }
     if (simple)
         return text.size();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    GraphemeCursor cursor(text);
     seen = 0;
     qsizetype pos = 0;
-    while (seen < count && (pos = finder.toNextBoundary()) != -1)
+    while (seen < count && (pos = cursor.next()) != -1)
         ++seen;
     return pos == -1 ? text.size() : pos;
 }
@@ -91,9 +205,9 @@ qsizetype characterCount(QStringView text)
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i];
         if (c >= 0x300) {
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+            GraphemeCursor cursor(text);
             qsizetype n = 0;
-            while (finder.toNextBoundary() != -1)
+            while (cursor.next() != -1)
                 ++n;
             return n;
         }
@@ -131,9 +245,9 @@ QList<qsizetype> characterBoundaries(QStringView text)
         }
         return out;
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    GraphemeCursor cursor(text);
     qsizetype pos;
-    while ((pos = finder.toNextBoundary()) != -1)
+    while ((pos = cursor.next()) != -1)
         out.append(pos);
     return out;
 }
@@ -144,9 +258,11 @@ bool isCharacterBoundary(QStringView text, qsizetype position)
         return position == 0 || position == text.size();
     if (isSimple(text))
         return !(text[position] == u'\n' && text[position - 1] == u'\r');
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    finder.setPosition(position);
-    return finder.isAtBoundary();
+    GraphemeCursor cursor(text);
+    qsizetype pos = 0;
+    while (pos < position && pos != -1)
+        pos = cursor.next();
+    return pos == position;
 }
 
 qsizetype utf8Length(QStringView text)
@@ -251,7 +367,19 @@ QString strippingDiacritics(QStringView text)
 
 QString folded(QStringView text)
 {
-    return strippingDiacritics(lowered(text)).toCaseFolded();
+    // Full case folding ("ß" → "ss", "ﬁ" → "fi"); QString::toCaseFolded() only
+    // does the simple one-to-one folding.
+    if (text.isEmpty())
+        return {};
+    QString caseFolded(text.size() * 3, Qt::Uninitialized);
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length =
+        u_strFoldCase(reinterpret_cast<UChar *>(caseFolded.data()), int32_t(caseFolded.size()),
+                      reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), U_FOLD_CASE_DEFAULT, &error);
+    if (U_FAILURE(error))
+        return strippingDiacritics(lowered(text)).toCaseFolded();
+    caseFolded.truncate(length);
+    return strippingDiacritics(caseFolded);
 }
 
 QString nfc(QStringView text)
@@ -297,29 +425,12 @@ bool isRegexWordCharacter(char32_t c)
 {
     if (c == 0x200C || c == 0x200D)
         return true;
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_Letter:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Punctuation_Connector:
-        return true;
-    default:
-        break;
-    }
-    // Symbols that are nonetheless alphabetic: circled and squared Latin letters.
-    return (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1F130 && c <= 0x1F149)
-        || (c >= 0x1F150 && c <= 0x1F169) || (c >= 0x1F170 && c <= 0x1F189);
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC)
+        || (U_GET_GC_MASK(UChar32(c)) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0;
 }
 
 namespace {
-// ICU's boundary test: no boundary before a combining or format character;
+// ICU's boundary test: no boundary before a grapheme extender or format character;
 // otherwise compare the character at the position with the nearest preceding
 // character that is neither.
 bool isWordBoundaryAt(QStringView text, qsizetype pos)
@@ -394,21 +505,10 @@ bool containsAnyWord(QStringView text, const QStringList &words)
 
 bool isLetterOrNumber(char32_t c)
 {
-    switch (QChar::category(c)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        break;
-    }
-    return (c >= 0x24B6 && c <= 0x24E9) || (c >= 0x1F130 && c <= 0x1F149)
-        || (c >= 0x1F150 && c <= 0x1F169) || (c >= 0x1F170 && c <= 0x1F189);
+    // Alphabetic or with a numeric value, on ICU's tables (Qt 6.4 predates
+    // the letters Unicode 15 added).
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC)
+        || u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 namespace {
@@ -427,10 +527,10 @@ void forEachCharacter(QStringView text, Visit visit)
         }
         return;
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    GraphemeCursor cursor(text);
     qsizetype start = 0;
     qsizetype end;
-    while ((end = finder.toNextBoundary()) != -1) {
+    while ((end = cursor.next()) != -1) {
         if (end > start)
             visit(start, end, isLetterOrNumber(codePointAt(text, start)));
         start = end;

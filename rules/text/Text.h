@@ -38,7 +38,7 @@ namespace Text {
 // Full, locale-independent case mapping ("İ" → "i̇", "ß" → "SS").
 [[nodiscard]] QString lowered(QStringView text);
 [[nodiscard]] QString uppered(QStringView text);
-// Case- and diacritic-insensitive folding without a locale ("É" → "e").
+// Case- and diacritic-insensitive folding without a locale ("É" → "e", "ß" → "ss").
 [[nodiscard]] QString folded(QStringView text);
 // Strips diacritics: decompose, drop nonspacing marks, recompose.
 [[nodiscard]] QString strippingDiacritics(QStringView text);
@@ -53,7 +53,7 @@ namespace Text {
 [[nodiscard]] bool contains(QStringView text, QStringView needle);
 
 // True when `word` occurs in `text` between regular-expression word boundaries
-// ("\b" + escaped word + "\b" with ICU's rules: combining marks and format
+// ("\b" + escaped word + "\b" with ICU's rules: grapheme extenders and format
 // characters never start a boundary). Literal, case-sensitive comparison.
 [[nodiscard]] bool containsWord(QStringView text, QStringView word);
 // containsWord for any of the words, in one pass over the text.

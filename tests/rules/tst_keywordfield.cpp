@@ -41,6 +41,10 @@ void TestKeywordField::analyze_data()
                                                         << QStringList{u"a"_s, u"b"_s} << QStringList{}
                                                         << QStringList{u"a"_s} << QStringList{} << qint64(3)
                                                         << qint64(5);
+    QTest::newRow("vertical tab and next line after comma") << u"a,\u000B\u0085b"_s << QString() << QString()
+                                                            << QStringList{u"a"_s, u"\u000B\u0085b"_s}
+                                                            << QStringList{} << QStringList{u"a"_s} << QStringList{}
+                                                            << qint64(3) << qint64(5);
     QTest::newRow("repeats the name, not duplicates")
         << u"habit,tracker,habit"_s << u"Habit Tracker"_s << QString() << QStringList{u"habit"_s, u"tracker"_s, u"habit"_s}
         << QStringList{u"habit"_s, u"tracker"_s} << QStringList{} << QStringList{} << qint64(0) << qint64(14);

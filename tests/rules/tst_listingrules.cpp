@@ -185,6 +185,7 @@ void TestListingRules::check()
     QCOMPARE(result.length, length);
     QCOMPARE(result.key, key);
     QCOMPARE(result.limit, FieldCatalog::spec(key).limit);
+    QCOMPARE(QSet<FieldCheck>({result, ListingRules::check(key, context)}).size(), 1);
 }
 
 void TestListingRules::keywordNotes_data()

@@ -40,6 +40,9 @@ void TestText::characterCount_data()
     QTest::newRow("two flags") << u"🇩🇪🇫🇷"_s << qsizetype(2) << qsizetype(16);
     QTest::newRow("crlf is one") << u"a\r\nb"_s << qsizetype(3) << qsizetype(4);
     QTest::newRow("hangul jamo") << u"\u1100\u1161\u11A8"_s << qsizetype(1) << qsizetype(9);
+    QTest::newRow("devanagari beside emoji") << u"\u0910\u092A \U0001F642"_s << qsizetype(4) << qsizetype(11);
+    QTest::newRow("devanagari conjunct") << u"\u0915\u094D\u0937\u093F"_s << qsizetype(1) << qsizetype(12);
+    QTest::newRow("thai spacing mark") << u"\u0E01\u0E33"_s << qsizetype(1) << qsizetype(6);
     QTest::newRow("latin-1 with crlf") << u"\u00E9\r\n\u00E9"_s << qsizetype(3) << qsizetype(6);
 }
 
@@ -59,6 +62,7 @@ void TestText::prefixKeepsWholeCharacters()
     QCOMPARE(Text::prefix(u"abc"_s, 10), u"abc"_s);
     QCOMPARE(Text::dropFirst(u"cafe\u0301s"_s, 4), u"s"_s);
     QCOMPARE(Text::suffix(u"x👨‍👩‍👧‍👦"_s, 1), u"👨‍👩‍👧‍👦"_s);
+    QCOMPARE(Text::prefix(u"\u0915\U0001F1F8\U0001F1EA"_s, 2), u"\u0915\U0001F1F8\U0001F1EA"_s);
 }
 
 void TestText::trims_data()
@@ -125,6 +129,8 @@ void TestText::containsWord_data()
     QTest::newRow("digit joins") << u"todo2"_s << u"todo"_s << false;
     QTest::newRow("accented letter joins") << u"tod\u00F3 todoé"_s << u"todo"_s << false;
     QTest::newRow("combining mark after the word") << u"todo\u0301"_s << u"todo"_s << false;
+    QTest::newRow("spacing extender before the word") << u"\u0BBEtodo"_s << u"todo"_s << true;
+    QTest::newRow("halfwidth sound mark before the word") << u"\uFF9Etodo"_s << u"todo"_s << true;
     QTest::newRow("second occurrence counts") << u"todos, todo"_s << u"todo"_s << true;
     QTest::newRow("hyphenated word") << u"a top-rated app"_s << u"top-rated"_s << true;
     QTest::newRow("dotted word") << u"the no. 1 app"_s << u"no. 1"_s << true;
@@ -147,6 +153,7 @@ void TestText::alphanumericWords_data()
     QTest::addColumn<QStringList>("words");
     QTest::newRow("punctuation") << u"don't-stop #1 app!"_s << QStringList{u"don"_s, u"t"_s, u"stop"_s, u"1"_s, u"app"_s};
     QTest::newRow("scripts and marks") << u"cafe\u0301 東京,мир"_s << QStringList{u"cafe\u0301"_s, u"東京"_s, u"мир"_s};
+    QTest::newRow("recent ideographs") << u"\U00031350\U00031351 \U00011F04"_s << QStringList{u"\U00031350\U00031351"_s, u"\U00011F04"_s};
     QTest::newRow("emoji separates") << u"yoga🧘mat"_s << QStringList{u"yoga"_s, u"mat"_s};
     QTest::newRow("nothing") << u" ,.- "_s << QStringList{};
 }
@@ -165,6 +172,10 @@ void TestText::folding_data()
     QTest::newRow("capital e acute") << u"\u00C9T\u00C9"_s << u"ete"_s;
     QTest::newRow("decomposed") << u"Cafe\u0301"_s << u"cafe"_s;
     QTest::newRow("plain") << u"Bus"_s << u"bus"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("sharp s and ligature") << u"Stra\u00DFe \u1E9E \uFB01le"_s << u"strasse ss file"_s;
+    QTest::newRow("final sigma") << u"\u039F\u03B4\u03CC\u03C2"_s << u"\u03BF\u03B4\u03BF\u03C3"_s;
+    QTest::newRow("dotted capital i") << u"\u0130stanbul"_s << u"istanbul"_s;
 }
 
 void TestText::folding()

@@ -63,10 +63,12 @@ private Q_SLOTS:
     void retryWait();
     void readErrors_data();
     void readErrors();
+    void undecodableSuccessBody();
     void writes_data();
     void writes();
     void unserialisableBodyIsNotSent();
     void fakeRefusesAForeignKey();
+    void tokenReusedThenRenewed();
     void signerFailureSendsNothing();
     void tokenStaysWithTheAPIOrigin();
     void redirectToAnotherOriginDropsTheToken();
@@ -289,6 +291,24 @@ void TestASCClient::readErrors()
     QCOMPARE(m_fake->requests().size(), 1);
 }
 
+void TestASCClient::undecodableSuccessBody()
+{
+    const QString longName(300, QLatin1Char('r'));
+    m_fake->enqueue("GET", QStringLiteral("/v1/apps"), FakeAppStoreConnect::notJSONAPI(200));
+    m_fake->serve("GET", QStringLiteral("/v1/apps"),
+                  QStringLiteral(R"({"data":{"type":"a","id":"1","relationships":{"%1":{"data":{"type":"x"}}}}})")
+                      .arg(longName)
+                      .toUtf8());
+    auto asc = client();
+    const auto html = QCoro::waitFor(asc->get(QStringLiteral("/v1/apps")));
+    QCOMPARE(html.error().code(), ASCError::Code::decoding);
+    QVERIFY(!html.error().detail().isEmpty());
+    const auto malformed = QCoro::waitFor(asc->get(QStringLiteral("/v1/apps")));
+    QCOMPARE(malformed.error().code(), ASCError::Code::decoding);
+    QCOMPARE(malformed.error().detail().size(), 160);
+    QCOMPARE(m_fake->requests().size(), 2); // never retried
+}
+
 void TestASCClient::writes_data()
 {
     QTest::addColumn<ScriptedAnswer>("answer");
@@ -373,6 +393,22 @@ void TestASCClient::fakeRefusesAForeignKey()
     QCOMPARE(QCoro::waitFor(good->get(QStringLiteral("/v1/apps"))).error(), ASCError::unauthorized());
     QCOMPARE(m_fake->lastTokenProblem(), QStringLiteral("expired"));
     m_fake->setClock(m_clock.get());
+}
+
+void TestASCClient::tokenReusedThenRenewed()
+{
+    m_fake->serve("GET", QStringLiteral("/v1/apps"), R"({"data":[]})");
+    auto asc = client();
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    m_clock->advance(1079);
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    m_clock->advance(1);
+    QVERIFY(QCoro::waitFor(asc->get(QStringLiteral("/v1/apps"))));
+    const auto requests = m_fake->requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests[1].header("Authorization"), requests[0].header("Authorization"));
+    QVERIFY(requests[2].header("Authorization") != requests[1].header("Authorization"));
+    QCOMPARE(m_fake->rejectedTokens(), 0);
 }
 
 void TestASCClient::signerFailureSendsNothing()

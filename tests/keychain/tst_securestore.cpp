@@ -4,18 +4,29 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
 
+#include <qt6keychain/keychain.h>
+
 namespace {
 
+// The keyring daemon may still be registering when the test starts, so give it a few seconds.
 bool secretServiceAnswers()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()
-           && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    for (int tries = 0; tries < 50; ++tries) {
+        if (bus.interface()->isServiceRegistered(name).value())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
 }
 
 // Every file below a folder, so a test can prove a secret never landed on disk in the clear.
@@ -119,6 +130,23 @@ void TestSecureStore::secretService()
     QCOMPARE(SecureStore::remove(service, account), std::nullopt);
     QCOMPARE(SecureStore::lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
     QCOMPARE(SecureStore::read(service, account, true), std::nullopt);
+
+    // An item another writer stored as text under the same name is the same item: it goes too.
+    {
+        QKeychain::WritePasswordJob job(service);
+        job.setAutoDelete(false);
+        job.setInsecureFallback(false);
+        job.setKey(account);
+        job.setTextData(QStringLiteral("as text"));
+        QEventLoop loop;
+        connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        job.start();
+        loop.exec();
+        QCOMPARE(job.error(), QKeychain::NoError);
+    }
+    QCOMPARE(SecureStore::read(service, account, true), std::optional<QByteArray>("as text"));
+    QCOMPARE(SecureStore::remove(service, account), std::nullopt);
+    QCOMPARE(SecureStore::lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

@@ -20,6 +20,14 @@ class Clock;
 //
 // Other tests add routes with `handle` (authenticated) or `handleOpen` (addresses that carry their
 // own authorisation, such as upload parts and report files, which must arrive without a token).
+//
+//     FakeAppStoreConnect fake;
+//     QVERIFY(fake.start());
+//     fake.serveCollection("/v1/apps", apps, 50);
+//     fake.enqueue("GET", "/v1/apps", FakeAppStoreConnect::rateLimited("2"));
+//     auto credentials = ASCCredentials::validated(fake.issuerID(), fake.keyID(),
+//                                                  QString::fromLatin1(fake.privateKeyPem()));
+//     ASCClient client(credentials.value(), &session, fake.baseURL());
 class FakeAppStoreConnect : public QObject
 {
     Q_OBJECT

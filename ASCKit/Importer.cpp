@@ -172,9 +172,7 @@ QString Importer::stateTitle(const QString &constant)
 
 QCoro::Task<ASCResult<QList<ImportedListing::App>>> Importer::listApps()
 {
-    const auto apps = co_await m_client->getAll(QStringLiteral("/v1/apps"),
-                                                appListQuery(),
-                                                pageLimit);
+    const auto apps = co_await m_client->getAll(QStringLiteral("/v1/apps"), appListQuery(), pageLimit);
     if (!apps)
         co_return apps.error();
     QList<ImportedListing::App> result;
@@ -240,10 +238,8 @@ QCoro::Task<std::optional<Document>> Importer::tolerant(QCoro::Task<ASCResult<Do
 
 QCoro::Task<std::optional<Document>> Importer::readInAppPurchases(QString appID)
 {
-    co_return co_await tolerant(m_client->getAll(
-        QStringLiteral("/v1/apps/") + appID + QStringLiteral("/inAppPurchasesV2"),
-        inAppPurchasesQuery(),
-        pageLimit));
+    co_return co_await tolerant(
+        m_client->getAll(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/inAppPurchasesV2"), inAppPurchasesQuery(), pageLimit));
 }
 
 QCoro::Task<std::optional<Document>> Importer::readSubscriptionGroups(QString appID)
@@ -300,8 +296,7 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     };
 
     report(Stage::app);
-    const auto appDocument = co_await m_client->get(
-        appPath, appQuery());
+    const auto appDocument = co_await m_client->get(appPath, appQuery());
     if (!appDocument)
         co_return appDocument.error();
     if (appDocument->data.isEmpty())
@@ -310,9 +305,7 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const ImportedListing::App app = ImporterFacts::makeApp(appResource);
 
     report(Stage::version);
-    const auto versions = co_await m_client->get(
-        appPath + QStringLiteral("/appStoreVersions"),
-        versionsQuery());
+    const auto versions = co_await m_client->get(appPath + QStringLiteral("/appStoreVersions"), versionsQuery());
     if (!versions)
         co_return versions.error();
     const auto chosen = ImporterFacts::chooseVersion(*versions);
@@ -321,9 +314,7 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const QList<Resource> versionLocalizations = versions->related(chosen->resource, QStringLiteral("appStoreVersionLocalizations"));
 
     report(Stage::locales);
-    const auto appInfos = co_await m_client->get(
-        appPath + QStringLiteral("/appInfos"),
-        appInfosQuery());
+    const auto appInfos = co_await m_client->get(appPath + QStringLiteral("/appInfos"), appInfosQuery());
     if (!appInfos)
         co_return appInfos.error();
     const auto appInfo = ImporterFacts::chooseAppInfo(*appInfos);

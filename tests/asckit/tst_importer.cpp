@@ -226,6 +226,10 @@ void TestImporter::fullImportOfARealisticApp()
     QCOMPARE(listing.requestCount, 14);
     QCOMPARE(m_server->requests().size(), 14);
     QCOMPARE(m_client->requestLog().size(), 14);
+    // The base price is asked for in the base territory only.
+    const auto prices = m_server->requests("GET", QStringLiteral("/v1/appPriceSchedules/%1/manualPrices").arg(appID));
+    QCOMPARE(prices.size(), 1);
+    QCOMPARE(prices.first().queryValue("filter[territory]"), QStringLiteral("USA"));
     // The released version's localization is never read.
     QVERIFY(m_server->requests("GET", "/v1/appStoreVersionLocalizations/old-en-US/appScreenshotSets").isEmpty());
 }
@@ -258,6 +262,9 @@ void TestImporter::versionChoice()
     QVERIFY(outcome.result);
     QCOMPARE(outcome.result->version.id, chosen);
     QCOMPARE(outcome.result->version.selectionReason, reason);
+    // A version without localizations needs no screenshot read.
+    for (const RecordedRequest &request : m_server->requests())
+        QVERIFY(!request.path.endsWith("/appScreenshotSets"));
 }
 
 void TestImporter::missingPiecesFailWithTheirSentences_data()

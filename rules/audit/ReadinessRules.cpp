@@ -1,4 +1,5 @@
 #include "audit/AuditEngine.h"
+#include "audit/RuleFinding.h"
 
 #include "listing/DeviceFamily.h"
 #include "listing/DisplaySizes.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString kHold = QStringLiteral("This one's Apple's rule, not my taste. Fix it and I'll re-check instantly.");
 const QString kDot = QStringLiteral(" \u00B7 ");
 
 QString sizeText(int width, int height)
@@ -31,25 +31,7 @@ QList<DeviceFamily> familiesForPlatform(const QString &platform)
     return {DeviceFamily::iPhone};
 }
 
-Finding blocker(const QString &id, const QString &area, const QString &title, int points, const QString &detail,
-                const QStringList &evidence, const QString &why, const QString &fixLabel, const EditTarget &target)
-{
-    return Finding{.id = id,
-                   .type = FindingType::blocking,
-                   .category = ScoreCategory::readiness,
-                   .area = area,
-                   .title = title,
-                   .points = points,
-                   .confidence = Confidence::high,
-                   .detail = detail,
-                   .evidence = evidence,
-                   .why = why,
-                   .fixLabel = fixLabel,
-                   .fixReason = std::nullopt,
-                   .hold = kHold,
-                   .concession = std::nullopt,
-                   .target = target};
-}
+constexpr RuleFinding blocker{FindingType::blocking, ScoreCategory::readiness};
 
 void fieldFindings(const ListingContext &primary, const AuditInput &input, const AuditDateFormat &dates,
                    QList<Finding> &out)

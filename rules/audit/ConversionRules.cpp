@@ -1,4 +1,5 @@
 #include "audit/AuditEngine.h"
+#include "audit/RuleFinding.h"
 
 #include "listing/ListingRules.h"
 #include "text/Text.h"
@@ -9,26 +10,7 @@
 
 namespace {
 
-Finding opportunity(const QString &id, const QString &area, const QString &title, int points, const QString &detail,
-                    const QStringList &evidence, const QString &why, const EditTarget &target,
-                    const std::optional<QString> &fixLabel = std::nullopt)
-{
-    return Finding{.id = id,
-                   .type = FindingType::opportunity,
-                   .category = ScoreCategory::conversion,
-                   .area = area,
-                   .title = title,
-                   .points = points,
-                   .confidence = Confidence::high,
-                   .detail = detail,
-                   .evidence = evidence,
-                   .why = why,
-                   .fixLabel = fixLabel,
-                   .fixReason = std::nullopt,
-                   .hold = std::nullopt,
-                   .concession = std::nullopt,
-                   .target = target};
-}
+constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::conversion};
 
 void screenshotFindings(const AuditInput &input, QList<Finding> &out)
 {
@@ -51,17 +33,19 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
                            QStringLiteral("Screenshots are the biggest conversion surface; most people decide on the "
                                           "first three."),
                            {QStringLiteral("0 screenshots")}, QStringLiteral("People look before they read."),
-                           EditTarget::screenshots(), QStringLiteral("Add screenshots"));
+                           QStringLiteral("Add screenshots"), EditTarget::screenshots());
     } else if (count <= 2) {
         out << opportunity(QStringLiteral("C-shots-few"), QStringLiteral("Screenshots"),
                            QStringLiteral("Only ") + n + (count == 1 ? QStringLiteral(" screenshot") : QStringLiteral(" screenshots")),
                            6, QStringLiteral("Most people see the first three; you're showing fewer."), {upToTen},
-                           QStringLiteral("An empty carousel slot is lost persuasion."), EditTarget::screenshots());
+                           QStringLiteral("An empty carousel slot is lost persuasion."), std::nullopt,
+                           EditTarget::screenshots());
     } else if (count <= 4) {
         out << opportunity(QStringLiteral("C-shots-some"), QStringLiteral("Screenshots"),
                            n + QStringLiteral(" screenshots; room for more"), 3,
                            QStringLiteral("Apple allows 10. Five or more lets you cover features after the first three hook."),
-                           {upToTen}, QStringLiteral("More frames, more features shown."), EditTarget::screenshots());
+                           {upToTen}, QStringLiteral("More frames, more features shown."), std::nullopt,
+                           EditTarget::screenshots());
     }
 
     if (input.market && count > 0) {
@@ -82,7 +66,8 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
                                    {QStringLiteral("Median of ") + QString::number(counts.size())
                                         + QStringLiteral(" similar apps: ") + QString::number(median),
                                     QStringLiteral("Yours: ") + n},
-                                   QStringLiteral("Compared with the similar apps you kept."), EditTarget::screenshots());
+                                   QStringLiteral("Compared with the similar apps you kept."), std::nullopt,
+                                   EditTarget::screenshots());
             }
         }
     }
@@ -101,7 +86,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
                            QStringLiteral("Duplicate screenshots"),
                            2, QStringLiteral("The same image appears more than once in the set."),
                            {QStringLiteral("Identical file hashes")}, QStringLiteral("A repeated frame wastes a slot."),
-                           EditTarget::screenshots());
+                           std::nullopt, EditTarget::screenshots());
     }
 }
 
@@ -120,7 +105,7 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
                            promo.isEmpty() ? QStringLiteral("No promotional text") : QStringLiteral("Promotional text is thin"),
                            2, QStringLiteral("It's the first paragraph people read, and you can change it without review."),
                            {QString::number(promoCount) + QStringLiteral(" / 170 characters")},
-                           QStringLiteral("Your most-seen line should carry a benefit."),
+                           QStringLiteral("Your most-seen line should carry a benefit."), std::nullopt,
                            EditTarget::field(ListingFieldKey::promotionalText));
     }
 
@@ -132,7 +117,7 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
                            QStringLiteral("Description is short"), 4,
                            c + QStringLiteral(" characters. There's room to show proof, features and pricing clearly."),
                            {c + QStringLiteral(" / 4,000 characters")},
-                           QStringLiteral("Short descriptions leave questions unanswered."),
+                           QStringLiteral("Short descriptions leave questions unanswered."), std::nullopt,
                            EditTarget::field(ListingFieldKey::description));
     }
 
@@ -144,7 +129,7 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
                                           "not the name."),
                            {QStringLiteral("Opens with \u201C") + name + QStringLiteral("\u201D"),
                             QStringLiteral("Visible before \u201Cmore\u201D: about 170 characters")},
-                           QStringLiteral("The description isn't indexed on iOS; its job is conversion."),
+                           QStringLiteral("The description isn't indexed on iOS; its job is conversion."), std::nullopt,
                            EditTarget::field(ListingFieldKey::description));
     }
 
@@ -156,7 +141,7 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
                            QStringLiteral("Release notes are generic"), 1,
                            QStringLiteral("\u201CBug fixes and improvements\u201D tells returning users nothing."),
                            {QStringLiteral("Generic wording")},
-                           QStringLiteral("Specific notes get people to update and come back."),
+                           QStringLiteral("Specific notes get people to update and come back."), std::nullopt,
                            EditTarget::field(ListingFieldKey::whatsNew));
     }
     return out;

@@ -9,15 +9,6 @@ namespace {
 using AuditJson::fail;
 
 template<typename Enum>
-std::optional<Enum> enumFromRaw(QStringView raw)
-{
-    for (Enum value : allCases<Enum>())
-        if (rawValue(value) == raw)
-            return value;
-    return std::nullopt;
-}
-
-template<typename Enum>
 std::optional<Enum> decodeEnum(const QJsonObject &object, const QString &key, DecodingError *error)
 {
     const auto raw = AuditJson::requiredString(object, key, error);
@@ -52,7 +43,7 @@ QString rawValue(FindingType type)
 template<>
 std::optional<FindingType> fromRaw<FindingType>(QStringView raw)
 {
-    return enumFromRaw<FindingType>(raw);
+    return caseWithRawValue<FindingType>(raw);
 }
 
 QString label(FindingType type)
@@ -81,7 +72,7 @@ QString rawValue(Confidence confidence)
 template<>
 std::optional<Confidence> fromRaw<Confidence>(QStringView raw)
 {
-    return enumFromRaw<Confidence>(raw);
+    return caseWithRawValue<Confidence>(raw);
 }
 
 QString dots(Confidence confidence)
@@ -116,7 +107,7 @@ QString rawValue(ScoreCategory category)
 template<>
 std::optional<ScoreCategory> fromRaw<ScoreCategory>(QStringView raw)
 {
-    return enumFromRaw<ScoreCategory>(raw);
+    return caseWithRawValue<ScoreCategory>(raw);
 }
 
 QString title(ScoreCategory category)

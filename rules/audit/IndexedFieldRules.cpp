@@ -1,4 +1,5 @@
 #include "audit/AuditEngine.h"
+#include "audit/RuleFinding.h"
 
 #include "listing/KeywordField.h"
 #include "listing/ListingRules.h"
@@ -8,26 +9,7 @@
 
 namespace {
 
-Finding opportunity(const QString &id, const QString &area, const QString &title, int points, const QString &detail,
-                    const QStringList &evidence, const QString &why, const std::optional<QString> &fixLabel,
-                    ListingFieldKey field)
-{
-    return Finding{.id = id,
-                   .type = FindingType::opportunity,
-                   .category = ScoreCategory::discoverability,
-                   .area = area,
-                   .title = title,
-                   .points = points,
-                   .confidence = Confidence::high,
-                   .detail = detail,
-                   .evidence = evidence,
-                   .why = why,
-                   .fixLabel = fixLabel,
-                   .fixReason = std::nullopt,
-                   .hold = std::nullopt,
-                   .concession = std::nullopt,
-                   .target = EditTarget::field(field)};
-}
+constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::discoverability};
 
 } // namespace
 
@@ -46,7 +28,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                                           "rejection and waste search space."),
                            {QStringLiteral("Found \u201C") + *word + QStringLiteral("\u201D")},
                            QStringLiteral("Apple treats unverifiable claims in the name as misleading."),
-                           QStringLiteral("Remove it"), ListingFieldKey::name);
+                           QStringLiteral("Remove it"), EditTarget::field(ListingFieldKey::name));
     }
 
     if (Text::trimmedWhitespace(subtitle).isEmpty()) {
@@ -55,7 +37,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                                           "the search card."),
                            {QStringLiteral("Subtitle: empty"), QStringLiteral("30 indexed characters unused")},
                            QStringLiteral("Free search space and a free promise."), QStringLiteral("Write one"),
-                           ListingFieldKey::subtitle);
+                           EditTarget::field(ListingFieldKey::subtitle));
     } else {
         const qsizetype n = Text::characterCount(subtitle);
         if (n <= 17) {
@@ -65,7 +47,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                                count + QStringLiteral(" / 30 characters. The rest is indexed search space."),
                                {count + QStringLiteral(" / 30 characters used")},
                                QStringLiteral("Every indexed character is a chance to be found."), std::nullopt,
-                               ListingFieldKey::subtitle);
+                               EditTarget::field(ListingFieldKey::subtitle));
         }
         if (indexWords(subtitle) == indexWords(name)) {
             out << opportunity(QStringLiteral("D-subtitle-repeat"), QStringLiteral("Subtitle"),
@@ -73,7 +55,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                                QStringLiteral("Repeated words are indexed once; new words in the subtitle earn more."),
                                {QStringLiteral("Same words as the name")},
                                QStringLiteral("Duplication doesn't add ranking."), std::nullopt,
-                               ListingFieldKey::subtitle);
+                               EditTarget::field(ListingFieldKey::subtitle));
         }
     }
 
@@ -92,14 +74,15 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                            points, QStringLiteral("Repeats, noise words and spaces use bytes that could hold new terms."),
                            evidence,
                            QStringLiteral("Apple indexes your name and subtitle already, so repeating them here is waste."),
-                           std::nullopt, ListingFieldKey::keywords);
+                           std::nullopt, EditTarget::field(ListingFieldKey::keywords));
     }
     if (!keywords.isEmpty() && analysis.bytes <= 85) {
         out << opportunity(QStringLiteral("D-keywords-unused"), QStringLiteral("Keyword field"),
                            QString::number(100 - analysis.bytes) + QStringLiteral(" keyword bytes unused"), 2,
                            QStringLiteral("Room for two or three more terms."),
                            {QString::number(analysis.bytes) + QStringLiteral(" / 100 bytes")},
-                           QStringLiteral("Unused bytes are free reach."), std::nullopt, ListingFieldKey::keywords);
+                           QStringLiteral("Unused bytes are free reach."), std::nullopt,
+                           EditTarget::field(ListingFieldKey::keywords));
     }
 
     if (!category.isEmpty() && !category.contains(QStringLiteral(" \u00B7 "))) {
@@ -108,7 +91,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                            QStringLiteral("A secondary category is free extra browse placement."),
                            {QStringLiteral("Secondary: none")},
                            QStringLiteral("It costs nothing and can't hurt your primary."), std::nullopt,
-                           ListingFieldKey::category);
+                           EditTarget::field(ListingFieldKey::category));
     }
     return out;
 }

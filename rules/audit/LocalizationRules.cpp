@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsDay.h"
 #include "audit/CountryNames.h"
+#include "audit/RuleFinding.h"
 #include "listing/FieldCatalog.h"
 #include "text/Text.h"
 
@@ -27,26 +28,7 @@ const QHash<QString, QString> &marketLocales()
     return table;
 }
 
-Finding opportunity(const QString &id, const QString &area, const QString &title, int points, Confidence confidence,
-                    const QString &detail, const QStringList &evidence, const QString &why,
-                    const std::optional<QString> &fixLabel, const QString &locale)
-{
-    return Finding{.id = id,
-                   .type = FindingType::opportunity,
-                   .category = ScoreCategory::localization,
-                   .area = area,
-                   .title = title,
-                   .points = points,
-                   .confidence = confidence,
-                   .detail = detail,
-                   .evidence = evidence,
-                   .why = why,
-                   .fixLabel = fixLabel,
-                   .fixReason = std::nullopt,
-                   .hold = std::nullopt,
-                   .concession = std::nullopt,
-                   .target = EditTarget::locale(locale)};
-}
+constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::localization};
 
 struct Candidate
 {
@@ -99,7 +81,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
             suggested.insert(locale);
             out << opportunity(QStringLiteral("L-market-") + Text::lowered(c.country), QStringLiteral("Locales"),
                                name + QStringLiteral(" brings ") + pct + QStringLiteral("% of your downloads, in English"),
-                               c.share >= 0.10 ? 5 : 4, Confidence::high,
+                               c.share >= 0.10 ? 5 : 4,
                                QStringLiteral("People there already find and download the app with no listing in their "
                                               "language. A native listing converts better and indexes the words they "
                                               "search."),
@@ -107,7 +89,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
                                     + QStringLiteral("% of first-time downloads, last 28 days (App Analytics)"),
                                 localeList},
                                QStringLiteral("Backed by your own download data."), QStringLiteral("Add ") + locale,
-                               locale);
+                               EditTarget::locale(locale));
         }
     }
 
@@ -131,21 +113,21 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
         }
         out << opportunity(QStringLiteral("L-es-mx"), QStringLiteral("Locales"),
                            QStringLiteral("The US store also searches Spanish (Mexico)"), mexico ? 2 : 4,
-                           mexico ? Confidence::medium : Confidence::high,
                            QStringLiteral("The US App Store indexes your en-US and es-MX metadata. An es-MX listing adds "
                                           "a second name, subtitle and 100-byte keyword field for US search, and reaches "
                                           "Spanish-speaking customers."),
                            evidence,
                            QStringLiteral("Apple indexes more than one language per storefront; es-MX counts in the US."),
-                           QStringLiteral("Add es-MX"), esMX);
+                           QStringLiteral("Add es-MX"), EditTarget::locale(esMX),
+                           mexico ? Confidence::medium : Confidence::high);
     } else if (input.locales.size() == 1) {
         out << opportunity(QStringLiteral("L-single"), QStringLiteral("Locales"), QStringLiteral("Listed in one language"),
-                           2, Confidence::high,
+                           2,
                            QStringLiteral("Every other storefront sees ") + input.primaryLocale
                                + QStringLiteral(". Your biggest markets deserve native copy."),
                            {QStringLiteral("Locales: ") + input.primaryLocale},
                            QStringLiteral("Native listings convert better and index local words."), std::nullopt,
-                           input.primaryLocale);
+                           EditTarget::locale(input.primaryLocale));
     }
 
     // Added locales whose main fields are still empty.
@@ -172,11 +154,10 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
             continue;
         const QString missing = lowered.join(QStringLiteral(", "));
         out << opportunity(QStringLiteral("L-") + code, code, code + QStringLiteral(" is missing ") + missing, points,
-                           Confidence::high,
                            code + QStringLiteral(" falls back to ") + input.primaryLocale + QStringLiteral(" for ") + missing
                                + QStringLiteral(", so local search sees the wrong language."),
                            evidence, QStringLiteral("Native copy helps local search and trust."),
-                           QStringLiteral("Open ") + code, code);
+                           QStringLiteral("Open ") + code, EditTarget::locale(code));
     }
     return out;
 }

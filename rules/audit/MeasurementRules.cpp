@@ -1,48 +1,37 @@
 #include "audit/AuditEngine.h"
+#include "audit/RuleFinding.h"
 
 #include "listing/KeywordField.h"
+
+namespace {
+
+constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::measurement};
+
+} // namespace
 
 QList<Finding> AuditEngine::measurementFindings(const ListingContext &primary,
                                                 const std::optional<AuditInput::Market> &market)
 {
     QList<Finding> out;
     if (!market || market->terms.isEmpty()) {
-        out << Finding{.id = QStringLiteral("M-baseline"),
-                       .type = FindingType::opportunity,
-                       .category = ScoreCategory::measurement,
-                       .area = QStringLiteral("Keyword baseline"),
-                       .title = QStringLiteral("No keyword baseline yet"),
-                       .points = 2,
-                       .confidence = Confidence::high,
-                       .detail = QStringLiteral("Without today's ranks and demand you can't tell whether a change helped."),
-                       .evidence = {QStringLiteral("No keyword research saved")},
-                       .why = QStringLiteral("Research is free and takes a few seconds."),
-                       .fixLabel = QStringLiteral("Run research"),
-                       .fixReason = std::nullopt,
-                       .hold = std::nullopt,
-                       .concession = std::nullopt,
-                       .target = EditTarget::keywordResearch()};
+        out << opportunity(QStringLiteral("M-baseline"), QStringLiteral("Keyword baseline"),
+                           QStringLiteral("No keyword baseline yet"), 2,
+                           QStringLiteral("Without today's ranks and demand you can't tell whether a change helped."),
+                           {QStringLiteral("No keyword research saved")},
+                           QStringLiteral("Research is free and takes a few seconds."), QStringLiteral("Run research"),
+                           EditTarget::keywordResearch());
     }
     const KeywordFieldAnalysis analysis = KeywordFieldAnalysis::analyze(primary.value(ListingFieldKey::keywords),
                                                                         primary.value(ListingFieldKey::name),
                                                                         primary.value(ListingFieldKey::subtitle));
     const qsizetype n = analysis.terms.size();
     if (n < 5) {
-        out << Finding{.id = QStringLiteral("M-terms"),
-                       .type = FindingType::opportunity,
-                       .category = ScoreCategory::measurement,
-                       .area = QStringLiteral("Keywords"),
-                       .title = QStringLiteral("Fewer than 5 target terms to track"),
-                       .points = 3,
-                       .confidence = Confidence::high,
-                       .detail = QStringLiteral("You can only learn what's working if you know which terms you're aiming at."),
-                       .evidence = {QString::number(n) + QStringLiteral(" terms in the keyword field")},
-                       .why = QStringLiteral("A short target list makes after-launch checks meaningful."),
-                       .fixLabel = std::nullopt,
-                       .fixReason = std::nullopt,
-                       .hold = std::nullopt,
-                       .concession = std::nullopt,
-                       .target = EditTarget::field(ListingFieldKey::keywords)};
+        out << opportunity(QStringLiteral("M-terms"), QStringLiteral("Keywords"),
+                           QStringLiteral("Fewer than 5 target terms to track"), 3,
+                           QStringLiteral("You can only learn what's working if you know which terms you're aiming at."),
+                           {QString::number(n) + QStringLiteral(" terms in the keyword field")},
+                           QStringLiteral("A short target list makes after-launch checks meaningful."), std::nullopt,
+                           EditTarget::field(ListingFieldKey::keywords));
     }
     return out;
 }

@@ -1,45 +1,23 @@
 #include "audit/AuditEngine.h"
+#include "audit/RuleFinding.h"
 
 #include "listing/DeviceFamily.h"
+#include "listing/DisplaySizes.h"
 #include "listing/FieldCatalog.h"
 #include "listing/ListingRules.h"
 #include "text/Text.h"
 
-#include <QHash>
 #include <QSize>
 
 #include <algorithm>
 
 namespace {
 
-const QString kHold = QStringLiteral("This one's Apple's rule, not my taste. Fix it and I'll re-check instantly.");
 const QString kDot = QStringLiteral(" \u00B7 ");
 
 QString sizeText(int width, int height)
 {
     return QString::number(width) + QStringLiteral("\u00D7") + QString::number(height);
-}
-
-// Pixel sizes Apple accepts per display type, in either orientation.
-const QHash<QString, QList<QSize>> &acceptedShotSizes()
-{
-    static const QHash<QString, QList<QSize>> table{
-        {QStringLiteral("APP_IPHONE_67"), {{1320, 2868}, {1290, 2796}, {1260, 2736}}},
-        {QStringLiteral("APP_IPHONE_65"), {{1242, 2688}, {1284, 2778}}},
-        {QStringLiteral("APP_IPHONE_61"), {{1179, 2556}, {1206, 2622}}},
-        {QStringLiteral("APP_IPHONE_55"), {{1242, 2208}}},
-        {QStringLiteral("APP_IPAD_PRO_3GEN_129"), {{2064, 2752}, {2048, 2732}}},
-        {QStringLiteral("APP_IPAD_PRO_3GEN_11"), {{1668, 2420}, {1668, 2388}, {1640, 2360}, {1488, 2266}}},
-        {QStringLiteral("APP_DESKTOP"), {{1280, 800}, {1440, 900}, {2560, 1600}, {2880, 1800}}},
-        {QStringLiteral("APP_APPLE_TV"), {{1920, 1080}, {3840, 2160}}},
-        {QStringLiteral("APP_APPLE_VISION_PRO"), {{3840, 2160}}},
-        {QStringLiteral("APP_WATCH_ULTRA"), {{422, 514}, {410, 502}}},
-        {QStringLiteral("APP_WATCH_SERIES_10"), {{416, 496}}},
-        {QStringLiteral("APP_WATCH_SERIES_7"), {{396, 484}}},
-        {QStringLiteral("APP_WATCH_SERIES_4"), {{368, 448}}},
-        {QStringLiteral("APP_WATCH_SERIES_3"), {{312, 390}}},
-    };
-    return table;
 }
 
 QList<DeviceFamily> familiesForPlatform(const QString &platform)
@@ -53,25 +31,7 @@ QList<DeviceFamily> familiesForPlatform(const QString &platform)
     return {DeviceFamily::iPhone};
 }
 
-Finding blocker(const QString &id, const QString &area, const QString &title, int points, const QString &detail,
-                const QStringList &evidence, const QString &why, const QString &fixLabel, const EditTarget &target)
-{
-    return Finding{.id = id,
-                   .type = FindingType::blocking,
-                   .category = ScoreCategory::readiness,
-                   .area = area,
-                   .title = title,
-                   .points = points,
-                   .confidence = Confidence::high,
-                   .detail = detail,
-                   .evidence = evidence,
-                   .why = why,
-                   .fixLabel = fixLabel,
-                   .fixReason = std::nullopt,
-                   .hold = kHold,
-                   .concession = std::nullopt,
-                   .target = target};
-}
+constexpr RuleFinding blocker{FindingType::blocking, ScoreCategory::readiness};
 
 void fieldFindings(const ListingContext &primary, const AuditInput &input, const AuditDateFormat &dates,
                    QList<Finding> &out)
@@ -204,14 +164,8 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
 
     QList<AuditInput::Shot> wrong;
     for (const AuditInput::Shot &shot : std::as_const(primaryShots)) {
-        const auto accepted = acceptedShotSizes().constFind(shot.displayType);
-        if (accepted == acceptedShotSizes().constEnd())
-            continue;
-        const bool fits = std::any_of(accepted->cbegin(), accepted->cend(), [&](const QSize &s) {
-            return (s.width() == shot.width && s.height() == shot.height)
-                || (s.width() == shot.height && s.height() == shot.width);
-        });
-        if (!fits)
+        // Display types without sizes are never judged.
+        if (!DisplaySizes::accepts(shot.displayType, shot.width, shot.height).value_or(true))
             wrong << shot;
     }
     if (wrong.isEmpty())
@@ -231,7 +185,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
     std::sort(sizeList.begin(), sizeList.end());
     const QString sizes = sizeList.join(QStringLiteral(", "));
     QStringList acceptedList;
-    for (const QSize &s : acceptedShotSizes().value(reference.displayType))
+    for (const QSize &s : DisplaySizes::table().value(reference.displayType))
         acceptedList << sizeText(s.width(), s.height());
     QString accepted = acceptedList.last();
     if (acceptedList.size() > 1)

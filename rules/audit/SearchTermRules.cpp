@@ -1,4 +1,5 @@
 #include "audit/AuditEngine.h"
+#include "audit/RuleFinding.h"
 
 #include "listing/KeywordField.h"
 #include "text/Text.h"
@@ -12,25 +13,7 @@ using Term = AuditInput::Market::Term;
 const QString kOpen = QStringLiteral("\u201C");
 const QString kClose = QStringLiteral("\u201D");
 
-Finding opportunity(const QString &id, const QString &area, const QString &title, int points, const QString &detail,
-                    const QStringList &evidence, const QString &why, const QString &fixLabel, const EditTarget &target)
-{
-    return Finding{.id = id,
-                   .type = FindingType::opportunity,
-                   .category = ScoreCategory::discoverability,
-                   .area = area,
-                   .title = title,
-                   .points = points,
-                   .confidence = Confidence::high,
-                   .detail = detail,
-                   .evidence = evidence,
-                   .why = why,
-                   .fixLabel = fixLabel,
-                   .fixReason = std::nullopt,
-                   .hold = std::nullopt,
-                   .concession = std::nullopt,
-                   .target = target};
-}
+constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::discoverability};
 
 QSet<QString> tokenSet(const QString &text)
 {

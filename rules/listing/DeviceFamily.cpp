@@ -28,11 +28,7 @@ const QList<DeviceFamily> &allCases<DeviceFamily>()
 template<>
 std::optional<DeviceFamily> fromRaw<DeviceFamily>(QStringView raw)
 {
-    for (const DeviceFamily f : allCases<DeviceFamily>()) {
-        if (rawValue(f) == raw)
-            return f;
-    }
-    return std::nullopt;
+    return caseWithRawValue<DeviceFamily>(raw);
 }
 
 QString title(DeviceFamily family)

@@ -26,11 +26,7 @@ const QList<FieldResource> &allCases<FieldResource>()
 template<>
 std::optional<FieldResource> fromRaw<FieldResource>(QStringView raw)
 {
-    for (const FieldResource r : allCases<FieldResource>()) {
-        if (rawValue(r) == raw)
-            return r;
-    }
-    return std::nullopt;
+    return caseWithRawValue<FieldResource>(raw);
 }
 
 QString rawValue(LengthUnit unit)
@@ -52,11 +48,7 @@ const QList<LengthUnit> &allCases<LengthUnit>()
 template<>
 std::optional<LengthUnit> fromRaw<LengthUnit>(QStringView raw)
 {
-    for (const LengthUnit u : allCases<LengthUnit>()) {
-        if (rawValue(u) == raw)
-            return u;
-    }
-    return std::nullopt;
+    return caseWithRawValue<LengthUnit>(raw);
 }
 
 bool FieldSpec::isLocalized() const

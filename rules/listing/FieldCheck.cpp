@@ -22,11 +22,7 @@ const QList<FieldStatus> &allCases<FieldStatus>()
 template<>
 std::optional<FieldStatus> fromRaw<FieldStatus>(QStringView raw)
 {
-    for (const FieldStatus s : allCases<FieldStatus>()) {
-        if (rawValue(s) == raw)
-            return s;
-    }
-    return std::nullopt;
+    return caseWithRawValue<FieldStatus>(raw);
 }
 
 int rank(FieldStatus status)

@@ -33,9 +33,5 @@ const QList<ListingFieldKey> &allCases<ListingFieldKey>()
 template<>
 std::optional<ListingFieldKey> fromRaw<ListingFieldKey>(QStringView raw)
 {
-    for (const ListingFieldKey key : allCases<ListingFieldKey>()) {
-        if (rawValue(key) == raw)
-            return key;
-    }
-    return std::nullopt;
+    return caseWithRawValue<ListingFieldKey>(raw);
 }

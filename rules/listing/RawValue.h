@@ -13,3 +13,14 @@ template<typename E>
 
 template<typename E>
 [[nodiscard]] const QList<E> &allCases();
+
+// The case whose rawValue() is raw, searched in allCases<E>(): the body of every fromRaw<E>().
+template<typename E>
+[[nodiscard]] std::optional<E> caseWithRawValue(QStringView raw)
+{
+    for (const E value : allCases<E>()) {
+        if (rawValue(value) == raw)
+            return value;
+    }
+    return std::nullopt;
+}

@@ -119,9 +119,5 @@ const QList<VersionNumber::Kind> &allCases<VersionNumber::Kind>()
 template<>
 std::optional<VersionNumber::Kind> fromRaw<VersionNumber::Kind>(QStringView raw)
 {
-    for (const auto k : allCases<VersionNumber::Kind>()) {
-        if (VersionNumber::rawValue(k) == raw)
-            return k;
-    }
-    return std::nullopt;
+    return caseWithRawValue<VersionNumber::Kind>(raw);
 }

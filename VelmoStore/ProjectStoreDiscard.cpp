@@ -103,8 +103,11 @@ void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
             if (shot && !shot->isDeleted())
                 deleteLocalScreenshot(shot, project);
         }
-        if (LocaleRecord *found = locale(project, code))
-            m_context->deleteRecord(found);
+        // Every record of the code goes: a second one left behind would keep the locale pending.
+        for (LocaleRecord *record : project->locales()) {
+            if (record->code() == code)
+                m_context->deleteRecord(record);
+        }
         project->appendChange(new ChangeRecord(code, QStringLiteral("locale"), code, QString(), QStringLiteral("discard"),
                                                QStringLiteral("Discarded locale that was never added to App Store Connect"),
                                                m_clock.now()));

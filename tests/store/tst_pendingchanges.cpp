@@ -347,6 +347,8 @@ private slots:
         ScreenshotRecord *germanUploaded = addShot("de uploaded", "d1", "APP_IPHONE_67", 1, "de2.png");
         germanUploaded->setLocaleCode("de-DE");
         const QUuid localID = germanLocal->id();
+        // A second record of the same code goes with the first.
+        m_project->appendLocale(new LocaleRecord("de-DE", false, {{"name", "Zähler 2"}}));
         m_store->discard(change("de-DE/new"), m_project);
         QVERIFY(!m_store->locale(m_project, "de-DE"));
         const QList<ScreenshotRecord *> shots = m_project->screenshots();

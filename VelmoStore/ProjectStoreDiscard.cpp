@@ -34,28 +34,8 @@ void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
     case Case::field: {
         const ListingFieldKey key = kind.fieldKey();
         const QString localeCode = change.locale.value_or(project->primaryLocale());
-        QString text;
-        if (baseline) {
-            switch (key) {
-            case ListingFieldKey::copyright:
-                text = baseline->copyright;
-                break;
-            case ListingFieldKey::category:
-                text = joinedCategories(baseline->primaryCategory, baseline->secondaryCategory);
-                break;
-            case ListingFieldKey::name:
-            case ListingFieldKey::subtitle:
-            case ListingFieldKey::keywords:
-            case ListingFieldKey::promotionalText:
-            case ListingFieldKey::description:
-            case ListingFieldKey::whatsNew:
-            case ListingFieldKey::supportURL:
-            case ListingFieldKey::privacyPolicyURL:
-            case ListingFieldKey::marketingURL:
-                text = baseline->locales.value(localeCode).value(rawValue(key));
-                break;
-            }
-        }
+        // Without a baseline the field goes back to the empty text.
+        const QString text = baseline ? fieldText(*baseline, key, localeCode) : QString();
         edit(text, key, project, localeCode, QStringLiteral("discard"), QStringLiteral("Discarded unapplied change"));
         save();
         return;

@@ -83,27 +83,7 @@ void ProjectStore::restoreField(ListingFieldKey key, const QString &localeCode, 
     const std::optional<ListingSnapshot> old = listing(snapshot);
     if (!old)
         return;
-    QString text;
-    switch (key) {
-    case ListingFieldKey::copyright:
-        text = old->copyright;
-        break;
-    case ListingFieldKey::category:
-        text = joinedCategories(old->primaryCategory, old->secondaryCategory);
-        break;
-    case ListingFieldKey::name:
-    case ListingFieldKey::subtitle:
-    case ListingFieldKey::keywords:
-    case ListingFieldKey::promotionalText:
-    case ListingFieldKey::description:
-    case ListingFieldKey::whatsNew:
-    case ListingFieldKey::supportURL:
-    case ListingFieldKey::privacyPolicyURL:
-    case ListingFieldKey::marketingURL:
-        text = old->locales.value(localeCode).value(rawValue(key));
-        break;
-    }
-    edit(text, key, project, localeCode, QStringLiteral("revert"),
+    edit(fieldText(*old, key, localeCode), key, project, localeCode, QStringLiteral("revert"),
          QStringLiteral("Reverted to “") + snapshot->label() + QStringLiteral("”"));
 }
 
@@ -122,9 +102,8 @@ void ProjectStore::restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *proj
             }
         }
         const QString primary = project->primaryLocale();
-        edit(joinedCategories(old->primaryCategory, old->secondaryCategory), ListingFieldKey::category, project, primary,
-             actor, note);
-        edit(old->copyright, ListingFieldKey::copyright, project, primary, actor, note);
+        for (const ListingFieldKey key : {ListingFieldKey::category, ListingFieldKey::copyright})
+            edit(fieldText(*old, key, primary), key, project, primary, actor, note);
     });
 }
 

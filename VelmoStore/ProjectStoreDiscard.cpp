@@ -13,6 +13,19 @@
 
 #include <QSet>
 
+#include <algorithm>
+
+namespace {
+
+ScreenshotRecord *screenshotWithID(ProjectRecord *project, const QUuid &id)
+{
+    const QList<ScreenshotRecord *> shots = project->screenshots();
+    const auto it = std::find_if(shots.begin(), shots.end(), [&id](const ScreenshotRecord *s) { return s->id() == id; });
+    return it == shots.end() ? nullptr : *it;
+}
+
+} // namespace
+
 void ProjectStore::deleteLocalScreenshot(ScreenshotRecord *screenshot, ProjectRecord *project)
 {
     for (ScreenshotRecord *other : project->screenshots()) {
@@ -40,15 +53,11 @@ void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
         save();
         return;
     }
-    case Case::uploadScreenshot: {
-        const QList<ScreenshotRecord *> shots = project->screenshots();
-        const auto it = std::find_if(shots.begin(), shots.end(),
-                                     [&kind](const ScreenshotRecord *s) { return s->id() == kind.screenshotID(); });
-        if (it != shots.end())
-            deleteLocalScreenshot(*it, project);
+    case Case::uploadScreenshot:
+        if (ScreenshotRecord *shot = screenshotWithID(project, kind.screenshotID()))
+            deleteLocalScreenshot(shot, project);
         save();
         return;
-    }
     case Case::reorderScreenshots:
         for (ScreenshotRecord *shot : project->screenshots()) {
             if (shot->setID() == kind.setID() && shot->appleOrder())
@@ -56,15 +65,11 @@ void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
         }
         save();
         return;
-    case Case::deleteScreenshot: {
-        const QList<ScreenshotRecord *> shots = project->screenshots();
-        const auto it = std::find_if(shots.begin(), shots.end(),
-                                     [&kind](const ScreenshotRecord *s) { return s->id() == kind.screenshotID(); });
-        if (it != shots.end())
-            (*it)->setRemoveOnApply(false);
+    case Case::deleteScreenshot:
+        if (ScreenshotRecord *shot = screenshotWithID(project, kind.screenshotID()))
+            shot->setRemoveOnApply(false);
         save();
         return;
-    }
     case Case::staged:
         removeStagedWrite(kind.stagedWriteID(), project);
         save();

@@ -241,6 +241,8 @@ private slots:
         const QString path = dir.filePath("store.sqlite");
         std::unique_ptr<ProjectStore> store = ProjectStore::open(path, m_clock);
         QVERIFY(store);
+        // The lock below is never let go while the save waits: fail at once instead of after the wait.
+        QVERIFY(QSqlQuery(QSqlDatabase::database(store->context()->connectionName())).exec("PRAGMA busy_timeout = 0"));
         auto *project = store->context()->insert(new ProjectRecord("Kept", "iOS", "1.0", "#2F9BFF", "en-US",
                                                                    "prePublish", true, "", {}, m_clock.now()));
         store->save();

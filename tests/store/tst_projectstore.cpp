@@ -1,3 +1,4 @@
+#include "AuditInputs.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
@@ -5,6 +6,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"
+#include "SubmissionSummary.h"
 #include "UndoManager.h"
 
 #include <QSignalSpy>
@@ -404,6 +406,45 @@ private slots:
         m_store->restoreSnapshot(broken, m_project);
         m_store->restoreField(ListingFieldKey::name, "en-US", broken, m_project);
         QCOMPARE(m_store->revision(), revision);
+    }
+
+    void emptyProjectThroughout()
+    {
+        // Linked, with no locales, no snapshots and not even a primary locale code.
+        auto *empty = m_store->context()->insert(
+            new ProjectRecord("Empty", "iOS", "1.0", "#2F9BFF", "", "connected", false, "", {}, m_clock.now()));
+        empty->setAscAppID(QStringLiteral("app9"));
+        m_store->save();
+        UndoManager undo;
+        m_store->setUndoManager(&undo);
+
+        QVERIFY(pendingChanges(empty).isEmpty());
+        QCOMPARE(m_store->discardAll(empty), 0);
+        QVERIFY(!baselineSnapshot(empty));
+        QVERIFY(!liveSnapshot(empty));
+        const SubmissionSummary summary = submissionChanges(empty);
+        QVERIFY(summary.rows.isEmpty());
+        QVERIFY(summary.comparedWithLive);
+        QCOMPARE(m_store->auditInput(empty, {}).locales.size(), 1);
+        QVERIFY(m_store->auditInput(empty, {}).screenshots->isEmpty());
+        QVERIFY(!baselineAuditInput(*m_store, empty));
+        QVERIFY(!m_store->marketInput(empty));
+        QCOMPARE(m_store->appDescriptionText(empty), QString());
+        QVERIFY(!m_store->downloadShare(empty));
+        QVERIFY(m_store->history(empty).isEmpty());
+
+        m_store->snapshotLive(empty, "1.1");
+        SnapshotRecord *base = m_store->snapshot(empty, "Empty", "baseline");
+        QVERIFY(submissionChanges(empty).rows.isEmpty());
+        m_store->edit(QStringLiteral("Games"), ListingFieldKey::category, empty, QString(), "user");
+        QCOMPARE(pendingChanges(empty).size(), 1);
+        m_store->restoreSnapshot(base, empty);
+        QCOMPARE(empty->primaryCategory(), std::optional<QString>());
+        undo.undo();
+        QCOMPARE(empty->primaryCategory(), std::optional<QString>("Games"));
+        QCOMPARE(m_store->discardAll(empty), 1);
+        QVERIFY(empty->locales().isEmpty());
+        QVERIFY(baselineAuditInput(*m_store, empty)->locales.isEmpty());
     }
 
     void listingContext()

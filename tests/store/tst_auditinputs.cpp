@@ -173,6 +173,8 @@ private slots:
     {
         QCOMPARE(lowercasedWords(QStringLiteral("Calorie-Counter: DIET 2go!")), (QStringList{"calorie", "counter", "diet", "2go"}));
         QCOMPARE(lowercasedWords(QStringLiteral("  ")), QStringList());
+        QCOMPARE(lowercasedWords(QStringLiteral("Cafe\u0301 Bar")), (QStringList{QStringLiteral("cafe\u0301"), "bar"}));
+        QCOMPARE(lowercasedWords(QStringLiteral("Fit👍🏽Now ½")), (QStringList{"fit", "now", QStringLiteral("½")}));
     }
 };
 

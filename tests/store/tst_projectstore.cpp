@@ -224,6 +224,18 @@ private slots:
         const qint64 revision = m_store->revision();
         undo.undo();
         QCOMPARE(m_store->revision(), revision);
+
+        // Also once the deleted record has been freed.
+        ProjectRecord *other = makeProject("Other");
+        m_store->edit("Other Pro", ListingFieldKey::name, other, "en-US", "user");
+        const QPointer<ProjectRecord> watched(other);
+        m_store->deleteProject(other);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watched);
+        const qint64 later = m_store->revision();
+        undo.undo();
+        QCOMPARE(m_store->revision(), later);
+        QVERIFY(m_store->projects().isEmpty());
     }
 
     void revisionAndSaves()

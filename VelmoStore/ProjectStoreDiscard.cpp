@@ -109,26 +109,23 @@ qsizetype ProjectStore::discardAll(ProjectRecord *project)
     if (first.isEmpty())
         return 0;
 
-    UndoManager *manager = m_undoManager.data();
-    if (manager)
-        manager->beginGroup();
-    QSet<QString> discardedLocales;
-    for (const PendingChange &change : first) {
-        if (change.kind.kindCase() != Case::newLocale)
-            continue;
-        discard(change, project);
-        if (change.locale)
-            discardedLocales.insert(*change.locale);
-    }
-    for (const LocaleRecord *remaining : project->locales())
-        discardedLocales.remove(remaining->code());
+    UndoManager::asOneStep(m_undoManager.data(), [&] {
+        QSet<QString> discardedLocales;
+        for (const PendingChange &change : first) {
+            if (change.kind.kindCase() != Case::newLocale)
+                continue;
+            discard(change, project);
+            if (change.locale)
+                discardedLocales.insert(*change.locale);
+        }
+        for (const LocaleRecord *remaining : project->locales())
+            discardedLocales.remove(remaining->code());
 
-    for (const PendingChange &change : pendingChanges(project)) {
-        if (discardedLocales.contains(change.locale.value_or(QString())))
-            continue;
-        discard(change, project);
-    }
-    if (manager)
-        manager->endGroup();
+        for (const PendingChange &change : pendingChanges(project)) {
+            if (discardedLocales.contains(change.locale.value_or(QString())))
+                continue;
+            discard(change, project);
+        }
+    });
     return first.size();
 }

@@ -28,6 +28,11 @@ ScreenshotRecord *screenshotWithID(ProjectRecord *project, const QUuid &id)
 
 void ProjectStore::deleteLocalScreenshot(ScreenshotRecord *screenshot, ProjectRecord *project)
 {
+    // A screenshot already deleted (a view may still hold it until it is freed) closes no gap twice.
+    if (!project->screenshots().contains(screenshot)) {
+        save();
+        return;
+    }
     for (ScreenshotRecord *other : project->screenshots()) {
         if (other != screenshot && other->localeCode() == screenshot->localeCode()
             && other->displayType() == screenshot->displayType() && other->order() > screenshot->order())

@@ -331,6 +331,10 @@ private slots:
         ScreenshotRecord *later = addShot("later", std::nullopt, "APP_IPHONE_67", 3, "four.png");
         m_store->discard(change("shot/" + idText(m_shots["alpha"])), m_project);
         QCOMPARE(later->order(), 2);
+        // Deleting the same, already deleted screenshot again moves nothing.
+        QCOMPARE(m_shots["no set"]->order(), 6);
+        m_store->deleteLocalScreenshot(m_shots["alpha"], m_project);
+        QCOMPARE(m_shots["no set"]->order(), 6);
         revision = m_store->revision();
         m_store->discard({"x", PendingChange::Kind::uploadScreenshot(QUuid::createUuid()), {}, "", "", "", {}, ""}, m_project);
         QCOMPARE(m_store->revision(), revision + 1);

@@ -15,33 +15,37 @@ PendingChange::Kind PendingChange::Kind::newLocale()
 
 PendingChange::Kind PendingChange::Kind::uploadScreenshot(const QUuid &screenshotID)
 {
-    Kind kind;
-    kind.m_case = Case::uploadScreenshot;
-    kind.m_screenshotID = screenshotID;
-    return kind;
+    return withScreenshot(Case::uploadScreenshot, screenshotID);
 }
 
 PendingChange::Kind PendingChange::Kind::reorderScreenshots(const QString &setID)
 {
-    Kind kind;
-    kind.m_case = Case::reorderScreenshots;
-    kind.m_text = setID;
-    return kind;
+    return withText(Case::reorderScreenshots, setID);
 }
 
 PendingChange::Kind PendingChange::Kind::deleteScreenshot(const QUuid &screenshotID)
 {
-    Kind kind;
-    kind.m_case = Case::deleteScreenshot;
-    kind.m_screenshotID = screenshotID;
-    return kind;
+    return withScreenshot(Case::deleteScreenshot, screenshotID);
 }
 
 PendingChange::Kind PendingChange::Kind::staged(const QString &stagedWriteID)
 {
+    return withText(Case::staged, stagedWriteID);
+}
+
+PendingChange::Kind PendingChange::Kind::withScreenshot(Case kindCase, const QUuid &screenshotID)
+{
     Kind kind;
-    kind.m_case = Case::staged;
-    kind.m_text = stagedWriteID;
+    kind.m_case = kindCase;
+    kind.m_screenshotID = screenshotID;
+    return kind;
+}
+
+PendingChange::Kind PendingChange::Kind::withText(Case kindCase, const QString &text)
+{
+    Kind kind;
+    kind.m_case = kindCase;
+    kind.m_text = text;
     return kind;
 }
 

@@ -34,6 +34,9 @@ struct PendingChange
         friend bool operator==(const Kind &a, const Kind &b);
 
     private:
+        [[nodiscard]] static Kind withScreenshot(Case kindCase, const QUuid &screenshotID);
+        [[nodiscard]] static Kind withText(Case kindCase, const QString &text);
+
         Case m_case = Case::newLocale;
         ListingFieldKey m_field = ListingFieldKey::name;
         QUuid m_screenshotID;

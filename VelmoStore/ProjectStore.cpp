@@ -23,6 +23,29 @@ namespace {
 
 const QString categorySeparator = QStringLiteral(" · ");
 
+// The text of an app-level field from its stored parts; nothing for a per-locale field.
+std::optional<QString> appLevelText(ListingFieldKey key, const std::optional<QString> &primaryCategory,
+                                    const std::optional<QString> &secondaryCategory, const QString &copyright)
+{
+    switch (key) {
+    case ListingFieldKey::copyright:
+        return copyright;
+    case ListingFieldKey::category:
+        return joinedCategories(primaryCategory, secondaryCategory);
+    case ListingFieldKey::name:
+    case ListingFieldKey::subtitle:
+    case ListingFieldKey::keywords:
+    case ListingFieldKey::promotionalText:
+    case ListingFieldKey::description:
+    case ListingFieldKey::whatsNew:
+    case ListingFieldKey::supportURL:
+    case ListingFieldKey::privacyPolicyURL:
+    case ListingFieldKey::marketingURL:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString joinedCategories(const std::optional<QString> &primary, const std::optional<QString> &secondary)
@@ -109,24 +132,19 @@ LocaleRecord *ProjectStore::locale(ProjectRecord *project, const QString &code)
 
 QString ProjectStore::value(ProjectRecord *project, ListingFieldKey key, const QString &localeCode)
 {
-    switch (key) {
-    case ListingFieldKey::copyright:
-        return project->copyright();
-    case ListingFieldKey::category:
-        return joinedCategories(project->primaryCategory(), project->secondaryCategory());
-    case ListingFieldKey::name:
-    case ListingFieldKey::subtitle:
-    case ListingFieldKey::keywords:
-    case ListingFieldKey::promotionalText:
-    case ListingFieldKey::description:
-    case ListingFieldKey::whatsNew:
-    case ListingFieldKey::supportURL:
-    case ListingFieldKey::privacyPolicyURL:
-    case ListingFieldKey::marketingURL:
-        break;
-    }
+    if (std::optional<QString> text =
+            appLevelText(key, project->primaryCategory(), project->secondaryCategory(), project->copyright()))
+        return *text;
     const LocaleRecord *record = locale(project, localeCode);
     return record ? record->values().value(rawValue(key)) : QString();
+}
+
+QString fieldText(const ListingSnapshot &listing, ListingFieldKey key, const QString &localeCode)
+{
+    if (std::optional<QString> text =
+            appLevelText(key, listing.primaryCategory, listing.secondaryCategory, listing.copyright))
+        return *text;
+    return listing.locales.value(localeCode).value(rawValue(key));
 }
 
 LocaleRecord *ProjectStore::addLocale(ProjectRecord *project, const QString &code)
@@ -138,26 +156,15 @@ LocaleRecord *ProjectStore::addLocale(ProjectRecord *project, const QString &cod
 
 void ProjectStore::writeField(const QString &text, ListingFieldKey key, ProjectRecord *project, const QString &localeCode)
 {
-    switch (key) {
-    case ListingFieldKey::category: {
+    if (key == ListingFieldKey::category) {
         const QStringList pieces = text.split(categorySeparator);
         project->setPrimaryCategory(pieces.first().isEmpty() ? std::nullopt : std::optional(pieces.first()));
         project->setSecondaryCategory(pieces.size() >= 2 ? std::optional(pieces.at(1)) : std::nullopt);
         return;
     }
-    case ListingFieldKey::copyright:
+    if (key == ListingFieldKey::copyright) {
         project->setCopyright(text);
         return;
-    case ListingFieldKey::name:
-    case ListingFieldKey::subtitle:
-    case ListingFieldKey::keywords:
-    case ListingFieldKey::promotionalText:
-    case ListingFieldKey::description:
-    case ListingFieldKey::whatsNew:
-    case ListingFieldKey::supportURL:
-    case ListingFieldKey::privacyPolicyURL:
-    case ListingFieldKey::marketingURL:
-        break;
     }
     LocaleRecord *record = locale(project, localeCode);
     if (!record)

@@ -130,6 +130,9 @@ private:
 
 // The category field's text: the present categories joined by " · ".
 [[nodiscard]] QString joinedCategories(const std::optional<QString> &primary, const std::optional<QString> &secondary);
+// A field's text in a listing snapshot: the categories joined, the copyright, or the locale's
+// entry (empty when the locale or the entry is missing).
+[[nodiscard]] QString fieldText(const ListingSnapshot &listing, ListingFieldKey key, const QString &localeCode);
 [[nodiscard]] std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot);
 // The listing of the newest "baseline" or "applied" snapshot.
 [[nodiscard]] std::optional<ListingSnapshot> baselineSnapshot(ProjectRecord *project);

@@ -118,7 +118,7 @@ std::optional<AuditInput::Market> ProjectStore::marketInput(ProjectRecord *proje
     out.storefront = market.storefront;
     for (const KeywordSignal &signal : market.keywordSignals) {
         const QString term = spacedWords(signal.term);
-        const auto rivals = std::count_if(names.begin(), names.end(), [&term](const QString &name) { return name.contains(term); });
+        const auto rivals = std::count_if(names.begin(), names.end(), [&term](const QString &name) { return Text::contains(name, term); });
         out.terms.append(AuditInput::Market::Term{
             signal.term, signal.demand ? std::optional<int>(int(*signal.demand)) : std::nullopt, int(signal.competition),
             signal.yourRank ? std::optional<int>(int(*signal.yourRank)) : std::nullopt, int(rivals)});

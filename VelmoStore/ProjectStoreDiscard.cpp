@@ -13,8 +13,26 @@
 
 #include <QSet>
 
+#include <algorithm>
+
+namespace {
+
+ScreenshotRecord *screenshotWithID(ProjectRecord *project, const QUuid &id)
+{
+    const QList<ScreenshotRecord *> shots = project->screenshots();
+    const auto it = std::find_if(shots.begin(), shots.end(), [&id](const ScreenshotRecord *s) { return s->id() == id; });
+    return it == shots.end() ? nullptr : *it;
+}
+
+} // namespace
+
 void ProjectStore::deleteLocalScreenshot(ScreenshotRecord *screenshot, ProjectRecord *project)
 {
+    // A screenshot already deleted (a view may still hold it until it is freed) closes no gap twice.
+    if (!project->screenshots().contains(screenshot)) {
+        save();
+        return;
+    }
     for (ScreenshotRecord *other : project->screenshots()) {
         if (other != screenshot && other->localeCode() == screenshot->localeCode()
             && other->displayType() == screenshot->displayType() && other->order() > screenshot->order())
@@ -34,41 +52,17 @@ void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
     case Case::field: {
         const ListingFieldKey key = kind.fieldKey();
         const QString localeCode = change.locale.value_or(project->primaryLocale());
-        QString text;
-        if (baseline) {
-            switch (key) {
-            case ListingFieldKey::copyright:
-                text = baseline->copyright;
-                break;
-            case ListingFieldKey::category:
-                text = joinedCategories(baseline->primaryCategory, baseline->secondaryCategory);
-                break;
-            case ListingFieldKey::name:
-            case ListingFieldKey::subtitle:
-            case ListingFieldKey::keywords:
-            case ListingFieldKey::promotionalText:
-            case ListingFieldKey::description:
-            case ListingFieldKey::whatsNew:
-            case ListingFieldKey::supportURL:
-            case ListingFieldKey::privacyPolicyURL:
-            case ListingFieldKey::marketingURL:
-                text = baseline->locales.value(localeCode).value(rawValue(key));
-                break;
-            }
-        }
+        // Without a baseline the field goes back to the empty text.
+        const QString text = baseline ? fieldText(*baseline, key, localeCode) : QString();
         edit(text, key, project, localeCode, QStringLiteral("discard"), QStringLiteral("Discarded unapplied change"));
         save();
         return;
     }
-    case Case::uploadScreenshot: {
-        const QList<ScreenshotRecord *> shots = project->screenshots();
-        const auto it = std::find_if(shots.begin(), shots.end(),
-                                     [&kind](const ScreenshotRecord *s) { return s->id() == kind.screenshotID(); });
-        if (it != shots.end())
-            deleteLocalScreenshot(*it, project);
+    case Case::uploadScreenshot:
+        if (ScreenshotRecord *shot = screenshotWithID(project, kind.screenshotID()))
+            deleteLocalScreenshot(shot, project);
         save();
         return;
-    }
     case Case::reorderScreenshots:
         for (ScreenshotRecord *shot : project->screenshots()) {
             if (shot->setID() == kind.setID() && shot->appleOrder())
@@ -76,15 +70,11 @@ void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
         }
         save();
         return;
-    case Case::deleteScreenshot: {
-        const QList<ScreenshotRecord *> shots = project->screenshots();
-        const auto it = std::find_if(shots.begin(), shots.end(),
-                                     [&kind](const ScreenshotRecord *s) { return s->id() == kind.screenshotID(); });
-        if (it != shots.end())
-            (*it)->setRemoveOnApply(false);
+    case Case::deleteScreenshot:
+        if (ScreenshotRecord *shot = screenshotWithID(project, kind.screenshotID()))
+            shot->setRemoveOnApply(false);
         save();
         return;
-    }
     case Case::staged:
         removeStagedWrite(kind.stagedWriteID(), project);
         save();
@@ -103,8 +93,11 @@ void ProjectStore::discard(const PendingChange &change, ProjectRecord *project)
             if (shot && !shot->isDeleted())
                 deleteLocalScreenshot(shot, project);
         }
-        if (LocaleRecord *found = locale(project, code))
-            m_context->deleteRecord(found);
+        // Every record of the code goes: a second one left behind would keep the locale pending.
+        for (LocaleRecord *record : project->locales()) {
+            if (record->code() == code)
+                m_context->deleteRecord(record);
+        }
         project->appendChange(new ChangeRecord(code, QStringLiteral("locale"), code, QString(), QStringLiteral("discard"),
                                                QStringLiteral("Discarded locale that was never added to App Store Connect"),
                                                m_clock.now()));
@@ -121,26 +114,23 @@ qsizetype ProjectStore::discardAll(ProjectRecord *project)
     if (first.isEmpty())
         return 0;
 
-    UndoManager *manager = m_undoManager.data();
-    if (manager)
-        manager->beginGroup();
-    QSet<QString> discardedLocales;
-    for (const PendingChange &change : first) {
-        if (change.kind.kindCase() != Case::newLocale)
-            continue;
-        discard(change, project);
-        if (change.locale)
-            discardedLocales.insert(*change.locale);
-    }
-    for (const LocaleRecord *remaining : project->locales())
-        discardedLocales.remove(remaining->code());
+    UndoManager::asOneStep(m_undoManager.data(), [&] {
+        QSet<QString> discardedLocales;
+        for (const PendingChange &change : first) {
+            if (change.kind.kindCase() != Case::newLocale)
+                continue;
+            discard(change, project);
+            if (change.locale)
+                discardedLocales.insert(*change.locale);
+        }
+        for (const LocaleRecord *remaining : project->locales())
+            discardedLocales.remove(remaining->code());
 
-    for (const PendingChange &change : pendingChanges(project)) {
-        if (discardedLocales.contains(change.locale.value_or(QString())))
-            continue;
-        discard(change, project);
-    }
-    if (manager)
-        manager->endGroup();
+        for (const PendingChange &change : pendingChanges(project)) {
+            if (discardedLocales.contains(change.locale.value_or(QString())))
+                continue;
+            discard(change, project);
+        }
+    });
     return first.size();
 }

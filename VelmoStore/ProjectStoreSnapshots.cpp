@@ -31,22 +31,6 @@ ListingSnapshot currentListing(ProjectRecord *project)
     return listing;
 }
 
-QByteArray encodedListing(const ListingSnapshot &listing)
-{
-    return listing.encode();
-}
-
-// Runs `work` as one undo step when an undo manager is set.
-template<typename Work>
-void asOneUndoStep(UndoManager *manager, Work work)
-{
-    if (manager)
-        manager->beginGroup();
-    work();
-    if (manager)
-        manager->endGroup();
-}
-
 } // namespace
 
 std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot)
@@ -57,7 +41,7 @@ std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot)
 SnapshotRecord *ProjectStore::snapshot(ProjectRecord *project, const QString &label, const QString &kind,
                                        std::optional<qint64> score)
 {
-    auto *record = new SnapshotRecord(label, kind, encodedListing(currentListing(project)), score, m_clock.now());
+    auto *record = new SnapshotRecord(label, kind, currentListing(project).encode(), score, m_clock.now());
     project->appendSnapshot(record);
     save();
     return record;
@@ -83,27 +67,7 @@ void ProjectStore::restoreField(ListingFieldKey key, const QString &localeCode, 
     const std::optional<ListingSnapshot> old = listing(snapshot);
     if (!old)
         return;
-    QString text;
-    switch (key) {
-    case ListingFieldKey::copyright:
-        text = old->copyright;
-        break;
-    case ListingFieldKey::category:
-        text = joinedCategories(old->primaryCategory, old->secondaryCategory);
-        break;
-    case ListingFieldKey::name:
-    case ListingFieldKey::subtitle:
-    case ListingFieldKey::keywords:
-    case ListingFieldKey::promotionalText:
-    case ListingFieldKey::description:
-    case ListingFieldKey::whatsNew:
-    case ListingFieldKey::supportURL:
-    case ListingFieldKey::privacyPolicyURL:
-    case ListingFieldKey::marketingURL:
-        text = old->locales.value(localeCode).value(rawValue(key));
-        break;
-    }
-    edit(text, key, project, localeCode, QStringLiteral("revert"),
+    edit(fieldText(*old, key, localeCode), key, project, localeCode, QStringLiteral("revert"),
          QStringLiteral("Reverted to “") + snapshot->label() + QStringLiteral("”"));
 }
 
@@ -114,7 +78,7 @@ void ProjectStore::restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *proj
         return;
     const QString note = QStringLiteral("Restored “") + snapshot->label() + QStringLiteral("”");
     const QString actor = QStringLiteral("revert");
-    asOneUndoStep(m_undoManager.data(), [&] {
+    UndoManager::asOneStep(m_undoManager.data(), [&] {
         for (auto locale = old->locales.begin(); locale != old->locales.end(); ++locale) {
             for (auto entry = locale.value().begin(); entry != locale.value().end(); ++entry) {
                 if (const auto key = fromRaw<ListingFieldKey>(entry.key()))
@@ -122,9 +86,8 @@ void ProjectStore::restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *proj
             }
         }
         const QString primary = project->primaryLocale();
-        edit(joinedCategories(old->primaryCategory, old->secondaryCategory), ListingFieldKey::category, project, primary,
-             actor, note);
-        edit(old->copyright, ListingFieldKey::copyright, project, primary, actor, note);
+        for (const ListingFieldKey key : {ListingFieldKey::category, ListingFieldKey::copyright})
+            edit(fieldText(*old, key, primary), key, project, primary, actor, note);
     });
 }
 

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include <cmath>
 
 namespace {
 
@@ -141,7 +140,7 @@ std::optional<StagedWrite> StagedWrite::fromJson(const QJsonValue &value)
     const auto lists = readMap<QStringList>(object.value(QStringLiteral("lists")), readStringList);
     const QJsonValue savedAt = object.value(QStringLiteral("savedAt"));
     if (!id || !kindText || !label || !before || !after || !strings || !flags || !lists || !savedAt.isDouble()
-        || !std::isfinite(savedAt.toDouble()))
+        || !StoredJSON::isReadableDateSeconds(savedAt.toDouble()))
         return std::nullopt;
     const auto kind = kindFromRaw(*kindText);
     if (!kind)

@@ -166,6 +166,15 @@ private slots:
         QCOMPARE(input->terms.at(0).rank, std::optional<int>(12));
         QCOMPARE(input->terms.at(0).rivals, 1); // whole words: "calories" does not count
         QCOMPARE(input->terms.at(1).rivals, 0);
+
+        // A term typed with a combining accent still finds the precomposed name.
+        StoreApp cafe;
+        cafe.id = 4;
+        cafe.name = QStringLiteral("Caf\u00e9 Calories");
+        state.competitors.append(cafe);
+        state.keywordSignals.append(KeywordSignal{"Cafe\u0301", "us", m_clock.now(), std::nullopt, 5, std::nullopt, {}});
+        m_project->setMarket(state);
+        QCOMPARE(m_store->marketInput(m_project)->terms.at(2).rivals, 1);
         QVERIFY(input->gaps.isEmpty());
     }
 
@@ -173,6 +182,8 @@ private slots:
     {
         QCOMPARE(lowercasedWords(QStringLiteral("Calorie-Counter: DIET 2go!")), (QStringList{"calorie", "counter", "diet", "2go"}));
         QCOMPARE(lowercasedWords(QStringLiteral("  ")), QStringList());
+        QCOMPARE(lowercasedWords(QStringLiteral("Cafe\u0301 Bar")), (QStringList{QStringLiteral("cafe\u0301"), "bar"}));
+        QCOMPARE(lowercasedWords(QStringLiteral("Fit👍🏽Now ½")), (QStringList{"fit", "now", QStringLiteral("½")}));
     }
 };
 

@@ -331,6 +331,10 @@ private slots:
         ScreenshotRecord *later = addShot("later", std::nullopt, "APP_IPHONE_67", 3, "four.png");
         m_store->discard(change("shot/" + idText(m_shots["alpha"])), m_project);
         QCOMPARE(later->order(), 2);
+        // Deleting the same, already deleted screenshot again moves nothing.
+        QCOMPARE(m_shots["no set"]->order(), 6);
+        m_store->deleteLocalScreenshot(m_shots["alpha"], m_project);
+        QCOMPARE(m_shots["no set"]->order(), 6);
         revision = m_store->revision();
         m_store->discard({"x", PendingChange::Kind::uploadScreenshot(QUuid::createUuid()), {}, "", "", "", {}, ""}, m_project);
         QCOMPARE(m_store->revision(), revision + 1);
@@ -347,6 +351,8 @@ private slots:
         ScreenshotRecord *germanUploaded = addShot("de uploaded", "d1", "APP_IPHONE_67", 1, "de2.png");
         germanUploaded->setLocaleCode("de-DE");
         const QUuid localID = germanLocal->id();
+        // A second record of the same code goes with the first.
+        m_project->appendLocale(new LocaleRecord("de-DE", false, {{"name", "Zähler 2"}}));
         m_store->discard(change("de-DE/new"), m_project);
         QVERIFY(!m_store->locale(m_project, "de-DE"));
         const QList<ScreenshotRecord *> shots = m_project->screenshots();

@@ -1,3 +1,4 @@
+#include "AuditInputs.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
@@ -5,6 +6,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"
+#include "SubmissionSummary.h"
 #include "UndoManager.h"
 
 #include <QSignalSpy>
@@ -222,6 +224,18 @@ private slots:
         const qint64 revision = m_store->revision();
         undo.undo();
         QCOMPARE(m_store->revision(), revision);
+
+        // Also once the deleted record has been freed.
+        ProjectRecord *other = makeProject("Other");
+        m_store->edit("Other Pro", ListingFieldKey::name, other, "en-US", "user");
+        const QPointer<ProjectRecord> watched(other);
+        m_store->deleteProject(other);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watched);
+        const qint64 later = m_store->revision();
+        undo.undo();
+        QCOMPARE(m_store->revision(), later);
+        QVERIFY(m_store->projects().isEmpty());
     }
 
     void revisionAndSaves()
@@ -241,6 +255,8 @@ private slots:
         const QString path = dir.filePath("store.sqlite");
         std::unique_ptr<ProjectStore> store = ProjectStore::open(path, m_clock);
         QVERIFY(store);
+        // The lock below is never let go while the save waits: fail at once instead of after the wait.
+        QVERIFY(QSqlQuery(QSqlDatabase::database(store->context()->connectionName())).exec("PRAGMA busy_timeout = 0"));
         auto *project = store->context()->insert(new ProjectRecord("Kept", "iOS", "1.0", "#2F9BFF", "en-US",
                                                                    "prePublish", true, "", {}, m_clock.now()));
         store->save();
@@ -402,6 +418,45 @@ private slots:
         m_store->restoreSnapshot(broken, m_project);
         m_store->restoreField(ListingFieldKey::name, "en-US", broken, m_project);
         QCOMPARE(m_store->revision(), revision);
+    }
+
+    void emptyProjectThroughout()
+    {
+        // Linked, with no locales, no snapshots and not even a primary locale code.
+        auto *empty = m_store->context()->insert(
+            new ProjectRecord("Empty", "iOS", "1.0", "#2F9BFF", "", "connected", false, "", {}, m_clock.now()));
+        empty->setAscAppID(QStringLiteral("app9"));
+        m_store->save();
+        UndoManager undo;
+        m_store->setUndoManager(&undo);
+
+        QVERIFY(pendingChanges(empty).isEmpty());
+        QCOMPARE(m_store->discardAll(empty), 0);
+        QVERIFY(!baselineSnapshot(empty));
+        QVERIFY(!liveSnapshot(empty));
+        const SubmissionSummary summary = submissionChanges(empty);
+        QVERIFY(summary.rows.isEmpty());
+        QVERIFY(summary.comparedWithLive);
+        QCOMPARE(m_store->auditInput(empty, {}).locales.size(), 1);
+        QVERIFY(m_store->auditInput(empty, {}).screenshots->isEmpty());
+        QVERIFY(!baselineAuditInput(*m_store, empty));
+        QVERIFY(!m_store->marketInput(empty));
+        QCOMPARE(m_store->appDescriptionText(empty), QString());
+        QVERIFY(!m_store->downloadShare(empty));
+        QVERIFY(m_store->history(empty).isEmpty());
+
+        m_store->snapshotLive(empty, "1.1");
+        SnapshotRecord *base = m_store->snapshot(empty, "Empty", "baseline");
+        QVERIFY(submissionChanges(empty).rows.isEmpty());
+        m_store->edit(QStringLiteral("Games"), ListingFieldKey::category, empty, QString(), "user");
+        QCOMPARE(pendingChanges(empty).size(), 1);
+        m_store->restoreSnapshot(base, empty);
+        QCOMPARE(empty->primaryCategory(), std::optional<QString>());
+        undo.undo();
+        QCOMPARE(empty->primaryCategory(), std::optional<QString>("Games"));
+        QCOMPARE(m_store->discardAll(empty), 1);
+        QVERIFY(empty->locales().isEmpty());
+        QVERIFY(baselineAuditInput(*m_store, empty)->locales.isEmpty());
     }
 
     void listingContext()

@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 
 class TestSampleProject : public QObject
 {
@@ -26,7 +27,14 @@ private slots:
         QCOMPARE(sample->colorHex(), QStringLiteral("#FF6B4A"));
         QCOMPARE(sample->source(), QStringLiteral("prePublish"));
         QVERIFY(!sample->isFirstVersion());
-        QCOMPARE(sample->facts().size(), 5);
+        QCOMPARE(sample->platform(), QStringLiteral("iOS"));
+        QCOMPARE(sample->primaryLocale(), QStringLiteral("en-US"));
+        QCOMPARE(sample->copyright(), SampleProjects::copyrightLine);
+        QCOMPARE(sample->ascAppID(), std::optional<QString>());
+        QCOMPARE(sample->facts(), (QStringList{"Log meals by taking a photo",
+                                               "Shows calories, protein, carbs and fat per meal",
+                                               "Water tracking, fasting timer and Apple Health sync", "Weekly insights",
+                                               "FoodCal Pro is $6.99/month after a 7-day free trial"}));
         QCOMPARE(sample->primaryCategory(), std::optional<QString>("Health & Fitness"));
         QCOMPARE(sample->secondaryCategory(), std::optional<QString>());
         QVERIFY(sample->copyright().startsWith(QStringLiteral("© 2025 ")));
@@ -36,6 +44,23 @@ private slots:
         QCOMPARE(locales[0]->code(), QStringLiteral("en-US"));
         QVERIFY(locales[0]->isPrimary());
         QCOMPARE(locales[0]->values().size(), 9);
+        QCOMPARE(locales[0]->values().value("name"), QStringLiteral("Calorie Tracker"));
+        QCOMPARE(locales[0]->values().value("subtitle"), QStringLiteral("Track food fast"));
+        QCOMPARE(locales[0]->values().value("keywords"),
+                 QStringLiteral("calorie,tracker,food,diet,app,best,free,calorie counter,macro,weight,loss,nutrition"));
+        QCOMPARE(locales[0]->values().value("promotionalText"), QStringLiteral("Now with dark mode!"));
+        QCOMPARE(locales[0]->values().value("description").split("\n\n"),
+                 (QStringList{"Calorie Tracker helps you track your food, count calories and reach your goals.",
+                              "Features: food diary, macros, water tracking, fasting timer, Apple Health sync, weekly "
+                              "insights and more.",
+                              "FoodCal Pro is $6.99/month after a 7-day free trial. Cancel anytime in Settings."}));
+        QCOMPARE(locales[0]->values().value("whatsNew"), QStringLiteral("Bug fixes and improvements."));
+        QVERIFY(locales[0]->values().contains("marketingURL"));
+        QCOMPARE(locales[0]->values().value("marketingURL"), QString());
+        QVERIFY(locales[0]->values().value("supportURL").startsWith("https://"));
+        QCOMPARE(QUrl(locales[0]->values().value("supportURL")).host(),
+                 QUrl(locales[0]->values().value("privacyPolicyURL")).host());
+        QVERIFY(!locales[0]->versionLocalizationID() && !locales[0]->infoLocalizationID());
         QCOMPARE(Text::utf8Length(locales[0]->values().value("keywords")), 83);
         QCOMPARE(Text::characterCount(locales[0]->values().value("description")), 268);
         QVERIFY(locales[0]->values().value("supportURL").endsWith("/help"));
@@ -53,7 +78,10 @@ private slots:
             QCOMPARE(shot->displayType(), QStringLiteral("APP_IPHONE_55"));
             QCOMPARE(shot->width(), 1242);
             QCOMPARE(shot->height(), 2208);
+            QCOMPARE(shot->localeCode(), QStringLiteral("en-US"));
             QVERIFY(!shot->ascID() && !shot->setID() && !shot->thumbnailPath() && !shot->originalPath());
+            QVERIFY(!shot->remoteURL() && !shot->sha256() && !shot->appleOrder());
+            QVERIFY(!shot->hasAlpha() && !shot->removeOnApply());
         }
     }
 

@@ -109,6 +109,7 @@ private slots:
         QTest::newRow("flag as text") << "flags" << QJsonValue(QJsonObject{{"phased", "true"}});
         QTest::newRow("list of numbers") << "lists" << QJsonValue(QJsonObject{{"available", QJsonArray{1}}});
         QTest::newRow("date as text") << "savedAt" << QJsonValue("0");
+        QTest::newRow("date beyond any calendar") << "savedAt" << QJsonValue(1e300);
     }
 
     void strictDecoding()

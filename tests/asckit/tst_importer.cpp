@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 class TestImporter : public QObject
 {
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void failedSidePageLeavesCommerceUnknown();
     void failedSideReadsLeaveFactsUnread_data();
     void failedSideReadsLeaveFactsUnread();
+    void clientDestroyedDuringImportEndsOffline();
 
 private:
     struct Outcome {
@@ -438,6 +440,27 @@ void TestImporter::failedSideReadsLeaveFactsUnread()
     QCOMPARE(listing.reviewSubmissionState.has_value(), !unread.contains("reviewSubmissionState"));
     if (failingPath == "/appPriceSchedule")
         QVERIFY(m_server->requests("GET", QStringLiteral("/v1/appPriceSchedules/%1/manualPrices").arg(appID)).isEmpty());
+}
+
+void TestImporter::clientDestroyedDuringImportEndsOffline()
+{
+    addSmallApp("42", {"1.0|PREPARE_FOR_SUBMISSION|2025"});
+    m_model->setAnswerDelay(40);
+    // The connection replaces its client while the versions are on their way.
+    m_model->setInterceptor([this](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path.endsWith("/appStoreVersions"))
+            QTimer::singleShot(5, this, [this] { m_client.reset(); });
+        return std::nullopt;
+    });
+    Outcome outcome;
+    Importer importer(*m_client, &m_clock);
+    outcome.result = QCoro::waitFor(importer.run("42", [&outcome](Importer::Stage stage) { outcome.stages.append(stage); }));
+    QVERIFY(!m_client);
+    QVERIFY(!outcome.result);
+    QCOMPARE(outcome.result.error().code(), ASCError::Code::offline);
+    // Nothing is asked after the versions came back.
+    QCOMPARE(outcome.stages.last(), Importer::Stage::locales);
+    QVERIFY(m_server->requests("GET", "/v1/apps/42/appInfos").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

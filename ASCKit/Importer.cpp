@@ -276,8 +276,11 @@ QCoro::Task<std::optional<QList<Resource>>> Importer::readAvailability(QString a
     // App Store Connect includes at most 50 territory availabilities with the availability, and
     // an app is usually offered in far more: read them from their own paged list instead.
     const auto availability = co_await readTolerated(appPath(appID) + QStringLiteral("/appAvailabilityV2"), availabilityQuery());
-    if (!availability || availability->data.isEmpty())
+    if (!availability)
         co_return std::nullopt;
+    // An answer without an availability was read: the app is offered nowhere.
+    if (availability->data.isEmpty())
+        co_return QList<Resource>();
     const QString territoriesPath =
         QStringLiteral("/v2/appAvailabilities/") + availability->data.first().id + QStringLiteral("/territoryAvailabilities");
     const auto territories = co_await readTolerated(territoriesPath, territoryAvailabilitiesQuery(), pageLimit);

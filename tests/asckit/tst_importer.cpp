@@ -32,6 +32,7 @@ private Q_SLOTS:
     void failedSideReadsLeaveFactsUnread_data();
     void failedSideReadsLeaveFactsUnread();
     void clientDestroyedDuringImportEndsOffline();
+    void availabilityWithoutDataCountsNoTerritory();
 
 private:
     struct Outcome {
@@ -461,6 +462,20 @@ void TestImporter::clientDestroyedDuringImportEndsOffline()
     // Nothing is asked after the versions came back.
     QCOMPARE(outcome.stages.last(), Importer::Stage::locales);
     QVERIFY(m_server->requests("GET", "/v1/apps/42/appInfos").isEmpty());
+}
+
+void TestImporter::availabilityWithoutDataCountsNoTerritory()
+{
+    const QString appID = m_model->addRealisticApp();
+    m_model->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path.endsWith("/appAvailabilityV2"))
+            return ScriptedAnswer::json(200, R"({"data":[]})");
+        return std::nullopt;
+    });
+    const Outcome outcome = runImport(appID);
+    QVERIFY(outcome.result);
+    QCOMPARE(outcome.result->submission.availableTerritories, std::optional<qint64>(0));
+    QVERIFY(outcome.result->unreadFacts.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

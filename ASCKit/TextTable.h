@@ -12,22 +12,26 @@ struct TextPair {
     const char16_t *value;
 };
 
+// The other side of the first row whose `from` side is the text.
 template<std::size_t N>
-[[nodiscard]] std::optional<QString> valueFor(const TextPair (&table)[N], QStringView key)
+[[nodiscard]] std::optional<QString> lookUp(const TextPair (&table)[N], QStringView text,
+                                            const char16_t *TextPair::*from, const char16_t *TextPair::*to)
 {
     for (const TextPair &row : table) {
-        if (key == QStringView(row.key))
-            return QString::fromUtf16(row.value);
+        if (text == QStringView(row.*from))
+            return QString::fromUtf16(row.*to);
     }
     return std::nullopt;
 }
 
 template<std::size_t N>
+[[nodiscard]] std::optional<QString> valueFor(const TextPair (&table)[N], QStringView key)
+{
+    return lookUp(table, key, &TextPair::key, &TextPair::value);
+}
+
+template<std::size_t N>
 [[nodiscard]] std::optional<QString> keyFor(const TextPair (&table)[N], QStringView value)
 {
-    for (const TextPair &row : table) {
-        if (value == QStringView(row.value))
-            return QString::fromUtf16(row.key);
-    }
-    return std::nullopt;
+    return lookUp(table, value, &TextPair::value, &TextPair::key);
 }

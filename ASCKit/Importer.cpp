@@ -175,6 +175,8 @@ QString Importer::stateTitle(const QString &constant)
     return StateWording::stateTitle(constant);
 }
 
+// Each read is started in a statement of its own and then awaited, so that no temporary of the
+// call lives across a suspension (GCC 12 mishandles some of them).
 QCoro::Task<ASCResult<Document>> Importer::read(QString path, Query query, int pages)
 {
     ASCClient *client = m_client.data();
@@ -195,7 +197,8 @@ QCoro::Task<std::optional<Document>> Importer::readTolerated(QString path, Query
 
 QCoro::Task<ASCResult<QList<ImportedListing::App>>> Importer::listApps()
 {
-    const auto apps = co_await read(QStringLiteral("/v1/apps"), appListQuery(), pageLimit);
+    auto appsRead = read(QStringLiteral("/v1/apps"), appListQuery(), pageLimit);
+    const auto apps = co_await appsRead;
     if (!apps)
         co_return apps.error();
     QList<ImportedListing::App> result;
@@ -206,8 +209,9 @@ QCoro::Task<ASCResult<QList<ImportedListing::App>>> Importer::listApps()
 
 QCoro::Task<ASCResult<QList<ImportedListing::ScreenshotSet>>> Importer::readScreenshotSets(QString localizationID)
 {
-    const QString path = QStringLiteral("/v1/appStoreVersionLocalizations/") + localizationID + QStringLiteral("/appScreenshotSets");
-    const auto sets = co_await read(path, screenshotSetsQuery());
+    auto setsRead = read(QStringLiteral("/v1/appStoreVersionLocalizations/") + localizationID + QStringLiteral("/appScreenshotSets"),
+                         screenshotSetsQuery());
+    const auto sets = co_await setsRead;
     if (!sets)
         co_return sets.error();
     co_return ImporterFacts::screenshotSets(*sets);
@@ -275,15 +279,17 @@ QCoro::Task<std::optional<QList<Resource>>> Importer::readAvailability(QString a
 {
     // App Store Connect includes at most 50 territory availabilities with the availability, and
     // an app is usually offered in far more: read them from their own paged list instead.
-    const auto availability = co_await readTolerated(appPath(appID) + QStringLiteral("/appAvailabilityV2"), availabilityQuery());
+    auto availabilityRead = readTolerated(appPath(appID) + QStringLiteral("/appAvailabilityV2"), availabilityQuery());
+    const auto availability = co_await availabilityRead;
     if (!availability)
         co_return std::nullopt;
     // An answer without an availability was read: the app is offered nowhere.
     if (availability->data.isEmpty())
         co_return QList<Resource>();
-    const QString territoriesPath =
-        QStringLiteral("/v2/appAvailabilities/") + availability->data.first().id + QStringLiteral("/territoryAvailabilities");
-    const auto territories = co_await readTolerated(territoriesPath, territoryAvailabilitiesQuery(), pageLimit);
+    auto territoriesRead = readTolerated(QStringLiteral("/v2/appAvailabilities/") + availability->data.first().id
+                                             + QStringLiteral("/territoryAvailabilities"),
+                                         territoryAvailabilitiesQuery(), pageLimit);
+    const auto territories = co_await territoriesRead;
     if (!territories)
         co_return std::nullopt;
     co_return territories->data;
@@ -303,7 +309,8 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     };
 
     report(Stage::app);
-    const auto appDocument = co_await read(base, appQuery());
+    auto appRead = read(base, appQuery());
+    const auto appDocument = co_await appRead;
     if (!appDocument)
         co_return appDocument.error();
     if (appDocument->data.isEmpty())
@@ -312,7 +319,8 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const ImportedListing::App app = ImporterFacts::makeApp(appResource);
 
     report(Stage::version);
-    const auto versions = co_await read(base + QStringLiteral("/appStoreVersions"), versionsQuery());
+    auto versionsRead = read(base + QStringLiteral("/appStoreVersions"), versionsQuery());
+    const auto versions = co_await versionsRead;
     if (!versions)
         co_return versions.error();
     const auto chosen = ImporterFacts::chooseVersion(*versions);
@@ -321,7 +329,8 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const QList<Resource> versionLocalizations = versions->related(chosen->resource, QStringLiteral("appStoreVersionLocalizations"));
 
     report(Stage::locales);
-    const auto appInfos = co_await read(base + QStringLiteral("/appInfos"), appInfosQuery());
+    auto appInfosRead = read(base + QStringLiteral("/appInfos"), appInfosQuery());
+    const auto appInfos = co_await appInfosRead;
     if (!appInfos)
         co_return appInfos.error();
     const auto appInfo = ImporterFacts::chooseAppInfo(*appInfos);
@@ -330,7 +339,8 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const QList<Resource> infoLocalizations = appInfos->related(*appInfo, QStringLiteral("appInfoLocalizations"));
 
     report(Stage::media);
-    const auto sets = co_await readAllScreenshotSets(versionLocalizations);
+    auto setsRead = readAllScreenshotSets(versionLocalizations);
+    const auto sets = co_await setsRead;
     if (!sets)
         co_return sets.error();
     QHash<QString, QList<ImportedListing::ScreenshotSet>> setsByLocalization;

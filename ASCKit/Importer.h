@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-
 // Reads one app from App Store Connect, GET only, into an ImportedListing; also lists the apps a
 // key can see. Every request goes through the connection's client; a client destroyed during an
 // import ends it offline. An importer must outlive its runs.

@@ -1,6 +1,7 @@
 #include "ASCCategory.h"
 
 #include "StateWording.h"
+#include "TextTable.h"
 
 #include <QStringList>
 
@@ -8,12 +9,7 @@ namespace ASCCategory {
 
 namespace {
 
-struct CategoryRow {
-    const char16_t *id;
-    const char16_t *name;
-};
-
-constexpr CategoryRow categoryTable[] = {
+constexpr TextPair categoryTable[] = {
     {u"HEALTH_AND_FITNESS", u"Health & Fitness"},
     {u"FOOD_AND_DRINK", u"Food & Drink"},
     {u"GRAPHICS_AND_DESIGN", u"Graphics & Design"},
@@ -27,19 +23,15 @@ constexpr CategoryRow categoryTable[] = {
 
 QString name(const QString &categoryID)
 {
-    for (const CategoryRow &row : categoryTable) {
-        if (categoryID == QStringView(row.id))
-            return QString::fromUtf16(row.name);
-    }
+    if (auto tabled = valueFor(categoryTable, categoryID))
+        return *tabled;
     return StateWording::stateTitle(categoryID);
 }
 
 QString id(const QString &displayName)
 {
-    for (const CategoryRow &row : categoryTable) {
-        if (displayName == QStringView(row.name))
-            return QString::fromUtf16(row.id);
-    }
+    if (auto tabled = keyFor(categoryTable, displayName))
+        return *tabled;
     return displayName.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('_')).toUpper();
 }
 

@@ -30,6 +30,23 @@ QString errorSummary(const QByteArray &body)
     return document ? document->summary() : QString();
 }
 
+// How a request fails on an answer that is neither a success nor retried; the detail is the
+// error document's summary.
+ASCError refusal(int status, const QByteArray &body)
+{
+    const QString detail = errorSummary(body);
+    switch (status) {
+    case 401:
+        return ASCError::unauthorized();
+    case 403:
+        return ASCError::forbidden(detail);
+    case 404:
+        return ASCError::notFound(detail);
+    default:
+        return ASCError::server(status, detail);
+    }
+}
+
 // The decoder's description, cut to 160 characters as the user sees them (grapheme clusters).
 QString decodingDetail(const QString &description)
 {
@@ -291,17 +308,7 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
             ++attempt;
             continue;
         }
-        const QString detail = errorSummary(response.body);
-        switch (response.status) {
-        case 401:
-            co_return ASCError::unauthorized();
-        case 403:
-            co_return ASCError::forbidden(detail);
-        case 404:
-            co_return ASCError::notFound(detail);
-        default:
-            co_return ASCError::server(response.status, detail);
-        }
+        co_return refusal(response.status, response.body);
     }
 }
 
@@ -354,21 +361,12 @@ QCoro::Task<ASCResult<std::optional<Document>>> ASCClient::send(QByteArray metho
             co_return std::optional<Document>();
         co_return Document::decode(response.body);
     }
-    const QString detail = errorSummary(response.body);
-    switch (response.status) {
-    case 401:
-        co_return ASCError::unauthorized();
-    case 403:
-        co_return ASCError::forbidden(detail);
-    case 404:
-        co_return ASCError::notFound(detail);
-    case 409:
-        co_return ASCError::conflict(detail);
-    case 429:
+    // Writes are never retried: a refusal for the rate is the caller's to wait out.
+    if (response.status == 409)
+        co_return ASCError::conflict(errorSummary(response.body));
+    if (response.status == 429)
         co_return ASCError::rateLimited();
-    default:
-        co_return ASCError::server(response.status, detail);
-    }
+    co_return refusal(response.status, response.body);
 }
 
 QCoro::Task<ASCResult<void>> ASCClient::upload(QByteArray bytes, QUrl url, QByteArray method, Headers headers)
@@ -428,17 +426,7 @@ QCoro::Task<ASCResult<QByteArray>> ASCClient::getData(QString path, Query query,
     const Response &response = sent.value();
     if (response.status >= 200 && response.status <= 299)
         co_return response.body;
-    const QString detail = errorSummary(response.body);
-    switch (response.status) {
-    case 401:
-        co_return ASCError::unauthorized();
-    case 403:
-        co_return ASCError::forbidden(detail);
-    case 404:
-        co_return ASCError::notFound(detail);
-    default:
-        co_return ASCError::server(response.status, detail);
-    }
+    co_return refusal(response.status, response.body);
 }
 
 QCoro::Task<ASCResult<QByteArray>> ASCClient::downloadReport(QUrl url)

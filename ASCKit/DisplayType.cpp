@@ -1,5 +1,6 @@
 #include "DisplayType.h"
 
+#include "TextTable.h"
 #include "listing/DisplaySizes.h"
 
 #include <QTextBoundaryFinder>
@@ -10,13 +11,8 @@ namespace DisplayType {
 
 namespace {
 
-struct TitleRow {
-    const char16_t *displayType;
-    const char16_t *title;
-};
-
 // The inch sign is U+2033 DOUBLE PRIME.
-constexpr TitleRow titleTable[] = {
+constexpr TextPair titleTable[] = {
     {u"APP_IPHONE_67", u"iPhone 6.9″"},
     {u"APP_IPHONE_65", u"iPhone 6.5″"},
     {u"APP_IPHONE_61", u"iPhone 6.3″ / 6.1″"},
@@ -66,10 +62,8 @@ QString capitaliseWords(const QString &text)
 
 QString title(const QString &displayType)
 {
-    for (const TitleRow &row : titleTable) {
-        if (displayType == QStringView(row.displayType))
-            return QString::fromUtf16(row.title);
-    }
+    if (auto tabled = valueFor(titleTable, displayType))
+        return *tabled;
     QString words = displayType;
     words.remove(QStringLiteral("APP_"));
     words.replace(QLatin1Char('_'), QLatin1Char(' '));

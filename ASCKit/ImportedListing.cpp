@@ -12,58 +12,68 @@ namespace {
 template<typename T>
 using Member = std::optional<std::optional<T>>;
 
-Member<QString> readText(const QJsonObject &object, const QString &key)
+// A missing or null member reads as absent; otherwise `convert` gives the value, or nothing
+// when the member has the wrong type.
+template<typename T, typename Convert>
+Member<T> readMember(const QJsonObject &object, const QString &key, Convert convert)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
-        return std::optional<QString>();
-    if (!value.isString())
+        return std::optional<T>();
+    std::optional<T> converted = convert(value);
+    if (!converted)
         return std::nullopt;
-    return std::optional<QString>(value.toString());
+    return converted;
+}
+
+Member<QString> readText(const QJsonObject &object, const QString &key)
+{
+    return readMember<QString>(object, key, [](const QJsonValue &value) -> std::optional<QString> {
+        if (!value.isString())
+            return std::nullopt;
+        return value.toString();
+    });
 }
 
 Member<bool> readBool(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::optional<bool>();
-    if (!value.isBool())
-        return std::nullopt;
-    return std::optional<bool>(value.toBool());
+    return readMember<bool>(object, key, [](const QJsonValue &value) -> std::optional<bool> {
+        if (!value.isBool())
+            return std::nullopt;
+        return value.toBool();
+    });
 }
 
 Member<qint64> readInteger(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::optional<qint64>();
-    if (!value.isDouble())
-        return std::nullopt;
-    // A fraction or a number outside 64 bits is not an integer.
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number)
-        return std::nullopt;
-    constexpr qint64 noValue = std::numeric_limits<qint64>::min();
-    const qint64 integer = value.toInteger(noValue);
-    if (integer == noValue && number != -9223372036854775808.0)
-        return std::nullopt;
-    return std::optional<qint64>(integer);
+    return readMember<qint64>(object, key, [](const QJsonValue &value) -> std::optional<qint64> {
+        if (!value.isDouble())
+            return std::nullopt;
+        // A fraction or a number outside 64 bits is not an integer.
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::trunc(number) != number)
+            return std::nullopt;
+        constexpr qint64 noValue = std::numeric_limits<qint64>::min();
+        const qint64 integer = value.toInteger(noValue);
+        if (integer == noValue && number != -9223372036854775808.0)
+            return std::nullopt;
+        return integer;
+    });
 }
 
 Member<QStringList> readTexts(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::optional<QStringList>();
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList texts;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
+    return readMember<QStringList>(object, key, [](const QJsonValue &value) -> std::optional<QStringList> {
+        if (!value.isArray())
             return std::nullopt;
-        texts.append(element.toString());
-    }
-    return std::optional<QStringList>(texts);
+        QStringList texts;
+        for (const QJsonValue &element : value.toArray()) {
+            if (!element.isString())
+                return std::nullopt;
+            texts.append(element.toString());
+        }
+        return texts;
+    });
 }
 
 template<typename T>

@@ -8,6 +8,11 @@
 
 namespace {
 
+QString appPath(const QString &appID)
+{
+    return QStringLiteral("/v1/apps/") + appID;
+}
+
 QString ageRatingFields()
 {
     return ImporterFacts::ageRatingQuestionKeys().join(QLatin1Char(','));
@@ -170,9 +175,30 @@ QString Importer::stateTitle(const QString &constant)
     return StateWording::stateTitle(constant);
 }
 
+// Each read is started in a statement of its own and then awaited, so that no temporary of the
+// call lives across a suspension (GCC 12 mishandles some of them).
+QCoro::Task<ASCResult<Document>> Importer::read(QString path, Query query, int pages)
+{
+    ASCClient *client = m_client.data();
+    if (!client)
+        co_return ASCError::offline();
+    if (pages > 1)
+        co_return co_await client->getAll(path, query, pages);
+    co_return co_await client->get(path, query);
+}
+
+QCoro::Task<std::optional<Document>> Importer::readTolerated(QString path, Query query, int pages)
+{
+    auto result = co_await read(path, query, pages);
+    if (!result)
+        co_return std::nullopt;
+    co_return std::move(result).value();
+}
+
 QCoro::Task<ASCResult<QList<ImportedListing::App>>> Importer::listApps()
 {
-    const auto apps = co_await m_client->getAll(QStringLiteral("/v1/apps"), appListQuery(), pageLimit);
+    auto appsRead = read(QStringLiteral("/v1/apps"), appListQuery(), pageLimit);
+    const auto apps = co_await appsRead;
     if (!apps)
         co_return apps.error();
     QList<ImportedListing::App> result;
@@ -183,9 +209,9 @@ QCoro::Task<ASCResult<QList<ImportedListing::App>>> Importer::listApps()
 
 QCoro::Task<ASCResult<QList<ImportedListing::ScreenshotSet>>> Importer::readScreenshotSets(QString localizationID)
 {
-    const auto sets = co_await m_client->get(
-        QStringLiteral("/v1/appStoreVersionLocalizations/") + localizationID + QStringLiteral("/appScreenshotSets"),
-        screenshotSetsQuery());
+    auto setsRead = read(QStringLiteral("/v1/appStoreVersionLocalizations/") + localizationID + QStringLiteral("/appScreenshotSets"),
+                         screenshotSetsQuery());
+    const auto sets = co_await setsRead;
     if (!sets)
         co_return sets.error();
     co_return ImporterFacts::screenshotSets(*sets);
@@ -228,54 +254,42 @@ QCoro::Task<ASCResult<QList<QList<ImportedListing::ScreenshotSet>>>> Importer::r
     co_return shared->results;
 }
 
-QCoro::Task<std::optional<Document>> Importer::tolerant(QCoro::Task<ASCResult<Document>> read)
-{
-    auto result = co_await read;
-    if (!result)
-        co_return std::nullopt;
-    co_return std::move(result).value();
-}
-
 QCoro::Task<std::optional<Document>> Importer::readInAppPurchases(QString appID)
 {
-    co_return co_await tolerant(
-        m_client->getAll(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/inAppPurchasesV2"), inAppPurchasesQuery(), pageLimit));
+    return readTolerated(appPath(appID) + QStringLiteral("/inAppPurchasesV2"), inAppPurchasesQuery(), pageLimit);
 }
 
 QCoro::Task<std::optional<Document>> Importer::readSubscriptionGroups(QString appID)
 {
-    co_return co_await tolerant(m_client->getAll(
-        QStringLiteral("/v1/apps/") + appID + QStringLiteral("/subscriptionGroups"),
-        subscriptionGroupsQuery(),
-        pageLimit));
+    return readTolerated(appPath(appID) + QStringLiteral("/subscriptionGroups"), subscriptionGroupsQuery(), pageLimit);
 }
 
 QCoro::Task<std::optional<Document>> Importer::readPriceSchedule(QString appID)
 {
-    co_return co_await tolerant(m_client->get(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/appPriceSchedule"),
-                                              priceScheduleQuery()));
+    return readTolerated(appPath(appID) + QStringLiteral("/appPriceSchedule"), priceScheduleQuery());
 }
 
 QCoro::Task<std::optional<Document>> Importer::readManualPrices(QString scheduleID, QString territoryID)
 {
-    co_return co_await tolerant(m_client->get(
-        QStringLiteral("/v1/appPriceSchedules/") + scheduleID + QStringLiteral("/manualPrices"),
-        manualPricesQuery(territoryID)));
+    return readTolerated(QStringLiteral("/v1/appPriceSchedules/") + scheduleID + QStringLiteral("/manualPrices"),
+                         manualPricesQuery(territoryID));
 }
 
 QCoro::Task<std::optional<QList<Resource>>> Importer::readAvailability(QString appID)
 {
     // App Store Connect includes at most 50 territory availabilities with the availability, and
     // an app is usually offered in far more: read them from their own paged list instead.
-    const auto availability = co_await tolerant(
-        m_client->get(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/appAvailabilityV2"),
-                      availabilityQuery()));
-    if (!availability || availability->data.isEmpty())
+    auto availabilityRead = readTolerated(appPath(appID) + QStringLiteral("/appAvailabilityV2"), availabilityQuery());
+    const auto availability = co_await availabilityRead;
+    if (!availability)
         co_return std::nullopt;
-    const auto territories = co_await tolerant(m_client->getAll(
-        QStringLiteral("/v2/appAvailabilities/") + availability->data.first().id + QStringLiteral("/territoryAvailabilities"),
-        territoryAvailabilitiesQuery(),
-        pageLimit));
+    // An answer without an availability was read: the app is offered nowhere.
+    if (availability->data.isEmpty())
+        co_return QList<Resource>();
+    auto territoriesRead = readTolerated(QStringLiteral("/v2/appAvailabilities/") + availability->data.first().id
+                                             + QStringLiteral("/territoryAvailabilities"),
+                                         territoryAvailabilitiesQuery(), pageLimit);
+    const auto territories = co_await territoriesRead;
     if (!territories)
         co_return std::nullopt;
     co_return territories->data;
@@ -283,20 +297,20 @@ QCoro::Task<std::optional<QList<Resource>>> Importer::readAvailability(QString a
 
 QCoro::Task<std::optional<Document>> Importer::readReviewSubmissions(QString appID)
 {
-    co_return co_await tolerant(m_client->get(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/reviewSubmissions"),
-                                              reviewSubmissionsQuery()));
+    return readTolerated(appPath(appID) + QStringLiteral("/reviewSubmissions"), reviewSubmissionsQuery());
 }
 
 QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress progress)
 {
-    const QString appPath = QStringLiteral("/v1/apps/") + appID;
+    const QString base = appPath(appID);
     const auto report = [&progress](Stage stage) {
         if (progress)
             progress(stage);
     };
 
     report(Stage::app);
-    const auto appDocument = co_await m_client->get(appPath, appQuery());
+    auto appRead = read(base, appQuery());
+    const auto appDocument = co_await appRead;
     if (!appDocument)
         co_return appDocument.error();
     if (appDocument->data.isEmpty())
@@ -305,7 +319,8 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const ImportedListing::App app = ImporterFacts::makeApp(appResource);
 
     report(Stage::version);
-    const auto versions = co_await m_client->get(appPath + QStringLiteral("/appStoreVersions"), versionsQuery());
+    auto versionsRead = read(base + QStringLiteral("/appStoreVersions"), versionsQuery());
+    const auto versions = co_await versionsRead;
     if (!versions)
         co_return versions.error();
     const auto chosen = ImporterFacts::chooseVersion(*versions);
@@ -314,7 +329,8 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const QList<Resource> versionLocalizations = versions->related(chosen->resource, QStringLiteral("appStoreVersionLocalizations"));
 
     report(Stage::locales);
-    const auto appInfos = co_await m_client->get(appPath + QStringLiteral("/appInfos"), appInfosQuery());
+    auto appInfosRead = read(base + QStringLiteral("/appInfos"), appInfosQuery());
+    const auto appInfos = co_await appInfosRead;
     if (!appInfos)
         co_return appInfos.error();
     const auto appInfo = ImporterFacts::chooseAppInfo(*appInfos);
@@ -323,7 +339,8 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     const QList<Resource> infoLocalizations = appInfos->related(*appInfo, QStringLiteral("appInfoLocalizations"));
 
     report(Stage::media);
-    const auto sets = co_await readAllScreenshotSets(versionLocalizations);
+    auto setsRead = readAllScreenshotSets(versionLocalizations);
+    const auto sets = co_await setsRead;
     if (!sets)
         co_return sets.error();
     QHash<QString, QList<ImportedListing::ScreenshotSet>> setsByLocalization;
@@ -389,6 +406,9 @@ QCoro::Task<ASCResult<ImportedListing>> Importer::run(QString appID, Progress pr
     else
         listing.unreadFacts.append(QStringLiteral("availableTerritories"));
 
+    // The count is read on the client, which may have gone while the side reads ran.
+    if (!m_client)
+        co_return ASCError::offline();
     report(Stage::done);
     listing.importedAt = m_clock ? m_clock->now() : SystemClock().now();
     listing.requestCount = m_client->requestLog().size();

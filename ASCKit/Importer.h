@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ASCClient.h"
 #include "ASCError.h"
 #include "Clock.h"
 #include "ImportedListing.h"
@@ -9,14 +10,14 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
 
-class ASCClient;
-
 // Reads one app from App Store Connect, GET only, into an ImportedListing; also lists the apps a
-// key can see. Every request goes through the connection's client. An importer must outlive its runs.
+// key can see. Every request goes through the connection's client; a client destroyed during an
+// import ends it offline. An importer must outlive its runs.
 class Importer
 {
 public:
@@ -69,8 +70,11 @@ public:
     static constexpr int pageLimit = 10;
 
 private:
-    QCoro::Task<std::optional<Document>> tolerant(QCoro::Task<ASCResult<Document>> read);
+    // One page, or up to `pages` pages joined.
+    [[nodiscard]] QCoro::Task<ASCResult<Document>> read(QString path, Query query, int pages = 1);
+    // The same, with any failure read as nothing.
+    [[nodiscard]] QCoro::Task<std::optional<Document>> readTolerated(QString path, Query query, int pages = 1);
 
-    ASCClient *m_client;
+    QPointer<ASCClient> m_client;
     const Clock *m_clock;
 };

@@ -86,23 +86,14 @@ std::optional<Resource::RelationshipData> decodeRelationshipData(const QJsonValu
 
 std::optional<Resource> decodeResource(const QJsonValue &json, const QString &where, QString *error)
 {
-    if (!json.isObject()) {
-        setError(error, mismatch(where, QStringLiteral("an object"), json));
+    // A resource is identified as a linkage is: an object with the strings "type" and "id".
+    const auto identity = decodeLinkage(json, where, error);
+    if (!identity)
         return std::nullopt;
-    }
     const QJsonObject object = json.toObject();
     Resource resource;
-    for (const char *key : {"type", "id"}) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isString()) {
-            setError(error, value.isUndefined()
-                                ? QStringLiteral("No value for \"%1\" at %2.").arg(QLatin1String(key), where)
-                                : mismatch(where + QLatin1Char('.') + QLatin1String(key), QStringLiteral("a string"), value));
-            return std::nullopt;
-        }
-    }
-    resource.type = object.value(QLatin1String("type")).toString();
-    resource.id = object.value(QLatin1String("id")).toString();
+    resource.type = identity->type;
+    resource.id = identity->id;
 
     const QJsonValue attributes = object.value(QLatin1String("attributes"));
     if (!attributes.isUndefined() && !attributes.isNull()) {

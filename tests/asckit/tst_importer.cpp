@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 class TestImporter : public QObject
 {
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void cleanup();
     void stagesHaveTheirTexts();
     void fullImportOfARealisticApp();
+    void requestsAskForWhatTheyRead_data();
+    void requestsAskForWhatTheyRead();
     void versionChoice_data();
     void versionChoice();
     void missingPiecesFailWithTheirSentences_data();
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void failedSidePageLeavesCommerceUnknown();
     void failedSideReadsLeaveFactsUnread_data();
     void failedSideReadsLeaveFactsUnread();
+    void clientDestroyedDuringImportEndsOffline();
+    void availabilityWithoutDataCountsNoTerritory();
 
 private:
     struct Outcome {
@@ -234,6 +239,71 @@ void TestImporter::fullImportOfARealisticApp()
     QVERIFY(m_server->requests("GET", "/v1/appStoreVersionLocalizations/old-en-US/appScreenshotSets").isEmpty());
 }
 
+void TestImporter::requestsAskForWhatTheyRead_data()
+{
+    QTest::addColumn<QString>("path"); // {app} stands for the app id
+    QTest::addColumn<QStringList>("query");
+
+    const QString ageRating = ImporterFacts::ageRatingQuestionKeys().join(',');
+    QTest::newRow("app") << "/v1/apps/{app}"
+                         << QStringList{"fields[apps]=name,bundleId,sku,primaryLocale,contentRightsDeclaration"};
+    QTest::newRow("versions")
+        << "/v1/apps/{app}/appStoreVersions"
+        << QStringList{"fields[appStoreReviewDetails]=contactFirstName,contactLastName,contactPhone,contactEmail,demoAccountName,demoAccountRequired,notes",
+                       "fields[appStoreVersionLocalizations]=description,locale,keywords,marketingUrl,promotionalText,supportUrl,whatsNew",
+                       "fields[appStoreVersions]=platform,versionString,appStoreState,appVersionState,copyright,createdDate,appStoreVersionLocalizations,build,appStoreReviewDetail",
+                       "fields[builds]=version,uploadedDate,processingState,usesNonExemptEncryption,expired",
+                       "include=appStoreVersionLocalizations,build,appStoreReviewDetail", "limit=10",
+                       "limit[appStoreVersionLocalizations]=50"};
+    QTest::newRow("app infos")
+        << "/v1/apps/{app}/appInfos"
+        << QStringList{"fields[ageRatingDeclarations]=" + ageRating,
+                       "fields[appInfoLocalizations]=locale,name,subtitle,privacyPolicyUrl",
+                       "fields[appInfos]=state,appInfoLocalizations,primaryCategory,secondaryCategory,ageRatingDeclaration",
+                       "include=appInfoLocalizations,primaryCategory,secondaryCategory,ageRatingDeclaration", "limit=5",
+                       "limit[appInfoLocalizations]=50"};
+    QTest::newRow("screenshot sets")
+        << "/v1/appStoreVersionLocalizations/61153520-c5df-40a1-bb2b-e09cbfc33fe9/appScreenshotSets"
+        << QStringList{"fields[appScreenshotSets]=screenshotDisplayType,appScreenshots",
+                       "fields[appScreenshots]=fileName,imageAsset,assetDeliveryState,fileSize", "include=appScreenshots",
+                       "limit=50", "limit[appScreenshots]=10"};
+    QTest::newRow("in-app purchases") << "/v1/apps/{app}/inAppPurchasesV2"
+                                      << QStringList{"fields[inAppPurchases]=name,productId,inAppPurchaseType,state", "limit=200"};
+    QTest::newRow("subscription groups")
+        << "/v1/apps/{app}/subscriptionGroups"
+        << QStringList{"fields[subscriptionGroups]=referenceName,subscriptions",
+                       "fields[subscriptions]=name,productId,state,subscriptionPeriod", "include=subscriptions", "limit=50",
+                       "limit[subscriptions]=50"};
+    QTest::newRow("price schedule") << "/v1/apps/{app}/appPriceSchedule"
+                                    << QStringList{"fields[territories]=currency", "include=baseTerritory"};
+    QTest::newRow("manual prices")
+        << "/v1/appPriceSchedules/{app}/manualPrices"
+        << QStringList{"fields[appPricePoints]=customerPrice", "fields[appPrices]=startDate,endDate,appPricePoint",
+                       "filter[territory]=USA", "include=appPricePoint", "limit=50"};
+    QTest::newRow("availability") << "/v1/apps/{app}/appAvailabilityV2"
+                                  << QStringList{"fields[appAvailabilities]=availableInNewTerritories"};
+    QTest::newRow("territory availabilities") << "/v2/appAvailabilities/{app}/territoryAvailabilities"
+                                              << QStringList{"fields[territoryAvailabilities]=available", "limit=200"};
+    QTest::newRow("review submissions") << "/v1/apps/{app}/reviewSubmissions"
+                                        << QStringList{"fields[reviewSubmissions]=platform,state,submittedDate", "limit=5"};
+}
+
+void TestImporter::requestsAskForWhatTheyRead()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, query);
+
+    const QString appID = m_model->addRealisticApp();
+    QVERIFY(runImport(appID).result);
+    const auto requests = m_server->requests("GET", path.replace("{app}", appID));
+    QCOMPARE(requests.size(), 1);
+    QStringList items;
+    for (const auto &[name, value] : requests.first().query.queryItems(QUrl::FullyDecoded))
+        items.append(name + '=' + value);
+    items.sort();
+    QCOMPARE(items, query);
+}
+
 void TestImporter::versionChoice_data()
 {
     QTest::addColumn<QStringList>("rows");
@@ -371,6 +441,9 @@ void TestImporter::appListStopsAfterTenPages()
     QCOMPARE(apps->at(0).name, QStringLiteral("App 0"));
     QCOMPARE(apps->at(3), (ImportedListing::App{"103", "Untitled", "", "", "en-US"}));
     QCOMPARE(m_server->requests("GET", "/v1/apps").size(), 10);
+    const RecordedRequest first = m_server->requests("GET", "/v1/apps").first();
+    QCOMPARE(first.queryValue("fields[apps]"), QStringLiteral("name,bundleId,sku,primaryLocale"));
+    QCOMPARE(first.queryValue("limit"), QStringLiteral("200"));
 
     m_model->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         if (request.queryValue("cursor") == "4")
@@ -438,6 +511,41 @@ void TestImporter::failedSideReadsLeaveFactsUnread()
     QCOMPARE(listing.reviewSubmissionState.has_value(), !unread.contains("reviewSubmissionState"));
     if (failingPath == "/appPriceSchedule")
         QVERIFY(m_server->requests("GET", QStringLiteral("/v1/appPriceSchedules/%1/manualPrices").arg(appID)).isEmpty());
+}
+
+void TestImporter::clientDestroyedDuringImportEndsOffline()
+{
+    addSmallApp("42", {"1.0|PREPARE_FOR_SUBMISSION|2025"});
+    m_model->setAnswerDelay(40);
+    // The connection replaces its client while the versions are on their way.
+    m_model->setInterceptor([this](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path.endsWith("/appStoreVersions"))
+            QTimer::singleShot(5, this, [this] { m_client.reset(); });
+        return std::nullopt;
+    });
+    Outcome outcome;
+    Importer importer(*m_client, &m_clock);
+    outcome.result = QCoro::waitFor(importer.run("42", [&outcome](Importer::Stage stage) { outcome.stages.append(stage); }));
+    QVERIFY(!m_client);
+    QVERIFY(!outcome.result);
+    QCOMPARE(outcome.result.error().code(), ASCError::Code::offline);
+    // Nothing is asked after the versions came back.
+    QCOMPARE(outcome.stages.last(), Importer::Stage::locales);
+    QVERIFY(m_server->requests("GET", "/v1/apps/42/appInfos").isEmpty());
+}
+
+void TestImporter::availabilityWithoutDataCountsNoTerritory()
+{
+    const QString appID = m_model->addRealisticApp();
+    m_model->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path.endsWith("/appAvailabilityV2"))
+            return ScriptedAnswer::json(200, R"({"data":[]})");
+        return std::nullopt;
+    });
+    const Outcome outcome = runImport(appID);
+    QVERIFY(outcome.result);
+    QCOMPARE(outcome.result->submission.availableTerritories, std::optional<qint64>(0));
+    QVERIFY(outcome.result->unreadFacts.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestImporter)

@@ -134,95 +134,89 @@ FakeASCAppModel::Key FakeASCAppModel::addApp(const QString &id, const QJsonObjec
     return app;
 }
 
+FakeASCAppModel::Key FakeASCAppModel::addRelated(const Key &owner, const QString &relationshipName, const QString &type,
+                                                  const QString &id, const QJsonObject &attributes,
+                                                  std::initializer_list<const char *> ownRelationships)
+{
+    const Key added{type, id};
+    put(type, id, attributes);
+    if (isToOne(relationshipName))
+        relateOne(owner, relationshipName, added);
+    else
+        relate(owner, relationshipName, added);
+    for (const char *name : ownRelationships)
+        relationship(added, QLatin1String(name));
+    return added;
+}
+
 FakeASCAppModel::Key FakeASCAppModel::addVersion(const QString &appID, const QString &id, const QJsonObject &attributes)
 {
-    const Key version{QStringLiteral("appStoreVersions"), id};
-    put(version.type, id, attributes);
-    relate({QStringLiteral("apps"), appID}, QStringLiteral("appStoreVersions"), version);
-    for (const char *name : {"appStoreVersionLocalizations", "build", "appStoreReviewDetail"})
-        relationship(version, QLatin1String(name));
-    return version;
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("appStoreVersions"), QStringLiteral("appStoreVersions"),
+                      id, attributes, {"appStoreVersionLocalizations", "build", "appStoreReviewDetail"});
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addVersionLocalization(const QString &versionID, const QString &id,
                                                              const QJsonObject &attributes)
 {
-    const Key localization{QStringLiteral("appStoreVersionLocalizations"), id};
-    put(localization.type, id, attributes);
-    relate({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("appStoreVersionLocalizations"), localization);
-    relationship(localization, QStringLiteral("appScreenshotSets"));
-    return localization;
+    return addRelated({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("appStoreVersionLocalizations"),
+                      QStringLiteral("appStoreVersionLocalizations"), id, attributes, {"appScreenshotSets"});
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addScreenshotSet(const QString &localizationID, const QString &id,
                                                        const QString &displayType)
 {
-    const Key set{QStringLiteral("appScreenshotSets"), id};
-    put(set.type, id, QJsonObject{{QStringLiteral("screenshotDisplayType"), displayType}});
-    relate({QStringLiteral("appStoreVersionLocalizations"), localizationID}, QStringLiteral("appScreenshotSets"), set);
-    relationship(set, QStringLiteral("appScreenshots"));
-    return set;
+    return addRelated({QStringLiteral("appStoreVersionLocalizations"), localizationID}, QStringLiteral("appScreenshotSets"),
+                      QStringLiteral("appScreenshotSets"), id,
+                      QJsonObject{{QStringLiteral("screenshotDisplayType"), displayType}}, {"appScreenshots"});
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addScreenshot(const QString &setID, const QString &id, const QString &fileName,
                                                     int width, int height, const QString &deliveryState)
 {
-    const Key screenshot{QStringLiteral("appScreenshots"), id};
     const QString templateUrl = QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/PurpleSource211/v4/3c/5e/aa/"
                                                "%1/%2/{w}x{h}bb.{f}").arg(id, fileName);
-    put(screenshot.type, id,
-        QJsonObject{
-            {QStringLiteral("fileSize"), 1048576 + width},
-            {QStringLiteral("fileName"), fileName},
-            {QStringLiteral("sourceFileChecksum"), QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90")},
-            {QStringLiteral("imageAsset"), QJsonObject{{QStringLiteral("templateUrl"), templateUrl},
-                                                       {QStringLiteral("width"), width},
-                                                       {QStringLiteral("height"), height}}},
-            {QStringLiteral("assetToken"), QStringLiteral("PurpleSource211/v4/3c/5e/aa/%1/%2").arg(id, fileName)},
-            {QStringLiteral("assetType"), QStringLiteral("SCREENSHOT")},
-            {QStringLiteral("uploadOperations"), QJsonValue::Null},
-            {QStringLiteral("assetDeliveryState"), QJsonObject{{QStringLiteral("errors"), QJsonArray()},
-                                                               {QStringLiteral("warnings"), QJsonArray()},
-                                                               {QStringLiteral("state"), deliveryState}}},
-        });
-    relate({QStringLiteral("appScreenshotSets"), setID}, QStringLiteral("appScreenshots"), screenshot);
-    return screenshot;
+    const QJsonObject attributes{
+        {QStringLiteral("fileSize"), 1048576 + width},
+        {QStringLiteral("fileName"), fileName},
+        {QStringLiteral("sourceFileChecksum"), QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90")},
+        {QStringLiteral("imageAsset"), QJsonObject{{QStringLiteral("templateUrl"), templateUrl},
+                                                   {QStringLiteral("width"), width},
+                                                   {QStringLiteral("height"), height}}},
+        {QStringLiteral("assetToken"), QStringLiteral("PurpleSource211/v4/3c/5e/aa/%1/%2").arg(id, fileName)},
+        {QStringLiteral("assetType"), QStringLiteral("SCREENSHOT")},
+        {QStringLiteral("uploadOperations"), QJsonValue::Null},
+        {QStringLiteral("assetDeliveryState"), QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                                           {QStringLiteral("warnings"), QJsonArray()},
+                                                           {QStringLiteral("state"), deliveryState}}},
+    };
+    return addRelated({QStringLiteral("appScreenshotSets"), setID}, QStringLiteral("appScreenshots"),
+                      QStringLiteral("appScreenshots"), id, attributes);
 }
 
 FakeASCAppModel::Key FakeASCAppModel::setBuild(const QString &versionID, const QString &id, const QJsonObject &attributes)
 {
-    const Key build{QStringLiteral("builds"), id};
-    put(build.type, id, attributes);
-    relateOne({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("build"), build);
-    return build;
+    return addRelated({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("build"), QStringLiteral("builds"), id,
+                      attributes);
 }
 
 FakeASCAppModel::Key FakeASCAppModel::setReviewDetail(const QString &versionID, const QString &id,
                                                       const QJsonObject &attributes)
 {
-    const Key detail{QStringLiteral("appStoreReviewDetails"), id};
-    put(detail.type, id, attributes);
-    relateOne({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("appStoreReviewDetail"), detail);
-    return detail;
+    return addRelated({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("appStoreReviewDetail"),
+                      QStringLiteral("appStoreReviewDetails"), id, attributes);
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addAppInfo(const QString &appID, const QString &id, const QJsonObject &attributes)
 {
-    const Key info{QStringLiteral("appInfos"), id};
-    put(info.type, id, attributes);
-    relate({QStringLiteral("apps"), appID}, QStringLiteral("appInfos"), info);
-    for (const char *name : {"appInfoLocalizations", "primaryCategory", "secondaryCategory", "ageRatingDeclaration"})
-        relationship(info, QLatin1String(name));
-    return info;
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("appInfos"), QStringLiteral("appInfos"), id, attributes,
+                      {"appInfoLocalizations", "primaryCategory", "secondaryCategory", "ageRatingDeclaration"});
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addAppInfoLocalization(const QString &infoID, const QString &id,
                                                              const QJsonObject &attributes)
 {
-    const Key localization{QStringLiteral("appInfoLocalizations"), id};
-    put(localization.type, id, attributes);
-    relate({QStringLiteral("appInfos"), infoID}, QStringLiteral("appInfoLocalizations"), localization);
-    return localization;
+    return addRelated({QStringLiteral("appInfos"), infoID}, QStringLiteral("appInfoLocalizations"),
+                      QStringLiteral("appInfoLocalizations"), id, attributes);
 }
 
 void FakeASCAppModel::setCategory(const QString &infoID, const QString &relationshipName, const QString &categoryID)
@@ -235,51 +229,38 @@ void FakeASCAppModel::setCategory(const QString &infoID, const QString &relation
 
 FakeASCAppModel::Key FakeASCAppModel::setAgeRating(const QString &infoID, const QString &id, const QJsonObject &attributes)
 {
-    const Key declaration{QStringLiteral("ageRatingDeclarations"), id};
-    put(declaration.type, id, attributes);
-    relateOne({QStringLiteral("appInfos"), infoID}, QStringLiteral("ageRatingDeclaration"), declaration);
-    return declaration;
+    return addRelated({QStringLiteral("appInfos"), infoID}, QStringLiteral("ageRatingDeclaration"),
+                      QStringLiteral("ageRatingDeclarations"), id, attributes);
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addInAppPurchase(const QString &appID, const QString &id,
                                                        const QJsonObject &attributes)
 {
-    const Key purchase{QStringLiteral("inAppPurchases"), id};
-    put(purchase.type, id, attributes);
-    relate({QStringLiteral("apps"), appID}, QStringLiteral("inAppPurchasesV2"), purchase);
-    return purchase;
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("inAppPurchasesV2"), QStringLiteral("inAppPurchases"), id,
+                      attributes);
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addSubscriptionGroup(const QString &appID, const QString &id,
                                                            const QString &referenceName)
 {
-    const Key group{QStringLiteral("subscriptionGroups"), id};
-    put(group.type, id, QJsonObject{{QStringLiteral("referenceName"), referenceName}});
-    relate({QStringLiteral("apps"), appID}, QStringLiteral("subscriptionGroups"), group);
-    relationship(group, QStringLiteral("subscriptions"));
-    return group;
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("subscriptionGroups"), QStringLiteral("subscriptionGroups"),
+                      id, QJsonObject{{QStringLiteral("referenceName"), referenceName}}, {"subscriptions"});
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addSubscription(const QString &groupID, const QString &id,
                                                       const QJsonObject &attributes)
 {
-    const Key subscription{QStringLiteral("subscriptions"), id};
-    put(subscription.type, id, attributes);
-    relate({QStringLiteral("subscriptionGroups"), groupID}, QStringLiteral("subscriptions"), subscription);
-    return subscription;
+    return addRelated({QStringLiteral("subscriptionGroups"), groupID}, QStringLiteral("subscriptions"),
+                      QStringLiteral("subscriptions"), id, attributes);
 }
 
 FakeASCAppModel::Key FakeASCAppModel::setPriceSchedule(const QString &appID, const QString &id,
                                                        const QString &territoryID, const QString &currency)
 {
-    const Key schedule{QStringLiteral("appPriceSchedules"), id};
-    put(schedule.type, id, QJsonObject());
-    relateOne({QStringLiteral("apps"), appID}, QStringLiteral("appPriceSchedule"), schedule);
-    const Key territory{QStringLiteral("territories"), territoryID};
-    put(territory.type, territoryID, QJsonObject{{QStringLiteral("currency"), currency}});
-    relateOne(schedule, QStringLiteral("baseTerritory"), territory);
-    relationship(schedule, QStringLiteral("manualPrices"));
-    relationship(schedule, QStringLiteral("automaticPrices"));
+    const Key schedule = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("appPriceSchedule"),
+                                    QStringLiteral("appPriceSchedules"), id, QJsonObject(), {"manualPrices", "automaticPrices"});
+    addRelated(schedule, QStringLiteral("baseTerritory"), QStringLiteral("territories"), territoryID,
+               QJsonObject{{QStringLiteral("currency"), currency}});
     return schedule;
 }
 
@@ -287,13 +268,10 @@ FakeASCAppModel::Key FakeASCAppModel::addManualPrice(const QString &scheduleID, 
                                                      const QString &territoryID, const QJsonObject &attributes,
                                                      const QString &customerPrice)
 {
-    const Key price{QStringLiteral("appPrices"), id};
-    put(price.type, id, attributes);
-    relate({QStringLiteral("appPriceSchedules"), scheduleID}, QStringLiteral("manualPrices"), price);
-    const Key point{QStringLiteral("appPricePoints"), id + QStringLiteral("-point")};
-    put(point.type, point.id, QJsonObject{{QStringLiteral("customerPrice"), customerPrice},
-                                          {QStringLiteral("proceeds"), customerPrice}});
-    relateOne(price, QStringLiteral("appPricePoint"), point);
+    const Key price = addRelated({QStringLiteral("appPriceSchedules"), scheduleID}, QStringLiteral("manualPrices"),
+                                 QStringLiteral("appPrices"), id, attributes);
+    addRelated(price, QStringLiteral("appPricePoint"), QStringLiteral("appPricePoints"), id + QStringLiteral("-point"),
+               QJsonObject{{QStringLiteral("customerPrice"), customerPrice}, {QStringLiteral("proceeds"), customerPrice}});
     const Key territory{QStringLiteral("territories"), territoryID};
     if (!contains(territory))
         put(territory.type, territoryID, QJsonObject());
@@ -304,20 +282,19 @@ FakeASCAppModel::Key FakeASCAppModel::addManualPrice(const QString &scheduleID, 
 FakeASCAppModel::Key FakeASCAppModel::setAvailability(const QString &appID, const QString &id,
                                                       const QList<std::pair<QString, bool>> &territories)
 {
-    const Key availability{QStringLiteral("appAvailabilities"), id};
-    put(availability.type, id, QJsonObject{{QStringLiteral("availableInNewTerritories"), false}});
-    relateOne({QStringLiteral("apps"), appID}, QStringLiteral("appAvailabilityV2"), availability);
-    relationship(availability, QStringLiteral("territoryAvailabilities"));
+    const Key availability = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("appAvailabilityV2"),
+                                        QStringLiteral("appAvailabilities"), id,
+                                        QJsonObject{{QStringLiteral("availableInNewTerritories"), false}},
+                                        {"territoryAvailabilities"});
     for (const auto &[territory, available] : territories) {
-        const Key entry{QStringLiteral("territoryAvailabilities"), id + QLatin1Char('-') + territory};
-        put(entry.type, entry.id,
-            QJsonObject{{QStringLiteral("available"), available},
-                        {QStringLiteral("releaseDate"), QStringLiteral("2024-02-26")},
-                        {QStringLiteral("preOrderEnabled"), false},
-                        {QStringLiteral("preOrderPublishDate"), QJsonValue::Null},
-                        {QStringLiteral("contentStatuses"),
-                         QJsonArray{available ? QStringLiteral("AVAILABLE") : QStringLiteral("CANNOT_SELL")}}});
-        relate(availability, QStringLiteral("territoryAvailabilities"), entry);
+        addRelated(availability, QStringLiteral("territoryAvailabilities"), QStringLiteral("territoryAvailabilities"),
+                   id + QLatin1Char('-') + territory,
+                   QJsonObject{{QStringLiteral("available"), available},
+                               {QStringLiteral("releaseDate"), QStringLiteral("2024-02-26")},
+                               {QStringLiteral("preOrderEnabled"), false},
+                               {QStringLiteral("preOrderPublishDate"), QJsonValue::Null},
+                               {QStringLiteral("contentStatuses"),
+                                QJsonArray{available ? QStringLiteral("AVAILABLE") : QStringLiteral("CANNOT_SELL")}}});
     }
     return availability;
 }
@@ -325,10 +302,8 @@ FakeASCAppModel::Key FakeASCAppModel::setAvailability(const QString &appID, cons
 FakeASCAppModel::Key FakeASCAppModel::addReviewSubmission(const QString &appID, const QString &id,
                                                           const QJsonObject &attributes)
 {
-    const Key submission{QStringLiteral("reviewSubmissions"), id};
-    put(submission.type, id, attributes);
-    relate({QStringLiteral("apps"), appID}, QStringLiteral("reviewSubmissions"), submission);
-    return submission;
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("reviewSubmissions"), QStringLiteral("reviewSubmissions"),
+                      id, attributes);
 }
 
 QString FakeASCAppModel::addRealisticApp()

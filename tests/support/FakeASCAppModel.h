@@ -13,6 +13,7 @@ class FakeAppStoreConnect;
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 // An in-memory App Store Connect app model that answers the JSON:API reads of an import
@@ -110,6 +111,10 @@ private:
     };
 
     [[nodiscard]] static QString keyText(const Key &key) { return key.type + QLatin1Char('/') + key.id; }
+    // A new resource related from `owner` (as its only one where the relationship holds one), with
+    // its own relationships present and empty.
+    Key addRelated(const Key &owner, const QString &relationshipName, const QString &type, const QString &id,
+                   const QJsonObject &attributes, std::initializer_list<const char *> ownRelationships = {});
     Resource *find(const Key &key);
     [[nodiscard]] const Resource *find(const Key &key) const;
     Relationship &relationship(const Key &from, const QString &name);

@@ -41,21 +41,21 @@ bool FakeAppStoreConnect::start()
 
 void FakeAppStoreConnect::handle(const QByteArray &method, const QString &path, Handler handler)
 {
-    Route &route = routeEntry(method, path);
+    Route &route = Routes::entry(m_routes, method, path);
     route.handler = std::move(handler);
     route.open = false;
 }
 
 void FakeAppStoreConnect::handleOpen(const QByteArray &method, const QString &path, Handler handler)
 {
-    Route &route = routeEntry(method, path);
+    Route &route = Routes::entry(m_routes, method, path);
     route.handler = std::move(handler);
     route.open = true;
 }
 
 void FakeAppStoreConnect::enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
 {
-    routeEntry(method, path).queue.append(answer);
+    Routes::entry(m_routes, method, path).queue.append(answer);
 }
 
 void FakeAppStoreConnect::serve(const QByteArray &method, const QString &path, const QByteArray &body, int status)
@@ -190,34 +190,9 @@ std::optional<QString> FakeAppStoreConnect::tokenProblem(const RecordedRequest &
     return std::nullopt;
 }
 
-FakeAppStoreConnect::Route *FakeAppStoreConnect::findRoute(const QByteArray &method, const QString &path)
-{
-    Route *prefixMatch = nullptr;
-    for (Route &route : m_routes) {
-        if (route.method != method)
-            continue;
-        if (route.path == path)
-            return &route;
-        if (route.path.endsWith(QLatin1Char('*')) && path.startsWith(route.path.chopped(1))
-            && (!prefixMatch || route.path.size() > prefixMatch->path.size()))
-            prefixMatch = &route;
-    }
-    return prefixMatch;
-}
-
-FakeAppStoreConnect::Route &FakeAppStoreConnect::routeEntry(const QByteArray &method, const QString &path)
-{
-    for (Route &route : m_routes) {
-        if (route.method == method && route.path == path)
-            return route;
-    }
-    m_routes.append(Route{method, path, {}, false, {}});
-    return m_routes.last();
-}
-
 ScriptedAnswer FakeAppStoreConnect::dispatch(const RecordedRequest &request)
 {
-    Route *route = findRoute(request.method, request.path);
+    Route *route = Routes::match(m_routes, request.method, request.path);
     if (route && route->open) {
         if (!request.header("Authorization").isEmpty())
             return ScriptedAnswer::text(400, "This address carries its own authorisation.");

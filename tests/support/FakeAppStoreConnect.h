@@ -95,8 +95,6 @@ private:
     };
 
     [[nodiscard]] ScriptedAnswer dispatch(const RecordedRequest &request);
-    [[nodiscard]] Route *findRoute(const QByteArray &method, const QString &path);
-    Route &routeEntry(const QByteArray &method, const QString &path);
 
     LoopbackServer m_server;
     QByteArray m_privateKey;

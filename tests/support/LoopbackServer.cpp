@@ -107,17 +107,17 @@ QUrl LoopbackServer::baseURL() const
 
 void LoopbackServer::route(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
 {
-    routeEntry(method, path).handler = [answer](const RecordedRequest &) { return answer; };
+    Routes::entry(m_routes, method, path).handler = [answer](const RecordedRequest &) { return answer; };
 }
 
 void LoopbackServer::handle(const QByteArray &method, const QString &path, RouteHandler handler)
 {
-    routeEntry(method, path).handler = std::move(handler);
+    Routes::entry(m_routes, method, path).handler = std::move(handler);
 }
 
 void LoopbackServer::enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
 {
-    routeEntry(method, path).queue.append(answer);
+    Routes::entry(m_routes, method, path).queue.append(answer);
 }
 
 void LoopbackServer::setFallback(RouteHandler handler)
@@ -145,34 +145,9 @@ void LoopbackServer::clearRequests()
     m_requests.clear();
 }
 
-LoopbackServer::Route &LoopbackServer::routeEntry(const QByteArray &method, const QString &path)
-{
-    for (Route &route : m_routes) {
-        if (route.method == method && route.path == path)
-            return route;
-    }
-    m_routes.append(Route{method, path, {}, {}});
-    return m_routes.last();
-}
-
-LoopbackServer::Route *LoopbackServer::findRoute(const QByteArray &method, const QString &path)
-{
-    Route *prefixMatch = nullptr;
-    for (Route &route : m_routes) {
-        if (route.method != method)
-            continue;
-        if (route.path == path)
-            return &route;
-        if (route.path.endsWith(QLatin1Char('*')) && path.startsWith(route.path.chopped(1))
-            && (!prefixMatch || route.path.size() > prefixMatch->path.size()))
-            prefixMatch = &route;
-    }
-    return prefixMatch;
-}
-
 ScriptedAnswer LoopbackServer::answerFor(const RecordedRequest &request)
 {
-    if (Route *route = findRoute(request.method, request.path)) {
+    if (Route *route = Routes::match(m_routes, request.method, request.path)) {
         if (!route->queue.isEmpty())
             return route->queue.takeFirst();
         if (route->handler)

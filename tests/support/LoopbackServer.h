@@ -41,6 +41,43 @@ struct ScriptedAnswer {
 
 using RouteHandler = std::function<ScriptedAnswer(const RecordedRequest &)>;
 
+// Route tables of the loopback fakes: any list of routes with `method` and `path` first.
+namespace Routes {
+
+// The route for method and path: the exact path, else the longest prefix route ("/v1/*").
+template<typename Route>
+[[nodiscard]] Route *match(QList<Route> &routes, const QByteArray &method, const QString &path)
+{
+    Route *prefixMatch = nullptr;
+    for (Route &route : routes) {
+        if (route.method != method)
+            continue;
+        if (route.path == path)
+            return &route;
+        if (route.path.endsWith(QLatin1Char('*')) && path.startsWith(route.path.chopped(1))
+            && (!prefixMatch || route.path.size() > prefixMatch->path.size()))
+            prefixMatch = &route;
+    }
+    return prefixMatch;
+}
+
+// The route registered for exactly method and path, added empty when there is none.
+template<typename Route>
+Route &entry(QList<Route> &routes, const QByteArray &method, const QString &path)
+{
+    for (Route &route : routes) {
+        if (route.method == method && route.path == path)
+            return route;
+    }
+    Route added;
+    added.method = method;
+    added.path = path;
+    routes.append(added);
+    return routes.last();
+}
+
+} // namespace Routes
+
 // An HTTP server on 127.0.0.1 with a free port, for tests that talk to a real protocol peer.
 // Answers come from one-shot queues first, then from fixed routes or handlers, else 404.
 class LoopbackServer : public QObject
@@ -80,8 +117,6 @@ private:
     };
 
     [[nodiscard]] ScriptedAnswer answerFor(const RecordedRequest &request);
-    [[nodiscard]] Route *findRoute(const QByteArray &method, const QString &path);
-    Route &routeEntry(const QByteArray &method, const QString &path);
 
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;

@@ -1,5 +1,8 @@
 #include "ASCClient.h"
 
+#include "json/StoredJSON.h"
+#include "text/Text.h"
+
 #include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +12,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -47,40 +49,10 @@ ASCError refusal(int status, const QByteArray &body)
     }
 }
 
-// The decoder's description, cut to 160 characters as the user sees them (grapheme clusters).
+// The decoder's description, cut to 160 characters as the user sees them.
 QString decodingDetail(const QString &description)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, description);
-    qsizetype end = 0;
-    for (int characters = 0; characters < 160; ++characters) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return description.left(end);
-}
-
-bool isFiniteJson(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Double:
-        return std::isfinite(value.toDouble());
-    case QJsonValue::Array: {
-        const QJsonArray array = value.toArray();
-        return std::all_of(array.begin(), array.end(), [](const QJsonValue &element) { return isFiniteJson(element); });
-    }
-    case QJsonValue::Object: {
-        const QJsonObject object = value.toObject();
-        return std::all_of(object.begin(), object.end(), [](const QJsonValue &member) { return isFiniteJson(member); });
-    }
-    case QJsonValue::Null:
-    case QJsonValue::Bool:
-    case QJsonValue::String:
-    case QJsonValue::Undefined:
-        return true;
-    }
-    return true;
+    return Text::prefix(description, 160);
 }
 
 // Network-layer failures (a dropped connection, a time-out) and a broken protocol exchange. HTTP
@@ -344,7 +316,7 @@ QCoro::Task<ASCResult<std::optional<Document>>> ASCClient::send(QByteArray metho
     std::optional<QByteArray> bytes;
     if (body) {
         // JSON has no form for NaN or infinity; sending the write without its body would lose it.
-        if (!isFiniteJson(*body))
+        if (!StoredJSON::isFinite(*body))
             co_return ASCError::decoding(QStringLiteral("the request body holds a number JSON can't carry"));
         bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }

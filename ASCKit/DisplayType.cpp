@@ -2,8 +2,8 @@
 
 #include "TextTable.h"
 #include "listing/DisplaySizes.h"
+#include "text/Text.h"
 
-#include <QTextBoundaryFinder>
 
 #include <utility>
 
@@ -48,11 +48,7 @@ QString capitaliseWords(const QString &text)
         while (end < text.size() && !text.at(end).isSpace())
             ++end;
         const QString word = text.mid(i, end - i);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-        qsizetype split = finder.toNextBoundary();
-        if (split < 0)
-            split = word.size();
-        result.append(word.left(split).toUpper() + word.mid(split).toLower());
+        result.append(Text::prefix(word, 1).toUpper() + Text::dropFirst(word, 1).toLower());
         i = end;
     }
     return result;

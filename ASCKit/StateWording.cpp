@@ -1,7 +1,8 @@
 #include "StateWording.h"
 
+#include "text/Text.h"
+
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 namespace StateWording {
 
@@ -12,10 +13,7 @@ QString stateTitle(const QString &constant)
     words.reserve(pieces.size());
     for (const QString &piece : pieces) {
         // The first user-perceived character stays whole and unchanged.
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
-        const qsizetype firstEnd = finder.toNextBoundary();
-        const qsizetype split = firstEnd < 0 ? piece.size() : firstEnd;
-        words.append(piece.left(split) + piece.mid(split).toLower());
+        words.append(Text::prefix(piece, 1) + Text::dropFirst(piece, 1).toLower());
     }
     return words.join(QLatin1Char(' '));
 }

@@ -655,10 +655,10 @@ QList<PropertyDescription> ProjectRecord::schemaDescription()
         {QStringLiteral("userMarkedSubmittedAt"), PropertyKind::optionalDate, {}},
         {QStringLiteral("concessionsData"), PropertyKind::optionalBytes, {}},
         {QStringLiteral("skippedFindingsData"), PropertyKind::optionalBytes, {}},
-        {QStringLiteral("screenshots"), PropertyKind::toMany, {}},
-        {QStringLiteral("locales"), PropertyKind::toMany, {}},
-        {QStringLiteral("changes"), PropertyKind::toMany, {}},
-        {QStringLiteral("snapshots"), PropertyKind::toMany, {}},
+        {QStringLiteral("screenshots"), PropertyKind::toMany, QStringLiteral("[]")},
+        {QStringLiteral("locales"), PropertyKind::toMany, QStringLiteral("[]")},
+        {QStringLiteral("changes"), PropertyKind::toMany, QStringLiteral("[]")},
+        {QStringLiteral("snapshots"), PropertyKind::toMany, QStringLiteral("[]")},
     };
 }
 

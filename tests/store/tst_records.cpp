@@ -446,8 +446,11 @@ void TestRecords::anEmptyFileIsMigrated()
         QStringList expected{QStringLiteral("pk")};
         QStringList defaults{QString()};
         for (const PropertyDescription &p : description) {
-            if (p.kind == PropertyKind::toMany)
+            // The lists are no columns; they start empty.
+            if (p.kind == PropertyKind::toMany) {
+                QCOMPARE(p.declaredDefault, QStringLiteral("[]"));
                 continue;
+            }
             expected.append(p.name);
             defaults.append(p.declaredDefault);
         }

@@ -45,6 +45,21 @@ QByteArray StoredRow::blob(int column) const
     return QByteArray(data, sqlite3_column_bytes(m_statement, column));
 }
 
+std::optional<QUuid> StoredRow::uuid(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (!data || sqlite3_column_bytes(m_statement, column) != 36)
+        return std::nullopt;
+    for (int i = 0; i < 36; ++i) {
+        const char c = data[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (dash ? c != '-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(QLatin1StringView(data, 36));
+}
+
 namespace SqlValue {
 
 QVariant to(const QUuid &value)
@@ -113,7 +128,7 @@ QVariant to(const QMap<QString, QString> &value)
 
 void from(const StoredRow &row, int column, QUuid &out)
 {
-    out = StoredJSON::uuidFromText(row.text(column)).value_or(QUuid());
+    out = row.uuid(column).value_or(QUuid());
 }
 
 void from(const StoredRow &row, int column, QString &out)

@@ -43,6 +43,8 @@ public:
     [[nodiscard]] qint64 integer(int column) const;
     [[nodiscard]] QString text(int column) const;
     [[nodiscard]] QByteArray blob(int column) const;
+    // The column's text as a UUID (8-4-4-4-12 hex digits), read without building a QString.
+    [[nodiscard]] std::optional<QUuid> uuid(int column) const;
 
 private:
     sqlite3_stmt *m_statement;

@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcStoreValues, "velmo.store.values")
 
 bool StoredRow::isNull(int column) const
@@ -45,19 +48,82 @@ QByteArray StoredRow::blob(int column) const
     return QByteArray(data, sqlite3_column_bytes(m_statement, column));
 }
 
+namespace {
+
+// Hex digit values, -1 for every other byte.
+constexpr std::array<qint8, 256> hexDigits = [] {
+    std::array<qint8, 256> table{};
+    table.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        table['0' + c] = qint8(c);
+    for (int c = 0; c < 6; ++c) {
+        table['a' + c] = qint8(10 + c);
+        table['A' + c] = qint8(10 + c);
+    }
+    return table;
+}();
+
+} // namespace
+
 std::optional<QUuid> StoredRow::uuid(int column) const
 {
-    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const auto *data = reinterpret_cast<const unsigned char *>(sqlite3_column_text(m_statement, column));
     if (!data || sqlite3_column_bytes(m_statement, column) != 36)
         return std::nullopt;
-    for (int i = 0; i < 36; ++i) {
-        const char c = data[i];
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (dash ? c != '-' : !hex)
+    if (data[8] != '-' || data[13] != '-' || data[18] != '-' || data[23] != '-')
+        return std::nullopt;
+    // Every id of every row passes through here: parse the digits straight into the 16 bytes.
+    char bytes[16];
+    int at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (at == 8 || at == 13 || at == 18 || at == 23)
+            ++at;
+        const int high = hexDigits[data[at]];
+        const int low = hexDigits[data[at + 1]];
+        if ((high | low) < 0)
             return std::nullopt;
+        bytes[i] = char((high << 4) | low);
+        at += 2;
     }
-    return QUuid::fromString(QLatin1StringView(data, 36));
+    return QUuid::fromRfc4122(QByteArrayView(bytes, 16));
+}
+
+TextBlocks::Span TextBlocks::add(const char *data, qsizetype size)
+{
+    constexpr qsizetype blockSize = 64 * 1024;
+    Span span;
+    span.size = size;
+    if (size > blockSize / 8) {
+        span.block = std::shared_ptr<char[]>(new char[size_t(size)]);
+        span.data = span.block.get();
+    } else {
+        if (!m_block || m_capacity - m_used < size) {
+            m_block = std::shared_ptr<char[]>(new char[size_t(blockSize)]);
+            m_used = 0;
+            m_capacity = blockSize;
+        }
+        span.block = m_block;
+        span.data = m_block.get() + m_used;
+        m_used += size;
+    }
+    if (size > 0)
+        std::memcpy(const_cast<char *>(span.data), data, size_t(size));
+    return span;
+}
+
+void StoredRow::deferText(int column, DeferredText &out) const
+{
+    if (!m_blocks) {
+        out.setText(text(column));
+        return;
+    }
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const qsizetype size = sqlite3_column_bytes(m_statement, column);
+    if (!data || size == 0) {
+        out.setText(QString::fromUtf8(data, size));
+        return;
+    }
+    out.defer(m_blocks->add(data, size));
 }
 
 namespace SqlValue {
@@ -210,6 +276,16 @@ void from(const StoredRow &row, int column, QMap<QString, QString> &out)
     }
     for (auto it = object->begin(); it != object->end(); ++it)
         out.insert(it.key(), it.value().toString());
+}
+
+QVariant to(const DeferredText &value)
+{
+    return to(value.text());
+}
+
+void from(const StoredRow &row, int column, DeferredText &out)
+{
+    row.deferText(column, out);
 }
 
 } // namespace SqlValue

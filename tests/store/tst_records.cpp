@@ -500,8 +500,17 @@ void TestRecords::aFailedSaveWritesNothing()
     QVERIFY(error);
     QCOMPARE(error->code, StoreError::Code::saveFailed);
     QVERIFY(context->hasChanges());
+    {
+        auto reader = ModelContext::open(path());
+        QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A"));
+    }
+
+    // The failed transaction is closed: once the conflict is gone the same changes are saved.
+    b->setId(QUuid::createUuid());
+    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(!context->hasChanges());
     auto reader = ModelContext::open(path());
-    QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A"));
+    QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A2"));
 }
 
 void TestRecords::anEmptyFileIsMigrated()

@@ -434,10 +434,15 @@ void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()
 void TestRecords::identityIsTheObject()
 {
     {
+        // Records not yet in a store already have identities of their own.
+        auto *first = new LocaleRecord(QStringLiteral("de-DE"), false, {});
+        auto *second = new LocaleRecord(QStringLiteral("de-DE"), false, {});
+        QVERIFY(first->persistentModelID() != second->persistentModelID());
         auto context = ModelContext::open(path());
         ProjectRecord *project = context->insert(newProject());
-        project->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), false, {}));
-        project->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), false, {}));
+        project->appendLocale(first);
+        project->appendLocale(second);
+        QVERIFY(first->persistentModelID() != second->persistentModelID());
         QCOMPARE(context->save(), std::nullopt);
     }
     auto context = ModelContext::open(path());

@@ -26,10 +26,41 @@ qint64 StoredRow::integer(int column) const
 
 QString TextInterner::text(const char *data, qsizetype size)
 {
-    const std::string_view key(data, size_t(size));
-    if (const auto it = m_texts.find(key); it != m_texts.end())
-        return it->second;
-    return m_texts.emplace(std::string(key), QString::fromUtf8(data, size)).first->second;
+    Q_ASSERT(size >= 0 && size <= 15);
+    char bytes[16] = {};
+    std::memcpy(bytes, data, size_t(size));
+    bytes[15] = char(size);
+    Key key;
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+
+    if (m_slots.empty())
+        m_slots.resize(64);
+    else if (2 * (m_count + 1) > m_slots.size()) {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        m_count = 0;
+        for (Slot &slot : old) {
+            if (slot.used) {
+                const size_t mask = m_slots.size() - 1;
+                size_t i = size_t((slot.key.low ^ (slot.key.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 20) & mask;
+                while (m_slots[i].used)
+                    i = (i + 1) & mask;
+                m_slots[i] = std::move(slot);
+                ++m_count;
+            }
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = size_t((key.low ^ (key.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 20) & mask;
+    while (m_slots[i].used) {
+        if (m_slots[i].key == key)
+            return m_slots[i].text;
+        i = (i + 1) & mask;
+    }
+    m_slots[i] = {key, QString::fromUtf8(data, size), true};
+    ++m_count;
+    return m_slots[i].text;
 }
 
 QString StoredRow::text(int column) const

@@ -10,9 +10,7 @@
 
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -23,15 +21,25 @@ struct sqlite3_stmt;
 class TextInterner
 {
 public:
+    // Texts of at most 15 bytes.
     [[nodiscard]] QString text(const char *data, qsizetype size);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    // The bytes, zero-padded, with the length in the last byte: equal keys are equal texts.
+    struct Key {
+        quint64 low = 0;
+        quint64 high = 0;
+
+        friend bool operator==(const Key &, const Key &) = default;
     };
-    // Keys are short enough to live inside the std::string itself.
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    struct Slot {
+        Key key;
+        QString text;
+        bool used = false;
+    };
+    // Open addressing over a power-of-two table, at most half full.
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
 };
 
 // The UTF-8 of long texts met during one load, copied into shared blocks so that a record can

@@ -379,6 +379,16 @@ void TestRecords::deletingAProjectCascades()
     }
     QCOMPARE(second->fetchProjects().size(), 1);
     QCOMPARE(second->fetchProjects().first()->name(), QStringLiteral("B"));
+
+    // A record appended to a deleted project goes nowhere, and later saves still succeed.
+    ProjectRecord *doomed = second->fetchProjects().first();
+    second->deleteRecord(doomed);
+    auto *late = new ChangeRecord(std::nullopt, QStringLiteral("name"), QString(), QString(), QStringLiteral("user"), std::nullopt);
+    doomed->appendChange(late);
+    QCOMPARE(late->project(), nullptr);
+    QCOMPARE(second->save(), std::nullopt);
+    QCOMPARE(count(*second, QStringLiteral("SELECT COUNT(*) FROM \"ChangeRecord\"")), 0);
+    delete late;
 }
 
 void TestRecords::deletingAMemberLeavesTheRest()

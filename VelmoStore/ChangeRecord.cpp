@@ -57,18 +57,18 @@ void ChangeRecord::setField(const QString &value)
 
 void ChangeRecord::setBefore(const QString &value)
 {
-    if (m_before == value)
+    if (m_before.text() == value)
         return;
-    m_before = value;
+    m_before.setText(value);
     markChanged();
     Q_EMIT beforeChanged();
 }
 
 void ChangeRecord::setAfter(const QString &value)
 {
-    if (m_after == value)
+    if (m_after.text() == value)
         return;
-    m_after = value;
+    m_after.setText(value);
     markChanged();
     Q_EMIT afterChanged();
 }

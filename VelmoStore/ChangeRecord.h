@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PersistentRecord.h"
+#include "SqlValue.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -40,9 +41,9 @@ public:
     void setLocaleCode(const std::optional<QString> &value);
     [[nodiscard]] QString field() const { return m_field; }
     void setField(const QString &value);
-    [[nodiscard]] QString before() const { return m_before; }
+    [[nodiscard]] QString before() const { return m_before.text(); }
     void setBefore(const QString &value);
-    [[nodiscard]] QString after() const { return m_after; }
+    [[nodiscard]] QString after() const { return m_after.text(); }
     void setAfter(const QString &value);
     [[nodiscard]] QString actor() const { return m_actor; }
     void setActor(const QString &value);
@@ -75,8 +76,9 @@ private:
     QDateTime m_date;
     std::optional<QString> m_localeCode;
     QString m_field;
-    QString m_before;
-    QString m_after;
+    // Read from the store undecoded: a project's history is long and mostly never shown.
+    DeferredText m_before;
+    DeferredText m_after;
     QString m_actor;
     std::optional<QString> m_note;
 };

@@ -499,8 +499,9 @@ QList<ProjectMember *> ModelContext::loadMembers(ProjectRecord *project, RecordE
     Statement query(handle(), selectSQL(entity, true) + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
     query.bind(1, project->m_row);
     TextInterner interner;
+    TextBlocks blocks;
     while (query.next()) {
-        const StoredRow row(query.statement(), &interner);
+        const StoredRow row(query.statement(), &interner, &blocks);
         ProjectMember *member = newMember(entity);
         member->adoptRow(row);
         if (entity == RecordEntity::snapshot)

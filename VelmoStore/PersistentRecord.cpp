@@ -3,6 +3,8 @@
 #include "ModelContext.h"
 #include "ProjectRecord.h"
 
+#include <atomic>
+
 QString entityName(RecordEntity entity)
 {
     switch (entity) {
@@ -20,8 +22,19 @@ QString entityName(RecordEntity entity)
     return {};
 }
 
+namespace {
+
+qint64 nextTemporaryRow()
+{
+    static std::atomic<qint64> last{0};
+    return -(++last);
+}
+
+} // namespace
+
 PersistentRecord::PersistentRecord(QObject *parent)
     : QObject(parent)
+    , m_row(nextTemporaryRow())
 {
 }
 
@@ -56,7 +69,7 @@ void ProjectMember::setProject(ProjectRecord *project)
 
 QVariant ProjectMember::projectRowValue() const
 {
-    if (!m_project || m_project->persistentModelID().row == 0)
+    if (!m_project || m_project->persistentModelID().row <= 0)
         return {};
     return m_project->persistentModelID().row;
 }

@@ -52,8 +52,8 @@ struct PropertyDescription {
     friend bool operator==(const PropertyDescription &, const PropertyDescription &) = default;
 };
 
-// A stored record's identity in its store: the entity and its row. Zero rows are records not
-// yet inserted into a store.
+// A record's identity: the entity and its row in the store. A record not yet inserted into a
+// store has a temporary identity of its own, a negative row, until the store gives it its row.
 struct PersistentIdentifier {
     RecordEntity entity = RecordEntity::project;
     qint64 row = 0;
@@ -107,7 +107,7 @@ private:
     };
 
     ModelContext *m_context = nullptr;
-    qint64 m_row = 0;
+    qint64 m_row;
     State m_state = State::unstored;
     bool m_changed = false;
 };

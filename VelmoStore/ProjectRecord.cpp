@@ -7,7 +7,10 @@
 #include "SnapshotRecord.h"
 #include "SqlValue.h"
 
+#include <QLoggingCategory>
 #include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcRecords, "velmo.store.records")
 
 ProjectRecord::ProjectRecord(const QString &name, const QString &platform, const QString &version,
                              const QString &colorHex, const QString &primaryLocale, const QString &source,
@@ -101,6 +104,11 @@ void ProjectRecord::appendMember(ProjectMember *member)
 {
     if (!member || member->m_project == this || member->isDeleted())
         return;
+    // Its row is gone (or going) from the file; a member stored under it would fail every save.
+    if (isDeleted()) {
+        qCWarning(lcRecords) << "[Store] A record cannot be added to a deleted project";
+        return;
+    }
     if (ProjectRecord *previous = member->m_project)
         previous->removeMember(member);
     const RecordEntity entity = member->entity();
@@ -655,10 +663,10 @@ QList<PropertyDescription> ProjectRecord::schemaDescription()
         {QStringLiteral("userMarkedSubmittedAt"), PropertyKind::optionalDate, {}},
         {QStringLiteral("concessionsData"), PropertyKind::optionalBytes, {}},
         {QStringLiteral("skippedFindingsData"), PropertyKind::optionalBytes, {}},
-        {QStringLiteral("screenshots"), PropertyKind::toMany, {}},
-        {QStringLiteral("locales"), PropertyKind::toMany, {}},
-        {QStringLiteral("changes"), PropertyKind::toMany, {}},
-        {QStringLiteral("snapshots"), PropertyKind::toMany, {}},
+        {QStringLiteral("screenshots"), PropertyKind::toMany, QStringLiteral("[]")},
+        {QStringLiteral("locales"), PropertyKind::toMany, QStringLiteral("[]")},
+        {QStringLiteral("changes"), PropertyKind::toMany, QStringLiteral("[]")},
+        {QStringLiteral("snapshots"), PropertyKind::toMany, QStringLiteral("[]")},
     };
 }
 

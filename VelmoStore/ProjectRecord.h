@@ -203,24 +203,25 @@ public:
     // Each read decodes the stored bytes anew and each write replaces them whole; the change
     // signal is the one of the Data property. Stored data that cannot be read gives the empty
     // value and stays untouched (reported once); list elements that cannot be read are left out
-    // of the read and written back in place by the next write.
+    // of the read and written back in place by the next write. A write whose value cannot be
+    // encoded (a number that is not finite) leaves the stored bytes as they are, is reported once
+    // and returns false; every other write returns true.
 
     // Ids of the findings the user skipped, duplicates kept; an empty list clears the data.
     [[nodiscard]] QStringList skippedFindings() const;
-    void setSkippedFindings(const QStringList &findingIDs);
+    bool setSkippedFindings(const QStringList &findingIDs);
     // The concessions in stored order; always written, "[]" when empty.
     [[nodiscard]] QList<StoredConcession> concessions() const;
-    void setConcessions(const QList<StoredConcession> &concessions);
+    bool setConcessions(const QList<StoredConcession> &concessions);
     // The assistant's last full audit; none clears the data.
     [[nodiscard]] std::optional<StoredAIAudit> aiAudit() const;
-    void setAiAudit(const std::optional<StoredAIAudit> &audit);
-    // The market research state; the empty state (storefront "us") when there is none. A state
-    // that cannot be encoded clears the data.
+    bool setAiAudit(const std::optional<StoredAIAudit> &audit);
+    // The market research state; the empty state (storefront "us") when there is none.
     [[nodiscard]] MarketState market() const;
-    void setMarket(const MarketState &market);
+    bool setMarket(const MarketState &market);
     // The cached analytics; the empty cache when there is none.
     [[nodiscard]] AnalyticsCache analyticsCache() const;
-    void setAnalyticsCache(const AnalyticsCache &cache);
+    bool setAnalyticsCache(const AnalyticsCache &cache);
 
     // A stored JSON list read element by element (absent or non-array data reads as empty).
     template<typename T>
@@ -334,6 +335,11 @@ private:
     void appendMember(ProjectMember *member);
     // Logs stored data that cannot be read, once per property and content.
     void reportUnreadable(const QString &property, const QByteArray &data, qsizetype elements) const;
+    // Stores encoded bytes through the property's setter; without bytes (the value could not be
+    // encoded) keeps the stored ones, logs once per property and stored content, and returns false.
+    bool writeEncoded(const QString &property, const std::optional<QByteArray> &encoded,
+                      const std::optional<QByteArray> &stored,
+                      void (ProjectRecord::*setter)(const std::optional<QByteArray> &));
     [[nodiscard]] LocaleRecord *primaryLocaleRecord();
     void removeMember(ProjectMember *member);
     void ensureLoaded(RecordEntity entity);

@@ -59,20 +59,40 @@ void ProjectRecord::reportUnreadable(const QString &property, const QByteArray &
                                              << "cannot be read; they are left out and kept as stored";
 }
 
+bool ProjectRecord::writeEncoded(const QString &property, const std::optional<QByteArray> &encoded,
+                                 const std::optional<QByteArray> &stored,
+                                 void (ProjectRecord::*setter)(const std::optional<QByteArray> &))
+{
+    if (encoded) {
+        (this->*setter)(encoded);
+        return true;
+    }
+    const size_t key = qHashMulti(0, QStringLiteral("encode"), property, stored.value_or(QByteArray()));
+    if (!m_reportedUnreadable.contains(key)) {
+        m_reportedUnreadable.insert(key);
+        qCWarning(lcProjectValues).noquote() << "[Store]" << property << "of project" << StoredJSON::uuidText(m_id)
+                                             << "was not written: the new value holds a number that is not finite;"
+                                             << "the stored value stays";
+    }
+    return false;
+}
+
 QStringList ProjectRecord::skippedFindings() const
 {
     return storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, textElement).items;
 }
 
-void ProjectRecord::setSkippedFindings(const QStringList &findingIDs)
+bool ProjectRecord::setSkippedFindings(const QStringList &findingIDs)
 {
     const QList<StoredList::Unread> unread =
         storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, textElement).unread;
     if (findingIDs.isEmpty() && unread.isEmpty()) {
         setSkippedFindingsData(std::nullopt);
-        return;
+        return true;
     }
-    setSkippedFindingsData(encodeArray(StoredList::withUnread(QJsonArray::fromStringList(findingIDs), unread)));
+    return writeEncoded(QStringLiteral("skippedFindingsData"),
+                        encodeArray(StoredList::withUnread(QJsonArray::fromStringList(findingIDs), unread)),
+                        m_skippedFindingsData, &ProjectRecord::setSkippedFindingsData);
 }
 
 QList<StoredConcession> ProjectRecord::concessions() const
@@ -80,11 +100,12 @@ QList<StoredConcession> ProjectRecord::concessions() const
     return storedArray<StoredConcession>(QStringLiteral("concessionsData"), m_concessionsData, &StoredConcession::fromJson).items;
 }
 
-void ProjectRecord::setConcessions(const QList<StoredConcession> &concessions)
+bool ProjectRecord::setConcessions(const QList<StoredConcession> &concessions)
 {
     const QList<StoredList::Unread> unread =
         storedArray<StoredConcession>(QStringLiteral("concessionsData"), m_concessionsData, &StoredConcession::fromJson).unread;
-    setConcessionsData(encodeArray(StoredList::withUnread(arrayOf(concessions), unread)));
+    return writeEncoded(QStringLiteral("concessionsData"), encodeArray(StoredList::withUnread(arrayOf(concessions), unread)),
+                        m_concessionsData, &ProjectRecord::setConcessionsData);
 }
 
 std::optional<StoredAIAudit> ProjectRecord::aiAudit() const
@@ -98,9 +119,14 @@ std::optional<StoredAIAudit> ProjectRecord::aiAudit() const
     return audit;
 }
 
-void ProjectRecord::setAiAudit(const std::optional<StoredAIAudit> &audit)
+bool ProjectRecord::setAiAudit(const std::optional<StoredAIAudit> &audit)
 {
-    setAiAuditData(audit ? StoredJSON::encode(audit->toJson()) : std::nullopt);
+    if (!audit) {
+        setAiAuditData(std::nullopt);
+        return true;
+    }
+    return writeEncoded(QStringLiteral("aiAuditData"), StoredJSON::encode(audit->toJson()), m_aiAuditData,
+                        &ProjectRecord::setAiAuditData);
 }
 
 MarketState ProjectRecord::market() const
@@ -123,7 +149,7 @@ MarketState ProjectRecord::market() const
     return *state;
 }
 
-void ProjectRecord::setMarket(const MarketState &market)
+bool ProjectRecord::setMarket(const MarketState &market)
 {
     QJsonObject encoded = market.toJson();
     if (m_marketData) {
@@ -133,7 +159,8 @@ void ProjectRecord::setMarket(const MarketState &market)
                 encoded = MarketState::withUnread(encoded, unread);
         }
     }
-    setMarketData(StoredJSON::encode(encoded));
+    return writeEncoded(QStringLiteral("marketData"), StoredJSON::encode(encoded), m_marketData,
+                        &ProjectRecord::setMarketData);
 }
 
 AnalyticsCache ProjectRecord::analyticsCache() const
@@ -148,9 +175,9 @@ AnalyticsCache ProjectRecord::analyticsCache() const
     return *cache;
 }
 
-void ProjectRecord::setAnalyticsCache(const AnalyticsCache &cache)
+bool ProjectRecord::setAnalyticsCache(const AnalyticsCache &cache)
 {
-    setAnalyticsData(cache.encode());
+    return writeEncoded(QStringLiteral("analyticsData"), cache.encode(), m_analyticsData, &ProjectRecord::setAnalyticsData);
 }
 
 QList<StoreChange> ProjectRecord::storeChanges()

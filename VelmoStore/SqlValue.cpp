@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcStoreValues, "velmo.store.values")
 
 bool StoredRow::isNull(int column) const
@@ -23,10 +26,41 @@ qint64 StoredRow::integer(int column) const
 
 QString TextInterner::text(const char *data, qsizetype size)
 {
-    const std::string_view key(data, size_t(size));
-    if (const auto it = m_texts.find(key); it != m_texts.end())
-        return it->second;
-    return m_texts.emplace(std::string(key), QString::fromUtf8(data, size)).first->second;
+    Q_ASSERT(size >= 0 && size <= 15);
+    char bytes[16] = {};
+    std::memcpy(bytes, data, size_t(size));
+    bytes[15] = char(size);
+    Key key;
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+
+    if (m_slots.empty())
+        m_slots.resize(64);
+    else if (2 * (m_count + 1) > m_slots.size()) {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        m_count = 0;
+        for (Slot &slot : old) {
+            if (slot.used) {
+                const size_t mask = m_slots.size() - 1;
+                size_t i = size_t((slot.key.low ^ (slot.key.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 20) & mask;
+                while (m_slots[i].used)
+                    i = (i + 1) & mask;
+                m_slots[i] = std::move(slot);
+                ++m_count;
+            }
+        }
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = size_t((key.low ^ (key.high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 20) & mask;
+    while (m_slots[i].used) {
+        if (m_slots[i].key == key)
+            return m_slots[i].text;
+        i = (i + 1) & mask;
+    }
+    m_slots[i] = {key, QString::fromUtf8(data, size), true};
+    ++m_count;
+    return m_slots[i].text;
 }
 
 QString StoredRow::text(int column) const
@@ -43,6 +77,84 @@ QByteArray StoredRow::blob(int column) const
 {
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
     return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
+
+namespace {
+
+// Hex digit values, -1 for every other byte.
+constexpr std::array<qint8, 256> hexDigits = [] {
+    std::array<qint8, 256> table{};
+    table.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        table['0' + c] = qint8(c);
+    for (int c = 0; c < 6; ++c) {
+        table['a' + c] = qint8(10 + c);
+        table['A' + c] = qint8(10 + c);
+    }
+    return table;
+}();
+
+} // namespace
+
+std::optional<QUuid> StoredRow::uuid(int column) const
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(sqlite3_column_text(m_statement, column));
+    if (!data || sqlite3_column_bytes(m_statement, column) != 36)
+        return std::nullopt;
+    if (data[8] != '-' || data[13] != '-' || data[18] != '-' || data[23] != '-')
+        return std::nullopt;
+    // Every id of every row passes through here: parse the digits straight into the 16 bytes.
+    char bytes[16];
+    int at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (at == 8 || at == 13 || at == 18 || at == 23)
+            ++at;
+        const int high = hexDigits[data[at]];
+        const int low = hexDigits[data[at + 1]];
+        if ((high | low) < 0)
+            return std::nullopt;
+        bytes[i] = char((high << 4) | low);
+        at += 2;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(bytes, 16));
+}
+
+TextBlocks::Span TextBlocks::add(const char *data, qsizetype size)
+{
+    constexpr qsizetype blockSize = 64 * 1024;
+    Span span;
+    span.size = size;
+    if (size > blockSize / 8) {
+        span.block = std::shared_ptr<char[]>(new char[size_t(size)]);
+        span.data = span.block.get();
+    } else {
+        if (!m_block || m_capacity - m_used < size) {
+            m_block = std::shared_ptr<char[]>(new char[size_t(blockSize)]);
+            m_used = 0;
+            m_capacity = blockSize;
+        }
+        span.block = m_block;
+        span.data = m_block.get() + m_used;
+        m_used += size;
+    }
+    if (size > 0)
+        std::memcpy(const_cast<char *>(span.data), data, size_t(size));
+    return span;
+}
+
+void StoredRow::deferText(int column, DeferredText &out) const
+{
+    if (!m_blocks) {
+        out.setText(text(column));
+        return;
+    }
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const qsizetype size = sqlite3_column_bytes(m_statement, column);
+    if (!data || size == 0) {
+        out.setText(QString::fromUtf8(data, size));
+        return;
+    }
+    out.defer(m_blocks->add(data, size));
 }
 
 namespace SqlValue {
@@ -113,7 +225,7 @@ QVariant to(const QMap<QString, QString> &value)
 
 void from(const StoredRow &row, int column, QUuid &out)
 {
-    out = StoredJSON::uuidFromText(row.text(column)).value_or(QUuid());
+    out = row.uuid(column).value_or(QUuid());
 }
 
 void from(const StoredRow &row, int column, QString &out)
@@ -195,6 +307,16 @@ void from(const StoredRow &row, int column, QMap<QString, QString> &out)
     }
     for (auto it = object->begin(); it != object->end(); ++it)
         out.insert(it.key(), it.value().toString());
+}
+
+QVariant to(const DeferredText &value)
+{
+    return to(value.text());
+}
+
+void from(const StoredRow &row, int column, DeferredText &out)
+{
+    row.deferText(column, out);
 }
 
 } // namespace SqlValue

@@ -8,10 +8,9 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -22,31 +21,95 @@ struct sqlite3_stmt;
 class TextInterner
 {
 public:
+    // Texts of at most 15 bytes.
     [[nodiscard]] QString text(const char *data, qsizetype size);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    // The bytes, zero-padded, with the length in the last byte: equal keys are equal texts.
+    struct Key {
+        quint64 low = 0;
+        quint64 high = 0;
+
+        friend bool operator==(const Key &, const Key &) = default;
     };
-    // Keys are short enough to live inside the std::string itself.
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    struct Slot {
+        Key key;
+        QString text;
+        bool used = false;
+    };
+    // Open addressing over a power-of-two table, at most half full.
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+// The UTF-8 of long texts met during one load, copied into shared blocks so that a record can
+// keep its text undecoded (no allocation of its own) until something first reads it.
+class TextBlocks
+{
+public:
+    struct Span {
+        std::shared_ptr<char[]> block;
+        const char *data = nullptr;
+        qsizetype size = 0;
+    };
+    [[nodiscard]] Span add(const char *data, qsizetype size);
+
+private:
+    std::shared_ptr<char[]> m_block;
+    qsizetype m_used = 0;
+    qsizetype m_capacity = 0;
+};
+
+// A text property whose stored UTF-8 is turned into a QString on first read.
+class DeferredText
+{
+public:
+    DeferredText() = default;
+    DeferredText(const QString &text) : m_text(text) { }
+
+    [[nodiscard]] const QString &text() const
+    {
+        if (m_span.block) {
+            m_text = QString::fromUtf8(m_span.data, m_span.size);
+            m_span = {};
+        }
+        return m_text;
+    }
+    void setText(const QString &text)
+    {
+        m_span = {};
+        m_text = text;
+    }
+    void defer(TextBlocks::Span span)
+    {
+        m_text = QString();
+        m_span = std::move(span);
+    }
+
+private:
+    mutable QString m_text;
+    mutable TextBlocks::Span m_span;
 };
 
 class StoredRow
 {
 public:
-    explicit StoredRow(sqlite3_stmt *statement, TextInterner *interner = nullptr)
-        : m_statement(statement), m_interner(interner) { }
+    explicit StoredRow(sqlite3_stmt *statement, TextInterner *interner = nullptr, TextBlocks *blocks = nullptr)
+        : m_statement(statement), m_interner(interner), m_blocks(blocks) { }
 
     [[nodiscard]] bool isNull(int column) const;
     [[nodiscard]] qint64 integer(int column) const;
     [[nodiscard]] QString text(int column) const;
     [[nodiscard]] QByteArray blob(int column) const;
+    // The column's text as a UUID (8-4-4-4-12 hex digits), read without building a QString.
+    [[nodiscard]] std::optional<QUuid> uuid(int column) const;
+    // The column's text, kept undecoded when the row belongs to a load with text blocks.
+    void deferText(int column, DeferredText &out) const;
 
 private:
     sqlite3_stmt *m_statement;
     TextInterner *m_interner;
+    TextBlocks *m_blocks;
 };
 
 // Column values of the stored records: texts never bind as NULL (an empty text is not absent),
@@ -65,6 +128,7 @@ namespace SqlValue {
 [[nodiscard]] QVariant to(const std::optional<QByteArray> &value);
 [[nodiscard]] QVariant to(const QStringList &value);
 [[nodiscard]] QVariant to(const QMap<QString, QString> &value);
+[[nodiscard]] QVariant to(const DeferredText &value);
 
 void from(const StoredRow &row, int column, QUuid &out);
 void from(const StoredRow &row, int column, QString &out);
@@ -78,5 +142,6 @@ void from(const StoredRow &row, int column, QByteArray &out);
 void from(const StoredRow &row, int column, std::optional<QByteArray> &out);
 void from(const StoredRow &row, int column, QStringList &out);
 void from(const StoredRow &row, int column, QMap<QString, QString> &out);
+void from(const StoredRow &row, int column, DeferredText &out);
 
 } // namespace SqlValue

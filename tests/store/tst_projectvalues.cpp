@@ -65,7 +65,8 @@ private Q_SLOTS:
     void emptyListsAreStoredAsTheirRulesSay();
     void writesNotifyTheDataProperty();
     void unreadableAnalyticsReadsEmptyUntilReplaced();
-    void aStateThatCannotBeEncodedClearsTheData();
+    void aValueThatCannotBeEncodedKeepsTheStoredBytes_data();
+    void aValueThatCannotBeEncodedKeepsTheStoredBytes();
     void aBadConcessionCostsOnlyItself();
     void aBadSkippedIDIsKeptWhenTheListEmpties();
     void aMarketStateThatDoesNotDecodeIsKeptUntilWritten();
@@ -133,19 +134,45 @@ void TestProjectValues::unreadableAnalyticsReadsEmptyUntilReplaced()
     QVERIFY(AnalyticsCache::decode(project->analyticsData().value_or(QByteArray())));
 }
 
-void TestProjectValues::aStateThatCannotBeEncodedClearsTheData()
+void TestProjectValues::aValueThatCannotBeEncodedKeepsTheStoredBytes_data()
 {
+    QTest::addColumn<QString>("property");
+    QTest::newRow("market state with a NaN similar-app score") << "market";
+    QTest::newRow("analytics cache with an infinite number") << "analytics";
+}
+
+void TestProjectValues::aValueThatCannotBeEncodedKeepsTheStoredBytes()
+{
+    QFETCH(QString, property);
     auto project = newProject();
+    const bool market = property == u"market";
+    QSignalSpy changed(project.get(), market ? &ProjectRecord::marketDataChanged : &ProjectRecord::analyticsDataChanged);
+    auto stored = [&] { return market ? project->marketData() : project->analyticsData(); };
+
     MarketState state;
-    state.storefront = QStringLiteral("de");
-    project->setMarket(state);
+    StoreApp competitor;
+    competitor.id = 7;
+    state.competitors.append(competitor);
+    AnalyticsCache cache;
+    cache.vendorNumber = QStringLiteral("V1");
+    QVERIFY(market ? project->setMarket(state) : project->setAnalyticsCache(cache));
+    const std::optional<QByteArray> before = stored();
+    QVERIFY(before);
+
     SimilarApp broken;
-    broken.app.id = 1;
+    broken.app.id = 7;
     broken.score = std::numeric_limits<double>::quiet_NaN();
     state.similar = QList<SimilarApp>{broken};
-    project->setMarket(state);
-    QCOMPARE(project->marketData(), std::nullopt);
-    QCOMPARE(project->market().storefront, QStringLiteral("us"));
+    cache.days.append(QJsonObject{{QStringLiteral("units"), std::numeric_limits<double>::infinity()}});
+    for (int attempt = 0; attempt < 2; ++attempt)
+        QVERIFY(!(market ? project->setMarket(state) : project->setAnalyticsCache(cache)));
+    QCOMPARE(stored(), before);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(g_unreadableWarnings, 1); // once, however often the write is tried
+    if (market)
+        QCOMPARE(project->market().competitors.size(), 1);
+    else
+        QCOMPARE(project->analyticsCache().vendorNumber, std::optional<QString>(QStringLiteral("V1")));
 }
 
 void TestProjectValues::aBadConcessionCostsOnlyItself()

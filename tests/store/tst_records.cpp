@@ -91,6 +91,10 @@ private Q_SLOTS:
     void everyPropertySurvivesAReopen();
     void emptyTextIsNotAbsent();
     void membersLoadInInsertionOrder();
+    void storedIDs_data();
+    void storedIDs();
+    void changeTextsReadBackWhole_data();
+    void changeTextsReadBackWhole();
     void aScoredSnapshotKeepsItsPayload();
     void deletingAProjectCascades();
     void deletingAMemberLeavesTheRest();
@@ -240,6 +244,85 @@ void TestRecords::membersLoadInInsertionOrder()
     QCOMPARE(fields, QStringList({"0", "1", "2", "3", "4", "5"}));
 }
 
+void TestRecords::storedIDs_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected"); // empty: no id
+    const QString id = QStringLiteral("9F3C2A1B-0D4E-4F6A-8B7C-1234567890AB");
+    QTest::newRow("upper case") << id << id;
+    QTest::newRow("lower case") << id.toLower() << id;
+    QTest::newRow("braces") << u'{' + id + u'}' << QString();
+    QTest::newRow("a dash moved") << QStringLiteral("9F3C2A1B0-D4E-4F6A-8B7C-1234567890AB") << QString();
+    QTest::newRow("not hex") << QStringLiteral("9F3C2A1B-0D4E-4F6A-8B7C-1234567890AG") << QString();
+    QTest::newRow("non-ASCII") << QStringLiteral("9F3C2A1B-0D4E-4F6A-8B7C-1234567890Aé") << QString();
+    QTest::newRow("empty") << QString(QLatin1String("")) << QString();
+}
+
+void TestRecords::storedIDs()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    {
+        auto context = ModelContext::open(path());
+        context->insert(newProject())->appendChange(
+            new ChangeRecord(std::nullopt, QStringLiteral("name"), QString(), QString(), QStringLiteral("user"), std::nullopt));
+        QCOMPARE(context->save(), std::nullopt);
+        QSqlQuery query(QSqlDatabase::database(context->connectionName()));
+        QVERIFY(query.prepare(QStringLiteral("UPDATE \"ChangeRecord\" SET \"id\"=?")));
+        query.addBindValue(stored);
+        QVERIFY(query.exec());
+    }
+    auto context = ModelContext::open(path());
+    const QUuid read = context->fetchProjects().first()->changes().first()->id();
+    QCOMPARE(read.isNull() ? QString() : read.toString(QUuid::WithoutBraces).toUpper(), expected);
+}
+
+void TestRecords::changeTextsReadBackWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString(QLatin1String(""));
+    QTest::newRow("short") << QStringLiteral("Heart rate");
+    QTest::newRow("non-ASCII") << QStringLiteral("Pulsschlag · “ruhig” 👍🏽");
+    QTest::newRow("many blocks' worth") << QStringLiteral("Calm breathing. ").repeated(70);
+    QTest::newRow("longer than a shared block share") << QStringLiteral("Track your sleep. ").repeated(600);
+}
+
+void TestRecords::changeTextsReadBackWhole()
+{
+    QFETCH(QString, text);
+    {
+        auto context = ModelContext::open(path());
+        ProjectRecord *project = context->insert(newProject());
+        // Many rows, so that texts of one load share and overflow their blocks.
+        for (int i = 0; i < 300; ++i)
+            project->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("description"), QString::number(i) + text,
+                                                   text + QString::number(i), QStringLiteral("user"), std::nullopt));
+        QCOMPARE(context->save(), std::nullopt);
+    }
+    auto context = ModelContext::open(path());
+    const QList<ChangeRecord *> changes = context->fetchProjects().first()->changes();
+    QCOMPARE(changes.size(), 300);
+    for (int i : {0, 150, 299}) {
+        QCOMPARE(changes.at(i)->before(), QString::number(i) + text);
+        QCOMPARE(changes.at(i)->after(), text + QString::number(i));
+    }
+
+    // Writing the stored text again is no change; a new text reaches the file.
+    ChangeRecord *last = changes.last();
+    QSignalSpy changed(last, &ChangeRecord::afterChanged);
+    last->setAfter(text + QStringLiteral("299"));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!context->hasChanges());
+    last->setBefore(QStringLiteral("edited"));
+    QCOMPARE(context->save(), std::nullopt);
+    context.reset();
+    context = ModelContext::open(path());
+    const QList<ChangeRecord *> reread = context->fetchProjects().first()->changes();
+    QCOMPARE(reread.last()->before(), QStringLiteral("edited"));
+    QCOMPARE(reread.last()->after(), text + QStringLiteral("299"));
+    QCOMPARE(reread.first()->before(), QStringLiteral("0") + text);
+}
+
 void TestRecords::aScoredSnapshotKeepsItsPayload()
 {
     const QByteArray payload(R"({"copyright":"c","locales":{}})");
@@ -296,6 +379,16 @@ void TestRecords::deletingAProjectCascades()
     }
     QCOMPARE(second->fetchProjects().size(), 1);
     QCOMPARE(second->fetchProjects().first()->name(), QStringLiteral("B"));
+
+    // A record appended to a deleted project goes nowhere, and later saves still succeed.
+    ProjectRecord *doomed = second->fetchProjects().first();
+    second->deleteRecord(doomed);
+    auto *late = new ChangeRecord(std::nullopt, QStringLiteral("name"), QString(), QString(), QStringLiteral("user"), std::nullopt);
+    doomed->appendChange(late);
+    QCOMPARE(late->project(), nullptr);
+    QCOMPARE(second->save(), std::nullopt);
+    QCOMPARE(count(*second, QStringLiteral("SELECT COUNT(*) FROM \"ChangeRecord\"")), 0);
+    delete late;
 }
 
 void TestRecords::deletingAMemberLeavesTheRest()
@@ -351,10 +444,15 @@ void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()
 void TestRecords::identityIsTheObject()
 {
     {
+        // Records not yet in a store already have identities of their own.
+        auto *first = new LocaleRecord(QStringLiteral("de-DE"), false, {});
+        auto *second = new LocaleRecord(QStringLiteral("de-DE"), false, {});
+        QVERIFY(first->persistentModelID() != second->persistentModelID());
         auto context = ModelContext::open(path());
         ProjectRecord *project = context->insert(newProject());
-        project->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), false, {}));
-        project->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), false, {}));
+        project->appendLocale(first);
+        project->appendLocale(second);
+        QVERIFY(first->persistentModelID() != second->persistentModelID());
         QCOMPARE(context->save(), std::nullopt);
     }
     auto context = ModelContext::open(path());
@@ -417,8 +515,17 @@ void TestRecords::aFailedSaveWritesNothing()
     QVERIFY(error);
     QCOMPARE(error->code, StoreError::Code::saveFailed);
     QVERIFY(context->hasChanges());
+    {
+        auto reader = ModelContext::open(path());
+        QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A"));
+    }
+
+    // The failed transaction is closed: once the conflict is gone the same changes are saved.
+    b->setId(QUuid::createUuid());
+    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(!context->hasChanges());
     auto reader = ModelContext::open(path());
-    QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A"));
+    QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A2"));
 }
 
 void TestRecords::anEmptyFileIsMigrated()
@@ -446,8 +553,11 @@ void TestRecords::anEmptyFileIsMigrated()
         QStringList expected{QStringLiteral("pk")};
         QStringList defaults{QString()};
         for (const PropertyDescription &p : description) {
-            if (p.kind == PropertyKind::toMany)
+            // The lists are no columns; they start empty.
+            if (p.kind == PropertyKind::toMany) {
+                QCOMPARE(p.declaredDefault, QStringLiteral("[]"));
                 continue;
+            }
             expected.append(p.name);
             defaults.append(p.declaredDefault);
         }

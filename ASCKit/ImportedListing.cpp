@@ -1,93 +1,11 @@
 #include "ImportedListing.h"
 
+#include "json/StoredJSON.h"
+
 #include <QJsonValue>
 
 #include <cmath>
-#include <limits>
 
-namespace {
-
-// Strict readers of one member: nullopt in the outer optional means "wrong type" (the
-// whole value fails); an inner nullopt means missing or null.
-template<typename T>
-using Member = std::optional<std::optional<T>>;
-
-// A missing or null member reads as absent; otherwise `convert` gives the value, or nothing
-// when the member has the wrong type.
-template<typename T, typename Convert>
-Member<T> readMember(const QJsonObject &object, const QString &key, Convert convert)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::optional<T>();
-    std::optional<T> converted = convert(value);
-    if (!converted)
-        return std::nullopt;
-    return converted;
-}
-
-Member<QString> readText(const QJsonObject &object, const QString &key)
-{
-    return readMember<QString>(object, key, [](const QJsonValue &value) -> std::optional<QString> {
-        if (!value.isString())
-            return std::nullopt;
-        return value.toString();
-    });
-}
-
-Member<bool> readBool(const QJsonObject &object, const QString &key)
-{
-    return readMember<bool>(object, key, [](const QJsonValue &value) -> std::optional<bool> {
-        if (!value.isBool())
-            return std::nullopt;
-        return value.toBool();
-    });
-}
-
-Member<qint64> readInteger(const QJsonObject &object, const QString &key)
-{
-    return readMember<qint64>(object, key, [](const QJsonValue &value) -> std::optional<qint64> {
-        if (!value.isDouble())
-            return std::nullopt;
-        // A fraction or a number outside 64 bits is not an integer.
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::trunc(number) != number)
-            return std::nullopt;
-        constexpr qint64 noValue = std::numeric_limits<qint64>::min();
-        const qint64 integer = value.toInteger(noValue);
-        if (integer == noValue && number != -9223372036854775808.0)
-            return std::nullopt;
-        return integer;
-    });
-}
-
-Member<QStringList> readTexts(const QJsonObject &object, const QString &key)
-{
-    return readMember<QStringList>(object, key, [](const QJsonValue &value) -> std::optional<QStringList> {
-        if (!value.isArray())
-            return std::nullopt;
-        QStringList texts;
-        for (const QJsonValue &element : value.toArray()) {
-            if (!element.isString())
-                return std::nullopt;
-            texts.append(element.toString());
-        }
-        return texts;
-    });
-}
-
-template<typename T>
-void write(QJsonObject &object, const QString &key, const std::optional<T> &value)
-{
-    if (!value)
-        return;
-    if constexpr (std::is_same_v<T, QStringList>)
-        object.insert(key, QJsonArray::fromStringList(*value));
-    else
-        object.insert(key, *value);
-}
-
-} // namespace
 
 std::optional<QUrl> ImportedListing::Screenshot::imageURL(std::optional<qint64> askedWidth, const QString &format) const
 {
@@ -117,36 +35,30 @@ std::optional<QUrl> ImportedListing::Screenshot::imageURL(std::optional<qint64> 
 
 QJsonObject ImportedListing::CommerceItem::toJson() const
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("id"), id);
-    object.insert(QStringLiteral("name"), name);
-    object.insert(QStringLiteral("productID"), productID);
-    object.insert(QStringLiteral("kind"), kind);
-    object.insert(QStringLiteral("state"), state);
-    write(object, QStringLiteral("period"), period);
-    return object;
+    StoredJSON::Writer w;
+    w.text(QStringLiteral("id"), id)
+        .text(QStringLiteral("name"), name)
+        .text(QStringLiteral("productID"), productID)
+        .text(QStringLiteral("kind"), kind)
+        .text(QStringLiteral("state"), state)
+        .optionalText(QStringLiteral("period"), period);
+    return w.object();
 }
 
 std::optional<ImportedListing::CommerceItem> ImportedListing::CommerceItem::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    StoredJSON::Reader r(value.toObject());
     CommerceItem item;
-    const std::pair<const char *, QString *> required[] = {
-        {"id", &item.id}, {"name", &item.name}, {"productID", &item.productID},
-        {"kind", &item.kind}, {"state", &item.state},
-    };
-    for (const auto &[key, field] : required) {
-        const auto text = readText(object, QLatin1String(key));
-        if (!text || !*text)
-            return std::nullopt;
-        *field = **text;
-    }
-    const auto period = readText(object, QStringLiteral("period"));
-    if (!period)
+    item.id = r.text(QStringLiteral("id"));
+    item.name = r.text(QStringLiteral("name"));
+    item.productID = r.text(QStringLiteral("productID"));
+    item.kind = r.text(QStringLiteral("kind"));
+    item.state = r.text(QStringLiteral("state"));
+    item.period = r.optionalText(QStringLiteral("period"));
+    if (!r.ok())
         return std::nullopt;
-    item.period = *period;
     return item;
 }
 
@@ -174,68 +86,57 @@ std::optional<QList<ImportedListing::CommerceItem>> ImportedListing::CommerceIte
 
 QJsonObject ImportedListing::Submission::toJson() const
 {
-    QJsonObject object;
-    write(object, QStringLiteral("buildVersion"), buildVersion);
-    write(object, QStringLiteral("buildNumber"), buildNumber);
-    write(object, QStringLiteral("buildState"), buildState);
-    write(object, QStringLiteral("usesNonExemptEncryption"), usesNonExemptEncryption);
-    write(object, QStringLiteral("reviewContactName"), reviewContactName);
-    write(object, QStringLiteral("reviewContactEmail"), reviewContactEmail);
-    write(object, QStringLiteral("reviewContactPhone"), reviewContactPhone);
-    write(object, QStringLiteral("demoAccountRequired"), demoAccountRequired);
-    write(object, QStringLiteral("demoAccountName"), demoAccountName);
-    write(object, QStringLiteral("reviewNotes"), reviewNotes);
-    write(object, QStringLiteral("reviewDetailID"), reviewDetailID);
-    write(object, QStringLiteral("ageRatingAnswered"), ageRatingAnswered);
-    write(object, QStringLiteral("ageRatingQuestions"), ageRatingQuestions);
-    write(object, QStringLiteral("ageRatingUnanswered"), ageRatingUnanswered);
-    write(object, QStringLiteral("contentRights"), contentRights);
-    write(object, QStringLiteral("basePrice"), basePrice);
-    write(object, QStringLiteral("baseCurrency"), baseCurrency);
-    write(object, QStringLiteral("availableTerritories"), availableTerritories);
-    object.insert(QStringLiteral("everReleased"), everReleased);
-    object.insert(QStringLiteral("isUpdate"), isUpdate);
-    return object;
+    StoredJSON::Writer w;
+    w.optionalText(QStringLiteral("buildVersion"), buildVersion)
+        .optionalText(QStringLiteral("buildNumber"), buildNumber)
+        .optionalText(QStringLiteral("buildState"), buildState)
+        .optionalBoolean(QStringLiteral("usesNonExemptEncryption"), usesNonExemptEncryption)
+        .optionalText(QStringLiteral("reviewContactName"), reviewContactName)
+        .optionalText(QStringLiteral("reviewContactEmail"), reviewContactEmail)
+        .optionalText(QStringLiteral("reviewContactPhone"), reviewContactPhone)
+        .optionalBoolean(QStringLiteral("demoAccountRequired"), demoAccountRequired)
+        .optionalText(QStringLiteral("demoAccountName"), demoAccountName)
+        .optionalText(QStringLiteral("reviewNotes"), reviewNotes)
+        .optionalText(QStringLiteral("reviewDetailID"), reviewDetailID)
+        .optionalInteger(QStringLiteral("ageRatingAnswered"), ageRatingAnswered)
+        .optionalInteger(QStringLiteral("ageRatingQuestions"), ageRatingQuestions)
+        .optionalTextList(QStringLiteral("ageRatingUnanswered"), ageRatingUnanswered)
+        .optionalText(QStringLiteral("contentRights"), contentRights)
+        .optionalText(QStringLiteral("basePrice"), basePrice)
+        .optionalText(QStringLiteral("baseCurrency"), baseCurrency)
+        .optionalInteger(QStringLiteral("availableTerritories"), availableTerritories)
+        .boolean(QStringLiteral("everReleased"), everReleased)
+        .boolean(QStringLiteral("isUpdate"), isUpdate);
+    return w.object();
 }
 
 std::optional<ImportedListing::Submission> ImportedListing::Submission::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
+    StoredJSON::Reader r(value.toObject());
     Submission submission;
-    bool ok = true;
-    const auto take = [&ok](auto member, auto &field) {
-        if (!member)
-            ok = false;
-        else
-            field = *member;
-    };
-    take(readText(object, QStringLiteral("buildVersion")), submission.buildVersion);
-    take(readText(object, QStringLiteral("buildNumber")), submission.buildNumber);
-    take(readText(object, QStringLiteral("buildState")), submission.buildState);
-    take(readBool(object, QStringLiteral("usesNonExemptEncryption")), submission.usesNonExemptEncryption);
-    take(readText(object, QStringLiteral("reviewContactName")), submission.reviewContactName);
-    take(readText(object, QStringLiteral("reviewContactEmail")), submission.reviewContactEmail);
-    take(readText(object, QStringLiteral("reviewContactPhone")), submission.reviewContactPhone);
-    take(readBool(object, QStringLiteral("demoAccountRequired")), submission.demoAccountRequired);
-    take(readText(object, QStringLiteral("demoAccountName")), submission.demoAccountName);
-    take(readText(object, QStringLiteral("reviewNotes")), submission.reviewNotes);
-    take(readText(object, QStringLiteral("reviewDetailID")), submission.reviewDetailID);
-    take(readInteger(object, QStringLiteral("ageRatingAnswered")), submission.ageRatingAnswered);
-    take(readInteger(object, QStringLiteral("ageRatingQuestions")), submission.ageRatingQuestions);
-    take(readTexts(object, QStringLiteral("ageRatingUnanswered")), submission.ageRatingUnanswered);
-    take(readText(object, QStringLiteral("contentRights")), submission.contentRights);
-    take(readText(object, QStringLiteral("basePrice")), submission.basePrice);
-    take(readText(object, QStringLiteral("baseCurrency")), submission.baseCurrency);
-    take(readInteger(object, QStringLiteral("availableTerritories")), submission.availableTerritories);
-    std::optional<bool> everReleased;
-    std::optional<bool> isUpdate;
-    take(readBool(object, QStringLiteral("everReleased")), everReleased);
-    take(readBool(object, QStringLiteral("isUpdate")), isUpdate);
-    if (!ok || !everReleased || !isUpdate)
+    submission.buildVersion = r.optionalText(QStringLiteral("buildVersion"));
+    submission.buildNumber = r.optionalText(QStringLiteral("buildNumber"));
+    submission.buildState = r.optionalText(QStringLiteral("buildState"));
+    submission.usesNonExemptEncryption = r.optionalBoolean(QStringLiteral("usesNonExemptEncryption"));
+    submission.reviewContactName = r.optionalText(QStringLiteral("reviewContactName"));
+    submission.reviewContactEmail = r.optionalText(QStringLiteral("reviewContactEmail"));
+    submission.reviewContactPhone = r.optionalText(QStringLiteral("reviewContactPhone"));
+    submission.demoAccountRequired = r.optionalBoolean(QStringLiteral("demoAccountRequired"));
+    submission.demoAccountName = r.optionalText(QStringLiteral("demoAccountName"));
+    submission.reviewNotes = r.optionalText(QStringLiteral("reviewNotes"));
+    submission.reviewDetailID = r.optionalText(QStringLiteral("reviewDetailID"));
+    submission.ageRatingAnswered = r.optionalInteger(QStringLiteral("ageRatingAnswered"));
+    submission.ageRatingQuestions = r.optionalInteger(QStringLiteral("ageRatingQuestions"));
+    submission.ageRatingUnanswered = r.optionalTextList(QStringLiteral("ageRatingUnanswered"));
+    submission.contentRights = r.optionalText(QStringLiteral("contentRights"));
+    submission.basePrice = r.optionalText(QStringLiteral("basePrice"));
+    submission.baseCurrency = r.optionalText(QStringLiteral("baseCurrency"));
+    submission.availableTerritories = r.optionalInteger(QStringLiteral("availableTerritories"));
+    submission.everReleased = r.boolean(QStringLiteral("everReleased"));
+    submission.isUpdate = r.boolean(QStringLiteral("isUpdate"));
+    if (!r.ok())
         return std::nullopt;
-    submission.everReleased = *everReleased;
-    submission.isUpdate = *isUpdate;
     return submission;
 }

@@ -401,4 +401,9 @@ Writer &Writer::optionalValue(const QString &key, const std::optional<QJsonValue
     return value ? this->value(key, *value) : *this;
 }
 
+Writer &Writer::optionalTextList(const QString &key, const std::optional<QStringList> &value)
+{
+    return value ? textList(key, *value) : *this;
+}
+
 } // namespace StoredJSON

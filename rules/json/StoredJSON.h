@@ -153,6 +153,7 @@ public:
     Writer &optionalBytes(const QString &key, const std::optional<QByteArray> &value);
     Writer &optionalUUID(const QString &key, const std::optional<QUuid> &value);
     Writer &optionalValue(const QString &key, const std::optional<QJsonValue> &value);
+    Writer &optionalTextList(const QString &key, const std::optional<QStringList> &value);
 
 private:
     QJsonObject m_object;

@@ -149,6 +149,8 @@ ModelContext::~ModelContext()
     m_deleted.clear();
     m_freed.clear();
     m_changed.clear();
+    for (auto &live : m_live)
+        live.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -245,6 +247,16 @@ void ModelContext::forget(PersistentRecord *record)
     m_changed.remove(record);
     if (record->entity() == RecordEntity::project)
         m_projects.remove(record->m_row);
+    else
+        forgetLive(record);
+}
+
+void ModelContext::forgetLive(PersistentRecord *record)
+{
+    QHash<qint64, ProjectMember *> &live = m_live[int(record->entity())];
+    const auto it = live.constFind(record->m_row);
+    if (it != live.cend() && it.value() == record)
+        live.erase(it);
 }
 
 ProjectRecord *ModelContext::insert(ProjectRecord *project)
@@ -288,6 +300,7 @@ void ModelContext::insertMember(ProjectMember *member)
     member->m_state = PersistentRecord::State::inserted;
     member->setParent(this);
     m_inserted.append(member);
+    m_live[int(member->entity())].insert(member->m_row, member);
 }
 
 void ModelContext::deleteRecord(PersistentRecord *record)
@@ -407,6 +420,8 @@ std::optional<StoreError> ModelContext::save()
 void ModelContext::freeDeleted()
 {
     for (PersistentRecord *record : std::as_const(m_freed)) {
+        if (record->entity() != RecordEntity::project)
+            forgetLive(record);
         record->m_context = nullptr;
         record->deleteLater();
     }
@@ -500,8 +515,15 @@ QList<ProjectMember *> ModelContext::loadMembers(ProjectRecord *project, RecordE
     query.bind(1, project->m_row);
     TextInterner interner;
     TextBlocks blocks;
+    QHash<qint64, ProjectMember *> &live = m_live[int(entity)];
     while (query.next()) {
         const StoredRow row(query.statement(), &interner, &blocks);
+        // The live object wins over the file: it may have moved away or be deleted, unsaved.
+        if (ProjectMember *known = live.value(row.integer(0))) {
+            if (!known->isDeleted() && known->m_project == project)
+                out.append(known);
+            continue;
+        }
         ProjectMember *member = newMember(entity);
         member->adoptRow(row);
         if (entity == RecordEntity::snapshot)
@@ -511,6 +533,7 @@ QList<ProjectMember *> ModelContext::loadMembers(ProjectRecord *project, RecordE
         member->m_state = PersistentRecord::State::stored;
         member->m_project = project;
         member->setParent(this);
+        live.insert(member->m_row, member);
         out.append(member);
     }
     if (query.failed())

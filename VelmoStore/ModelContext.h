@@ -70,7 +70,9 @@ private:
     void noteChanged(PersistentRecord *record);
     void forget(PersistentRecord *record);
     void insertMember(ProjectMember *member);
-    // The stored members of one list of a stored project, in insertion order.
+    // The stored members of one list of a stored project, in insertion order. A row that already
+    // has a live object gives that object, or nothing when the object has since left the project
+    // or is being deleted.
     [[nodiscard]] QList<ProjectMember *> loadMembers(ProjectRecord *project, RecordEntity entity);
     [[nodiscard]] ProjectRecord *materialiseProject(const class StoredRow &row);
     [[nodiscard]] struct sqlite3 *handle() const;
@@ -79,6 +81,7 @@ private:
     [[nodiscard]] QByteArray loadBytes(RecordEntity entity, qint64 row, const QString &column);
     [[nodiscard]] static ProjectMember *newMember(RecordEntity entity);
     void freeDeleted();
+    void forgetLive(PersistentRecord *record);
 
     QString m_connectionName;
     QHash<qint64, ProjectRecord *> m_projects;
@@ -89,4 +92,6 @@ private:
     QList<PersistentRecord *> m_deleted;   // rows to delete on save
     QList<PersistentRecord *> m_freed;     // deleted objects, freed after the next save
     QSet<PersistentRecord *> m_changed;
+    // Per entity, row → the one live member object of that row (projects live in m_projects).
+    std::array<QHash<qint64, ProjectMember *>, 5> m_live;
 };

@@ -112,7 +112,11 @@ void ProjectRecord::appendMember(ProjectMember *member)
     if (ProjectRecord *previous = member->m_project)
         previous->removeMember(member);
     const RecordEntity entity = member->entity();
-    ensureLoaded(entity);
+    // A member new to every store has no row the list could load, so an unloaded list stays
+    // unloaded; the first load keeps this object (the context knows it by its row).
+    const bool brandNew = !member->m_context && member->m_state == State::unstored;
+    if (!brandNew)
+        ensureLoaded(entity);
     withList(entity, [member](auto &list) {
         using Member = std::remove_pointer_t<typename std::remove_reference_t<decltype(list.items)>::value_type>;
         list.items.append(static_cast<Member *>(member));
@@ -154,13 +158,20 @@ void ProjectRecord::ensureLoaded(RecordEntity entity)
         if (!m_context || m_state != State::stored)
             return;
         using Member = std::remove_pointer_t<typename std::remove_reference_t<decltype(list.items)>::value_type>;
-        // Members appended before the first load were inserted later, so they follow the stored ones.
+        // Members appended before the first load were inserted later, so they follow the stored
+        // ones; those saved since are among the stored rows already.
         QList<Member *> loaded;
         const QList<ProjectMember *> stored = m_context->loadMembers(this, entity);
         loaded.reserve(stored.size() + list.items.size());
         for (ProjectMember *member : stored)
             loaded.append(static_cast<Member *>(member));
-        loaded.append(list.items);
+        if (!list.items.isEmpty()) {
+            const QSet<ProjectMember *> seen(stored.cbegin(), stored.cend());
+            for (Member *member : std::as_const(list.items)) {
+                if (!seen.contains(member))
+                    loaded.append(member);
+            }
+        }
         list.items = std::move(loaded);
     });
 }

@@ -96,6 +96,8 @@ private Q_SLOTS:
     void changeTextsReadBackWhole_data();
     void changeTextsReadBackWhole();
     void aScoredSnapshotKeepsItsPayload();
+    void appendingToAnUnloadedListKeepsOneObjectPerRow_data();
+    void appendingToAnUnloadedListKeepsOneObjectPerRow();
     void deletingAProjectCascades();
     void deletingAMemberLeavesTheRest();
     void insertingAKnownIDUpdatesAndKeepsMembers();
@@ -353,6 +355,80 @@ void TestRecords::aScoredSnapshotKeepsItsPayload()
     }
     auto context = ModelContext::open(path());
     QCOMPARE(context->fetchProjects().first()->snapshots().first()->payload(), QByteArray());
+}
+
+void TestRecords::appendingToAnUnloadedListKeepsOneObjectPerRow_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("saved, then read") << QStringList{QStringLiteral("save")} << true;
+    QTest::newRow("read unsaved") << QStringList{} << true;
+    QTest::newRow("deleted unsaved") << QStringList{QStringLiteral("delete")} << false;
+    QTest::newRow("saved, then deleted") << QStringList{QStringLiteral("save"), QStringLiteral("delete")} << false;
+    QTest::newRow("saved, then moved") << QStringList{QStringLiteral("save"), QStringLiteral("move")} << false;
+}
+
+void TestRecords::appendingToAnUnloadedListKeepsOneObjectPerRow()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, listed);
+
+    QUuid id, otherID;
+    {
+        auto context = ModelContext::open(path());
+        ProjectRecord *project = context->insert(newProject());
+        for (int i = 0; i < 3; ++i)
+            project->appendChange(new ChangeRecord(std::nullopt, QString::number(i), QString(), QString(), QStringLiteral("user"), std::nullopt));
+        id = project->id();
+        otherID = context->insert(newProject(QStringLiteral("Other")))->id();
+        QCOMPARE(context->save(), std::nullopt);
+    }
+
+    auto fields = [](const QList<ChangeRecord *> &changes) {
+        QStringList out;
+        for (ChangeRecord *change : changes)
+            out.append(change->field());
+        return out;
+    };
+    const QStringList stored{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    const QStringList expected = listed ? stored + QStringList{QStringLiteral("new")} : stored;
+
+    auto context = ModelContext::open(path());
+    ProjectRecord *project = context->project(id);
+    ProjectRecord *other = context->project(otherID);
+    auto *added = new ChangeRecord(std::nullopt, QStringLiteral("new"), QString(), QString(), QStringLiteral("user"), std::nullopt);
+    project->appendChange(added);
+    QCOMPARE(added->project(), project);
+    for (const QString &step : std::as_const(steps)) {
+        if (step == u"save")
+            QCOMPARE(context->save(), std::nullopt);
+        else if (step == u"delete")
+            context->deleteRecord(added);
+        else if (step == u"move")
+            added->setProject(other);
+    }
+
+    // The first read of the list, with the last step possibly still unsaved.
+    const QList<ChangeRecord *> changes = project->changes();
+    QCOMPARE(fields(changes), expected);
+    QCOMPARE(QSet<ChangeRecord *>(changes.cbegin(), changes.cend()).size(), changes.size());
+    QCOMPARE(changes.contains(added), listed);
+    if (listed)
+        QCOMPARE(changes.last(), added);
+    if (steps.contains(QStringLiteral("move")))
+        QCOMPARE(other->changes(), QList<ChangeRecord *>{added});
+    QCOMPARE(project->changes(), changes);
+
+    QCOMPARE(context->save(), std::nullopt);
+    QCOMPARE(fields(project->changes()), expected);
+    QCOMPARE(count(*context, QStringLiteral("SELECT COUNT(*) FROM \"ChangeRecord\"")),
+             steps.contains(QStringLiteral("delete")) ? 3 : 4);
+
+    auto reopened = ModelContext::open(path());
+    QCOMPARE(fields(reopened->project(id)->changes()), expected);
+    QCOMPARE(fields(reopened->project(otherID)->changes()),
+             steps.contains(QStringLiteral("move")) ? QStringList{QStringLiteral("new")} : QStringList{});
 }
 
 void TestRecords::deletingAProjectCascades()

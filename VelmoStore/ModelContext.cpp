@@ -245,15 +245,16 @@ void ModelContext::forget(PersistentRecord *record)
     m_deleted.removeAll(record);
     m_freed.removeAll(record);
     m_changed.remove(record);
-    if (record->entity() == RecordEntity::project)
-        m_projects.remove(record->m_row);
-    else
-        forgetLive(record);
+    // Called from the record's destructor, where its entity can no longer be asked.
+    const auto project = m_projects.constFind(record->m_row);
+    if (project != m_projects.cend() && project.value() == record)
+        m_projects.erase(project);
+    for (QHash<qint64, ProjectMember *> &live : m_live)
+        forgetLive(live, record);
 }
 
-void ModelContext::forgetLive(PersistentRecord *record)
+void ModelContext::forgetLive(QHash<qint64, ProjectMember *> &live, PersistentRecord *record)
 {
-    QHash<qint64, ProjectMember *> &live = m_live[int(record->entity())];
     const auto it = live.constFind(record->m_row);
     if (it != live.cend() && it.value() == record)
         live.erase(it);
@@ -420,8 +421,7 @@ std::optional<StoreError> ModelContext::save()
 void ModelContext::freeDeleted()
 {
     for (PersistentRecord *record : std::as_const(m_freed)) {
-        if (record->entity() != RecordEntity::project)
-            forgetLive(record);
+        forgetLive(m_live[int(record->entity())], record);
         record->m_context = nullptr;
         record->deleteLater();
     }

@@ -81,7 +81,7 @@ private:
     [[nodiscard]] QByteArray loadBytes(RecordEntity entity, qint64 row, const QString &column);
     [[nodiscard]] static ProjectMember *newMember(RecordEntity entity);
     void freeDeleted();
-    void forgetLive(PersistentRecord *record);
+    static void forgetLive(QHash<qint64, ProjectMember *> &live, PersistentRecord *record);
 
     QString m_connectionName;
     QHash<qint64, ProjectRecord *> m_projects;

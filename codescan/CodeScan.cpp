@@ -6,8 +6,8 @@
 #include "text/Text.h"
 
 #include <QJsonArray>
-#include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 using StoredJSON::Reader;
@@ -401,6 +401,11 @@ std::optional<CodeScan> CodeScan::decoded(const std::optional<QByteArray> &data)
     if (!object)
         return std::nullopt;
     return fromJson(*object);
+}
+
+size_t qHash(const CodeScan::Dependency &dependency, size_t seed)
+{
+    return qHashMulti(seed, dependency.name, dependency.source);
 }
 
 // --- derived checks -------------------------------------------------------------------------

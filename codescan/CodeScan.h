@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -196,3 +197,6 @@ struct CodeScan
     // The display title of a required-reason category key.
     [[nodiscard]] static QString apiCategoryTitle(QStringView key);
 };
+
+// Dependencies are the same when name and source are.
+[[nodiscard]] size_t qHash(const CodeScan::Dependency &dependency, size_t seed = 0);

@@ -390,6 +390,9 @@ std::optional<CodeScan> CodeScan::fromJson(const QJsonValue &value)
 
 std::optional<QByteArray> CodeScan::encoded() const
 {
+    // An invalid time would be written as some other, valid one.
+    if (!scannedAt.isValid())
+        return std::nullopt;
     return StoredJSON::encode(toJson());
 }
 

@@ -170,7 +170,7 @@ struct CodeScan
     [[nodiscard]] QJsonObject toJson() const;
     // Strict: a missing, null or mistyped required member anywhere makes the whole value unreadable.
     [[nodiscard]] static std::optional<CodeScan> fromJson(const QJsonValue &value);
-    // The stored form: compact UTF-8 JSON; nothing when a number cannot be written.
+    // The stored form: compact UTF-8 JSON; nothing when the scan time or a number cannot be written.
     [[nodiscard]] std::optional<QByteArray> encoded() const;
     // No scan for no data, empty data or a document that does not read.
     [[nodiscard]] static std::optional<CodeScan> decoded(const std::optional<QByteArray> &data);

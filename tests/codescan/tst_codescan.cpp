@@ -242,6 +242,8 @@ void TestCodeScan::scannedAtCountsFromReferenceDate()
     scan.scannedAt = QDateTime(QDate(2000, 12, 31), QTime(12, 0), Qt::UTC);
     QCOMPARE(scan.toJson().value(u"scannedAt"_s), QJsonValue(-43200.0));
     QCOMPARE(CodeScan::decoded(scan.encoded())->scannedAt, scan.scannedAt);
+    scan.scannedAt = QDateTime();
+    QCOMPARE(scan.encoded(), std::nullopt);
 }
 
 void TestCodeScan::storedDataThatDoesNotReadIsNoScan()

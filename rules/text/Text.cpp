@@ -421,6 +421,24 @@ bool contains(QStringView text, QStringView needle)
     return false;
 }
 
+int compareCodePoints(QStringView a, QStringView b)
+{
+    // Lifting U+E000–U+FFFF below the surrogates puts every pair above the whole BMP.
+    const auto rank = [](char16_t c) -> char16_t {
+        if (c < 0xD800)
+            return c;
+        return c >= 0xE000 ? char16_t(c - 0x800) : char16_t(c + 0x2000);
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y)
+            return rank(x) < rank(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 bool isRegexWordCharacter(char32_t c)
 {
     if (c == 0x200C || c == 0x200D)

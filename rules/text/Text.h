@@ -52,6 +52,10 @@ namespace Text {
 [[nodiscard]] bool hasSuffix(QStringView text, QStringView suffix);
 [[nodiscard]] bool contains(QStringView text, QStringView needle);
 
+// Orders by Unicode code points (the order of UTF-8 bytes): negative, 0 or positive.
+// QString::compare orders UTF-16 units, which puts U+10000 and above before U+E000–U+FFFF.
+[[nodiscard]] int compareCodePoints(QStringView a, QStringView b);
+
 // True when `word` occurs in `text` between regular-expression word boundaries
 // ("\b" + escaped word + "\b" with ICU's rules: grapheme extenders and format
 // characters never start a boundary). Literal, case-sensitive comparison.

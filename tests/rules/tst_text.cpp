@@ -15,6 +15,8 @@ private slots:
     void caseMapping();
     void canonicalEquality_data();
     void canonicalEquality();
+    void compareCodePoints_data();
+    void compareCodePoints();
     void containsWord_data();
     void containsWord();
     void alphanumericWords_data();
@@ -115,6 +117,33 @@ void TestText::canonicalEquality()
     QFETCH(bool, prefix);
     QCOMPARE(Text::equal(a, b), equal);
     QCOMPARE(Text::hasPrefix(a, b), prefix);
+}
+
+void TestText::compareCodePoints_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+    QTest::newRow("capitals before small letters") << u"Zebra"_s << u"apple"_s << -1;
+    QTest::newRow("equal") << u"Device ID"_s << u"Device ID"_s << 0;
+    QTest::newRow("prefix first") << u"Crash"_s << u"Crash Data"_s << -1;
+    QTest::newRow("empty first") << QString() << u"A"_s << -1;
+    QTest::newRow("emoji after private use") << u"\U0001F600"_s << u"\uE000"_s << 1;
+    QTest::newRow("emoji after replacement character") << u"x\U0001F600"_s << u"x\uFFFD"_s << 1;
+    QTest::newRow("hangul before emoji") << u"\uD55C"_s << u"\U0001F600"_s << -1;
+    QTest::newRow("two astral characters") << u"\U0001F600"_s << u"\U0001F4A9"_s << 1;
+}
+
+void TestText::compareCodePoints()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const auto sign = [](int n) { return (n > 0) - (n < 0); };
+    QCOMPARE(sign(Text::compareCodePoints(a, b)), order);
+    QCOMPARE(sign(Text::compareCodePoints(b, a)), -order);
+    // UTF-8 bytes sort the same way.
+    QCOMPARE(sign(a.toUtf8().compare(b.toUtf8())), order);
 }
 
 void TestText::containsWord_data()

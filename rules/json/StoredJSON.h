@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QMap>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>

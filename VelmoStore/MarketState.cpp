@@ -48,15 +48,6 @@ QList<StoreApp> MarketState::orderedCompetitors() const
 
 namespace {
 
-template<typename T>
-QJsonArray arrayOf(const QList<T> &items)
-{
-    QJsonArray out;
-    for (const T &item : items)
-        out.append(item.toJson());
-    return out;
-}
-
 QJsonArray integers(const QList<qint64> &items)
 {
     QJsonArray out;
@@ -81,16 +72,16 @@ QJsonObject MarketState::toJson() const
     for (auto it = labels.begin(); it != labels.end(); ++it)
         labelObject.insert(QString::number(it.key()), it.value());
     StoredJSON::Writer w;
-    w.value(competitorsKey, arrayOf(competitors))
+    w.value(competitorsKey, StoredJSON::arrayOf(competitors))
         .value(pinnedKey, integers(pinned))
         .value(excludedKey, integers(excluded))
         .value(labelsKey, labelObject)
-        .value(signalsKey, arrayOf(keywordSignals))
+        .value(signalsKey, StoredJSON::arrayOf(keywordSignals))
         .text(QStringLiteral("storefront"), storefront)
         .optionalBytes(QStringLiteral("similarityData"), similarityData)
         .optionalDate(QStringLiteral("similarityDate"), similarityDate);
     if (similar)
-        w.value(similarKeyName, arrayOf(*similar));
+        w.value(similarKeyName, StoredJSON::arrayOf(*similar));
     if (similarTerms)
         w.textList(similarTermsKey, *similarTerms);
     w.optionalDate(QStringLiteral("similarAt"), similarAt)

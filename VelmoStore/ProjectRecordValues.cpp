@@ -29,15 +29,6 @@ std::optional<QByteArray> encodeArray(const QJsonArray &array)
     return StoredJSON::encode(array);
 }
 
-template<typename T>
-QJsonArray arrayOf(const QList<T> &items)
-{
-    QJsonArray out;
-    for (const T &item : items)
-        out.append(item.toJson());
-    return out;
-}
-
 const std::function<std::optional<QString>(const QJsonValue &)> textElement = [](const QJsonValue &v) {
     return StoredJSON::toText(v);
 };
@@ -104,7 +95,7 @@ bool ProjectRecord::setConcessions(const QList<StoredConcession> &concessions)
 {
     const QList<StoredList::Unread> unread =
         storedArray<StoredConcession>(QStringLiteral("concessionsData"), m_concessionsData, &StoredConcession::fromJson).unread;
-    return writeEncoded(QStringLiteral("concessionsData"), encodeArray(StoredList::withUnread(arrayOf(concessions), unread)),
+    return writeEncoded(QStringLiteral("concessionsData"), encodeArray(StoredList::withUnread(StoredJSON::arrayOf(concessions), unread)),
                         m_concessionsData, &ProjectRecord::setConcessionsData);
 }
 

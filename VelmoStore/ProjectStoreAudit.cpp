@@ -141,23 +141,11 @@ QString ProjectStore::appDescriptionText(ProjectRecord *project)
 
 std::optional<QHash<QString, double>> ProjectStore::downloadShare(ProjectRecord *project)
 {
-    const QMap<QString, QMap<QString, qint64>> days = project->analyticsCache().territories;
-    // Day keys sort as dates; keep the newest 28.
-    const QStringList keys = days.keys();
-    const QStringList kept = keys.mid(std::max<qsizetype>(0, keys.size() - 28));
-    QHash<QString, qint64> totals;
-    qint64 total = 0;
-    for (const QString &day : kept) {
-        const QMap<QString, qint64> &territories = days[day];
-        for (auto it = territories.begin(); it != territories.end(); ++it) {
-            totals[it.key()] += it.value();
-            total += it.value();
-        }
-    }
-    if (total < 50)
+    const AnalyticsCache::DownloadTotals downloads = project->analyticsCache().downloadTotals(28);
+    if (downloads.total < 50)
         return std::nullopt;
     QHash<QString, double> shares;
-    for (auto it = totals.begin(); it != totals.end(); ++it)
-        shares.insert(it.key(), double(it.value()) / double(total));
+    for (auto it = downloads.byTerritory.begin(); it != downloads.byTerritory.end(); ++it)
+        shares.insert(it.key(), double(it.value()) / double(downloads.total));
     return shares;
 }

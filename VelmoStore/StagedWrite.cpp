@@ -4,55 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
-
-
-namespace {
-
-template<typename T, typename Read>
-std::optional<QMap<QString, T>> readMap(const QJsonValue &value, Read read)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    QMap<QString, T> out;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        std::optional<T> item = read(it.value());
-        if (!item)
-            return std::nullopt;
-        out.insert(it.key(), *item);
-    }
-    return out;
-}
-
-std::optional<QString> readString(const QJsonValue &value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<bool> readBool(const QJsonValue &value)
-{
-    if (!value.isBool())
-        return std::nullopt;
-    return value.toBool();
-}
-
-std::optional<QStringList> readStringList(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList out;
-    for (const QJsonValue &item : value.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        out.append(item.toString());
-    }
-    return out;
-}
-
-} // namespace
 
 QString StagedWrite::rawValue(Kind kind)
 {
@@ -120,7 +71,7 @@ QJsonObject StagedWrite::toJson() const
     out.insert(QStringLiteral("strings"), stringsObject);
     out.insert(QStringLiteral("flags"), flagsObject);
     out.insert(QStringLiteral("lists"), listsObject);
-    out.insert(QStringLiteral("savedAt"), StoredJSON::secondsSinceReferenceDate(savedAt));
+    out.insert(QStringLiteral("savedAt"), StoredJSON::fromDate(savedAt));
     return out;
 }
 
@@ -128,26 +79,20 @@ std::optional<StagedWrite> StagedWrite::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const QJsonObject object = value.toObject();
-
-    const auto id = readString(object.value(QStringLiteral("id")));
-    const auto kindText = readString(object.value(QStringLiteral("kind")));
-    const auto label = readString(object.value(QStringLiteral("label")));
-    const auto before = readString(object.value(QStringLiteral("before")));
-    const auto after = readString(object.value(QStringLiteral("after")));
-    const auto strings = readMap<QString>(object.value(QStringLiteral("strings")), readString);
-    const auto flags = readMap<bool>(object.value(QStringLiteral("flags")), readBool);
-    const auto lists = readMap<QStringList>(object.value(QStringLiteral("lists")), readStringList);
-    const QJsonValue savedAt = object.value(QStringLiteral("savedAt"));
-    if (!id || !kindText || !label || !before || !after || !strings || !flags || !lists || !savedAt.isDouble()
-        || !StoredJSON::isReadableDateSeconds(savedAt.toDouble()))
+    StoredJSON::Reader r(value.toObject());
+    const QString id = r.text(QStringLiteral("id"));
+    const QString kindText = r.text(QStringLiteral("kind"));
+    const QString label = r.text(QStringLiteral("label"));
+    const QString before = r.text(QStringLiteral("before"));
+    const QString after = r.text(QStringLiteral("after"));
+    const auto strings = r.map<QString>(QStringLiteral("strings"), StoredJSON::toText);
+    const auto flags = r.map<bool>(QStringLiteral("flags"), StoredJSON::toBoolean);
+    const auto lists = r.map<QStringList>(QStringLiteral("lists"), StoredJSON::toTextList);
+    const QDateTime savedAt = r.date(QStringLiteral("savedAt"));
+    const std::optional<Kind> kind = kindFromRaw(kindText);
+    if (!r.ok() || !kind)
         return std::nullopt;
-    const auto kind = kindFromRaw(*kindText);
-    if (!kind)
-        return std::nullopt;
-
-    return StagedWrite{*id, *kind, *label, *before, *after, *strings, *flags, *lists,
-                       StoredJSON::dateFromReferenceSeconds(savedAt.toDouble())};
+    return StagedWrite{id, *kind, label, before, after, strings, flags, lists, savedAt};
 }
 
 StagedWriteList StagedWriteList::decode(const std::optional<QByteArray> &data)
@@ -155,11 +100,10 @@ StagedWriteList StagedWriteList::decode(const std::optional<QByteArray> &data)
     StagedWriteList out;
     if (!data)
         return out;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    const std::optional<QJsonArray> array = StoredJSON::decodeArray(*data);
+    if (!array)
         return out;
-    for (const QJsonValue &element : document.array()) {
+    for (const QJsonValue &element : *array) {
         if (std::optional<StagedWrite> write = StagedWrite::fromJson(element))
             out.m_elements.append(*write);
         else

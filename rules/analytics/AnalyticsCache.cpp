@@ -2,7 +2,20 @@
 
 #include "json/StoredJSON.h"
 
+#include <QtNumeric>
+
+#include <algorithm>
+#include <limits>
+
 namespace {
+
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!qAddOverflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
 
 bool isArrayOfObjects(const QJsonArray &array)
 {
@@ -23,6 +36,22 @@ bool isObjectOfObjects(const QJsonObject &object)
 }
 
 } // namespace
+
+AnalyticsCache::DownloadTotals AnalyticsCache::downloadTotals(qsizetype dayCount) const
+{
+    DownloadTotals out;
+    // Day keys sort as dates; the newest are last.
+    auto day = territories.cend();
+    for (qsizetype n = 0; n < dayCount && day != territories.cbegin(); ++n) {
+        --day;
+        for (auto it = day.value().cbegin(); it != day.value().cend(); ++it) {
+            qint64 &sum = out.byTerritory[it.key()];
+            sum = saturatingAdd(sum, it.value());
+            out.total = saturatingAdd(out.total, it.value());
+        }
+    }
+    return out;
+}
 
 QJsonObject AnalyticsCache::toJson() const
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -29,6 +30,14 @@ struct AnalyticsCache {
     QJsonArray questions;                             // question objects, oldest first
 
     friend bool operator==(const AnalyticsCache &, const AnalyticsCache &) = default;
+
+    struct DownloadTotals {
+        QHash<QString, qint64> byTerritory;
+        qint64 total = 0;
+    };
+    // First-time downloads per territory over the newest `dayCount` day keys, and their sum. Stored
+    // counts may be damaged or hostile: the sums stop at the 64-bit limits instead of overflowing.
+    [[nodiscard]] DownloadTotals downloadTotals(qsizetype dayCount) const;
 
     // The stored document; nothing when a number inside is not finite.
     [[nodiscard]] std::optional<QByteArray> encode() const;

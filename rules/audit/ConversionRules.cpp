@@ -28,24 +28,36 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
     const QString upToTen = n + QStringLiteral(" of up to 10");
 
     if (count == 0) {
-        out << opportunity(QStringLiteral("C-shots-none"), QStringLiteral("Screenshots"), QStringLiteral("No screenshots yet"),
-                           10,
-                           QStringLiteral("Screenshots are the biggest conversion surface; most people decide on the "
-                                          "first three."),
-                           {QStringLiteral("0 screenshots")}, QStringLiteral("People look before they read."),
-                           QStringLiteral("Add screenshots"), EditTarget::screenshots());
+        out << opportunity({.id = QStringLiteral("C-shots-none"),
+                            .area = QStringLiteral("Screenshots"),
+                            .title = QStringLiteral("No screenshots yet"),
+                            .points = 10,
+                            .detail = QStringLiteral("Screenshots are the biggest conversion surface; most people "
+                                                     "decide on the first three."),
+                            .evidence = {QStringLiteral("0 screenshots")},
+                            .why = QStringLiteral("People look before they read."),
+                            .fixLabel = QStringLiteral("Add screenshots"),
+                            .target = EditTarget::screenshots()});
     } else if (count <= 2) {
-        out << opportunity(QStringLiteral("C-shots-few"), QStringLiteral("Screenshots"),
-                           QStringLiteral("Only ") + n + (count == 1 ? QStringLiteral(" screenshot") : QStringLiteral(" screenshots")),
-                           6, QStringLiteral("Most people see the first three; you're showing fewer."), {upToTen},
-                           QStringLiteral("An empty carousel slot is lost persuasion."), std::nullopt,
-                           EditTarget::screenshots());
+        out << opportunity({.id = QStringLiteral("C-shots-few"),
+                            .area = QStringLiteral("Screenshots"),
+                            .title = QStringLiteral("Only ") + n
+                                     + (count == 1 ? QStringLiteral(" screenshot") : QStringLiteral(" screenshots")),
+                            .points = 6,
+                            .detail = QStringLiteral("Most people see the first three; you're showing fewer."),
+                            .evidence = {upToTen},
+                            .why = QStringLiteral("An empty carousel slot is lost persuasion."),
+                            .target = EditTarget::screenshots()});
     } else if (count <= 4) {
-        out << opportunity(QStringLiteral("C-shots-some"), QStringLiteral("Screenshots"),
-                           n + QStringLiteral(" screenshots; room for more"), 3,
-                           QStringLiteral("Apple allows 10. Five or more lets you cover features after the first three hook."),
-                           {upToTen}, QStringLiteral("More frames, more features shown."), std::nullopt,
-                           EditTarget::screenshots());
+        out << opportunity({.id = QStringLiteral("C-shots-some"),
+                            .area = QStringLiteral("Screenshots"),
+                            .title = n + QStringLiteral(" screenshots; room for more"),
+                            .points = 3,
+                            .detail = QStringLiteral("Apple allows 10. Five or more lets you cover features after "
+                                                     "the first three hook."),
+                            .evidence = {upToTen},
+                            .why = QStringLiteral("More frames, more features shown."),
+                            .target = EditTarget::screenshots()});
     }
 
     if (input.market && count > 0) {
@@ -57,17 +69,18 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
         if (counts.size() >= 5) {
             const int median = counts.at(counts.size() / 2);
             if (median - count >= 3) {
-                out << opportunity(QStringLiteral("C-shots-rivals"), QStringLiteral("Screenshots"),
-                                   QStringLiteral("Similar apps show ") + QString::number(median)
-                                       + QStringLiteral(" screenshots; you show ") + n,
-                                   3,
-                                   QStringLiteral("Your carousel ends before theirs. Extra frames are room to cover "
-                                                  "features the first three don't."),
-                                   {QStringLiteral("Median of ") + QString::number(counts.size())
-                                        + QStringLiteral(" similar apps: ") + QString::number(median),
-                                    QStringLiteral("Yours: ") + n},
-                                   QStringLiteral("Compared with the similar apps you kept."), std::nullopt,
-                                   EditTarget::screenshots());
+                out << opportunity({.id = QStringLiteral("C-shots-rivals"),
+                                    .area = QStringLiteral("Screenshots"),
+                                    .title = QStringLiteral("Similar apps show ") + QString::number(median)
+                                             + QStringLiteral(" screenshots; you show ") + n,
+                                    .points = 3,
+                                    .detail = QStringLiteral("Your carousel ends before theirs. Extra frames are "
+                                                             "room to cover features the first three don't."),
+                                    .evidence = {QStringLiteral("Median of ") + QString::number(counts.size())
+                                                 + QStringLiteral(" similar apps: ") + QString::number(median),
+                                                 QStringLiteral("Yours: ") + n},
+                                    .why = QStringLiteral("Compared with the similar apps you kept."),
+                                    .target = EditTarget::screenshots()});
             }
         }
     }
@@ -82,11 +95,14 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
         hashes.insert(*shot->sha256);
     }
     if (duplicate) {
-        out << opportunity(QStringLiteral("C-shots-duplicate"), QStringLiteral("Screenshots"),
-                           QStringLiteral("Duplicate screenshots"),
-                           2, QStringLiteral("The same image appears more than once in the set."),
-                           {QStringLiteral("Identical file hashes")}, QStringLiteral("A repeated frame wastes a slot."),
-                           std::nullopt, EditTarget::screenshots());
+        out << opportunity({.id = QStringLiteral("C-shots-duplicate"),
+                            .area = QStringLiteral("Screenshots"),
+                            .title = QStringLiteral("Duplicate screenshots"),
+                            .points = 2,
+                            .detail = QStringLiteral("The same image appears more than once in the set."),
+                            .evidence = {QStringLiteral("Identical file hashes")},
+                            .why = QStringLiteral("A repeated frame wastes a slot."),
+                            .target = EditTarget::screenshots()});
     }
 }
 
@@ -101,48 +117,61 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
     const QString promo = primary.value(ListingFieldKey::promotionalText);
     const qsizetype promoCount = Text::characterCount(promo);
     if (promoCount < 40) {
-        out << opportunity(QStringLiteral("C-promo"), QStringLiteral("Promotional text"),
-                           promo.isEmpty() ? QStringLiteral("No promotional text") : QStringLiteral("Promotional text is thin"),
-                           2, QStringLiteral("It's the first paragraph people read, and you can change it without review."),
-                           {QString::number(promoCount) + QStringLiteral(" / 170 characters")},
-                           QStringLiteral("Your most-seen line should carry a benefit."), std::nullopt,
-                           EditTarget::field(ListingFieldKey::promotionalText));
+        out << opportunity({.id = QStringLiteral("C-promo"),
+                            .area = QStringLiteral("Promotional text"),
+                            .title = promo.isEmpty() ? QStringLiteral("No promotional text")
+                                                     : QStringLiteral("Promotional text is thin"),
+                            .points = 2,
+                            .detail = QStringLiteral("It's the first paragraph people read, and you can change it "
+                                                     "without review."),
+                            .evidence = {QString::number(promoCount) + QStringLiteral(" / 170 characters")},
+                            .why = QStringLiteral("Your most-seen line should carry a benefit."),
+                            .target = EditTarget::field(ListingFieldKey::promotionalText)});
     }
 
     const QString description = primary.value(ListingFieldKey::description);
     const qsizetype descriptionCount = Text::characterCount(description);
     if (!description.isEmpty() && descriptionCount <= 299) {
         const QString c = QString::number(descriptionCount);
-        out << opportunity(QStringLiteral("C-description-short"), QStringLiteral("Description"),
-                           QStringLiteral("Description is short"), 4,
-                           c + QStringLiteral(" characters. There's room to show proof, features and pricing clearly."),
-                           {c + QStringLiteral(" / 4,000 characters")},
-                           QStringLiteral("Short descriptions leave questions unanswered."), std::nullopt,
-                           EditTarget::field(ListingFieldKey::description));
+        out << opportunity({.id = QStringLiteral("C-description-short"),
+                            .area = QStringLiteral("Description"),
+                            .title = QStringLiteral("Description is short"),
+                            .points = 4,
+                            .detail = c
+                                      + QStringLiteral(" characters. There's room to show proof, features and "
+                                                       "pricing clearly."),
+                            .evidence = {c + QStringLiteral(" / 4,000 characters")},
+                            .why = QStringLiteral("Short descriptions leave questions unanswered."),
+                            .target = EditTarget::field(ListingFieldKey::description)});
     }
 
     const QString name = primary.value(ListingFieldKey::name);
     if (!name.isEmpty() && Text::hasPrefix(Text::lowered(description), Text::lowered(name))) {
-        out << opportunity(QStringLiteral("C-description-opener"), QStringLiteral("Description"),
-                           QStringLiteral("Description opens with the app's name"), 2,
-                           QStringLiteral("Only ~170 characters show before \u201Cmore\u201D. Lead with the outcome, "
-                                          "not the name."),
-                           {QStringLiteral("Opens with \u201C") + name + QStringLiteral("\u201D"),
-                            QStringLiteral("Visible before \u201Cmore\u201D: about 170 characters")},
-                           QStringLiteral("The description isn't indexed on iOS; its job is conversion."), std::nullopt,
-                           EditTarget::field(ListingFieldKey::description));
+        out << opportunity({.id = QStringLiteral("C-description-opener"),
+                            .area = QStringLiteral("Description"),
+                            .title = QStringLiteral("Description opens with the app's name"),
+                            .points = 2,
+                            .detail = QStringLiteral("Only ~170 characters show before \u201Cmore\u201D. Lead with "
+                                                     "the outcome, not the name."),
+                            .evidence = {QStringLiteral("Opens with \u201C") + name + QStringLiteral("\u201D"),
+                                         QStringLiteral("Visible before \u201Cmore\u201D: about 170 characters")},
+                            .why = QStringLiteral("The description isn't indexed on iOS; its job is conversion."),
+                            .target = EditTarget::field(ListingFieldKey::description)});
     }
 
     const FieldCheck whatsNew = ListingRules::check(ListingFieldKey::whatsNew, primary);
     const bool generic = std::any_of(whatsNew.notes.cbegin(), whatsNew.notes.cend(),
                                      [](const FieldNote &n) { return n.text.startsWith(QLatin1String("Generic")); });
     if (generic) {
-        out << opportunity(QStringLiteral("C-whatsnew"), QStringLiteral("What's New"),
-                           QStringLiteral("Release notes are generic"), 1,
-                           QStringLiteral("\u201CBug fixes and improvements\u201D tells returning users nothing."),
-                           {QStringLiteral("Generic wording")},
-                           QStringLiteral("Specific notes get people to update and come back."), std::nullopt,
-                           EditTarget::field(ListingFieldKey::whatsNew));
+        out << opportunity({.id = QStringLiteral("C-whatsnew"),
+                            .area = QStringLiteral("What's New"),
+                            .title = QStringLiteral("Release notes are generic"),
+                            .points = 1,
+                            .detail = QStringLiteral("\u201CBug fixes and improvements\u201D tells returning users "
+                                                     "nothing."),
+                            .evidence = {QStringLiteral("Generic wording")},
+                            .why = QStringLiteral("Specific notes get people to update and come back."),
+                            .target = EditTarget::field(ListingFieldKey::whatsNew)});
     }
     return out;
 }

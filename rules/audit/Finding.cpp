@@ -1,24 +1,20 @@
 #include "audit/Finding.h"
 
-#include "audit/JsonRead.h"
-
 #include <QJsonArray>
 
 namespace {
 
-using AuditJson::fail;
+using StoredJSON::DecodingError;
 
 template<typename Enum>
-std::optional<Enum> decodeEnum(const QJsonObject &object, const QString &key, DecodingError *error)
+Enum readCase(StoredJSON::Reader &reader, const QString &key)
 {
-    const auto raw = AuditJson::requiredString(object, key, error);
-    if (!raw)
-        return std::nullopt;
-    const auto value = fromRaw<Enum>(*raw);
-    if (!value)
-        fail(error, DecodingError::Kind::dataCorrupted, key,
-             QStringLiteral("Cannot initialize from invalid raw value %1").arg(*raw));
-    return value;
+    const QString raw = reader.text(key);
+    if (const std::optional<Enum> value = fromRaw<Enum>(raw))
+        return *value;
+    reader.fail(DecodingError::Kind::dataCorrupted, key,
+                QStringLiteral("Cannot initialize from invalid raw value %1").arg(raw));
+    return Enum{};
 }
 
 const QStringList &targetCaseNames()
@@ -156,25 +152,13 @@ QJsonObject Concession::toJson() const
 
 std::optional<Concession> Concession::fromJson(const QJsonValue &value, DecodingError *error)
 {
-    const auto object = AuditJson::object(value, QStringLiteral("concession"), error);
-    if (!object)
-        return std::nullopt;
-    const auto acknowledgement = AuditJson::requiredString(*object, QStringLiteral("acknowledgement"), error);
-    if (!acknowledgement)
-        return std::nullopt;
-    const auto wouldAccept = AuditJson::requiredString(*object, QStringLiteral("wouldAccept"), error);
-    if (!wouldAccept)
-        return std::nullopt;
-    const auto remaining = AuditJson::requiredInteger(*object, QStringLiteral("remainingPoints"), error);
-    if (!remaining)
-        return std::nullopt;
-    const auto reply = AuditJson::requiredString(*object, QStringLiteral("reply"), error);
-    if (!reply)
-        return std::nullopt;
-    const auto reason = AuditJson::requiredString(*object, QStringLiteral("reason"), error);
-    if (!reason)
-        return std::nullopt;
-    return Concession{*acknowledgement, *wouldAccept, int(*remaining), *reply, *reason};
+    StoredJSON::Reader r(value, QStringLiteral("concession"));
+    Concession concession{.acknowledgement = r.text(QStringLiteral("acknowledgement")),
+                          .wouldAccept = r.text(QStringLiteral("wouldAccept")),
+                          .remainingPoints = r.int32(QStringLiteral("remainingPoints")),
+                          .reply = r.text(QStringLiteral("reply")),
+                          .reason = r.text(QStringLiteral("reason"))};
+    return r.finish(std::move(concession), error);
 }
 
 // EditTarget
@@ -216,50 +200,39 @@ QJsonObject EditTarget::toJson() const
 
 std::optional<EditTarget> EditTarget::fromJson(const QJsonValue &value, DecodingError *error)
 {
-    const auto object = AuditJson::object(value, QStringLiteral("target"), error);
-    if (!object)
-        return std::nullopt;
+    StoredJSON::Reader r(value, QStringLiteral("target"));
+    if (!r.ok())
+        return r.finish(EditTarget(), error);
     // Only the five case names count; other keys are ignored.
     int found = -1;
     int count = 0;
     for (int i = 0; i < targetCaseNames().size(); ++i) {
-        if (object->contains(targetCaseNames().at(i))) {
+        if (r.object().contains(targetCaseNames().at(i))) {
             found = i;
             ++count;
         }
     }
     if (count != 1) {
-        fail(error, DecodingError::Kind::typeMismatch, QStringLiteral("target"),
-             QStringLiteral("Invalid number of keys found, expected one."));
-        return std::nullopt;
+        r.fail(DecodingError::Kind::typeMismatch, QStringLiteral("target"),
+               QStringLiteral("Invalid number of keys found, expected one."));
+        return r.finish(EditTarget(), error);
     }
     const QString caseName = targetCaseNames().at(found);
-    const auto payload = AuditJson::object(object->value(caseName), caseName, error);
-    if (!payload)
-        return std::nullopt;
+    StoredJSON::Reader payload(r.object().value(caseName), caseName);
     const Kind kind = Kind(found);
     switch (kind) {
     case Kind::field: {
-        const auto raw = AuditJson::requiredString(*payload, QStringLiteral("_0"), error);
-        if (!raw)
-            return std::nullopt;
-        const auto key = fromRaw<ListingFieldKey>(*raw);
-        if (!key) {
-            fail(error, DecodingError::Kind::dataCorrupted, QStringLiteral("_0"),
-                 QStringLiteral("Cannot initialize ListingFieldKey from invalid String value %1").arg(*raw));
-            return std::nullopt;
-        }
-        return EditTarget::field(*key);
+        const QString raw = payload.text(QStringLiteral("_0"));
+        const std::optional<ListingFieldKey> key = fromRaw<ListingFieldKey>(raw);
+        if (!key)
+            payload.fail(DecodingError::Kind::dataCorrupted, QStringLiteral("_0"),
+                         QStringLiteral("Cannot initialize ListingFieldKey from invalid String value %1").arg(raw));
+        return payload.finish(EditTarget::field(key.value_or(ListingFieldKey::name)), error);
     }
-    case Kind::locale: {
-        const auto code = AuditJson::requiredString(*payload, QStringLiteral("_0"), error);
-        if (!code)
-            return std::nullopt;
-        return EditTarget::locale(*code);
-    }
+    case Kind::locale: return payload.finish(EditTarget::locale(payload.text(QStringLiteral("_0"))), error);
     case Kind::screenshots:
     case Kind::keywordResearch:
-    case Kind::code: return EditTarget(kind, ListingFieldKey::name, {});
+    case Kind::code: return payload.finish(EditTarget(kind, ListingFieldKey::name, {}), error);
     }
     return std::nullopt;
 }
@@ -293,78 +266,23 @@ QJsonObject Finding::toJson() const
 
 std::optional<Finding> Finding::fromJson(const QJsonValue &value, DecodingError *error)
 {
-    const auto object = AuditJson::object(value, QStringLiteral("finding"), error);
-    if (!object)
-        return std::nullopt;
-    Finding f;
-    const auto id = AuditJson::requiredString(*object, QStringLiteral("id"), error);
-    if (!id)
-        return std::nullopt;
-    const auto type = decodeEnum<FindingType>(*object, QStringLiteral("type"), error);
-    if (!type)
-        return std::nullopt;
-    const auto category = decodeEnum<ScoreCategory>(*object, QStringLiteral("category"), error);
-    if (!category)
-        return std::nullopt;
-    const auto area = AuditJson::requiredString(*object, QStringLiteral("area"), error);
-    if (!area)
-        return std::nullopt;
-    const auto title = AuditJson::requiredString(*object, QStringLiteral("title"), error);
-    if (!title)
-        return std::nullopt;
-    const auto points = AuditJson::requiredInteger(*object, QStringLiteral("points"), error);
-    if (!points)
-        return std::nullopt;
-    const auto confidence = decodeEnum<Confidence>(*object, QStringLiteral("confidence"), error);
-    if (!confidence)
-        return std::nullopt;
-    const auto detail = AuditJson::requiredString(*object, QStringLiteral("detail"), error);
-    if (!detail)
-        return std::nullopt;
-    const auto evidenceValue = AuditJson::required(*object, QStringLiteral("evidence"), error);
-    if (!evidenceValue)
-        return std::nullopt;
-    const auto evidence = AuditJson::strings(*evidenceValue, QStringLiteral("evidence"), error);
-    if (!evidence)
-        return std::nullopt;
-    const auto why = AuditJson::requiredString(*object, QStringLiteral("why"), error);
-    if (!why)
-        return std::nullopt;
-
-    f.id = *id;
-    f.type = *type;
-    f.category = *category;
-    f.area = *area;
-    f.title = *title;
-    f.points = int(*points);
-    f.confidence = *confidence;
-    f.detail = *detail;
-    f.evidence = *evidence;
-    f.why = *why;
-
-    bool ok = true;
-    f.fixLabel = AuditJson::optionalString(*object, QStringLiteral("fixLabel"), ok, error);
-    if (!ok)
-        return std::nullopt;
-    f.fixReason = AuditJson::optionalString(*object, QStringLiteral("fixReason"), ok, error);
-    if (!ok)
-        return std::nullopt;
-    f.hold = AuditJson::optionalString(*object, QStringLiteral("hold"), ok, error);
-    if (!ok)
-        return std::nullopt;
-    const QJsonValue concession = object->value(QStringLiteral("concession"));
-    if (!concession.isUndefined() && !concession.isNull()) {
-        f.concession = Concession::fromJson(concession, error);
-        if (!f.concession)
-            return std::nullopt;
-    }
-    const QJsonValue target = object->value(QStringLiteral("target"));
-    if (!target.isUndefined() && !target.isNull()) {
-        f.target = EditTarget::fromJson(target, error);
-        if (!f.target)
-            return std::nullopt;
-    }
-    return f;
+    StoredJSON::Reader r(value, QStringLiteral("finding"));
+    Finding finding{.id = r.text(QStringLiteral("id")),
+                    .type = readCase<FindingType>(r, QStringLiteral("type")),
+                    .category = readCase<ScoreCategory>(r, QStringLiteral("category")),
+                    .area = r.text(QStringLiteral("area")),
+                    .title = r.text(QStringLiteral("title")),
+                    .points = r.int32(QStringLiteral("points")),
+                    .confidence = readCase<Confidence>(r, QStringLiteral("confidence")),
+                    .detail = r.text(QStringLiteral("detail")),
+                    .evidence = r.textList(QStringLiteral("evidence")),
+                    .why = r.text(QStringLiteral("why")),
+                    .fixLabel = r.optionalText(QStringLiteral("fixLabel")),
+                    .fixReason = r.optionalText(QStringLiteral("fixReason")),
+                    .hold = r.optionalText(QStringLiteral("hold")),
+                    .concession = r.optionalDecoded<Concession>(QStringLiteral("concession"), &Concession::fromJson),
+                    .target = r.optionalDecoded<EditTarget>(QStringLiteral("target"), &EditTarget::fromJson)};
+    return r.finish(std::move(finding), error);
 }
 
 size_t qHash(const Concession &c, size_t seed)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audit/DecodingError.h"
+#include "json/StoredJSON.h"
 #include "listing/ListingFieldKey.h"
 #include "listing/RawValue.h"
 
@@ -48,16 +48,17 @@ template<>
 // What the assistant said when the user disputed a finding.
 struct Concession
 {
-    QString acknowledgement;
-    QString wouldAccept;
+    QString acknowledgement{};
+    QString wouldAccept{};
     int remainingPoints = 0;
-    QString reply;
-    QString reason;
+    QString reply{};
+    QString reason{};
 
     bool operator==(const Concession &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<Concession> fromJson(const QJsonValue &value, DecodingError *error = nullptr);
+    [[nodiscard]] static std::optional<Concession> fromJson(const QJsonValue &value,
+                                                            StoredJSON::DecodingError *error = nullptr);
 };
 
 // Where a finding is fixed: a listing field, the screenshot sets, one locale, the keyword
@@ -83,7 +84,8 @@ public:
     bool operator==(const EditTarget &other) const;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<EditTarget> fromJson(const QJsonValue &value, DecodingError *error = nullptr);
+    [[nodiscard]] static std::optional<EditTarget> fromJson(const QJsonValue &value,
+                                                            StoredJSON::DecodingError *error = nullptr);
 
 private:
     EditTarget(Kind kind, ListingFieldKey field, QString locale);
@@ -94,28 +96,30 @@ private:
 };
 
 // One thing an audit found: a blocker, an opportunity that costs points, or an experiment.
+// Written by name; every member has a default so a finding names only the parts it has.
 struct Finding
 {
-    QString id;
+    QString id{};
     FindingType type = FindingType::opportunity;
     ScoreCategory category = ScoreCategory::discoverability;
-    QString area;
-    QString title;
+    QString area{};
+    QString title{};
     int points = 0;
     Confidence confidence = Confidence::high;
-    QString detail;
-    QStringList evidence;
-    QString why;
-    std::optional<QString> fixLabel;
-    std::optional<QString> fixReason;
-    std::optional<QString> hold;
-    std::optional<Concession> concession;
-    std::optional<EditTarget> target;
+    QString detail{};
+    QStringList evidence{};
+    QString why{};
+    std::optional<QString> fixLabel{};
+    std::optional<QString> fixReason{};
+    std::optional<QString> hold{};
+    std::optional<Concession> concession{};
+    std::optional<EditTarget> target{};
 
     bool operator==(const Finding &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<Finding> fromJson(const QJsonValue &value, DecodingError *error = nullptr);
+    [[nodiscard]] static std::optional<Finding> fromJson(const QJsonValue &value,
+                                                         StoredJSON::DecodingError *error = nullptr);
 };
 
 [[nodiscard]] size_t qHash(const Concession &concession, size_t seed = 0);

@@ -22,40 +22,54 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
     const QString category = primary.value(ListingFieldKey::category);
 
     if (const auto word = claimWord(name + QStringLiteral(" ") + subtitle)) {
-        out << opportunity(QStringLiteral("D-claim"), QStringLiteral("Name"),
-                           QStringLiteral("\u201C") + *word + QStringLiteral("\u201D in the name or subtitle"), 2,
-                           QStringLiteral("Superlatives and price words in indexed fields invite a Guideline 2.3.7 "
-                                          "rejection and waste search space."),
-                           {QStringLiteral("Found \u201C") + *word + QStringLiteral("\u201D")},
-                           QStringLiteral("Apple treats unverifiable claims in the name as misleading."),
-                           QStringLiteral("Remove it"), EditTarget::field(ListingFieldKey::name));
+        out << opportunity({.id = QStringLiteral("D-claim"),
+                            .area = QStringLiteral("Name"),
+                            .title = QStringLiteral("\u201C") + *word
+                                     + QStringLiteral("\u201D in the name or subtitle"),
+                            .points = 2,
+                            .detail = QStringLiteral("Superlatives and price words in indexed fields invite a "
+                                                     "Guideline 2.3.7 rejection and waste search space."),
+                            .evidence = {QStringLiteral("Found \u201C") + *word + QStringLiteral("\u201D")},
+                            .why = QStringLiteral("Apple treats unverifiable claims in the name as misleading."),
+                            .fixLabel = QStringLiteral("Remove it"),
+                            .target = EditTarget::field(ListingFieldKey::name)});
     }
 
     if (Text::trimmedWhitespace(subtitle).isEmpty()) {
-        out << opportunity(QStringLiteral("D-subtitle-empty"), QStringLiteral("Subtitle"), QStringLiteral("No subtitle"), 4,
-                           QStringLiteral("The subtitle is your second indexed line and the second-most-read text on "
-                                          "the search card."),
-                           {QStringLiteral("Subtitle: empty"), QStringLiteral("30 indexed characters unused")},
-                           QStringLiteral("Free search space and a free promise."), QStringLiteral("Write one"),
-                           EditTarget::field(ListingFieldKey::subtitle));
+        out << opportunity({.id = QStringLiteral("D-subtitle-empty"),
+                            .area = QStringLiteral("Subtitle"),
+                            .title = QStringLiteral("No subtitle"),
+                            .points = 4,
+                            .detail = QStringLiteral("The subtitle is your second indexed line and the "
+                                                     "second-most-read text on the search card."),
+                            .evidence = {QStringLiteral("Subtitle: empty"),
+                                         QStringLiteral("30 indexed characters unused")},
+                            .why = QStringLiteral("Free search space and a free promise."),
+                            .fixLabel = QStringLiteral("Write one"),
+                            .target = EditTarget::field(ListingFieldKey::subtitle)});
     } else {
         const qsizetype n = Text::characterCount(subtitle);
         if (n <= 17) {
             const QString count = QString::number(n);
-            out << opportunity(QStringLiteral("D-subtitle-short"), QStringLiteral("Subtitle"),
-                               QStringLiteral("Subtitle leaves space unused"), 2,
-                               count + QStringLiteral(" / 30 characters. The rest is indexed search space."),
-                               {count + QStringLiteral(" / 30 characters used")},
-                               QStringLiteral("Every indexed character is a chance to be found."), std::nullopt,
-                               EditTarget::field(ListingFieldKey::subtitle));
+            out << opportunity({.id = QStringLiteral("D-subtitle-short"),
+                                .area = QStringLiteral("Subtitle"),
+                                .title = QStringLiteral("Subtitle leaves space unused"),
+                                .points = 2,
+                                .detail = count + QStringLiteral(" / 30 characters. The rest is indexed search space."),
+                                .evidence = {count + QStringLiteral(" / 30 characters used")},
+                                .why = QStringLiteral("Every indexed character is a chance to be found."),
+                                .target = EditTarget::field(ListingFieldKey::subtitle)});
         }
         if (indexWords(subtitle) == indexWords(name)) {
-            out << opportunity(QStringLiteral("D-subtitle-repeat"), QStringLiteral("Subtitle"),
-                               QStringLiteral("Subtitle repeats the name"), 2,
-                               QStringLiteral("Repeated words are indexed once; new words in the subtitle earn more."),
-                               {QStringLiteral("Same words as the name")},
-                               QStringLiteral("Duplication doesn't add ranking."), std::nullopt,
-                               EditTarget::field(ListingFieldKey::subtitle));
+            out << opportunity({.id = QStringLiteral("D-subtitle-repeat"),
+                                .area = QStringLiteral("Subtitle"),
+                                .title = QStringLiteral("Subtitle repeats the name"),
+                                .points = 2,
+                                .detail = QStringLiteral("Repeated words are indexed once; new words in the "
+                                                         "subtitle earn more."),
+                                .evidence = {QStringLiteral("Same words as the name")},
+                                .why = QStringLiteral("Duplication doesn't add ranking."),
+                                .target = EditTarget::field(ListingFieldKey::subtitle)});
         }
     }
 
@@ -69,29 +83,38 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
             evidence << QStringLiteral("Already indexed: ") + analysis.repeatsIndexed.join(QStringLiteral(", "));
         if (!analysis.noise.isEmpty())
             evidence << QStringLiteral("Ignored or risky: ") + analysis.noise.join(QStringLiteral(", "));
-        out << opportunity(QStringLiteral("D-keywords-waste"), QStringLiteral("Keyword field"),
-                           QStringLiteral("Keyword field wastes ") + QString::number(wasted) + QStringLiteral(" bytes"),
-                           points, QStringLiteral("Repeats, noise words and spaces use bytes that could hold new terms."),
-                           evidence,
-                           QStringLiteral("Apple indexes your name and subtitle already, so repeating them here is waste."),
-                           std::nullopt, EditTarget::field(ListingFieldKey::keywords));
+        out << opportunity({.id = QStringLiteral("D-keywords-waste"),
+                            .area = QStringLiteral("Keyword field"),
+                            .title = QStringLiteral("Keyword field wastes ") + QString::number(wasted)
+                                     + QStringLiteral(" bytes"),
+                            .points = points,
+                            .detail = QStringLiteral("Repeats, noise words and spaces use bytes that could hold new "
+                                                     "terms."),
+                            .evidence = evidence,
+                            .why = QStringLiteral("Apple indexes your name and subtitle already, so repeating them "
+                                                  "here is waste."),
+                            .target = EditTarget::field(ListingFieldKey::keywords)});
     }
     if (!keywords.isEmpty() && analysis.bytes <= 85) {
-        out << opportunity(QStringLiteral("D-keywords-unused"), QStringLiteral("Keyword field"),
-                           QString::number(100 - analysis.bytes) + QStringLiteral(" keyword bytes unused"), 2,
-                           QStringLiteral("Room for two or three more terms."),
-                           {QString::number(analysis.bytes) + QStringLiteral(" / 100 bytes")},
-                           QStringLiteral("Unused bytes are free reach."), std::nullopt,
-                           EditTarget::field(ListingFieldKey::keywords));
+        out << opportunity({.id = QStringLiteral("D-keywords-unused"),
+                            .area = QStringLiteral("Keyword field"),
+                            .title = QString::number(100 - analysis.bytes) + QStringLiteral(" keyword bytes unused"),
+                            .points = 2,
+                            .detail = QStringLiteral("Room for two or three more terms."),
+                            .evidence = {QString::number(analysis.bytes) + QStringLiteral(" / 100 bytes")},
+                            .why = QStringLiteral("Unused bytes are free reach."),
+                            .target = EditTarget::field(ListingFieldKey::keywords)});
     }
 
     if (!category.isEmpty() && !category.contains(QStringLiteral(" \u00B7 "))) {
-        out << opportunity(QStringLiteral("D-secondary-category"), QStringLiteral("Category"),
-                           QStringLiteral("No secondary category"), 1,
-                           QStringLiteral("A secondary category is free extra browse placement."),
-                           {QStringLiteral("Secondary: none")},
-                           QStringLiteral("It costs nothing and can't hurt your primary."), std::nullopt,
-                           EditTarget::field(ListingFieldKey::category));
+        out << opportunity({.id = QStringLiteral("D-secondary-category"),
+                            .area = QStringLiteral("Category"),
+                            .title = QStringLiteral("No secondary category"),
+                            .points = 1,
+                            .detail = QStringLiteral("A secondary category is free extra browse placement."),
+                            .evidence = {QStringLiteral("Secondary: none")},
+                            .why = QStringLiteral("It costs nothing and can't hurt your primary."),
+                            .target = EditTarget::field(ListingFieldKey::category)});
     }
     return out;
 }

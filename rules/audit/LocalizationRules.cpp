@@ -79,17 +79,21 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
             const QString name = englishCountryName(c.country);
             const QString locale = marketLocales().value(c.country, countryLanguages().value(c.country));
             suggested.insert(locale);
-            out << opportunity(QStringLiteral("L-market-") + Text::lowered(c.country), QStringLiteral("Locales"),
-                               name + QStringLiteral(" brings ") + pct + QStringLiteral("% of your downloads, in English"),
-                               c.share >= 0.10 ? 5 : 4,
-                               QStringLiteral("People there already find and download the app with no listing in their "
-                                              "language. A native listing converts better and indexes the words they "
-                                              "search."),
-                               {name + QStringLiteral(": ") + pct
-                                    + QStringLiteral("% of first-time downloads, last 28 days (App Analytics)"),
-                                localeList},
-                               QStringLiteral("Backed by your own download data."), QStringLiteral("Add ") + locale,
-                               EditTarget::locale(locale));
+            out << opportunity({.id = QStringLiteral("L-market-") + Text::lowered(c.country),
+                                .area = QStringLiteral("Locales"),
+                                .title = name + QStringLiteral(" brings ") + pct
+                                         + QStringLiteral("% of your downloads, in English"),
+                                .points = c.share >= 0.10 ? 5 : 4,
+                                .detail = QStringLiteral("People there already find and download the app with no "
+                                                         "listing in their language. A native listing converts "
+                                                         "better and indexes the words they search."),
+                                .evidence = {name + QStringLiteral(": ") + pct
+                                             + QStringLiteral("% of first-time downloads, last 28 days (App "
+                                                              "Analytics)"),
+                                             localeList},
+                                .why = QStringLiteral("Backed by your own download data."),
+                                .fixLabel = QStringLiteral("Add ") + locale,
+                                .target = EditTarget::locale(locale)});
         }
     }
 
@@ -111,23 +115,30 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
             evidence << QStringLiteral("Mexico today: ") + QString::fromLatin1(digits)
                     + QStringLiteral("% of downloads (App Analytics)");
         }
-        out << opportunity(QStringLiteral("L-es-mx"), QStringLiteral("Locales"),
-                           QStringLiteral("The US store also searches Spanish (Mexico)"), mexico ? 2 : 4,
-                           QStringLiteral("The US App Store indexes your en-US and es-MX metadata. An es-MX listing adds "
-                                          "a second name, subtitle and 100-byte keyword field for US search, and reaches "
-                                          "Spanish-speaking customers."),
-                           evidence,
-                           QStringLiteral("Apple indexes more than one language per storefront; es-MX counts in the US."),
-                           QStringLiteral("Add es-MX"), EditTarget::locale(esMX),
-                           mexico ? Confidence::medium : Confidence::high);
+        out << opportunity({.id = QStringLiteral("L-es-mx"),
+                            .area = QStringLiteral("Locales"),
+                            .title = QStringLiteral("The US store also searches Spanish (Mexico)"),
+                            .points = mexico ? 2 : 4,
+                            .confidence = mexico ? Confidence::medium : Confidence::high,
+                            .detail = QStringLiteral("The US App Store indexes your en-US and es-MX metadata. An "
+                                                     "es-MX listing adds a second name, subtitle and 100-byte "
+                                                     "keyword field for US search, and reaches Spanish-speaking "
+                                                     "customers."),
+                            .evidence = evidence,
+                            .why = QStringLiteral("Apple indexes more than one language per storefront; es-MX "
+                                                  "counts in the US."),
+                            .fixLabel = QStringLiteral("Add es-MX"),
+                            .target = EditTarget::locale(esMX)});
     } else if (input.locales.size() == 1) {
-        out << opportunity(QStringLiteral("L-single"), QStringLiteral("Locales"), QStringLiteral("Listed in one language"),
-                           2,
-                           QStringLiteral("Every other storefront sees ") + input.primaryLocale
-                               + QStringLiteral(". Your biggest markets deserve native copy."),
-                           {QStringLiteral("Locales: ") + input.primaryLocale},
-                           QStringLiteral("Native listings convert better and index local words."), std::nullopt,
-                           EditTarget::locale(input.primaryLocale));
+        out << opportunity({.id = QStringLiteral("L-single"),
+                            .area = QStringLiteral("Locales"),
+                            .title = QStringLiteral("Listed in one language"),
+                            .points = 2,
+                            .detail = QStringLiteral("Every other storefront sees ") + input.primaryLocale
+                                      + QStringLiteral(". Your biggest markets deserve native copy."),
+                            .evidence = {QStringLiteral("Locales: ") + input.primaryLocale},
+                            .why = QStringLiteral("Native listings convert better and index local words."),
+                            .target = EditTarget::locale(input.primaryLocale)});
     }
 
     // Added locales whose main fields are still empty.
@@ -153,11 +164,17 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
         if (points == 0)
             continue;
         const QString missing = lowered.join(QStringLiteral(", "));
-        out << opportunity(QStringLiteral("L-") + code, code, code + QStringLiteral(" is missing ") + missing, points,
-                           code + QStringLiteral(" falls back to ") + input.primaryLocale + QStringLiteral(" for ") + missing
-                               + QStringLiteral(", so local search sees the wrong language."),
-                           evidence, QStringLiteral("Native copy helps local search and trust."),
-                           QStringLiteral("Open ") + code, EditTarget::locale(code));
+        out << opportunity({.id = QStringLiteral("L-") + code,
+                            .area = code,
+                            .title = code + QStringLiteral(" is missing ") + missing,
+                            .points = points,
+                            .detail = code + QStringLiteral(" falls back to ") + input.primaryLocale
+                                      + QStringLiteral(" for ") + missing
+                                      + QStringLiteral(", so local search sees the wrong language."),
+                            .evidence = evidence,
+                            .why = QStringLiteral("Native copy helps local search and trust."),
+                            .fixLabel = QStringLiteral("Open ") + code,
+                            .target = EditTarget::locale(code)});
     }
     return out;
 }

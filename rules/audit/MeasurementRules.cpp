@@ -14,24 +14,31 @@ QList<Finding> AuditEngine::measurementFindings(const ListingContext &primary,
 {
     QList<Finding> out;
     if (!market || market->terms.isEmpty()) {
-        out << opportunity(QStringLiteral("M-baseline"), QStringLiteral("Keyword baseline"),
-                           QStringLiteral("No keyword baseline yet"), 2,
-                           QStringLiteral("Without today's ranks and demand you can't tell whether a change helped."),
-                           {QStringLiteral("No keyword research saved")},
-                           QStringLiteral("Research is free and takes a few seconds."), QStringLiteral("Run research"),
-                           EditTarget::keywordResearch());
+        out << opportunity({.id = QStringLiteral("M-baseline"),
+                            .area = QStringLiteral("Keyword baseline"),
+                            .title = QStringLiteral("No keyword baseline yet"),
+                            .points = 2,
+                            .detail = QStringLiteral("Without today's ranks and demand you can't tell whether a "
+                                                     "change helped."),
+                            .evidence = {QStringLiteral("No keyword research saved")},
+                            .why = QStringLiteral("Research is free and takes a few seconds."),
+                            .fixLabel = QStringLiteral("Run research"),
+                            .target = EditTarget::keywordResearch()});
     }
     const KeywordFieldAnalysis analysis = KeywordFieldAnalysis::analyze(primary.value(ListingFieldKey::keywords),
                                                                         primary.value(ListingFieldKey::name),
                                                                         primary.value(ListingFieldKey::subtitle));
     const qsizetype n = analysis.terms.size();
     if (n < 5) {
-        out << opportunity(QStringLiteral("M-terms"), QStringLiteral("Keywords"),
-                           QStringLiteral("Fewer than 5 target terms to track"), 3,
-                           QStringLiteral("You can only learn what's working if you know which terms you're aiming at."),
-                           {QString::number(n) + QStringLiteral(" terms in the keyword field")},
-                           QStringLiteral("A short target list makes after-launch checks meaningful."), std::nullopt,
-                           EditTarget::field(ListingFieldKey::keywords));
+        out << opportunity({.id = QStringLiteral("M-terms"),
+                            .area = QStringLiteral("Keywords"),
+                            .title = QStringLiteral("Fewer than 5 target terms to track"),
+                            .points = 3,
+                            .detail = QStringLiteral("You can only learn what's working if you know which terms "
+                                                     "you're aiming at."),
+                            .evidence = {QString::number(n) + QStringLiteral(" terms in the keyword field")},
+                            .why = QStringLiteral("A short target list makes after-launch checks meaningful."),
+                            .target = EditTarget::field(ListingFieldKey::keywords)});
     }
     return out;
 }

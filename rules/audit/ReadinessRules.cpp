@@ -45,35 +45,47 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
         const EditTarget target = EditTarget::field(spec.key);
 
         if (check.status == FieldStatus::missing && (spec.required || spec.key == ListingFieldKey::whatsNew)) {
-            out << blocker(QStringLiteral("R-missing-") + key, spec.label, spec.label + QStringLiteral(" is missing"), 3,
-                           QStringLiteral("App Store Connect won't submit without a ") + Text::lowered(spec.label)
-                               + QStringLiteral("."),
-                           {input.primaryLocale + kDot + spec.label + QStringLiteral(": empty"),
-                            QStringLiteral("Required for submission")},
-                           QStringLiteral("Required fields are objective: App Store Connect blocks submission until "
-                                          "they're filled."),
-                           QStringLiteral("Write it"), target);
+            out << blocker({.id = QStringLiteral("R-missing-") + key,
+                            .area = spec.label,
+                            .title = spec.label + QStringLiteral(" is missing"),
+                            .points = 3,
+                            .detail = QStringLiteral("App Store Connect won't submit without a ")
+                                      + Text::lowered(spec.label) + QStringLiteral("."),
+                            .evidence = {input.primaryLocale + kDot + spec.label + QStringLiteral(": empty"),
+                                         QStringLiteral("Required for submission")},
+                            .why = QStringLiteral("Required fields are objective: App Store Connect blocks "
+                                                  "submission until they're filled."),
+                            .fixLabel = QStringLiteral("Write it"),
+                            .target = target});
         }
 
         if (spec.limit && check.length > *spec.limit) {
             const QString counts = QString::number(check.length) + QStringLiteral(" / ") + QString::number(*spec.limit);
-            out << blocker(QStringLiteral("R-over-") + key, spec.label,
-                           spec.label + QStringLiteral(" is over Apple's limit"), 3,
-                           counts + QStringLiteral(" ") + rawValue(spec.unit)
-                               + QStringLiteral(". App Store Connect rejects it as is."),
-                           {counts}, QStringLiteral("Limits are Apple's, not mine. Trim it and the block clears."),
-                           QStringLiteral("Trim it"), target);
+            out << blocker({.id = QStringLiteral("R-over-") + key,
+                            .area = spec.label,
+                            .title = spec.label + QStringLiteral(" is over Apple's limit"),
+                            .points = 3,
+                            .detail = counts + QStringLiteral(" ") + rawValue(spec.unit)
+                                      + QStringLiteral(". App Store Connect rejects it as is."),
+                            .evidence = {counts},
+                            .why = QStringLiteral("Limits are Apple's, not mine. Trim it and the block clears."),
+                            .fixLabel = QStringLiteral("Trim it"),
+                            .target = target});
         }
 
         const bool placeholder = std::any_of(check.notes.cbegin(), check.notes.cend(), [](const FieldNote &n) {
             return n.text.contains(QLatin1String("placeholder"));
         });
         if (placeholder) {
-            out << blocker(QStringLiteral("R-placeholder-") + key, spec.label,
-                           spec.label + QStringLiteral(" contains placeholder text"), 3,
-                           QStringLiteral("Placeholder content is a Guideline 2.1 rejection."),
-                           {QStringLiteral("Matched placeholder wording")},
-                           QStringLiteral("Reviewers reject unfinished listings."), QStringLiteral("Replace it"), target);
+            out << blocker({.id = QStringLiteral("R-placeholder-") + key,
+                            .area = spec.label,
+                            .title = spec.label + QStringLiteral(" contains placeholder text"),
+                            .points = 3,
+                            .detail = QStringLiteral("Placeholder content is a Guideline 2.1 rejection."),
+                            .evidence = {QStringLiteral("Matched placeholder wording")},
+                            .why = QStringLiteral("Reviewers reject unfinished listings."),
+                            .fixLabel = QStringLiteral("Replace it"),
+                            .target = target});
         }
 
         if (!spec.isURL || value.isEmpty())
@@ -81,9 +93,15 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
         const auto blocking = std::find_if(check.notes.cbegin(), check.notes.cend(),
                                            [](const FieldNote &n) { return n.status == FieldStatus::blocking; });
         if (blocking != check.notes.cend()) {
-            out << blocker(QStringLiteral("R-url-") + key, QStringLiteral("URLs"),
-                           spec.label + QStringLiteral(" isn't a valid https link"), 3, blocking->text, {value},
-                           QStringLiteral("App Review opens every link."), QStringLiteral("Fix the link"), target);
+            out << blocker({.id = QStringLiteral("R-url-") + key,
+                            .area = QStringLiteral("URLs"),
+                            .title = spec.label + QStringLiteral(" isn't a valid https link"),
+                            .points = 3,
+                            .detail = blocking->text,
+                            .evidence = {value},
+                            .why = QStringLiteral("App Review opens every link."),
+                            .fixLabel = QStringLiteral("Fix the link"),
+                            .target = target});
             continue;
         }
         const auto health = input.urlHealth.constFind(value);
@@ -96,11 +114,16 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
             const QString status = dot < 0 ? summary : summary.left(dot);
             title = spec.label + QStringLiteral(" returns ") + Text::trimmedWhitespace(status);
         }
-        Finding f = blocker(QStringLiteral("R-url-") + key, QStringLiteral("URLs"), title, spec.required ? 3 : 1,
-                            value + kDot + summary + QStringLiteral("."),
-                            {summary + QStringLiteral(" \u00B7 checked ") + dates.abbreviatedDateTime(input.auditedAt)},
-                            QStringLiteral("I visited it. App Review will too."), QStringLiteral("I fixed it, recheck"),
-                            target);
+        Finding f = blocker({.id = QStringLiteral("R-url-") + key,
+                             .area = QStringLiteral("URLs"),
+                             .title = title,
+                             .points = spec.required ? 3 : 1,
+                             .detail = value + kDot + summary + QStringLiteral("."),
+                             .evidence = {summary + QStringLiteral(" \u00B7 checked ")
+                                          + dates.abbreviatedDateTime(input.auditedAt)},
+                             .why = QStringLiteral("I visited it. App Review will too."),
+                             .fixLabel = QStringLiteral("I fixed it, recheck"),
+                             .target = target});
         if (!spec.required) {
             f.type = FindingType::opportunity;
             f.hold.reset();
@@ -138,28 +161,36 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
             ? QStringLiteral("No 6.9\u2033 or 6.5\u2033 iPhone screenshots")
             : QStringLiteral("No ") + DeviceFamilies::displayTypeTitle(primaryDisplayType(family)) + QStringLiteral(" screenshots");
         const QSize size = primarySize(family);
-        out << blocker(QStringLiteral("R-shots-") + Text::lowered(rawValue(family)), QStringLiteral("Screenshots"),
-                       heading, 5, detail,
-                       {QStringLiteral("Apple screenshot specifications"),
-                        QString::number(primaryShots.size()) + QStringLiteral(" screenshots found in ")
-                            + input.primaryLocale},
-                       QStringLiteral("This one's objective. The upload is required before great copy matters."),
-                       QStringLiteral("Add ") + sizeText(size.width(), size.height()) + QStringLiteral(" set"),
-                       EditTarget::screenshots());
+        out << blocker({.id = QStringLiteral("R-shots-") + Text::lowered(rawValue(family)),
+                        .area = QStringLiteral("Screenshots"),
+                        .title = heading,
+                        .points = 5,
+                        .detail = detail,
+                        .evidence = {QStringLiteral("Apple screenshot specifications"),
+                                     QString::number(primaryShots.size()) + QStringLiteral(" screenshots found in ")
+                                     + input.primaryLocale},
+                        .why = QStringLiteral("This one's objective. The upload is required before great copy "
+                                              "matters."),
+                        .fixLabel = QStringLiteral("Add ") + sizeText(size.width(), size.height())
+                                    + QStringLiteral(" set"),
+                        .target = EditTarget::screenshots()});
     }
 
     const qsizetype alpha = std::count_if(shots.cbegin(), shots.cend(), [](const AuditInput::Shot &s) { return s.hasAlpha; });
     if (alpha > 0) {
         const QString n = QString::number(alpha);
-        out << blocker(QStringLiteral("R-shots-alpha"), QStringLiteral("Screenshots"),
-                       alpha == 1 ? n + QStringLiteral(" screenshot has transparency")
-                                  : n + QStringLiteral(" screenshots have transparency"),
-                       3,
-                       QStringLiteral("App Store Connect rejects screenshots with an alpha channel. Flatten them onto a "
-                                      "solid background."),
-                       {QStringLiteral("Alpha channel in ") + n + (alpha == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))},
-                       QStringLiteral("Apple's upload validation rejects these."), QStringLiteral("Flatten"),
-                       EditTarget::screenshots());
+        out << blocker({.id = QStringLiteral("R-shots-alpha"),
+                        .area = QStringLiteral("Screenshots"),
+                        .title = alpha == 1 ? n + QStringLiteral(" screenshot has transparency")
+                                            : n + QStringLiteral(" screenshots have transparency"),
+                        .points = 3,
+                        .detail = QStringLiteral("App Store Connect rejects screenshots with an alpha channel. "
+                                                 "Flatten them onto a solid background."),
+                        .evidence = {QStringLiteral("Alpha channel in ") + n
+                                     + (alpha == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))},
+                        .why = QStringLiteral("Apple's upload validation rejects these."),
+                        .fixLabel = QStringLiteral("Flatten"),
+                        .target = EditTarget::screenshots()});
     }
 
     QList<AuditInput::Shot> wrong;
@@ -194,23 +225,26 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
     const QSize design = family ? primarySize(*family) : QSize();
     const qsizetype n = wrong.size();
     const QString count = QString::number(n);
-    out << blocker(
-        QStringLiteral("R-shots-size"), QStringLiteral("Screenshots"),
-        n == 1 ? count + QStringLiteral(" ") + device + QStringLiteral(" screenshot is the wrong size")
-               : count + QStringLiteral(" ") + device + QStringLiteral(" screenshots are the wrong size"),
-        4,
-        (n == 1 ? QStringLiteral("This screenshot is") : QStringLiteral("These are")) + QStringLiteral(" ") + sizes
-            + QStringLiteral(", but Apple only accepts ") + accepted + QStringLiteral(" for ") + device
-            + QStringLiteral(", so this version can't be submitted. Plain app captures also undersell you: the first "
-                             "three screenshots decide most downloads. Design with Nobi turns these captures into "
-                             "captioned screenshots at ")
-            + sizeText(design.width(), design.height())
-            + QStringLiteral(", each leading with a benefit in the words people search for."),
-        {QStringLiteral("Measured ") + count + (n == 1 ? QStringLiteral(" file: ") : QStringLiteral(" files: ")) + sizes,
-         device + QStringLiteral(" accepts ") + accepted},
-        QStringLiteral("Apple checks pixel sizes on upload and rejects anything else. A designed set fixes the size and "
-                       "sells the app."),
-        QStringLiteral("Design with Nobi"), EditTarget::screenshots());
+    out << blocker({.id = QStringLiteral("R-shots-size"),
+                    .area = QStringLiteral("Screenshots"),
+                    .title = n == 1 ? count + QStringLiteral(" ") + device + QStringLiteral(" screenshot is the wrong size")
+                                    : count + QStringLiteral(" ") + device + QStringLiteral(" screenshots are the wrong size"),
+                    .points = 4,
+                    .detail = (n == 1 ? QStringLiteral("This screenshot is") : QStringLiteral("These are"))
+                              + QStringLiteral(" ") + sizes + QStringLiteral(", but Apple only accepts ") + accepted
+                              + QStringLiteral(" for ") + device
+                              + QStringLiteral(", so this version can't be submitted. Plain app captures also "
+                                               "undersell you: the first three screenshots decide most downloads. "
+                                               "Design with Nobi turns these captures into captioned screenshots at ")
+                              + sizeText(design.width(), design.height())
+                              + QStringLiteral(", each leading with a benefit in the words people search for."),
+                    .evidence = {QStringLiteral("Measured ") + count
+                                 + (n == 1 ? QStringLiteral(" file: ") : QStringLiteral(" files: ")) + sizes,
+                                 device + QStringLiteral(" accepts ") + accepted},
+                    .why = QStringLiteral("Apple checks pixel sizes on upload and rejects anything else. A designed "
+                                          "set fixes the size and sells the app."),
+                    .fixLabel = QStringLiteral("Design with Nobi"),
+                    .target = EditTarget::screenshots()});
 }
 
 } // namespace
@@ -221,10 +255,15 @@ QList<Finding> AuditEngine::readinessFindings(const ListingContext &primary, con
     QList<Finding> out;
     fieldFindings(primary, input, dates, out);
     if (primary.value(ListingFieldKey::category).isEmpty()) {
-        out << blocker(QStringLiteral("R-category"), QStringLiteral("Category"), QStringLiteral("No primary category"), 3,
-                       QStringLiteral("Every app needs a primary category before submission."),
-                       {QStringLiteral("Primary category: not set")}, QStringLiteral("Required by App Store Connect."),
-                       QStringLiteral("Pick one"), EditTarget::field(ListingFieldKey::category));
+        out << blocker({.id = QStringLiteral("R-category"),
+                        .area = QStringLiteral("Category"),
+                        .title = QStringLiteral("No primary category"),
+                        .points = 3,
+                        .detail = QStringLiteral("Every app needs a primary category before submission."),
+                        .evidence = {QStringLiteral("Primary category: not set")},
+                        .why = QStringLiteral("Required by App Store Connect."),
+                        .fixLabel = QStringLiteral("Pick one"),
+                        .target = EditTarget::field(ListingFieldKey::category)});
     }
     if (input.screenshots)
         screenshotFindings(input, out);

@@ -1,6 +1,5 @@
 #include "audit/Scorecard.h"
 
-#include "audit/JsonRead.h"
 #include "json/StoredJSON.h"
 
 #include <QJsonArray>
@@ -10,7 +9,7 @@
 
 namespace {
 
-using AuditJson::fail;
+using StoredJSON::DecodingError;
 
 // Sums of decoded values can leave the int range; they stop at its ends.
 int clampToInt(qint64 value)
@@ -32,25 +31,6 @@ QList<Finding> ofType(const QList<Finding> &findings, FindingType type)
     for (const Finding &f : findings)
         if (f.type == type)
             result.append(f);
-    return result;
-}
-
-std::optional<QList<Finding>> decodeFindings(const QJsonObject &object, const QString &key, DecodingError *error)
-{
-    const auto value = AuditJson::required(object, key, error);
-    if (!value)
-        return std::nullopt;
-    const auto items = AuditJson::array(*value, key, error);
-    if (!items)
-        return std::nullopt;
-    QList<Finding> result;
-    result.reserve(items->size());
-    for (const QJsonValue &item : *items) {
-        auto finding = Finding::fromJson(item, error);
-        if (!finding)
-            return std::nullopt;
-        result.append(std::move(*finding));
-    }
     return result;
 }
 
@@ -77,36 +57,18 @@ QJsonObject ScoreLogEntry::toJson() const
                        {QStringLiteral("delta"), delta},
                        {QStringLiteral("title"), title},
                        {QStringLiteral("reason"), reason},
-                       {QStringLiteral("date"), AuditJson::dateToJson(date)}};
+                       {QStringLiteral("date"), StoredJSON::secondsSinceReferenceDate(date)}};
 }
 
 std::optional<ScoreLogEntry> ScoreLogEntry::fromJson(const QJsonValue &value, DecodingError *error)
 {
-    const auto object = AuditJson::object(value, QStringLiteral("log"), error);
-    if (!object)
-        return std::nullopt;
-    const auto idText = AuditJson::requiredString(*object, QStringLiteral("id"), error);
-    if (!idText)
-        return std::nullopt;
-    const auto id = StoredJSON::uuidFromText(*idText);
-    if (!id) {
-        fail(error, DecodingError::Kind::dataCorrupted, QStringLiteral("id"),
-             QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-        return std::nullopt;
-    }
-    const auto delta = AuditJson::requiredInteger(*object, QStringLiteral("delta"), error);
-    if (!delta)
-        return std::nullopt;
-    const auto title = AuditJson::requiredString(*object, QStringLiteral("title"), error);
-    if (!title)
-        return std::nullopt;
-    const auto reason = AuditJson::requiredString(*object, QStringLiteral("reason"), error);
-    if (!reason)
-        return std::nullopt;
-    const auto date = AuditJson::requiredDate(*object, QStringLiteral("date"), error);
-    if (!date)
-        return std::nullopt;
-    return ScoreLogEntry{*id, int(*delta), *title, *reason, *date};
+    StoredJSON::Reader r(value, QStringLiteral("log"));
+    ScoreLogEntry entry{.id = r.uuid(QStringLiteral("id")),
+                        .delta = r.int32(QStringLiteral("delta")),
+                        .title = r.text(QStringLiteral("title")),
+                        .reason = r.text(QStringLiteral("reason")),
+                        .date = r.date(QStringLiteral("date"))};
+    return r.finish(std::move(entry), error);
 }
 
 // CategoryRecommendation
@@ -124,39 +86,20 @@ QJsonObject CategoryRecommendation::toJson() const
 
 std::optional<CategoryRecommendation> CategoryRecommendation::fromJson(const QJsonValue &value, DecodingError *error)
 {
-    const auto object = AuditJson::object(value, QStringLiteral("categoryRecommendation"), error);
-    if (!object)
-        return std::nullopt;
-    CategoryRecommendation r;
-    const auto current = AuditJson::requiredString(*object, QStringLiteral("current"), error);
-    if (!current)
-        return std::nullopt;
-    const auto currentNote = AuditJson::requiredString(*object, QStringLiteral("currentNote"), error);
-    if (!currentNote)
-        return std::nullopt;
-    const auto recommended = AuditJson::requiredString(*object, QStringLiteral("recommended"), error);
-    if (!recommended)
-        return std::nullopt;
-    const auto recommendedNote = AuditJson::requiredString(*object, QStringLiteral("recommendedNote"), error);
-    if (!recommendedNote)
-        return std::nullopt;
-    const auto confidenceRaw = AuditJson::requiredString(*object, QStringLiteral("confidence"), error);
-    if (!confidenceRaw)
-        return std::nullopt;
-    const auto confidence = fromRaw<Confidence>(*confidenceRaw);
-    if (!confidence) {
-        fail(error, DecodingError::Kind::dataCorrupted, QStringLiteral("confidence"),
-             QStringLiteral("Cannot initialize Confidence from invalid String value %1").arg(*confidenceRaw));
-        return std::nullopt;
-    }
-    const auto why = AuditJson::requiredString(*object, QStringLiteral("why"), error);
-    if (!why)
-        return std::nullopt;
-    const auto points = AuditJson::requiredInteger(*object, QStringLiteral("points"), error);
-    if (!points)
-        return std::nullopt;
-    return CategoryRecommendation{*current, *currentNote, *recommended, *recommendedNote, *confidence, *why,
-                                  int(*points)};
+    StoredJSON::Reader r(value, QStringLiteral("categoryRecommendation"));
+    CategoryRecommendation recommendation{.current = r.text(QStringLiteral("current")),
+                                          .currentNote = r.text(QStringLiteral("currentNote")),
+                                          .recommended = r.text(QStringLiteral("recommended")),
+                                          .recommendedNote = r.text(QStringLiteral("recommendedNote"))};
+    const QString confidence = r.text(QStringLiteral("confidence"));
+    if (const std::optional<Confidence> known = fromRaw<Confidence>(confidence))
+        recommendation.confidence = *known;
+    else
+        r.fail(DecodingError::Kind::dataCorrupted, QStringLiteral("confidence"),
+               QStringLiteral("Cannot initialize Confidence from invalid String value %1").arg(confidence));
+    recommendation.why = r.text(QStringLiteral("why"));
+    recommendation.points = r.int32(QStringLiteral("points"));
+    return r.finish(std::move(recommendation), error);
 }
 
 // Scorecard
@@ -263,7 +206,7 @@ QJsonObject Scorecard::toJson() const
         logArray.append(entry.toJson());
     QJsonObject object{{QStringLiteral("earned"), earnedPairs},
                        {QStringLiteral("findings"), encodeFindings(findings)},
-                       {QStringLiteral("auditedAt"), AuditJson::dateToJson(auditedAt)},
+                       {QStringLiteral("auditedAt"), StoredJSON::secondsSinceReferenceDate(auditedAt)},
                        {QStringLiteral("log"), logArray},
                        {QStringLiteral("skipped"), encodeFindings(skipped)}};
     if (categoryRecommendation)
@@ -273,74 +216,35 @@ QJsonObject Scorecard::toJson() const
 
 std::optional<Scorecard> Scorecard::fromJson(const QJsonValue &value, DecodingError *error)
 {
-    const auto object = AuditJson::object(value, QStringLiteral("scorecard"), error);
-    if (!object)
-        return std::nullopt;
+    StoredJSON::Reader r(value, QStringLiteral("scorecard"));
     Scorecard card;
 
+    // Stored as a flat array of category, points, category, points…
     const QString earnedKey = QStringLiteral("earned");
-    const auto earnedValue = AuditJson::required(*object, earnedKey, error);
-    if (!earnedValue)
-        return std::nullopt;
-    const auto pairs = AuditJson::array(*earnedValue, earnedKey, error);
-    if (!pairs)
-        return std::nullopt;
-    if (pairs->size() % 2 != 0) {
-        fail(error, DecodingError::Kind::dataCorrupted, earnedKey,
-             QStringLiteral("Expected collection of key-value pairs; encountered odd-length array instead."));
-        return std::nullopt;
-    }
-    for (qsizetype i = 0; i < pairs->size(); i += 2) {
-        const auto raw = AuditJson::string(pairs->at(i), earnedKey, error);
-        if (!raw)
-            return std::nullopt;
-        const auto category = fromRaw<ScoreCategory>(*raw);
+    const QJsonArray pairs = r.array(earnedKey);
+    if (pairs.size() % 2 != 0)
+        r.fail(DecodingError::Kind::dataCorrupted, earnedKey,
+               QStringLiteral("Expected collection of key-value pairs; encountered odd-length array instead."));
+    for (qsizetype i = 0; r.ok() && i + 1 < pairs.size(); i += 2) {
+        const QString raw = r.textValue(pairs.at(i), earnedKey);
+        const std::optional<ScoreCategory> category = fromRaw<ScoreCategory>(raw);
         if (!category) {
-            fail(error, DecodingError::Kind::dataCorrupted, earnedKey,
-                 QStringLiteral("Cannot initialize ScoreCategory from invalid String value %1").arg(*raw));
-            return std::nullopt;
+            r.fail(DecodingError::Kind::dataCorrupted, earnedKey,
+                   QStringLiteral("Cannot initialize ScoreCategory from invalid String value %1").arg(raw));
+            break;
         }
-        const auto points = AuditJson::integer(pairs->at(i + 1), earnedKey, error);
-        if (!points)
-            return std::nullopt;
-        card.earned.insert(*category, int(*points));
+        const int points = r.int32Value(pairs.at(i + 1), earnedKey);
+        if (r.ok())
+            card.earned.insert(*category, points);
     }
 
-    auto findings = decodeFindings(*object, QStringLiteral("findings"), error);
-    if (!findings)
-        return std::nullopt;
-    card.findings = std::move(*findings);
-
-    const auto auditedAt = AuditJson::requiredDate(*object, QStringLiteral("auditedAt"), error);
-    if (!auditedAt)
-        return std::nullopt;
-    card.auditedAt = *auditedAt;
-
-    const QJsonValue recommendation = object->value(QStringLiteral("categoryRecommendation"));
-    if (!recommendation.isUndefined() && !recommendation.isNull()) {
-        card.categoryRecommendation = CategoryRecommendation::fromJson(recommendation, error);
-        if (!card.categoryRecommendation)
-            return std::nullopt;
-    }
-
-    const auto logValue = AuditJson::required(*object, QStringLiteral("log"), error);
-    if (!logValue)
-        return std::nullopt;
-    const auto logItems = AuditJson::array(*logValue, QStringLiteral("log"), error);
-    if (!logItems)
-        return std::nullopt;
-    for (const QJsonValue &item : *logItems) {
-        auto entry = ScoreLogEntry::fromJson(item, error);
-        if (!entry)
-            return std::nullopt;
-        card.log.append(std::move(*entry));
-    }
-
-    auto skipped = decodeFindings(*object, QStringLiteral("skipped"), error);
-    if (!skipped)
-        return std::nullopt;
-    card.skipped = std::move(*skipped);
-    return card;
+    card.findings = r.decodedList<Finding>(QStringLiteral("findings"), &Finding::fromJson);
+    card.auditedAt = r.date(QStringLiteral("auditedAt"));
+    card.categoryRecommendation = r.optionalDecoded<CategoryRecommendation>(QStringLiteral("categoryRecommendation"),
+                                                                            &CategoryRecommendation::fromJson);
+    card.log = r.decodedList<ScoreLogEntry>(QStringLiteral("log"), &ScoreLogEntry::fromJson);
+    card.skipped = r.decodedList<Finding>(QStringLiteral("skipped"), &Finding::fromJson);
+    return r.finish(std::move(card), error);
 }
 
 size_t qHash(const ScoreLogEntry &e, size_t seed)

@@ -10,11 +10,11 @@
 // One line of the score log: a change of score after the audit.
 struct ScoreLogEntry
 {
-    QUuid id;
+    QUuid id{};
     int delta = 0;
-    QString title;
-    QString reason;
-    QDateTime date;
+    QString title{};
+    QString reason{};
+    QDateTime date{};
 
     // Draws a new random id.
     [[nodiscard]] static ScoreLogEntry make(int delta, const QString &title, const QString &reason,
@@ -23,25 +23,26 @@ struct ScoreLogEntry
     bool operator==(const ScoreLogEntry &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<ScoreLogEntry> fromJson(const QJsonValue &value, DecodingError *error = nullptr);
+    [[nodiscard]] static std::optional<ScoreLogEntry> fromJson(const QJsonValue &value,
+                                                               StoredJSON::DecodingError *error = nullptr);
 };
 
 // A suggested change of App Store category (display names, not identifiers).
 struct CategoryRecommendation
 {
-    QString current;
-    QString currentNote;
-    QString recommended;
-    QString recommendedNote;
+    QString current{};
+    QString currentNote{};
+    QString recommended{};
+    QString recommendedNote{};
     Confidence confidence = Confidence::medium;
-    QString why;
+    QString why{};
     int points = 0;
 
     bool operator==(const CategoryRecommendation &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<CategoryRecommendation> fromJson(const QJsonValue &value,
-                                                                        DecodingError *error = nullptr);
+                                                                        StoredJSON::DecodingError *error = nullptr);
 };
 
 // The result of one audit: earned points per category, the open findings, the score log and the
@@ -79,7 +80,8 @@ struct Scorecard
     void skip(const QSet<QString> &ids);
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<Scorecard> fromJson(const QJsonValue &value, DecodingError *error = nullptr);
+    [[nodiscard]] static std::optional<Scorecard> fromJson(const QJsonValue &value,
+                                                           StoredJSON::DecodingError *error = nullptr);
 };
 
 [[nodiscard]] size_t qHash(const ScoreLogEntry &entry, size_t seed = 0);

@@ -92,15 +92,19 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
             evidence << rankLine(t);
         evidence << QStringLiteral("Observed in the ") + Text::uppered(market->storefront) + QStringLiteral(" store, ")
                 + dates.abbreviatedDate(primary.now);
-        out << opportunity(QStringLiteral("D-rank"), QStringLiteral("Search rank"),
-                           QStringLiteral("Top 10 for ") + QString::number(topTen) + QStringLiteral(" of ")
-                               + QString::number(matter.size()) + QStringLiteral(" phrases that matter"),
-                           topTen == 0 ? 6 : 4,
-                           QStringLiteral("These are phrases people search for (App Store autocomplete suggests them) "
-                                          "or that similar apps put in their titles. Outside the top 10 they bring "
-                                          "little traffic."),
-                           evidence, QStringLiteral("Rank is observed from public search, so it varies by device and person."),
-                           QStringLiteral("Review keywords"), EditTarget::keywordResearch());
+        out << opportunity({.id = QStringLiteral("D-rank"),
+                            .area = QStringLiteral("Search rank"),
+                            .title = QStringLiteral("Top 10 for ") + QString::number(topTen) + QStringLiteral(" of ")
+                                     + QString::number(matter.size()) + QStringLiteral(" phrases that matter"),
+                            .points = topTen == 0 ? 6 : 4,
+                            .detail = QStringLiteral("These are phrases people search for (App Store autocomplete "
+                                                     "suggests them) or that similar apps put in their titles. "
+                                                     "Outside the top 10 they bring little traffic."),
+                            .evidence = evidence,
+                            .why = QStringLiteral("Rank is observed from public search, so it varies by device and "
+                                                  "person."),
+                            .fixLabel = QStringLiteral("Review keywords"),
+                            .target = EditTarget::keywordResearch()});
     }
 
     // Targeted terms nobody searches.
@@ -117,14 +121,18 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
         for (const Term &t : low.mid(0, 6))
             evidence << kOpen + t.term + kClose + QStringLiteral(": demand ") + QString::number(*t.demand)
                     + QStringLiteral("/100 (estimate)");
-        out << opportunity(QStringLiteral("D-demand"), QStringLiteral("Keyword demand"),
-                           QString::number(low.size()) + QStringLiteral(" of ") + QString::number(known.size())
-                               + QStringLiteral(" terms show little search demand"),
-                           3,
-                           QStringLiteral("App Store autocomplete barely suggests them, so few people type them. Swap "
-                                          "the weakest for terms people search."),
-                           evidence, QStringLiteral("Demand is estimated from autocomplete, not Apple's search volume."),
-                           QStringLiteral("Find better terms"), EditTarget::keywordResearch());
+        out << opportunity({.id = QStringLiteral("D-demand"),
+                            .area = QStringLiteral("Keyword demand"),
+                            .title = QString::number(low.size()) + QStringLiteral(" of ")
+                                     + QString::number(known.size())
+                                     + QStringLiteral(" terms show little search demand"),
+                            .points = 3,
+                            .detail = QStringLiteral("App Store autocomplete barely suggests them, so few people "
+                                                     "type them. Swap the weakest for terms people search."),
+                            .evidence = evidence,
+                            .why = QStringLiteral("Demand is estimated from autocomplete, not Apple's search volume."),
+                            .fixLabel = QStringLiteral("Find better terms"),
+                            .target = EditTarget::keywordResearch()});
     }
 
     // The strongest terms are missing from the title.
@@ -144,13 +152,18 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
             evidence << kOpen + t.term + kClose + QStringLiteral(": demand ") + QString::number(*t.demand)
                     + QStringLiteral("/100");
         }
-        out << opportunity(QStringLiteral("D-title-terms"), QStringLiteral("Name + subtitle"),
-                           QStringLiteral("Your strongest terms aren't in the name or subtitle"), 4,
-                           QStringLiteral("The name and subtitle carry the most ranking weight. Work at least one of "
-                                          "your highest-demand searches into them: ")
-                               + quoted.join(QStringLiteral(", ")) + QStringLiteral("."),
-                           evidence, QStringLiteral("Title and subtitle words rank more strongly than keyword-field words."),
-                           QStringLiteral("Rework the subtitle"), EditTarget::field(ListingFieldKey::subtitle));
+        out << opportunity({.id = QStringLiteral("D-title-terms"),
+                            .area = QStringLiteral("Name + subtitle"),
+                            .title = QStringLiteral("Your strongest terms aren't in the name or subtitle"),
+                            .points = 4,
+                            .detail = QStringLiteral("The name and subtitle carry the most ranking weight. Work at "
+                                                     "least one of your highest-demand searches into them: ")
+                                      + quoted.join(QStringLiteral(", ")) + QStringLiteral("."),
+                            .evidence = evidence,
+                            .why = QStringLiteral("Title and subtitle words rank more strongly than keyword-field "
+                                                  "words."),
+                            .fixLabel = QStringLiteral("Rework the subtitle"),
+                            .target = EditTarget::field(ListingFieldKey::subtitle)});
     }
 
     // Competitor phrases the listing lacks.
@@ -169,14 +182,19 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
                 line += QStringLiteral(" \u00B7 demand ") + QString::number(*it->demand);
             evidence << line;
         }
-        out << opportunity(QStringLiteral("D-gaps"), QStringLiteral("Competitor gaps"),
-                           QString::number(market->gaps.size()) + QStringLiteral(" phrases rivals use that you don't"), 2,
-                           QStringLiteral("Similar apps put these phrases in their titles; they relate to what your "
-                                          "app does, and your name, subtitle and keyword field don't cover them."),
-                           evidence,
-                           QStringLiteral("Phrases come from the titles of the similar apps you kept, and must relate "
-                                          "to your own description."),
-                           QStringLiteral("See gaps"), EditTarget::keywordResearch());
+        out << opportunity({.id = QStringLiteral("D-gaps"),
+                            .area = QStringLiteral("Competitor gaps"),
+                            .title = QString::number(market->gaps.size())
+                                     + QStringLiteral(" phrases rivals use that you don't"),
+                            .points = 2,
+                            .detail = QStringLiteral("Similar apps put these phrases in their titles; they relate "
+                                                     "to what your app does, and your name, subtitle and keyword "
+                                                     "field don't cover them."),
+                            .evidence = evidence,
+                            .why = QStringLiteral("Phrases come from the titles of the similar apps you kept, and "
+                                                  "must relate to your own description."),
+                            .fixLabel = QStringLiteral("See gaps"),
+                            .target = EditTarget::keywordResearch()});
     }
     return out;
 }

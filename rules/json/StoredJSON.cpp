@@ -212,43 +212,90 @@ std::optional<QJsonArray> decodeArray(const QByteArray &bytes)
 
 // --- Reader --------------------------------------------------------------------------------
 
-bool Reader::has(const QString &key) const
-{
-    return m_object.contains(key);
-}
-
-bool Reader::present(const QString &key) const
-{
-    const auto it = m_object.constFind(key);
-    return it != m_object.constEnd() && !it.value().isNull() && !it.value().isUndefined();
-}
-
-QJsonValue Reader::value(const QString &key)
-{
-    return m_object.value(key);
-}
-
 namespace {
 
+QString kindName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a string");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Undefined: return QStringLiteral("nothing");
+    }
+    return {};
+}
+
+// What one read expects: the JSON kind, its name in messages, and why a value of that kind can
+// still be refused.
+struct Expectation
+{
+    QJsonValue::Type type;
+    const char *name;
+    const char *corrupt;
+    bool textElements = false;  // an array of text: a bad element is named as such
+};
+
+constexpr Expectation textExpected{QJsonValue::String, "a string", "The value is not usable."};
+constexpr Expectation integerExpected{QJsonValue::Double, "an integer", "Parsed JSON number does not fit in an integer."};
+constexpr Expectation numberExpected{QJsonValue::Double, "a number", "The number is not finite."};
+constexpr Expectation booleanExpected{QJsonValue::Bool, "a boolean", "The value is not usable."};
+constexpr Expectation dateExpected{QJsonValue::Double, "a number", "The date is out of range."};
+constexpr Expectation bytesExpected{QJsonValue::String, "a string", "Encountered Data is not valid Base64."};
+constexpr Expectation uuidExpected{QJsonValue::String, "a string",
+                                   "Attempted to decode UUID from invalid UUID string."};
+constexpr Expectation objectExpected{QJsonValue::Object, "an object", "The value is not usable."};
+constexpr Expectation arrayExpected{QJsonValue::Array, "an array", "The value is not usable."};
+constexpr Expectation textListExpected{QJsonValue::Array, "an array", "The value is not usable.", true};
+
+DecodingError mismatch(const QString &key, const QString &expected, const QJsonValue &found)
+{
+    if (found.isNull() || found.isUndefined())
+        return {DecodingError::Kind::valueNotFound, key,
+                QStringLiteral("Expected %1 value but found null instead.").arg(expected)};
+    return {DecodingError::Kind::typeMismatch, key,
+            QStringLiteral("Expected to decode %1 but found %2 instead.").arg(expected, kindName(found))};
+}
+
+// Why `value`, read for `key`, did not convert. Only built on failure.
+DecodingError readFailure(const QString &key, const QJsonValue &value, const Expectation &expected)
+{
+    if (value.isUndefined())
+        return {DecodingError::Kind::keyNotFound, key, QStringLiteral("No value associated with key \"%1\".").arg(key)};
+    if (value.type() != expected.type)
+        return mismatch(key, QString::fromLatin1(expected.name), value);
+    if (expected.textElements) {
+        const QJsonArray items = value.toArray();
+        for (const QJsonValue &item : items)
+            if (!item.isString())
+                return mismatch(key, QStringLiteral("a string"), item);
+    }
+    return {DecodingError::Kind::dataCorrupted, key, QString::fromLatin1(expected.corrupt)};
+}
+
 template<typename T, typename Convert>
-T required(Reader &reader, const QJsonValue &value, Convert convert)
+T required(Reader &reader, const QString &key, const QJsonValue &value, const Expectation &expected, Convert convert)
 {
     std::optional<T> converted = convert(value);
     if (!converted) {
-        reader.fail();
+        if (reader.ok())
+            reader.fail(readFailure(key, value, expected));
         return T{};
     }
-    return *converted;
+    return std::move(*converted);
 }
 
 template<typename T, typename Convert>
-std::optional<T> optionalOf(Reader &reader, bool present, const QJsonValue &value, Convert convert)
+std::optional<T> optionalOf(Reader &reader, const QString &key, bool present, const QJsonValue &value,
+                            const Expectation &expected, Convert convert)
 {
     if (!present)
         return std::nullopt;
     std::optional<T> converted = convert(value);
-    if (!converted)
-        reader.fail();
+    if (!converted && reader.ok())
+        reader.fail(readFailure(key, value, expected));
     return converted;
 }
 
@@ -266,12 +313,26 @@ std::optional<QJsonArray> toArray(const QJsonValue &value)
     return value.toArray();
 }
 
+std::optional<int> toInt32(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < double(std::numeric_limits<int>::min())
+        || d > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(d);
+}
+
+} // namespace
+
 std::optional<QStringList> toTextList(const QJsonValue &value)
 {
     if (!value.isArray())
         return std::nullopt;
     QStringList out;
     const QJsonArray array = value.toArray();
+    out.reserve(array.size());
     for (const QJsonValue &item : array) {
         if (!item.isString())
             return std::nullopt;
@@ -280,27 +341,80 @@ std::optional<QStringList> toTextList(const QJsonValue &value)
     return out;
 }
 
-} // namespace
+Reader::Reader(const QJsonValue &value, const QString &name)
+{
+    if (value.isObject())
+        m_object = value.toObject();
+    else
+        fail(mismatch(name, QStringLiteral("an object"), value));
+}
 
-#define VELMO_STORED_READ(Type, name, optName, convert)                                                      \
-    Type Reader::name(const QString &key) { return required<Type>(*this, value(key), convert); }             \
+void Reader::fail()
+{
+    fail(DecodingError{});
+}
+
+void Reader::fail(DecodingError::Kind kind, const QString &key, const QString &description)
+{
+    fail(DecodingError{kind, key, description});
+}
+
+void Reader::fail(const DecodingError &error)
+{
+    if (!m_error)
+        m_error = error;
+}
+
+bool Reader::has(const QString &key) const
+{
+    return m_object.contains(key);
+}
+
+bool Reader::present(const QString &key) const
+{
+    const auto it = m_object.constFind(key);
+    return it != m_object.constEnd() && !it.value().isNull() && !it.value().isUndefined();
+}
+
+QJsonValue Reader::value(const QString &key)
+{
+    return m_object.value(key);
+}
+
+#define VELMO_STORED_READ(Type, name, optName, expected, convert)                                            \
+    Type Reader::name(const QString &key) { return required<Type>(*this, key, value(key), expected, convert); } \
     std::optional<Type> Reader::optName(const QString &key)                                                 \
     {                                                                                                         \
-        return optionalOf<Type>(*this, present(key), value(key), convert);                                   \
+        return optionalOf<Type>(*this, key, present(key), value(key), expected, convert);                    \
     }
 
-VELMO_STORED_READ(QString, text, optionalText, toText)
-VELMO_STORED_READ(qint64, integer, optionalInteger, toInteger)
-VELMO_STORED_READ(double, number, optionalNumber, toNumber)
-VELMO_STORED_READ(bool, boolean, optionalBoolean, toBoolean)
-VELMO_STORED_READ(QDateTime, date, optionalDate, toDate)
-VELMO_STORED_READ(QByteArray, bytes, optionalBytes, toBytes)
-VELMO_STORED_READ(QUuid, uuid, optionalUUID, toUUID)
-VELMO_STORED_READ(QJsonObject, object, optionalObject, toObject)
-VELMO_STORED_READ(QJsonArray, array, optionalArray, toArray)
-VELMO_STORED_READ(QStringList, textList, optionalTextList, toTextList)
+VELMO_STORED_READ(QString, text, optionalText, textExpected, toText)
+VELMO_STORED_READ(qint64, integer, optionalInteger, integerExpected, toInteger)
+VELMO_STORED_READ(double, number, optionalNumber, numberExpected, toNumber)
+VELMO_STORED_READ(bool, boolean, optionalBoolean, booleanExpected, toBoolean)
+VELMO_STORED_READ(QDateTime, date, optionalDate, dateExpected, toDate)
+VELMO_STORED_READ(QByteArray, bytes, optionalBytes, bytesExpected, toBytes)
+VELMO_STORED_READ(QUuid, uuid, optionalUUID, uuidExpected, toUUID)
+VELMO_STORED_READ(QJsonObject, object, optionalObject, objectExpected, toObject)
+VELMO_STORED_READ(QJsonArray, array, optionalArray, arrayExpected, toArray)
+VELMO_STORED_READ(QStringList, textList, optionalTextList, textListExpected, toTextList)
 
 #undef VELMO_STORED_READ
+
+int Reader::int32(const QString &key)
+{
+    return required<int>(*this, key, value(key), integerExpected, toInt32);
+}
+
+QString Reader::textValue(const QJsonValue &value, const QString &key)
+{
+    return required<QString>(*this, key, value, textExpected, toText);
+}
+
+int Reader::int32Value(const QJsonValue &value, const QString &key)
+{
+    return required<int>(*this, key, value, integerExpected, toInt32);
+}
 
 // --- Writer --------------------------------------------------------------------------------
 

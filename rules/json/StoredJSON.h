@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -18,6 +19,19 @@
 // left out, strict typed reading (a missing or mistyped required key fails the whole value),
 // unknown keys ignored, and no way to write a non-finite number.
 namespace StoredJSON {
+
+// Why a value failed to read: a required key is absent, a required value is null, a value has the
+// wrong JSON kind, or a value of the right kind is unusable (an unknown raw value, a date out of range).
+struct DecodingError
+{
+    enum class Kind { keyNotFound, valueNotFound, typeMismatch, dataCorrupted };
+
+    Kind kind = Kind::dataCorrupted;
+    QString key;          // the key concerned, when there is one
+    QString description;  // a short English explanation
+
+    bool operator==(const DecodingError &) const = default;
+};
 
 // --- single values -------------------------------------------------------------------------
 
@@ -40,6 +54,8 @@ inline constexpr double maxDateSeconds = 1e13;
 [[nodiscard]] std::optional<QDateTime> toDate(const QJsonValue &value);
 [[nodiscard]] std::optional<QByteArray> toBytes(const QJsonValue &value);
 [[nodiscard]] std::optional<QUuid> toUUID(const QJsonValue &value);
+// An array whose every element is text.
+[[nodiscard]] std::optional<QStringList> toTextList(const QJsonValue &value);
 [[nodiscard]] QJsonValue fromDate(const QDateTime &date);
 [[nodiscard]] QJsonValue fromBytes(const QByteArray &bytes);
 [[nodiscard]] QJsonValue fromUUID(const QUuid &id);
@@ -60,16 +76,35 @@ inline constexpr double maxDateSeconds = 1e13;
 
 // Reads the fields of one object. Each required read that finds its key missing, null or of the
 // wrong type marks the reader failed; optional reads give nothing for a missing key or null and
-// fail only on a present value of the wrong type. Check ok() once at the end.
+// fail only on a present value of the wrong type. Check ok() once at the end; error() tells the
+// first failure (its kind and key).
 class Reader
 {
 public:
     explicit Reader(const QJsonObject &object) : m_object(object) { }
+    // A value that must be an object; anything else fails the reader under `name`.
+    Reader(const QJsonValue &value, const QString &name);
 
-    [[nodiscard]] bool ok() const { return m_ok; }
-    void fail() { m_ok = false; }
+    [[nodiscard]] bool ok() const { return !m_error; }
+    [[nodiscard]] const std::optional<DecodingError> &error() const { return m_error; }
+    void fail();
+    // Only the first failure is kept.
+    void fail(DecodingError::Kind kind, const QString &key, const QString &description);
+    void fail(const DecodingError &error);
     [[nodiscard]] const QJsonObject &object() const { return m_object; }
     [[nodiscard]] bool has(const QString &key) const;
+
+    // The decoded value when every read succeeded; otherwise nothing, and the first failure in `error`.
+    template<typename T>
+    std::optional<T> finish(T value, DecodingError *error) const
+    {
+        if (m_error) {
+            if (error)
+                *error = *m_error;
+            return std::nullopt;
+        }
+        return value;
+    }
 
     QString text(const QString &key);
     std::optional<QString> optionalText(const QString &key);
@@ -91,6 +126,61 @@ public:
     std::optional<QJsonArray> optionalArray(const QString &key);
     QStringList textList(const QString &key);
     std::optional<QStringList> optionalTextList(const QString &key);
+    // An integer that fits an int; a fraction or a larger number is corrupt data.
+    int int32(const QString &key);
+
+    // The same reads of a value found elsewhere (a pair in an array), failing under `key`.
+    QString textValue(const QJsonValue &value, const QString &key);
+    int int32Value(const QJsonValue &value, const QString &key);
+
+    // A required object whose every member decodes; one bad member fails this reader.
+    template<typename T, typename Convert>
+    QMap<QString, T> map(const QString &key, Convert member)
+    {
+        QMap<QString, T> out;
+        const QJsonObject members = object(key);
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            std::optional<T> decoded = member(it.value());
+            if (!decoded) {
+                fail(DecodingError::Kind::typeMismatch, key, QStringLiteral("A member has the wrong type."));
+                return {};
+            }
+            out.insert(it.key(), std::move(*decoded));
+        }
+        return out;
+    }
+
+    // Values with a decoder of their own, `std::optional<T>(const QJsonValue &, DecodingError *)`;
+    // their first failure becomes this reader's.
+    template<typename T, typename Decode>
+    std::optional<T> optionalDecoded(const QString &key, Decode decode)
+    {
+        if (!present(key))
+            return std::nullopt;
+        DecodingError nested;
+        std::optional<T> decoded = decode(value(key), &nested);
+        if (!decoded)
+            fail(nested);
+        return decoded;
+    }
+
+    template<typename T, typename Decode>
+    QList<T> decodedList(const QString &key, Decode decode)
+    {
+        QList<T> out;
+        const QJsonArray items = array(key);
+        out.reserve(items.size());
+        for (const QJsonValue &item : items) {
+            DecodingError nested;
+            std::optional<T> decoded = decode(item, &nested);
+            if (!decoded) {
+                fail(nested);
+                return {};
+            }
+            out.append(std::move(*decoded));
+        }
+        return out;
+    }
 
     // A required list whose every element must decode; one bad element fails this reader.
     template<typename T>
@@ -123,7 +213,7 @@ private:
     QJsonValue value(const QString &key);
 
     QJsonObject m_object;
-    bool m_ok = true;
+    std::optional<DecodingError> m_error;
 };
 
 // Builds one object. Optional setters leave the key out when the value is absent. A non-finite
@@ -159,6 +249,16 @@ private:
     QJsonObject m_object;
     bool m_ok = true;
 };
+
+// The array of values of a type T that offers `QJsonObject toJson() const`, in list order.
+template<typename T>
+QJsonArray arrayOf(const QList<T> &items)
+{
+    QJsonArray out;
+    for (const T &item : items)
+        out.append(item.toJson());
+    return out;
+}
 
 // Decodes a JSON value of a type T that offers `static std::optional<T> fromJson(const QJsonObject &)`.
 template<typename T>

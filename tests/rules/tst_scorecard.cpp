@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using StoredJSON::DecodingError;
+
 namespace {
 
 Finding finding(const QString &id, FindingType type, ScoreCategory category, int points,

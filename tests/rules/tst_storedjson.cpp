@@ -53,6 +53,8 @@ private Q_SLOTS:
     void nonFiniteNumbersCannotBeWritten();
     void integerKeys_data();
     void integerKeys();
+    void firstFailureIsReported_data();
+    void firstFailureIsReported();
 };
 
 void TestStoredJSON::reading_data()
@@ -169,6 +171,44 @@ void TestStoredJSON::integerKeys()
     QFETCH(QString, key);
     QFETCH(qint64, expected);
     QCOMPARE(integerKey(key).value_or(-999), expected);
+}
+
+void TestStoredJSON::firstFailureIsReported_data()
+{
+    // Reads "a" as text, "b" as an int, "c" as a date and "d" as a text list, in that order.
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+    const QByteArray good = R"({"a":"x","b":1,"c":0,"d":["y"]})";
+    QTest::newRow("missing key") << QByteArray(R"({"b":1,"c":0,"d":[]})")
+        << int(DecodingError::Kind::keyNotFound) << "a";
+    QTest::newRow("null value") << QByteArray(R"({"a":null,"b":1,"c":0,"d":[]})")
+        << int(DecodingError::Kind::valueNotFound) << "a";
+    QTest::newRow("wrong kind") << QByteArray(good).replace(R"("b":1)", R"("b":"1")")
+        << int(DecodingError::Kind::typeMismatch) << "b";
+    QTest::newRow("int beyond 32 bits") << QByteArray(good).replace(R"("b":1)", R"("b":4294967296)")
+        << int(DecodingError::Kind::dataCorrupted) << "b";
+    QTest::newRow("date out of range") << QByteArray(good).replace(R"("c":0)", R"("c":1e14)")
+        << int(DecodingError::Kind::dataCorrupted) << "c";
+    QTest::newRow("list element null") << QByteArray(good).replace(R"(["y"])", R"(["y",null])")
+        << int(DecodingError::Kind::valueNotFound) << "d";
+    QTest::newRow("only the first failure") << QByteArray(R"({"b":"1","c":"now"})")
+        << int(DecodingError::Kind::keyNotFound) << "a";
+}
+
+void TestStoredJSON::firstFailureIsReported()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    Reader reader(*decodeObject(json));
+    reader.text(QStringLiteral("a"));
+    reader.int32(QStringLiteral("b"));
+    reader.date(QStringLiteral("c"));
+    reader.textList(QStringLiteral("d"));
+    QVERIFY(!reader.ok());
+    QCOMPARE(int(reader.error()->kind), kind);
+    QCOMPARE(reader.error()->key, key);
 }
 
 QTEST_GUILESS_MAIN(TestStoredJSON)

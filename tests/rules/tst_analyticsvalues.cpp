@@ -17,6 +17,8 @@ private Q_SLOTS:
     void cacheShapes_data();
     void cacheShapes();
     void cacheWithANonFiniteNumberCannotBeWritten();
+    void downloadTotalsStopAtTheLimits_data();
+    void downloadTotalsStopAtTheLimits();
 };
 
 void TestAnalyticsValues::dayKeyIsTheUTCDay_data()
@@ -101,6 +103,41 @@ void TestAnalyticsValues::cacheWithANonFiniteNumberCannotBeWritten()
     AnalyticsCache cache;
     cache.usage.insert(QStringLiteral("2026-01-09"), QJsonObject{{QStringLiteral("proceedsUSD"), std::numeric_limits<double>::quiet_NaN()}});
     QCOMPARE(cache.encode(), std::nullopt);
+}
+
+void TestAnalyticsValues::downloadTotalsStopAtTheLimits_data()
+{
+    // Stored territory counts as written in the cache; totals over the newest `days` day keys.
+    QTest::addColumn<QByteArray>("territories");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<qint64>("de");
+    QTest::addColumn<qint64>("total");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    QTest::newRow("plain counts") << QByteArray(R"({"2026-01-01":{"DE":10,"US":5},"2026-01-02":{"DE":1}})") << 28
+                                  << qint64(11) << qint64(16);
+    QTest::newRow("only the newest days") << QByteArray(R"({"2026-01-01":{"DE":100},"2026-01-02":{"DE":1},"2026-01-03":{"DE":2}})")
+                                          << 2 << qint64(3) << qint64(3);
+    QTest::newRow("one territory past the top") << QByteArray(R"({"2026-01-01":{"DE":9223372036854775807},"2026-01-02":{"DE":1}})")
+                                                << 28 << max << max;
+    QTest::newRow("the total past the top") << QByteArray(R"({"2026-01-01":{"DE":9223372036854775806,"US":5}})") << 28
+                                            << qint64(9223372036854775806) << max;
+    QTest::newRow("below the bottom") << QByteArray(R"({"2026-01-01":{"DE":-9223372036854775807},"2026-01-02":{"DE":-9}})")
+                                      << 28 << min << min;
+}
+
+void TestAnalyticsValues::downloadTotalsStopAtTheLimits()
+{
+    QFETCH(QByteArray, territories);
+    QFETCH(int, days);
+    QFETCH(qint64, de);
+    QFETCH(qint64, total);
+    const std::optional<AnalyticsCache> cache =
+        AnalyticsCache::decode(QByteArray(R"({"territories":)") + territories + QByteArray("}"));
+    QVERIFY(cache);
+    const AnalyticsCache::DownloadTotals totals = cache->downloadTotals(days);
+    QCOMPARE(totals.byTerritory.value(QStringLiteral("DE")), de);
+    QCOMPARE(totals.total, total);
 }
 
 QTEST_GUILESS_MAIN(TestAnalyticsValues)

@@ -73,7 +73,7 @@ public:
 
     // The schema of resources of a type ("apps" → App); empty for a type the API does not have.
     [[nodiscard]] QJsonObject resourceSchema(const QString &type) const;
-    // The attribute names a resource of the type carries, in the description's order.
+    // The attribute names a resource of the type carries (sorted).
     [[nodiscard]] QStringList attributeNames(const QString &type) const;
     // The schema of one relationship of a type ({links, meta, data}); empty when the type has none of that name.
     [[nodiscard]] QJsonObject relationshipSchema(const QString &type, const QString &relationship) const;

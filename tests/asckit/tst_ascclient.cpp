@@ -29,6 +29,20 @@ QJsonArray apps(int count)
     return out;
 }
 
+QJsonArray builds(int count)
+{
+    QJsonArray out;
+    for (int i = 1; i <= count; ++i)
+        out.append(QJsonObject{{"type", "builds"}, {"id", QString::number(i)}, {"attributes", QJsonObject{{"version", "1"}}}});
+    return out;
+}
+
+// The filters a sales report read must name.
+const ASCClient::Query salesReport{{"filter[frequency]", "DAILY"},
+                                   {"filter[reportSubType]", "SUMMARY"},
+                                   {"filter[reportType]", "SALES"},
+                                   {"filter[vendorNumber]", "85012345"}};
+
 QStringList ids(const QList<Resource> &resources)
 {
     QStringList out;
@@ -194,7 +208,8 @@ void TestASCClient::getAllFollowsNextLinks()
     QCOMPARE(asc->requestLog().size(), requests);
     QCOMPARE(asc->requestLog().first(), QStringLiteral("/v1/apps?limit=2"));
     if (requests > 1)
-        QCOMPARE(asc->requestLog().at(1), QStringLiteral("/v1/apps?limit=2&cursor=2"));
+        QCOMPARE(asc->requestLog().at(1),
+                 QStringLiteral("/v1/apps?limit=2&cursor=") + m_fake->cursor(QStringLiteral("/v1/apps"), 2));
 }
 
 void TestASCClient::queryIsSortedAndEncoded()
@@ -375,13 +390,13 @@ void TestASCClient::undecodableSuccessBody()
 
     // The cut counts characters as shown, so a skin-toned emoji (four UTF-16 units) counts once.
     const QString thumbs = QStringLiteral("\U0001F44D\U0001F3FD");
-    m_fake->handle("GET", QStringLiteral("/v1/emoji"), [&](const RecordedRequest &) {
+    m_fake->handle("GET", QStringLiteral("/v1/builds"), [&](const RecordedRequest &) {
         return ScriptedAnswer::json(
             200, QStringLiteral(R"({"data":{"type":"a","id":"1","relationships":{"%1":{"data":{"type":"x"}}}}})")
                      .arg(thumbs.repeated(200))
                      .toUtf8());
     });
-    const QString detail = QCoro::waitFor(asc->get(QStringLiteral("/v1/emoji"))).error().detail();
+    const QString detail = QCoro::waitFor(asc->get(QStringLiteral("/v1/builds"))).error().detail();
     QVERIFY(detail.endsWith(thumbs));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, detail);
     int characters = 0;
@@ -422,13 +437,15 @@ void TestASCClient::writes()
     QFETCH(ScriptedAnswer, answer);
     QFETCH(int, outcome);
     QFETCH(ASCError, error);
-    m_fake->enqueue("PATCH", QStringLiteral("/v1/apps/1"), answer);
+    const QString rule = QStringLiteral("/v1/gameCenterMatchmakingRules/1");
+    m_fake->enqueue("PATCH", rule, answer);
     auto asc = client();
-    const QJsonObject body{{"data", QJsonObject{{"type", "apps"}, {"id", "1"}, {"attributes", QJsonObject{{"n", 1.5}}}}}};
-    const auto result = QCoro::waitFor(asc->send("PATCH", QStringLiteral("/v1/apps/1"), body));
+    const QJsonObject body{
+        {"data", QJsonObject{{"type", "gameCenterMatchmakingRules"}, {"id", "1"}, {"attributes", QJsonObject{{"weight", 1.5}}}}}};
+    const auto result = QCoro::waitFor(asc->send("PATCH", rule, body));
     QCOMPARE(m_fake->requests().size(), 1);
     QCOMPARE(m_sleeper->waits().size(), 0);
-    QCOMPARE(asc->requestLog(), QStringList{QStringLiteral("PATCH /v1/apps/1")});
+    QCOMPARE(asc->requestLog(), QStringList{QStringLiteral("PATCH /v1/gameCenterMatchmakingRules/1")});
     const RecordedRequest request = m_fake->requests().first();
     QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
     QCOMPARE(QJsonDocument::fromJson(request.body).object(), body);
@@ -443,17 +460,17 @@ void TestASCClient::writes()
 
 void TestASCClient::unserialisableBodyIsNotSent()
 {
-    m_fake->serve("POST", QStringLiteral("/v1/apps"), R"({"data":[]})");
+    m_fake->serve("DELETE", QStringLiteral("/v1/appScreenshots/1"), {}, 204);
     auto asc = client();
     const QJsonObject body{{"data", QJsonObject{{"price", std::numeric_limits<double>::quiet_NaN()}}}};
-    const auto result = QCoro::waitFor(asc->send("POST", QStringLiteral("/v1/apps"), body));
+    const auto result = QCoro::waitFor(asc->send("POST", QStringLiteral("/v1/appScreenshots"), body));
     QVERIFY(!result);
     QCOMPARE(result.error().code(), ASCError::Code::decoding);
     QVERIFY(m_fake->requests().isEmpty());
     QVERIFY(asc->requestLog().isEmpty());
 
     // Without a body the write goes out bodiless, as asked.
-    QVERIFY(QCoro::waitFor(asc->send("POST", QStringLiteral("/v1/apps"))));
+    QVERIFY(QCoro::waitFor(asc->send("DELETE", QStringLiteral("/v1/appScreenshots/1"))));
     QVERIFY(m_fake->requests().first().body.isEmpty());
 }
 
@@ -538,27 +555,27 @@ void TestASCClient::redirectToAnotherOriginDropsTheToken()
     QVERIFY(elsewhere.start());
     elsewhere.route("GET", QStringLiteral("/file"), ScriptedAnswer::text(200, "report"));
     ScriptedAnswer toElsewhere{302, {{"Location", elsewhere.baseURL().toEncoded() + "/file"}}, {}, 0};
-    ScriptedAnswer toSelf{307, {{"Location", "/v1/real"}}, {}, 0};
-    m_fake->enqueue("GET", QStringLiteral("/v1/report"), toElsewhere);
-    m_fake->enqueue("GET", QStringLiteral("/v1/moved"), toSelf);
-    m_fake->serve("GET", QStringLiteral("/v1/real"), "moved data");
+    ScriptedAnswer toSelf{307, {{"Location", "/v1/subscriptionOfferCodeOneTimeUseCodes/2/values"}}, {}, 0};
+    m_fake->enqueue("GET", QStringLiteral("/v1/salesReports"), toElsewhere);
+    m_fake->enqueue("GET", QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), toSelf);
+    m_fake->serve("GET", QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/2/values"), "moved data");
     auto asc = client();
 
-    const auto data = QCoro::waitFor(asc->getData(QStringLiteral("/v1/report"), {}, "application/a-gzip"));
+    const auto data = QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), salesReport, "application/a-gzip"));
     QVERIFY(data);
     QCOMPARE(*data, QByteArray("report"));
     QCOMPARE(elsewhere.requests().size(), 1);
     QVERIFY(elsewhere.requests().first().header("Authorization").isEmpty());
 
-    const auto moved = QCoro::waitFor(asc->download(QStringLiteral("/v1/moved"), "text/csv"));
+    const auto moved = QCoro::waitFor(asc->download(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "text/csv"));
     QVERIFY(moved);
     QCOMPARE(*moved, QStringLiteral("moved data"));
     QCOMPARE(m_fake->rejectedTokens(), 0); // the token went along on the same origin
-    QCOMPARE(asc->requestLog(), (QStringList{"/v1/report", "/v1/moved"}));
+    QCOMPARE(asc->requestLog(), (QStringList{"/v1/salesReports", "/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"}));
 
     // A redirect to a local file is not followed; the redirect itself is the answer.
-    m_fake->enqueue("GET", QStringLiteral("/v1/local"), ScriptedAnswer{302, {{"Location", "file:///etc/hostname"}}, {}, 0});
-    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/local"), {}, "application/a-gzip")).error(),
+    m_fake->enqueue("GET", QStringLiteral("/v1/salesReports"), ScriptedAnswer{302, {{"Location", "file:///etc/hostname"}}, {}, 0});
+    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), salesReport, "application/a-gzip")).error(),
              ASCError::server(302, QString()));
 }
 
@@ -587,27 +604,27 @@ void TestASCClient::uploadCarriesNoToken()
 
 void TestASCClient::downloads()
 {
-    m_fake->enqueue("GET", QStringLiteral("/v1/codes/1/values"), ScriptedAnswer::text(404, "later"));
-    m_fake->enqueue("GET", QStringLiteral("/v1/codes/1/values"), ScriptedAnswer::text(403, "no"));
-    m_fake->serve("GET", QStringLiteral("/v1/codes/1/values"), "CODE1\nCODE2\n");
+    m_fake->enqueue("GET", QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), ScriptedAnswer::text(404, "later"));
+    m_fake->enqueue("GET", QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), ScriptedAnswer::text(403, "no"));
+    m_fake->serve("GET", QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "CODE1\nCODE2\n");
     auto asc = client();
-    const auto notReady = QCoro::waitFor(asc->download(QStringLiteral("/v1/codes/1/values"), "text/csv"));
+    const auto notReady = QCoro::waitFor(asc->download(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "text/csv"));
     QVERIFY(notReady.error().errorDescription().endsWith(
         QStringLiteral("Not ready yet. Large batches take a little while to generate.")));
-    QCOMPARE(QCoro::waitFor(asc->download(QStringLiteral("/v1/codes/1/values"), "text/csv")).error(),
+    QCOMPARE(QCoro::waitFor(asc->download(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "text/csv")).error(),
              ASCError::server(403, QStringLiteral("Couldn't download")));
-    QCOMPARE(*QCoro::waitFor(asc->download(QStringLiteral("/v1/codes/1/values"), "text/csv")),
+    QCOMPARE(*QCoro::waitFor(asc->download(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "text/csv")),
              QStringLiteral("CODE1\nCODE2\n"));
     QCOMPARE(m_fake->requests().last().header("Accept"), QByteArray("text/csv"));
 
     m_fake->enqueue("GET", QStringLiteral("/v1/salesReports"),
                     FakeAppStoreConnect::errorDocument(404, "NOT_FOUND", "No report", "Not yet"));
     m_fake->serve("GET", QStringLiteral("/v1/salesReports"), QByteArray("\x1f\x8b\x08", 3));
-    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), {{"filter[reportType]", "SALES"}},
+    QCOMPARE(QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), salesReport,
                                          "application/a-gzip"))
                  .error(),
              ASCError::notFound(QStringLiteral("No report: Not yet")));
-    QCOMPARE(*QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), {}, "application/a-gzip")),
+    QCOMPARE(*QCoro::waitFor(asc->getData(QStringLiteral("/v1/salesReports"), salesReport, "application/a-gzip")),
              QByteArray("\x1f\x8b\x08", 3));
     QCOMPARE(asc->requestLog().mid(3), (QStringList{"/v1/salesReports", "/v1/salesReports"}));
 }
@@ -664,7 +681,7 @@ void TestASCClient::clientGoneDuringARequest()
 {
     // Answers that would be retried arrive after the client is gone: the read ends, nothing more is sent.
     m_fake->enqueue("GET", QStringLiteral("/v1/apps"), ScriptedAnswer{503, {}, {}, 100});
-    m_fake->serveCollection(QStringLiteral("/v1/builds"), apps(4), 1);
+    m_fake->serveCollection(QStringLiteral("/v1/builds"), builds(4), 1);
     m_fake->handleOpen("GET", QStringLiteral("/segments/a"),
                        [](const RecordedRequest &) { return ScriptedAnswer{500, {}, {}, 100}; });
     auto asc = client();

@@ -82,7 +82,7 @@ TestImporter::Outcome TestImporter::runImport(const QString &appID)
     return outcome;
 }
 
-// An app with versions from "id|state|createdDate" rows, the first row's version holding the localizations.
+// An app with versions from "id|appVersionState|createdDate" rows, the first row's version holding the localizations.
 QString TestImporter::addSmallApp(const QString &appID, const QStringList &versionRows, int localizations)
 {
     m_model->addApp(appID, QJsonObject{{"name", "Small"}, {"bundleId", "com.example.small"}, {"primaryLocale", "en-US"}});
@@ -90,7 +90,7 @@ QString TestImporter::addSmallApp(const QString &appID, const QStringList &versi
         const QStringList parts = row.split('|');
         QJsonObject attributes{{"platform", "IOS"}, {"versionString", parts.at(0)}, {"createdDate", parts.value(2)}};
         if (!parts.at(1).isEmpty())
-            attributes.insert("appStoreState", parts.at(1));
+            attributes.insert("appVersionState", parts.at(1));
         m_model->addVersion(appID, parts.at(0), attributes);
     }
     const QString versionID = versionRows.first().section('|', 0, 0);
@@ -445,8 +445,10 @@ void TestImporter::appListStopsAfterTenPages()
     QCOMPARE(first.queryValue("fields[apps]"), QStringLiteral("name,bundleId,sku,primaryLocale"));
     QCOMPARE(first.queryValue("limit"), QStringLiteral("200"));
 
-    m_model->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-        if (request.queryValue("cursor") == "4")
+    // The fifth page fails (cursors are opaque, so count the reads).
+    int reads = 0;
+    m_model->setInterceptor([&reads](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.path == "/v1/apps" && ++reads == 5)
             return FakeASCAppModel::errorAnswer(403, "FORBIDDEN_ERROR", "This request is forbidden for security reasons", "No");
         return std::nullopt;
     });

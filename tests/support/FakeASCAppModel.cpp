@@ -1,5 +1,6 @@
 #include "FakeASCAppModel.h"
 
+#include "AppStoreConnectAPI.h"
 #include "FakeAppStoreConnect.h"
 #include "TestData.h"
 
@@ -11,16 +12,21 @@
 
 namespace {
 
-// Relationships that hold one resource; a read of an empty one answers 404.
-bool isToOne(const QString &relationship)
+bool isToMany(const QString &type, const QString &relationship)
 {
-    static const QStringList names = {
-        QStringLiteral("build"), QStringLiteral("appStoreReviewDetail"), QStringLiteral("ageRatingDeclaration"),
-        QStringLiteral("primaryCategory"), QStringLiteral("secondaryCategory"), QStringLiteral("appPriceSchedule"),
-        QStringLiteral("appAvailabilityV2"), QStringLiteral("baseTerritory"), QStringLiteral("appPricePoint"),
-        QStringLiteral("territory"),
-    };
-    return names.contains(relationship);
+    return AppStoreConnectAPI::shared().isToMany(type, relationship).value_or(true);
+}
+
+// The attributes the public API has for the type, each one present as App Store Connect sends them.
+QJsonObject publicAttributes(const QString &type, const QJsonObject &given)
+{
+    const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
+    if (api.resourceSchema(type).isEmpty())
+        return given; // not an API type: the answer check reports it
+    QJsonObject attributes;
+    for (const QString &name : api.attributeNames(type))
+        attributes.insert(name, given.contains(name) ? given.value(name) : QJsonValue(QJsonValue::Null));
+    return attributes;
 }
 
 QString encodedQuery(const QList<std::pair<QString, QString>> &items)
@@ -50,16 +56,9 @@ FakeASCAppModel::FakeASCAppModel(QObject *parent)
 {
 }
 
-void FakeASCAppModel::install(LoopbackServer &server)
-{
-    m_base = server.baseURL().toString();
-    const auto handler = [this](const RecordedRequest &request) { return answer(request); };
-    server.handle("GET", QStringLiteral("/v1/*"), handler);
-    server.handle("GET", QStringLiteral("/v2/*"), handler);
-}
-
 void FakeASCAppModel::install(FakeAppStoreConnect &peer)
 {
+    m_peer = &peer;
     m_base = peer.baseURL().toString();
     const auto handler = [this](const RecordedRequest &request) { return answer(request); };
     peer.handle("GET", QStringLiteral("/v1/*"), handler);
@@ -70,10 +69,10 @@ void FakeASCAppModel::put(const QString &type, const QString &id, const QJsonObj
 {
     const Key key{type, id};
     if (Resource *existing = find(key)) {
-        existing->attributes = attributes;
+        existing->attributes = publicAttributes(type, attributes);
         return;
     }
-    m_resources.insert(keyText(key), Resource{type, id, attributes, {}, {}});
+    m_resources.insert(keyText(key), Resource{type, id, publicAttributes(type, attributes), {}, {}});
     m_byType[type].append(key);
 }
 
@@ -82,7 +81,7 @@ FakeASCAppModel::Relationship &FakeASCAppModel::relationship(const Key &from, co
     Resource *resource = find(from);
     Q_ASSERT(resource);
     if (!resource->relationships.contains(name)) {
-        resource->relationships.insert(name, Relationship{!isToOne(name), {}});
+        resource->relationships.insert(name, Relationship{isToMany(resource->type, name), {}});
         resource->relationshipOrder.append(name);
     }
     return resource->relationships[name];
@@ -140,7 +139,7 @@ FakeASCAppModel::Key FakeASCAppModel::addRelated(const Key &owner, const QString
 {
     const Key added{type, id};
     put(type, id, attributes);
-    if (isToOne(relationshipName))
+    if (!isToMany(owner.type, relationshipName))
         relateOne(owner, relationshipName, added);
     else
         relate(owner, relationshipName, added);
@@ -549,6 +548,8 @@ ScriptedAnswer FakeASCAppModel::answer(const RecordedRequest &request)
     if (m_interceptor)
         scripted = m_interceptor(request);
     ScriptedAnswer result = scripted ? *scripted : document(request);
+    if (!scripted && m_peer)
+        m_peer->checkAnswer(request, result);
     if (result.delayMs <= 0)
         result.delayMs = m_delayMs;
     if (result.delayMs <= 0) {
@@ -583,10 +584,18 @@ QJsonObject FakeASCAppModel::serialise(const Resource &resource, const RecordedR
         if (sparse && !fields.contains(name))
             continue;
         const Relationship &link = resource.relationships[name];
-        QJsonObject entry{{QStringLiteral("links"),
-                           QJsonObject{{QStringLiteral("self"), resourceURL(resource) + QStringLiteral("/relationships/") + name},
-                                       {QStringLiteral("related"), resourceURL(resource) + QLatin1Char('/') + name}}}};
-        if (includes.contains(name)) {
+        // Relationships the description gives without links always carry their linkage.
+        const QJsonObject shape = AppStoreConnectAPI::shared()
+                                      .relationshipSchema(resource.type, name)
+                                      .value(QStringLiteral("properties"))
+                                      .toObject();
+        const bool hasLinks = shape.isEmpty() || shape.contains(QStringLiteral("links"));
+        QJsonObject entry;
+        if (hasLinks)
+            entry.insert(QStringLiteral("links"),
+                         QJsonObject{{QStringLiteral("self"), resourceURL(resource) + QStringLiteral("/relationships/") + name},
+                                     {QStringLiteral("related"), resourceURL(resource) + QLatin1Char('/') + name}});
+        if (includes.contains(name) || !hasLinks) {
             if (link.toMany) {
                 const QString limitText = request.queryValue(QStringLiteral("limit[%1]").arg(name));
                 const int limit = limitText.isEmpty() ? 10 : limitText.toInt();
@@ -618,56 +627,39 @@ QJsonObject FakeASCAppModel::serialise(const Resource &resource, const RecordedR
 ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
 {
     const QList<std::pair<QString, QString>> query = request.query.queryItems(QUrl::FullyDecoded);
-
-    // Limits as App Store Connect checks them: 1…200 for pages, 1…50 for included relationships.
-    for (const auto &[name, value] : query) {
-        if (name != QStringLiteral("limit") && !name.startsWith(QStringLiteral("limit[")))
-            continue;
-        bool ok = false;
-        const int number = value.toInt(&ok);
-        const int maximum = name == QStringLiteral("limit") ? 200 : 50;
-        if (!ok || number < 1 || number > maximum)
-            return errorAnswer(400, QStringLiteral("PARAMETER_ERROR.INVALID"),
-                               QStringLiteral("A parameter has an invalid value"),
-                               QStringLiteral("'%1' is not a valid value for '%2'. The maximum allowed value is %3")
-                                   .arg(value, name)
-                                   .arg(maximum));
-    }
-
+    // The peer let only addresses of the API through: /vN/type, /vN/type/id, /vN/type/id/relationship
+    // and /vN/type/id/relationships/relationship.
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (segments.size() < 2 || segments.size() > 4 || !segments.first().startsWith(QLatin1Char('v')))
+    const bool linkages = segments.size() == 5 && segments.at(3) == QStringLiteral("relationships");
+    if (segments.size() < 2 || segments.size() > 5 || (segments.size() == 5 && !linkages))
         return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
                            QStringLiteral("The path provided does not match a defined resource type."));
 
     QList<Key> primary;
     bool single = false;
+    const Resource *owner = nullptr;
     if (segments.size() == 2) {
         primary = m_byType.value(segments.at(1));
     } else {
-        const Key owner{segments.at(1), segments.at(2)};
-        const Resource *resource = find(owner);
-        const QString notFound = QStringLiteral("There is no resource of type '%1' with id '%2'").arg(owner.type, owner.id);
-        if (!resource)
+        const Key ownerKey{segments.at(1), segments.at(2)};
+        owner = find(ownerKey);
+        if (!owner)
             return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
-                               notFound);
+                               QStringLiteral("There is no resource of type '%1' with id '%2'").arg(ownerKey.type, ownerKey.id));
         if (segments.size() == 3) {
-            primary = {owner};
+            primary = {ownerKey};
             single = true;
         } else {
-            const QString name = segments.at(3);
-            const auto link = resource->relationships.constFind(name);
-            const bool toMany = link == resource->relationships.cend() ? !isToOne(name) : link->toMany;
-            const QList<Key> items = link == resource->relationships.cend() ? QList<Key>() : link->items;
-            if (!toMany && items.isEmpty())
-                return errorAnswer(404, QStringLiteral("NOT_FOUND"),
-                                   QStringLiteral("The specified resource does not exist"),
-                                   QStringLiteral("There is no '%1' for this resource").arg(name));
+            const QString relationshipName = segments.last();
+            const auto link = owner->relationships.constFind(relationshipName);
+            const bool toMany = link == owner->relationships.cend() ? isToMany(owner->type, relationshipName) : link->toMany;
+            const QList<Key> items = link == owner->relationships.cend() ? QList<Key>() : link->items;
             primary = toMany ? items : items.mid(0, 1);
             single = !toMany;
         }
     }
 
-    // "filter[name]" keeps the resources whose attribute or relationship of that name has one of the values.
+    // "filter[name]" keeps the resources whose id, attribute or relationship of that name has one of the values.
     for (const auto &[name, value] : query) {
         if (!name.startsWith(QStringLiteral("filter[")) || !name.endsWith(QLatin1Char(']')))
             continue;
@@ -678,7 +670,8 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
             const Resource *resource = find(key);
             if (!resource)
                 continue;
-            bool match = values.contains(resource->attributes.value(field).toString());
+            bool match = field == QStringLiteral("id") ? values.contains(resource->id)
+                                                       : values.contains(resource->attributes.value(field).toString());
             for (const Key &item : resource->relationships.value(field).items)
                 match = match || values.contains(item.id);
             if (match)
@@ -695,7 +688,7 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
         pageSize = limitText.isEmpty() ? 50 : limitText.toInt();
         if (m_pageSizeCap > 0)
             pageSize = std::min(pageSize, m_pageSizeCap);
-        offset = request.queryValue(QStringLiteral("cursor")).toInt();
+        offset = m_peer ? m_peer->cursorOffset(request).value_or(0) : 0;
         hasNext = offset + pageSize < primary.size();
     }
     const QList<Key> page = primary.mid(offset, pageSize);
@@ -708,6 +701,10 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
         const Resource *resource = find(key);
         if (!resource)
             continue;
+        if (linkages) {
+            data.append(QJsonObject{{QStringLiteral("type"), key.type}, {QStringLiteral("id"), key.id}});
+            continue;
+        }
         data.append(serialise(*resource, request, includes));
         for (const QString &name : includes) {
             const auto link = resource->relationships.constFind(name);
@@ -725,14 +722,17 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
         }
     }
 
-    QJsonObject links{{QStringLiteral("self"), m_base + request.path + QLatin1Char('?') + encodedQuery(query)}};
-    if (hasNext) {
+    QString self = m_base + request.path;
+    if (!query.isEmpty())
+        self += QLatin1Char('?') + encodedQuery(query);
+    QJsonObject links{{QStringLiteral("self"), self}};
+    if (hasNext && m_peer) {
         QList<std::pair<QString, QString>> nextQuery;
         for (const auto &item : query) {
             if (item.first != QStringLiteral("cursor"))
                 nextQuery.append(item);
         }
-        nextQuery.append({QStringLiteral("cursor"), QString::number(offset + pageSize)});
+        nextQuery.append({QStringLiteral("cursor"), m_peer->cursor(request.path, offset + pageSize)});
         links.insert(QStringLiteral("next"), m_base + request.path + QLatin1Char('?') + encodedQuery(nextQuery));
     }
     QJsonObject body;

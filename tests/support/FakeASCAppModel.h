@@ -18,8 +18,11 @@ class FakeAppStoreConnect;
 
 // An in-memory App Store Connect app model that answers the JSON:API reads of an import
 // (GET /v1/…) the way App Store Connect does: sparse fieldsets, includes with per-relationship
-// limits, filters on an attribute or a relationship, paging through next links with a cursor,
-// 400 for limits beyond the documented maxima, 404 error documents for unknown ids.
+// limits, filters on an attribute, an id or a relationship, paging through next links with the
+// peer's opaque cursors, 404 error documents for unknown ids, and `{"data": null}` for an empty
+// to-one relationship. The peer in front refuses whatever the API description does not allow.
+// Resources keep the attributes the public API has, every one of them (null when not given), as
+// App Store Connect sends them; relationships are to-one or to-many as the description says.
 class FakeASCAppModel : public QObject
 {
     Q_OBJECT
@@ -32,8 +35,7 @@ public:
 
     explicit FakeASCAppModel(QObject *parent = nullptr);
 
-    // Serves every GET below "/v1/" and "/v2/": on a plain server, or behind the fake peer's token check.
-    void install(LoopbackServer &server);
+    // Serves every GET below "/v1/" and "/v2/" behind the peer's token and request checks.
     void install(FakeAppStoreConnect &peer);
 
     // The generic graph.
@@ -126,6 +128,7 @@ private:
     QHash<QString, Resource> m_resources;
     QHash<QString, QList<Key>> m_byType;
     QString m_base;
+    FakeAppStoreConnect *m_peer = nullptr;
     int m_delayMs = 0;
     int m_pageSizeCap = 0;
     std::function<std::optional<ScriptedAnswer>(const RecordedRequest &)> m_interceptor;

@@ -1,9 +1,12 @@
 #include "FakeAppStoreConnect.h"
 
+#include "AppStoreConnectAPI.h"
 #include "Clock.h"
 #include "Crypto.h"
 
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QTest>
 #include <QUrlQuery>
 
 namespace {
@@ -23,20 +26,88 @@ ScriptedAnswer unauthorizedAnswer()
         QStringLiteral("Provide a properly configured and signed bearer token, and make sure that it has not expired."));
 }
 
+ScriptedAnswer refusalAnswer(const AppStoreConnectAPI::Refusal &refusal)
+{
+    QJsonObject error{
+        {QStringLiteral("id"), QStringLiteral("0f6c3a5e-9a4b-4d7e-8c21-5b3e7d9f1a62")},
+        {QStringLiteral("status"), QString::number(refusal.status)},
+        {QStringLiteral("code"), refusal.code},
+        {QStringLiteral("title"), refusal.title},
+        {QStringLiteral("detail"), refusal.detail},
+    };
+    if (!refusal.parameter.isEmpty())
+        error.insert(QStringLiteral("source"), QJsonObject{{QStringLiteral("parameter"), refusal.parameter}});
+    else if (!refusal.pointer.isEmpty())
+        error.insert(QStringLiteral("source"), QJsonObject{{QStringLiteral("pointer"), refusal.pointer}});
+    return FakeAppStoreConnect::errorDocument(refusal.status, QJsonArray{error});
+}
+
 } // namespace
 
 FakeAppStoreConnect::FakeAppStoreConnect(QObject *parent)
-    : QObject(parent), m_privateKey(Crypto::generateP256PrivateKeyPem())
+    : QObject(parent), m_privateKey(Crypto::generateP256PrivateKeyPem()), m_cursorSecret(Crypto::randomBytes(32))
 {
     m_publicKey = Crypto::publicKeyPem(m_privateKey).value_or(QByteArray());
     m_server.setFallback([this](const RecordedRequest &request) { return dispatch(request); });
 }
 
-FakeAppStoreConnect::~FakeAppStoreConnect() = default;
+FakeAppStoreConnect::~FakeAppStoreConnect()
+{
+    if (m_violations.isEmpty())
+        return;
+    const QString message = QStringLiteral("the fake App Store Connect gave %1 answer(s) its description does not allow:\n%2")
+                                .arg(m_violations.size())
+                                .arg(m_violations.mid(0, 10).join(QLatin1Char('\n')));
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    else
+        qWarning("%s", qPrintable(message));
+}
 
 bool FakeAppStoreConnect::start()
 {
-    return !m_privateKey.isEmpty() && !m_publicKey.isEmpty() && m_server.start();
+    return AppStoreConnectAPI::shared().isLoaded() && !m_privateKey.isEmpty() && !m_publicKey.isEmpty()
+           && m_server.start();
+}
+
+QString FakeAppStoreConnect::cursor(const QString &path, int offset) const
+{
+    const QByteArray position = QByteArray::number(offset);
+    const QByteArray mac = QMessageAuthenticationCode::hash(path.toUtf8() + '\n' + position, m_cursorSecret,
+                                                            QCryptographicHash::Sha256)
+                               .left(12);
+    return QString::fromLatin1(
+        (position + '.' + mac).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+std::optional<int> FakeAppStoreConnect::cursorOffset(const RecordedRequest &request) const
+{
+    if (!request.hasQueryItem(QStringLiteral("cursor")))
+        return 0;
+    bool decoded = false;
+    const QByteArray token = fromBase64URL(request.queryValue(QStringLiteral("cursor")).toLatin1(), &decoded);
+    const qsizetype dot = token.indexOf('.');
+    if (!decoded || dot < 1)
+        return std::nullopt;
+    bool number = false;
+    const int offset = token.left(dot).toInt(&number);
+    if (!number || offset < 0 || cursor(request.path, offset) != request.queryValue(QStringLiteral("cursor")))
+        return std::nullopt;
+    return offset;
+}
+
+void FakeAppStoreConnect::checkAnswer(const RecordedRequest &request, const ScriptedAnswer &answer)
+{
+    const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
+    const auto operation = api.operation(request.method, request.path);
+    // Refusals of unknown addresses are checked against the error document alone.
+    const QStringList problems =
+        api.checkAnswer(operation ? *operation : AppStoreConnectAPI::Operation{}, answer.status, answer.body);
+    const QString where = QStringLiteral("%1 %2 → %3").arg(QString::fromLatin1(request.method), request.path).arg(answer.status);
+    for (const QString &problem : problems) {
+        m_violations.append(where + QStringLiteral(": ") + problem);
+        qWarning("%s: %s", qPrintable(where), qPrintable(problem));
+    }
 }
 
 void FakeAppStoreConnect::handle(const QByteArray &method, const QString &path, Handler handler)
@@ -72,7 +143,7 @@ void FakeAppStoreConnect::serveCollection(const QString &path, const QJsonArray 
         const int limit = request.queryValue(QStringLiteral("limit")).toInt(&ok);
         if (ok && limit > 0 && limit < size)
             size = limit;
-        const int offset = std::max(0, request.queryValue(QStringLiteral("cursor")).toInt());
+        const int offset = cursorOffset(request).value_or(0);
         const QJsonArray page = QJsonArray::fromVariantList(
             resources.toVariantList().mid(offset, std::max(size, 1)));
         QJsonObject body{{QStringLiteral("data"), page}};
@@ -84,7 +155,7 @@ void FakeAppStoreConnect::serveCollection(const QString &path, const QJsonArray 
             // The next link keeps the request's own query, as App Store Connect's do.
             QUrlQuery query = request.query;
             query.removeAllQueryItems(QStringLiteral("cursor"));
-            query.addQueryItem(QStringLiteral("cursor"), QString::number(nextOffset));
+            query.addQueryItem(QStringLiteral("cursor"), cursor(path, nextOffset));
             QUrl next = baseURL();
             next.setPath(path);
             next.setQuery(query);
@@ -94,7 +165,9 @@ void FakeAppStoreConnect::serveCollection(const QString &path, const QJsonArray 
         body.insert(QStringLiteral("meta"),
                     QJsonObject{{QStringLiteral("paging"),
                                  QJsonObject{{QStringLiteral("total"), resources.size()}, {QStringLiteral("limit"), size}}}});
-        return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        const ScriptedAnswer answer = ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        checkAnswer(request, answer);
+        return answer;
     });
 }
 
@@ -151,7 +224,8 @@ ScriptedAnswer FakeAppStoreConnect::notJSONAPI(int status)
 std::optional<QString> FakeAppStoreConnect::tokenProblem(const RecordedRequest &request) const
 {
     const QByteArray authorization = request.header("Authorization");
-    if (!authorization.startsWith("Bearer "))
+    // The scheme's name is case-insensitive (RFC 9110).
+    if (authorization.size() < 7 || authorization.left(7).toLower() != "bearer ")
         return QStringLiteral("no bearer token");
     const QList<QByteArray> parts = authorization.mid(7).split('.');
     if (parts.size() != 3)
@@ -171,7 +245,9 @@ std::optional<QString> FakeAppStoreConnect::tokenProblem(const RecordedRequest &
         return QStringLiteral("unknown key ID");
     if (claims.value(QStringLiteral("aud")) != QLatin1String("appstoreconnect-v1"))
         return QStringLiteral("wrong audience");
-    if (claims.value(QStringLiteral("iss")) != issuerID())
+    // A team key names its issuer; an individual key has none and is the "user" itself.
+    if (claims.contains(QStringLiteral("iss")) ? claims.value(QStringLiteral("iss")) != issuerID()
+                                               : claims.value(QStringLiteral("sub")) != QLatin1String("user"))
         return QStringLiteral("wrong issuer");
     if (signature.size() != 64 || !Crypto::verifyES256(m_publicKey, parts[0] + '.' + parts[1], signature))
         return QStringLiteral("bad signature");
@@ -196,15 +272,47 @@ ScriptedAnswer FakeAppStoreConnect::dispatch(const RecordedRequest &request)
     if (route && route->open) {
         if (!request.header("Authorization").isEmpty())
             return ScriptedAnswer::text(400, "This address carries its own authorisation.");
-    } else if (const auto problem = tokenProblem(request)) {
+        if (!route->queue.isEmpty())
+            return route->queue.takeFirst();
+        return route->handler ? route->handler(request) : ScriptedAnswer::text(404, "Not Found");
+    }
+    if (const auto problem = tokenProblem(request)) {
         ++m_rejectedTokens;
         m_lastTokenProblem = *problem;
         return unauthorizedAnswer();
+    }
+    // What App Store Connect refuses never reaches a route, scripted answers included.
+    if (const auto refusal = refusalOf(request)) {
+        const ScriptedAnswer answer = refusalAnswer(*refusal);
+        checkAnswer(request, answer);
+        return answer;
     }
     if (route && !route->queue.isEmpty())
         return route->queue.takeFirst();
     if (route && route->handler)
         return route->handler(request);
-    return errorDocument(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
-                         QStringLiteral("The path provided does not match a defined resource type."));
+    const ScriptedAnswer answer = errorDocument(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                                                QStringLiteral("There is no resource at '%1'").arg(request.path));
+    checkAnswer(request, answer);
+    return answer;
+}
+
+std::optional<AppStoreConnectAPI::Refusal> FakeAppStoreConnect::refusalOf(const RecordedRequest &request) const
+{
+    const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
+    const auto operation = api.operation(request.method, request.path);
+    if (!operation)
+        return operation.error();
+    if (auto refusal = api.checkQuery(*operation, request))
+        return refusal;
+    if (!cursorOffset(request))
+        return AppStoreConnectAPI::Refusal{.status = 400,
+                                           .code = QStringLiteral("PARAMETER_ERROR.INVALID"),
+                                           .title = QStringLiteral("A parameter has an invalid value"),
+                                           .detail = QStringLiteral("'%1' is not a valid cursor for this request")
+                                                         .arg(request.queryValue(QStringLiteral("cursor"))),
+                                           .parameter = QStringLiteral("cursor")};
+    if (request.method != "GET")
+        return api.checkBody(*operation, request.body);
+    return std::nullopt;
 }

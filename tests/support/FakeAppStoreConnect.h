@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppStoreConnectAPI.h"
 #include "LoopbackServer.h"
 
 #include <QDateTime>
@@ -14,9 +15,14 @@
 class Clock;
 
 // A fake App Store Connect on 127.0.0.1. Every API route checks the bearer token for real (ES256
-// with the public half of a key made at run time, audience, issuer and key ID, expiry) and answers
-// a bad one with 401 and an error document. Resources are served as JSON:API documents; collections
-// page through absolute next links. Scripted answers let a test play throttling, outages and refusals.
+// with the public half of a key made at run time, audience, issuer or individual-key subject, key
+// ID, expiry) and answers a bad one with 401 and an error document. Then every request goes through
+// the API's OpenAPI description, before any route or scripted answer: an address, method, query
+// parameter or write body that App Store Connect refuses gets its refusal (404, 403/405, 400,
+// 409/422). Resources are served as JSON:API documents; collections page through absolute next
+// links whose cursors only this peer understands. Scripted answers let a test play throttling,
+// outages and refusals. Answers the peer makes itself are checked against the response schemas;
+// a departure fails the running test when the peer is destroyed.
 //
 // Other tests add routes with `handle` (authenticated) or `handleOpen` (addresses that carry their
 // own authorisation, such as upload parts and report files, which must arrive without a token).
@@ -85,6 +91,17 @@ public:
     // The problem with a request's bearer token, or nothing when it is good.
     [[nodiscard]] std::optional<QString> tokenProblem(const RecordedRequest &request) const;
 
+    // An opaque cursor for a position in the collection at path; only this peer reads it back.
+    [[nodiscard]] QString cursor(const QString &path, int offset) const;
+    // The position the request's cursor stands for: 0 without one, nothing for a cursor this peer did not make.
+    [[nodiscard]] std::optional<int> cursorOffset(const RecordedRequest &request) const;
+    // Checks an answer the peer made (not a scripted one) against the operation's response schema,
+    // recording every departure.
+    void checkAnswer(const RecordedRequest &request, const ScriptedAnswer &answer);
+    // Departures recorded so far ("GET /v1/apps → 200: /data/0/attributes/x: not in the description").
+    [[nodiscard]] QStringList violations() const { return m_violations; }
+    void clearViolations() { m_violations.clear(); }
+
 private:
     struct Route {
         QByteArray method;
@@ -95,10 +112,14 @@ private:
     };
 
     [[nodiscard]] ScriptedAnswer dispatch(const RecordedRequest &request);
+    // App Store Connect's refusal of the request's address, query or body, if any.
+    [[nodiscard]] std::optional<AppStoreConnectAPI::Refusal> refusalOf(const RecordedRequest &request) const;
 
     LoopbackServer m_server;
     QByteArray m_privateKey;
     QByteArray m_publicKey;
+    QByteArray m_cursorSecret;
+    QStringList m_violations;
     const Clock *m_clock = nullptr;
     QList<Route> m_routes;
     int m_rejectedTokens = 0;

@@ -13,8 +13,8 @@ T.AbstractButton {
     // A fixed height; when unset (0) the label is padded 9 points above and below.
     property real fixedHeight: 0
 
-    readonly property color faceColor: Theme.stickerFace(kind)
-    readonly property color labelColor: Theme.stickerLabel(kind)
+    readonly property color faceColor: Theme.stickerFaces[kind]
+    readonly property color labelColor: Theme.stickerLabels[kind]
     readonly property real lift: pressed ? shadow : (hovered && Motion.animates ? -2 : 0)
 
     hoverEnabled: true
@@ -53,6 +53,15 @@ T.AbstractButton {
             y: control.shownLift
             radius: control.radius
             color: control.faceColor
+            antialiasing: true
+        }
+        // A stroke of its own, so that a translucent border blends over the face.
+        Rectangle {
+            width: parent.width
+            height: parent.height
+            y: control.shownLift
+            radius: control.radius
+            color: "transparent"
             border.width: 2
             border.color: Theme.inkBorder
             antialiasing: true

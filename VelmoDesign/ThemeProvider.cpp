@@ -34,14 +34,27 @@ void ThemeProvider::rebuild(ColorScheme scheme, const NobiPalette &palette)
     Q_EMIT themeChanged();
 }
 
-QColor ThemeProvider::stickerFace(int kind) const
+namespace {
+
+constexpr StickerButtonStyle::Kind kinds[] = {StickerButtonStyle::Primary, StickerButtonStyle::Secondary,
+                                              StickerButtonStyle::Ink, StickerButtonStyle::Danger};
+
+} // namespace
+
+QVariantList ThemeProvider::stickerFaces() const
 {
-    return StickerButtonStyle::face(m_theme, StickerButtonStyle::Kind(kind));
+    QVariantList faces;
+    for (StickerButtonStyle::Kind kind : kinds)
+        faces.append(StickerButtonStyle::face(m_theme, kind));
+    return faces;
 }
 
-QColor ThemeProvider::stickerLabel(int kind) const
+QVariantList ThemeProvider::stickerLabels() const
 {
-    return StickerButtonStyle::label(m_theme, StickerButtonStyle::Kind(kind));
+    QVariantList labels;
+    for (StickerButtonStyle::Kind kind : kinds)
+        labels.append(StickerButtonStyle::label(m_theme, kind));
+    return labels;
 }
 
 QColor ThemeProvider::background()

@@ -3,6 +3,7 @@
 #include "Theme.h"
 
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The theme in force for the window, as the QML singleton `Theme` every view reads. The root view
@@ -45,6 +46,9 @@ class ThemeProvider : public QObject
     Q_PROPERTY(QColor accentSoft READ accentSoft NOTIFY themeChanged)
     Q_PROPERTY(QColor accentText READ accentText NOTIFY themeChanged)
     Q_PROPERTY(QColor accentTile READ accentTile NOTIFY themeChanged)
+    // Face and label colours of the sticker buttons, indexed by `StickerButtonStyle.Kind`.
+    Q_PROPERTY(QVariantList stickerFaces READ stickerFaces NOTIFY themeChanged)
+    Q_PROPERTY(QVariantList stickerLabels READ stickerLabels NOTIFY themeChanged)
 
     // The placeholder root view's two colours, until the window shell paints with the roles above.
     Q_PROPERTY(QColor background READ background CONSTANT)
@@ -63,9 +67,8 @@ public:
     [[nodiscard]] NobiPalette palette() const { return m_theme.palette; }
     [[nodiscard]] QList<NobiPalette> palettes() const { return NobiPalette::all(); }
 
-    // Face and label colours of a sticker button of the given kind (`StickerButtonStyle.Kind`).
-    Q_INVOKABLE [[nodiscard]] QColor stickerFace(int kind) const;
-    Q_INVOKABLE [[nodiscard]] QColor stickerLabel(int kind) const;
+    [[nodiscard]] QVariantList stickerFaces() const;
+    [[nodiscard]] QVariantList stickerLabels() const;
 
     [[nodiscard]] QColor base() const { return m_theme.base; }
     [[nodiscard]] QColor glass() const { return m_theme.glass; }

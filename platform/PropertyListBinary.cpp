@@ -1,7 +1,5 @@
 #include "PropertyListFormats.h"
 
-#include <QHash>
-#include <QSet>
 
 #include <cstring>
 #include <limits>
@@ -38,8 +36,7 @@ public:
                 auto value = frame.isDictionary ? PropertyList::fromDictionary(std::move(frame.dictionary))
                                                 : PropertyList::fromArray(std::move(frame.array));
                 const quint64 object = frame.object;
-                m_objects.insert(object, Built{std::move(value), frame.values, frame.height});
-                m_open.remove(object);
+                store(object, Built{std::move(value), frame.values, frame.height});
                 m_stack.pop_back();
                 if (m_stack.empty())
                     break;
@@ -52,12 +49,12 @@ public:
             if (auto entered = enter(child, refAt); !entered)
                 return entered.error();
             // A container child is now open on the stack and joins its parent when it is finished.
-            if (m_objects.contains(child)) {
+            if (built(child)) {
                 if (auto added = addChild(m_stack[index], child); !added)
                     return added.error();
             }
         }
-        return m_objects.value(m_topObject).value;
+        return built(m_topObject)->value;
     }
 
 private:
@@ -125,6 +122,7 @@ private:
         m_topObject = topObject;
         m_tableOffset = qsizetype(tableOffset);
         m_objectsEnd = m_tableOffset;
+        m_slots.assign(size_t(objectCount), unread);
         return {};
     }
 
@@ -159,14 +157,26 @@ private:
         return header;
     }
 
-    // Reads a scalar into m_objects, or opens a container on the stack.
+    [[nodiscard]] const Built *built(quint64 object) const
+    {
+        const qint32 slot = m_slots[object];
+        return slot >= 0 ? &m_built[size_t(slot)] : nullptr;
+    }
+
+    void store(quint64 object, Built value)
+    {
+        m_slots[object] = qint32(m_built.size());
+        m_built.push_back(std::move(value));
+    }
+
+    // Reads a scalar into m_built, or opens a container on the stack.
     Expected<void, PropertyListError> enter(quint64 object, qsizetype refAt)
     {
         if (object >= m_objectCount)
             return error(Kind::invalidReference, refAt);
-        if (m_open.contains(object))
+        if (m_slots[object] == open)
             return error(Kind::referenceCycle, refAt);
-        if (m_objects.contains(object))
+        if (built(object))
             return {};
         const auto offset = offsetOf(object);
         if (!offset)
@@ -189,13 +199,13 @@ private:
                                     .refs = header->payload});
             if (kind == 0xA)
                 m_stack.back().array.reserve(qsizetype(header->count));
-            m_open.insert(object);
+            m_slots[object] = open;
             return {};
         }
         auto value = readScalar(*offset, *header);
         if (!value)
             return value.error();
-        m_objects.insert(object, Built{std::move(*value)});
+        store(object, Built{std::move(*value)});
         return {};
     }
 
@@ -296,8 +306,7 @@ private:
         const quint64 object = readUnsigned(refAt, m_refSize);
         if (object >= m_objectCount)
             return error(Kind::invalidReference, refAt);
-        const auto found = m_objects.constFind(object);
-        if (found != m_objects.cend()) {
+        if (const Built *found = built(object)) {
             if (!found->value.isString())
                 return error(Kind::keyNotString, refAt);
             return found->value.toString();
@@ -314,15 +323,16 @@ private:
         auto key = readString(*offset, *header);
         if (!key)
             return key.error();
-        m_objects.insert(object, Built{*key});
+        store(object, Built{*key});
         return key->toString();
     }
 
-    Expected<void, PropertyListError> addChild(Frame &parent, quint64 child)
+    Expected<void, PropertyListError> addChild(Frame &parent, quint64 childObject)
     {
-        const Built built = m_objects.value(child);
-        parent.values += built.values;
-        parent.height = qMax(parent.height, built.height + 1);
+        // A copy: reading the key may add to m_built.
+        const Built child = *built(childObject);
+        parent.values += child.values;
+        parent.height = qMax(parent.height, child.height + 1);
         if (parent.height > PropertyList::maxDepth)
             return error(Kind::tooDeep, parent.offset);
         if (parent.isDictionary) {
@@ -330,9 +340,9 @@ private:
             if (!key)
                 return key.error();
             parent.values += 1;
-            parent.dictionary.insert(*key, built.value);
+            parent.dictionary.insert(*key, child.value);
         } else {
-            parent.array.append(built.value);
+            parent.array.append(child.value);
         }
         if (parent.values > PropertyList::maxValues)
             return error(Kind::tooManyValues, parent.offset);
@@ -348,10 +358,12 @@ private:
     quint64 m_topObject = 0;
     qsizetype m_tableOffset = 0;
     qsizetype m_objectsEnd = 0;
-    // Objects read so far, and the containers still being read (a reference to one is a cycle).
-    // Only objects actually reached are held, whatever count the trailer claims.
-    QHash<quint64, Built> m_objects;
-    QSet<quint64> m_open;
+    // Per object: its index in m_built, or unread, or open (a container still being read; a
+    // reference to one is a cycle). Only objects actually reached are built.
+    static constexpr qint32 unread = -1;
+    static constexpr qint32 open = -2;
+    std::vector<qint32> m_slots;
+    std::vector<Built> m_built;
     std::vector<Frame> m_stack;
 };
 

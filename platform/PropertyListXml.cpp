@@ -78,14 +78,13 @@ std::optional<qint64> parseInteger(QStringView text)
 std::optional<double> parseReal(QStringView text)
 {
     text = trimmedXml(text);
-    const QString lower = text.toString().toLower();
-    QStringView word = lower;
+    QStringView word = text;
     const double sign = word.startsWith(u'-') ? -1.0 : 1.0;
     if (word.startsWith(u'-') || word.startsWith(u'+'))
         word = word.sliced(1);
-    if (word == u"nan")
+    if (word.compare(u"nan", Qt::CaseInsensitive) == 0)
         return std::numeric_limits<double>::quiet_NaN();
-    if (word == u"inf" || word == u"infinity")
+    if (word.compare(u"inf", Qt::CaseInsensitive) == 0 || word.compare(u"infinity", Qt::CaseInsensitive) == 0)
         return sign * std::numeric_limits<double>::infinity();
     // [+-] digits [. digits] [e [+-] digits], with digits on at least one side of the point.
     qsizetype i = 0;
@@ -148,8 +147,8 @@ std::optional<double> parseDate(QStringView text)
     const int second = number(17, 2);
     if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return double(reference.secsTo(QDateTime(date, QTime(hour, minute, second), Qt::UTC)));
+    static const qint64 referenceDay = QDate(2001, 1, 1).toJulianDay();
+    return double((date.toJulianDay() - referenceDay) * 86400 + hour * 3600 + minute * 60 + second);
 }
 
 std::optional<QByteArray> parseBase64(QStringView text)
@@ -184,7 +183,11 @@ qsizetype byteOffset(const QByteArray &bytes, qint64 characters)
 class XmlReader
 {
 public:
-    explicit XmlReader(const QByteArray &bytes) : m_bytes(bytes), m_xml(bytes) {}
+    explicit XmlReader(const QByteArray &bytes) : m_bytes(bytes), m_xml(bytes)
+    {
+        // Property lists have no namespaces; "a:b" is just an unknown element name.
+        m_xml.setNamespaceProcessing(false);
+    }
 
     Result read()
     {
@@ -296,38 +299,56 @@ private:
 
     Result readScalar(QStringView name)
     {
-        const bool known = name == u"string" || name == u"data" || name == u"integer" || name == u"real"
-            || name == u"date" || name == u"true" || name == u"false";
-        if (!known)
+        enum class Element { string, data, integer, real, date, yes, no };
+        Element element = Element::string;
+        if (name == u"string")
+            element = Element::string;
+        else if (name == u"data")
+            element = Element::data;
+        else if (name == u"integer")
+            element = Element::integer;
+        else if (name == u"real")
+            element = Element::real;
+        else if (name == u"date")
+            element = Element::date;
+        else if (name == u"true")
+            element = Element::yes;
+        else if (name == u"false")
+            element = Element::no;
+        else
             return failHere(Kind::unknownElement);
-        const QString element = name.toString();
         const qint64 start = m_xml.characterOffset();
         const auto read = readText();
         if (!read)
             return read.error();
         const QString &text = *read;
         const auto fail = [&](Kind kind) { return error(kind, byteOffset(m_bytes, start)); };
-        if (element == u"string")
+        switch (element) {
+        case Element::string:
             return PropertyList::fromString(text);
-        if (element == u"true" || element == u"false") {
+        case Element::yes:
+        case Element::no:
             if (!trimmedXml(text).isEmpty())
                 return fail(Kind::unexpectedCharacter);
-            return PropertyList::fromBoolean(element == u"true");
-        }
-        if (element == u"integer") {
+            return PropertyList::fromBoolean(element == Element::yes);
+        case Element::integer: {
             const auto value = parseInteger(text);
             return value ? Result(PropertyList::fromInteger(*value)) : Result(fail(Kind::invalidNumber));
         }
-        if (element == u"real") {
+        case Element::real: {
             const auto value = parseReal(text);
             return value ? Result(PropertyList::fromReal(*value)) : Result(fail(Kind::invalidNumber));
         }
-        if (element == u"date") {
+        case Element::date: {
             const auto value = parseDate(text);
             return value ? Result(PropertyList::fromDate(*value)) : Result(fail(Kind::invalidNumber));
         }
-        auto data = parseBase64(text);
-        return data ? Result(PropertyList::fromData(std::move(*data))) : Result(fail(Kind::invalidData));
+        case Element::data: {
+            auto data = parseBase64(text);
+            return data ? Result(PropertyList::fromData(std::move(*data))) : Result(fail(Kind::invalidData));
+        }
+        }
+        return fail(Kind::unknownElement);
     }
 
     // The text of the element just started, up to its end tag. Unlike readElementText, an entity
@@ -338,7 +359,10 @@ private:
         for (;;) {
             switch (m_xml.readNext()) {
             case QXmlStreamReader::Characters:
-                text += m_xml.text();
+                if (text.isEmpty())
+                    text = m_xml.text().toString();
+                else
+                    text += m_xml.text();
                 break;
             case QXmlStreamReader::EndElement:
                 return text;

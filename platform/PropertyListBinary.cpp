@@ -197,8 +197,9 @@ private:
                                     .isDictionary = kind == 0xD,
                                     .count = header->count,
                                     .refs = header->payload});
+            // The count is only a claim: room for it is made as elements arrive.
             if (kind == 0xA)
-                m_stack.back().array.reserve(qsizetype(header->count));
+                m_stack.back().array.reserve(qsizetype(qMin(header->count, quint64(1024))));
             m_slots[object] = open;
             return {};
         }
@@ -329,6 +330,10 @@ private:
 
     Expected<void, PropertyListError> addChild(Frame &parent, quint64 childObject)
     {
+        // Every element held is part of the expanded tree, so the budget also bounds them all
+        // together, whichever containers they sit in.
+        if (++m_elements > PropertyList::maxValues)
+            return error(Kind::tooManyValues, parent.offset);
         // A copy: reading the key may add to m_built.
         const Built child = *built(childObject);
         parent.values += child.values;
@@ -364,6 +369,7 @@ private:
     static constexpr qint32 open = -2;
     std::vector<qint32> m_slots;
     std::vector<Built> m_built;
+    qint64 m_elements = 0;
     std::vector<Frame> m_stack;
 };
 

@@ -251,6 +251,9 @@ void TestPropertyList::oldStyleSyntax_data()
     value("strings file without braces", "\"a\" = \"b\";\nc = d;",
           PropertyList::fromDictionary({{QStringLiteral("a"), str(QStringLiteral("b"))},
                                         {QStringLiteral("c"), str(QStringLiteral("d"))}}));
+    auto utf16 = QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    value("utf-16 strings file", utf16.encode(QStringLiteral("\"a\" = \"é\";")),
+          PropertyList::fromDictionary({{QStringLiteral("a"), str(QStringLiteral("é"))}}));
     value("later duplicate key wins", "{ a = 1; a = 2; }",
           PropertyList::fromDictionary({{QStringLiteral("a"), str(QStringLiteral("2"))}}));
 

@@ -205,7 +205,7 @@ public:
                 if (!m_stack.empty() && m_stack.back().isDictionary && !m_stack.back().hasKey) {
                     if (name != u"key")
                         return failHere(Kind::keyNotString);
-                    auto key = readText();
+                    auto key = readText(true);
                     if (!key)
                         return key.error();
                     m_stack.back().key = std::move(*key);
@@ -353,16 +353,18 @@ private:
 
     // The text of the element just started, up to its end tag. Unlike readElementText, an entity
     // the reader could not expand is an error rather than nothing.
-    Expected<QString, PropertyListError> readText()
+    Expected<QString, PropertyListError> readText(bool isKey = false)
     {
         QString text;
         for (;;) {
             switch (m_xml.readNext()) {
             case QXmlStreamReader::Characters:
-                if (text.isEmpty())
-                    text = m_xml.text().toString();
-                else
+                if (!text.isEmpty())
                     text += m_xml.text();
+                else if (isKey)
+                    text = sharedKey(m_xml.text());
+                else
+                    text = m_xml.text().toString();
                 break;
             case QXmlStreamReader::EndElement:
                 return text;
@@ -381,6 +383,19 @@ private:
                 break;
             }
         }
+    }
+
+    // Dictionaries of one list mostly repeat the same few keys: they share one copy of each.
+    QString sharedKey(QStringView key)
+    {
+        for (const QString &known : m_recentKeys) {
+            if (known == key)
+                return known;
+        }
+        QString copy = key.toString();
+        if (m_recentKeys.size() < 64)
+            m_recentKeys.append(copy);
+        return copy;
     }
 
     // A keyed archive written as XML keeps its UIDs as { CF$UID = n }.
@@ -412,6 +427,7 @@ private:
     QXmlStreamReader m_xml;
     std::vector<Frame> m_stack;
     std::optional<PropertyList> m_root;
+    QList<QString> m_recentKeys;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlValue.h"
+
 #include <QHashFunctions>
 #include <QLatin1String>
 #include <QList>
@@ -7,7 +9,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "SqlValue.h"
+#include <optional>
 
 class ModelContext;
 class ProjectRecord;

@@ -21,7 +21,8 @@
 // VELMO_RECORD_ACCESSORS (getters and setters), VELMO_RECORD_SIGNAL (one change signal per
 // property) and VELMO_RECORD_MEMBER (the members m_<name>); VELMO_RECORD_TABLE in the .cpp gives
 // the schema description, the binding of the columns and the adoption of a stored row. A new
-// stored property is one line in the list plus the migration step that adds its column.
+// stored property is one line in the list, after the last column (where ALTER TABLE puts it),
+// plus the migration step that adds its column.
 
 // Properties: every kept value but the owner and the lists.
 #define VELMO_RECORD_IF_PROPERTY_value(...) __VA_ARGS__

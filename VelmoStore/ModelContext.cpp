@@ -63,16 +63,26 @@ QString quoted(const QString &name)
 }
 
 // Columns that a member list leaves out and its records read on first use.
-bool isDeferred(RecordEntity entity, const QString &column)
+const QSet<QString> &deferredColumns(RecordEntity entity)
 {
-    return entity == RecordEntity::snapshot && column == u"payload";
+    static const std::array<QSet<QString>, 5> all = [] {
+        std::array<QSet<QString>, 5> out;
+        for (int i = 0; i < 5; ++i) {
+            for (const PropertyDescription &p : describe(RecordEntity(i))) {
+                if (p.readOnFirstUse)
+                    out[i].insert(p.name);
+            }
+        }
+        return out;
+    }();
+    return all[int(entity)];
 }
 
 QString selectSQL(RecordEntity entity, bool deferring = false)
 {
     QStringList names{QStringLiteral("\"pk\"")};
     for (const QString &c : columns(entity))
-        names.append(deferring && isDeferred(entity, c) ? QStringLiteral("NULL") : quoted(c));
+        names.append(deferring && deferredColumns(entity).contains(c) ? QStringLiteral("NULL") : quoted(c));
     return QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), quoted(entityName(entity)));
 }
 
@@ -93,7 +103,12 @@ QString updateSQL(RecordEntity entity)
     return QStringLiteral("UPDATE %1 SET %2 WHERE \"pk\"=?").arg(quoted(entityName(entity)), sets.join(u','));
 }
 
-// A read statement straight on the connection's SQLite handle.
+QString deleteSQL(RecordEntity entity)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE \"pk\"=?").arg(quoted(entityName(entity)));
+}
+
+// One statement on the connection's SQLite handle.
 class Statement
 {
 public:
@@ -108,17 +123,21 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     [[nodiscard]] bool isValid() const { return m_statement != nullptr; }
-    void bind(int index, qint64 value) { sqlite3_bind_int64(m_statement, index, value); }
-    void bind(int index, const QString &value)
-    {
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    // True while there is a row; check error() once it is false.
+    [[nodiscard]] RowBinder binder() const { return RowBinder(m_statement); }
+    // True while there is a row; check failed() once it is false.
     [[nodiscard]] bool next()
     {
         m_result = sqlite3_step(m_statement);
         return m_result == SQLITE_ROW;
+    }
+    // Runs a write to its end and readies the statement for its next values.
+    [[nodiscard]] bool run()
+    {
+        m_result = sqlite3_step(m_statement);
+        if (m_result != SQLITE_DONE)
+            return false;
+        sqlite3_reset(m_statement);
+        return true;
     }
     [[nodiscard]] bool failed() const { return !m_statement || (m_result != SQLITE_DONE && m_result != SQLITE_ROW); }
     [[nodiscard]] QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
@@ -143,7 +162,7 @@ ModelContext::~ModelContext()
     // The records are freed with the context; they must not call back into it.
     for (QObject *child : children()) {
         if (auto *record = qobject_cast<PersistentRecord *>(child))
-            record->m_context = nullptr;
+            record->detach(StoreKey());
     }
     m_inserted.clear();
     m_deleted.clear();
@@ -151,6 +170,7 @@ ModelContext::~ModelContext()
     m_changed.clear();
     for (auto &live : m_live)
         live.clear();
+    m_handle = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -159,45 +179,43 @@ ModelContext::~ModelContext()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-std::unique_ptr<ModelContext> ModelContext::open(const QString &path, std::optional<StoreError> *error)
+Expected<std::unique_ptr<ModelContext>, StoreError> ModelContext::open(const QString &path)
 {
-    return openDatabase(path, false, error);
+    return openDatabase(path, false);
 }
 
-std::unique_ptr<ModelContext> ModelContext::openInMemory(std::optional<StoreError> *error)
+Expected<std::unique_ptr<ModelContext>, StoreError> ModelContext::openInMemory()
 {
-    return openDatabase(QStringLiteral(":memory:"), true, error);
+    return openDatabase(QStringLiteral(":memory:"), true);
 }
 
-std::unique_ptr<ModelContext> ModelContext::openDatabase(const QString &path, bool inMemory,
-                                                         std::optional<StoreError> *error)
+Expected<std::unique_ptr<ModelContext>, StoreError> ModelContext::openDatabase(const QString &path, bool inMemory)
 {
     const QString name = QStringLiteral("velmo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::unique_ptr<ModelContext> context(new ModelContext(name));
     // The database handles of the preparation are gone before a failed context closes its connection.
-    if (const std::optional<StoreError> failure = context->prepare(path, inMemory)) {
-        qCWarning(lcStore) << "[Store] Cannot open the store:" << failure->detail;
-        if (error)
-            *error = failure;
-        return nullptr;
+    if (const Expected<void, StoreError> prepared = context->prepare(path, inMemory); !prepared) {
+        qCWarning(lcStore) << "[Store] Cannot open the store:" << prepared.error().detail;
+        return prepared.error();
     }
     return context;
 }
 
-std::optional<StoreError> ModelContext::prepare(const QString &path, bool inMemory)
+Expected<void, StoreError> ModelContext::prepare(const QString &path, bool inMemory)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
     if (!db.open())
         return StoreError{StoreError::Code::cannotOpen, db.lastError().text()};
 
+    const QVariant driverHandle = db.driver()->handle();
+    if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
+        return StoreError{StoreError::Code::cannotOpen, QStringLiteral("no SQLite handle")};
+    m_handle = *static_cast<sqlite3 *const *>(driverHandle.constData());
+
     QSqlQuery pragma(db);
-    QStringList pragmas{QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA busy_timeout = 5000")};
-    if (!inMemory) {
-        pragmas.append(QStringLiteral("PRAGMA journal_mode = WAL"));
-        pragmas.append(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    }
-    for (const QString &statement : std::as_const(pragmas)) {
+    const QStringList pragmas{QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA busy_timeout = 5000")};
+    for (const QString &statement : pragmas) {
         if (!pragma.exec(statement))
             return StoreError{StoreError::Code::cannotOpen, pragma.lastError().text()};
     }
@@ -206,17 +224,26 @@ std::optional<StoreError> ModelContext::prepare(const QString &path, bool inMemo
         return StoreError{StoreError::Code::cannotOpen, QStringLiteral("foreign keys unavailable")};
     pragma.finish();
 
-    if (std::optional<StoreError> migrated = StoreSchema::migrate(db))
+    // A file this build cannot read is refused before anything is written to it, the journal mode too.
+    if (Expected<void, StoreError> readable = StoreSchema::checkVersion(db); !readable)
+        return readable;
+    if (!inMemory) {
+        for (const QString &statement : {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL")}) {
+            if (!pragma.exec(statement))
+                return StoreError{StoreError::Code::cannotOpen, pragma.lastError().text()};
+        }
+        pragma.finish();
+    }
+    if (Expected<void, StoreError> migrated = StoreSchema::migrate(db); !migrated)
         return migrated;
 
     for (int i = 0; i < 5; ++i) {
-        QSqlQuery max(db);
-        if (!max.exec(QStringLiteral("SELECT COALESCE(MAX(\"pk\"), 0) FROM ") + quoted(entityName(RecordEntity(i))))
-            || !max.next())
-            return StoreError{StoreError::Code::cannotOpen, max.lastError().text()};
-        m_nextRow[i] = max.value(0).toLongLong() + 1;
+        Statement max(m_handle, QStringLiteral("SELECT COALESCE(MAX(\"pk\"), 0) FROM ") + quoted(entityName(RecordEntity(i))));
+        if (!max.next())
+            return StoreError{StoreError::Code::cannotOpen, max.error()};
+        m_nextRow[i] = max.row().integer(0) + 1;
     }
-    return std::nullopt;
+    return {};
 }
 
 QSqlDatabase ModelContext::database() const
@@ -234,37 +261,36 @@ qint64 ModelContext::takeRow(RecordEntity entity)
     return m_nextRow[int(entity)]++;
 }
 
-void ModelContext::noteChanged(PersistentRecord *record)
+void ModelContext::noteChanged(StoreKey, PersistentRecord *record)
 {
     m_changed.insert(record);
 }
 
-void ModelContext::forget(PersistentRecord *record)
+void ModelContext::forget(StoreKey, PersistentRecord *record, qint64 row)
 {
     m_inserted.removeAll(record);
     m_deleted.removeAll(record);
     m_freed.removeAll(record);
     m_changed.remove(record);
-    // Called from the record's destructor, where its entity can no longer be asked.
-    const auto project = m_projects.constFind(record->m_row);
+    const auto project = m_projects.constFind(row);
     if (project != m_projects.cend() && project.value() == record)
         m_projects.erase(project);
     for (QHash<qint64, ProjectMember *> &live : m_live)
-        forgetLive(live, record);
+        forgetLive(live, record, row);
 }
 
-void ModelContext::forgetLive(QHash<qint64, ProjectMember *> &live, PersistentRecord *record)
+void ModelContext::forgetLive(QHash<qint64, ProjectMember *> &live, PersistentRecord *record, qint64 row)
 {
-    const auto it = live.constFind(record->m_row);
+    const auto it = live.constFind(row);
     if (it != live.cend() && it.value() == record)
         live.erase(it);
 }
 
 ProjectRecord *ModelContext::insert(ProjectRecord *project)
 {
-    if (!project || project->m_context == this)
+    if (!project || project->modelContext() == this)
         return project;
-    if (project->m_state != PersistentRecord::State::unstored) {
+    if (project->recordState() != RecordState::unstored) {
         qCWarning(lcStore) << "[Store] A project of another store or a deleted project cannot be inserted";
         return nullptr;
     }
@@ -277,42 +303,36 @@ ProjectRecord *ModelContext::insert(ProjectRecord *project)
             property.write(existing, property.read(project));
         }
         for (ProjectMember *member : project->loadedMembers())
-            existing->appendMember(member);
+            member->setProject(existing);
         return existing;
     }
 
-    project->m_context = this;
-    project->m_row = takeRow(RecordEntity::project);
-    project->m_state = PersistentRecord::State::inserted;
-    project->setParent(this);
-    m_projects.insert(project->m_row, project);
+    const qint64 row = takeRow(RecordEntity::project);
+    project->attach(StoreKey(), this, row, RecordState::inserted);
+    m_projects.insert(row, project);
     m_inserted.append(project);
     for (ProjectMember *member : project->loadedMembers())
-        insertMember(member);
+        insertMember(StoreKey(), member);
     return project;
 }
 
-void ModelContext::insertMember(ProjectMember *member)
+void ModelContext::insertMember(StoreKey, ProjectMember *member)
 {
-    if (member->m_context == this)
+    if (member->modelContext() == this)
         return;
-    member->m_context = this;
-    member->m_row = takeRow(member->entity());
-    member->m_state = PersistentRecord::State::inserted;
-    member->setParent(this);
+    const qint64 row = takeRow(member->entity());
+    member->attach(StoreKey(), this, row, RecordState::inserted);
     m_inserted.append(member);
-    m_live[int(member->entity())].insert(member->m_row, member);
+    m_live[int(member->entity())].insert(row, member);
 }
 
 void ModelContext::deleteRecord(PersistentRecord *record)
 {
     if (!record || record->isDeleted())
         return;
-    if (auto *member = qobject_cast<ProjectMember *>(record)) {
-        if (ProjectRecord *owner = member->project())
-            owner->removeMember(member);
-    }
-    if (record->m_context != this)
+    if (auto *member = qobject_cast<ProjectMember *>(record))
+        member->setProject(nullptr);
+    if (record->modelContext() != this)
         return;
 
     QList<PersistentRecord *> gone{record};
@@ -320,16 +340,16 @@ void ModelContext::deleteRecord(PersistentRecord *record)
         // The file deletes the stored members with their project; those in memory go too.
         for (ProjectMember *member : project->loadedMembers())
             gone.append(member);
-        m_projects.remove(project->m_row);
-        if (project->m_state == PersistentRecord::State::stored)
-            m_deletedProjectRows.insert(project->m_row);
+        const qint64 row = project->persistentModelID().row;
+        m_projects.remove(row);
+        if (project->recordState() == RecordState::stored)
+            m_deletedProjectRows.insert(row);
     }
     for (PersistentRecord *item : std::as_const(gone)) {
-        const bool wasStored = item->m_state == PersistentRecord::State::stored;
+        const bool wasStored = item->recordState() == RecordState::stored;
         m_inserted.removeAll(item);
         m_changed.remove(item);
-        item->m_state = PersistentRecord::State::deleted;
-        item->m_changed = false;
+        item->setRecordState(StoreKey(), RecordState::deleted);
         // The stored members of a deleted project leave the file with it.
         if (wasStored && item == record)
             m_deleted.append(item);
@@ -342,98 +362,98 @@ bool ModelContext::hasChanges() const
     return !m_inserted.isEmpty() || !m_deleted.isEmpty() || !m_changed.isEmpty();
 }
 
-std::optional<StoreError> ModelContext::save()
+bool ModelContext::execute(const char *sql)
+{
+    return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Expected<void, StoreError> ModelContext::save()
 {
     if (!hasChanges()) {
         freeDeleted();
-        return std::nullopt;
+        return {};
     }
-    QSqlDatabase db = database();
-    auto failed = [&](const QString &detail) {
-        db.rollback();
+    auto failed = [this](const QString &detail) {
         qCWarning(lcStore) << "[Store] Save failed:" << detail;
         return StoreError{StoreError::Code::saveFailed, detail};
     };
-    if (!db.transaction())
-        return failed(db.lastError().text());
-
-    {
-        std::array<std::unique_ptr<QSqlQuery>, 5> deletes, inserts, updates;
-        auto prepared = [&](std::array<std::unique_ptr<QSqlQuery>, 5> &cache, RecordEntity entity,
-                            const QString &sql) -> QSqlQuery * {
-            auto &slot = cache[int(entity)];
-            if (!slot) {
-                slot = std::make_unique<QSqlQuery>(db);
-                if (!slot->prepare(sql))
-                    return nullptr;
-            }
-            return slot.get();
-        };
-
-        for (PersistentRecord *record : std::as_const(m_deleted)) {
-            const RecordEntity entity = record->entity();
-            QSqlQuery *query = prepared(deletes, entity,
-                                        QStringLiteral("DELETE FROM %1 WHERE \"pk\"=?").arg(quoted(entityName(entity))));
-            if (!query)
-                return failed(db.lastError().text());
-            query->addBindValue(record->m_row);
-            if (!query->exec())
-                return failed(query->lastError().text());
-        }
-        for (PersistentRecord *record : std::as_const(m_inserted)) {
-            const RecordEntity entity = record->entity();
-            QSqlQuery *query = prepared(inserts, entity, insertSQL(entity));
-            if (!query)
-                return failed(db.lastError().text());
-            query->addBindValue(record->m_row);
-            record->bindColumns(*query);
-            if (!query->exec())
-                return failed(query->lastError().text());
-        }
-        for (PersistentRecord *record : std::as_const(m_changed)) {
-            if (record->m_state != PersistentRecord::State::stored)
-                continue;
-            const RecordEntity entity = record->entity();
-            QSqlQuery *query = prepared(updates, entity, updateSQL(entity));
-            if (!query)
-                return failed(db.lastError().text());
-            record->bindColumns(*query);
-            query->addBindValue(record->m_row);
-            if (!query->exec())
-                return failed(query->lastError().text());
-        }
+    if (!execute("BEGIN"))
+        return failed(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    if (const std::optional<QString> detail = writeChanges()) {
+        (void)execute("ROLLBACK");
+        return failed(*detail);
     }
-    if (!db.commit())
-        return failed(db.lastError().text());
+    if (!execute("COMMIT")) {
+        const QString detail = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        (void)execute("ROLLBACK");
+        return failed(detail);
+    }
 
     for (PersistentRecord *record : std::as_const(m_inserted))
-        record->m_state = PersistentRecord::State::stored;
+        record->setRecordState(StoreKey(), RecordState::stored);
     for (PersistentRecord *record : std::as_const(m_changed))
-        record->m_changed = false;
+        record->setRecordState(StoreKey(), record->recordState());
     m_inserted.clear();
     m_changed.clear();
     m_deleted.clear();
     m_deletedProjectRows.clear();
     freeDeleted();
+    return {};
+}
+
+std::optional<QString> ModelContext::writeChanges()
+{
+    std::array<std::unique_ptr<Statement>, 5> deletes, inserts, updates;
+    auto prepared = [this](std::array<std::unique_ptr<Statement>, 5> &cache, RecordEntity entity,
+                           QString (*sql)(RecordEntity)) -> Statement * {
+        auto &slot = cache[int(entity)];
+        if (!slot)
+            slot = std::make_unique<Statement>(m_handle, sql(entity));
+        return slot->isValid() ? slot.get() : nullptr;
+    };
+    const auto error = [this] { return QString::fromUtf8(sqlite3_errmsg(m_handle)); };
+
+    for (PersistentRecord *record : std::as_const(m_deleted)) {
+        Statement *statement = prepared(deletes, record->entity(), deleteSQL);
+        if (!statement)
+            return error();
+        statement->binder().bind(record->persistentModelID().row);
+        if (!statement->run())
+            return error();
+    }
+    for (PersistentRecord *record : std::as_const(m_inserted)) {
+        Statement *statement = prepared(inserts, record->entity(), insertSQL);
+        if (!statement)
+            return error();
+        RowBinder binder = statement->binder();
+        binder.bind(record->persistentModelID().row);
+        record->bind(StoreKey(), binder);
+        if (!statement->run())
+            return error();
+    }
+    for (PersistentRecord *record : std::as_const(m_changed)) {
+        if (record->recordState() != RecordState::stored)
+            continue;
+        Statement *statement = prepared(updates, record->entity(), updateSQL);
+        if (!statement)
+            return error();
+        RowBinder binder = statement->binder();
+        record->bind(StoreKey(), binder);
+        binder.bind(record->persistentModelID().row);
+        if (!statement->run())
+            return error();
+    }
     return std::nullopt;
 }
 
 void ModelContext::freeDeleted()
 {
     for (PersistentRecord *record : std::as_const(m_freed)) {
-        forgetLive(m_live[int(record->entity())], record);
-        record->m_context = nullptr;
+        forgetLive(m_live[int(record->entity())], record, record->persistentModelID().row);
+        record->detach(StoreKey());
         record->deleteLater();
     }
     m_freed.clear();
-}
-
-sqlite3 *ModelContext::handle() const
-{
-    const QVariant driverHandle = database().driver()->handle();
-    if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(driverHandle.constData());
 }
 
 ProjectRecord *ModelContext::materialiseProject(const StoredRow &stored)
@@ -443,12 +463,9 @@ ProjectRecord *ModelContext::materialiseProject(const StoredRow &stored)
         return known;
     if (m_deletedProjectRows.contains(row))
         return nullptr;
-    auto *project = new ProjectRecord();
-    project->adoptRow(stored);
-    project->m_context = this;
-    project->m_row = row;
-    project->m_state = PersistentRecord::State::stored;
-    project->setParent(this);
+    auto *project = new ProjectRecord(StoreKey());
+    project->adopt(StoreKey(), stored);
+    project->attach(StoreKey(), this, row, RecordState::stored);
     m_projects.insert(row, project);
     return project;
 }
@@ -456,7 +473,7 @@ ProjectRecord *ModelContext::materialiseProject(const StoredRow &stored)
 QList<ProjectRecord *> ModelContext::fetchProjects()
 {
     if (!m_allProjectsLoaded) {
-        Statement query(handle(), selectSQL(RecordEntity::project) + QStringLiteral(" ORDER BY \"pk\""));
+        Statement query(m_handle, selectSQL(RecordEntity::project) + QStringLiteral(" ORDER BY \"pk\""));
         while (query.next())
             (void)materialiseProject(query.row());
         if (query.failed())
@@ -481,8 +498,8 @@ ProjectRecord *ModelContext::findProject(const QUuid &id)
     }
     if (m_allProjectsLoaded)
         return nullptr;
-    Statement query(handle(), selectSQL(RecordEntity::project) + QStringLiteral(" WHERE \"id\"=? ORDER BY \"pk\""));
-    query.bind(1, StoredJSON::uuidText(id));
+    Statement query(m_handle, selectSQL(RecordEntity::project) + QStringLiteral(" WHERE \"id\"=? ORDER BY \"pk\""));
+    query.binder().bind(id);
     while (query.next()) {
         ProjectRecord *project = materialiseProject(query.row());
         // A project loaded earlier may carry a new id in memory; trust the object.
@@ -492,10 +509,11 @@ ProjectRecord *ModelContext::findProject(const QUuid &id)
     return nullptr;
 }
 
-QByteArray ModelContext::loadBytes(RecordEntity entity, qint64 row, const QString &column)
+QByteArray ModelContext::loadColumn(StoreKey, PersistentIdentifier record, QLatin1String column)
 {
-    Statement query(handle(), QStringLiteral("SELECT %1 FROM %2 WHERE \"pk\"=?").arg(quoted(column), quoted(entityName(entity))));
-    query.bind(1, row);
+    Statement query(m_handle, QStringLiteral("SELECT %1 FROM %2 WHERE \"pk\"=?")
+                                  .arg(quoted(QString(column)), quoted(entityName(record.entity))));
+    query.binder().bind(record.row);
     if (!query.next()) {
         qCWarning(lcStore) << "[Store] Cannot read a stored value:" << query.error();
         return {};
@@ -508,32 +526,27 @@ ProjectRecord *ModelContext::project(const QUuid &id)
     return findProject(id);
 }
 
-QList<ProjectMember *> ModelContext::loadMembers(ProjectRecord *project, RecordEntity entity)
+QList<ProjectMember *> ModelContext::loadMembers(StoreKey, ProjectRecord *project, RecordEntity entity)
 {
     QList<ProjectMember *> out;
-    Statement query(handle(), selectSQL(entity, true) + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
-    query.bind(1, project->m_row);
+    Statement query(m_handle, selectSQL(entity, true) + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
+    query.binder().bind(project->persistentModelID().row);
     TextInterner interner;
     TextBlocks blocks;
     QHash<qint64, ProjectMember *> &live = m_live[int(entity)];
     while (query.next()) {
         const StoredRow row(query.statement(), &interner, &blocks);
+        const qint64 rowID = row.integer(0);
         // The live object wins over the file: it may have moved away or be deleted, unsaved.
-        if (ProjectMember *known = live.value(row.integer(0))) {
-            if (!known->isDeleted() && known->m_project == project)
+        if (ProjectMember *known = live.value(rowID)) {
+            if (!known->isDeleted() && known->project() == project)
                 out.append(known);
             continue;
         }
         ProjectMember *member = newMember(entity);
-        member->adoptRow(row);
-        if (entity == RecordEntity::snapshot)
-            static_cast<SnapshotRecord *>(member)->m_payloadPending = true;
-        member->m_context = this;
-        member->m_row = row.integer(0);
-        member->m_state = PersistentRecord::State::stored;
-        member->m_project = project;
-        member->setParent(this);
-        live.insert(member->m_row, member);
+        member->adopt(StoreKey(), row);
+        member->attach(StoreKey(), this, rowID, RecordState::stored);
+        live.insert(rowID, member);
         out.append(member);
     }
     if (query.failed())
@@ -545,13 +558,13 @@ ProjectMember *ModelContext::newMember(RecordEntity entity)
 {
     switch (entity) {
     case RecordEntity::locale:
-        return new LocaleRecord();
+        return new LocaleRecord(StoreKey());
     case RecordEntity::change:
-        return new ChangeRecord();
+        return new ChangeRecord(StoreKey());
     case RecordEntity::snapshot:
-        return new SnapshotRecord();
+        return new SnapshotRecord(StoreKey());
     case RecordEntity::screenshot:
-        return new ScreenshotRecord();
+        return new ScreenshotRecord(StoreKey());
     case RecordEntity::project:
         break;
     }

@@ -3,6 +3,8 @@
 #include "PersistentRecord.h"
 #include "StoreError.h"
 
+#include "Expected.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -13,9 +15,9 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class ProjectRecord;
+struct sqlite3;
 
 // The one context over a store file (or an in-memory store): it materialises records (one object
 // per row, owned by the context), inserts and deletes them, and writes every pending change in
@@ -28,9 +30,9 @@ public:
     ~ModelContext() override;
 
     // Opens the store file, creating it and bringing its schema up to date when needed.
-    [[nodiscard]] static std::unique_ptr<ModelContext> open(const QString &path, std::optional<StoreError> *error = nullptr);
+    [[nodiscard]] static Expected<std::unique_ptr<ModelContext>, StoreError> open(const QString &path);
     // A store kept in memory only, gone with the context.
-    [[nodiscard]] static std::unique_ptr<ModelContext> openInMemory(std::optional<StoreError> *error = nullptr);
+    [[nodiscard]] static Expected<std::unique_ptr<ModelContext>, StoreError> openInMemory();
 
     // The database connection's name, unique to this context.
     [[nodiscard]] QString connectionName() const { return m_connectionName; }
@@ -52,38 +54,41 @@ public:
     [[nodiscard]] bool hasChanges() const;
     // Writes every insert, change and delete in one transaction; on failure nothing is written and
     // the changes stay pending.
-    [[nodiscard]] std::optional<StoreError> save();
+    [[nodiscard]] Expected<void, StoreError> save();
+
+    // --- the records' side -------------------------------------------------------------------
+    void noteChanged(StoreKey, PersistentRecord *record);
+    // The record is being destroyed (its entity can no longer be asked).
+    void forget(StoreKey, PersistentRecord *record, qint64 row);
+    void insertMember(StoreKey, ProjectMember *member);
+    // The stored members of one list of a stored project, in insertion order; the caller makes
+    // them the project's. A row that already has a live object gives that object, or nothing when
+    // the object has since left the project or is being deleted.
+    [[nodiscard]] QList<ProjectMember *> loadMembers(StoreKey, ProjectRecord *project, RecordEntity entity);
+    // One column of one stored row, for values read on first use.
+    [[nodiscard]] QByteArray loadColumn(StoreKey, PersistentIdentifier record, QLatin1String column);
 
 private:
-    friend class PersistentRecord;
-    friend class ProjectMember;
-    friend class ProjectRecord;
-    friend class SnapshotRecord;
-
     explicit ModelContext(QString connectionName);
 
     [[nodiscard]] QSqlDatabase database() const;
-    [[nodiscard]] static std::unique_ptr<ModelContext> openDatabase(const QString &path, bool inMemory,
-                                                                    std::optional<StoreError> *error);
-    [[nodiscard]] std::optional<StoreError> prepare(const QString &path, bool inMemory);
+    [[nodiscard]] static Expected<std::unique_ptr<ModelContext>, StoreError> openDatabase(const QString &path,
+                                                                                         bool inMemory);
+    [[nodiscard]] Expected<void, StoreError> prepare(const QString &path, bool inMemory);
     [[nodiscard]] qint64 takeRow(RecordEntity entity);
-    void noteChanged(PersistentRecord *record);
-    void forget(PersistentRecord *record);
-    void insertMember(ProjectMember *member);
-    // The stored members of one list of a stored project, in insertion order. A row that already
-    // has a live object gives that object, or nothing when the object has since left the project
-    // or is being deleted.
-    [[nodiscard]] QList<ProjectMember *> loadMembers(ProjectRecord *project, RecordEntity entity);
-    [[nodiscard]] ProjectRecord *materialiseProject(const class StoredRow &row);
-    [[nodiscard]] struct sqlite3 *handle() const;
+    // Runs every pending delete, insert and update; the first failure's words.
+    [[nodiscard]] std::optional<QString> writeChanges();
+    [[nodiscard]] bool execute(const char *sql);
+    [[nodiscard]] ProjectRecord *materialiseProject(const StoredRow &row);
     [[nodiscard]] ProjectRecord *findProject(const QUuid &id);
-    // One column of one stored row, for values read on first use.
-    [[nodiscard]] QByteArray loadBytes(RecordEntity entity, qint64 row, const QString &column);
     [[nodiscard]] static ProjectMember *newMember(RecordEntity entity);
     void freeDeleted();
-    static void forgetLive(QHash<qint64, ProjectMember *> &live, PersistentRecord *record);
+    static void forgetLive(QHash<qint64, ProjectMember *> &live, PersistentRecord *record, qint64 row);
 
     QString m_connectionName;
+    // The connection's own handle: every record row is read and written through it, as QSqlQuery's
+    // per-value conversions cost several times as much on a project's thousands of members.
+    sqlite3 *m_handle = nullptr;
     QHash<qint64, ProjectRecord *> m_projects;
     QSet<qint64> m_deletedProjectRows;
     bool m_allProjectsLoaded = false;

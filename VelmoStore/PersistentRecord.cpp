@@ -41,15 +41,36 @@ PersistentRecord::PersistentRecord(QObject *parent)
 PersistentRecord::~PersistentRecord()
 {
     if (m_context)
-        m_context->forget(this);
+        m_context->forget(storeKey(), this, m_row);
+}
+
+void PersistentRecord::attach(StoreKey, ModelContext *context, qint64 row, RecordState state)
+{
+    m_context = context;
+    m_row = row;
+    m_state = state;
+    setParent(context);
+}
+
+void PersistentRecord::setRecordState(StoreKey, RecordState state)
+{
+    m_state = state;
+    m_changed = false;
 }
 
 void PersistentRecord::markChanged()
 {
-    if (m_state == State::stored && !m_changed && m_context) {
+    if (m_state == RecordState::stored && !m_changed && m_context) {
         m_changed = true;
-        m_context->noteChanged(this);
+        m_context->noteChanged(storeKey(), this);
     }
+}
+
+const QByteArray &PersistentRecord::columnValue(const LazyBytes &stored, QLatin1String column) const
+{
+    if (stored.isPending())
+        stored.resolve(m_context ? m_context->loadColumn(storeKey(), persistentModelID(), column) : QByteArray());
+    return stored.bytes();
 }
 
 ProjectRecord *ProjectMember::project() const
@@ -67,9 +88,9 @@ void ProjectMember::setProject(ProjectRecord *project)
         m_project->removeMember(this);
 }
 
-QVariant ProjectMember::projectRowValue() const
+std::optional<qint64> ProjectMember::ownerRow() const
 {
     if (!m_project || m_project->persistentModelID().row <= 0)
-        return {};
+        return std::nullopt;
     return m_project->persistentModelID().row;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "SqlValue.h"
+
 #include <QHashFunctions>
+#include <QLatin1String>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariant>
+
+#include <optional>
 
 class ModelContext;
 class ProjectRecord;
-class QSqlQuery;
-class StoredRow;
 
 // The five stored record types, in schema order.
 enum class RecordEntity {
@@ -43,11 +45,13 @@ enum class PropertyKind {
 };
 
 // One persisted property of a record type's schema: its name (also its key path and column),
-// how it is stored, and its declared default when it has one.
+// how it is stored, its declared default when it has one, and whether a member list leaves it
+// out and the record reads it from the store on first use.
 struct PropertyDescription {
     QString name;
     PropertyKind kind = PropertyKind::text;
     QString declaredDefault;
+    bool readOnFirstUse = false;
 
     friend bool operator==(const PropertyDescription &, const PropertyDescription &) = default;
 };
@@ -66,6 +70,35 @@ inline size_t qHash(const PersistentIdentifier &id, size_t seed = 0) noexcept
     return qHashMulti(seed, static_cast<int>(id.entity), id.row);
 }
 
+// Where a record stands with its context.
+enum class RecordState {
+    unstored,
+    inserted,
+    stored,
+    deleted,
+};
+
+// Opens the functions by which records and their context work on each other; only the two can
+// make one.
+class StoreKey
+{
+    friend class ModelContext;
+    friend class PersistentRecord;
+    StoreKey() = default;
+};
+
+// The value a column starts with in a new record: its declared default, or the type's empty value.
+template<typename T>
+[[nodiscard]] T declaredValue(const char *)
+{
+    return T{};
+}
+template<>
+[[nodiscard]] inline bool declaredValue<bool>(const char *declared)
+{
+    return declared[0] == '1';
+}
+
 // What every record shares: identity (a store holds one object per row, so two records are
 // equal exactly when they are the same object), per-property change signals, and the link to the
 // context that loads and saves it. Records never save themselves.
@@ -80,35 +113,65 @@ public:
     [[nodiscard]] PersistentIdentifier persistentModelID() const { return {entity(), m_row}; }
     // The context the record is inserted in; none while the record is unstored.
     [[nodiscard]] ModelContext *modelContext() const { return m_context; }
-    [[nodiscard]] bool isDeleted() const { return m_state == State::deleted; }
+    [[nodiscard]] RecordState recordState() const { return m_state; }
+    [[nodiscard]] bool isDeleted() const { return m_state == RecordState::deleted; }
     // Changed since it was last loaded or saved (always true for an unsaved insert).
-    [[nodiscard]] bool hasChanges() const { return m_state == State::inserted || m_changed; }
+    [[nodiscard]] bool hasChanges() const { return m_state == RecordState::inserted || m_changed; }
+
+    // --- the context's side ------------------------------------------------------------------
+    // Takes the record into a context under its row there.
+    void attach(StoreKey, ModelContext *context, qint64 row, RecordState state);
+    // The context is going away; the record no longer reports to it.
+    void detach(StoreKey) { m_context = nullptr; }
+    // A new state clears the record's changes.
+    void setRecordState(StoreKey, RecordState state);
+    // The stored columns in schema order (the "project" column as the owner's row).
+    void bind(StoreKey, RowBinder &binder) const { bindColumns(binder); }
+    // Takes the stored values from a row whose column 0 is the record's row.
+    void adopt(StoreKey, const StoredRow &row) { adoptRow(row); }
 
 protected:
     explicit PersistentRecord(QObject *parent = nullptr);
 
+    [[nodiscard]] static StoreKey storeKey() { return {}; }
     // Called by every setter after the value changed.
     void markChanged();
 
-    // The persisted properties in column order (the "project" column as the owner's row).
-    virtual void bindColumns(QSqlQuery &query) const = 0;
-    // Takes the stored values from a row whose column 0 is the record's row.
+    virtual void bindColumns(RowBinder &binder) const = 0;
     virtual void adoptRow(const StoredRow &row) = 0;
 
-private:
-    friend class ModelContext;
-    friend class ProjectRecord;
+    // A column's value as its property reads it.
+    template<typename T>
+    [[nodiscard]] static const T &columnValue(const T &stored, QLatin1String)
+    {
+        return stored;
+    }
+    [[nodiscard]] static const QString &columnValue(const DeferredText &stored, QLatin1String) { return stored.text(); }
+    [[nodiscard]] const QByteArray &columnValue(const LazyBytes &stored, QLatin1String column) const;
 
-    enum class State {
-        unstored,
-        inserted,
-        stored,
-        deleted,
-    };
+    // Stores a property's new value; false when it equals the current one.
+    template<typename S, typename T>
+    bool writeColumn(S &stored, const T &value, QLatin1String column)
+    {
+        if (columnValue(stored, column) == value)
+            return false;
+        assign(stored, value);
+        markChanged();
+        return true;
+    }
+
+private:
+    template<typename T>
+    static void assign(T &stored, const T &value)
+    {
+        stored = value;
+    }
+    static void assign(DeferredText &stored, const QString &value) { stored.setText(value); }
+    static void assign(LazyBytes &stored, const QByteArray &value) { stored.setBytes(value); }
 
     ModelContext *m_context = nullptr;
     qint64 m_row;
-    State m_state = State::unstored;
+    RecordState m_state = RecordState::unstored;
     bool m_changed = false;
 };
 
@@ -128,10 +191,10 @@ Q_SIGNALS:
 
 protected:
     using PersistentRecord::PersistentRecord;
-    [[nodiscard]] QVariant projectRowValue() const;
+    // The owner's row for the "project" column; none while the owner has no stored row.
+    [[nodiscard]] std::optional<qint64> ownerRow() const;
 
 private:
     friend class ProjectRecord;
-    friend class ModelContext;
     QPointer<ProjectRecord> m_project;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MarketState.h"
-#include "PersistentRecord.h"
+#include "RecordColumns.h"
 #include "StoredAuditValues.h"
 #include "StoredList.h"
 
@@ -27,6 +27,58 @@ class LocaleRecord;
 class ScreenshotRecord;
 class SnapshotRecord;
 
+// The stored columns in schema order (see RecordColumns.h), then the four member lists.
+#define VELMO_PROJECT_COLUMNS(X) \
+    X(value, QUuid, id, Id, uuid, "") \
+    X(value, QString, name, Name, text, "") \
+    X(value, QString, platform, Platform, text, "") \
+    X(value, QString, version, Version, text, "") \
+    X(value, QString, colorHex, ColorHex, text, "") \
+    X(value, QString, primaryLocale, PrimaryLocale, text, "") \
+    X(value, QString, source, Source, text, "") \
+    X(value, bool, isFirstVersion, IsFirstVersion, boolean, "") \
+    X(value, std::optional<QString>, primaryCategory, PrimaryCategory, optionalText, "") \
+    X(value, std::optional<QString>, secondaryCategory, SecondaryCategory, optionalText, "") \
+    X(value, QString, copyright, Copyright, text, "") \
+    X(value, QStringList, facts, Facts, textList, "") \
+    X(value, QDateTime, createdAt, CreatedAt, date, "") \
+    X(value, std::optional<QString>, ascAppID, AscAppID, optionalText, "") \
+    X(value, std::optional<QString>, bundleID, BundleID, optionalText, "") \
+    X(value, std::optional<QString>, ascVersionID, AscVersionID, optionalText, "") \
+    X(value, std::optional<QString>, ascVersionState, AscVersionState, optionalText, "") \
+    X(value, bool, ascVersionEditable, AscVersionEditable, boolean, "0") \
+    X(value, std::optional<QString>, plannedVersion, PlannedVersion, optionalText, "") \
+    X(value, std::optional<QString>, ascAppInfoID, AscAppInfoID, optionalText, "") \
+    X(value, std::optional<QString>, ascAppInfoState, AscAppInfoState, optionalText, "") \
+    X(value, std::optional<QString>, reviewSubmissionState, ReviewSubmissionState, optionalText, "") \
+    X(value, std::optional<QDateTime>, lastImportedAt, LastImportedAt, optionalDate, "") \
+    X(value, std::optional<QByteArray>, commerceData, CommerceData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, submissionData, SubmissionData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, stagedData, StagedData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, aiAuditData, AiAuditData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, marketData, MarketData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, commercePlanData, CommercePlanData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, autopilotData, AutopilotData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, analyticsData, AnalyticsData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, productPagesData, ProductPagesData, optionalBytes, "") \
+    X(value, std::optional<QString>, deviceList, DeviceList, optionalText, "") \
+    X(value, std::optional<QByteArray>, storeIconData, StoreIconData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, codeBookmark, CodeBookmark, optionalBytes, "") \
+    X(value, std::optional<QString>, codePath, CodePath, optionalText, "") \
+    X(value, std::optional<QByteArray>, codeScanData, CodeScanData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, codeIconData, CodeIconData, optionalBytes, "") \
+    X(value, std::optional<QString>, codeTarget, CodeTarget, optionalText, "") \
+    X(value, bool, codeFactsForNobi, CodeFactsForNobi, boolean, "1") \
+    X(value, std::optional<QString>, appStory, AppStory, optionalText, "") \
+    X(value, std::optional<QDateTime>, privacyLabelConfirmedAt, PrivacyLabelConfirmedAt, optionalDate, "") \
+    X(value, std::optional<QDateTime>, userMarkedSubmittedAt, UserMarkedSubmittedAt, optionalDate, "") \
+    X(value, std::optional<QByteArray>, concessionsData, ConcessionsData, optionalBytes, "") \
+    X(value, std::optional<QByteArray>, skippedFindingsData, SkippedFindingsData, optionalBytes, "") \
+    X(list, QList<ScreenshotRecord *>, screenshots, Screenshots, toMany, "[]") \
+    X(list, QList<LocaleRecord *>, locales, Locales, toMany, "[]") \
+    X(list, QList<ChangeRecord *>, changes, Changes, toMany, "[]") \
+    X(list, QList<SnapshotRecord *>, snapshots, Snapshots, toMany, "[]")
+
 // The root of one project's stored data: the app's own facts, its App Store Connect link as last
 // read, hand-set marks, the linked code folder, structured values kept as JSON bytes, and the
 // four lists of the project's screenshots, locales, changes and snapshots. Deleting a project
@@ -36,51 +88,7 @@ class SnapshotRecord;
 class ProjectRecord : public PersistentRecord
 {
     Q_OBJECT
-    Q_PROPERTY(QUuid id READ id WRITE setId NOTIFY idChanged)
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QString platform READ platform WRITE setPlatform NOTIFY platformChanged)
-    Q_PROPERTY(QString version READ version WRITE setVersion NOTIFY versionChanged)
-    Q_PROPERTY(QString colorHex READ colorHex WRITE setColorHex NOTIFY colorHexChanged)
-    Q_PROPERTY(QString primaryLocale READ primaryLocale WRITE setPrimaryLocale NOTIFY primaryLocaleChanged)
-    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(bool isFirstVersion READ isFirstVersion WRITE setIsFirstVersion NOTIFY isFirstVersionChanged)
-    Q_PROPERTY(std::optional<QString> primaryCategory READ primaryCategory WRITE setPrimaryCategory NOTIFY primaryCategoryChanged)
-    Q_PROPERTY(std::optional<QString> secondaryCategory READ secondaryCategory WRITE setSecondaryCategory NOTIFY secondaryCategoryChanged)
-    Q_PROPERTY(QString copyright READ copyright WRITE setCopyright NOTIFY copyrightChanged)
-    Q_PROPERTY(QStringList facts READ facts WRITE setFacts NOTIFY factsChanged)
-    Q_PROPERTY(QDateTime createdAt READ createdAt WRITE setCreatedAt NOTIFY createdAtChanged)
-    Q_PROPERTY(std::optional<QString> ascAppID READ ascAppID WRITE setAscAppID NOTIFY ascAppIDChanged)
-    Q_PROPERTY(std::optional<QString> bundleID READ bundleID WRITE setBundleID NOTIFY bundleIDChanged)
-    Q_PROPERTY(std::optional<QString> ascVersionID READ ascVersionID WRITE setAscVersionID NOTIFY ascVersionIDChanged)
-    Q_PROPERTY(std::optional<QString> ascVersionState READ ascVersionState WRITE setAscVersionState NOTIFY ascVersionStateChanged)
-    Q_PROPERTY(bool ascVersionEditable READ ascVersionEditable WRITE setAscVersionEditable NOTIFY ascVersionEditableChanged)
-    Q_PROPERTY(std::optional<QString> plannedVersion READ plannedVersion WRITE setPlannedVersion NOTIFY plannedVersionChanged)
-    Q_PROPERTY(std::optional<QString> ascAppInfoID READ ascAppInfoID WRITE setAscAppInfoID NOTIFY ascAppInfoIDChanged)
-    Q_PROPERTY(std::optional<QString> ascAppInfoState READ ascAppInfoState WRITE setAscAppInfoState NOTIFY ascAppInfoStateChanged)
-    Q_PROPERTY(std::optional<QString> reviewSubmissionState READ reviewSubmissionState WRITE setReviewSubmissionState NOTIFY reviewSubmissionStateChanged)
-    Q_PROPERTY(std::optional<QDateTime> lastImportedAt READ lastImportedAt WRITE setLastImportedAt NOTIFY lastImportedAtChanged)
-    Q_PROPERTY(std::optional<QByteArray> commerceData READ commerceData WRITE setCommerceData NOTIFY commerceDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> submissionData READ submissionData WRITE setSubmissionData NOTIFY submissionDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> stagedData READ stagedData WRITE setStagedData NOTIFY stagedDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> aiAuditData READ aiAuditData WRITE setAiAuditData NOTIFY aiAuditDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> marketData READ marketData WRITE setMarketData NOTIFY marketDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> commercePlanData READ commercePlanData WRITE setCommercePlanData NOTIFY commercePlanDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> autopilotData READ autopilotData WRITE setAutopilotData NOTIFY autopilotDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> analyticsData READ analyticsData WRITE setAnalyticsData NOTIFY analyticsDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> productPagesData READ productPagesData WRITE setProductPagesData NOTIFY productPagesDataChanged)
-    Q_PROPERTY(std::optional<QString> deviceList READ deviceList WRITE setDeviceList NOTIFY deviceListChanged)
-    Q_PROPERTY(std::optional<QByteArray> storeIconData READ storeIconData WRITE setStoreIconData NOTIFY storeIconDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> codeBookmark READ codeBookmark WRITE setCodeBookmark NOTIFY codeBookmarkChanged)
-    Q_PROPERTY(std::optional<QString> codePath READ codePath WRITE setCodePath NOTIFY codePathChanged)
-    Q_PROPERTY(std::optional<QByteArray> codeScanData READ codeScanData WRITE setCodeScanData NOTIFY codeScanDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> codeIconData READ codeIconData WRITE setCodeIconData NOTIFY codeIconDataChanged)
-    Q_PROPERTY(std::optional<QString> codeTarget READ codeTarget WRITE setCodeTarget NOTIFY codeTargetChanged)
-    Q_PROPERTY(bool codeFactsForNobi READ codeFactsForNobi WRITE setCodeFactsForNobi NOTIFY codeFactsForNobiChanged)
-    Q_PROPERTY(std::optional<QString> appStory READ appStory WRITE setAppStory NOTIFY appStoryChanged)
-    Q_PROPERTY(std::optional<QDateTime> privacyLabelConfirmedAt READ privacyLabelConfirmedAt WRITE setPrivacyLabelConfirmedAt NOTIFY privacyLabelConfirmedAtChanged)
-    Q_PROPERTY(std::optional<QDateTime> userMarkedSubmittedAt READ userMarkedSubmittedAt WRITE setUserMarkedSubmittedAt NOTIFY userMarkedSubmittedAtChanged)
-    Q_PROPERTY(std::optional<QByteArray> concessionsData READ concessionsData WRITE setConcessionsData NOTIFY concessionsDataChanged)
-    Q_PROPERTY(std::optional<QByteArray> skippedFindingsData READ skippedFindingsData WRITE setSkippedFindingsData NOTIFY skippedFindingsDataChanged)
+    VELMO_PROJECT_COLUMNS(VELMO_RECORD_PROPERTY)
 
 public:
     // A new project with a fresh id, created now (or at the given time); not yet in any store.
@@ -88,100 +96,13 @@ public:
                   const QString &primaryLocale, const QString &source, bool isFirstVersion, const QString &copyright,
                   const QStringList &facts, const QDateTime &now = QDateTime::currentDateTimeUtc(),
                   QObject *parent = nullptr);
+    // Materialised from stored data by the context.
+    explicit ProjectRecord(StoreKey);
     ~ProjectRecord() override;
 
     [[nodiscard]] RecordEntity entity() const override { return RecordEntity::project; }
 
-    [[nodiscard]] QUuid id() const { return m_id; }
-    void setId(const QUuid &value);
-    [[nodiscard]] QString name() const { return m_name; }
-    void setName(const QString &value);
-    [[nodiscard]] QString platform() const { return m_platform; }
-    void setPlatform(const QString &value);
-    [[nodiscard]] QString version() const { return m_version; }
-    void setVersion(const QString &value);
-    [[nodiscard]] QString colorHex() const { return m_colorHex; }
-    void setColorHex(const QString &value);
-    [[nodiscard]] QString primaryLocale() const { return m_primaryLocale; }
-    void setPrimaryLocale(const QString &value);
-    [[nodiscard]] QString source() const { return m_source; }
-    void setSource(const QString &value);
-    [[nodiscard]] bool isFirstVersion() const { return m_isFirstVersion; }
-    void setIsFirstVersion(bool value);
-    [[nodiscard]] std::optional<QString> primaryCategory() const { return m_primaryCategory; }
-    void setPrimaryCategory(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QString> secondaryCategory() const { return m_secondaryCategory; }
-    void setSecondaryCategory(const std::optional<QString> &value);
-    [[nodiscard]] QString copyright() const { return m_copyright; }
-    void setCopyright(const QString &value);
-    [[nodiscard]] QStringList facts() const { return m_facts; }
-    void setFacts(const QStringList &value);
-    [[nodiscard]] QDateTime createdAt() const { return m_createdAt; }
-    void setCreatedAt(const QDateTime &value);
-    [[nodiscard]] std::optional<QString> ascAppID() const { return m_ascAppID; }
-    void setAscAppID(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QString> bundleID() const { return m_bundleID; }
-    void setBundleID(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QString> ascVersionID() const { return m_ascVersionID; }
-    void setAscVersionID(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QString> ascVersionState() const { return m_ascVersionState; }
-    void setAscVersionState(const std::optional<QString> &value);
-    [[nodiscard]] bool ascVersionEditable() const { return m_ascVersionEditable; }
-    void setAscVersionEditable(bool value);
-    [[nodiscard]] std::optional<QString> plannedVersion() const { return m_plannedVersion; }
-    void setPlannedVersion(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QString> ascAppInfoID() const { return m_ascAppInfoID; }
-    void setAscAppInfoID(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QString> ascAppInfoState() const { return m_ascAppInfoState; }
-    void setAscAppInfoState(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QString> reviewSubmissionState() const { return m_reviewSubmissionState; }
-    void setReviewSubmissionState(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QDateTime> lastImportedAt() const { return m_lastImportedAt; }
-    void setLastImportedAt(const std::optional<QDateTime> &value);
-    [[nodiscard]] std::optional<QByteArray> commerceData() const { return m_commerceData; }
-    void setCommerceData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> submissionData() const { return m_submissionData; }
-    void setSubmissionData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> stagedData() const { return m_stagedData; }
-    void setStagedData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> aiAuditData() const { return m_aiAuditData; }
-    void setAiAuditData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> marketData() const { return m_marketData; }
-    void setMarketData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> commercePlanData() const { return m_commercePlanData; }
-    void setCommercePlanData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> autopilotData() const { return m_autopilotData; }
-    void setAutopilotData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> analyticsData() const { return m_analyticsData; }
-    void setAnalyticsData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> productPagesData() const { return m_productPagesData; }
-    void setProductPagesData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QString> deviceList() const { return m_deviceList; }
-    void setDeviceList(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QByteArray> storeIconData() const { return m_storeIconData; }
-    void setStoreIconData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> codeBookmark() const { return m_codeBookmark; }
-    void setCodeBookmark(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QString> codePath() const { return m_codePath; }
-    void setCodePath(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QByteArray> codeScanData() const { return m_codeScanData; }
-    void setCodeScanData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> codeIconData() const { return m_codeIconData; }
-    void setCodeIconData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QString> codeTarget() const { return m_codeTarget; }
-    void setCodeTarget(const std::optional<QString> &value);
-    [[nodiscard]] bool codeFactsForNobi() const { return m_codeFactsForNobi; }
-    void setCodeFactsForNobi(bool value);
-    [[nodiscard]] std::optional<QString> appStory() const { return m_appStory; }
-    void setAppStory(const std::optional<QString> &value);
-    [[nodiscard]] std::optional<QDateTime> privacyLabelConfirmedAt() const { return m_privacyLabelConfirmedAt; }
-    void setPrivacyLabelConfirmedAt(const std::optional<QDateTime> &value);
-    [[nodiscard]] std::optional<QDateTime> userMarkedSubmittedAt() const { return m_userMarkedSubmittedAt; }
-    void setUserMarkedSubmittedAt(const std::optional<QDateTime> &value);
-    [[nodiscard]] std::optional<QByteArray> concessionsData() const { return m_concessionsData; }
-    void setConcessionsData(const std::optional<QByteArray> &value);
-    [[nodiscard]] std::optional<QByteArray> skippedFindingsData() const { return m_skippedFindingsData; }
-    void setSkippedFindingsData(const std::optional<QByteArray> &value);
+    VELMO_PROJECT_COLUMNS(VELMO_RECORD_ACCESSORS)
 
     // --- relationships ---------------------------------------------------------------------
     [[nodiscard]] QList<ScreenshotRecord *> screenshots();
@@ -261,67 +182,18 @@ public:
     // The persisted properties in schema order.
     [[nodiscard]] static QList<PropertyDescription> schemaDescription();
 
+    // Every member held in memory, of all four lists.
+    [[nodiscard]] QList<ProjectMember *> loadedMembers() const;
+
 Q_SIGNALS:
-    void idChanged();
-    void nameChanged();
-    void platformChanged();
-    void versionChanged();
-    void colorHexChanged();
-    void primaryLocaleChanged();
-    void sourceChanged();
-    void isFirstVersionChanged();
-    void primaryCategoryChanged();
-    void secondaryCategoryChanged();
-    void copyrightChanged();
-    void factsChanged();
-    void createdAtChanged();
-    void ascAppIDChanged();
-    void bundleIDChanged();
-    void ascVersionIDChanged();
-    void ascVersionStateChanged();
-    void ascVersionEditableChanged();
-    void plannedVersionChanged();
-    void ascAppInfoIDChanged();
-    void ascAppInfoStateChanged();
-    void reviewSubmissionStateChanged();
-    void lastImportedAtChanged();
-    void commerceDataChanged();
-    void submissionDataChanged();
-    void stagedDataChanged();
-    void aiAuditDataChanged();
-    void marketDataChanged();
-    void commercePlanDataChanged();
-    void autopilotDataChanged();
-    void analyticsDataChanged();
-    void productPagesDataChanged();
-    void deviceListChanged();
-    void storeIconDataChanged();
-    void codeBookmarkChanged();
-    void codePathChanged();
-    void codeScanDataChanged();
-    void codeIconDataChanged();
-    void codeTargetChanged();
-    void codeFactsForNobiChanged();
-    void appStoryChanged();
-    void privacyLabelConfirmedAtChanged();
-    void userMarkedSubmittedAtChanged();
-    void concessionsDataChanged();
-    void skippedFindingsDataChanged();
-    void screenshotsChanged();
-    void localesChanged();
-    void changesChanged();
-    void snapshotsChanged();
+    VELMO_PROJECT_COLUMNS(VELMO_RECORD_SIGNAL)
 
 protected:
-    void bindColumns(QSqlQuery &query) const override;
+    void bindColumns(RowBinder &binder) const override;
     void adoptRow(const StoredRow &row) override;
 
 private:
-    friend class ModelContext;
     friend class ProjectMember;
-
-    // Materialised from stored data by the context.
-    ProjectRecord() = default;
 
     template<typename Member>
     struct MemberList {
@@ -344,8 +216,6 @@ private:
     void removeMember(ProjectMember *member);
     void ensureLoaded(RecordEntity entity);
     void emitListChanged(RecordEntity entity);
-    // Every member held in memory, of all four lists.
-    [[nodiscard]] QList<ProjectMember *> loadedMembers() const;
 
     mutable QSet<size_t> m_reportedUnreadable;
     MemberList<ScreenshotRecord> m_screenshots;
@@ -353,49 +223,5 @@ private:
     MemberList<ChangeRecord> m_changes;
     MemberList<SnapshotRecord> m_snapshots;
 
-    QUuid m_id;
-    QString m_name;
-    QString m_platform;
-    QString m_version;
-    QString m_colorHex;
-    QString m_primaryLocale;
-    QString m_source;
-    bool m_isFirstVersion = false;
-    std::optional<QString> m_primaryCategory;
-    std::optional<QString> m_secondaryCategory;
-    QString m_copyright;
-    QStringList m_facts;
-    QDateTime m_createdAt;
-    std::optional<QString> m_ascAppID;
-    std::optional<QString> m_bundleID;
-    std::optional<QString> m_ascVersionID;
-    std::optional<QString> m_ascVersionState;
-    bool m_ascVersionEditable = false;
-    std::optional<QString> m_plannedVersion;
-    std::optional<QString> m_ascAppInfoID;
-    std::optional<QString> m_ascAppInfoState;
-    std::optional<QString> m_reviewSubmissionState;
-    std::optional<QDateTime> m_lastImportedAt;
-    std::optional<QByteArray> m_commerceData;
-    std::optional<QByteArray> m_submissionData;
-    std::optional<QByteArray> m_stagedData;
-    std::optional<QByteArray> m_aiAuditData;
-    std::optional<QByteArray> m_marketData;
-    std::optional<QByteArray> m_commercePlanData;
-    std::optional<QByteArray> m_autopilotData;
-    std::optional<QByteArray> m_analyticsData;
-    std::optional<QByteArray> m_productPagesData;
-    std::optional<QString> m_deviceList;
-    std::optional<QByteArray> m_storeIconData;
-    std::optional<QByteArray> m_codeBookmark;
-    std::optional<QString> m_codePath;
-    std::optional<QByteArray> m_codeScanData;
-    std::optional<QByteArray> m_codeIconData;
-    std::optional<QString> m_codeTarget;
-    bool m_codeFactsForNobi = true;
-    std::optional<QString> m_appStory;
-    std::optional<QDateTime> m_privacyLabelConfirmedAt;
-    std::optional<QDateTime> m_userMarkedSubmittedAt;
-    std::optional<QByteArray> m_concessionsData;
-    std::optional<QByteArray> m_skippedFindingsData;
+    VELMO_PROJECT_COLUMNS(VELMO_RECORD_MEMBER)
 };

@@ -67,18 +67,24 @@ ProjectStore::~ProjectStore() = default;
 
 std::unique_ptr<ProjectStore> ProjectStore::open(const QString &path, const Clock &clock, std::optional<StoreError> *error)
 {
-    std::unique_ptr<ModelContext> context = ModelContext::open(path, error);
-    if (!context)
+    Expected<std::unique_ptr<ModelContext>, StoreError> context = ModelContext::open(path);
+    if (!context) {
+        if (error)
+            *error = context.error();
         return nullptr;
-    return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context), clock));
+    }
+    return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context).value(), clock));
 }
 
 std::unique_ptr<ProjectStore> ProjectStore::openInMemory(const Clock &clock, std::optional<StoreError> *error)
 {
-    std::unique_ptr<ModelContext> context = ModelContext::openInMemory(error);
-    if (!context)
+    Expected<std::unique_ptr<ModelContext>, StoreError> context = ModelContext::openInMemory();
+    if (!context) {
+        if (error)
+            *error = context.error();
         return nullptr;
-    return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context), clock));
+    }
+    return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context).value(), clock));
 }
 
 QString ProjectStore::lastSaveError() const
@@ -90,7 +96,8 @@ void ProjectStore::save()
 {
     // The records, their signals and the database connection belong to the store's thread.
     Q_ASSERT(QThread::currentThread() == thread());
-    const std::optional<StoreError> failure = m_context->save();
+    const Expected<void, StoreError> saved = m_context->save();
+    const std::optional<StoreError> failure = saved ? std::nullopt : std::optional<StoreError>(saved.error());
     if (failure)
         qCWarning(lcProjectStore).noquote() << "[Store] Changes kept for the next save:" << failure->message()
                                             << failure->detail;

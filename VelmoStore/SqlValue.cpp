@@ -157,71 +157,93 @@ void StoredRow::deferText(int column, DeferredText &out) const
     out.defer(m_blocks->add(data, size));
 }
 
-namespace SqlValue {
-
-QVariant to(const QUuid &value)
+void RowBinder::bind(const QUuid &value)
 {
-    return StoredJSON::uuidText(value);
+    bind(StoredJSON::uuidText(value));
 }
 
-QVariant to(const QString &value)
+void RowBinder::bind(const QString &value)
 {
-    // A null QString would bind as NULL.
-    return value.isNull() ? QString(QLatin1String("")) : value;
+    const QByteArray utf8 = value.toUtf8();
+    // A null pointer would bind NULL.
+    sqlite3_bind_text(m_statement, m_index++, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-QVariant to(const std::optional<QString> &value)
+void RowBinder::bind(const std::optional<QString> &value)
 {
-    return value ? to(*value) : QVariant();
+    if (value)
+        bind(*value);
+    else
+        bindNull();
 }
 
-QVariant to(qint64 value)
+void RowBinder::bind(qint64 value)
 {
-    return value;
+    sqlite3_bind_int64(m_statement, m_index++, value);
 }
 
-QVariant to(const std::optional<qint64> &value)
+void RowBinder::bind(const std::optional<qint64> &value)
 {
-    return value ? QVariant(*value) : QVariant();
+    if (value)
+        bind(*value);
+    else
+        bindNull();
 }
 
-QVariant to(bool value)
+void RowBinder::bind(bool value)
 {
-    return qint64(value ? 1 : 0);
+    bind(qint64(value ? 1 : 0));
 }
 
-QVariant to(const QDateTime &value)
+void RowBinder::bind(const QDateTime &value)
 {
-    return value.isValid() ? value.toMSecsSinceEpoch() : qint64(0);
+    bind(value.isValid() ? value.toMSecsSinceEpoch() : qint64(0));
 }
 
-QVariant to(const std::optional<QDateTime> &value)
+void RowBinder::bind(const std::optional<QDateTime> &value)
 {
-    return value ? to(*value) : QVariant();
+    if (value)
+        bind(*value);
+    else
+        bindNull();
 }
 
-QVariant to(const QByteArray &value)
+void RowBinder::bind(const QByteArray &value)
 {
-    return value.isNull() ? QByteArray("") : value;
+    // An empty blob, not NULL, for no bytes.
+    if (value.isEmpty())
+        sqlite3_bind_zeroblob(m_statement, m_index++, 0);
+    else
+        sqlite3_bind_blob(m_statement, m_index++, value.constData(), int(value.size()), SQLITE_TRANSIENT);
 }
 
-QVariant to(const std::optional<QByteArray> &value)
+void RowBinder::bind(const std::optional<QByteArray> &value)
 {
-    return value ? to(*value) : QVariant();
+    if (value)
+        bind(*value);
+    else
+        bindNull();
 }
 
-QVariant to(const QStringList &value)
+void RowBinder::bind(const QStringList &value)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact));
+    bind(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact)));
 }
 
-QVariant to(const QMap<QString, QString> &value)
+void RowBinder::bind(const TextMap &value)
 {
     QJsonObject object;
     for (auto it = value.begin(); it != value.end(); ++it)
         object.insert(it.key(), it.value());
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    bind(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
+
+void RowBinder::bindNull()
+{
+    sqlite3_bind_null(m_statement, m_index++);
+}
+
+namespace SqlValue {
 
 void from(const StoredRow &row, int column, QUuid &out)
 {
@@ -297,7 +319,7 @@ void from(const StoredRow &row, int column, QStringList &out)
         out.append(item.toString());
 }
 
-void from(const StoredRow &row, int column, QMap<QString, QString> &out)
+void from(const StoredRow &row, int column, TextMap &out)
 {
     out.clear();
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(row.text(column).toUtf8());
@@ -309,14 +331,17 @@ void from(const StoredRow &row, int column, QMap<QString, QString> &out)
         out.insert(it.key(), it.value().toString());
 }
 
-QVariant to(const DeferredText &value)
-{
-    return to(value.text());
-}
-
 void from(const StoredRow &row, int column, DeferredText &out)
 {
     row.deferText(column, out);
+}
+
+void from(const StoredRow &row, int column, LazyBytes &out)
+{
+    if (row.isNull(column))
+        out.defer();
+    else
+        out.setBytes(row.blob(column));
 }
 
 } // namespace SqlValue

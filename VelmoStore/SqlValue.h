@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -112,23 +111,68 @@ private:
     TextBlocks *m_blocks;
 };
 
-// Column values of the stored records: texts never bind as NULL (an empty text is not absent),
-// dates as UTC milliseconds, UUIDs as upper-case text, text lists and maps as JSON.
-namespace SqlValue {
+// A bytes value read from the store on first use: a member list selects NULL in its place.
+class LazyBytes
+{
+public:
+    LazyBytes() = default;
+    LazyBytes(const QByteArray &bytes) : m_bytes(bytes) { }
 
-[[nodiscard]] QVariant to(const QUuid &value);
-[[nodiscard]] QVariant to(const QString &value);
-[[nodiscard]] QVariant to(const std::optional<QString> &value);
-[[nodiscard]] QVariant to(qint64 value);
-[[nodiscard]] QVariant to(const std::optional<qint64> &value);
-[[nodiscard]] QVariant to(bool value);
-[[nodiscard]] QVariant to(const QDateTime &value);
-[[nodiscard]] QVariant to(const std::optional<QDateTime> &value);
-[[nodiscard]] QVariant to(const QByteArray &value);
-[[nodiscard]] QVariant to(const std::optional<QByteArray> &value);
-[[nodiscard]] QVariant to(const QStringList &value);
-[[nodiscard]] QVariant to(const QMap<QString, QString> &value);
-[[nodiscard]] QVariant to(const DeferredText &value);
+    [[nodiscard]] bool isPending() const { return m_pending; }
+    [[nodiscard]] const QByteArray &bytes() const { return m_bytes; }
+    void setBytes(const QByteArray &bytes)
+    {
+        m_bytes = bytes;
+        m_pending = false;
+    }
+    void defer()
+    {
+        m_bytes = QByteArray();
+        m_pending = true;
+    }
+    // Takes the bytes read from the store.
+    void resolve(const QByteArray &bytes) const
+    {
+        m_bytes = bytes;
+        m_pending = false;
+    }
+
+private:
+    mutable QByteArray m_bytes;
+    mutable bool m_pending = false;
+};
+
+using TextMap = QMap<QString, QString>;
+
+// Binds column values, in order from a first parameter, to a statement on the SQLite handle.
+// Texts never bind as NULL (an empty text is not absent), dates as UTC milliseconds, UUIDs as
+// upper-case text, text lists and maps as JSON.
+class RowBinder
+{
+public:
+    explicit RowBinder(sqlite3_stmt *statement, int first = 1) : m_statement(statement), m_index(first) { }
+
+    void bind(const QUuid &value);
+    void bind(const QString &value);
+    void bind(const std::optional<QString> &value);
+    void bind(qint64 value);
+    void bind(const std::optional<qint64> &value);
+    void bind(bool value);
+    void bind(const QDateTime &value);
+    void bind(const std::optional<QDateTime> &value);
+    void bind(const QByteArray &value);
+    void bind(const std::optional<QByteArray> &value);
+    void bind(const QStringList &value);
+    void bind(const TextMap &value);
+    void bindNull();
+
+private:
+    sqlite3_stmt *m_statement;
+    int m_index;
+};
+
+// Column values of the stored records, read back as RowBinder bound them.
+namespace SqlValue {
 
 void from(const StoredRow &row, int column, QUuid &out);
 void from(const StoredRow &row, int column, QString &out);
@@ -141,7 +185,9 @@ void from(const StoredRow &row, int column, std::optional<QDateTime> &out);
 void from(const StoredRow &row, int column, QByteArray &out);
 void from(const StoredRow &row, int column, std::optional<QByteArray> &out);
 void from(const StoredRow &row, int column, QStringList &out);
-void from(const StoredRow &row, int column, QMap<QString, QString> &out);
+void from(const StoredRow &row, int column, TextMap &out);
 void from(const StoredRow &row, int column, DeferredText &out);
+// A NULL column (left out by the query) leaves the bytes to be read on first use.
+void from(const StoredRow &row, int column, LazyBytes &out);
 
 } // namespace SqlValue

@@ -7,6 +7,7 @@ struct StoreError {
     enum class Code {
         cannotOpen,
         newerSchema,
+        damaged,
         migrationFailed,
         saveFailed,
     };

@@ -141,11 +141,22 @@ int version(const QSqlDatabase &database)
     return query.value(0).toInt();
 }
 
-std::optional<StoreError> migrate(QSqlDatabase &database)
+Expected<void, StoreError> checkVersion(const QSqlDatabase &database)
 {
+    const int found = version(database);
+    if (found > currentVersion())
+        return StoreError{StoreError::Code::newerSchema, QStringLiteral("file version %1").arg(found)};
+    // No build writes a negative version: the header is damaged.
+    if (found < 0)
+        return StoreError{StoreError::Code::damaged, QStringLiteral("file version %1").arg(found)};
+    return {};
+}
+
+Expected<void, StoreError> migrate(QSqlDatabase &database)
+{
+    if (Expected<void, StoreError> readable = checkVersion(database); !readable)
+        return readable;
     const int from = version(database);
-    if (from > currentVersion())
-        return StoreError{StoreError::Code::newerSchema, QStringLiteral("file version %1").arg(from)};
     for (int step = from + 1; step <= currentVersion(); ++step) {
         if (!database.transaction())
             return StoreError{StoreError::Code::migrationFailed, database.lastError().text()};
@@ -165,7 +176,7 @@ std::optional<StoreError> migrate(QSqlDatabase &database)
             return StoreError{StoreError::Code::migrationFailed, detail};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace StoreSchema

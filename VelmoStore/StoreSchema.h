@@ -2,9 +2,9 @@
 
 #include "StoreError.h"
 
-#include <QSqlDatabase>
+#include "Expected.h"
 
-#include <optional>
+#include <QSqlDatabase>
 
 // The tables of the five record types and their numbered migrations. The schema version lives in
 // the file's user_version; each migration runs in its own transaction together with the version
@@ -15,7 +15,9 @@ namespace StoreSchema {
 [[nodiscard]] int currentVersion();
 // The file's version (0 for a new, empty file).
 [[nodiscard]] int version(const QSqlDatabase &database);
+// Refuses a file this build cannot read: a version above the current one, or below 0.
+[[nodiscard]] Expected<void, StoreError> checkVersion(const QSqlDatabase &database);
 // Brings the file to the current version; an error when a step fails or the file is newer.
-[[nodiscard]] std::optional<StoreError> migrate(QSqlDatabase &database);
+[[nodiscard]] Expected<void, StoreError> migrate(QSqlDatabase &database);
 
 } // namespace StoreSchema

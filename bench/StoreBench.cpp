@@ -68,9 +68,10 @@ bool writeStore(const QString &path)
 
     for (int p = 0; p < projectCount; ++p) {
         // One context per project keeps the writer's memory to one project.
-        std::unique_ptr<ModelContext> context = ModelContext::open(path);
-        if (!context)
+        Expected<std::unique_ptr<ModelContext>, StoreError> opened = ModelContext::open(path);
+        if (!opened)
             return false;
+        std::unique_ptr<ModelContext> context = std::move(opened).value();
         ProjectRecord *project = context->insert(new ProjectRecord(
             QStringLiteral("Project %1").arg(p), QStringLiteral("iOS"), QStringLiteral("1.0"), QStringLiteral("#2F9BFF"),
             localeCode(0), QStringLiteral("connected"), false, QStringLiteral("© 2026 Bench"), {words(8, p)}));
@@ -101,8 +102,8 @@ bool writeStore(const QString &path)
         for (int s = 0; s < snapshotCount; ++s)
             project->appendSnapshot(new SnapshotRecord(QStringLiteral("Applied to App Store Connect"),
                                                        QStringLiteral("applied"), payload, 80));
-        if (const std::optional<StoreError> error = context->save()) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(error->detail));
+        if (const Expected<void, StoreError> saved = context->save(); !saved) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(saved.error().detail));
             return false;
         }
     }
@@ -143,9 +144,10 @@ int main(int argc, char **argv)
     std::printf("file: %.1f MB\n", double(QFileInfo(path).size()) / 1e6);
 
     timer.restart();
-    std::unique_ptr<ModelContext> context = ModelContext::open(path);
-    if (!context)
+    Expected<std::unique_ptr<ModelContext>, StoreError> opened = ModelContext::open(path);
+    if (!opened)
         return 1;
+    std::unique_ptr<ModelContext> context = std::move(opened).value();
     const QList<ProjectRecord *> projects = context->fetchProjects();
     const double listMs = double(timer.nsecsElapsed()) / 1e6;
 
@@ -183,7 +185,7 @@ int main(int argc, char **argv)
     context.reset();
     double warmMs = 0;
     {
-        std::unique_ptr<ModelContext> again = ModelContext::open(path);
+        std::unique_ptr<ModelContext> again = ModelContext::open(path).value();
         ProjectRecord *same = again->fetchProjects().at(projectCount / 2);
         timer.restart();
         (void)same->locales().size();

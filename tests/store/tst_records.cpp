@@ -6,12 +6,15 @@
 #include "SnapshotRecord.h"
 #include "StoreSchema.h"
 
+#include <QFile>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void changesReachTheFileOnlyOnSave();
     void aFailedSaveWritesNothing();
     void anEmptyFileIsMigrated();
+    void aNewerFileIsRefused_data();
     void aNewerFileIsRefused();
     void treatsAsFirstVersion_data();
     void treatsAsFirstVersion();
@@ -174,7 +178,7 @@ void TestRecords::newMembersHaveTheDeclaredDefaults()
 
 void TestRecords::everyPropertySurvivesAReopen()
 {
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     QVERIFY(context);
     ProjectRecord *project = context->insert(newProject());
     fillEveryProperty(project);
@@ -190,9 +194,9 @@ void TestRecords::everyPropertySurvivesAReopen()
     project->appendScreenshot(shot);
     for (QObject *record : std::initializer_list<QObject *>{locale, change, snapshot, shot})
         fillEveryProperty(record);
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
 
-    auto reopened = ModelContext::open(path());
+    auto reopened = ModelContext::open(path()).value();
     QVERIFY(reopened);
     const QList<ProjectRecord *> projects = reopened->fetchProjects();
     QCOMPARE(projects.size(), 1);
@@ -209,13 +213,13 @@ void TestRecords::everyPropertySurvivesAReopen()
 
 void TestRecords::emptyTextIsNotAbsent()
 {
-    auto context = ModelContext::openInMemory();
+    auto context = ModelContext::openInMemory().value();
     QVERIFY(context);
     ProjectRecord *project = context->insert(newProject(QString()));
     project->setAppStory(QString());
     project->setStoreIconData(QByteArray());
     project->setCopyright(QString());
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
     QSqlQuery query(QSqlDatabase::database(context->connectionName()));
     QVERIFY(query.exec(QStringLiteral("SELECT \"appStory\" IS NULL, \"storeIconData\" IS NULL, \"name\" FROM \"ProjectRecord\"")));
     QVERIFY(query.next());
@@ -227,16 +231,16 @@ void TestRecords::emptyTextIsNotAbsent()
 void TestRecords::membersLoadInInsertionOrder()
 {
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         ProjectRecord *project = context->insert(newProject());
         const QDateTime now = QDateTime::currentDateTimeUtc();
         // Dates run backwards so that only the insertion order can explain the loaded order.
         for (int i = 0; i < 5; ++i)
             project->appendChange(new ChangeRecord(std::nullopt, QString::number(i), QString(), QString(),
                                                    QStringLiteral("user"), std::nullopt, now.addSecs(-i)));
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     ProjectRecord *project = context->fetchProjects().first();
     // One appended before the stored ones are loaded still comes last.
     project->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("5"), QString(), QString(), QStringLiteral("user"), std::nullopt));
@@ -265,16 +269,16 @@ void TestRecords::storedIDs()
     QFETCH(QString, stored);
     QFETCH(QString, expected);
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         context->insert(newProject())->appendChange(
             new ChangeRecord(std::nullopt, QStringLiteral("name"), QString(), QString(), QStringLiteral("user"), std::nullopt));
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
         QSqlQuery query(QSqlDatabase::database(context->connectionName()));
         QVERIFY(query.prepare(QStringLiteral("UPDATE \"ChangeRecord\" SET \"id\"=?")));
         query.addBindValue(stored);
         QVERIFY(query.exec());
     }
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     const QUuid read = context->fetchProjects().first()->changes().first()->id();
     QCOMPARE(read.isNull() ? QString() : read.toString(QUuid::WithoutBraces).toUpper(), expected);
 }
@@ -293,15 +297,15 @@ void TestRecords::changeTextsReadBackWhole()
 {
     QFETCH(QString, text);
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         ProjectRecord *project = context->insert(newProject());
         // Many rows, so that texts of one load share and overflow their blocks.
         for (int i = 0; i < 300; ++i)
             project->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("description"), QString::number(i) + text,
                                                    text + QString::number(i), QStringLiteral("user"), std::nullopt));
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     const QList<ChangeRecord *> changes = context->fetchProjects().first()->changes();
     QCOMPARE(changes.size(), 300);
     for (int i : {0, 150, 299}) {
@@ -316,9 +320,9 @@ void TestRecords::changeTextsReadBackWhole()
     QCOMPARE(changed.count(), 0);
     QVERIFY(!context->hasChanges());
     last->setBefore(QStringLiteral("edited"));
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
     context.reset();
-    context = ModelContext::open(path());
+    context = ModelContext::open(path()).value();
     const QList<ChangeRecord *> reread = context->fetchProjects().first()->changes();
     QCOMPARE(reread.last()->before(), QStringLiteral("edited"));
     QCOMPARE(reread.last()->after(), text + QStringLiteral("299"));
@@ -329,31 +333,31 @@ void TestRecords::aScoredSnapshotKeepsItsPayload()
 {
     const QByteArray payload(R"({"copyright":"c","locales":{}})");
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         ProjectRecord *project = context->insert(newProject());
         project->appendSnapshot(new SnapshotRecord(QStringLiteral("Applied"), QStringLiteral("applied"), payload, std::nullopt));
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
     {
         // Scored without the payload ever being read.
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         context->fetchProjects().first()->snapshots().first()->setScore(81);
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         SnapshotRecord *snapshot = context->fetchProjects().first()->snapshots().first();
         QCOMPARE(snapshot->score(), std::optional<qint64>(81));
         QCOMPARE(snapshot->payload(), payload);
     }
     {
         // Emptying a payload that was never read is a change too.
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         context->fetchProjects().first()->snapshots().first()->setPayload(QByteArray());
         QVERIFY(context->hasChanges());
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     QCOMPARE(context->fetchProjects().first()->snapshots().first()->payload(), QByteArray());
 }
 
@@ -376,13 +380,13 @@ void TestRecords::appendingToAnUnloadedListKeepsOneObjectPerRow()
 
     QUuid id, otherID;
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         ProjectRecord *project = context->insert(newProject());
         for (int i = 0; i < 3; ++i)
             project->appendChange(new ChangeRecord(std::nullopt, QString::number(i), QString(), QString(), QStringLiteral("user"), std::nullopt));
         id = project->id();
         otherID = context->insert(newProject(QStringLiteral("Other")))->id();
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
 
     auto fields = [](const QList<ChangeRecord *> &changes) {
@@ -394,7 +398,7 @@ void TestRecords::appendingToAnUnloadedListKeepsOneObjectPerRow()
     const QStringList stored{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     const QStringList expected = listed ? stored + QStringList{QStringLiteral("new")} : stored;
 
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     ProjectRecord *project = context->project(id);
     ProjectRecord *other = context->project(otherID);
     auto *added = new ChangeRecord(std::nullopt, QStringLiteral("new"), QString(), QString(), QStringLiteral("user"), std::nullopt);
@@ -402,7 +406,7 @@ void TestRecords::appendingToAnUnloadedListKeepsOneObjectPerRow()
     QCOMPARE(added->project(), project);
     for (const QString &step : std::as_const(steps)) {
         if (step == u"save")
-            QCOMPARE(context->save(), std::nullopt);
+            QVERIFY(context->save());
         else if (step == u"delete")
             context->deleteRecord(added);
         else if (step == u"move")
@@ -420,12 +424,12 @@ void TestRecords::appendingToAnUnloadedListKeepsOneObjectPerRow()
         QCOMPARE(other->changes(), QList<ChangeRecord *>{added});
     QCOMPARE(project->changes(), changes);
 
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
     QCOMPARE(fields(project->changes()), expected);
     QCOMPARE(count(*context, QStringLiteral("SELECT COUNT(*) FROM \"ChangeRecord\"")),
              steps.contains(QStringLiteral("delete")) ? 3 : 4);
 
-    auto reopened = ModelContext::open(path());
+    auto reopened = ModelContext::open(path()).value();
     QCOMPARE(fields(reopened->project(id)->changes()), expected);
     QCOMPARE(fields(reopened->project(otherID)->changes()),
              steps.contains(QStringLiteral("move")) ? QStringList{QStringLiteral("new")} : QStringList{});
@@ -433,7 +437,7 @@ void TestRecords::appendingToAnUnloadedListKeepsOneObjectPerRow()
 
 void TestRecords::deletingAProjectCascades()
 {
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     QList<ProjectRecord *> projects;
     for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
         ProjectRecord *project = context->insert(newProject(name));
@@ -443,12 +447,12 @@ void TestRecords::deletingAProjectCascades()
         project->appendScreenshot(new ScreenshotRecord(std::nullopt, QStringLiteral("en-US"), QStringLiteral("T"), 0, 1, 1, std::nullopt, std::nullopt));
         projects.append(project);
     }
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
 
     // Delete the stored project from a fresh context whose lists were never loaded.
-    auto second = ModelContext::open(path());
+    auto second = ModelContext::open(path()).value();
     second->deleteRecord(second->project(projects.first()->id()));
-    QCOMPARE(second->save(), std::nullopt);
+    QVERIFY(second->save());
     for (const char *table : {"LocaleRecord", "ChangeRecord", "SnapshotRecord", "ScreenshotRecord"}) {
         QCOMPARE(count(*second, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), 1);
         QCOMPARE(count(*second, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"project\" = 2").arg(table)), 1);
@@ -462,26 +466,26 @@ void TestRecords::deletingAProjectCascades()
     auto *late = new ChangeRecord(std::nullopt, QStringLiteral("name"), QString(), QString(), QStringLiteral("user"), std::nullopt);
     doomed->appendChange(late);
     QCOMPARE(late->project(), nullptr);
-    QCOMPARE(second->save(), std::nullopt);
+    QVERIFY(second->save());
     QCOMPARE(count(*second, QStringLiteral("SELECT COUNT(*) FROM \"ChangeRecord\"")), 0);
     delete late;
 }
 
 void TestRecords::deletingAMemberLeavesTheRest()
 {
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     ProjectRecord *project = context->insert(newProject());
     for (int i = 0; i < 3; ++i)
         project->appendChange(new ChangeRecord(std::nullopt, QString::number(i), QString(), QString(), QStringLiteral("user"), std::nullopt));
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
     QSignalSpy listSpy(project, &ProjectRecord::changesChanged);
     ChangeRecord *middle = project->changes().at(1);
     context->deleteRecord(middle);
     QCOMPARE(listSpy.count(), 1);
     QCOMPARE(project->changes().size(), 2);
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
 
-    auto reopened = ModelContext::open(path());
+    auto reopened = ModelContext::open(path()).value();
     ProjectRecord *loaded = reopened->fetchProjects().first();
     QCOMPARE(loaded->changes().size(), 2);
     QCOMPARE(loaded->changes().at(0)->field(), QStringLiteral("0"));
@@ -492,13 +496,13 @@ void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()
 {
     QUuid id;
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         ProjectRecord *project = context->insert(newProject(QStringLiteral("Old")));
         id = project->id();
         project->appendLocale(new LocaleRecord(QStringLiteral("en-US"), true, {{QStringLiteral("name"), QStringLiteral("Old")}}));
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     auto replacement = std::unique_ptr<ProjectRecord>(newProject(QStringLiteral("New")));
     replacement->setId(id);
     replacement->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("name"), QStringLiteral("Old"),
@@ -506,9 +510,9 @@ void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()
     ProjectRecord *stored = context->insert(replacement.get());
     QVERIFY(stored != replacement.get());
     QCOMPARE(stored->name(), QStringLiteral("New"));
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
 
-    auto reopened = ModelContext::open(path());
+    auto reopened = ModelContext::open(path()).value();
     QCOMPARE(reopened->fetchProjects().size(), 1);
     ProjectRecord *loaded = reopened->project(id);
     QVERIFY(loaded);
@@ -524,14 +528,14 @@ void TestRecords::identityIsTheObject()
         auto *first = new LocaleRecord(QStringLiteral("de-DE"), false, {});
         auto *second = new LocaleRecord(QStringLiteral("de-DE"), false, {});
         QVERIFY(first->persistentModelID() != second->persistentModelID());
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         ProjectRecord *project = context->insert(newProject());
         project->appendLocale(first);
         project->appendLocale(second);
         QVERIFY(first->persistentModelID() != second->persistentModelID());
-        QCOMPARE(context->save(), std::nullopt);
+        QVERIFY(context->save());
     }
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     ProjectRecord *project = context->fetchProjects().first();
     QCOMPARE(context->fetchProjects().first(), project);
     QCOMPARE(context->project(project->id()), project);
@@ -564,49 +568,49 @@ void TestRecords::writesNotifyOnlyTheirProperty()
 
 void TestRecords::changesReachTheFileOnlyOnSave()
 {
-    auto writer = ModelContext::open(path());
+    auto writer = ModelContext::open(path()).value();
     ProjectRecord *project = writer->insert(newProject(QStringLiteral("Before")));
-    QCOMPARE(writer->save(), std::nullopt);
+    QVERIFY(writer->save());
     QVERIFY(!writer->hasChanges());
     project->setName(QStringLiteral("After"));
     QVERIFY(writer->hasChanges());
     {
-        auto reader = ModelContext::open(path());
+        auto reader = ModelContext::open(path()).value();
         QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("Before"));
     }
-    QCOMPARE(writer->save(), std::nullopt);
-    auto reader = ModelContext::open(path());
+    QVERIFY(writer->save());
+    auto reader = ModelContext::open(path()).value();
     QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("After"));
 }
 
 void TestRecords::aFailedSaveWritesNothing()
 {
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     ProjectRecord *a = context->insert(newProject(QStringLiteral("A")));
     ProjectRecord *b = context->insert(newProject(QStringLiteral("B")));
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
     a->setName(QStringLiteral("A2"));
     b->setId(a->id()); // two projects with one id cannot be stored
-    const std::optional<StoreError> error = context->save();
-    QVERIFY(error);
-    QCOMPARE(error->code, StoreError::Code::saveFailed);
+    const Expected<void, StoreError> saved = context->save();
+    QVERIFY(!saved);
+    QCOMPARE(saved.error().code, StoreError::Code::saveFailed);
     QVERIFY(context->hasChanges());
     {
-        auto reader = ModelContext::open(path());
+        auto reader = ModelContext::open(path()).value();
         QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A"));
     }
 
     // The failed transaction is closed: once the conflict is gone the same changes are saved.
     b->setId(QUuid::createUuid());
-    QCOMPARE(context->save(), std::nullopt);
+    QVERIFY(context->save());
     QVERIFY(!context->hasChanges());
-    auto reader = ModelContext::open(path());
+    auto reader = ModelContext::open(path()).value();
     QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("A2"));
 }
 
 void TestRecords::anEmptyFileIsMigrated()
 {
-    auto context = ModelContext::open(path());
+    auto context = ModelContext::open(path()).value();
     QVERIFY(context);
     QCOMPARE(context->schemaVersion(), StoreSchema::currentVersion());
     QCOMPARE(count(*context, QStringLiteral("PRAGMA foreign_keys")), 1);
@@ -649,17 +653,37 @@ void TestRecords::anEmptyFileIsMigrated()
     QCOMPARE(count(*context, QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('ProjectRecord') WHERE \"unique\" = 1")), 1);
 }
 
+void TestRecords::aNewerFileIsRefused_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<StoreError::Code>("code");
+    QTest::newRow("newer") << 99 << StoreError::Code::newerSchema;
+    QTest::newRow("one above the current") << StoreSchema::currentVersion() + 1 << StoreError::Code::newerSchema;
+    QTest::newRow("negative (damaged header)") << -1 << StoreError::Code::damaged;
+    QTest::newRow("most negative") << std::numeric_limits<int>::min() << StoreError::Code::damaged;
+}
+
 void TestRecords::aNewerFileIsRefused()
 {
+    QFETCH(int, version);
+    QFETCH(StoreError::Code, code);
     {
-        auto context = ModelContext::open(path());
+        auto context = ModelContext::open(path()).value();
         QSqlQuery query(QSqlDatabase::database(context->connectionName()));
-        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 99")));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
     }
-    std::optional<StoreError> error;
-    QVERIFY(!ModelContext::open(path(), &error));
-    QVERIFY(error);
-    QCOMPARE(error->code, StoreError::Code::newerSchema);
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const Expected<std::unique_ptr<ModelContext>, StoreError> opened = ModelContext::open(path());
+    QVERIFY(!opened);
+    QCOMPARE(opened.error().code, code);
+    QVERIFY(!opened.error().message().isEmpty());
+    // The refused file is left as it was.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == before);
 }
 
 void TestRecords::treatsAsFirstVersion_data()

@@ -22,6 +22,26 @@ QString otherPrivateKey(const QStringList &arguments)
     return QString::fromLatin1(openssl.readAllStandardOutput());
 }
 
+// A P-256 key whose embedded public point is another key's: both DER forms end with the 65-byte point.
+QString keyWithAnotherKeysPublicHalf()
+{
+    const auto der = [](const QByteArray &pem) {
+        QByteArray base64;
+        for (const QByteArray &line : pem.split('\n')) {
+            if (!line.startsWith("-----"))
+                base64 += line;
+        }
+        return QByteArray::fromBase64(base64);
+    };
+    const QByteArray own = der(Crypto::generateP256PrivateKeyPem());
+    const QByteArray otherPoint = der(Crypto::publicKeyPem(Crypto::generateP256PrivateKeyPem()).value()).right(65);
+    const QByteArray base64 = (own.chopped(65) + otherPoint).toBase64();
+    QByteArray pem = "-----BEGIN PRIVATE KEY-----\n";
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + '\n';
+    return QString::fromLatin1(pem + "-----END PRIVATE KEY-----\n");
+}
+
 } // namespace
 
 class TestCredentials : public QObject
@@ -95,6 +115,9 @@ void TestCredentials::validation_data()
                              << int(ASCCredentials::ValidationError::badPrivateKey) << QString() << QString();
     QTest::newRow("P-384 key") << issuer << keyID << QStringLiteral("P384")
                                << int(ASCCredentials::ValidationError::badPrivateKey) << QString() << QString();
+    QTest::newRow("public half of another key") << issuer << keyID << QStringLiteral("SPLICED")
+                                                << int(ASCCredentials::ValidationError::badPrivateKey) << QString()
+                                                << QString();
     QTest::newRow("certificate-like text") << issuer << keyID
                                            << QStringLiteral("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n")
                                            << int(ASCCredentials::ValidationError::badPrivateKey) << QString() << QString();
@@ -113,6 +136,8 @@ void TestCredentials::validation()
         keyText = otherPrivateKey({"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024"});
     else if (pem == QLatin1String("P384"))
         keyText = otherPrivateKey({"-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-384"});
+    else if (pem == QLatin1String("SPLICED"))
+        keyText = keyWithAnotherKeysPublicHalf();
     if ((pem == QLatin1String("RSA") || pem == QLatin1String("P384")) && keyText.isEmpty())
         QSKIP("The openssl tool is not available to make a key of another kind.");
     const auto credentials = ASCCredentials::validated(issuerID, keyID, keyText);

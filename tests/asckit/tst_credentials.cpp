@@ -63,7 +63,7 @@ private Q_SLOTS:
 
 private:
     QString m_pem;
-    std::shared_ptr<InMemorySecureStore> m_store;
+    std::unique_ptr<InMemorySecureStore> m_store;
 };
 
 void TestCredentials::initTestCase()
@@ -74,8 +74,7 @@ void TestCredentials::initTestCase()
 
 void TestCredentials::init()
 {
-    m_store = std::make_shared<InMemorySecureStore>();
-    SecureStore::setBackend(m_store);
+    m_store = std::make_unique<InMemorySecureStore>();
 }
 
 void TestCredentials::validation_data()
@@ -185,7 +184,7 @@ void TestCredentials::savesCompactJSONWithLabel()
 {
     const auto credentials = ASCCredentials::validated(issuer, keyID, m_pem);
     QVERIFY(credentials);
-    QCOMPARE(ASCKeychain::save(*credentials), std::nullopt);
+    QVERIFY(ASCKeychain::save(*m_store, *credentials));
     const auto item = m_store->item(QStringLiteral("app.velmo.appstoreconnect"), QStringLiteral("team-key"));
     QVERIFY(item);
     QCOMPARE(item->label, std::optional<QString>(QStringLiteral("Velmo · App Store Connect key 2X9R4HXF34")));
@@ -193,16 +192,16 @@ void TestCredentials::savesCompactJSONWithLabel()
     const QJsonObject object = QJsonDocument::fromJson(item->data).object();
     QCOMPARE(object.keys(), (QStringList{"issuerID", "keyID", "pem"}));
     QCOMPARE(object.value("pem").toString(), m_pem);
-    QCOMPARE(ASCKeychain::load(), std::optional<ASCCredentials>(*credentials));
+    QCOMPARE(ASCKeychain::load(*m_store), std::optional<ASCCredentials>(*credentials));
 }
 
 void TestCredentials::secondSaveKeepsFirstLabel()
 {
-    QVERIFY(!ASCKeychain::save(*ASCCredentials::validated(issuer, keyID, m_pem)));
-    QVERIFY(!ASCKeychain::save(*ASCCredentials::validated(issuer, QStringLiteral("ABCDEFGHIJ"), m_pem)));
+    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem)));
+    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, QStringLiteral("ABCDEFGHIJ"), m_pem)));
     const auto item = m_store->item(ASCKeychain::service(), QStringLiteral("team-key"));
     QCOMPARE(item->label, std::optional<QString>(QStringLiteral("Velmo · App Store Connect key 2X9R4HXF34")));
-    QCOMPARE(ASCKeychain::load()->keyID(), QStringLiteral("ABCDEFGHIJ"));
+    QCOMPARE(ASCKeychain::load(*m_store)->keyID(), QStringLiteral("ABCDEFGHIJ"));
 }
 
 void TestCredentials::loadValidatesAndNormalises_data()
@@ -231,8 +230,8 @@ void TestCredentials::loadValidatesAndNormalises()
     QFETCH(bool, loads);
     if (stored.value("pem") == QLatin1String("KEY"))
         stored.insert("pem", m_pem);
-    QVERIFY(!SecureStore::write(QJsonDocument(stored).toJson(), ASCKeychain::service(), QStringLiteral("team-key")));
-    const auto loaded = ASCKeychain::load();
+    QVERIFY(m_store->write(QJsonDocument(stored).toJson(), ASCKeychain::service(), QStringLiteral("team-key")));
+    const auto loaded = ASCKeychain::load(*m_store);
     QCOMPARE(loaded.has_value(), loads);
     if (loads)
         QCOMPARE(loaded->keyID(), keyID);
@@ -242,18 +241,18 @@ void TestCredentials::loadValidatesAndNormalises()
 
 void TestCredentials::deletedCredentialsStayDeleted()
 {
-    QVERIFY(!SecureStore::write("not json", ASCKeychain::service(), QStringLiteral("team-key")));
-    QCOMPARE(ASCKeychain::load(), std::nullopt);
-    QVERIFY(!ASCKeychain::save(*ASCCredentials::validated(issuer, keyID, m_pem)));
-    QVERIFY(ASCKeychain::load());
-    QCOMPARE(ASCKeychain::remove(), std::nullopt);
-    QCOMPARE(ASCKeychain::load(), std::nullopt);
+    QVERIFY(m_store->write("not json", ASCKeychain::service(), QStringLiteral("team-key")));
+    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
+    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem)));
+    QVERIFY(ASCKeychain::load(*m_store));
+    QVERIFY(ASCKeychain::remove(*m_store));
+    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
     QCOMPARE(m_store->count(), 0);
-    QCOMPARE(ASCKeychain::remove(), std::nullopt); // missing counts as removed
+    QVERIFY(ASCKeychain::remove(*m_store)); // missing counts as removed
 
     m_store->setRefusal(-25308);
-    QCOMPARE(ASCKeychain::load(), std::nullopt);
-    QCOMPARE(ASCKeychain::remove()->status, -25308);
+    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
+    QCOMPARE(ASCKeychain::remove(*m_store).error().status, -25308);
 }
 
 QTEST_GUILESS_MAIN(TestCredentials)

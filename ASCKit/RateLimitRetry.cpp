@@ -23,7 +23,7 @@ public:
     [[nodiscard]] bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter)
     {
-        // Queued, so the coroutine goes on (and destroys the notifier) outside the notifier's own event.
+        // Queued, so the coroutine goes on (and destroys the notifier) after the signal's emission.
         m_connection = QObject::connect(
             &m_notifier, &QSocketNotifier::activated, &m_notifier,
             [this, waiter] {

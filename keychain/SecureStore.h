@@ -8,8 +8,8 @@
 #include <optional>
 
 // The application's only place for secrets: generic-password items named by service and account.
-// The application hands its callers a SecretServiceStore (the freedesktop secret service; nothing is
-// ever written to a plain file); tests hand them an InMemorySecureStore.
+// Callers are handed the store they use: the application builds a SecretServiceStore (the freedesktop
+// secret service; nothing is ever written to a plain file), tests an InMemorySecureStore.
 class SecureStore
 {
 public:

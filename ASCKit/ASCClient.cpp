@@ -258,11 +258,10 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
             co_return sent.error();
         const Response &response = sent.value();
         if (response.status >= 200 && response.status <= 299) {
-            QString error;
-            auto document = Document::decode(response.body, &error);
+            auto document = Document::decode(response.body);
             if (!document)
-                co_return ASCError::decoding(decodingDetail(error));
-            co_return std::move(*document);
+                co_return ASCError::decoding(decodingDetail(document.error()));
+            co_return std::move(document).value();
         }
         const bool throttled = response.status == 429;
         const bool serverError = response.status >= 500 && response.status <= 599;
@@ -329,9 +328,11 @@ QCoro::Task<ASCResult<std::optional<Document>>> ASCClient::send(QByteArray metho
         co_return sent.error();
     const Response &response = sent.value();
     if (response.status >= 200 && response.status <= 299) {
-        if (response.body.isEmpty())
+        // A body that is not a JSON:API document gives no document either; the write went through.
+        auto document = Document::decode(response.body);
+        if (!document)
             co_return std::optional<Document>();
-        co_return Document::decode(response.body);
+        co_return std::optional<Document>(std::move(document).value());
     }
     // Writes are never retried: a refusal for the rate is the caller's to wait out.
     if (response.status == 409)

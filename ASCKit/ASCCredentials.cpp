@@ -109,7 +109,7 @@ QString service()
     return QStringLiteral("app.velmo.appstoreconnect");
 }
 
-std::optional<SecureStore::KeychainError> save(const ASCCredentials &credentials)
+Expected<void, SecureStore::KeychainError> save(SecureStore &store, const ASCCredentials &credentials)
 {
     const QJsonObject object{
         {QStringLiteral("issuerID"), credentials.issuerID()},
@@ -117,13 +117,13 @@ std::optional<SecureStore::KeychainError> save(const ASCCredentials &credentials
         {QStringLiteral("pem"), credentials.privateKeyPEM()},
     };
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    return SecureStore::write(bytes, service(), QLatin1String(account),
+    return store.write(bytes, service(), QLatin1String(account),
                               QStringLiteral("Velmo · App Store Connect key ") + credentials.keyID());
 }
 
-std::optional<ASCCredentials> load()
+std::optional<ASCCredentials> load(SecureStore &store)
 {
-    const auto bytes = SecureStore::read(service(), QLatin1String(account), true);
+    const auto bytes = store.read(service(), QLatin1String(account), true);
     if (!bytes)
         return std::nullopt;
     QJsonParseError parseError;
@@ -148,9 +148,9 @@ std::optional<ASCCredentials> load()
     return credentials.value();
 }
 
-std::optional<SecureStore::KeychainError> remove()
+Expected<void, SecureStore::KeychainError> remove(SecureStore &store)
 {
-    return SecureStore::remove(service(), QLatin1String(account));
+    return store.remove(service(), QLatin1String(account));
 }
 
 } // namespace ASCKeychain

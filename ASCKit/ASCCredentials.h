@@ -42,16 +42,16 @@ private:
 
 [[nodiscard]] QString errorDescription(ASCCredentials::ValidationError error);
 
-// The credentials as one keychain item (compact JSON with "issuerID", "keyID" and "pem").
+// The credentials as one item of the store handed in (compact JSON with "issuerID", "keyID" and "pem").
 namespace ASCKeychain {
 
 [[nodiscard]] QString service();
 inline constexpr auto account = "team-key";
 
-[[nodiscard]] std::optional<SecureStore::KeychainError> save(const ASCCredentials &credentials);
+[[nodiscard]] Expected<void, SecureStore::KeychainError> save(SecureStore &store, const ASCCredentials &credentials);
 // The stored value, validated again; nothing when absent, unreadable or no longer valid.
-[[nodiscard]] std::optional<ASCCredentials> load();
+[[nodiscard]] std::optional<ASCCredentials> load(SecureStore &store);
 // A missing item counts as removed.
-[[nodiscard]] std::optional<SecureStore::KeychainError> remove();
+[[nodiscard]] Expected<void, SecureStore::KeychainError> remove(SecureStore &store);
 
 } // namespace ASCKeychain

@@ -2,7 +2,7 @@
 
 #include "ASCCategory.h"
 #include "ASCClient.h"
-#include "StateWording.h"
+#include "ImporterFacts.h"
 
 #include <memory>
 
@@ -168,11 +168,6 @@ std::optional<Importer::Stage> Importer::stageFromRaw(const QString &text)
             return stage;
     }
     return std::nullopt;
-}
-
-QString Importer::stateTitle(const QString &constant)
-{
-    return StateWording::stateTitle(constant);
 }
 
 // Each read is started in a statement of its own and then awaited, so that no temporary of the

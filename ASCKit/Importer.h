@@ -4,7 +4,6 @@
 #include "ASCError.h"
 #include "Clock.h"
 #include "ImportedListing.h"
-#include "ImporterFacts.h"
 #include "JSONAPI.h"
 
 #include <QCoroTask>
@@ -33,22 +32,9 @@ public:
     [[nodiscard]] static std::optional<Stage> stageFromRaw(const QString &text);
     [[nodiscard]] static QList<Stage> allStages();
 
-    // Display words of an App Store Connect constant ("IN_REVIEW" → "In Review").
-    [[nodiscard]] static QString stateTitle(const QString &constant);
-
     [[nodiscard]] QCoro::Task<ASCResult<QList<ImportedListing::App>>> listApps();
     // The whole listing of one app, or the first main-path failure. Stages are reported in order.
     [[nodiscard]] QCoro::Task<ASCResult<ImportedListing>> run(QString appID, Progress progress);
-
-    [[nodiscard]] static std::optional<ImporterFacts::ChosenVersion> chooseVersion(const Document &versions)
-    {
-        return ImporterFacts::chooseVersion(versions);
-    }
-    [[nodiscard]] static QString versionState(const Resource &version) { return ImporterFacts::versionState(version); }
-    [[nodiscard]] static ImportedListing::Screenshot makeScreenshot(const Resource &screenshot)
-    {
-        return ImporterFacts::makeScreenshot(screenshot);
-    }
 
     // Screenshot sets of every localization, at most six reads at once, in localization order;
     // the first failure stops the rest and is the result.

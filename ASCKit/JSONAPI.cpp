@@ -29,38 +29,28 @@ QString typeName(const QJsonValue &value)
     return {};
 }
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 QString mismatch(const QString &where, const QString &expected, const QJsonValue &found)
 {
     return QStringLiteral("Expected %1 at %2 but found %3.").arg(expected, where, typeName(found));
 }
 
-std::optional<Resource::Linkage> decodeLinkage(const QJsonValue &json, const QString &where, QString *error)
+Expected<Resource::Linkage, QString> decodeLinkage(const QJsonValue &json, const QString &where)
 {
-    if (!json.isObject()) {
-        setError(error, mismatch(where, QStringLiteral("an object"), json));
-        return std::nullopt;
-    }
+    if (!json.isObject())
+        return mismatch(where, QStringLiteral("an object"), json);
     const QJsonObject object = json.toObject();
     for (const char *key : {"type", "id"}) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isString()) {
-            setError(error, value.isUndefined()
-                                ? QStringLiteral("No value for \"%1\" at %2.").arg(QLatin1String(key), where)
-                                : mismatch(where + QLatin1Char('.') + QLatin1String(key), QStringLiteral("a string"), value));
-            return std::nullopt;
+            return value.isUndefined()
+                       ? QStringLiteral("No value for \"%1\" at %2.").arg(QLatin1String(key), where)
+                       : mismatch(where + QLatin1Char('.') + QLatin1String(key), QStringLiteral("a string"), value);
         }
     }
     return Resource::Linkage{object.value(QLatin1String("type")).toString(), object.value(QLatin1String("id")).toString()};
 }
 
-std::optional<Resource::RelationshipData> decodeRelationshipData(const QJsonValue &json, const QString &where,
-                                                                 QString *error)
+Expected<Resource::RelationshipData, QString> decodeRelationshipData(const QJsonValue &json, const QString &where)
 {
     // A list first, then one linkage; the second attempt's error is the one reported.
     if (json.isArray()) {
@@ -68,7 +58,7 @@ std::optional<Resource::RelationshipData> decodeRelationshipData(const QJsonValu
         bool ok = true;
         const QJsonArray array = json.toArray();
         for (qsizetype i = 0; i < array.size(); ++i) {
-            auto linkage = decodeLinkage(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), nullptr);
+            auto linkage = decodeLinkage(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i));
             if (!linkage) {
                 ok = false;
                 break;
@@ -78,18 +68,18 @@ std::optional<Resource::RelationshipData> decodeRelationshipData(const QJsonValu
         if (ok)
             return Resource::RelationshipData::many(linkages);
     }
-    auto linkage = decodeLinkage(json, where, error);
+    auto linkage = decodeLinkage(json, where);
     if (!linkage)
-        return std::nullopt;
+        return linkage.error();
     return Resource::RelationshipData::one(*linkage);
 }
 
-std::optional<Resource> decodeResource(const QJsonValue &json, const QString &where, QString *error)
+Expected<Resource, QString> decodeResource(const QJsonValue &json, const QString &where)
 {
     // A resource is identified as a linkage is: an object with the strings "type" and "id".
-    const auto identity = decodeLinkage(json, where, error);
+    const auto identity = decodeLinkage(json, where);
     if (!identity)
-        return std::nullopt;
+        return identity.error();
     const QJsonObject object = json.toObject();
     Resource resource;
     resource.type = identity->type;
@@ -97,10 +87,8 @@ std::optional<Resource> decodeResource(const QJsonValue &json, const QString &wh
 
     const QJsonValue attributes = object.value(QLatin1String("attributes"));
     if (!attributes.isUndefined() && !attributes.isNull()) {
-        if (!attributes.isObject()) {
-            setError(error, mismatch(where + QStringLiteral(".attributes"), QStringLiteral("an object"), attributes));
-            return std::nullopt;
-        }
+        if (!attributes.isObject())
+            return mismatch(where + QStringLiteral(".attributes"), QStringLiteral("an object"), attributes);
         QMap<QString, JSONValue> map;
         const QJsonObject attributeObject = attributes.toObject();
         for (auto it = attributeObject.begin(); it != attributeObject.end(); ++it)
@@ -110,24 +98,20 @@ std::optional<Resource> decodeResource(const QJsonValue &json, const QString &wh
 
     const QJsonValue relationships = object.value(QLatin1String("relationships"));
     if (!relationships.isUndefined() && !relationships.isNull()) {
-        if (!relationships.isObject()) {
-            setError(error, mismatch(where + QStringLiteral(".relationships"), QStringLiteral("an object"), relationships));
-            return std::nullopt;
-        }
+        if (!relationships.isObject())
+            return mismatch(where + QStringLiteral(".relationships"), QStringLiteral("an object"), relationships);
         QMap<QString, Resource::Relationship> map;
         const QJsonObject relationshipObject = relationships.toObject();
         for (auto it = relationshipObject.begin(); it != relationshipObject.end(); ++it) {
             const QString path = where + QStringLiteral(".relationships.") + it.key();
-            if (!it.value().isObject()) {
-                setError(error, mismatch(path, QStringLiteral("an object"), it.value()));
-                return std::nullopt;
-            }
+            if (!it.value().isObject())
+                return mismatch(path, QStringLiteral("an object"), it.value());
             Resource::Relationship relationship;
             const QJsonValue data = it.value().toObject().value(QLatin1String("data"));
             if (!data.isUndefined() && !data.isNull()) {
-                auto decoded = decodeRelationshipData(data, path + QStringLiteral(".data"), error);
+                auto decoded = decodeRelationshipData(data, path + QStringLiteral(".data"));
                 if (!decoded)
-                    return std::nullopt;
+                    return decoded.error();
                 relationship.data = *decoded;
             }
             map.insert(it.key(), relationship);
@@ -137,37 +121,32 @@ std::optional<Resource> decodeResource(const QJsonValue &json, const QString &wh
     return resource;
 }
 
-std::optional<QList<Resource>> decodeResourceList(const QJsonValue &json, const QString &where, QString *error)
+Expected<QList<Resource>, QString> decodeResourceList(const QJsonValue &json, const QString &where)
 {
-    if (!json.isArray()) {
-        setError(error, mismatch(where, QStringLiteral("an array"), json));
-        return std::nullopt;
-    }
+    if (!json.isArray())
+        return mismatch(where, QStringLiteral("an array"), json);
     QList<Resource> list;
     const QJsonArray array = json.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
-        auto resource = decodeResource(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), error);
+        auto resource = decodeResource(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i));
         if (!resource)
-            return std::nullopt;
+            return resource.error();
         list.append(*resource);
     }
     return list;
 }
 
-std::optional<QJsonObject> parseObject(const QByteArray &body, QString *error)
+Expected<QJsonObject, QString> parseObject(const QByteArray &body)
 {
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        setError(error, QStringLiteral("The data isn't valid JSON: %1 at offset %2.")
-                            .arg(parseError.errorString())
-                            .arg(parseError.offset));
-        return std::nullopt;
+        return QStringLiteral("The data isn't valid JSON: %1 at offset %2.")
+            .arg(parseError.errorString())
+            .arg(parseError.offset);
     }
-    if (!json.isObject()) {
-        setError(error, QStringLiteral("Expected an object at the top level but found an array."));
-        return std::nullopt;
-    }
+    if (!json.isObject())
+        return QStringLiteral("Expected an object at the top level but found an array.");
     return json.object();
 }
 
@@ -390,9 +369,9 @@ QList<Resource::Linkage> Resource::linkages(const QString &relationship) const
     return it->data->linkages;
 }
 
-std::optional<Resource> Resource::fromJson(const QJsonValue &json, QString *error)
+Expected<Resource, QString> Resource::fromJson(const QJsonValue &json)
 {
-    return decodeResource(json, QStringLiteral("resource"), error);
+    return decodeResource(json, QStringLiteral("resource"));
 }
 
 QJsonObject Resource::toJson() const
@@ -430,31 +409,29 @@ QList<Resource> Document::related(const Resource &resource, const QString &relat
     return out;
 }
 
-std::optional<Document> Document::decode(const QByteArray &body, QString *error)
+Expected<Document, QString> Document::decode(const QByteArray &body)
 {
-    const auto object = parseObject(body, error);
+    const auto object = parseObject(body);
     if (!object)
-        return std::nullopt;
+        return object.error();
 
     Document document;
     const QJsonValue data = object->value(QLatin1String("data"));
-    if (data.isUndefined()) {
-        setError(error, QStringLiteral("No value for \"data\"."));
-        return std::nullopt;
-    }
+    if (data.isUndefined())
+        return QStringLiteral("No value for \"data\".");
     // A list first; when that fails, one resource, whose error is the one reported.
-    if (auto list = decodeResourceList(data, QStringLiteral("data"), nullptr)) {
-        document.data = *list;
+    if (auto list = decodeResourceList(data, QStringLiteral("data"))) {
+        document.data = std::move(list).value();
     } else {
-        auto one = decodeResource(data, QStringLiteral("data"), error);
+        auto one = decodeResource(data, QStringLiteral("data"));
         if (!one)
-            return std::nullopt;
-        document.data = {*one};
+            return one.error();
+        document.data = {std::move(one).value()};
     }
 
     const QJsonValue included = object->value(QLatin1String("included"));
-    if (auto list = decodeResourceList(included, QStringLiteral("included"), nullptr))
-        document.included = *list;
+    if (auto list = decodeResourceList(included, QStringLiteral("included")))
+        document.included = std::move(list).value();
 
     const QJsonValue links = object->value(QLatin1String("links"));
     if (links.isObject()) {
@@ -518,7 +495,7 @@ QString ErrorDocument::summary() const
 
 std::optional<ErrorDocument> ErrorDocument::decode(const QByteArray &body)
 {
-    const auto object = parseObject(body, nullptr);
+    const auto object = parseObject(body);
     if (!object)
         return std::nullopt;
     const QJsonValue errors = object->value(QLatin1String("errors"));

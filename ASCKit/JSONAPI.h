@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Expected.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -87,8 +89,8 @@ public:
     // The relationship's linkages; empty when it has no data or does not exist.
     [[nodiscard]] QList<Linkage> linkages(const QString &relationship) const;
 
-    // Strict decoding; `error` receives a short description of what is wrong.
-    [[nodiscard]] static std::optional<Resource> fromJson(const QJsonValue &json, QString *error = nullptr);
+    // Strict decoding; the error is a short description of what is wrong.
+    [[nodiscard]] static Expected<Resource, QString> fromJson(const QJsonValue &json);
     [[nodiscard]] QJsonObject toJson() const;
 };
 
@@ -103,7 +105,7 @@ public:
     [[nodiscard]] QList<Resource> related(const Resource &resource, const QString &relationship) const;
 
     // Fails when "data" is neither a resource nor a list of well-formed resources.
-    [[nodiscard]] static std::optional<Document> decode(const QByteArray &body, QString *error = nullptr);
+    [[nodiscard]] static Expected<Document, QString> decode(const QByteArray &body);
 };
 
 class ErrorDocument

@@ -1,15 +1,46 @@
 #include "RateLimitRetry.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <chrono>
 #include <cmath>
+#include <coroutine>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
+
+namespace {
+
+// Resumes the waiting coroutine on the notifier's first activation. A plain lambda that takes no
+// arguments: QCoro's signal awaiter would bind a reference to the signal's null private tag.
+class Activation
+{
+public:
+    explicit Activation(QSocketNotifier &notifier) : m_notifier(notifier) {}
+
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        // Queued, so the coroutine goes on (and destroys the notifier) after the signal's emission.
+        m_connection = QObject::connect(
+            &m_notifier, &QSocketNotifier::activated, &m_notifier,
+            [this, waiter] {
+                QObject::disconnect(m_connection);
+                m_notifier.setEnabled(false);
+                waiter.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QSocketNotifier &m_notifier;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
 
 QCoro::Task<> ContinuousSleeper::sleep(double seconds)
 {
@@ -32,7 +63,7 @@ QCoro::Task<> ContinuousSleeper::sleep(double seconds)
         when.it_value.tv_nsec = 1;
     if (::timerfd_settime(fd, 0, &when, nullptr) == 0) {
         QSocketNotifier notifier(qintptr(fd), QSocketNotifier::Read);
-        co_await qCoro(&notifier, &QSocketNotifier::activated);
+        co_await Activation(notifier);
     }
     ::close(fd);
 }

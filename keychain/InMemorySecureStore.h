@@ -7,7 +7,7 @@
 #include <QPair>
 
 // A keychain in memory, with the same add-or-update rule as the real one. For tests.
-class InMemorySecureStore final : public SecureStore::Backend
+class InMemorySecureStore final : public SecureStore
 {
 public:
     struct Item {
@@ -15,12 +15,11 @@ public:
         std::optional<QString> label;
     };
 
-    [[nodiscard]] std::optional<SecureStore::KeychainError> write(const QByteArray &data, const QString &service,
-                                                                  const QString &account,
-                                                                  const std::optional<QString> &label) override;
-    [[nodiscard]] SecureStore::ReadResult lookup(const QString &service, const QString &account) override;
-    [[nodiscard]] std::optional<SecureStore::KeychainError> remove(const QString &service,
-                                                                   const QString &account) override;
+    [[nodiscard]] Expected<void, KeychainError> write(const QByteArray &data, const QString &service,
+                                                    const QString &account,
+                                                    const std::optional<QString> &label = std::nullopt) override;
+    [[nodiscard]] ReadResult lookup(const QString &service, const QString &account) override;
+    [[nodiscard]] Expected<void, KeychainError> remove(const QString &service, const QString &account) override;
 
     [[nodiscard]] std::optional<Item> item(const QString &service, const QString &account) const;
     [[nodiscard]] int count() const;

@@ -18,6 +18,7 @@ struct Deleter {
 };
 using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
 using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using KeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
 using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
 using CipherCtxPtr = std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
 using SigPtr = std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG, ECDSA_SIG_free>>;
@@ -47,13 +48,21 @@ bool isP256(EVP_PKEY *key)
     return QByteArray(group, int(length)) == "prime256v1";
 }
 
+// A key file carries its public point beside the private scalar and the decoder takes both as
+// written: a file whose halves disagree is damaged, and App Store Connect refuses what it signs.
+bool isMatchingPair(EVP_PKEY *key)
+{
+    KeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    return ctx && EVP_PKEY_pairwise_check(ctx.get()) == 1;
+}
+
 KeyPtr readPrivateKey(const QByteArray &pem)
 {
     BioPtr bio = memoryBio(pem);
     if (!bio)
         return {};
     KeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr));
-    if (!isP256(key.get()))
+    if (!isP256(key.get()) || !isMatchingPair(key.get()))
         return {};
     return key;
 }
@@ -233,11 +242,6 @@ std::optional<QByteArray> openAESGCM(const QByteArray &key, const QByteArray &co
     if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &finalWritten) != 1)
         return std::nullopt;
     return plain;
-}
-
-QByteArray sha256(const QByteArray &data)
-{
-    return digest(EVP_sha256(), data);
 }
 
 QString sha256Hex(const QByteArray &data)

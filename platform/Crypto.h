@@ -16,7 +16,7 @@ namespace Crypto {
 // Checks a raw 64-byte R‖S signature with a public or private P-256 key in PEM form.
 [[nodiscard]] bool verifyES256(const QByteArray &keyPem, const QByteArray &message, const QByteArray &signature);
 
-// True when the text is a PEM private key on the P-256 curve.
+// True when the text is a PEM private key on the P-256 curve whose public point belongs to it.
 [[nodiscard]] bool isP256PrivateKey(const QByteArray &privateKeyPem);
 
 // A fresh P-256 key as PKCS#8 PEM, and the public half of a private key as PEM (for test peers).
@@ -33,7 +33,6 @@ namespace Crypto {
 // Lower-case hex digests.
 [[nodiscard]] QString sha256Hex(const QByteArray &data);
 [[nodiscard]] QString md5Hex(const QByteArray &data);
-[[nodiscard]] QByteArray sha256(const QByteArray &data);
 
 // Bytes from the operating system's secure generator.
 [[nodiscard]] QByteArray randomBytes(int count);

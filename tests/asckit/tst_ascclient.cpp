@@ -730,7 +730,7 @@ void TestASCClient::rateLimitRetrySchedule()
         co_return {};
     };
     const auto result = QCoro::waitFor(retryingOnRateLimit<QString>(operation, QStringLiteral("FRA"), *m_sleeper));
-    QCOMPARE(result.value_or(QString()), sentence);
+    QCOMPARE(result ? QString() : result.error(), sentence);
     QCOMPARE(m_sleeper->waits(), waits);
     QCOMPARE(runs, succeedsAfter ? int(failures.size()) + 1 : int(failures.size()));
     QCOMPARE(seen, QStringList(runs, QStringLiteral("FRA")));
@@ -753,7 +753,7 @@ void TestASCClient::continuousSleeperWaits()
     std::function<QCoro::Task<ASCResult<void>>(QString)> operation = [](QString) -> QCoro::Task<ASCResult<void>> {
         co_return {};
     };
-    QCOMPARE(QCoro::waitFor(retryingOnRateLimit<QString>(operation, QStringLiteral("FRA"))), std::nullopt);
+    QVERIFY(QCoro::waitFor(retryingOnRateLimit<QString>(operation, QStringLiteral("FRA"))));
 }
 
 QTEST_GUILESS_MAIN(TestASCClient)

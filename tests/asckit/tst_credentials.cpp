@@ -22,6 +22,26 @@ QString otherPrivateKey(const QStringList &arguments)
     return QString::fromLatin1(openssl.readAllStandardOutput());
 }
 
+// A P-256 key whose embedded public point is another key's: both DER forms end with the 65-byte point.
+QString keyWithAnotherKeysPublicHalf()
+{
+    const auto der = [](const QByteArray &pem) {
+        QByteArray base64;
+        for (const QByteArray &line : pem.split('\n')) {
+            if (!line.startsWith("-----"))
+                base64 += line;
+        }
+        return QByteArray::fromBase64(base64);
+    };
+    const QByteArray own = der(Crypto::generateP256PrivateKeyPem());
+    const QByteArray otherPoint = der(Crypto::publicKeyPem(Crypto::generateP256PrivateKeyPem()).value()).right(65);
+    const QByteArray base64 = (own.chopped(65) + otherPoint).toBase64();
+    QByteArray pem = "-----BEGIN PRIVATE KEY-----\n";
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + '\n';
+    return QString::fromLatin1(pem + "-----END PRIVATE KEY-----\n");
+}
+
 } // namespace
 
 class TestCredentials : public QObject
@@ -43,7 +63,7 @@ private Q_SLOTS:
 
 private:
     QString m_pem;
-    std::shared_ptr<InMemorySecureStore> m_store;
+    std::unique_ptr<InMemorySecureStore> m_store;
 };
 
 void TestCredentials::initTestCase()
@@ -54,8 +74,7 @@ void TestCredentials::initTestCase()
 
 void TestCredentials::init()
 {
-    m_store = std::make_shared<InMemorySecureStore>();
-    SecureStore::setBackend(m_store);
+    m_store = std::make_unique<InMemorySecureStore>();
 }
 
 void TestCredentials::validation_data()
@@ -95,6 +114,9 @@ void TestCredentials::validation_data()
                              << int(ASCCredentials::ValidationError::badPrivateKey) << QString() << QString();
     QTest::newRow("P-384 key") << issuer << keyID << QStringLiteral("P384")
                                << int(ASCCredentials::ValidationError::badPrivateKey) << QString() << QString();
+    QTest::newRow("public half of another key") << issuer << keyID << QStringLiteral("SPLICED")
+                                                << int(ASCCredentials::ValidationError::badPrivateKey) << QString()
+                                                << QString();
     QTest::newRow("certificate-like text") << issuer << keyID
                                            << QStringLiteral("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n")
                                            << int(ASCCredentials::ValidationError::badPrivateKey) << QString() << QString();
@@ -113,6 +135,8 @@ void TestCredentials::validation()
         keyText = otherPrivateKey({"-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024"});
     else if (pem == QLatin1String("P384"))
         keyText = otherPrivateKey({"-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-384"});
+    else if (pem == QLatin1String("SPLICED"))
+        keyText = keyWithAnotherKeysPublicHalf();
     if ((pem == QLatin1String("RSA") || pem == QLatin1String("P384")) && keyText.isEmpty())
         QSKIP("The openssl tool is not available to make a key of another kind.");
     const auto credentials = ASCCredentials::validated(issuerID, keyID, keyText);
@@ -160,7 +184,7 @@ void TestCredentials::savesCompactJSONWithLabel()
 {
     const auto credentials = ASCCredentials::validated(issuer, keyID, m_pem);
     QVERIFY(credentials);
-    QCOMPARE(ASCKeychain::save(*credentials), std::nullopt);
+    QVERIFY(ASCKeychain::save(*m_store, *credentials));
     const auto item = m_store->item(QStringLiteral("app.velmo.appstoreconnect"), QStringLiteral("team-key"));
     QVERIFY(item);
     QCOMPARE(item->label, std::optional<QString>(QStringLiteral("Velmo · App Store Connect key 2X9R4HXF34")));
@@ -168,16 +192,16 @@ void TestCredentials::savesCompactJSONWithLabel()
     const QJsonObject object = QJsonDocument::fromJson(item->data).object();
     QCOMPARE(object.keys(), (QStringList{"issuerID", "keyID", "pem"}));
     QCOMPARE(object.value("pem").toString(), m_pem);
-    QCOMPARE(ASCKeychain::load(), std::optional<ASCCredentials>(*credentials));
+    QCOMPARE(ASCKeychain::load(*m_store), std::optional<ASCCredentials>(*credentials));
 }
 
 void TestCredentials::secondSaveKeepsFirstLabel()
 {
-    QVERIFY(!ASCKeychain::save(*ASCCredentials::validated(issuer, keyID, m_pem)));
-    QVERIFY(!ASCKeychain::save(*ASCCredentials::validated(issuer, QStringLiteral("ABCDEFGHIJ"), m_pem)));
+    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem)));
+    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, QStringLiteral("ABCDEFGHIJ"), m_pem)));
     const auto item = m_store->item(ASCKeychain::service(), QStringLiteral("team-key"));
     QCOMPARE(item->label, std::optional<QString>(QStringLiteral("Velmo · App Store Connect key 2X9R4HXF34")));
-    QCOMPARE(ASCKeychain::load()->keyID(), QStringLiteral("ABCDEFGHIJ"));
+    QCOMPARE(ASCKeychain::load(*m_store)->keyID(), QStringLiteral("ABCDEFGHIJ"));
 }
 
 void TestCredentials::loadValidatesAndNormalises_data()
@@ -206,8 +230,8 @@ void TestCredentials::loadValidatesAndNormalises()
     QFETCH(bool, loads);
     if (stored.value("pem") == QLatin1String("KEY"))
         stored.insert("pem", m_pem);
-    QVERIFY(!SecureStore::write(QJsonDocument(stored).toJson(), ASCKeychain::service(), QStringLiteral("team-key")));
-    const auto loaded = ASCKeychain::load();
+    QVERIFY(m_store->write(QJsonDocument(stored).toJson(), ASCKeychain::service(), QStringLiteral("team-key")));
+    const auto loaded = ASCKeychain::load(*m_store);
     QCOMPARE(loaded.has_value(), loads);
     if (loads)
         QCOMPARE(loaded->keyID(), keyID);
@@ -217,18 +241,18 @@ void TestCredentials::loadValidatesAndNormalises()
 
 void TestCredentials::deletedCredentialsStayDeleted()
 {
-    QVERIFY(!SecureStore::write("not json", ASCKeychain::service(), QStringLiteral("team-key")));
-    QCOMPARE(ASCKeychain::load(), std::nullopt);
-    QVERIFY(!ASCKeychain::save(*ASCCredentials::validated(issuer, keyID, m_pem)));
-    QVERIFY(ASCKeychain::load());
-    QCOMPARE(ASCKeychain::remove(), std::nullopt);
-    QCOMPARE(ASCKeychain::load(), std::nullopt);
+    QVERIFY(m_store->write("not json", ASCKeychain::service(), QStringLiteral("team-key")));
+    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
+    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem)));
+    QVERIFY(ASCKeychain::load(*m_store));
+    QVERIFY(ASCKeychain::remove(*m_store));
+    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
     QCOMPARE(m_store->count(), 0);
-    QCOMPARE(ASCKeychain::remove(), std::nullopt); // missing counts as removed
+    QVERIFY(ASCKeychain::remove(*m_store)); // missing counts as removed
 
     m_store->setRefusal(-25308);
-    QCOMPARE(ASCKeychain::load(), std::nullopt);
-    QCOMPARE(ASCKeychain::remove()->status, -25308);
+    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
+    QCOMPARE(ASCKeychain::remove(*m_store).error().status, -25308);
 }
 
 QTEST_GUILESS_MAIN(TestCredentials)

@@ -2,6 +2,7 @@
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "Importer.h"
+#include "ImporterFacts.h"
 #include "LoopbackServer.h"
 
 #include <QNetworkAccessManager>

@@ -10,11 +10,12 @@ namespace {
 
 Document decoded(const QByteArray &body)
 {
-    QString error;
-    const auto document = Document::decode(body, &error);
-    if (!document)
-        qWarning() << "decoding failed:" << error;
-    return document.value_or(Document{});
+    const auto document = Document::decode(body);
+    if (!document) {
+        qWarning() << "decoding failed:" << document.error();
+        return {};
+    }
+    return document.value();
 }
 
 Resource resourceWith(const QByteArray &attributesJson)
@@ -68,13 +69,12 @@ void TestJSONAPI::documentShapes()
 {
     QFETCH(QByteArray, body);
     QFETCH(int, count);
-    QString error;
-    const auto document = Document::decode(body, &error);
+    const auto document = Document::decode(body);
     if (count < 0) {
         QVERIFY(!document);
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!document.error().isEmpty());
     } else {
-        QVERIFY2(document, qPrintable(error));
+        QVERIFY2(document, qPrintable(document ? QString() : document.error()));
         QCOMPARE(document->data.size(), count);
     }
 }
@@ -101,9 +101,8 @@ void TestJSONAPI::includedAndLinksNeverFailTheDocument()
     QFETCH(int, included);
     QFETCH(QString, next);
     const QByteArray body = R"({"data":[],)" + rest + "}";
-    QString error;
-    const auto document = Document::decode(body, &error);
-    QVERIFY2(document, qPrintable(error));
+    const auto document = Document::decode(body);
+    QVERIFY2(document, qPrintable(document ? QString() : document.error()));
     QCOMPARE(document->included.size(), included);
     QCOMPARE(document->next.value_or(QUrl()).toString(), next);
 }

@@ -1,5 +1,5 @@
 #include "InMemorySecureStore.h"
-#include "SecureStore.h"
+#include "SecretServiceStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -60,37 +60,32 @@ private Q_SLOTS:
 
 void TestSecureStore::inMemoryAddOrUpdate()
 {
-    auto store = std::make_shared<InMemorySecureStore>();
-    SecureStore::setBackend(store);
+    InMemorySecureStore store;
     const QString service = QStringLiteral("app.velmo.test");
-    QCOMPARE(SecureStore::read(service, QStringLiteral("a"), true), std::nullopt);
-    QCOMPARE(SecureStore::lookup(service, QStringLiteral("a")).outcome, SecureStore::ReadResult::Outcome::missing);
-    QCOMPARE(SecureStore::remove(service, QStringLiteral("a")), std::nullopt);
+    QCOMPARE(store.read(service, QStringLiteral("a"), true), std::nullopt);
+    QCOMPARE(store.lookup(service, QStringLiteral("a")).outcome, SecureStore::ReadResult::Outcome::missing);
+    QVERIFY(store.remove(service, QStringLiteral("a")));
 
-    QCOMPARE(SecureStore::write("one", service, QStringLiteral("a"), QStringLiteral("first")), std::nullopt);
-    QCOMPARE(SecureStore::write("two", service, QStringLiteral("a"), QStringLiteral("second")), std::nullopt);
-    QCOMPARE(store->item(service, QStringLiteral("a"))->label, std::optional<QString>(QStringLiteral("first")));
-    QCOMPARE(SecureStore::read(service, QStringLiteral("a"), false), std::optional<QByteArray>("two"));
-    QCOMPARE(SecureStore::read(service, QStringLiteral("b"), false), std::nullopt);
-    QCOMPARE(SecureStore::read(QStringLiteral("other"), QStringLiteral("a"), false), std::nullopt);
+    QVERIFY(store.write("one", service, QStringLiteral("a"), QStringLiteral("first")));
+    QVERIFY(store.write("two", service, QStringLiteral("a"), QStringLiteral("second")));
+    QCOMPARE(store.item(service, QStringLiteral("a"))->label, std::optional<QString>(QStringLiteral("first")));
+    QCOMPARE(store.read(service, QStringLiteral("a"), false), std::optional<QByteArray>("two"));
+    QCOMPARE(store.read(service, QStringLiteral("b"), false), std::nullopt);
+    QCOMPARE(store.read(QStringLiteral("other"), QStringLiteral("a"), false), std::nullopt);
 
-    QCOMPARE(SecureStore::remove(service, QStringLiteral("a")), std::nullopt);
-    QCOMPARE(SecureStore::read(service, QStringLiteral("a"), true), std::nullopt);
-    SecureStore::setBackend(nullptr);
+    QVERIFY(store.remove(service, QStringLiteral("a")));
+    QCOMPARE(store.read(service, QStringLiteral("a"), true), std::nullopt);
 }
 
 void TestSecureStore::inMemoryRefusal()
 {
-    auto store = std::make_shared<InMemorySecureStore>();
-    SecureStore::setBackend(store);
-    QVERIFY(!SecureStore::write("x", QStringLiteral("s"), QStringLiteral("a")));
-    store->setRefusal(-25308);
-    QCOMPARE(SecureStore::lookup(QStringLiteral("s"), QStringLiteral("a")).outcome,
-             SecureStore::ReadResult::Outcome::refused);
-    QCOMPARE(SecureStore::read(QStringLiteral("s"), QStringLiteral("a"), true), std::nullopt);
-    QCOMPARE(SecureStore::write("y", QStringLiteral("s"), QStringLiteral("a"))->status, -25308);
-    QCOMPARE(SecureStore::remove(QStringLiteral("s"), QStringLiteral("a"))->status, -25308);
-    SecureStore::setBackend(nullptr);
+    InMemorySecureStore store;
+    QVERIFY(store.write("x", QStringLiteral("s"), QStringLiteral("a")));
+    store.setRefusal(-25308);
+    QCOMPARE(store.lookup(QStringLiteral("s"), QStringLiteral("a")).outcome, SecureStore::ReadResult::Outcome::refused);
+    QCOMPARE(store.read(QStringLiteral("s"), QStringLiteral("a"), true), std::nullopt);
+    QCOMPARE(store.write("y", QStringLiteral("s"), QStringLiteral("a")).error().status, -25308);
+    QCOMPARE(store.remove(QStringLiteral("s"), QStringLiteral("a")).error().status, -25308);
 }
 
 void TestSecureStore::secretService()
@@ -98,26 +93,26 @@ void TestSecureStore::secretService()
     if (!secretServiceAnswers())
         QSKIP("No secret service answers on the session bus; scripts/test starts one (dbus-run-session and an "
               "unlocked gnome-keyring).");
-    SecureStore::setBackend(nullptr);
+    SecretServiceStore store;
 
     // A service of its own per run, so a second run never sees the first one's items.
     const QString service = QStringLiteral("app.velmo.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString account = QStringLiteral("team-key");
     const QByteArray secret = "secret-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + QByteArray("\0\xff\n", 3);
 
-    QCOMPARE(SecureStore::lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
-    QCOMPARE(SecureStore::remove(service, account), std::nullopt);
+    QCOMPARE(store.lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
+    QVERIFY(store.remove(service, account));
 
-    const auto written = SecureStore::write(secret, service, account, QStringLiteral("Velmo test item"));
-    QVERIFY2(!written, qPrintable(written ? written->message : QString()));
-    const auto found = SecureStore::lookup(service, account);
+    const auto written = store.write(secret, service, account, QStringLiteral("Velmo test item"));
+    QVERIFY2(written, qPrintable(written ? QString() : written.error().message));
+    const auto found = store.lookup(service, account);
     QCOMPARE(found.outcome, SecureStore::ReadResult::Outcome::found);
     QCOMPARE(found.data, secret);
 
     // A second write replaces the bytes of the one item.
-    QVERIFY(!SecureStore::write("replaced", service, account));
-    QCOMPARE(SecureStore::read(service, account, true), std::optional<QByteArray>("replaced"));
-    QCOMPARE(SecureStore::read(service, QStringLiteral("other"), true), std::nullopt);
+    QVERIFY(store.write("replaced", service, account));
+    QCOMPARE(store.read(service, account, true), std::optional<QByteArray>("replaced"));
+    QCOMPARE(store.read(service, QStringLiteral("other"), true), std::nullopt);
 
     // Nothing in the clear in the configuration or data folders (no plain-file fallback).
     const QByteArray needle = secret.left(20);
@@ -127,9 +122,9 @@ void TestSecureStore::secretService()
             QVERIFY2(!anyFileContains(folder, needle), qPrintable(folder));
     }
 
-    QCOMPARE(SecureStore::remove(service, account), std::nullopt);
-    QCOMPARE(SecureStore::lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
-    QCOMPARE(SecureStore::read(service, account, true), std::nullopt);
+    QVERIFY(store.remove(service, account));
+    QCOMPARE(store.lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
+    QCOMPARE(store.read(service, account, true), std::nullopt);
 
     // An item another writer stored as text under the same name is the same item: it goes too.
     {
@@ -144,9 +139,9 @@ void TestSecureStore::secretService()
         loop.exec();
         QCOMPARE(job.error(), QKeychain::NoError);
     }
-    QCOMPARE(SecureStore::read(service, account, true), std::optional<QByteArray>("as text"));
-    QCOMPARE(SecureStore::remove(service, account), std::nullopt);
-    QCOMPARE(SecureStore::lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
+    QCOMPARE(store.read(service, account, true), std::optional<QByteArray>("as text"));
+    QVERIFY(store.remove(service, account));
+    QCOMPARE(store.lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

@@ -2,6 +2,32 @@
 
 #include <QTest>
 
+namespace {
+
+QByteArray derOf(const QByteArray &pem)
+{
+    QByteArray base64;
+    for (const QByteArray &line : pem.split('\n')) {
+        if (!line.startsWith("-----"))
+            base64 += line;
+    }
+    return QByteArray::fromBase64(base64);
+}
+
+QByteArray privateKeyPem(const QByteArray &der)
+{
+    QByteArray pem = "-----BEGIN PRIVATE KEY-----\n";
+    const QByteArray base64 = der.toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + '\n';
+    return pem + "-----END PRIVATE KEY-----\n";
+}
+
+// The uncompressed public point closes both the PKCS#8 and the public-key DER.
+constexpr qsizetype pointSize = 65;
+
+} // namespace
+
 class TestCrypto : public QObject
 {
     Q_OBJECT
@@ -9,6 +35,7 @@ private Q_SLOTS:
     void es256SignaturesAreRawAndVerify();
     void es256RefusesWrongKeys_data();
     void es256RefusesWrongKeys();
+    void keyWithAnotherKeysPublicHalfIsRefused();
     void aesGCMRoundTrips();
     void aesGCMRejectsChangedData_data();
     void aesGCMRejectsChangedData();
@@ -48,6 +75,21 @@ void TestCrypto::es256RefusesWrongKeys()
     QFETCH(QByteArray, pem);
     QVERIFY(!Crypto::signES256(pem, "message"));
     QVERIFY(!Crypto::isP256PrivateKey(pem));
+}
+
+void TestCrypto::keyWithAnotherKeysPublicHalfIsRefused()
+{
+    const QByteArray key = Crypto::generateP256PrivateKeyPem();
+    const QByteArray der = derOf(key);
+    QCOMPARE(der.right(pointSize), derOf(Crypto::publicKeyPem(key).value()).right(pointSize));
+    const QByteArray otherPoint = derOf(Crypto::publicKeyPem(Crypto::generateP256PrivateKeyPem()).value()).right(pointSize);
+
+    // Re-encoded as it was, the key still signs; with the other point it is refused everywhere.
+    QVERIFY(Crypto::isP256PrivateKey(privateKeyPem(der)));
+    const QByteArray spliced = privateKeyPem(der.chopped(pointSize) + otherPoint);
+    QVERIFY(!Crypto::isP256PrivateKey(spliced));
+    QVERIFY(!Crypto::signES256(spliced, "message"));
+    QVERIFY(!Crypto::publicKeyPem(spliced));
 }
 
 void TestCrypto::aesGCMRoundTrips()

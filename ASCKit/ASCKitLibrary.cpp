@@ -1,2 +1,0 @@
-// The App Store Connect client.
-// The library starts here; its classes arrive with their own files.

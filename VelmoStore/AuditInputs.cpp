@@ -4,6 +4,7 @@
 #include "KeywordGaps.h"
 #include "LocaleRecord.h"
 #include "LowercasedWords.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectScanStandIn.h"
 #include "ProjectStore.h"

@@ -5,7 +5,6 @@
 #include "ListingHistory.h"
 #include "ListingSnapshot.h"
 #include "PendingChange.h"
-#include "PendingChangeList.h"
 #include "StagedWrite.h"
 #include "StoredAuditValues.h"
 #include "StoreError.h"

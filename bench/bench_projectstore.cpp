@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"

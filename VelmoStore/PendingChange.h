@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// Something done on this Mac that App Store Connect does not have yet.
+// Something done on this computer that App Store Connect does not have yet.
 struct PendingChange
 {
     // What is changed. Two kinds are equal when they are the same case with equal payloads.

@@ -1,12 +1,15 @@
 // The list of changes waiting for App Store Connect, computed against the baseline snapshot.
 
-#include "ProjectStore.h"
+#include "PendingChangeList.h"
 
 #include "DisplayType.h"
+#include "ListingHistory.h"
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 #include "SnapshotRecord.h"
+#include "StagedWrite.h"
 #include "VersionLocks.h"
 #include "json/StoredJSON.h"
 #include "listing/FieldCatalog.h"

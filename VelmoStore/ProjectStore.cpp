@@ -5,10 +5,7 @@
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
-#include "ScreenshotRecord.h"
-#include "SnapshotRecord.h"
 #include "UndoManager.h"
-#include "json/StoredJSON.h"
 #include "listing/FieldCatalog.h"
 #include "text/Text.h"
 
@@ -16,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcProjectStore, "velmo.store.projects")
 
@@ -65,25 +63,19 @@ ProjectStore::ProjectStore(std::unique_ptr<ModelContext> context, const Clock &c
 
 ProjectStore::~ProjectStore() = default;
 
-std::unique_ptr<ProjectStore> ProjectStore::open(const QString &path, const Clock &clock, std::optional<StoreError> *error)
+ProjectStore::Opened ProjectStore::open(const QString &path, const Clock &clock)
 {
     Expected<std::unique_ptr<ModelContext>, StoreError> context = ModelContext::open(path);
-    if (!context) {
-        if (error)
-            *error = context.error();
-        return nullptr;
-    }
+    if (!context)
+        return context.error();
     return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context).value(), clock));
 }
 
-std::unique_ptr<ProjectStore> ProjectStore::openInMemory(const Clock &clock, std::optional<StoreError> *error)
+ProjectStore::Opened ProjectStore::openInMemory(const Clock &clock)
 {
     Expected<std::unique_ptr<ModelContext>, StoreError> context = ModelContext::openInMemory();
-    if (!context) {
-        if (error)
-            *error = context.error();
-        return nullptr;
-    }
+    if (!context)
+        return context.error();
     return std::unique_ptr<ProjectStore>(new ProjectStore(std::move(context).value(), clock));
 }
 
@@ -94,6 +86,10 @@ QString ProjectStore::lastSaveError() const
 
 void ProjectStore::save()
 {
+    if (m_batch.depth > 0) {
+        m_batch.savePending = true;
+        return;
+    }
     // The records, their signals and the database connection belong to the store's thread.
     Q_ASSERT(QThread::currentThread() == thread());
     const Expected<void, StoreError> saved = m_context->save();
@@ -103,10 +99,35 @@ void ProjectStore::save()
                                             << failure->detail;
     if (failure != m_lastSaveError) {
         m_lastSaveError = failure;
-        emit lastSaveErrorChanged();
+        Q_EMIT lastSaveErrorChanged();
     }
     ++m_revision;
-    emit revisionChanged();
+    Q_EMIT revisionChanged();
+}
+
+void ProjectStore::endBatch()
+{
+    if (--m_batch.depth > 0)
+        return;
+    const Batch done = std::exchange(m_batch, Batch{});
+    if (m_undoManager && !done.undo.isEmpty()) {
+        // The project may be gone by the time the action runs; its fields are then left alone.
+        QPointer<ProjectStore> store(this);
+        m_undoManager->registerUndo(done.undoName, [store, undo = done.undo] {
+            if (!store)
+                return;
+            store->asOneSave([&] {
+                // Last edit first: a field edited twice goes back to its first text.
+                for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
+                    if (it->project && !it->project->isDeleted())
+                        store->edit(it->text, it->key, it->project.data(), it->localeCode, QStringLiteral("revert"),
+                                    QStringLiteral("Undo"));
+                }
+            });
+        });
+    }
+    if (done.savePending)
+        save();
 }
 
 QList<ProjectRecord *> ProjectStore::projects()
@@ -193,16 +214,14 @@ void ProjectStore::edit(const QString &text, ListingFieldKey key, ProjectRecord 
     project->appendChange(new ChangeRecord(spec.isLocalized() ? std::optional(localeCode) : std::nullopt, rawValue(key),
                                            before, text, actor, note, m_clock.now()));
 
-    if (m_undoManager) {
-        // The project may be gone by the time the action runs; such an undo is dropped.
-        QPointer<ProjectStore> store(this);
-        QPointer<ProjectRecord> target(project);
-        m_undoManager->registerUndo(QStringLiteral("Edit ") + spec.label, [store, target, before, key, localeCode] {
-            if (store && target && !target->isDeleted())
-                store->edit(before, key, target, localeCode, QStringLiteral("revert"), QStringLiteral("Undo"));
-        });
-    }
-    save();
+    asOneSave([&] {
+        if (m_undoManager) {
+            if (m_batch.undo.isEmpty())
+                m_batch.undoName = QStringLiteral("Edit ") + spec.label;
+            m_batch.undo.append(FieldText{project, key, localeCode, before});
+        }
+        save();
+    });
 }
 
 void ProjectStore::setFindingSkipped(const QString &findingID, bool skipped, ProjectRecord *project)
@@ -223,5 +242,36 @@ void ProjectStore::saveConcession(const StoredConcession &concession, ProjectRec
     concessions = project->concessions();
     concessions.append(concession);
     project->setConcessions(concessions);
+    save();
+}
+
+ListingContext ProjectStore::listingContext(ProjectRecord *project, const QString &localeCode)
+{
+    ListingContext context;
+    for (const FieldSpec &spec : FieldCatalog::all())
+        context.values.insert(spec.key, value(project, spec.key, localeCode));
+    context.isFirstVersion = project->treatsAsFirstVersion();
+    context.now = m_clock.now();
+    return context;
+}
+
+void ProjectStore::stage(const StagedWrite &write, ProjectRecord *project)
+{
+    StagedWriteList list = StagedWriteList::decode(project->stagedData());
+    list.remove(write.id);
+    list.append(write);
+    project->setStagedData(list.encode());
+    project->appendChange(new ChangeRecord(std::nullopt, StagedWrite::rawValue(write.kind), write.before, write.after,
+                                           QStringLiteral("user"),
+                                           QStringLiteral("Saved on this Mac · sent with Preview & apply"),
+                                           m_clock.now()));
+    save();
+}
+
+void ProjectStore::removeStagedWrite(const QString &id, ProjectRecord *project)
+{
+    StagedWriteList list = StagedWriteList::decode(project->stagedData());
+    list.remove(id);
+    project->setStagedData(list.encode());
     save();
 }

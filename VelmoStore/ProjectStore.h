@@ -1,16 +1,17 @@
 #pragma once
 
+#include "ChangeDiscarder.h"
+#include "Expected.h"
+#include "ListingHistory.h"
 #include "ListingSnapshot.h"
 #include "PendingChange.h"
 #include "StagedWrite.h"
 #include "StoredAuditValues.h"
 #include "StoreError.h"
 #include "UndoManager.h"
-#include "audit/AuditInput.h"
 #include "listing/ListingContext.h"
 #include "listing/ListingFieldKey.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,8 +29,9 @@ class ScreenshotRecord;
 class SnapshotRecord;
 
 // The one store of the application: opens the record store, saves it, lists projects, reads and
-// edits listing fields with a change record and undo, keeps snapshots, staged writes and audit
-// marks, takes pending changes back, and provides the sample project. Main thread only.
+// edits listing fields with a change record and undo, and stages writes. Snapshots and restore
+// (ListingHistory) and taking pending changes back (ChangeDiscarder) are its collaborators.
+// Main thread only.
 class ProjectStore : public QObject
 {
     Q_OBJECT
@@ -40,13 +42,13 @@ class ProjectStore : public QObject
     Q_PROPERTY(QString lastSaveError READ lastSaveError NOTIFY lastSaveErrorChanged)
 
 public:
+    using Opened = Expected<std::unique_ptr<ProjectStore>, StoreError>;
+
     ~ProjectStore() override;
 
-    // The store file at `path`; nothing when it cannot be opened (the error says why).
-    [[nodiscard]] static std::unique_ptr<ProjectStore> open(const QString &path, const Clock &clock,
-                                                            std::optional<StoreError> *error = nullptr);
-    [[nodiscard]] static std::unique_ptr<ProjectStore> openInMemory(const Clock &clock,
-                                                                    std::optional<StoreError> *error = nullptr);
+    // The store file at `path`, or why it cannot be opened.
+    [[nodiscard]] static Opened open(const QString &path, const Clock &clock);
+    [[nodiscard]] static Opened openInMemory(const Clock &clock);
 
     [[nodiscard]] ModelContext *context() const { return m_context.get(); }
     [[nodiscard]] qint64 revision() const { return m_revision; }
@@ -58,6 +60,16 @@ public:
     void setUndoManager(UndoManager *manager) { m_undoManager = manager; }
 
     void save();
+    // Runs `work` as one save and one undo step: the saves it asks for become a single save at the
+    // end (so the file gets all of it or none of it), and its field edits undo (and redo) together,
+    // again in one save. Nests.
+    template<typename Work>
+    void asOneSave(Work &&work)
+    {
+        ++m_batch.depth;
+        work();
+        endBatch();
+    }
 
     // --- projects and fields ---------------------------------------------------------------
     // Oldest first.
@@ -71,41 +83,36 @@ public:
     void setFindingSkipped(const QString &findingID, bool skipped, ProjectRecord *project);
     // Replaces the project's concession for that finding; the new one goes last.
     void saveConcession(const StoredConcession &concession, ProjectRecord *project);
+    [[nodiscard]] ListingContext listingContext(ProjectRecord *project, const QString &localeCode);
 
     // --- snapshots, history, restore -------------------------------------------------------
     SnapshotRecord *snapshot(ProjectRecord *project, const QString &label, const QString &kind,
-                             std::optional<qint64> score = std::nullopt);
-    [[nodiscard]] QList<ChangeRecord *> history(ProjectRecord *project, std::optional<ListingFieldKey> key = std::nullopt);
-    void restoreField(ListingFieldKey key, const QString &localeCode, SnapshotRecord *snapshot, ProjectRecord *project);
-    // One undo step for the whole restore.
-    void restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *project);
-    [[nodiscard]] ListingContext listingContext(ProjectRecord *project, const QString &localeCode);
+                             std::optional<qint64> score = std::nullopt)
+    {
+        return m_history.snapshot(project, label, kind, score);
+    }
+    [[nodiscard]] QList<ChangeRecord *> history(ProjectRecord *project, std::optional<ListingFieldKey> key = std::nullopt)
+    {
+        return ListingHistory::changes(project, key);
+    }
+    void restoreField(ListingFieldKey key, const QString &localeCode, SnapshotRecord *snapshot, ProjectRecord *project)
+    {
+        m_history.restoreField(key, localeCode, snapshot, project);
+    }
+    void restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *project) { m_history.restoreSnapshot(snapshot, project); }
+    void snapshotLive(ProjectRecord *project, const QString &nextVersion) { m_history.snapshotLive(project, nextVersion); }
 
     // --- staged writes ---------------------------------------------------------------------
     void stage(const StagedWrite &write, ProjectRecord *project);
     void removeStagedWrite(const QString &id, ProjectRecord *project);
 
     // --- taking pending changes back -------------------------------------------------------
-    void discard(const PendingChange &change, ProjectRecord *project);
-    // Returns how many changes were pending; one undo step for the whole discard.
-    qsizetype discardAll(ProjectRecord *project);
-    // Removes a screenshot that exists only on this Mac and closes the gap in its set.
-    void deleteLocalScreenshot(ScreenshotRecord *screenshot, ProjectRecord *project);
-
-    // --- next version ----------------------------------------------------------------------
-    void snapshotLive(ProjectRecord *project, const QString &nextVersion);
-
-    // --- audit and market inputs -----------------------------------------------------------
-    [[nodiscard]] AuditInput auditInput(ProjectRecord *project, const QHash<QString, AuditInput::LinkHealth> &urlHealth);
-    [[nodiscard]] std::optional<AuditInput::Market> marketInput(ProjectRecord *project);
-    [[nodiscard]] std::optional<AuditInput::Market> auditMarket(ProjectRecord *project) { return marketInput(project); }
-    [[nodiscard]] QString appDescriptionText(ProjectRecord *project);
-    [[nodiscard]] std::optional<QHash<QString, double>> downloadShare(ProjectRecord *project);
-
-    // --- sample project --------------------------------------------------------------------
-    // The oldest project, or a new sample when the store holds none.
-    ProjectRecord *firstProjectOrSample();
-    ProjectRecord *insertSampleProject();
+    void discard(const PendingChange &change, ProjectRecord *project) { m_discarder.discard(change, project); }
+    qsizetype discardAll(ProjectRecord *project) { return m_discarder.discardAll(project); }
+    void deleteLocalScreenshot(ScreenshotRecord *screenshot, ProjectRecord *project)
+    {
+        m_discarder.deleteLocalScreenshot(screenshot, project);
+    }
 
     [[nodiscard]] const Clock &clock() const { return m_clock; }
 
@@ -114,8 +121,25 @@ Q_SIGNALS:
     void lastSaveErrorChanged();
 
 private:
+    // A field's text before an edit inside a batch, for the batch's one undo action.
+    struct FieldText
+    {
+        QPointer<ProjectRecord> project;
+        ListingFieldKey key;
+        QString localeCode;
+        QString text;
+    };
+    struct Batch
+    {
+        int depth = 0;
+        bool savePending = false;
+        QString undoName;
+        QList<FieldText> undo;
+    };
+
     ProjectStore(std::unique_ptr<ModelContext> context, const Clock &clock);
 
+    void endBatch();
     void writeField(const QString &text, ListingFieldKey key, ProjectRecord *project, const QString &localeCode);
     LocaleRecord *addLocale(ProjectRecord *project, const QString &code);
 
@@ -124,19 +148,15 @@ private:
     qint64 m_revision = 0;
     std::optional<StoreError> m_lastSaveError;
     QPointer<UndoManager> m_undoManager;
+    Batch m_batch;
+    ListingHistory m_history{*this};
+    ChangeDiscarder m_discarder{*this};
 };
 
-// --- reading a project (no writes) ---------------------------------------------------------
+// --- reading a project's fields (no writes) ------------------------------------------------
 
 // The category field's text: the present categories joined by " · ".
 [[nodiscard]] QString joinedCategories(const std::optional<QString> &primary, const std::optional<QString> &secondary);
 // A field's text in a listing snapshot: the categories joined, the copyright, or the locale's
 // entry (empty when the locale or the entry is missing).
 [[nodiscard]] QString fieldText(const ListingSnapshot &listing, ListingFieldKey key, const QString &localeCode);
-[[nodiscard]] std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot);
-// The listing of the newest "baseline" or "applied" snapshot.
-[[nodiscard]] std::optional<ListingSnapshot> baselineSnapshot(ProjectRecord *project);
-// What is waiting for App Store Connect, in list order.
-[[nodiscard]] QList<PendingChange> pendingChanges(ProjectRecord *project);
-// The staged writes that decode, in stored order.
-[[nodiscard]] QList<StagedWrite> stagedWrites(const ProjectRecord *project);

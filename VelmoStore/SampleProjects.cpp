@@ -1,7 +1,10 @@
 #include "SampleProjects.h"
 
+#include "Clock.h"
 #include "LocaleRecord.h"
+#include "ModelContext.h"
 #include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 
 const QString SampleProjects::copyrightLine = QStringLiteral("© 2025 FoodCal Labs");
@@ -44,6 +47,25 @@ std::unique_ptr<ProjectRecord> SampleProjects::makeProject(const QDateTime &now)
                                                        QStringLiteral("foodcal-%1.png").arg(n), std::nullopt));
     }
     return project;
+}
+
+ProjectRecord *SampleProjects::insert(ProjectStore &store)
+{
+    std::unique_ptr<ProjectRecord> sample = makeProject(store.clock().now());
+    ProjectRecord *stored = store.context()->insert(sample.get());
+    if (stored == sample.get())
+        sample.release(); // now owned by the context
+    store.snapshot(stored, QStringLiteral("Sample listing"), QStringLiteral("baseline"));
+    store.save();
+    return stored;
+}
+
+ProjectRecord *SampleProjects::firstProjectOrSample(ProjectStore &store)
+{
+    const QList<ProjectRecord *> all = store.projects();
+    if (!all.isEmpty())
+        return all.first();
+    return insert(store);
 }
 
 bool isSample(const ProjectRecord &project)

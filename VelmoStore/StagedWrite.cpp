@@ -1,5 +1,6 @@
 #include "StagedWrite.h"
 
+#include "ProjectRecord.h"
 #include "json/StoredJSON.h"
 
 #include <QJsonArray>
@@ -157,4 +158,14 @@ std::optional<QByteArray> StagedWriteList::encode() const
             array.append(std::get<QJsonValue>(element));
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<StagedWrite> StagedWrite::find(const ProjectRecord &project, const QString &id)
+{
+    return StagedWriteList::decode(project.stagedData()).find(id);
+}
+
+QList<StagedWrite> stagedWrites(const ProjectRecord *project)
+{
+    return StagedWriteList::decode(project->stagedData()).writes();
 }

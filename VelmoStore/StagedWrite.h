@@ -72,3 +72,6 @@ public:
 private:
     QList<Element> m_elements;
 };
+
+// The project's staged writes that decode, in stored order.
+[[nodiscard]] QList<StagedWrite> stagedWrites(const ProjectRecord *project);

@@ -1,7 +1,9 @@
 #include "SubmissionSummary.h"
 
 #include "ImportedSubmission.h"
+#include "ListingHistory.h"
 #include "LocaleRecord.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"

@@ -60,7 +60,7 @@ void UndoManager::push(Step step)
         m_redo.clear();
         break;
     }
-    emit stacksChanged();
+    Q_EMIT stacksChanged();
 }
 
 void UndoManager::undo()
@@ -89,5 +89,5 @@ void UndoManager::perform(QList<Step> &from, Mode mode)
         (mode == Mode::undoing ? m_redo : m_undo).append(std::move(opposite));
     }
     m_mode = Mode::normal;
-    emit stacksChanged();
+    Q_EMIT stacksChanged();
 }

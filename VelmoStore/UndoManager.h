@@ -25,16 +25,6 @@ public:
     void registerUndo(const QString &actionName, Action action);
     void beginGroup();
     void endGroup();
-    // Runs `work` as one undo step of `manager`, or just runs it when there is no manager.
-    template<typename Work>
-    static void asOneStep(UndoManager *manager, Work &&work)
-    {
-        if (manager)
-            manager->beginGroup();
-        work();
-        if (manager)
-            manager->endGroup();
-    }
 
     [[nodiscard]] bool canUndo() const { return !m_undo.isEmpty(); }
     [[nodiscard]] bool canRedo() const { return !m_redo.isEmpty(); }

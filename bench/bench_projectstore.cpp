@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
@@ -129,15 +130,18 @@ int main(int argc, char **argv)
     {
         QElapsedTimer timer;
         timer.start();
-        auto store = ProjectStore::open(path, clock);
+        ProjectStore::Opened store = ProjectStore::open(path, clock);
         if (!store)
             return 1;
-        build(*store, clock);
+        build(*store.value(), clock);
         std::printf("built the store in %.1f s\n", double(timer.elapsed()) / 1000.0);
     }
 
     // A fresh store: the first call loads the project's lists from the file.
-    auto store = ProjectStore::open(path, clock);
+    ProjectStore::Opened opened = ProjectStore::open(path, clock);
+    if (!opened)
+        return 1;
+    std::unique_ptr<ProjectStore> store = std::move(opened).value();
     ProjectRecord *project = store->projects().at(projectCount / 2);
     qsizetype count = 0;
     report("pendingChanges (40 locales, 200 screenshots)",

@@ -28,7 +28,7 @@ class TestAuditInputs : public QObject
 private slots:
     void init()
     {
-        m_store = ProjectStore::openInMemory(m_clock);
+        m_store = ProjectStore::openInMemory(m_clock).value();
         m_project = m_store->context()->insert(new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US", "prePublish",
                                                                  true, "© 2026 Tally", {}, m_clock.now()));
         m_store->save();
@@ -43,7 +43,7 @@ private slots:
     void draftInput()
     {
         m_project->appendLocale(new LocaleRecord("de-DE", false, {{"name", "Zähler"}}));
-        AuditInput input = m_store->auditInput(m_project, {{"https://x", {true, "OK"}}});
+        AuditInput input = auditInput(*m_store, m_project, {{"https://x", {true, "OK"}}});
         QCOMPARE(input.primaryLocale, QStringLiteral("en-US"));
         QCOMPARE(input.locales.size(), 2);
         QCOMPARE(input.locales.value("en-US").value(ListingFieldKey::name), QString());
@@ -57,7 +57,7 @@ private slots:
 
         addShot(std::nullopt, 0);
         addShot("a1", 1, 0)->setRemoveOnApply(true);
-        input = m_store->auditInput(m_project, {});
+        input = auditInput(*m_store, m_project, {});
         QCOMPARE(input.screenshots->size(), 1);
     }
 
@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, expected);
         m_project->setAppStory(story);
         m_store->edit(description, ListingFieldKey::description, m_project, "en-US", "user");
-        QCOMPARE(m_store->appDescriptionText(m_project), expected);
+        QCOMPARE(appDescriptionText(*m_store, m_project), expected);
     }
 
     void downloadShare_data()
@@ -124,7 +124,7 @@ private slots:
         cache.territories["2026-02-28"].insert("USA", recentDownloads - 10);
         cache.territories["2026-02-27"].insert("DEU", 10);
         m_project->setAnalyticsCache(cache);
-        const auto share = m_store->downloadShare(m_project);
+        const auto share = ::downloadShare(m_project);
         QCOMPARE(share.has_value(), shared);
         if (shared) {
             QCOMPARE(share->value("USA") + share->value("DEU"), 1.0);
@@ -134,12 +134,12 @@ private slots:
 
     void market()
     {
-        QVERIFY(!m_store->marketInput(m_project));
+        QVERIFY(!marketInput(*m_store, m_project));
         MarketState state;
         state.keywordSignals.append(KeywordSignal{"calorie", "us", m_clock.now(), 40, 60, 12, {}});
         state.keywordSignals.append(KeywordSignal{"cal", "us", m_clock.now(), std::nullopt, 10, std::nullopt, {}});
         m_project->setMarket(state);
-        auto input = m_store->marketInput(m_project);
+        auto input = marketInput(*m_store, m_project);
         QVERIFY(input);
         QCOMPARE(input->competitorCount, 0);
         QCOMPARE(input->terms.at(0).rivals, 0);
@@ -157,7 +157,7 @@ private slots:
         state.competitors = {counter, hidden, other};
         state.excluded = {2};
         m_project->setMarket(state);
-        input = m_store->marketInput(m_project);
+        input = marketInput(*m_store, m_project);
         QCOMPARE(input->storefront, QStringLiteral("us"));
         QCOMPARE(input->competitorCount, 2);
         QCOMPARE(input->competitorScreenshotCounts, (QList<int>{3, 0}));
@@ -174,7 +174,7 @@ private slots:
         state.competitors.append(cafe);
         state.keywordSignals.append(KeywordSignal{"Cafe\u0301", "us", m_clock.now(), std::nullopt, 5, std::nullopt, {}});
         m_project->setMarket(state);
-        QCOMPARE(m_store->marketInput(m_project)->terms.at(2).rivals, 1);
+        QCOMPARE(marketInput(*m_store, m_project)->terms.at(2).rivals, 1);
         QVERIFY(input->gaps.isEmpty());
     }
 

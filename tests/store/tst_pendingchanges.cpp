@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
@@ -108,8 +109,9 @@ class TestPendingChanges : public QObject
 private slots:
     void init()
     {
-        m_store = ProjectStore::openInMemory(m_clock);
-        QVERIFY(m_store);
+        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
+        QVERIFY(opened);
+        m_store = std::move(opened).value();
         m_project = m_store->context()->insert(new ProjectRecord("Tally", "iOS", "2.1", "#2F9BFF", "en-US", "connected",
                                                                  false, "© 2026 Tally", {}, m_clock.now()));
         m_store->save();
@@ -305,6 +307,21 @@ private slots:
         m_project->setAscAppID(std::nullopt);
         QCOMPARE(m_store->discardAll(m_project), 0);
         QCOMPARE(m_store->revision(), revision);
+    }
+
+    void discardAllAndItsUndoSaveOnce()
+    {
+        buildRealisticProject();
+        UndoManager undo;
+        m_store->setUndoManager(&undo);
+        const qint64 revision = m_store->revision();
+        QVERIFY(m_store->discardAll(m_project) > 0);
+        QCOMPARE(m_store->revision(), revision + 1);
+        QVERIFY(!m_store->context()->hasChanges());
+        undo.undo();
+        QCOMPARE(m_store->revision(), revision + 2);
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count faster"));
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Sale"));
     }
 
     void discardSingleChanges()

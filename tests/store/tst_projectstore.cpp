@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"
@@ -37,8 +38,9 @@ class TestProjectStore : public QObject
 private slots:
     void init()
     {
-        m_store = ProjectStore::openInMemory(m_clock);
-        QVERIFY(m_store);
+        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
+        QVERIFY(opened);
+        m_store = std::move(opened).value();
         m_project = makeProject();
     }
 
@@ -253,8 +255,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("store.sqlite");
-        std::unique_ptr<ProjectStore> store = ProjectStore::open(path, m_clock);
-        QVERIFY(store);
+        ProjectStore::Opened opened = ProjectStore::open(path, m_clock);
+        QVERIFY(opened);
+        std::unique_ptr<ProjectStore> store = std::move(opened).value();
         // The lock below is never let go while the save waits: fail at once instead of after the wait.
         QVERIFY(QSqlQuery(QSqlDatabase::database(store->context()->connectionName())).exec("PRAGMA busy_timeout = 0"));
         auto *project = store->context()->insert(new ProjectRecord("Kept", "iOS", "1.0", "#2F9BFF", "en-US",
@@ -289,8 +292,9 @@ private slots:
         store->save();
         QCOMPARE(store->lastSaveError(), QString());
         store.reset();
-        store = ProjectStore::open(path, m_clock);
-        QVERIFY(store);
+        opened = ProjectStore::open(path, m_clock);
+        QVERIFY(opened);
+        store = std::move(opened).value();
         QCOMPARE(store->projects().size(), 1);
         QCOMPARE(store->value(store->projects().first(), ListingFieldKey::name, "en-US"), QStringLiteral("Kept Pro"));
     }
@@ -397,6 +401,87 @@ private slots:
         QCOMPARE(m_store->revision(), revision);
     }
 
+    void restoreAndItsUndoSaveOnce()
+    {
+        SnapshotRecord *base = m_store->snapshot(m_project, "Launch", "checkpoint");
+        m_store->edit("Tally Pro", ListingFieldKey::name, m_project, "en-US", "user");
+        m_store->edit("Count faster", ListingFieldKey::subtitle, m_project, "en-US", "user");
+        m_store->edit("© 2027", ListingFieldKey::copyright, m_project, "en-US", "user");
+        UndoManager undo;
+        m_store->setUndoManager(&undo);
+        const qint64 revision = m_store->revision();
+
+        m_store->restoreSnapshot(base, m_project);
+        QCOMPARE(m_store->revision(), revision + 1);
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count things"));
+        QVERIFY(!m_store->context()->hasChanges());
+
+        undo.undo();
+        QCOMPARE(m_store->revision(), revision + 2);
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count faster"));
+        QCOMPARE(m_project->copyright(), QStringLiteral("© 2027"));
+
+        undo.redo();
+        QCOMPARE(m_store->revision(), revision + 3);
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally"));
+        QCOMPARE(m_project->copyright(), QStringLiteral("© 2026 Tally"));
+        QVERIFY(undo.canUndo());
+        QVERIFY(!undo.canRedo());
+    }
+
+    void failedRestoreOrDiscardLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("discardAll");
+        QTest::newRow("restore snapshot") << false;
+        QTest::newRow("discard all") << true;
+    }
+
+    void failedRestoreOrDiscardLeavesTheFileAsItWas()
+    {
+        QFETCH(bool, discardAll);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("store.sqlite");
+        ProjectStore::Opened opened = ProjectStore::open(path, m_clock);
+        QVERIFY(opened);
+        std::unique_ptr<ProjectStore> store = std::move(opened).value();
+        auto *project = store->context()->insert(new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US",
+                                                                   "connected", false, "© 2026 Tally", {}, m_clock.now()));
+        project->setAscAppID(QStringLiteral("app1"));
+        auto *english = new LocaleRecord("en-US", true, {{"name", "Tally"}, {"subtitle", "Count things"}});
+        english->setVersionLocalizationID(QStringLiteral("vl-en"));
+        project->appendLocale(english);
+        SnapshotRecord *base = store->snapshot(project, "Launch", "baseline");
+        m_clock.advance(1);
+        store->edit("Tally Pro", ListingFieldKey::name, project, "en-US", "user");
+        store->edit("Count faster", ListingFieldKey::subtitle, project, "en-US", "user");
+        const qsizetype changes = project->changes().size();
+
+        // The disk gives out midway: writing the subtitle's change record fails, after the name's.
+        QVERIFY(QSqlQuery(QSqlDatabase::database(store->context()->connectionName()))
+                    .exec(R"(CREATE TRIGGER "failMidway" BEFORE INSERT ON "ChangeRecord" WHEN NEW."field" = 'subtitle' )"
+                          R"(BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END)"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[Store\\] "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[Store\\] "));
+        const qint64 revision = store->revision();
+        if (discardAll)
+            QCOMPARE(store->discardAll(project), 2);
+        else
+            store->restoreSnapshot(base, project);
+        QCOMPARE(store->revision(), revision + 1);
+        QVERIFY(!store->lastSaveError().isEmpty());
+        QCOMPARE(store->value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally"));
+
+        store.reset();
+        opened = ProjectStore::open(path, m_clock);
+        QVERIFY(opened);
+        store = std::move(opened).value();
+        ProjectRecord *reopened = store->projects().first();
+        QCOMPARE(store->value(reopened, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
+        QCOMPARE(store->value(reopened, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count faster"));
+        QCOMPARE(reopened->changes().size(), changes);
+    }
+
     void restoreBringsBackLocales()
     {
         m_store->edit("Spiel", ListingFieldKey::name, m_project, "de-DE", "user");
@@ -437,12 +522,12 @@ private slots:
         const SubmissionSummary summary = submissionChanges(empty);
         QVERIFY(summary.rows.isEmpty());
         QVERIFY(summary.comparedWithLive);
-        QCOMPARE(m_store->auditInput(empty, {}).locales.size(), 1);
-        QVERIFY(m_store->auditInput(empty, {}).screenshots->isEmpty());
+        QCOMPARE(auditInput(*m_store, empty, {}).locales.size(), 1);
+        QVERIFY(auditInput(*m_store, empty, {}).screenshots->isEmpty());
         QVERIFY(!baselineAuditInput(*m_store, empty));
-        QVERIFY(!m_store->marketInput(empty));
-        QCOMPARE(m_store->appDescriptionText(empty), QString());
-        QVERIFY(!m_store->downloadShare(empty));
+        QVERIFY(!marketInput(*m_store, empty));
+        QCOMPARE(appDescriptionText(*m_store, empty), QString());
+        QVERIFY(!downloadShare(empty));
         QVERIFY(m_store->history(empty).isEmpty());
 
         m_store->snapshotLive(empty, "1.1");

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"
@@ -109,10 +110,11 @@ private slots:
 
     void emptyStoreGetsOneSample()
     {
-        auto store = ProjectStore::openInMemory(m_clock);
-        QVERIFY(store);
+        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
+        QVERIFY(opened);
+        std::unique_ptr<ProjectStore> store = std::move(opened).value();
         const qint64 revision = store->revision();
-        ProjectRecord *sample = store->firstProjectOrSample();
+        ProjectRecord *sample = SampleProjects::firstProjectOrSample(*store);
         QCOMPARE(store->revision(), revision + 2);
         QCOMPARE(store->projects(), QList<ProjectRecord *>{sample});
         QCOMPARE(sample->snapshots().size(), 1);
@@ -123,9 +125,9 @@ private slots:
         QVERIFY(pendingChanges(sample).isEmpty());
         QCOMPARE(store->value(sample, ListingFieldKey::subtitle, "de-DE"), QString());
 
-        QCOMPARE(store->firstProjectOrSample(), sample);
+        QCOMPARE(SampleProjects::firstProjectOrSample(*store), sample);
         m_clock.advance(1);
-        ProjectRecord *second = store->insertSampleProject();
+        ProjectRecord *second = SampleProjects::insert(*store);
         QVERIFY(second != sample);
         QCOMPARE(store->projects(), (QList<ProjectRecord *>{sample, second}));
         QCOMPARE(second->snapshots().size(), 1);

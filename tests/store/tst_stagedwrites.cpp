@@ -160,8 +160,9 @@ private slots:
     void storeStagesAndRemoves()
     {
         ManualClock clock(at(100));
-        auto store = ProjectStore::openInMemory(clock);
-        QVERIFY(store);
+        ProjectStore::Opened opened = ProjectStore::openInMemory(clock);
+        QVERIFY(opened);
+        std::unique_ptr<ProjectStore> store = std::move(opened).value();
         auto *project = store->context()->insert(
             new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true, "", {}, clock.now()));
 

@@ -27,7 +27,7 @@ class TestSubmissionSummary : public QObject
 private slots:
     void init()
     {
-        m_store = ProjectStore::openInMemory(m_clock);
+        m_store = ProjectStore::openInMemory(m_clock).value();
         m_project = m_store->context()->insert(new ProjectRecord("Tally", "iOS", "1.2", "#2F9BFF", "en-US", "connected",
                                                                  false, "© 2026 Tally", {}, m_clock.now()));
         m_project->appendLocale(new LocaleRecord("de-DE", false, {{"name", "Zähler"}}));

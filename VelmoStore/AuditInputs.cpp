@@ -1,14 +1,13 @@
-// The audit's input and the market facts of a project.
-
 #include "AuditInputs.h"
-#include "ProjectStore.h"
 
 #include "Clock.h"
 #include "KeywordGaps.h"
 #include "LocaleRecord.h"
 #include "LowercasedWords.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectScanStandIn.h"
+#include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 #include "text/Text.h"
 
@@ -38,13 +37,13 @@ QString spacedWords(const QString &text)
 
 } // namespace
 
-AuditInput ProjectStore::auditInput(ProjectRecord *project, const QHash<QString, AuditInput::LinkHealth> &urlHealth)
+AuditInput auditInput(ProjectStore &store, ProjectRecord *project, const QHash<QString, AuditInput::LinkHealth> &urlHealth)
 {
     QHash<QString, ListingContext> locales;
     for (const LocaleRecord *locale : project->locales())
-        locales.insert(locale->code(), listingContext(project, locale->code()));
+        locales.insert(locale->code(), store.listingContext(project, locale->code()));
     if (!locales.contains(project->primaryLocale()))
-        locales.insert(project->primaryLocale(), listingContext(project, project->primaryLocale()));
+        locales.insert(project->primaryLocale(), store.listingContext(project, project->primaryLocale()));
 
     std::optional<QList<AuditInput::Shot>> shots;
     const QList<ScreenshotRecord *> screenshots = project->screenshots();
@@ -56,8 +55,8 @@ AuditInput ProjectStore::auditInput(ProjectRecord *project, const QHash<QString,
         }
     }
 
-    AuditInput input(project->primaryLocale(), locales, project->platform(), shots, urlHealth, marketInput(project),
-                     codeAuditInput(*project), m_clock.now());
+    AuditInput input(project->primaryLocale(), locales, project->platform(), shots, urlHealth,
+                     marketInput(store, project), codeAuditInput(*project), store.clock().now());
     input.downloadShare = downloadShare(project);
     input.devices = knownDevices(*project);
     return input;
@@ -91,23 +90,23 @@ std::optional<AuditInput> baselineAuditInput(ProjectStore &store, ProjectRecord 
             shots.append(shotOf(record, record->appleOrder().value_or(record->order())));
     }
 
-    AuditInput input(project->primaryLocale(), locales, project->platform(), shots, {}, store.marketInput(project),
+    AuditInput input(project->primaryLocale(), locales, project->platform(), shots, {}, marketInput(store, project),
                      codeAuditInput(*project), now);
-    input.downloadShare = store.downloadShare(project);
+    input.downloadShare = downloadShare(project);
     input.devices = knownDevices(*project);
     return input;
 }
 
-std::optional<AuditInput::Market> ProjectStore::marketInput(ProjectRecord *project)
+std::optional<AuditInput::Market> marketInput(ProjectStore &store, ProjectRecord *project)
 {
     const MarketState market = project->market();
     if (market.keywordSignals.isEmpty() && market.competitors.isEmpty())
         return std::nullopt;
     const QList<StoreApp> competitors = market.visibleCompetitors();
     const QString primary = project->primaryLocale();
-    const QString ownText = QStringList{value(project, ListingFieldKey::name, primary),
-                                        value(project, ListingFieldKey::subtitle, primary),
-                                        value(project, ListingFieldKey::keywords, primary)}
+    const QString ownText = QStringList{store.value(project, ListingFieldKey::name, primary),
+                                        store.value(project, ListingFieldKey::subtitle, primary),
+                                        store.value(project, ListingFieldKey::keywords, primary)}
                                 .join(QLatin1Char(' '));
 
     QStringList names;
@@ -126,20 +125,20 @@ std::optional<AuditInput::Market> ProjectStore::marketInput(ProjectRecord *proje
     out.competitorCount = int(competitors.size());
     for (const StoreApp &app : competitors)
         out.competitorScreenshotCounts.append(int(app.screenshotURLs.size()));
-    for (const KeywordGaps::Gap &gap : KeywordGaps::find(competitors, ownText, appDescriptionText(project), 25))
+    for (const KeywordGaps::Gap &gap : KeywordGaps::find(competitors, ownText, appDescriptionText(store, project), 25))
         out.gaps.append(gap.term);
     return out;
 }
 
-QString ProjectStore::appDescriptionText(ProjectRecord *project)
+QString appDescriptionText(ProjectStore &store, ProjectRecord *project)
 {
-    const QString description = value(project, ListingFieldKey::description, project->primaryLocale());
+    const QString description = store.value(project, ListingFieldKey::description, project->primaryLocale());
     if (Text::characterCount(description) > 39)
         return Text::prefix(description, 1500);
     return project->appStory().value_or(description);
 }
 
-std::optional<QHash<QString, double>> ProjectStore::downloadShare(ProjectRecord *project)
+std::optional<QHash<QString, double>> downloadShare(ProjectRecord *project)
 {
     const AnalyticsCache::DownloadTotals downloads = project->analyticsCache().downloadTotals(28);
     if (downloads.total < 50)

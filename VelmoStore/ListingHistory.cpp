@@ -1,0 +1,98 @@
+#include "ListingHistory.h"
+
+#include "ChangeRecord.h"
+#include "Clock.h"
+#include "LocaleRecord.h"
+#include "PendingChangeList.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "SnapshotRecord.h"
+
+#include <algorithm>
+
+namespace {
+
+ListingSnapshot currentListing(ProjectRecord *project)
+{
+    ListingSnapshot listing;
+    listing.primaryCategory = project->primaryCategory();
+    listing.secondaryCategory = project->secondaryCategory();
+    listing.copyright = project->copyright();
+    // With two locales of one code the first one is kept.
+    for (const LocaleRecord *locale : project->locales()) {
+        if (!listing.locales.contains(locale->code()))
+            listing.locales.insert(locale->code(), locale->values());
+    }
+    return listing;
+}
+
+} // namespace
+
+std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot)
+{
+    return ListingSnapshot::decode(snapshot->payload());
+}
+
+SnapshotRecord *ListingHistory::snapshot(ProjectRecord *project, const QString &label, const QString &kind,
+                                         std::optional<qint64> score)
+{
+    auto *record = new SnapshotRecord(label, kind, currentListing(project).encode(), score, m_store.clock().now());
+    project->appendSnapshot(record);
+    m_store.save();
+    return record;
+}
+
+void ListingHistory::snapshotLive(ProjectRecord *project, const QString &nextVersion)
+{
+    // What App Store Connect held at the last import or apply; the draft when nothing was read.
+    const ListingSnapshot live = baselineSnapshot(project).value_or(currentListing(project));
+    project->appendSnapshot(new SnapshotRecord(QStringLiteral("Live ") + project->version() + QStringLiteral(", before ")
+                                                   + nextVersion,
+                                               QStringLiteral("live"), live.encode(), std::nullopt,
+                                               m_store.clock().now()));
+    m_store.save();
+}
+
+QList<ChangeRecord *> ListingHistory::changes(ProjectRecord *project, std::optional<ListingFieldKey> key)
+{
+    QList<ChangeRecord *> out = project->changes();
+    // Newest first; of equal dates the later written comes first.
+    std::reverse(out.begin(), out.end());
+    if (key) {
+        const QString field = rawValue(*key);
+        out.removeIf([&field](const ChangeRecord *change) { return change->field() != field; });
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ChangeRecord *a, const ChangeRecord *b) { return a->date() > b->date(); });
+    return out;
+}
+
+void ListingHistory::restoreField(ListingFieldKey key, const QString &localeCode, SnapshotRecord *snapshot,
+                                  ProjectRecord *project)
+{
+    const std::optional<ListingSnapshot> old = listing(snapshot);
+    if (!old)
+        return;
+    m_store.edit(fieldText(*old, key, localeCode), key, project, localeCode, QStringLiteral("revert"),
+                 QStringLiteral("Reverted to “") + snapshot->label() + QStringLiteral("”"));
+}
+
+void ListingHistory::restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *project)
+{
+    const std::optional<ListingSnapshot> old = listing(snapshot);
+    if (!old)
+        return;
+    const QString note = QStringLiteral("Restored “") + snapshot->label() + QStringLiteral("”");
+    const QString actor = QStringLiteral("revert");
+    m_store.asOneSave([&] {
+        for (auto locale = old->locales.begin(); locale != old->locales.end(); ++locale) {
+            for (auto entry = locale.value().begin(); entry != locale.value().end(); ++entry) {
+                if (const auto key = fromRaw<ListingFieldKey>(entry.key()))
+                    m_store.edit(entry.value(), *key, project, locale.key(), actor, note);
+            }
+        }
+        const QString primary = project->primaryLocale();
+        for (const ListingFieldKey key : {ListingFieldKey::category, ListingFieldKey::copyright})
+            m_store.edit(fieldText(*old, key, primary), key, project, primary, actor, note);
+    });
+}

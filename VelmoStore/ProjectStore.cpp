@@ -263,7 +263,7 @@ void ProjectStore::stage(const StagedWrite &write, ProjectRecord *project)
     project->setStagedData(list.encode());
     project->appendChange(new ChangeRecord(std::nullopt, StagedWrite::rawValue(write.kind), write.before, write.after,
                                            QStringLiteral("user"),
-                                           QStringLiteral("Saved on this Mac · sent with Preview & apply"),
+                                           QStringLiteral("Saved on this computer · sent with Preview & apply"),
                                            m_clock.now()));
     save();
 }

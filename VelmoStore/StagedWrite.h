@@ -14,7 +14,7 @@
 
 class ProjectRecord;
 
-// One App Store Connect setting that Apple reviews, saved on this Mac until the next apply.
+// One App Store Connect setting that Apple reviews, saved on this computer until the next apply.
 struct StagedWrite
 {
     enum class Kind { reviewInfo, ageRating, releaseType, availability, contentRights, exportCompliance };

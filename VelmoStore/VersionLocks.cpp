@@ -12,7 +12,7 @@ namespace {
 QString onlyOnThisMac(const QString &version)
 {
     return QStringLiteral("Version ") + version
-        + QStringLiteral(" is only on this Mac. Push it to App Store Connect to apply this.");
+        + QStringLiteral(" is only on this computer. Push it to App Store Connect to apply this.");
 }
 
 QString versionStateWords(const Facts &facts)

@@ -78,7 +78,7 @@ class BenchAuditEngine : public QObject
         return format;
     }
 
-private slots:
+private Q_SLOTS:
     void run()
     {
         const AuditInput input = largeInput();

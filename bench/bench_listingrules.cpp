@@ -3,13 +3,11 @@
 
 #include <QtTest>
 
-using namespace Qt::StringLiterals;
-
 // All eleven field checks of one locale: a full listing with a 4,000-character
 // description and a 100-byte keyword field.
 class BenchListingRules : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void checkAllFields();
     void checkDescription();
@@ -21,27 +19,27 @@ private:
 void BenchListingRules::initTestCase()
 {
     QString description;
-    const QString sentence = u"Plan every habit in seconds, see streaks grow and keep going with gentle reminders. "_s;
+    const QString sentence = QStringLiteral("Plan every habit in seconds, see streaks grow and keep going with gentle reminders. ");
     while (description.size() < 4000)
         description += sentence;
     description.truncate(4000);
 
-    QString keywords = u"streak,routine,goals,daily,planner,reminder,focus,journal,mood,sleep,water,steps,fitness"_s;
+    QString keywords = QStringLiteral("streak,routine,goals,daily,planner,reminder,focus,journal,mood,sleep,water,steps,fitness");
     while (keywords.toUtf8().size() < 100)
         keywords += u'x';
 
     m_context.values = {
-        {ListingFieldKey::name, u"Habit Garden"_s},
-        {ListingFieldKey::subtitle, u"Daily routines that stick"_s},
+        {ListingFieldKey::name, QStringLiteral("Habit Garden")},
+        {ListingFieldKey::subtitle, QStringLiteral("Daily routines that stick")},
         {ListingFieldKey::keywords, keywords},
-        {ListingFieldKey::category, u"Health & Fitness · Productivity"_s},
-        {ListingFieldKey::promotionalText, u"New: home-screen widgets and a calmer way to see your week at a glance."_s},
+        {ListingFieldKey::category, QStringLiteral("Health & Fitness · Productivity")},
+        {ListingFieldKey::promotionalText, QStringLiteral("New: home-screen widgets and a calmer way to see your week at a glance.")},
         {ListingFieldKey::description, description},
-        {ListingFieldKey::whatsNew, u"Widgets for your home screen, faster sync and a new streak calendar."_s},
-        {ListingFieldKey::supportURL, u"https://habitgarden.app/support"_s},
-        {ListingFieldKey::privacyPolicyURL, u"https://habitgarden.app/privacy"_s},
-        {ListingFieldKey::marketingURL, u"https://habitgarden.app"_s},
-        {ListingFieldKey::copyright, u"© 2024 Habit Garden Ltd."_s},
+        {ListingFieldKey::whatsNew, QStringLiteral("Widgets for your home screen, faster sync and a new streak calendar.")},
+        {ListingFieldKey::supportURL, QStringLiteral("https://habitgarden.app/support")},
+        {ListingFieldKey::privacyPolicyURL, QStringLiteral("https://habitgarden.app/privacy")},
+        {ListingFieldKey::marketingURL, QStringLiteral("https://habitgarden.app")},
+        {ListingFieldKey::copyright, QStringLiteral("© 2024 Habit Garden Ltd.")},
     };
     m_context.now = QDateTime(QDate(2025, 6, 15), QTime(12, 0));
     QCOMPARE(FieldCatalog::spec(ListingFieldKey::keywords).length(keywords), 100);

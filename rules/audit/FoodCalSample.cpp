@@ -15,7 +15,7 @@ QList<Finding> buildFindings()
                 .detail = QStringLiteral("All 10 are 1242\u00D72208 (5.5\u2033). App Store Connect needs a "
                                          "6.9\u2033 set (1320\u00D72868) before you can submit."),
                 .evidence = {QStringLiteral("Apple screenshot spec \u00B7 checked 26 Sep 2026"),
-                             QStringLiteral("10 of 10 files measured on this Mac")},
+                             QStringLiteral("10 of 10 files measured on this computer")},
                 .why = QStringLiteral("This one's objective. App Store Connect rejects the upload, so great copy "
                                       "doesn't matter until it's fixed. I measured every file locally."),
                 .fixLabel = QStringLiteral("Export 1320\u00D72868 set"),

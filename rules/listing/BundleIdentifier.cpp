@@ -4,16 +4,14 @@
 
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 namespace BundleIdentifier {
 
 const QSet<QString> &companySuffixes()
 {
-    static const QSet<QString> words{u"llc"_s,  u"inc"_s,  u"ltd"_s,  u"limited"_s, u"gmbh"_s,   u"co"_s,
-                                     u"corp"_s, u"corporation"_s, u"company"_s, u"sas"_s, u"sarl"_s, u"bv"_s,
-                                     u"pty"_s,  u"plc"_s,  u"ag"_s,   u"ab"_s,      u"oy"_s,     u"srl"_s,
-                                     u"spa"_s,  u"kk"_s,   u"pvt"_s,  u"private"_s};
+    static const QSet<QString> words{QStringLiteral("llc"),  QStringLiteral("inc"),  QStringLiteral("ltd"),  QStringLiteral("limited"), QStringLiteral("gmbh"),   QStringLiteral("co"),
+                                     QStringLiteral("corp"), QStringLiteral("corporation"), QStringLiteral("company"), QStringLiteral("sas"), QStringLiteral("sarl"), QStringLiteral("bv"),
+                                     QStringLiteral("pty"),  QStringLiteral("plc"),  QStringLiteral("ag"),   QStringLiteral("ab"),      QStringLiteral("oy"),     QStringLiteral("srl"),
+                                     QStringLiteral("spa"),  QStringLiteral("kk"),   QStringLiteral("pvt"),  QStringLiteral("private")};
     return words;
 }
 
@@ -71,8 +69,8 @@ QString domainPrefix(QStringView websiteOrCompany)
     }
     QString company = slug(joined);
     if (company.isEmpty())
-        company = u"yourcompany"_s;
-    return u"com."_s + company;
+        company = QStringLiteral("yourcompany");
+    return QStringLiteral("com.") + company;
 }
 
 QString namePart(QStringView appName)
@@ -89,9 +87,9 @@ QString namePart(QStringView appName)
         head = head.left(dash);
     QString part = slug(Text::keepingAlphanumerics(Text::lowered(head)));
     if (part.isEmpty())
-        part = u"app"_s;
+        part = QStringLiteral("app");
     if (part.front().isDigit())
-        part.prepend(u"app"_s);
+        part.prepend(QStringLiteral("app"));
     return part;
 }
 
@@ -99,11 +97,11 @@ std::optional<QString> validate(QStringView identifier)
 {
     const QString text = Text::trimmedWhitespace(identifier);
     if (text.isEmpty())
-        return u"Enter a bundle ID, like com.yourcompany.app."_s;
+        return QStringLiteral("Enter a bundle ID, like com.yourcompany.app.");
     if (Text::characterCount(text) > 155)
-        return u"Bundle IDs can be at most 155 characters."_s;
+        return QStringLiteral("Bundle IDs can be at most 155 characters.");
     if (text.contains(u'*'))
-        return u"Wildcard IDs can't be used for an App Store app."_s;
+        return QStringLiteral("Wildcard IDs can't be used for an App Store app.");
 
     // Two or more non-empty dot-separated parts of ASCII letters, digits and hyphens.
     const QList<QStringView> parts = QStringView(text).split(u'.');
@@ -121,7 +119,7 @@ std::optional<QString> validate(QStringView identifier)
         }
     }
     if (!wellFormed)
-        return u"Use letters, numbers, hyphens and dots, in reverse-domain form like com.yourcompany.app."_s;
+        return QStringLiteral("Use letters, numbers, hyphens and dots, in reverse-domain form like com.yourcompany.app.");
     return std::nullopt;
 }
 
@@ -130,7 +128,7 @@ QString registrationName(QStringView appName)
     const QString spaced = Text::replacingNonAlphanumerics(appName, u' ');
     const QString collapsed = spaced.split(u' ', Qt::SkipEmptyParts).join(u' ');
     if (collapsed.isEmpty())
-        return u"App"_s;
+        return QStringLiteral("App");
     return Text::prefix(collapsed, 60);
 }
 

@@ -2,17 +2,15 @@
 
 #include <QHash>
 
-using namespace Qt::StringLiterals;
-
 QString rawValue(DeviceFamily family)
 {
     switch (family) {
-    case DeviceFamily::iPhone: return u"iPhone"_s;
-    case DeviceFamily::iPad: return u"iPad"_s;
-    case DeviceFamily::mac: return u"mac"_s;
-    case DeviceFamily::watch: return u"watch"_s;
-    case DeviceFamily::tv: return u"tv"_s;
-    case DeviceFamily::vision: return u"vision"_s;
+    case DeviceFamily::iPhone: return QStringLiteral("iPhone");
+    case DeviceFamily::iPad: return QStringLiteral("iPad");
+    case DeviceFamily::mac: return QStringLiteral("mac");
+    case DeviceFamily::watch: return QStringLiteral("watch");
+    case DeviceFamily::tv: return QStringLiteral("tv");
+    case DeviceFamily::vision: return QStringLiteral("vision");
     }
     return {};
 }
@@ -34,12 +32,12 @@ std::optional<DeviceFamily> fromRaw<DeviceFamily>(QStringView raw)
 QString title(DeviceFamily family)
 {
     switch (family) {
-    case DeviceFamily::iPhone: return u"iPhone"_s;
-    case DeviceFamily::iPad: return u"iPad"_s;
-    case DeviceFamily::mac: return u"Mac"_s;
-    case DeviceFamily::watch: return u"Apple Watch"_s;
-    case DeviceFamily::tv: return u"Apple TV"_s;
-    case DeviceFamily::vision: return u"Apple Vision Pro"_s;
+    case DeviceFamily::iPhone: return QStringLiteral("iPhone");
+    case DeviceFamily::iPad: return QStringLiteral("iPad");
+    case DeviceFamily::mac: return QStringLiteral("Mac");
+    case DeviceFamily::watch: return QStringLiteral("Apple Watch");
+    case DeviceFamily::tv: return QStringLiteral("Apple TV");
+    case DeviceFamily::vision: return QStringLiteral("Apple Vision Pro");
     }
     return {};
 }
@@ -47,12 +45,12 @@ QString title(DeviceFamily family)
 QString primaryDisplayType(DeviceFamily family)
 {
     switch (family) {
-    case DeviceFamily::iPhone: return u"APP_IPHONE_67"_s;
-    case DeviceFamily::iPad: return u"APP_IPAD_PRO_3GEN_129"_s;
-    case DeviceFamily::mac: return u"APP_DESKTOP"_s;
-    case DeviceFamily::watch: return u"APP_WATCH_ULTRA"_s;
-    case DeviceFamily::tv: return u"APP_APPLE_TV"_s;
-    case DeviceFamily::vision: return u"APP_APPLE_VISION_PRO"_s;
+    case DeviceFamily::iPhone: return QStringLiteral("APP_IPHONE_67");
+    case DeviceFamily::iPad: return QStringLiteral("APP_IPAD_PRO_3GEN_129");
+    case DeviceFamily::mac: return QStringLiteral("APP_DESKTOP");
+    case DeviceFamily::watch: return QStringLiteral("APP_WATCH_ULTRA");
+    case DeviceFamily::tv: return QStringLiteral("APP_APPLE_TV");
+    case DeviceFamily::vision: return QStringLiteral("APP_APPLE_VISION_PRO");
     }
     return {};
 }
@@ -73,14 +71,14 @@ QSize primarySize(DeviceFamily family)
 QSet<QString> displayTypes(DeviceFamily family)
 {
     switch (family) {
-    case DeviceFamily::iPhone: return {u"APP_IPHONE_67"_s, u"APP_IPHONE_65"_s};
-    case DeviceFamily::iPad: return {u"APP_IPAD_PRO_3GEN_129"_s, u"APP_IPAD_PRO_129"_s};
-    case DeviceFamily::mac: return {u"APP_DESKTOP"_s};
+    case DeviceFamily::iPhone: return {QStringLiteral("APP_IPHONE_67"), QStringLiteral("APP_IPHONE_65")};
+    case DeviceFamily::iPad: return {QStringLiteral("APP_IPAD_PRO_3GEN_129"), QStringLiteral("APP_IPAD_PRO_129")};
+    case DeviceFamily::mac: return {QStringLiteral("APP_DESKTOP")};
     case DeviceFamily::watch:
-        return {u"APP_WATCH_ULTRA"_s, u"APP_WATCH_SERIES_10"_s, u"APP_WATCH_SERIES_7"_s, u"APP_WATCH_SERIES_4"_s,
-                u"APP_WATCH_SERIES_3"_s};
-    case DeviceFamily::tv: return {u"APP_APPLE_TV"_s};
-    case DeviceFamily::vision: return {u"APP_APPLE_VISION_PRO"_s};
+        return {QStringLiteral("APP_WATCH_ULTRA"), QStringLiteral("APP_WATCH_SERIES_10"), QStringLiteral("APP_WATCH_SERIES_7"), QStringLiteral("APP_WATCH_SERIES_4"),
+                QStringLiteral("APP_WATCH_SERIES_3")};
+    case DeviceFamily::tv: return {QStringLiteral("APP_APPLE_TV")};
+    case DeviceFamily::vision: return {QStringLiteral("APP_APPLE_VISION_PRO")};
     }
     return {};
 }
@@ -98,11 +96,11 @@ QList<ScreenshotTarget> screenshotTargets(DeviceFamily family)
 {
     switch (family) {
     case DeviceFamily::iPhone:
-        return {{u"APP_IPHONE_67"_s, u"iPhone 6.9\u2033"_s, 1320, 2868},
-                {u"APP_IPHONE_65"_s, u"iPhone 6.5\u2033"_s, 1284, 2778}};
+        return {{QStringLiteral("APP_IPHONE_67"), QStringLiteral("iPhone 6.9\u2033"), 1320, 2868},
+                {QStringLiteral("APP_IPHONE_65"), QStringLiteral("iPhone 6.5\u2033"), 1284, 2778}};
     case DeviceFamily::iPad:
-        return {{u"APP_IPAD_PRO_3GEN_129"_s, u"iPad 13\u2033"_s, 2064, 2752},
-                {u"APP_IPAD_PRO_3GEN_129"_s, u"iPad 13\u2033 (2048 wide)"_s, 2048, 2732}};
+        return {{QStringLiteral("APP_IPAD_PRO_3GEN_129"), QStringLiteral("iPad 13\u2033"), 2064, 2752},
+                {QStringLiteral("APP_IPAD_PRO_3GEN_129"), QStringLiteral("iPad 13\u2033 (2048 wide)"), 2048, 2732}};
     case DeviceFamily::mac:
     case DeviceFamily::watch:
     case DeviceFamily::tv:
@@ -117,20 +115,20 @@ QList<ScreenshotTarget> screenshotTargets(DeviceFamily family)
 
 QString primaryShotLabel(DeviceFamily family)
 {
-    return displayTypeTitle(primaryDisplayType(family)) + u" \u00B7 "_s + sizeText(primarySize(family));
+    return displayTypeTitle(primaryDisplayType(family)) + QStringLiteral(" \u00B7 ") + sizeText(primarySize(family));
 }
 
 QString requiredShotsPhrase(DeviceFamily family)
 {
     switch (family) {
     case DeviceFamily::iPhone:
-        return u"an iPhone 6.9\u2033 (1320\u00D72868) or 6.5\u2033 (1284\u00D72778 or 1242\u00D72688)"_s;
-    case DeviceFamily::iPad: return u"an iPad 13\u2033 (2064\u00D72752 or 2048\u00D72732)"_s;
-    case DeviceFamily::mac: return u"a Mac ("_s + sizeText(primarySize(family)) + u')';
+        return QStringLiteral("an iPhone 6.9\u2033 (1320\u00D72868) or 6.5\u2033 (1284\u00D72778 or 1242\u00D72688)");
+    case DeviceFamily::iPad: return QStringLiteral("an iPad 13\u2033 (2064\u00D72752 or 2048\u00D72732)");
+    case DeviceFamily::mac: return QStringLiteral("a Mac (") + sizeText(primarySize(family)) + u')';
     case DeviceFamily::watch:
     case DeviceFamily::tv:
     case DeviceFamily::vision:
-        return u"an "_s + displayTypeTitle(primaryDisplayType(family)) + u" ("_s + sizeText(primarySize(family))
+        return QStringLiteral("an ") + displayTypeTitle(primaryDisplayType(family)) + QStringLiteral(" (") + sizeText(primarySize(family))
             + u')';
     }
     return {};
@@ -175,13 +173,13 @@ std::optional<DeviceFamily> fromLabel(QStringView label)
 QString displayTypeTitle(const QString &displayType)
 {
     static const QHash<QString, QString> titles{
-        {u"APP_IPHONE_67"_s, u"iPhone 6.9\u2033"_s},
-        {u"APP_IPHONE_65"_s, u"iPhone 6.5\u2033"_s},
-        {u"APP_IPAD_PRO_3GEN_129"_s, u"iPad 13\u2033"_s},
-        {u"APP_DESKTOP"_s, u"Mac"_s},
-        {u"APP_WATCH_ULTRA"_s, u"Apple Watch Ultra"_s},
-        {u"APP_APPLE_TV"_s, u"Apple TV"_s},
-        {u"APP_APPLE_VISION_PRO"_s, u"Apple Vision Pro"_s},
+        {QStringLiteral("APP_IPHONE_67"), QStringLiteral("iPhone 6.9\u2033")},
+        {QStringLiteral("APP_IPHONE_65"), QStringLiteral("iPhone 6.5\u2033")},
+        {QStringLiteral("APP_IPAD_PRO_3GEN_129"), QStringLiteral("iPad 13\u2033")},
+        {QStringLiteral("APP_DESKTOP"), QStringLiteral("Mac")},
+        {QStringLiteral("APP_WATCH_ULTRA"), QStringLiteral("Apple Watch Ultra")},
+        {QStringLiteral("APP_APPLE_TV"), QStringLiteral("Apple TV")},
+        {QStringLiteral("APP_APPLE_VISION_PRO"), QStringLiteral("Apple Vision Pro")},
     };
     return titles.value(displayType, displayType);
 }

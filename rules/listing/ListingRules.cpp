@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-using namespace Qt::StringLiterals;
-
 namespace ListingRules {
 
 const QStringList &placeholderWords()
@@ -59,9 +57,9 @@ QString quotedList(const QStringList &words)
 FieldNote claimNote(const QString &word)
 {
     return note(FieldStatus::needsWork,
-                u"\u201C"_s + word
-                    + u"\u201D is an unverifiable claim. Apple flags superlatives and price words in names and "
-                      "subtitles (Guideline 2.3.7)."_s);
+                QStringLiteral("\u201C") + word
+                    + QStringLiteral("\u201D is an unverifiable claim. Apple flags superlatives and price words in names and "
+                      "subtitles (Guideline 2.3.7)."));
 }
 
 bool sameWords(const QStringList &a, const QStringList &b)
@@ -126,29 +124,29 @@ FieldCheck check(ListingFieldKey key, const ListingContext &context)
     if (!trimmed.isEmpty()) {
         if (spec.limit && length > *spec.limit) {
             notes.append(note(FieldStatus::blocking,
-                              number(length) + u" / "_s + number(*spec.limit) + u' ' + rawValue(spec.unit)
-                                  + u". App Store Connect rejects anything over "_s + number(*spec.limit) + u'.'));
+                              number(length) + QStringLiteral(" / ") + number(*spec.limit) + u' ' + rawValue(spec.unit)
+                                  + QStringLiteral(". App Store Connect rejects anything over ") + number(*spec.limit) + u'.'));
         }
         if (looksLikePlaceholder(trimmed)) {
             notes.append(note(FieldStatus::blocking,
-                              u"Looks like placeholder text. App Review rejects listings with placeholder content "
-                              "(Guideline 2.1)."_s));
+                              QStringLiteral("Looks like placeholder text. App Review rejects listings with placeholder content "
+                              "(Guideline 2.1).")));
         }
         notes.append(contentNotes(key, trimmed, context));
     } else if (spec.required) {
-        notes.append(note(FieldStatus::missing, spec.label + u" is required before you can submit."_s));
+        notes.append(note(FieldStatus::missing, spec.label + QStringLiteral(" is required before you can submit.")));
     } else if (key == ListingFieldKey::subtitle) {
         notes.append(note(FieldStatus::needsWork,
-                          u"Empty. The subtitle is your second indexed line; leaving it blank wastes 30 characters "
-                          "of search."_s));
+                          QStringLiteral("Empty. The subtitle is your second indexed line; leaving it blank wastes 30 characters "
+                          "of search.")));
     } else if (key == ListingFieldKey::whatsNew) {
         if (context.isFirstVersion) {
             notes.append(note(FieldStatus::ok,
-                              u"Not needed: What's New only appears when you submit an update to a released app."_s));
+                              QStringLiteral("Not needed: What's New only appears when you submit an update to a released app.")));
         } else {
             notes.append(note(FieldStatus::missing,
-                              u"This version is an update, so App Store Connect needs release notes before you "
-                              "submit."_s));
+                              QStringLiteral("This version is an update, so App Store Connect needs release notes before you "
+                              "submit.")));
         }
     }
 
@@ -171,12 +169,12 @@ QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const
             notes.append(claimNote(*word));
         if (sameWords(indexWords(trimmed), indexWords(context.value(ListingFieldKey::name)))) {
             notes.append(note(FieldStatus::needsWork,
-                              u"Repeats the name. The subtitle is indexed separately, so new words earn more."_s));
+                              QStringLiteral("Repeats the name. The subtitle is indexed separately, so new words earn more.")));
         }
         const qsizetype count = Text::characterCount(trimmed);
         if (count <= 17) {
             notes.append(note(FieldStatus::needsWork,
-                              number(count) + u" / 30 characters used. The rest is free search space."_s));
+                              number(count) + QStringLiteral(" / 30 characters used. The rest is free search space.")));
         }
         break;
     }
@@ -189,7 +187,7 @@ QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const
         const qsizetype count = Text::characterCount(trimmed);
         if (count <= 39) {
             notes.append(note(FieldStatus::needsWork,
-                              u"Your most-seen line has room for a real benefit ("_s + number(count) + u" / 170)."_s));
+                              QStringLiteral("Your most-seen line has room for a real benefit (") + number(count) + QStringLiteral(" / 170).")));
         }
         break;
     }
@@ -197,15 +195,15 @@ QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const
         const qsizetype count = Text::characterCount(trimmed);
         if (count <= 299) {
             notes.append(note(FieldStatus::needsWork,
-                              u"Only "_s + number(count)
-                                  + u" characters. A short description leaves conversion on the table."_s));
+                              QStringLiteral("Only ") + number(count)
+                                  + QStringLiteral(" characters. A short description leaves conversion on the table.")));
         }
         const QString name = context.value(ListingFieldKey::name);
         if (!name.isEmpty()
             && Text::hasPrefix(Text::lowered(Text::prefix(trimmed, 170)), Text::lowered(name))) {
             notes.append(note(FieldStatus::needsWork,
-                              u"Opens with the app's name. Only the first ~170 characters show before \u201Cmore\u201D; "
-                              "lead with the outcome."_s));
+                              QStringLiteral("Opens with the app's name. Only the first ~170 characters show before \u201Cmore\u201D; "
+                              "lead with the outcome.")));
         }
         break;
     }
@@ -217,7 +215,7 @@ QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const
                                          [&](const QString &phrase) { return Text::contains(lower, phrase); });
         if (generic) {
             notes.append(note(FieldStatus::needsWork,
-                              u"Generic notes tell returning users nothing. Name one or two changes they'll notice."_s));
+                              QStringLiteral("Generic notes tell returning users nothing. Name one or two changes they'll notice.")));
         }
         break;
     }
@@ -233,8 +231,8 @@ QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const
             const qint64 largest = *std::max_element(years.cbegin(), years.cend());
             if (largest < currentYear) {
                 notes.append(note(FieldStatus::needsWork,
-                                  u"Still says "_s + number(largest)
-                                      + u". An old year makes an app look abandoned."_s));
+                                  QStringLiteral("Still says ") + number(largest)
+                                      + QStringLiteral(". An old year makes an app look abandoned.")));
             }
         }
         break;
@@ -250,29 +248,29 @@ QList<FieldNote> keywordNotes(const QString &trimmed, const ListingContext &cont
     QList<FieldNote> notes;
     if (!analysis.repeatsIndexed.isEmpty()) {
         notes.append(note(FieldStatus::needsWork,
-                          u"\u201C"_s + quotedList(analysis.repeatsIndexed)
-                              + u"\u201D already come from your name or subtitle. Apple indexes those, so repeating "
-                                "them here is waste."_s));
+                          QStringLiteral("\u201C") + quotedList(analysis.repeatsIndexed)
+                              + QStringLiteral("\u201D already come from your name or subtitle. Apple indexes those, so repeating "
+                                "them here is waste.")));
     }
     if (!analysis.noise.isEmpty()) {
         notes.append(note(FieldStatus::needsWork,
-                          u"\u201C"_s + quotedList(analysis.noise)
-                              + u"\u201D are ignored or risky in the keyword field."_s));
+                          QStringLiteral("\u201C") + quotedList(analysis.noise)
+                              + QStringLiteral("\u201D are ignored or risky in the keyword field.")));
     }
     if (!analysis.duplicates.isEmpty()) {
         notes.append(note(FieldStatus::needsWork,
-                          u"Duplicate: \u201C"_s + quotedList(analysis.duplicates)
-                              + u"\u201D. Each word only needs to appear once."_s));
+                          QStringLiteral("Duplicate: \u201C") + quotedList(analysis.duplicates)
+                              + QStringLiteral("\u201D. Each word only needs to appear once.")));
     }
     if (analysis.spaceBytes > 0) {
         notes.append(note(FieldStatus::needsWork,
                           number(analysis.spaceBytes)
-                              + u" bytes spent on spaces after commas. Commas alone separate terms."_s));
+                              + QStringLiteral(" bytes spent on spaces after commas. Commas alone separate terms.")));
     }
     if (analysis.wastedBytes() == 0 && analysis.bytes < 85) {
         notes.append(note(FieldStatus::needsWork,
                           number(100 - analysis.bytes)
-                              + u" bytes unused. That's room for 2\u20133 more terms."_s));
+                              + QStringLiteral(" bytes unused. That's room for 2\u20133 more terms.")));
     }
     return notes;
 }
@@ -281,14 +279,14 @@ QList<FieldNote> urlNotes(ListingFieldKey key, const QString &trimmed)
 {
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        return {note(FieldStatus::blocking, u"Not a valid URL. Include https:// and a domain."_s)};
+        return {note(FieldStatus::blocking, QStringLiteral("Not a valid URL. Include https:// and a domain."))};
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http") {
         return {note(key == ListingFieldKey::marketingURL ? FieldStatus::needsWork : FieldStatus::blocking,
-                     u"Uses http. Serve it over https so App Review and browsers trust it."_s)};
+                     QStringLiteral("Uses http. Serve it over https so App Review and browsers trust it."))};
     }
     if (scheme != u"https")
-        return {note(FieldStatus::blocking, u"Only web links (https://) work here."_s)};
+        return {note(FieldStatus::blocking, QStringLiteral("Only web links (https://) work here."))};
     return {};
 }
 

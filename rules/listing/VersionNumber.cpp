@@ -2,13 +2,11 @@
 
 #include "text/Text.h"
 
-using namespace Qt::StringLiterals;
-
 namespace VersionNumber {
 
 namespace {
 
-const QString unreadableMessage = u"Use one to three numbers separated by dots, like 1.0.1 or 1.1."_s;
+const QString unreadableMessage = QStringLiteral("Use one to three numbers separated by dots, like 1.0.1 or 1.1.");
 
 QList<qint64> completed(QList<qint64> parts)
 {
@@ -22,9 +20,9 @@ QList<qint64> completed(QList<qint64> parts)
 QString rawValue(Kind kind)
 {
     switch (kind) {
-    case Kind::patch: return u"patch"_s;
-    case Kind::minor: return u"minor"_s;
-    case Kind::major: return u"major"_s;
+    case Kind::patch: return QStringLiteral("patch");
+    case Kind::minor: return QStringLiteral("minor");
+    case Kind::major: return QStringLiteral("major");
     }
     return {};
 }
@@ -32,9 +30,9 @@ QString rawValue(Kind kind)
 QString title(Kind kind)
 {
     switch (kind) {
-    case Kind::patch: return u"Patch"_s;
-    case Kind::minor: return u"Minor"_s;
-    case Kind::major: return u"Major"_s;
+    case Kind::patch: return QStringLiteral("Patch");
+    case Kind::minor: return QStringLiteral("Minor");
+    case Kind::major: return QStringLiteral("Major");
     }
     return {};
 }
@@ -43,11 +41,11 @@ QString detail(Kind kind)
 {
     switch (kind) {
     case Kind::patch:
-        return u"Bug fixes, small tweaks, or a listing refresh (new subtitle, keywords, screenshots) with the same "
-               "app. Most ASO updates are patches."_s;
-    case Kind::minor: return u"New features or noticeable improvements people will see in the app."_s;
+        return QStringLiteral("Bug fixes, small tweaks, or a listing refresh (new subtitle, keywords, screenshots) with the same "
+               "app. Most ASO updates are patches.");
+    case Kind::minor: return QStringLiteral("New features or noticeable improvements people will see in the app.");
     case Kind::major:
-        return u"A redesign, a new direction, or changes big enough that you want customers to notice."_s;
+        return QStringLiteral("A redesign, a new direction, or changes big enough that you want customers to notice.");
     }
     return {};
 }
@@ -75,7 +73,7 @@ std::optional<QString> validate(QStringView proposed, QStringView live)
     const QList<qint64> current = completed(parse(live).value_or(QList<qint64>{0}));
     if (completed(*next) > current)
         return std::nullopt;
-    return u"It must be higher than "_s + live.toString() + u'.';
+    return QStringLiteral("It must be higher than ") + live.toString() + u'.';
 }
 
 Bump bump(QStringView current, Kind kind)
@@ -100,7 +98,7 @@ Bump bump(QStringView current, Kind kind)
         const auto x = Text::add(parts[0], 1);
         if (!x)
             return refused();
-        return {n(*x) + u".0"_s, std::nullopt};
+        return {n(*x) + QStringLiteral(".0"), std::nullopt};
     }
     }
     return refused();

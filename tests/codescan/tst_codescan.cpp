@@ -8,8 +8,6 @@
 
 #include <functional>
 
-using namespace Qt::StringLiterals;
-
 using Mutation = std::function<void(QJsonObject &)>;
 Q_DECLARE_METATYPE(Mutation)
 Q_DECLARE_METATYPE(CodeScan)
@@ -20,64 +18,64 @@ CodeScan minimalScan()
 {
     CodeScan scan;
     scan.scannedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 30, 15, 250), Qt::UTC);
-    scan.rootPath = u"/home/dev/HabitGarden"_s;
-    scan.kind = u"unknown"_s;
+    scan.rootPath = QStringLiteral("/home/dev/HabitGarden");
+    scan.kind = QStringLiteral("unknown");
     return scan;
 }
 
 CodeScan fullScan()
 {
     CodeScan scan = minimalScan();
-    scan.projectFile = u"HabitGarden.xcodeproj/project.pbxproj"_s;
-    scan.kind = u"Xcode"_s;
-    scan.appTargets = {u"HabitGarden"_s};
-    scan.target = u"HabitGarden"_s;
-    scan.displayName = u"Habit Garden 🌱"_s;
-    scan.productName = u"HabitGarden"_s;
-    scan.bundleID = u"com.example.habitgarden"_s;
-    scan.marketingVersion = u"2.1"_s;
-    scan.buildNumber = u"41"_s;
-    scan.platforms = {u"iOS"_s};
-    scan.deviceFamilies = {u"iPhone"_s, u"iPad"_s};
-    scan.deploymentTarget = u"iOS 17.0"_s;
-    scan.developmentRegion = u"en"_s;
-    scan.categoryType = u"public.app-category.healthcare-fitness"_s;
-    scan.iconPath = u"HabitGarden/Assets.xcassets/AppIcon.appiconset/icon.png"_s;
+    scan.projectFile = QStringLiteral("HabitGarden.xcodeproj/project.pbxproj");
+    scan.kind = QStringLiteral("Xcode");
+    scan.appTargets = {QStringLiteral("HabitGarden")};
+    scan.target = QStringLiteral("HabitGarden");
+    scan.displayName = QStringLiteral("Habit Garden 🌱");
+    scan.productName = QStringLiteral("HabitGarden");
+    scan.bundleID = QStringLiteral("com.example.habitgarden");
+    scan.marketingVersion = QStringLiteral("2.1");
+    scan.buildNumber = QStringLiteral("41");
+    scan.platforms = {QStringLiteral("iOS")};
+    scan.deviceFamilies = {QStringLiteral("iPhone"), QStringLiteral("iPad")};
+    scan.deploymentTarget = QStringLiteral("iOS 17.0");
+    scan.developmentRegion = QStringLiteral("en");
+    scan.categoryType = QStringLiteral("public.app-category.healthcare-fitness");
+    scan.iconPath = QStringLiteral("HabitGarden/Assets.xcassets/AppIcon.appiconset/icon.png");
     scan.iconHasAlpha = false;
     scan.iconSize = 1024;
-    scan.languages = {u"de"_s, u"en"_s};
+    scan.languages = {QStringLiteral("de"), QStringLiteral("en")};
     scan.permissions = {
-        {.key = u"NSCameraUsageDescription"_s, .label = u"Camera"_s, .text = u"Scan plant labels"_s,
-         .evidence = {u"AVCaptureSession · Scanner.swift"_s}},
-        {.key = u"NSMicrophoneUsageDescription"_s, .label = u"Microphone"_s, .text = std::nullopt, .evidence = {}},
+        {.key = QStringLiteral("NSCameraUsageDescription"), .label = QStringLiteral("Camera"), .text = QStringLiteral("Scan plant labels"),
+         .evidence = {QStringLiteral("AVCaptureSession · Scanner.swift")}},
+        {.key = QStringLiteral("NSMicrophoneUsageDescription"), .label = QStringLiteral("Microphone"), .text = std::nullopt, .evidence = {}},
     };
     scan.encryptionDeclared = true;
-    scan.entitlements = {u"aps-environment"_s};
-    scan.extensions = {u"Home Screen widget"_s};
-    scan.dependencies = {{.name = u"purchases-ios"_s, .source = u"SwiftPM"_s}};
+    scan.entitlements = {QStringLiteral("aps-environment")};
+    scan.extensions = {QStringLiteral("Home Screen widget")};
+    scan.dependencies = {{.name = QStringLiteral("purchases-ios"), .source = QStringLiteral("SwiftPM")}};
     scan.privacyManifest = CodeScan::PrivacyManifest{
-        .path = u"/home/dev/HabitGarden/PrivacyInfo.xcprivacy"_s,
+        .path = QStringLiteral("/home/dev/HabitGarden/PrivacyInfo.xcprivacy"),
         .tracking = true,
-        .trackingDomains = {u"t.example.com"_s},
-        .collected = {{.type = u"Device ID"_s, .linked = true, .tracking = false, .purposes = {u"Analytics"_s}}},
-        .accessedAPIs = {{u"NSPrivacyAccessedAPICategoryUserDefaults"_s, {u"CA92.1"_s}}},
+        .trackingDomains = {QStringLiteral("t.example.com")},
+        .collected = {{.type = QStringLiteral("Device ID"), .linked = true, .tracking = false, .purposes = {QStringLiteral("Analytics")}}},
+        .accessedAPIs = {{QStringLiteral("NSPrivacyAccessedAPICategoryUserDefaults"), {QStringLiteral("CA92.1")}}},
     };
-    scan.requiredReasonAPIs = {{u"NSPrivacyAccessedAPICategoryUserDefaults"_s, {u"UserDefaults · Settings.swift"_s}}};
-    scan.storeKit = {{.id = u"pro.monthly"_s, .type = u"AutoRenewable"_s, .displayName = u"Pro"_s,
-                      .price = u"4.99"_s, .period = u"P1M"_s, .introOffer = u"1 week free"_s}};
-    scan.storeKitPath = u"Products.storekit"_s;
-    scan.signInHints = {u"Sign in with Apple · Login.swift"_s};
-    scan.uiStrings = {u"Water your habits"_s};
+    scan.requiredReasonAPIs = {{QStringLiteral("NSPrivacyAccessedAPICategoryUserDefaults"), {QStringLiteral("UserDefaults · Settings.swift")}}};
+    scan.storeKit = {{.id = QStringLiteral("pro.monthly"), .type = QStringLiteral("AutoRenewable"), .displayName = QStringLiteral("Pro"),
+                      .price = QStringLiteral("4.99"), .period = QStringLiteral("P1M"), .introOffer = QStringLiteral("1 week free")}};
+    scan.storeKitPath = QStringLiteral("Products.storekit");
+    scan.signInHints = {QStringLiteral("Sign in with Apple · Login.swift")};
+    scan.uiStrings = {QStringLiteral("Water your habits")};
     scan.fastlane = CodeScan::Fastlane{
-        .path = u"/home/dev/HabitGarden/fastlane"_s,
-        .locales = {{u"en-US"_s, {{u"name"_s, u"Habit Garden"_s}, {u"subtitle"_s, u"Grow daily"_s}}}},
-        .copyright = u"2024 Example"_s,
-        .primaryCategory = u"HEALTH_AND_FITNESS"_s,
-        .secondaryCategory = u"LIFESTYLE"_s,
-        .screenshots = {{u"en-US"_s, {u"/home/dev/HabitGarden/fastlane/screenshots/en-US/1.png"_s}}},
+        .path = QStringLiteral("/home/dev/HabitGarden/fastlane"),
+        .locales = {{QStringLiteral("en-US"), {{QStringLiteral("name"), QStringLiteral("Habit Garden")}, {QStringLiteral("subtitle"), QStringLiteral("Grow daily")}}}},
+        .copyright = QStringLiteral("2024 Example"),
+        .primaryCategory = QStringLiteral("HEALTH_AND_FITNESS"),
+        .secondaryCategory = QStringLiteral("LIFESTYLE"),
+        .screenshots = {{QStringLiteral("en-US"), {QStringLiteral("/home/dev/HabitGarden/fastlane/screenshots/en-US/1.png")}}},
     };
     scan.filesScanned = 312;
-    scan.warnings = {u"No app icon found"_s};
+    scan.warnings = {QStringLiteral("No app icon found")};
     scan.accessibility = AccessibilityHints{.labels = 3, .textStyles = 2, .fixedSizes = 1, .reduceMotion = 1,
                                             .withoutColor = 0, .contrast = 0, .forcesLight = true,
                                             .playsVideo = 1, .captions = 0};
@@ -100,7 +98,7 @@ CodeScan withDependencies(const QStringList &names)
 {
     CodeScan scan = minimalScan();
     for (const QString &name : names)
-        scan.dependencies.append({.name = name, .source = u"SwiftPM"_s});
+        scan.dependencies.append({.name = name, .source = QStringLiteral("SwiftPM")});
     return scan;
 }
 
@@ -116,7 +114,7 @@ QStringList keys(const QList<CodeScan::Permission> &permissions)
 
 class TestCodeScan : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void emptyOptionalsAreLeftOut();
@@ -166,14 +164,14 @@ void TestCodeScan::emptyOptionalsAreLeftOut()
     const QJsonObject json = minimalScan().toJson();
     QStringList members = json.keys();
     members.sort();
-    QStringList required = {u"scannedAt"_s, u"rootPath"_s, u"kind"_s, u"appTargets"_s, u"platforms"_s,
-                            u"deviceFamilies"_s, u"languages"_s, u"permissions"_s, u"entitlements"_s,
-                            u"extensions"_s, u"dependencies"_s, u"requiredReasonAPIs"_s, u"storeKit"_s,
-                            u"signInHints"_s, u"uiStrings"_s, u"filesScanned"_s, u"warnings"_s};
+    QStringList required = {QStringLiteral("scannedAt"), QStringLiteral("rootPath"), QStringLiteral("kind"), QStringLiteral("appTargets"), QStringLiteral("platforms"),
+                            QStringLiteral("deviceFamilies"), QStringLiteral("languages"), QStringLiteral("permissions"), QStringLiteral("entitlements"),
+                            QStringLiteral("extensions"), QStringLiteral("dependencies"), QStringLiteral("requiredReasonAPIs"), QStringLiteral("storeKit"),
+                            QStringLiteral("signInHints"), QStringLiteral("uiStrings"), QStringLiteral("filesScanned"), QStringLiteral("warnings")};
     required.sort();
     QCOMPARE(members, required);
-    QCOMPARE(json.value(u"requiredReasonAPIs"_s), QJsonValue(QJsonObject()));
-    QCOMPARE(json.value(u"storeKit"_s), QJsonValue(QJsonArray()));
+    QCOMPARE(json.value(QStringLiteral("requiredReasonAPIs")), QJsonValue(QJsonObject()));
+    QCOMPARE(json.value(QStringLiteral("storeKit")), QJsonValue(QJsonArray()));
 }
 
 void TestCodeScan::strictReading_data()
@@ -197,29 +195,29 @@ void TestCodeScan::strictReading_data()
         });
     };
     QTest::newRow("untouched") << Mutation([](QJsonObject &) {}) << true;
-    QTest::newRow("uiStrings missing") << Mutation([](QJsonObject &o) { o.remove(u"uiStrings"_s); }) << false;
-    QTest::newRow("warnings null") << Mutation([](QJsonObject &o) { o.insert(u"warnings"_s, QJsonValue::Null); }) << false;
-    QTest::newRow("displayName null") << Mutation([](QJsonObject &o) { o.insert(u"displayName"_s, QJsonValue::Null); }) << true;
-    QTest::newRow("extra member") << Mutation([](QJsonObject &o) { o.insert(u"futureField"_s, 7); }) << true;
-    QTest::newRow("filesScanned 3.5") << Mutation([](QJsonObject &o) { o.insert(u"filesScanned"_s, 3.5); }) << false;
-    QTest::newRow("filesScanned 3.0") << Mutation([](QJsonObject &o) { o.insert(u"filesScanned"_s, 3.0); }) << true;
-    QTest::newRow("scannedAt as text") << Mutation([](QJsonObject &o) { o.insert(u"scannedAt"_s, u"2024"_s); }) << false;
-    QTest::newRow("iconHasAlpha as text") << Mutation([](QJsonObject &o) { o.insert(u"iconHasAlpha"_s, u"no"_s); }) << false;
-    QTest::newRow("number in a text list") << Mutation([](QJsonObject &o) { o.insert(u"languages"_s, QJsonArray{u"en"_s, 1}); }) << false;
-    QTest::newRow("accessibility null") << Mutation([](QJsonObject &o) { o.insert(u"accessibility"_s, QJsonValue::Null); }) << true;
-    QTest::newRow("accessibility missing a count") << nested(u"accessibility"_s, [](QJsonObject &a) { a.remove(u"captions"_s); }) << false;
-    QTest::newRow("privacyManifest as text") << Mutation([](QJsonObject &o) { o.insert(u"privacyManifest"_s, u"x"_s); }) << false;
-    QTest::newRow("reason codes not a list") << nested(u"privacyManifest"_s, [](QJsonObject &m) {
-        m.insert(u"accessedAPIs"_s, QJsonObject{{u"NSPrivacyAccessedAPICategoryUserDefaults"_s, u"CA92.1"_s}});
+    QTest::newRow("uiStrings missing") << Mutation([](QJsonObject &o) { o.remove(QStringLiteral("uiStrings")); }) << false;
+    QTest::newRow("warnings null") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("warnings"), QJsonValue::Null); }) << false;
+    QTest::newRow("displayName null") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("displayName"), QJsonValue::Null); }) << true;
+    QTest::newRow("extra member") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("futureField"), 7); }) << true;
+    QTest::newRow("filesScanned 3.5") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("filesScanned"), 3.5); }) << false;
+    QTest::newRow("filesScanned 3.0") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("filesScanned"), 3.0); }) << true;
+    QTest::newRow("scannedAt as text") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("scannedAt"), QStringLiteral("2024")); }) << false;
+    QTest::newRow("iconHasAlpha as text") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("iconHasAlpha"), QStringLiteral("no")); }) << false;
+    QTest::newRow("number in a text list") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("languages"), QJsonArray{QStringLiteral("en"), 1}); }) << false;
+    QTest::newRow("accessibility null") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("accessibility"), QJsonValue::Null); }) << true;
+    QTest::newRow("accessibility missing a count") << nested(QStringLiteral("accessibility"), [](QJsonObject &a) { a.remove(QStringLiteral("captions")); }) << false;
+    QTest::newRow("privacyManifest as text") << Mutation([](QJsonObject &o) { o.insert(QStringLiteral("privacyManifest"), QStringLiteral("x")); }) << false;
+    QTest::newRow("reason codes not a list") << nested(QStringLiteral("privacyManifest"), [](QJsonObject &m) {
+        m.insert(QStringLiteral("accessedAPIs"), QJsonObject{{QStringLiteral("NSPrivacyAccessedAPICategoryUserDefaults"), QStringLiteral("CA92.1")}});
     }) << false;
-    QTest::newRow("evidence missing") << firstOf(u"permissions"_s, [](QJsonObject &p) { p.remove(u"evidence"_s); }) << false;
-    QTest::newRow("permission text null") << firstOf(u"permissions"_s, [](QJsonObject &p) { p.insert(u"text"_s, QJsonValue::Null); }) << true;
-    QTest::newRow("product price a number") << firstOf(u"storeKit"_s, [](QJsonObject &p) { p.insert(u"price"_s, 4.99); }) << false;
-    QTest::newRow("fastlane text a number") << nested(u"fastlane"_s, [](QJsonObject &f) {
-        f.insert(u"locales"_s, QJsonObject{{u"en-US"_s, QJsonObject{{u"name"_s, 1}}}});
+    QTest::newRow("evidence missing") << firstOf(QStringLiteral("permissions"), [](QJsonObject &p) { p.remove(QStringLiteral("evidence")); }) << false;
+    QTest::newRow("permission text null") << firstOf(QStringLiteral("permissions"), [](QJsonObject &p) { p.insert(QStringLiteral("text"), QJsonValue::Null); }) << true;
+    QTest::newRow("product price a number") << firstOf(QStringLiteral("storeKit"), [](QJsonObject &p) { p.insert(QStringLiteral("price"), 4.99); }) << false;
+    QTest::newRow("fastlane text a number") << nested(QStringLiteral("fastlane"), [](QJsonObject &f) {
+        f.insert(QStringLiteral("locales"), QJsonObject{{QStringLiteral("en-US"), QJsonObject{{QStringLiteral("name"), 1}}}});
     }) << false;
     QTest::newRow("reason evidence a text") << Mutation([](QJsonObject &o) {
-        o.insert(u"requiredReasonAPIs"_s, QJsonObject{{u"NSPrivacyAccessedAPICategoryUserDefaults"_s, u"x"_s}});
+        o.insert(QStringLiteral("requiredReasonAPIs"), QJsonObject{{QStringLiteral("NSPrivacyAccessedAPICategoryUserDefaults"), QStringLiteral("x")}});
     }) << false;
 }
 
@@ -237,10 +235,10 @@ void TestCodeScan::scannedAtCountsFromReferenceDate()
 {
     CodeScan scan = minimalScan();
     scan.scannedAt = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    QCOMPARE(scan.toJson().value(u"scannedAt"_s), QJsonValue(0.0));
+    QCOMPARE(scan.toJson().value(QStringLiteral("scannedAt")), QJsonValue(0.0));
     QVERIFY(scan.encoded()->contains("\"scannedAt\":0"));
     scan.scannedAt = QDateTime(QDate(2000, 12, 31), QTime(12, 0), Qt::UTC);
-    QCOMPARE(scan.toJson().value(u"scannedAt"_s), QJsonValue(-43200.0));
+    QCOMPARE(scan.toJson().value(QStringLiteral("scannedAt")), QJsonValue(-43200.0));
     QCOMPARE(CodeScan::decoded(scan.encoded())->scannedAt, scan.scannedAt);
     scan.scannedAt = QDateTime();
     QCOMPARE(scan.encoded(), std::nullopt);
@@ -258,14 +256,14 @@ void TestCodeScan::permissionsMissingText_data()
 {
     QTest::addColumn<CodeScan>("scan");
     QTest::addColumn<QStringList>("missing");
-    const QStringList used = {u"AVCaptureDevice · Camera.swift"_s};
-    QTest::newRow("used with an empty text") << withPermissions({permission(u"A"_s, u""_s, used)}) << QStringList{u"A"_s};
-    QTest::newRow("used without a text") << withPermissions({permission(u"A"_s, std::nullopt, used)}) << QStringList{u"A"_s};
-    QTest::newRow("used with one space") << withPermissions({permission(u"A"_s, u" "_s, used)}) << QStringList{};
-    QTest::newRow("unused without a text") << withPermissions({permission(u"A"_s, std::nullopt)}) << QStringList{};
-    QTest::newRow("order kept") << withPermissions({permission(u"B"_s, std::nullopt, used), permission(u"C"_s, u"ok"_s, used),
-                                                    permission(u"A"_s, u""_s, used)})
-                                << QStringList{u"B"_s, u"A"_s};
+    const QStringList used = {QStringLiteral("AVCaptureDevice · Camera.swift")};
+    QTest::newRow("used with an empty text") << withPermissions({permission(QStringLiteral("A"), QStringLiteral(""), used)}) << QStringList{QStringLiteral("A")};
+    QTest::newRow("used without a text") << withPermissions({permission(QStringLiteral("A"), std::nullopt, used)}) << QStringList{QStringLiteral("A")};
+    QTest::newRow("used with one space") << withPermissions({permission(QStringLiteral("A"), QStringLiteral(" "), used)}) << QStringList{};
+    QTest::newRow("unused without a text") << withPermissions({permission(QStringLiteral("A"), std::nullopt)}) << QStringList{};
+    QTest::newRow("order kept") << withPermissions({permission(QStringLiteral("B"), std::nullopt, used), permission(QStringLiteral("C"), QStringLiteral("ok"), used),
+                                                    permission(QStringLiteral("A"), QStringLiteral(""), used)})
+                                << QStringList{QStringLiteral("B"), QStringLiteral("A")};
 }
 
 void TestCodeScan::permissionsMissingText()
@@ -280,38 +278,38 @@ void TestCodeScan::permissionsWithVagueText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("vague");
     const auto padded = [](const QString &start, qsizetype length) { return start + QString(length - start.size(), u'x'); };
-    QTest::newRow("24 characters") << padded(u"Shows "_s, 24) << true;
-    QTest::newRow("24 characters with a phrase") << padded(u"we need "_s, 24) << true;
-    QTest::newRow("25 characters") << padded(u"Shows "_s, 25) << false;
-    QTest::newRow("25 characters with a phrase") << padded(u"we need "_s, 25) << true;
-    QTest::newRow("59 characters, phrase in capitals") << padded(u"THIS APP NEEDS "_s, 59) << true;
-    QTest::newRow("60 characters with a phrase") << padded(u"this app needs "_s, 60) << false;
-    QTest::newRow("59 characters without a phrase") << padded(u"Scan plant labels "_s, 59) << false;
-    QTest::newRow("spaces only") << u"    "_s << false;
-    QTest::newRow("trimmed to 24") << u"\n  "_s + padded(u"Shows "_s, 24) + u" \t\r\n"_s << true;
+    QTest::newRow("24 characters") << padded(QStringLiteral("Shows "), 24) << true;
+    QTest::newRow("24 characters with a phrase") << padded(QStringLiteral("we need "), 24) << true;
+    QTest::newRow("25 characters") << padded(QStringLiteral("Shows "), 25) << false;
+    QTest::newRow("25 characters with a phrase") << padded(QStringLiteral("we need "), 25) << true;
+    QTest::newRow("59 characters, phrase in capitals") << padded(QStringLiteral("THIS APP NEEDS "), 59) << true;
+    QTest::newRow("60 characters with a phrase") << padded(QStringLiteral("this app needs "), 60) << false;
+    QTest::newRow("59 characters without a phrase") << padded(QStringLiteral("Scan plant labels "), 59) << false;
+    QTest::newRow("spaces only") << QStringLiteral("    ") << false;
+    QTest::newRow("trimmed to 24") << QStringLiteral("\n  ") + padded(QStringLiteral("Shows "), 24) + QStringLiteral(" \t\r\n") << true;
     // 24 characters in 36 UTF-16 units.
-    QTest::newRow("emoji count once") << padded(u"Grow "_s, 20) + u"👍🏽👍🏽👍🏽👍🏽"_s << true;
+    QTest::newRow("emoji count once") << padded(QStringLiteral("Grow "), 20) + QStringLiteral("👍🏽👍🏽👍🏽👍🏽") << true;
 }
 
 void TestCodeScan::permissionsWithVagueText()
 {
     QFETCH(QString, text);
     QFETCH(bool, vague);
-    const CodeScan scan = withPermissions({permission(u"A"_s, text), permission(u"B"_s, std::nullopt)});
-    QCOMPARE(keys(scan.permissionsWithVagueText()), vague ? QStringList{u"A"_s} : QStringList{});
+    const CodeScan scan = withPermissions({permission(QStringLiteral("A"), text), permission(QStringLiteral("B"), std::nullopt)});
+    QCOMPARE(keys(scan.permissionsWithVagueText()), vague ? QStringList{QStringLiteral("A")} : QStringList{});
 }
 
 void TestCodeScan::undeclaredReasonAPIs()
 {
     CodeScan scan = minimalScan();
-    const QString defaults = u"NSPrivacyAccessedAPICategoryUserDefaults"_s;
-    const QString boot = u"NSPrivacyAccessedAPICategorySystemBootTime"_s;
-    scan.requiredReasonAPIs = {{defaults, {u"UserDefaults · A.swift"_s}}, {boot, {u"systemUptime · B.swift"_s}}};
+    const QString defaults = QStringLiteral("NSPrivacyAccessedAPICategoryUserDefaults");
+    const QString boot = QStringLiteral("NSPrivacyAccessedAPICategorySystemBootTime");
+    scan.requiredReasonAPIs = {{defaults, {QStringLiteral("UserDefaults · A.swift")}}, {boot, {QStringLiteral("systemUptime · B.swift")}}};
     QCOMPARE(scan.undeclaredReasonAPIs(), scan.requiredReasonAPIs);
 
-    scan.privacyManifest = CodeScan::PrivacyManifest{.path = u"/p"_s, .tracking = false, .trackingDomains = {},
-                                                     .collected = {}, .accessedAPIs = {{defaults, {u"CA92.1"_s}}}};
-    const QMap<QString, QStringList> undeclared = {{boot, {u"systemUptime · B.swift"_s}}};
+    scan.privacyManifest = CodeScan::PrivacyManifest{.path = QStringLiteral("/p"), .tracking = false, .trackingDomains = {},
+                                                     .collected = {}, .accessedAPIs = {{defaults, {QStringLiteral("CA92.1")}}}};
+    const QMap<QString, QStringList> undeclared = {{boot, {QStringLiteral("systemUptime · B.swift")}}};
     QCOMPARE(scan.undeclaredReasonAPIs(), undeclared);
 }
 
@@ -319,13 +317,13 @@ void TestCodeScan::detectedSDKs_data()
 {
     QTest::addColumn<QStringList>("dependencies");
     QTest::addColumn<QStringList>("sdks");
-    QTest::newRow("appsflyer") << QStringList{u"AppsFlyerFramework"_s} << QStringList{u"AppsFlyer"_s};
-    QTest::newRow("sentry does not track") << QStringList{u"sentry-cocoa"_s} << QStringList{};
-    QTest::newRow("same SDK twice") << QStringList{u"GoogleMobileAds"_s, u"google_mobile_ads"_s}
-                                    << QStringList{u"Google Mobile Ads"_s};
-    QTest::newRow("first match decides") << QStringList{u"firebaseanalytics-appsflyer-bridge"_s} << QStringList{};
-    QTest::newRow("dependency order") << QStringList{u"Alamofire"_s, u"unityads"_s, u"AppLovinSDK"_s}
-                                      << QStringList{u"Unity Ads"_s, u"AppLovin"_s};
+    QTest::newRow("appsflyer") << QStringList{QStringLiteral("AppsFlyerFramework")} << QStringList{QStringLiteral("AppsFlyer")};
+    QTest::newRow("sentry does not track") << QStringList{QStringLiteral("sentry-cocoa")} << QStringList{};
+    QTest::newRow("same SDK twice") << QStringList{QStringLiteral("GoogleMobileAds"), QStringLiteral("google_mobile_ads")}
+                                    << QStringList{QStringLiteral("Google Mobile Ads")};
+    QTest::newRow("first match decides") << QStringList{QStringLiteral("firebaseanalytics-appsflyer-bridge")} << QStringList{};
+    QTest::newRow("dependency order") << QStringList{QStringLiteral("Alamofire"), QStringLiteral("unityads"), QStringLiteral("AppLovinSDK")}
+                                      << QStringList{QStringLiteral("Unity Ads"), QStringLiteral("AppLovin")};
 }
 
 void TestCodeScan::detectedSDKs()
@@ -339,12 +337,12 @@ void TestCodeScan::ascType_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("ascType");
-    QTest::newRow("consumable") << u"Consumable"_s << u"CONSUMABLE"_s;
-    QTest::newRow("non-consumable") << u"NonConsumable"_s << u"NON_CONSUMABLE"_s;
-    QTest::newRow("non-renewing") << u"NonRenewing"_s << u"NON_RENEWING_SUBSCRIPTION"_s;
-    QTest::newRow("auto-renewable") << u"AutoRenewable"_s << u"AUTO_RENEWABLE"_s;
-    QTest::newRow("lower-case consumable") << u"consumable"_s << u"AUTO_RENEWABLE"_s;
-    QTest::newRow("empty") << QString() << u"AUTO_RENEWABLE"_s;
+    QTest::newRow("consumable") << QStringLiteral("Consumable") << QStringLiteral("CONSUMABLE");
+    QTest::newRow("non-consumable") << QStringLiteral("NonConsumable") << QStringLiteral("NON_CONSUMABLE");
+    QTest::newRow("non-renewing") << QStringLiteral("NonRenewing") << QStringLiteral("NON_RENEWING_SUBSCRIPTION");
+    QTest::newRow("auto-renewable") << QStringLiteral("AutoRenewable") << QStringLiteral("AUTO_RENEWABLE");
+    QTest::newRow("lower-case consumable") << QStringLiteral("consumable") << QStringLiteral("AUTO_RENEWABLE");
+    QTest::newRow("empty") << QString() << QStringLiteral("AUTO_RENEWABLE");
 }
 
 void TestCodeScan::ascType()
@@ -358,11 +356,11 @@ void TestCodeScan::ascType()
 
 void TestCodeScan::hasUsageText()
 {
-    const QString tracking = u"NSUserTrackingUsageDescription"_s;
-    QVERIFY(!withPermissions({permission(tracking, u""_s)}).hasUsageText(tracking));
+    const QString tracking = QStringLiteral("NSUserTrackingUsageDescription");
+    QVERIFY(!withPermissions({permission(tracking, QStringLiteral(""))}).hasUsageText(tracking));
     QVERIFY(!withPermissions({permission(tracking, std::nullopt)}).hasUsageText(tracking));
-    QVERIFY(withPermissions({permission(tracking, u" "_s)}).hasUsageText(tracking));
-    QVERIFY(!withPermissions({permission(u"NSCameraUsageDescription"_s, u"Scan"_s)}).hasUsageText(tracking));
+    QVERIFY(withPermissions({permission(tracking, QStringLiteral(" "))}).hasUsageText(tracking));
+    QVERIFY(!withPermissions({permission(QStringLiteral("NSCameraUsageDescription"), QStringLiteral("Scan"))}).hasUsageText(tracking));
     QVERIFY(!minimalScan().hasUsageText(QString()));
 }
 
@@ -370,30 +368,30 @@ void TestCodeScan::tablesKeepTheirOrder()
 {
     const auto &rules = PermissionRules::rules();
     QCOMPARE(rules.size(), 17);
-    QCOMPARE(rules.first().key, u"NSCameraUsageDescription"_s);
-    QCOMPARE(rules.at(2).accepts, QStringList{u"NSPhotoLibraryUsageDescription"_s});
-    QCOMPARE(rules.last().label, u"Local network"_s);
+    QCOMPARE(rules.first().key, QStringLiteral("NSCameraUsageDescription"));
+    QCOMPARE(rules.at(2).accepts, QStringList{QStringLiteral("NSPhotoLibraryUsageDescription")});
+    QCOMPARE(rules.last().label, QStringLiteral("Local network"));
     QCOMPARE(PermissionRules::reasonAPIs().size(), 5);
-    QCOMPARE(PermissionRules::reasonAPIs().at(1).title, u"File timestamps"_s);
+    QCOMPARE(PermissionRules::reasonAPIs().at(1).title, QStringLiteral("File timestamps"));
     const auto &sdks = SDKCatalog::entries();
     QCOMPARE(sdks.size(), 24);
-    QCOMPARE(sdks.first().name, u"Firebase Analytics"_s);
-    QCOMPARE(sdks.at(10).name, u"Amplitude"_s);
-    QCOMPARE(sdks.at(12).name, u"Segment"_s);
-    QCOMPARE(sdks.last().name, u"Stripe"_s);
-    QCOMPARE(sdks.at(4).data.value(u"Device ID"_s), (QStringList{u"Third-Party Advertising"_s, u"Analytics"_s}));
+    QCOMPARE(sdks.first().name, QStringLiteral("Firebase Analytics"));
+    QCOMPARE(sdks.at(10).name, QStringLiteral("Amplitude"));
+    QCOMPARE(sdks.at(12).name, QStringLiteral("Segment"));
+    QCOMPARE(sdks.last().name, QStringLiteral("Stripe"));
+    QCOMPARE(sdks.at(4).data.value(QStringLiteral("Device ID")), (QStringList{QStringLiteral("Third-Party Advertising"), QStringLiteral("Analytics")}));
 }
 
 void TestCodeScan::sdkEntry_data()
 {
     QTest::addColumn<QString>("dependency");
     QTest::addColumn<QString>("sdk");
-    QTest::newRow("earlier entry wins") << u"segment-amplitude"_s << u"Amplitude"_s;
-    QTest::newRow("FirebaseAnalytics") << u"FirebaseAnalytics"_s << u"Firebase Analytics"_s;
-    QTest::newRow("firebase_analytics") << u"firebase_analytics"_s << u"Firebase Analytics"_s;
-    QTest::newRow("scoped npm name") << u"@react-native-firebase/auth"_s << u"Firebase Auth"_s;
-    QTest::newRow("fragment inside a longer name") << u"swift-package-manager-google-mobile-ads"_s << u"Google Mobile Ads"_s;
-    QTest::newRow("no entry") << u"Alamofire"_s << QString();
+    QTest::newRow("earlier entry wins") << QStringLiteral("segment-amplitude") << QStringLiteral("Amplitude");
+    QTest::newRow("FirebaseAnalytics") << QStringLiteral("FirebaseAnalytics") << QStringLiteral("Firebase Analytics");
+    QTest::newRow("firebase_analytics") << QStringLiteral("firebase_analytics") << QStringLiteral("Firebase Analytics");
+    QTest::newRow("scoped npm name") << QStringLiteral("@react-native-firebase/auth") << QStringLiteral("Firebase Auth");
+    QTest::newRow("fragment inside a longer name") << QStringLiteral("swift-package-manager-google-mobile-ads") << QStringLiteral("Google Mobile Ads");
+    QTest::newRow("no entry") << QStringLiteral("Alamofire") << QString();
     QTest::newRow("empty name") << QString() << QString();
 }
 
@@ -409,15 +407,15 @@ void TestCodeScan::collectedDataTypeTitle_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("title");
-    QTest::newRow("title table") << u"NSPrivacyCollectedDataTypeDeviceID"_s << u"Device ID"_s;
-    QTest::newRow("table keeps its small o") << u"NSPrivacyCollectedDataTypePhotosorVideos"_s << u"Photos or Videos"_s;
-    QTest::newRow("word split") << u"NSPrivacyCollectedDataTypePreciseLocation"_s << u"Precise Location"_s;
-    QTest::newRow("two words") << u"NSPrivacyCollectedDataTypeCrashData"_s << u"Crash Data"_s;
-    QTest::newRow("capital after capital") << u"NSPrivacyCollectedDataTypeSomeID"_s << u"Some ID"_s;
-    QTest::newRow("letters beyond ASCII") << u"NSPrivacyCollectedDataTypeÉtéÜber"_s << u"Été Über"_s;
-    QTest::newRow("digit does not split") << u"NSPrivacyCollectedDataTypeMp3File"_s << u"Mp3File"_s;
-    QTest::newRow("no prefix") << u"otherThing"_s << u"other Thing"_s;
-    QTest::newRow("prefix alone") << u"NSPrivacyCollectedDataType"_s << QString();
+    QTest::newRow("title table") << QStringLiteral("NSPrivacyCollectedDataTypeDeviceID") << QStringLiteral("Device ID");
+    QTest::newRow("table keeps its small o") << QStringLiteral("NSPrivacyCollectedDataTypePhotosorVideos") << QStringLiteral("Photos or Videos");
+    QTest::newRow("word split") << QStringLiteral("NSPrivacyCollectedDataTypePreciseLocation") << QStringLiteral("Precise Location");
+    QTest::newRow("two words") << QStringLiteral("NSPrivacyCollectedDataTypeCrashData") << QStringLiteral("Crash Data");
+    QTest::newRow("capital after capital") << QStringLiteral("NSPrivacyCollectedDataTypeSomeID") << QStringLiteral("Some ID");
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("NSPrivacyCollectedDataTypeÉtéÜber") << QStringLiteral("Été Über");
+    QTest::newRow("digit does not split") << QStringLiteral("NSPrivacyCollectedDataTypeMp3File") << QStringLiteral("Mp3File");
+    QTest::newRow("no prefix") << QStringLiteral("otherThing") << QStringLiteral("other Thing");
+    QTest::newRow("prefix alone") << QStringLiteral("NSPrivacyCollectedDataType") << QString();
     QTest::newRow("empty key") << QString() << QString();
 }
 
@@ -432,9 +430,9 @@ void TestCodeScan::apiCategoryTitle_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("title");
-    QTest::newRow("known") << u"NSPrivacyAccessedAPICategoryDiskSpace"_s << u"Disk space"_s;
-    QTest::newRow("unknown loses the prefix") << u"NSPrivacyAccessedAPICategoryFutureThing"_s << u"FutureThing"_s;
-    QTest::newRow("case matters") << u"nsprivacyaccessedapicategorydiskspace"_s << u"nsprivacyaccessedapicategorydiskspace"_s;
+    QTest::newRow("known") << QStringLiteral("NSPrivacyAccessedAPICategoryDiskSpace") << QStringLiteral("Disk space");
+    QTest::newRow("unknown loses the prefix") << QStringLiteral("NSPrivacyAccessedAPICategoryFutureThing") << QStringLiteral("FutureThing");
+    QTest::newRow("case matters") << QStringLiteral("nsprivacyaccessedapicategorydiskspace") << QStringLiteral("nsprivacyaccessedapicategorydiskspace");
     QTest::newRow("empty") << QString() << QString();
 }
 

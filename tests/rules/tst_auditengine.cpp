@@ -32,7 +32,7 @@ class TestAuditEngine : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void goodListingScoresFull()
     {
         const Scorecard card = AuditEngine::run(goodInput(), {}, dates());

@@ -41,7 +41,7 @@ class TestCodeRules : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void emptyFactsFindNothing()
     {
         QVERIFY(code(Code{}).isEmpty());

@@ -41,7 +41,7 @@ class TestConversionRules : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findings_data()
     {
         QTest::addColumn<AuditInput>("input");

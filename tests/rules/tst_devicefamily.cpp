@@ -2,11 +2,9 @@
 
 #include <QtTest>
 
-using namespace Qt::StringLiterals;
-
 class TestDeviceFamily : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void fromDisplayType_data();
     void fromDisplayType();
     void fromLabel_data();
@@ -23,18 +21,18 @@ void TestDeviceFamily::fromDisplayType_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("family"); // raw value, empty for none
-    QTest::newRow("iphone 65") << u"APP_IPHONE_65"_s << u"iPhone"_s;
-    QTest::newRow("iphone 67") << u"APP_IPHONE_67"_s << u"iPhone"_s;
-    QTest::newRow("ipad pro 129") << u"APP_IPAD_PRO_129"_s << u"iPad"_s;
-    QTest::newRow("watch series 3") << u"APP_WATCH_SERIES_3"_s << u"watch"_s;
-    QTest::newRow("watch ultra") << u"APP_WATCH_ULTRA"_s << u"watch"_s;
-    QTest::newRow("device word") << u"IPHONE"_s << u"iPhone"_s;
-    QTest::newRow("desktop") << u"APP_DESKTOP"_s << u"mac"_s;
-    QTest::newRow("tv") << u"APP_APPLE_TV"_s << u"tv"_s;
-    QTest::newRow("vision") << u"APP_APPLE_VISION_PRO"_s << u"vision"_s;
-    QTest::newRow("longer than tv") << u"APP_APPLE_TV_4K"_s << QString();
-    QTest::newRow("lower case") << u"app_iphone_67"_s << QString();
-    QTest::newRow("unknown") << u"APP_DESKTOP_X"_s << QString();
+    QTest::newRow("iphone 65") << QStringLiteral("APP_IPHONE_65") << QStringLiteral("iPhone");
+    QTest::newRow("iphone 67") << QStringLiteral("APP_IPHONE_67") << QStringLiteral("iPhone");
+    QTest::newRow("ipad pro 129") << QStringLiteral("APP_IPAD_PRO_129") << QStringLiteral("iPad");
+    QTest::newRow("watch series 3") << QStringLiteral("APP_WATCH_SERIES_3") << QStringLiteral("watch");
+    QTest::newRow("watch ultra") << QStringLiteral("APP_WATCH_ULTRA") << QStringLiteral("watch");
+    QTest::newRow("device word") << QStringLiteral("IPHONE") << QStringLiteral("iPhone");
+    QTest::newRow("desktop") << QStringLiteral("APP_DESKTOP") << QStringLiteral("mac");
+    QTest::newRow("tv") << QStringLiteral("APP_APPLE_TV") << QStringLiteral("tv");
+    QTest::newRow("vision") << QStringLiteral("APP_APPLE_VISION_PRO") << QStringLiteral("vision");
+    QTest::newRow("longer than tv") << QStringLiteral("APP_APPLE_TV_4K") << QString();
+    QTest::newRow("lower case") << QStringLiteral("app_iphone_67") << QString();
+    QTest::newRow("unknown") << QStringLiteral("APP_DESKTOP_X") << QString();
 }
 
 void TestDeviceFamily::fromDisplayType()
@@ -49,15 +47,15 @@ void TestDeviceFamily::fromLabel_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("family");
-    QTest::newRow("iPhone") << u"iPhone"_s << u"iPhone"_s;
-    QTest::newRow("Mac") << u"Mac"_s << u"mac"_s;
-    QTest::newRow("Watch") << u"Watch"_s << u"watch"_s;
-    QTest::newRow("TV") << u"TV"_s << u"tv"_s;
-    QTest::newRow("Vision") << u"Vision"_s << u"vision"_s;
-    QTest::newRow("raw mac") << u"mac"_s << QString();
-    QTest::newRow("raw tv") << u"tv"_s << QString();
-    QTest::newRow("raw vision") << u"vision"_s << QString();
-    QTest::newRow("Apple TV") << u"Apple TV"_s << QString();
+    QTest::newRow("iPhone") << QStringLiteral("iPhone") << QStringLiteral("iPhone");
+    QTest::newRow("Mac") << QStringLiteral("Mac") << QStringLiteral("mac");
+    QTest::newRow("Watch") << QStringLiteral("Watch") << QStringLiteral("watch");
+    QTest::newRow("TV") << QStringLiteral("TV") << QStringLiteral("tv");
+    QTest::newRow("Vision") << QStringLiteral("Vision") << QStringLiteral("vision");
+    QTest::newRow("raw mac") << QStringLiteral("mac") << QString();
+    QTest::newRow("raw tv") << QStringLiteral("tv") << QString();
+    QTest::newRow("raw vision") << QStringLiteral("vision") << QString();
+    QTest::newRow("Apple TV") << QStringLiteral("Apple TV") << QString();
 }
 
 void TestDeviceFamily::fromLabel()
@@ -72,12 +70,12 @@ void TestDeviceFamily::displayTypeTitles_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("title");
-    QTest::newRow("iphone 67") << u"APP_IPHONE_67"_s << u"iPhone 6.9″"_s;
-    QTest::newRow("iphone 65") << u"APP_IPHONE_65"_s << u"iPhone 6.5″"_s;
-    QTest::newRow("ipad") << u"APP_IPAD_PRO_3GEN_129"_s << u"iPad 13″"_s;
-    QTest::newRow("ipad pro 129 is its own") << u"APP_IPAD_PRO_129"_s << u"APP_IPAD_PRO_129"_s;
-    QTest::newRow("watch series 10 is its own") << u"APP_WATCH_SERIES_10"_s << u"APP_WATCH_SERIES_10"_s;
-    QTest::newRow("vision") << u"APP_APPLE_VISION_PRO"_s << u"Apple Vision Pro"_s;
+    QTest::newRow("iphone 67") << QStringLiteral("APP_IPHONE_67") << QStringLiteral("iPhone 6.9″");
+    QTest::newRow("iphone 65") << QStringLiteral("APP_IPHONE_65") << QStringLiteral("iPhone 6.5″");
+    QTest::newRow("ipad") << QStringLiteral("APP_IPAD_PRO_3GEN_129") << QStringLiteral("iPad 13″");
+    QTest::newRow("ipad pro 129 is its own") << QStringLiteral("APP_IPAD_PRO_129") << QStringLiteral("APP_IPAD_PRO_129");
+    QTest::newRow("watch series 10 is its own") << QStringLiteral("APP_WATCH_SERIES_10") << QStringLiteral("APP_WATCH_SERIES_10");
+    QTest::newRow("vision") << QStringLiteral("APP_APPLE_VISION_PRO") << QStringLiteral("Apple Vision Pro");
 }
 
 void TestDeviceFamily::displayTypeTitles()
@@ -94,17 +92,17 @@ void TestDeviceFamily::perFamily_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("phrase");
     QTest::addColumn<int>("displayTypes");
-    QTest::newRow("iPhone") << DeviceFamily::iPhone << u"iPhone"_s << u"iPhone 6.9″ · 1320×2868"_s
-                            << u"an iPhone 6.9″ (1320×2868) or 6.5″ (1284×2778 or 1242×2688)"_s << 2;
-    QTest::newRow("iPad") << DeviceFamily::iPad << u"iPad"_s << u"iPad 13″ · 2064×2752"_s
-                          << u"an iPad 13″ (2064×2752 or 2048×2732)"_s << 2;
-    QTest::newRow("mac") << DeviceFamily::mac << u"Mac"_s << u"Mac · 2880×1800"_s << u"a Mac (2880×1800)"_s << 1;
-    QTest::newRow("watch") << DeviceFamily::watch << u"Apple Watch"_s << u"Apple Watch Ultra · 422×514"_s
-                           << u"an Apple Watch Ultra (422×514)"_s << 5;
-    QTest::newRow("tv") << DeviceFamily::tv << u"Apple TV"_s << u"Apple TV · 3840×2160"_s
-                        << u"an Apple TV (3840×2160)"_s << 1;
-    QTest::newRow("vision") << DeviceFamily::vision << u"Apple Vision Pro"_s << u"Apple Vision Pro · 3840×2160"_s
-                            << u"an Apple Vision Pro (3840×2160)"_s << 1;
+    QTest::newRow("iPhone") << DeviceFamily::iPhone << QStringLiteral("iPhone") << QStringLiteral("iPhone 6.9″ · 1320×2868")
+                            << QStringLiteral("an iPhone 6.9″ (1320×2868) or 6.5″ (1284×2778 or 1242×2688)") << 2;
+    QTest::newRow("iPad") << DeviceFamily::iPad << QStringLiteral("iPad") << QStringLiteral("iPad 13″ · 2064×2752")
+                          << QStringLiteral("an iPad 13″ (2064×2752 or 2048×2732)") << 2;
+    QTest::newRow("mac") << DeviceFamily::mac << QStringLiteral("Mac") << QStringLiteral("Mac · 2880×1800") << QStringLiteral("a Mac (2880×1800)") << 1;
+    QTest::newRow("watch") << DeviceFamily::watch << QStringLiteral("Apple Watch") << QStringLiteral("Apple Watch Ultra · 422×514")
+                           << QStringLiteral("an Apple Watch Ultra (422×514)") << 5;
+    QTest::newRow("tv") << DeviceFamily::tv << QStringLiteral("Apple TV") << QStringLiteral("Apple TV · 3840×2160")
+                        << QStringLiteral("an Apple TV (3840×2160)") << 1;
+    QTest::newRow("vision") << DeviceFamily::vision << QStringLiteral("Apple Vision Pro") << QStringLiteral("Apple Vision Pro · 3840×2160")
+                            << QStringLiteral("an Apple Vision Pro (3840×2160)") << 1;
 }
 
 void TestDeviceFamily::perFamily()
@@ -125,13 +123,13 @@ void TestDeviceFamily::perFamily()
 
 void TestDeviceFamily::screenshotTargets()
 {
-    const QList<ScreenshotTarget> ipad{{u"APP_IPAD_PRO_3GEN_129"_s, u"iPad 13″"_s, 2064, 2752},
-                                       {u"APP_IPAD_PRO_3GEN_129"_s, u"iPad 13″ (2048 wide)"_s, 2048, 2732}};
+    const QList<ScreenshotTarget> ipad{{QStringLiteral("APP_IPAD_PRO_3GEN_129"), QStringLiteral("iPad 13″"), 2064, 2752},
+                                       {QStringLiteral("APP_IPAD_PRO_3GEN_129"), QStringLiteral("iPad 13″ (2048 wide)"), 2048, 2732}};
     QCOMPARE(::screenshotTargets(DeviceFamily::iPad), ipad);
-    const QList<ScreenshotTarget> iphone{{u"APP_IPHONE_67"_s, u"iPhone 6.9″"_s, 1320, 2868},
-                                         {u"APP_IPHONE_65"_s, u"iPhone 6.5″"_s, 1284, 2778}};
+    const QList<ScreenshotTarget> iphone{{QStringLiteral("APP_IPHONE_67"), QStringLiteral("iPhone 6.9″"), 1320, 2868},
+                                         {QStringLiteral("APP_IPHONE_65"), QStringLiteral("iPhone 6.5″"), 1284, 2778}};
     QCOMPARE(::screenshotTargets(DeviceFamily::iPhone), iphone);
-    const QList<ScreenshotTarget> watch{{u"APP_WATCH_ULTRA"_s, u"Apple Watch Ultra"_s, 422, 514}};
+    const QList<ScreenshotTarget> watch{{QStringLiteral("APP_WATCH_ULTRA"), QStringLiteral("Apple Watch Ultra"), 422, 514}};
     QCOMPARE(::screenshotTargets(DeviceFamily::watch), watch);
 }
 

@@ -4,11 +4,9 @@
 
 #include <QtTest>
 
-using namespace Qt::StringLiterals;
-
 class TestFieldCatalog : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void catalogueFollowsKeyOrder();
     void rows_data();
     void rows();
@@ -42,17 +40,17 @@ void TestFieldCatalog::rows_data()
     QTest::addColumn<bool>("isURL");
     QTest::addColumn<bool>("localized");
     using K = ListingFieldKey;
-    QTest::newRow("name") << K::name << u"Name"_s << u"30 chars · indexed"_s << qint64(30) << false << true << true << u"appInfoLocalization"_s << false << true;
-    QTest::newRow("subtitle") << K::subtitle << u"Subtitle"_s << u"30 chars · indexed"_s << qint64(30) << false << true << false << u"appInfoLocalization"_s << false << true;
-    QTest::newRow("keywords") << K::keywords << u"Keyword field"_s << u"100 bytes · indexed"_s << qint64(100) << true << true << true << u"versionLocalization"_s << false << true;
-    QTest::newRow("category") << K::category << u"Category"_s << u"Primary + secondary"_s << qint64(-1) << false << false << true << u"appInfo"_s << false << false;
-    QTest::newRow("promotionalText") << K::promotionalText << u"Promotional text"_s << u"170 chars · change anytime"_s << qint64(170) << false << false << false << u"versionLocalization"_s << false << true;
-    QTest::newRow("description") << K::description << u"Description"_s << u"4,000 chars"_s << qint64(4000) << false << false << true << u"versionLocalization"_s << false << true;
-    QTest::newRow("whatsNew") << K::whatsNew << u"What's New"_s << u"Shown with each update"_s << qint64(4000) << false << false << false << u"versionLocalization"_s << false << true;
-    QTest::newRow("supportURL") << K::supportURL << u"Support URL"_s << u"Required"_s << qint64(255) << false << false << true << u"versionLocalization"_s << true << true;
-    QTest::newRow("privacyPolicyURL") << K::privacyPolicyURL << u"Privacy policy URL"_s << u"Required for every app"_s << qint64(255) << false << false << true << u"appInfoLocalization"_s << true << true;
-    QTest::newRow("marketingURL") << K::marketingURL << u"Marketing URL"_s << u"Optional"_s << qint64(255) << false << false << false << u"versionLocalization"_s << true << true;
-    QTest::newRow("copyright") << K::copyright << u"Copyright"_s << u"Shown on product page"_s << qint64(200) << false << false << true << u"version"_s << false << false;
+    QTest::newRow("name") << K::name << QStringLiteral("Name") << QStringLiteral("30 chars · indexed") << qint64(30) << false << true << true << QStringLiteral("appInfoLocalization") << false << true;
+    QTest::newRow("subtitle") << K::subtitle << QStringLiteral("Subtitle") << QStringLiteral("30 chars · indexed") << qint64(30) << false << true << false << QStringLiteral("appInfoLocalization") << false << true;
+    QTest::newRow("keywords") << K::keywords << QStringLiteral("Keyword field") << QStringLiteral("100 bytes · indexed") << qint64(100) << true << true << true << QStringLiteral("versionLocalization") << false << true;
+    QTest::newRow("category") << K::category << QStringLiteral("Category") << QStringLiteral("Primary + secondary") << qint64(-1) << false << false << true << QStringLiteral("appInfo") << false << false;
+    QTest::newRow("promotionalText") << K::promotionalText << QStringLiteral("Promotional text") << QStringLiteral("170 chars · change anytime") << qint64(170) << false << false << false << QStringLiteral("versionLocalization") << false << true;
+    QTest::newRow("description") << K::description << QStringLiteral("Description") << QStringLiteral("4,000 chars") << qint64(4000) << false << false << true << QStringLiteral("versionLocalization") << false << true;
+    QTest::newRow("whatsNew") << K::whatsNew << QStringLiteral("What's New") << QStringLiteral("Shown with each update") << qint64(4000) << false << false << false << QStringLiteral("versionLocalization") << false << true;
+    QTest::newRow("supportURL") << K::supportURL << QStringLiteral("Support URL") << QStringLiteral("Required") << qint64(255) << false << false << true << QStringLiteral("versionLocalization") << true << true;
+    QTest::newRow("privacyPolicyURL") << K::privacyPolicyURL << QStringLiteral("Privacy policy URL") << QStringLiteral("Required for every app") << qint64(255) << false << false << true << QStringLiteral("appInfoLocalization") << true << true;
+    QTest::newRow("marketingURL") << K::marketingURL << QStringLiteral("Marketing URL") << QStringLiteral("Optional") << qint64(255) << false << false << false << QStringLiteral("versionLocalization") << true << true;
+    QTest::newRow("copyright") << K::copyright << QStringLiteral("Copyright") << QStringLiteral("Shown on product page") << qint64(200) << false << false << true << QStringLiteral("version") << false << false;
 }
 
 void TestFieldCatalog::rows()
@@ -83,11 +81,11 @@ void TestFieldCatalog::lengthUnits()
 {
     const auto &keywords = FieldCatalog::spec(ListingFieldKey::keywords);
     const auto &name = FieldCatalog::spec(ListingFieldKey::name);
-    QCOMPARE(keywords.length(u"caf\u00E9"_s), 5);
-    QCOMPARE(name.length(u"caf\u00E9"_s), 4);
-    QCOMPARE(keywords.length(u"👍🏽"_s), 8);
-    QCOMPARE(name.length(u"👍🏽"_s), 1);
-    QCOMPARE(name.length(u"  a  "_s), 5); // measured untrimmed
+    QCOMPARE(keywords.length(QStringLiteral("caf\u00E9")), 5);
+    QCOMPARE(name.length(QStringLiteral("caf\u00E9")), 4);
+    QCOMPARE(keywords.length(QStringLiteral("👍🏽")), 8);
+    QCOMPARE(name.length(QStringLiteral("👍🏽")), 1);
+    QCOMPARE(name.length(QStringLiteral("  a  ")), 5); // measured untrimmed
 
     FieldSpec changed = name;
     changed.limit = std::nullopt;
@@ -100,7 +98,7 @@ void TestFieldCatalog::rawValues()
     QCOMPARE(fromRaw<ListingFieldKey>(u"whatsNew"), std::optional(ListingFieldKey::whatsNew));
     for (const ListingFieldKey key : allCases<ListingFieldKey>())
         QCOMPARE(fromRaw<ListingFieldKey>(rawValue(key)), std::optional(key));
-    QCOMPARE(rawValue(FieldResource::appInfoLocalization), u"appInfoLocalization"_s);
+    QCOMPARE(rawValue(FieldResource::appInfoLocalization), QStringLiteral("appInfoLocalization"));
     QCOMPARE(fromRaw<FieldResource>(u"version"), std::optional(FieldResource::version));
     QCOMPARE(fromRaw<LengthUnit>(u"bytes"), std::optional(LengthUnit::bytes));
     QCOMPARE(fromRaw<LengthUnit>(u"Bytes"), std::nullopt);
@@ -110,16 +108,16 @@ void TestFieldCatalog::categories()
 {
     const QStringList &all = AppStoreCategory::all();
     QCOMPARE(all.size(), 26);
-    QCOMPARE(all.first(), u"Books"_s);
-    QCOMPARE(all.indexOf(u"Lifestyle"_s) + 1, all.indexOf(u"Kids"_s));
-    QCOMPARE(all.last(), u"Weather"_s);
+    QCOMPARE(all.first(), QStringLiteral("Books"));
+    QCOMPARE(all.indexOf(QStringLiteral("Lifestyle")) + 1, all.indexOf(QStringLiteral("Kids")));
+    QCOMPARE(all.last(), QStringLiteral("Weather"));
 }
 
 void TestFieldCatalog::contextValue()
 {
     ListingContext context;
-    context.values.insert(ListingFieldKey::name, u"   "_s);
-    QCOMPARE(context.value(ListingFieldKey::name), u"   "_s);
+    context.values.insert(ListingFieldKey::name, QStringLiteral("   "));
+    QCOMPARE(context.value(ListingFieldKey::name), QStringLiteral("   "));
     QCOMPARE(context.value(ListingFieldKey::subtitle), QString());
 }
 

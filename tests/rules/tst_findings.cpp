@@ -36,7 +36,7 @@ class TestFindings : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void enumerations()
     {
         QCOMPARE(label(FindingType::opportunity), QStringLiteral("Opportunity"));

@@ -20,7 +20,7 @@ class TestIndexedFieldRules : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findings_data()
     {
         QTest::addColumn<ListingContext>("context");

@@ -2,11 +2,9 @@
 
 #include <QtTest>
 
-using namespace Qt::StringLiterals;
-
 class TestKeywordField : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void analyze_data();
     void analyze();
     void wastedBytesCountsEachWordOnce();
@@ -32,41 +30,41 @@ void TestKeywordField::analyze_data()
 
     QTest::newRow("empty") << QString() << QString() << QString() << QStringList{} << QStringList{} << QStringList{}
                            << QStringList{} << qint64(0) << qint64(0);
-    QTest::newRow("commas and spaces only") << u" , ,, "_s << QString() << QString() << QStringList{} << QStringList{}
+    QTest::newRow("commas and spaces only") << QStringLiteral(" , ,, ") << QString() << QString() << QStringList{} << QStringList{}
                                             << QStringList{} << QStringList{} << qint64(2) << qint64(2);
-    QTest::newRow("spaces after commas") << u"photo, editor,  filter"_s << QString() << QString()
-                                         << QStringList{u"photo"_s, u"editor"_s, u"filter"_s} << QStringList{}
+    QTest::newRow("spaces after commas") << QStringLiteral("photo, editor,  filter") << QString() << QString()
+                                         << QStringList{QStringLiteral("photo"), QStringLiteral("editor"), QStringLiteral("filter")} << QStringList{}
                                          << QStringList{} << QStringList{} << qint64(3) << qint64(3);
-    QTest::newRow("tab and no-break space after comma") << u"a,\t\u00A0b"_s << QString() << QString()
-                                                        << QStringList{u"a"_s, u"b"_s} << QStringList{}
-                                                        << QStringList{u"a"_s} << QStringList{} << qint64(3)
+    QTest::newRow("tab and no-break space after comma") << QStringLiteral("a,\t\u00A0b") << QString() << QString()
+                                                        << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringList{}
+                                                        << QStringList{QStringLiteral("a")} << QStringList{} << qint64(3)
                                                         << qint64(5);
-    QTest::newRow("vertical tab and next line after comma") << u"a,\u000B\u0085b"_s << QString() << QString()
-                                                            << QStringList{u"a"_s, u"\u000B\u0085b"_s}
-                                                            << QStringList{} << QStringList{u"a"_s} << QStringList{}
+    QTest::newRow("vertical tab and next line after comma") << QStringLiteral("a,\u000B\u0085b") << QString() << QString()
+                                                            << QStringList{QStringLiteral("a"), QStringLiteral("\u000B\u0085b")}
+                                                            << QStringList{} << QStringList{QStringLiteral("a")} << QStringList{}
                                                             << qint64(3) << qint64(5);
     QTest::newRow("repeats the name, not duplicates")
-        << u"habit,tracker,habit"_s << u"Habit Tracker"_s << QString() << QStringList{u"habit"_s, u"tracker"_s, u"habit"_s}
-        << QStringList{u"habit"_s, u"tracker"_s} << QStringList{} << QStringList{} << qint64(0) << qint64(14);
-    QTest::newRow("noise") << u"best,free,yoga"_s << QString() << QString()
-                           << QStringList{u"best"_s, u"free"_s, u"yoga"_s} << QStringList{}
-                           << QStringList{u"best"_s, u"free"_s} << QStringList{} << qint64(0) << qint64(10);
-    QTest::newRow("duplicate in a later term") << u"yoga mat,yoga"_s << QString() << QString()
-                                               << QStringList{u"yoga mat"_s, u"yoga"_s} << QStringList{}
-                                               << QStringList{} << QStringList{u"yoga"_s} << qint64(0) << qint64(5);
-    QTest::newRow("duplicate inside one term") << u"yoga yoga"_s << QString() << QString()
-                                               << QStringList{u"yoga yoga"_s} << QStringList{} << QStringList{}
-                                               << QStringList{u"yoga"_s} << qint64(0) << qint64(5);
-    QTest::newRow("subtitle words and case") << u"Sleep,Sounds"_s << u"Calm"_s << u"sleep better"_s
-                                             << QStringList{u"sleep"_s, u"sounds"_s} << QStringList{u"sleep"_s}
+        << QStringLiteral("habit,tracker,habit") << QStringLiteral("Habit Tracker") << QString() << QStringList{QStringLiteral("habit"), QStringLiteral("tracker"), QStringLiteral("habit")}
+        << QStringList{QStringLiteral("habit"), QStringLiteral("tracker")} << QStringList{} << QStringList{} << qint64(0) << qint64(14);
+    QTest::newRow("noise") << QStringLiteral("best,free,yoga") << QString() << QString()
+                           << QStringList{QStringLiteral("best"), QStringLiteral("free"), QStringLiteral("yoga")} << QStringList{}
+                           << QStringList{QStringLiteral("best"), QStringLiteral("free")} << QStringList{} << qint64(0) << qint64(10);
+    QTest::newRow("duplicate in a later term") << QStringLiteral("yoga mat,yoga") << QString() << QString()
+                                               << QStringList{QStringLiteral("yoga mat"), QStringLiteral("yoga")} << QStringList{}
+                                               << QStringList{} << QStringList{QStringLiteral("yoga")} << qint64(0) << qint64(5);
+    QTest::newRow("duplicate inside one term") << QStringLiteral("yoga yoga") << QString() << QString()
+                                               << QStringList{QStringLiteral("yoga yoga")} << QStringList{} << QStringList{}
+                                               << QStringList{QStringLiteral("yoga")} << qint64(0) << qint64(5);
+    QTest::newRow("subtitle words and case") << QStringLiteral("Sleep,Sounds") << QStringLiteral("Calm") << QStringLiteral("sleep better")
+                                             << QStringList{QStringLiteral("sleep"), QStringLiteral("sounds")} << QStringList{QStringLiteral("sleep")}
                                              << QStringList{} << QStringList{} << qint64(0) << qint64(6);
-    QTest::newRow("terms trim spaces, not line breaks") << u" a b \n"_s << QString() << QString()
-                                                         << QStringList{u"a b \n"_s} << QStringList{}
-                                                         << QStringList{u"a"_s} << QStringList{} << qint64(0)
+    QTest::newRow("terms trim spaces, not line breaks") << QStringLiteral(" a b \n") << QString() << QString()
+                                                         << QStringList{QStringLiteral("a b \n")} << QStringList{}
+                                                         << QStringList{QStringLiteral("a")} << QStringList{} << qint64(0)
                                                          << qint64(2);
     QTest::newRow("canonically equal words are duplicates")
-        << u"caf\u00E9,cafe\u0301"_s << QString() << QString() << QStringList{u"caf\u00E9"_s, u"cafe\u0301"_s}
-        << QStringList{} << QStringList{} << QStringList{u"cafe\u0301"_s} << qint64(0) << qint64(7);
+        << QStringLiteral("caf\u00E9,cafe\u0301") << QString() << QString() << QStringList{QStringLiteral("caf\u00E9"), QStringLiteral("cafe\u0301")}
+        << QStringList{} << QStringList{} << QStringList{QStringLiteral("cafe\u0301")} << qint64(0) << qint64(7);
 }
 
 void TestKeywordField::analyze()
@@ -93,8 +91,8 @@ void TestKeywordField::analyze()
 void TestKeywordField::wastedBytesCountsEachWordOnce()
 {
     KeywordFieldAnalysis a;
-    a.repeatsIndexed = {u"yoga"_s};
-    a.duplicates = {u"yoga"_s, u"mat"_s};
+    a.repeatsIndexed = {QStringLiteral("yoga")};
+    a.duplicates = {QStringLiteral("yoga"), QStringLiteral("mat")};
     a.spaceBytes = 2;
     QCOMPARE(a.wastedBytes(), qint64(5 + 4 + 2));
 }
@@ -106,8 +104,8 @@ void TestKeywordField::tidy_data()
     QTest::addColumn<QString>("subtitle");
     QTest::addColumn<QString>("tidy");
     QTest::newRow("drops noise, indexed and repeats")
-        << u"Best Yoga, habit, yoga mat,  free, Mat"_s << u"Habit"_s << QString() << u"yoga,mat"_s;
-    QTest::newRow("repeat inside one term stays") << u"yoga yoga,yoga"_s << QString() << QString() << u"yoga yoga"_s;
+        << QStringLiteral("Best Yoga, habit, yoga mat,  free, Mat") << QStringLiteral("Habit") << QString() << QStringLiteral("yoga,mat");
+    QTest::newRow("repeat inside one term stays") << QStringLiteral("yoga yoga,yoga") << QString() << QString() << QStringLiteral("yoga yoga");
     QTest::newRow("empty") << QString() << QString() << QString() << QString();
     const QString forty = QString(40, u'a');
     const QString fortyB = QString(40, u'b');
@@ -134,9 +132,9 @@ void TestKeywordField::indexWords_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("punctuation") << u"Don't-Stop #1 App!"_s << QStringList{u"don"_s, u"t"_s, u"stop"_s, u"1"_s, u"app"_s};
-    QTest::newRow("emoji with variation selector") << u"Love❤️It"_s << QStringList{u"love"_s, u"it"_s};
-    QTest::newRow("other scripts") << u"Привет Мир"_s << QStringList{u"привет"_s, u"мир"_s};
+    QTest::newRow("punctuation") << QStringLiteral("Don't-Stop #1 App!") << QStringList{QStringLiteral("don"), QStringLiteral("t"), QStringLiteral("stop"), QStringLiteral("1"), QStringLiteral("app")};
+    QTest::newRow("emoji with variation selector") << QStringLiteral("Love❤️It") << QStringList{QStringLiteral("love"), QStringLiteral("it")};
+    QTest::newRow("other scripts") << QStringLiteral("Привет Мир") << QStringList{QStringLiteral("привет"), QStringLiteral("мир")};
 }
 
 void TestKeywordField::indexWords()
@@ -150,10 +148,10 @@ void TestKeywordField::termTokens_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("tokens");
-    QTest::newRow("bus stories") << u"Bus Stories"_s << QStringList{u"bus"_s, u"story"_s};
-    QTest::newRow("plurals") << u"apps glass ties sizes"_s
-                             << QStringList{u"app"_s, u"glass"_s, u"tie"_s, u"size"_s};
-    QTest::newRow("diacritics folded") << u"\u00C9TUDES Caf\u00E9"_s << QStringList{u"etude"_s, u"cafe"_s};
+    QTest::newRow("bus stories") << QStringLiteral("Bus Stories") << QStringList{QStringLiteral("bus"), QStringLiteral("story")};
+    QTest::newRow("plurals") << QStringLiteral("apps glass ties sizes")
+                             << QStringList{QStringLiteral("app"), QStringLiteral("glass"), QStringLiteral("tie"), QStringLiteral("size")};
+    QTest::newRow("diacritics folded") << QStringLiteral("\u00C9TUDES Caf\u00E9") << QStringList{QStringLiteral("etude"), QStringLiteral("cafe")};
 }
 
 void TestKeywordField::termTokens()

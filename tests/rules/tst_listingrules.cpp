@@ -4,8 +4,6 @@
 
 #include <QtTest>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // "status|text" per note keeps the table rows readable.
@@ -23,7 +21,7 @@ const QString blank;
 
 class TestListingRules : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void check_data();
     void check();
     void keywordNotes_data();
@@ -47,15 +45,15 @@ void TestListingRules::check_data()
 
     using K = ListingFieldKey;
     using S = FieldStatus;
-    const QString shortDesc = u"needsWork|Only 3 characters. A short description leaves conversion on the table."_s;
-    const QString http = u"Uses http. Serve it over https so App Review and browsers trust it."_s;
+    const QString shortDesc = QStringLiteral("needsWork|Only 3 characters. A short description leaves conversion on the table.");
+    const QString http = QStringLiteral("Uses http. Serve it over https so App Review and browsers trust it.");
     const QString longDescription = QString(400, u'x');
 
-    QTest::newRow("name of spaces only") << K::name << u"   "_s << blank << false << S::missing
-                                         << QStringList{u"missing|Name is required before you can submit."_s} << qint64(3);
+    QTest::newRow("name of spaces only") << K::name << QStringLiteral("   ") << blank << false << S::missing
+                                         << QStringList{QStringLiteral("missing|Name is required before you can submit.")} << qint64(3);
     QTest::newRow("29-character name with two trailing spaces")
-        << K::name << (QString(29, u'n') + u"  "_s) << blank << false << S::blocking
-        << QStringList{u"blocking|31 / 30 characters. App Store Connect rejects anything over 30."_s} << qint64(31);
+        << K::name << (QString(29, u'n') + QStringLiteral("  ")) << blank << false << S::blocking
+        << QStringList{QStringLiteral("blocking|31 / 30 characters. App Store Connect rejects anything over 30.")} << qint64(31);
     QTest::newRow("name limit counts characters")
         << K::name << QString(30, u'é') << blank << false << S::ok << QStringList{} << qint64(30);
     QTest::newRow("keyword field of 100 bytes passes")
@@ -63,103 +61,103 @@ void TestListingRules::check_data()
         << qint64(100);
     QTest::newRow("keyword field of 101 bytes")
         << K::keywords << (QString(49, u'a') + u',' + QString(51, u'b')) << blank << false << S::blocking
-        << QStringList{u"blocking|101 / 100 bytes. App Store Connect rejects anything over 100."_s} << qint64(101);
+        << QStringList{QStringLiteral("blocking|101 / 100 bytes. App Store Connect rejects anything over 100.")} << qint64(101);
     QTest::newRow("empty keywords") << K::keywords << blank << blank << false << S::missing
-                                    << QStringList{u"missing|Keyword field is required before you can submit."_s}
+                                    << QStringList{QStringLiteral("missing|Keyword field is required before you can submit.")}
                                     << qint64(0);
     QTest::newRow("empty what's new on a first version")
         << K::whatsNew << blank << blank << true << S::ok
-        << QStringList{u"ok|Not needed: What's New only appears when you submit an update to a released app."_s}
+        << QStringList{QStringLiteral("ok|Not needed: What's New only appears when you submit an update to a released app.")}
         << qint64(0);
     QTest::newRow("empty what's new on an update")
-        << K::whatsNew << u"\n"_s << blank << false << S::missing
-        << QStringList{u"missing|This version is an update, so App Store Connect needs release notes before you submit."_s}
+        << K::whatsNew << QStringLiteral("\n") << blank << false << S::missing
+        << QStringList{QStringLiteral("missing|This version is an update, so App Store Connect needs release notes before you submit.")}
         << qint64(1);
     QTest::newRow("empty promotional text") << K::promotionalText << blank << blank << false << S::ok << QStringList{}
                                             << qint64(0);
-    QTest::newRow("empty marketing URL") << K::marketingURL << u" "_s << blank << false << S::ok << QStringList{}
+    QTest::newRow("empty marketing URL") << K::marketingURL << QStringLiteral(" ") << blank << false << S::ok << QStringList{}
                                          << qint64(1);
     QTest::newRow("empty subtitle")
         << K::subtitle << blank << blank << false << S::needsWork
-        << QStringList{u"needsWork|Empty. The subtitle is your second indexed line; leaving it blank wastes 30 characters of search."_s}
+        << QStringList{QStringLiteral("needsWork|Empty. The subtitle is your second indexed line; leaving it blank wastes 30 characters of search.")}
         << qint64(0);
     QTest::newRow("empty category") << K::category << blank << blank << false << S::missing
-                                    << QStringList{u"missing|Category is required before you can submit."_s} << qint64(0);
-    QTest::newRow("category") << K::category << u"Health & Fitness · Lifestyle"_s << blank << false << S::ok
+                                    << QStringList{QStringLiteral("missing|Category is required before you can submit.")} << qint64(0);
+    QTest::newRow("category") << K::category << QStringLiteral("Health & Fitness · Lifestyle") << blank << false << S::ok
                               << QStringList{} << qint64(28);
     QTest::newRow("subtitle of 17 characters")
-        << K::subtitle << u"Track daily moods"_s << u"Moody"_s << false << S::needsWork
-        << QStringList{u"needsWork|17 / 30 characters used. The rest is free search space."_s} << qint64(17);
-    QTest::newRow("subtitle of 18 characters") << K::subtitle << u"Track daily moodss"_s << u"Moody"_s << false
+        << K::subtitle << QStringLiteral("Track daily moods") << QStringLiteral("Moody") << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|17 / 30 characters used. The rest is free search space.")} << qint64(17);
+    QTest::newRow("subtitle of 18 characters") << K::subtitle << QStringLiteral("Track daily moodss") << QStringLiteral("Moody") << false
                                                << S::ok << QStringList{} << qint64(18);
     QTest::newRow("subtitle with a claim")
-        << K::subtitle << u"Best Budget Planner For Families"_s.left(30) << u"Pennies"_s << false << S::needsWork
-        << QStringList{u"needsWork|“best” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7)."_s}
+        << K::subtitle << QStringLiteral("Best Budget Planner For Families").left(30) << QStringLiteral("Pennies") << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|“best” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7).")}
         << qint64(30);
     QTest::newRow("subtitle repeats the name")
-        << K::subtitle << u"Habit Tracker!"_s << u"habit tracker"_s << false << S::needsWork
-        << QStringList{u"needsWork|Repeats the name. The subtitle is indexed separately, so new words earn more."_s,
-                       u"needsWork|14 / 30 characters used. The rest is free search space."_s}
+        << K::subtitle << QStringLiteral("Habit Tracker!") << QStringLiteral("habit tracker") << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|Repeats the name. The subtitle is indexed separately, so new words earn more."),
+                       QStringLiteral("needsWork|14 / 30 characters used. The rest is free search space.")}
         << qint64(14);
     QTest::newRow("subtitle reorders the name")
-        << K::subtitle << u"Tracker Habit"_s << u"habit tracker"_s << false << S::needsWork
-        << QStringList{u"needsWork|13 / 30 characters used. The rest is free search space."_s} << qint64(13);
+        << K::subtitle << QStringLiteral("Tracker Habit") << QStringLiteral("habit tracker") << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|13 / 30 characters used. The rest is free search space.")} << qint64(13);
     QTest::newRow("name with #1")
-        << K::name << u"Notes#1 Pro"_s << blank << false << S::needsWork
-        << QStringList{u"needsWork|“#1” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7)."_s}
+        << K::name << QStringLiteral("Notes#1 Pro") << blank << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|“#1” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7).")}
         << qint64(11);
     QTest::newRow("name with free and best names best")
-        << K::name << u"Free Best Notes"_s << blank << false << S::needsWork
-        << QStringList{u"needsWork|“best” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7)."_s}
+        << K::name << QStringLiteral("Free Best Notes") << blank << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|“best” is an unverifiable claim. Apple flags superlatives and price words in names and subtitles (Guideline 2.3.7).")}
         << qint64(15);
     QTest::newRow("short promotional text")
-        << K::promotionalText << u"New look"_s << blank << false << S::needsWork
-        << QStringList{u"needsWork|Your most-seen line has room for a real benefit (8 / 170)."_s} << qint64(8);
+        << K::promotionalText << QStringLiteral("New look") << blank << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|Your most-seen line has room for a real benefit (8 / 170).")} << qint64(8);
     QTest::newRow("promotional text of 40 characters") << K::promotionalText << QString(40, u'p') << blank << false
                                                        << S::ok << QStringList{} << qint64(40);
     QTest::newRow("description opens with the name")
-        << K::description << (u"HABIT TRACKER keeps you going. "_s + longDescription) << u"Habit Tracker"_s << false
+        << K::description << (QStringLiteral("HABIT TRACKER keeps you going. ") + longDescription) << QStringLiteral("Habit Tracker") << false
         << S::needsWork
-        << QStringList{u"needsWork|Opens with the app's name. Only the first ~170 characters show before “more”; lead with the outcome."_s}
+        << QStringList{QStringLiteral("needsWork|Opens with the app's name. Only the first ~170 characters show before “more”; lead with the outcome.")}
         << qint64(431);
     QTest::newRow("description with an empty name") << K::description << longDescription << blank << false << S::ok
                                                     << QStringList{} << qint64(400);
     QTest::newRow("placeholder description")
-        << K::description << u"TBD"_s << blank << false << S::blocking
-        << QStringList{u"blocking|Looks like placeholder text. App Review rejects listings with placeholder content (Guideline 2.1)."_s,
+        << K::description << QStringLiteral("TBD") << blank << false << S::blocking
+        << QStringList{QStringLiteral("blocking|Looks like placeholder text. App Review rejects listings with placeholder content (Guideline 2.1)."),
                        shortDesc}
         << qint64(3);
     QTest::newRow("description of 300 characters") << K::description << QString(300, u'd') << blank << false << S::ok
                                                    << QStringList{} << qint64(300);
     QTest::newRow("generic release notes")
-        << K::whatsNew << u"Bug fixes and performance improvements."_s << blank << false << S::needsWork
-        << QStringList{u"needsWork|Generic notes tell returning users nothing. Name one or two changes they'll notice."_s}
+        << K::whatsNew << QStringLiteral("Bug fixes and performance improvements.") << blank << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|Generic notes tell returning users nothing. Name one or two changes they'll notice.")}
         << qint64(39);
     QTest::newRow("generic phrase in a 60-character note")
-        << K::whatsNew << u"Bug fixes and performance improvements. New: dark mode, too!"_s << blank << false << S::ok
+        << K::whatsNew << QStringLiteral("Bug fixes and performance improvements. New: dark mode, too!") << blank << false << S::ok
         << QStringList{} << qint64(60);
     QTest::newRow("copyright names an old year")
-        << K::copyright << u"© 2019–2024 Acme"_s << blank << false << S::needsWork
-        << QStringList{u"needsWork|Still says 2024. An old year makes an app look abandoned."_s} << qint64(16);
-    QTest::newRow("copyright of this year") << K::copyright << u"2025 Acme"_s << blank << false << S::ok << QStringList{}
+        << K::copyright << QStringLiteral("© 2019–2024 Acme") << blank << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|Still says 2024. An old year makes an app look abandoned.")} << qint64(16);
+    QTest::newRow("copyright of this year") << K::copyright << QStringLiteral("2025 Acme") << blank << false << S::ok << QStringList{}
                                             << qint64(9);
     QTest::newRow("copyright year inside a longer number")
-        << K::copyright << u"Acme 120233"_s << blank << false << S::needsWork
-        << QStringList{u"needsWork|Still says 2023. An old year makes an app look abandoned."_s} << qint64(11);
-    QTest::newRow("copyright without a year") << K::copyright << u"Acme Inc."_s << blank << false << S::ok
+        << K::copyright << QStringLiteral("Acme 120233") << blank << false << S::needsWork
+        << QStringList{QStringLiteral("needsWork|Still says 2023. An old year makes an app look abandoned.")} << qint64(11);
+    QTest::newRow("copyright without a year") << K::copyright << QStringLiteral("Acme Inc.") << blank << false << S::ok
                                               << QStringList{} << qint64(9);
-    QTest::newRow("support URL over http") << K::supportURL << u"http://acme.com/help"_s << blank << false
-                                           << S::blocking << QStringList{u"blocking|"_s + http} << qint64(20);
-    QTest::newRow("marketing URL over http") << K::marketingURL << u"http://acme.com"_s << blank << false
-                                             << S::needsWork << QStringList{u"needsWork|"_s + http} << qint64(15);
-    QTest::newRow("ftp URL") << K::privacyPolicyURL << u"ftp://acme.com/p"_s << blank << false << S::blocking
-                             << QStringList{u"blocking|Only web links (https://) work here."_s} << qint64(16);
-    QTest::newRow("upper-case HTTPS") << K::supportURL << u"HTTPS://acme.com"_s << blank << false << S::ok
+    QTest::newRow("support URL over http") << K::supportURL << QStringLiteral("http://acme.com/help") << blank << false
+                                           << S::blocking << QStringList{QStringLiteral("blocking|") + http} << qint64(20);
+    QTest::newRow("marketing URL over http") << K::marketingURL << QStringLiteral("http://acme.com") << blank << false
+                                             << S::needsWork << QStringList{QStringLiteral("needsWork|") + http} << qint64(15);
+    QTest::newRow("ftp URL") << K::privacyPolicyURL << QStringLiteral("ftp://acme.com/p") << blank << false << S::blocking
+                             << QStringList{QStringLiteral("blocking|Only web links (https://) work here.")} << qint64(16);
+    QTest::newRow("upper-case HTTPS") << K::supportURL << QStringLiteral("HTTPS://acme.com") << blank << false << S::ok
                                       << QStringList{} << qint64(16);
-    QTest::newRow("bare domain") << K::supportURL << u"acme.com/help"_s << blank << false << S::blocking
-                                 << QStringList{u"blocking|Not a valid URL. Include https:// and a domain."_s} << qint64(13);
-    QTest::newRow("mail address") << K::supportURL << u"mailto:help@acme.com"_s << blank << false << S::blocking
-                                  << QStringList{u"blocking|Not a valid URL. Include https:// and a domain."_s} << qint64(20);
+    QTest::newRow("bare domain") << K::supportURL << QStringLiteral("acme.com/help") << blank << false << S::blocking
+                                 << QStringList{QStringLiteral("blocking|Not a valid URL. Include https:// and a domain.")} << qint64(13);
+    QTest::newRow("mail address") << K::supportURL << QStringLiteral("mailto:help@acme.com") << blank << false << S::blocking
+                                  << QStringList{QStringLiteral("blocking|Not a valid URL. Include https:// and a domain.")} << qint64(20);
 }
 
 void TestListingRules::check()
@@ -193,13 +191,13 @@ void TestListingRules::keywordNotes_data()
     QTest::addColumn<QString>("keywords");
     QTest::addColumn<QStringList>("notes");
     QTest::newRow("every waste, in order")
-        << u"habit, best,free, yoga,yoga"_s
-        << QStringList{u"needsWork|“habit” already come from your name or subtitle. Apple indexes those, so repeating them here is waste."_s,
-                       u"needsWork|“best”, “free” are ignored or risky in the keyword field."_s,
-                       u"needsWork|Duplicate: “yoga”. Each word only needs to appear once."_s,
-                       u"needsWork|2 bytes spent on spaces after commas. Commas alone separate terms."_s};
+        << QStringLiteral("habit, best,free, yoga,yoga")
+        << QStringList{QStringLiteral("needsWork|“habit” already come from your name or subtitle. Apple indexes those, so repeating them here is waste."),
+                       QStringLiteral("needsWork|“best”, “free” are ignored or risky in the keyword field."),
+                       QStringLiteral("needsWork|Duplicate: “yoga”. Each word only needs to appear once."),
+                       QStringLiteral("needsWork|2 bytes spent on spaces after commas. Commas alone separate terms.")};
     QTest::newRow("short but clean")
-        << u"yoga,mat"_s << QStringList{u"needsWork|92 bytes unused. That's room for 2–3 more terms."_s};
+        << QStringLiteral("yoga,mat") << QStringList{QStringLiteral("needsWork|92 bytes unused. That's room for 2–3 more terms.")};
     QTest::newRow("85 bytes and clean") << (QString(42, u'a') + u',' + QString(42, u'b')) << QStringList{};
 }
 
@@ -208,7 +206,7 @@ void TestListingRules::keywordNotes()
     QFETCH(QString, keywords);
     QFETCH(QStringList, notes);
     ListingContext context;
-    context.values.insert(ListingFieldKey::name, u"Habit"_s);
+    context.values.insert(ListingFieldKey::name, QStringLiteral("Habit"));
     context.values.insert(ListingFieldKey::keywords, keywords);
     QCOMPARE(describe(ListingRules::check(ListingFieldKey::keywords, context).notes), notes);
 }
@@ -218,15 +216,15 @@ void TestListingRules::placeholderAndClaims_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("placeholder");
     QTest::addColumn<QString>("claim"); // empty: none
-    QTest::newRow("todo with colon") << u"TODO: write this"_s << true << QString();
-    QTest::newRow("todos is another word") << u"Todos for teams"_s << false << QString();
-    QTest::newRow("lorem ipsum") << u"Lorem Ipsum dolor"_s << true << QString();
-    QTest::newRow("your app name") << u"Your App Name"_s << true << QString();
-    QTest::newRow("bestseller is not best") << u"Bestseller list"_s << false << QString();
-    QTest::newRow("number one before free") << u"Free, the number one planner"_s << false << u"number one"_s;
-    QTest::newRow("no. 1") << u"The No. 1 app"_s << false << u"no. 1"_s;
-    QTest::newRow("top-rated") << u"Top-Rated"_s << false << u"top-rated"_s;
-    QTest::newRow("hash needs no boundary") << u"App#1"_s << false << u"#1"_s;
+    QTest::newRow("todo with colon") << QStringLiteral("TODO: write this") << true << QString();
+    QTest::newRow("todos is another word") << QStringLiteral("Todos for teams") << false << QString();
+    QTest::newRow("lorem ipsum") << QStringLiteral("Lorem Ipsum dolor") << true << QString();
+    QTest::newRow("your app name") << QStringLiteral("Your App Name") << true << QString();
+    QTest::newRow("bestseller is not best") << QStringLiteral("Bestseller list") << false << QString();
+    QTest::newRow("number one before free") << QStringLiteral("Free, the number one planner") << false << QStringLiteral("number one");
+    QTest::newRow("no. 1") << QStringLiteral("The No. 1 app") << false << QStringLiteral("no. 1");
+    QTest::newRow("top-rated") << QStringLiteral("Top-Rated") << false << QStringLiteral("top-rated");
+    QTest::newRow("hash needs no boundary") << QStringLiteral("App#1") << false << QStringLiteral("#1");
 }
 
 void TestListingRules::placeholderAndClaims()
@@ -244,8 +242,8 @@ void TestListingRules::statusOrder()
     QVERIFY(FieldStatus::needsWork < FieldStatus::missing);
     QVERIFY(FieldStatus::missing < FieldStatus::blocking);
     QCOMPARE(rank(FieldStatus::blocking), 3);
-    QCOMPARE(title(FieldStatus::needsWork), u"Needs work"_s);
-    QCOMPARE(title(FieldStatus::ok), u"Ready"_s);
+    QCOMPARE(title(FieldStatus::needsWork), QStringLiteral("Needs work"));
+    QCOMPARE(title(FieldStatus::ok), QStringLiteral("Ready"));
     QCOMPARE(fromRaw<FieldStatus>(u"needsWork"), std::optional(FieldStatus::needsWork));
     QCOMPARE(fromRaw<FieldStatus>(u"Blocking"), std::nullopt);
 }
@@ -259,15 +257,15 @@ void TestListingRules::readiness_data()
     using S = FieldStatus;
     QList<S> tenAndOne(10, S::ok);
     tenAndOne.append(S::needsWork);
-    QTest::newRow("ten ready, one needs work") << tenAndOne << 96 << qsizetype(1) << u"96% ready. 1 field to go."_s;
-    QTest::newRow("all ready") << QList<S>(11, S::ok) << 100 << qsizetype(0) << u"100% ready. Nothing left to fix."_s;
-    QTest::newRow("empty") << QList<S>{} << 0 << qsizetype(0) << u"0% ready. Nothing left to fix."_s;
+    QTest::newRow("ten ready, one needs work") << tenAndOne << 96 << qsizetype(1) << QStringLiteral("96% ready. 1 field to go.");
+    QTest::newRow("all ready") << QList<S>(11, S::ok) << 100 << qsizetype(0) << QStringLiteral("100% ready. Nothing left to fix.");
+    QTest::newRow("empty") << QList<S>{} << 0 << qsizetype(0) << QStringLiteral("0% ready. Nothing left to fix.");
     // (1 + 0.6 + 0 + 0) / 4 = 0.4; two blocking-like rows count nothing.
     QTest::newRow("missing and blocking count nothing")
-        << QList<S>{S::ok, S::needsWork, S::missing, S::blocking} << 40 << qsizetype(3) << u"40% ready. 3 fields to go."_s;
+        << QList<S>{S::ok, S::needsWork, S::missing, S::blocking} << 40 << qsizetype(3) << QStringLiteral("40% ready. 3 fields to go.");
     // 5 of 8 ready: 62.5 exactly.
     QList<S> half{S::ok, S::ok, S::ok, S::missing, S::missing, S::missing, S::ok, S::ok};
-    QTest::newRow("exact half rounds up") << half << 63 << qsizetype(3) << u"63% ready. 3 fields to go."_s;
+    QTest::newRow("exact half rounds up") << half << 63 << qsizetype(3) << QStringLiteral("63% ready. 3 fields to go.");
 }
 
 void TestListingRules::readiness()

@@ -25,7 +25,7 @@ class TestLocalizationRules : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findings_data()
     {
         QTest::addColumn<AuditInput>("input");

@@ -8,7 +8,7 @@ class TestMeasurementRules : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findings_data()
     {
         QTest::addColumn<QString>("keywords");

@@ -34,7 +34,7 @@ class TestReadinessRules : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findings_data()
     {
         QTest::addColumn<AuditInput>("input");

@@ -36,7 +36,7 @@ class TestScorecard : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void emptyCard()
     {
         const Scorecard card;

@@ -38,7 +38,7 @@ class TestSearchTermRules : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void findings_data()
     {
         QTest::addColumn<AuditInput::Market>("market");

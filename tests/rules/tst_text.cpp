@@ -2,11 +2,9 @@
 
 #include <QtTest>
 
-using namespace Qt::StringLiterals;
-
 class TestText : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void characterCount_data();
     void characterCount();
     void prefixKeepsWholeCharacters();
@@ -34,18 +32,18 @@ void TestText::characterCount_data()
     QTest::addColumn<qsizetype>("characters");
     QTest::addColumn<qsizetype>("bytes");
     QTest::newRow("empty") << QString() << qsizetype(0) << qsizetype(0);
-    QTest::newRow("ascii") << u"Habit"_s << qsizetype(5) << qsizetype(5);
-    QTest::newRow("café composed") << u"caf\u00E9"_s << qsizetype(4) << qsizetype(5);
-    QTest::newRow("café decomposed") << u"cafe\u0301"_s << qsizetype(4) << qsizetype(6);
-    QTest::newRow("skin tone emoji") << u"👍🏽"_s << qsizetype(1) << qsizetype(8);
-    QTest::newRow("zwj family") << u"👨‍👩‍👧‍👦"_s << qsizetype(1) << qsizetype(25);
-    QTest::newRow("two flags") << u"🇩🇪🇫🇷"_s << qsizetype(2) << qsizetype(16);
-    QTest::newRow("crlf is one") << u"a\r\nb"_s << qsizetype(3) << qsizetype(4);
-    QTest::newRow("hangul jamo") << u"\u1100\u1161\u11A8"_s << qsizetype(1) << qsizetype(9);
-    QTest::newRow("devanagari beside emoji") << u"\u0910\u092A \U0001F642"_s << qsizetype(4) << qsizetype(11);
-    QTest::newRow("devanagari conjunct") << u"\u0915\u094D\u0937\u093F"_s << qsizetype(1) << qsizetype(12);
-    QTest::newRow("thai spacing mark") << u"\u0E01\u0E33"_s << qsizetype(1) << qsizetype(6);
-    QTest::newRow("latin-1 with crlf") << u"\u00E9\r\n\u00E9"_s << qsizetype(3) << qsizetype(6);
+    QTest::newRow("ascii") << QStringLiteral("Habit") << qsizetype(5) << qsizetype(5);
+    QTest::newRow("café composed") << QStringLiteral("caf\u00E9") << qsizetype(4) << qsizetype(5);
+    QTest::newRow("café decomposed") << QStringLiteral("cafe\u0301") << qsizetype(4) << qsizetype(6);
+    QTest::newRow("skin tone emoji") << QStringLiteral("👍🏽") << qsizetype(1) << qsizetype(8);
+    QTest::newRow("zwj family") << QStringLiteral("👨‍👩‍👧‍👦") << qsizetype(1) << qsizetype(25);
+    QTest::newRow("two flags") << QStringLiteral("🇩🇪🇫🇷") << qsizetype(2) << qsizetype(16);
+    QTest::newRow("crlf is one") << QStringLiteral("a\r\nb") << qsizetype(3) << qsizetype(4);
+    QTest::newRow("hangul jamo") << QStringLiteral("\u1100\u1161\u11A8") << qsizetype(1) << qsizetype(9);
+    QTest::newRow("devanagari beside emoji") << QStringLiteral("\u0910\u092A \U0001F642") << qsizetype(4) << qsizetype(11);
+    QTest::newRow("devanagari conjunct") << QStringLiteral("\u0915\u094D\u0937\u093F") << qsizetype(1) << qsizetype(12);
+    QTest::newRow("thai spacing mark") << QStringLiteral("\u0E01\u0E33") << qsizetype(1) << qsizetype(6);
+    QTest::newRow("latin-1 with crlf") << QStringLiteral("\u00E9\r\n\u00E9") << qsizetype(3) << qsizetype(6);
 }
 
 void TestText::characterCount()
@@ -59,12 +57,12 @@ void TestText::characterCount()
 
 void TestText::prefixKeepsWholeCharacters()
 {
-    QCOMPARE(Text::prefix(u"a👍🏽b"_s, 2), u"a👍🏽"_s);
-    QCOMPARE(Text::prefix(u"ab\r\nc"_s, 3), u"ab\r\n"_s);
-    QCOMPARE(Text::prefix(u"abc"_s, 10), u"abc"_s);
-    QCOMPARE(Text::dropFirst(u"cafe\u0301s"_s, 4), u"s"_s);
-    QCOMPARE(Text::suffix(u"x👨‍👩‍👧‍👦"_s, 1), u"👨‍👩‍👧‍👦"_s);
-    QCOMPARE(Text::prefix(u"\u0915\U0001F1F8\U0001F1EA"_s, 2), u"\u0915\U0001F1F8\U0001F1EA"_s);
+    QCOMPARE(Text::prefix(QStringLiteral("a👍🏽b"), 2), QStringLiteral("a👍🏽"));
+    QCOMPARE(Text::prefix(QStringLiteral("ab\r\nc"), 3), QStringLiteral("ab\r\n"));
+    QCOMPARE(Text::prefix(QStringLiteral("abc"), 10), QStringLiteral("abc"));
+    QCOMPARE(Text::dropFirst(QStringLiteral("cafe\u0301s"), 4), QStringLiteral("s"));
+    QCOMPARE(Text::suffix(QStringLiteral("x👨‍👩‍👧‍👦"), 1), QStringLiteral("👨‍👩‍👧‍👦"));
+    QCOMPARE(Text::prefix(QStringLiteral("\u0915\U0001F1F8\U0001F1EA"), 2), QStringLiteral("\u0915\U0001F1F8\U0001F1EA"));
 }
 
 void TestText::trims_data()
@@ -72,12 +70,12 @@ void TestText::trims_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("all");
     QTest::addColumn<QString>("whitespaceOnly");
-    QTest::newRow("spaces and tab") << u" \tx y\t "_s << u"x y"_s << u"x y"_s;
-    QTest::newRow("line breaks") << u"\n x \r\n"_s << u"x"_s << u"\n x \r\n"_s;
-    QTest::newRow("no-break space") << u"\u00A0x\u3000"_s << u"x"_s << u"x"_s;
-    QTest::newRow("line separator") << u"\u2028x\u0085"_s << u"x"_s << u"\u2028x\u0085"_s;
-    QTest::newRow("zero width space stays") << u"\u200Bx"_s << u"\u200Bx"_s << u"\u200Bx"_s;
-    QTest::newRow("only spaces") << u"   "_s << QString() << QString();
+    QTest::newRow("spaces and tab") << QStringLiteral(" \tx y\t ") << QStringLiteral("x y") << QStringLiteral("x y");
+    QTest::newRow("line breaks") << QStringLiteral("\n x \r\n") << QStringLiteral("x") << QStringLiteral("\n x \r\n");
+    QTest::newRow("no-break space") << QStringLiteral("\u00A0x\u3000") << QStringLiteral("x") << QStringLiteral("x");
+    QTest::newRow("line separator") << QStringLiteral("\u2028x\u0085") << QStringLiteral("x") << QStringLiteral("\u2028x\u0085");
+    QTest::newRow("zero width space stays") << QStringLiteral("\u200Bx") << QStringLiteral("\u200Bx") << QStringLiteral("\u200Bx");
+    QTest::newRow("only spaces") << QStringLiteral("   ") << QString() << QString();
 }
 
 void TestText::trims()
@@ -91,10 +89,10 @@ void TestText::trims()
 
 void TestText::caseMapping()
 {
-    QCOMPARE(Text::lowered(u"İSTANBUL"_s), u"i\u0307stanbul"_s);
-    QCOMPARE(Text::uppered(u"straße"_s), u"STRASSE"_s);
-    QCOMPARE(Text::lowered(u"ÉCOLE"_s), u"école"_s);
-    QCOMPARE(Text::lowered(u"Hello, World 42"_s), u"hello, world 42"_s);
+    QCOMPARE(Text::lowered(QStringLiteral("İSTANBUL")), QStringLiteral("i\u0307stanbul"));
+    QCOMPARE(Text::uppered(QStringLiteral("straße")), QStringLiteral("STRASSE"));
+    QCOMPARE(Text::lowered(QStringLiteral("ÉCOLE")), QStringLiteral("école"));
+    QCOMPARE(Text::lowered(QStringLiteral("Hello, World 42")), QStringLiteral("hello, world 42"));
 }
 
 void TestText::canonicalEquality_data()
@@ -103,10 +101,10 @@ void TestText::canonicalEquality_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("equal");
     QTest::addColumn<bool>("prefix");
-    QTest::newRow("composed vs decomposed") << u"caf\u00E9"_s << u"cafe\u0301"_s << true << true;
-    QTest::newRow("base letter is not a prefix of accented") << u"cafe\u0301"_s << u"cafe"_s << false << false;
-    QTest::newRow("mark that does not compose") << u"cafe\u0333"_s << u"cafe"_s << false << false;
-    QTest::newRow("plain prefix") << u"habit tracker"_s << u"habit"_s << false << true;
+    QTest::newRow("composed vs decomposed") << QStringLiteral("caf\u00E9") << QStringLiteral("cafe\u0301") << true << true;
+    QTest::newRow("base letter is not a prefix of accented") << QStringLiteral("cafe\u0301") << QStringLiteral("cafe") << false << false;
+    QTest::newRow("mark that does not compose") << QStringLiteral("cafe\u0333") << QStringLiteral("cafe") << false << false;
+    QTest::newRow("plain prefix") << QStringLiteral("habit tracker") << QStringLiteral("habit") << false << true;
 }
 
 void TestText::canonicalEquality()
@@ -124,14 +122,14 @@ void TestText::compareCodePoints_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("capitals before small letters") << u"Zebra"_s << u"apple"_s << -1;
-    QTest::newRow("equal") << u"Device ID"_s << u"Device ID"_s << 0;
-    QTest::newRow("prefix first") << u"Crash"_s << u"Crash Data"_s << -1;
-    QTest::newRow("empty first") << QString() << u"A"_s << -1;
-    QTest::newRow("emoji after private use") << u"\U0001F600"_s << u"\uE000"_s << 1;
-    QTest::newRow("emoji after replacement character") << u"x\U0001F600"_s << u"x\uFFFD"_s << 1;
-    QTest::newRow("hangul before emoji") << u"\uD55C"_s << u"\U0001F600"_s << -1;
-    QTest::newRow("two astral characters") << u"\U0001F600"_s << u"\U0001F4A9"_s << 1;
+    QTest::newRow("capitals before small letters") << QStringLiteral("Zebra") << QStringLiteral("apple") << -1;
+    QTest::newRow("equal") << QStringLiteral("Device ID") << QStringLiteral("Device ID") << 0;
+    QTest::newRow("prefix first") << QStringLiteral("Crash") << QStringLiteral("Crash Data") << -1;
+    QTest::newRow("empty first") << QString() << QStringLiteral("A") << -1;
+    QTest::newRow("emoji after private use") << QStringLiteral("\U0001F600") << QStringLiteral("\uE000") << 1;
+    QTest::newRow("emoji after replacement character") << QStringLiteral("x\U0001F600") << QStringLiteral("x\uFFFD") << 1;
+    QTest::newRow("hangul before emoji") << QStringLiteral("\uD55C") << QStringLiteral("\U0001F600") << -1;
+    QTest::newRow("two astral characters") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F4A9") << 1;
 }
 
 void TestText::compareCodePoints()
@@ -151,20 +149,20 @@ void TestText::containsWord_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("word");
     QTest::addColumn<bool>("found");
-    QTest::newRow("alone") << u"todo"_s << u"todo"_s << true;
-    QTest::newRow("before colon") << u"todo: write"_s << u"todo"_s << true;
-    QTest::newRow("plural is another word") << u"my todos"_s << u"todo"_s << false;
-    QTest::newRow("underscore joins") << u"todo_list"_s << u"todo"_s << false;
-    QTest::newRow("digit joins") << u"todo2"_s << u"todo"_s << false;
-    QTest::newRow("accented letter joins") << u"tod\u00F3 todoé"_s << u"todo"_s << false;
-    QTest::newRow("combining mark after the word") << u"todo\u0301"_s << u"todo"_s << false;
-    QTest::newRow("spacing extender before the word") << u"\u0BBEtodo"_s << u"todo"_s << true;
-    QTest::newRow("halfwidth sound mark before the word") << u"\uFF9Etodo"_s << u"todo"_s << true;
-    QTest::newRow("second occurrence counts") << u"todos, todo"_s << u"todo"_s << true;
-    QTest::newRow("hyphenated word") << u"a top-rated app"_s << u"top-rated"_s << true;
-    QTest::newRow("dotted word") << u"the no. 1 app"_s << u"no. 1"_s << true;
-    QTest::newRow("emoji separates") << u"👍best👍"_s << u"best"_s << true;
-    QTest::newRow("non-latin letter joins") << u"bestж"_s << u"best"_s << false;
+    QTest::newRow("alone") << QStringLiteral("todo") << QStringLiteral("todo") << true;
+    QTest::newRow("before colon") << QStringLiteral("todo: write") << QStringLiteral("todo") << true;
+    QTest::newRow("plural is another word") << QStringLiteral("my todos") << QStringLiteral("todo") << false;
+    QTest::newRow("underscore joins") << QStringLiteral("todo_list") << QStringLiteral("todo") << false;
+    QTest::newRow("digit joins") << QStringLiteral("todo2") << QStringLiteral("todo") << false;
+    QTest::newRow("accented letter joins") << QStringLiteral("tod\u00F3 todoé") << QStringLiteral("todo") << false;
+    QTest::newRow("combining mark after the word") << QStringLiteral("todo\u0301") << QStringLiteral("todo") << false;
+    QTest::newRow("spacing extender before the word") << QStringLiteral("\u0BBEtodo") << QStringLiteral("todo") << true;
+    QTest::newRow("halfwidth sound mark before the word") << QStringLiteral("\uFF9Etodo") << QStringLiteral("todo") << true;
+    QTest::newRow("second occurrence counts") << QStringLiteral("todos, todo") << QStringLiteral("todo") << true;
+    QTest::newRow("hyphenated word") << QStringLiteral("a top-rated app") << QStringLiteral("top-rated") << true;
+    QTest::newRow("dotted word") << QStringLiteral("the no. 1 app") << QStringLiteral("no. 1") << true;
+    QTest::newRow("emoji separates") << QStringLiteral("👍best👍") << QStringLiteral("best") << true;
+    QTest::newRow("non-latin letter joins") << QStringLiteral("bestж") << QStringLiteral("best") << false;
 }
 
 void TestText::containsWord()
@@ -173,18 +171,18 @@ void TestText::containsWord()
     QFETCH(QString, word);
     QFETCH(bool, found);
     QCOMPARE(Text::containsWord(text, word), found);
-    QCOMPARE(Text::containsAnyWord(text, {u"zzz"_s, word}), found);
+    QCOMPARE(Text::containsAnyWord(text, {QStringLiteral("zzz"), word}), found);
 }
 
 void TestText::alphanumericWords_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("punctuation") << u"don't-stop #1 app!"_s << QStringList{u"don"_s, u"t"_s, u"stop"_s, u"1"_s, u"app"_s};
-    QTest::newRow("scripts and marks") << u"cafe\u0301 東京,мир"_s << QStringList{u"cafe\u0301"_s, u"東京"_s, u"мир"_s};
-    QTest::newRow("recent ideographs") << u"\U00031350\U00031351 \U00011F04"_s << QStringList{u"\U00031350\U00031351"_s, u"\U00011F04"_s};
-    QTest::newRow("emoji separates") << u"yoga🧘mat"_s << QStringList{u"yoga"_s, u"mat"_s};
-    QTest::newRow("nothing") << u" ,.- "_s << QStringList{};
+    QTest::newRow("punctuation") << QStringLiteral("don't-stop #1 app!") << QStringList{QStringLiteral("don"), QStringLiteral("t"), QStringLiteral("stop"), QStringLiteral("1"), QStringLiteral("app")};
+    QTest::newRow("scripts and marks") << QStringLiteral("cafe\u0301 東京,мир") << QStringList{QStringLiteral("cafe\u0301"), QStringLiteral("東京"), QStringLiteral("мир")};
+    QTest::newRow("recent ideographs") << QStringLiteral("\U00031350\U00031351 \U00011F04") << QStringList{QStringLiteral("\U00031350\U00031351"), QStringLiteral("\U00011F04")};
+    QTest::newRow("emoji separates") << QStringLiteral("yoga🧘mat") << QStringList{QStringLiteral("yoga"), QStringLiteral("mat")};
+    QTest::newRow("nothing") << QStringLiteral(" ,.- ") << QStringList{};
 }
 
 void TestText::alphanumericWords()
@@ -198,13 +196,13 @@ void TestText::folding_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("capital e acute") << u"\u00C9T\u00C9"_s << u"ete"_s;
-    QTest::newRow("decomposed") << u"Cafe\u0301"_s << u"cafe"_s;
-    QTest::newRow("plain") << u"Bus"_s << u"bus"_s;
+    QTest::newRow("capital e acute") << QStringLiteral("\u00C9T\u00C9") << QStringLiteral("ete");
+    QTest::newRow("decomposed") << QStringLiteral("Cafe\u0301") << QStringLiteral("cafe");
+    QTest::newRow("plain") << QStringLiteral("Bus") << QStringLiteral("bus");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("sharp s and ligature") << u"Stra\u00DFe \u1E9E \uFB01le"_s << u"strasse ss file"_s;
-    QTest::newRow("final sigma") << u"\u039F\u03B4\u03CC\u03C2"_s << u"\u03BF\u03B4\u03BF\u03C3"_s;
-    QTest::newRow("dotted capital i") << u"\u0130stanbul"_s << u"istanbul"_s;
+    QTest::newRow("sharp s and ligature") << QStringLiteral("Stra\u00DFe \u1E9E \uFB01le") << QStringLiteral("strasse ss file");
+    QTest::newRow("final sigma") << QStringLiteral("\u039F\u03B4\u03CC\u03C2") << QStringLiteral("\u03BF\u03B4\u03BF\u03C3");
+    QTest::newRow("dotted capital i") << QStringLiteral("\u0130stanbul") << QStringLiteral("istanbul");
 }
 
 void TestText::folding()
@@ -212,7 +210,7 @@ void TestText::folding()
     QFETCH(QString, text);
     QFETCH(QString, folded);
     QCOMPARE(Text::folded(text), folded);
-    QCOMPARE(Text::strippingDiacritics(u"Caf\u00E9 Noir"_s), u"Cafe Noir"_s);
+    QCOMPARE(Text::strippingDiacritics(QStringLiteral("Caf\u00E9 Noir")), QStringLiteral("Cafe Noir"));
 }
 
 void TestText::parseInt64_data()
@@ -220,19 +218,19 @@ void TestText::parseInt64_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("reads");
     QTest::addColumn<qint64>("value");
-    QTest::newRow("digits") << u"42"_s << true << qint64(42);
-    QTest::newRow("plus sign") << u"+1"_s << true << qint64(1);
-    QTest::newRow("minus zero") << u"-0"_s << true << qint64(0);
-    QTest::newRow("negative") << u"-17"_s << true << qint64(-17);
-    QTest::newRow("largest") << u"9223372036854775807"_s << true << std::numeric_limits<qint64>::max();
-    QTest::newRow("smallest") << u"-9223372036854775808"_s << true << std::numeric_limits<qint64>::min();
-    QTest::newRow("overflow") << u"9223372036854775808"_s << false << qint64(0);
-    QTest::newRow("leading space") << u" 25"_s << false << qint64(0);
-    QTest::newRow("trailing space") << u"25 "_s << false << qint64(0);
+    QTest::newRow("digits") << QStringLiteral("42") << true << qint64(42);
+    QTest::newRow("plus sign") << QStringLiteral("+1") << true << qint64(1);
+    QTest::newRow("minus zero") << QStringLiteral("-0") << true << qint64(0);
+    QTest::newRow("negative") << QStringLiteral("-17") << true << qint64(-17);
+    QTest::newRow("largest") << QStringLiteral("9223372036854775807") << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << QStringLiteral("-9223372036854775808") << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("overflow") << QStringLiteral("9223372036854775808") << false << qint64(0);
+    QTest::newRow("leading space") << QStringLiteral(" 25") << false << qint64(0);
+    QTest::newRow("trailing space") << QStringLiteral("25 ") << false << qint64(0);
     QTest::newRow("empty") << QString() << false << qint64(0);
-    QTest::newRow("sign only") << u"-"_s << false << qint64(0);
-    QTest::newRow("arabic-indic digits") << u"\u0661\u0662"_s << false << qint64(0);
-    QTest::newRow("hex") << u"0x10"_s << false << qint64(0);
+    QTest::newRow("sign only") << QStringLiteral("-") << false << qint64(0);
+    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << false << qint64(0);
+    QTest::newRow("hex") << QStringLiteral("0x10") << false << qint64(0);
 }
 
 void TestText::parseInt64()

@@ -25,7 +25,7 @@ class TestAuditInputs : public QObject
         return shot;
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_store = ProjectStore::openInMemory(m_clock).value();

@@ -106,7 +106,7 @@ class TestPendingChanges : public QObject
 
     static QString idText(const ScreenshotRecord *shot) { return StoredJSON::uuidText(shot->id()); }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);

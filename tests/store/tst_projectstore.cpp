@@ -35,7 +35,7 @@ class TestProjectStore : public QObject
         return project;
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);

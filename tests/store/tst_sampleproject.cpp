@@ -19,7 +19,7 @@ class TestSampleProject : public QObject
 
     ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
 
-private slots:
+private Q_SLOTS:
     void content()
     {
         const auto sample = SampleProjects::makeProject(m_clock.now());

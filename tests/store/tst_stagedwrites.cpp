@@ -27,7 +27,7 @@ class TestStagedWrites : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void kindRawValues()
     {
         for (auto kind : {StagedWrite::Kind::reviewInfo, StagedWrite::Kind::ageRating, StagedWrite::Kind::releaseType,
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(changes.first()->before(), QStringLiteral("As in App Store Connect"));
         QCOMPARE(changes.first()->after(), QStringLiteral("Manual release"));
         QCOMPARE(changes.first()->actor(), QStringLiteral("user"));
-        QCOMPARE(changes.first()->note(), std::optional<QString>("Saved on this Mac · sent with Preview & apply"));
+        QCOMPARE(changes.first()->note(), std::optional<QString>("Saved on this computer · sent with Preview & apply"));
         QCOMPARE(changes.first()->localeCode(), std::optional<QString>());
 
         store->removeStagedWrite("release", project);

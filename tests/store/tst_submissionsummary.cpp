@@ -24,7 +24,7 @@ class TestSubmissionSummary : public QObject
         m_project->setSubmissionData(QJsonDocument(submission.toJson()).toJson(QJsonDocument::Compact));
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_store = ProjectStore::openInMemory(m_clock).value();

@@ -14,7 +14,7 @@ Facts linked(bool editable, std::optional<QString> planned = std::nullopt,
                  std::move(appInfoState)};
 }
 
-const QString onlyOnMac22 = QStringLiteral("Version 2.2 is only on this Mac. Push it to App Store Connect to apply this.");
+const QString onlyHere22 = QStringLiteral("Version 2.2 is only on this computer. Push it to App Store Connect to apply this.");
 
 } // namespace
 
@@ -25,7 +25,7 @@ class TestVersionLocks : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void situations_data()
     {
         QTest::addColumn<Facts>("facts");
@@ -125,9 +125,9 @@ private slots:
             << std::optional<QString>("Version 2.1 is ready for distribution. Create a new version to change this.")
             << none;
         QTest::newRow("planned") << linked(false, "2.2", "READY_FOR_DISTRIBUTION", "READY_FOR_DISTRIBUTION")
-                                 << std::optional(onlyOnMac22) << std::optional(onlyOnMac22);
-        QTest::newRow("planned, app info absent") << linked(false, "2.2") << std::optional(onlyOnMac22)
-                                                  << std::optional(onlyOnMac22);
+                                 << std::optional(onlyHere22) << std::optional(onlyHere22);
+        QTest::newRow("planned, app info absent") << linked(false, "2.2") << std::optional(onlyHere22)
+                                                  << std::optional(onlyHere22);
     }
 
     void pendingReasons()

@@ -89,18 +89,7 @@ AppStoreConnectAPI::AppStoreConnectAPI()
         // A resource's schema is the one its instance read answers with, the newest version winning
         // (v2 in-app purchases over the deprecated v1 ones).
         if (path.segments.size() == 3 && isParameter(path.segments.at(2)) && path.item.contains(QStringLiteral("get"))) {
-            const QJsonObject response = resolved(path.item.value(QStringLiteral("get"))
-                                                      .toObject()
-                                                      .value(QStringLiteral("responses"))
-                                                      .toObject()
-                                                      .value(QStringLiteral("200"))
-                                                      .toObject()
-                                                      .value(QStringLiteral("content"))
-                                                      .toObject()
-                                                      .value(QStringLiteral("application/json"))
-                                                      .toObject()
-                                                      .value(QStringLiteral("schema"))
-                                                      .toObject());
+            const QJsonObject response = successSchema(path.item.value(QStringLiteral("get")).toObject());
             const QString ref = response.value(QStringLiteral("properties"))
                                     .toObject()
                                     .value(QStringLiteral("data"))
@@ -133,6 +122,13 @@ QJsonObject AppStoreConnectAPI::resolved(const QJsonObject &schema) const
     for (int depth = 0; depth < 16 && current.contains(QStringLiteral("$ref")); ++depth)
         current = m_schemas.value(current.value(QStringLiteral("$ref")).toString().section(QLatin1Char('/'), -1)).toObject();
     return current;
+}
+
+QJsonObject AppStoreConnectAPI::successSchema(const QJsonObject &operation) const
+{
+    const QJsonObject answer = operation.value(QStringLiteral("responses")).toObject().value(QStringLiteral("200")).toObject();
+    const QJsonObject json = answer.value(QStringLiteral("content")).toObject().value(QStringLiteral("application/json")).toObject();
+    return resolved(json.value(QStringLiteral("schema")).toObject());
 }
 
 Expected<AppStoreConnectAPI::Operation, AppStoreConnectAPI::Refusal>
@@ -493,16 +489,7 @@ std::optional<bool> AppStoreConnectAPI::isToMany(const QString &type, const QStr
         const auto related = operation("GET", QStringLiteral("/%1/%2/x/%3").arg(version, type, relationship));
         if (!related)
             continue;
-        const QJsonObject response = resolved(related->definition.value(QStringLiteral("responses"))
-                                                  .toObject()
-                                                  .value(QStringLiteral("200"))
-                                                  .toObject()
-                                                  .value(QStringLiteral("content"))
-                                                  .toObject()
-                                                  .value(QStringLiteral("application/json"))
-                                                  .toObject()
-                                                  .value(QStringLiteral("schema"))
-                                                  .toObject());
+        const QJsonObject response = successSchema(related->definition);
         const QJsonObject data = response.value(QStringLiteral("properties")).toObject().value(QStringLiteral("data")).toObject();
         if (data.value(QStringLiteral("type")) == QLatin1String("array"))
             return true;

@@ -88,6 +88,8 @@ private:
 
     AppStoreConnectAPI();
     [[nodiscard]] QJsonObject resolved(const QJsonObject &schema) const;
+    // The resolved JSON schema of an operation's 200 answer.
+    [[nodiscard]] QJsonObject successSchema(const QJsonObject &operation) const;
     void validate(const QJsonValue &value, const QJsonObject &schema, const QString &pointer, QList<Problem> &problems,
                   bool mayBeNull, Direction direction) const;
 

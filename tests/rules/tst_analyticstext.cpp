@@ -91,6 +91,8 @@ private Q_SLOTS:
     void inShort();
     void storeChangeDayIsTheUsersDay();
     void wholeSummary();
+    void degenerateCachesGiveNoNaN_data();
+    void degenerateCachesGiveNoNaN();
 };
 
 void TestAnalyticsText::printfIgnoresTheProcessLocale()
@@ -435,6 +437,42 @@ void TestAnalyticsText::wholeSummary()
     QCOMPARE(facts.mid(0, expected.size()), expected);
     QCOMPARE(facts.size(), expected.size() + 10);
     QCOMPARE(facts.last(), QStringLiteral("Week of 2026-04-18: 2240 impressions, 235 downloads."));
+}
+
+void TestAnalyticsText::degenerateCachesGiveNoNaN_data()
+{
+    QTest::addColumn<AnalyticsCache>("cache");
+    QTest::addColumn<qint64>("window");
+    AnalyticsCache zeros;
+    for (int day = 0; day < 60; ++day)
+        for (const TrafficSource source : allCases<TrafficSource>())
+            zeros.days.append({.date = QDate(2026, 1, 1).addDays(day).toString(Qt::ISODate), .source = source,
+                               .impressions = 0, .pageViews = 0, .downloads = 0, .redownloads = 0});
+    AnalyticsCache single;
+    single.days.append({.date = QStringLiteral("2026-01-01"), .source = TrafficSource::other, .impressions = 3,
+                        .pageViews = 0, .downloads = 0, .redownloads = 0});
+    QTest::newRow("empty") << AnalyticsCache() << qint64(28);
+    QTest::newRow("all-zero days") << zeros << qint64(28);
+    QTest::newRow("a single day") << single << qint64(28);
+    QTest::newRow("window 0") << generatedCache() << qint64(0);
+}
+
+void TestAnalyticsText::degenerateCachesGiveNoNaN()
+{
+    QFETCH(AnalyticsCache, cache);
+    QFETCH(qint64, window);
+    const QList<StoreChange> changes{{.date = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC), .label = "Name"}};
+    const AnalyticsSummary summary = AnalyticsSummary::build(cache, changes, window, english());
+    QStringList texts = AnalyticsMath::factsText(summary);
+    texts.append(AnalyticsMath::inShortText(summary, QString(), english()));
+    for (const AnalyticsTip &tip : AnalyticsTip::tips(summary, {}, english()))
+        texts << tip.title << tip.detail;
+    for (const QString &text : std::as_const(texts)) {
+        QVERIFY2(!text.contains(u"nan", Qt::CaseInsensitive) && !text.contains(u"inf", Qt::CaseInsensitive),
+                 qPrintable(text));
+    }
+    // Window 0 still has the 90-day trend, whose spike is a signal; nothing else signals.
+    QCOMPARE(summary.signalList.size(), window == 0 ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestAnalyticsText)

@@ -158,17 +158,27 @@ AnalyticsCache ProjectRecord::analyticsCache() const
 {
     if (!m_analyticsData)
         return {};
-    std::optional<AnalyticsCache> cache = AnalyticsCache::decode(*m_analyticsData);
-    if (!cache) {
+    // Read element by element, so that one damaged day or question does not hide the rest.
+    std::optional<AnalyticsCache::Salvaged> salvaged = AnalyticsCache::salvage(*m_analyticsData);
+    if (!salvaged) {
         reportUnreadable(QStringLiteral("analyticsData"), *m_analyticsData, -1);
         return {};
     }
-    return *cache;
+    if (!salvaged->unread.isEmpty())
+        reportUnreadable(QStringLiteral("analyticsData"), *m_analyticsData, salvaged->unread.size());
+    return std::move(salvaged->cache);
 }
 
 bool ProjectRecord::setAnalyticsCache(const AnalyticsCache &cache)
 {
-    return writeEncoded(QStringLiteral("analyticsData"), cache.encode(), m_analyticsData, &ProjectRecord::setAnalyticsData);
+    // Stored elements that do not read go back as they were.
+    AnalyticsCache::Unread unread;
+    if (m_analyticsData) {
+        if (std::optional<AnalyticsCache::Salvaged> salvaged = AnalyticsCache::salvage(*m_analyticsData))
+            unread = std::move(salvaged->unread);
+    }
+    return writeEncoded(QStringLiteral("analyticsData"), cache.encode(unread), m_analyticsData,
+                        &ProjectRecord::setAnalyticsData);
 }
 
 QList<StoreChange> ProjectRecord::storeChanges()

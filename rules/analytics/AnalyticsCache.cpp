@@ -1,49 +1,489 @@
 #include "analytics/AnalyticsCache.h"
 
-#include "json/StoredJSON.h"
+#include "json/OrderedWriter.h"
+#include "text/Text.h"
 
-#include <QtNumeric>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <variant>
+
+using StoredJSON::DecodingError;
+using StoredJSON::OrderedWriter;
 
 namespace {
 
 qint64 saturatingAdd(qint64 a, qint64 b)
 {
-    qint64 sum = 0;
-    if (!qAddOverflow(a, b, &sum))
-        return sum;
+    if (const std::optional<qint64> sum = Text::add(a, b))
+        return *sum;
     return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
-bool isArrayOfObjects(const QJsonArray &array)
+void writeDate(OrderedWriter &out, const QDateTime &date)
 {
-    for (const QJsonValue &item : array) {
-        if (!item.isObject())
-            return false;
-    }
-    return true;
+    out.number(StoredJSON::secondsSinceReferenceDate(date));
 }
 
-bool isObjectOfObjects(const QJsonObject &object)
+// The newest `count` entries of a map keyed by day key, oldest first.
+template<typename Map>
+std::pair<typename Map::const_iterator, typename Map::const_iterator> newest(const Map &map, qsizetype count)
 {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it.value().isObject())
-            return false;
+    const qsizetype skip = map.size() - std::clamp<qsizetype>(count, 0, map.size());
+    return {std::next(map.cbegin(), skip), map.cend()};
+}
+
+// --- reading -------------------------------------------------------------------------------
+
+// Reads the cache's twelve keys. Strict when `unread` is null: the first failure ends the read.
+// Otherwise every element that does not read is set aside in `unread` and the rest is kept.
+class CacheReader
+{
+public:
+    CacheReader(const QJsonObject &object, AnalyticsCache::Unread *unread) : m_object(object), m_unread(unread) { }
+
+    std::optional<AnalyticsCache> read(DecodingError *error)
+    {
+        AnalyticsCache cache;
+        readArray(u"days", [&](const QJsonValue &v, DecodingError *e) {
+            std::optional<AnalyticsDay> day = AnalyticsDay::fromJson(v, e);
+            if (day)
+                cache.days.append(std::move(*day));
+            return day.has_value();
+        });
+        readObject(u"territories", [&](const QString &key, const QJsonValue &v, DecodingError *e) {
+            QMap<QString, qint64> perTerritory;
+            const QJsonObject inner = v.toObject();
+            if (!v.isObject()) {
+                *e = {DecodingError::Kind::typeMismatch, key, QStringLiteral("Expected an object of territories.")};
+                return false;
+            }
+            for (auto it = inner.begin(); it != inner.end(); ++it) {
+                const std::optional<qint64> downloads = StoredJSON::toInteger(it.value());
+                if (!downloads) {
+                    *e = {DecodingError::Kind::typeMismatch, it.key(), QStringLiteral("Expected an integer.")};
+                    return false;
+                }
+                perTerritory.insert(it.key(), *downloads);
+            }
+            cache.territories.insert(key, std::move(perTerritory));
+            return true;
+        });
+        readArray(u"seenInstances", [&](const QJsonValue &v, DecodingError *e) {
+            return text(v, e, [&](const QString &id) { cache.seenInstances.insert(id); });
+        });
+        readArray(u"requestIDs", [&](const QJsonValue &v, DecodingError *e) {
+            return text(v, e, [&](const QString &id) { cache.requestIDs.append(id); });
+        });
+        readValue(u"requestedAt", [&](const QJsonValue &v, DecodingError *e) { return date(v, e, cache.requestedAt); });
+        readValue(u"refreshedAt", [&](const QJsonValue &v, DecodingError *e) { return date(v, e, cache.refreshedAt); });
+        readValue(u"insights", [&](const QJsonValue &v, DecodingError *e) {
+            cache.insights = AnalyticsInsights::fromJson(v, e);
+            return cache.insights.has_value();
+        });
+        readArray(u"questions", [&](const QJsonValue &v, DecodingError *e) {
+            std::optional<AnalyticsQA> question = AnalyticsQA::fromJson(v, e);
+            if (question)
+                cache.questions.append(std::move(*question));
+            return question.has_value();
+        });
+        readObject(u"usage", [&](const QString &key, const QJsonValue &v, DecodingError *e) {
+            std::optional<UsageDay> day = UsageDay::fromJson(v, e);
+            if (day)
+                cache.usage.insert(key, *day);
+            return day.has_value();
+        });
+        readObject(u"sales", [&](const QString &key, const QJsonValue &v, DecodingError *e) {
+            std::optional<SalesDay> day = SalesDay::fromJson(v, e);
+            if (day)
+                cache.sales.insert(key, std::move(*day));
+            return day.has_value();
+        });
+        readValue(u"vendorNumber", [&](const QJsonValue &v, DecodingError *e) {
+            return text(v, e, [&](const QString &number) { cache.vendorNumber = number; });
+        });
+        readValue(u"salesRefreshedAt", [&](const QJsonValue &v, DecodingError *e) { return date(v, e, cache.salesRefreshedAt); });
+        if (m_error) {
+            if (error)
+                *error = *m_error;
+            return std::nullopt;
+        }
+        return cache;
     }
-    return true;
+
+private:
+    template<typename Use>
+    static bool text(const QJsonValue &v, DecodingError *e, Use use)
+    {
+        if (!v.isString()) {
+            *e = {DecodingError::Kind::typeMismatch, {}, QStringLiteral("Expected a string.")};
+            return false;
+        }
+        use(v.toString());
+        return true;
+    }
+
+    static bool date(const QJsonValue &v, DecodingError *e, std::optional<QDateTime> &into)
+    {
+        into = StoredJSON::toDate(v);
+        if (!into)
+            *e = {DecodingError::Kind::typeMismatch, {}, QStringLiteral("Expected a date as a number.")};
+        return into.has_value();
+    }
+
+    bool failed() const { return m_error && !m_unread; }
+
+    void fail(QStringView key, DecodingError error)
+    {
+        if (error.key.isEmpty())
+            error.key = key.toString();
+        if (!m_error)
+            m_error = error;
+    }
+
+    // The key's value when it is present and not null.
+    std::optional<QJsonValue> present(QStringView key) const
+    {
+        const QJsonValue v = m_object.value(key);
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        return v;
+    }
+
+    template<typename Read>
+    void readValue(QStringView key, Read read)
+    {
+        if (failed())
+            return;
+        const std::optional<QJsonValue> v = present(key);
+        DecodingError e;
+        if (!v || read(*v, &e))
+            return;
+        if (m_unread)
+            m_unread->values.insert(key.toString(), *v);
+        else
+            fail(key, e);
+    }
+
+    template<typename Read>
+    void readArray(QStringView key, Read element)
+    {
+        if (failed())
+            return;
+        const std::optional<QJsonValue> v = present(key);
+        if (!v)
+            return;
+        if (!v->isArray()) {
+            if (m_unread)
+                m_unread->values.insert(key.toString(), *v);
+            else
+                fail(key, {DecodingError::Kind::typeMismatch, key.toString(), QStringLiteral("Expected an array.")});
+            return;
+        }
+        const QJsonArray items = v->toArray();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            DecodingError e;
+            if (element(items.at(i), &e))
+                continue;
+            if (!m_unread) {
+                fail(key, e);
+                return;
+            }
+            m_unread->elements[key.toString()].append({i, items.at(i)});
+        }
+    }
+
+    template<typename Read>
+    void readObject(QStringView key, Read member)
+    {
+        if (failed())
+            return;
+        const std::optional<QJsonValue> v = present(key);
+        if (!v)
+            return;
+        if (!v->isObject()) {
+            if (m_unread)
+                m_unread->values.insert(key.toString(), *v);
+            else
+                fail(key, {DecodingError::Kind::typeMismatch, key.toString(), QStringLiteral("Expected an object.")});
+            return;
+        }
+        const QJsonObject members = v->toObject();
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            DecodingError e;
+            if (member(it.key(), it.value(), &e))
+                continue;
+            if (!m_unread) {
+                fail(key, e);
+                return;
+            }
+            m_unread->members[key.toString()].insert(it.key(), it.value());
+        }
+    }
+
+    QJsonObject m_object;
+    AnalyticsCache::Unread *m_unread;
+    std::optional<DecodingError> m_error;
+};
+
+// --- writing -------------------------------------------------------------------------------
+
+// A list with the unread elements back at their old positions (at the end when the list has
+// become shorter).
+template<typename T>
+void writeList(OrderedWriter &out, const QList<T> &items, const QList<QPair<qsizetype, QJsonValue>> &unread)
+{
+    if (unread.isEmpty()) {
+        out.beginArray();
+        for (const T &item : items)
+            item.write(out);
+        out.endArray();
+        return;
+    }
+    QList<std::variant<qsizetype, QJsonValue>> positions;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        positions.append(i);
+    for (const auto &[index, value] : unread)
+        positions.insert(std::min(index, positions.size()), value);
+    out.beginArray();
+    for (const auto &position : std::as_const(positions)) {
+        if (const qsizetype *i = std::get_if<qsizetype>(&position))
+            items.at(*i).write(out);
+        else
+            out.value(std::get<QJsonValue>(position));
+    }
+    out.endArray();
+}
+
+// A map by key; an unread member goes back unless the map now holds its key.
+template<typename Map, typename Write>
+void writeMap(OrderedWriter &out, const Map &map, const QMap<QString, QJsonValue> &unread, Write write)
+{
+    out.beginObject();
+    auto extra = unread.cbegin();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        for (; extra != unread.cend() && extra.key() <= it.key(); ++extra) {
+            if (extra.key() != it.key()) {
+                out.key(extra.key());
+                out.value(extra.value());
+            }
+        }
+        out.key(it.key());
+        write(it.value());
+    }
+    for (; extra != unread.cend(); ++extra) {
+        out.key(extra.key());
+        out.value(extra.value());
+    }
+    out.endObject();
 }
 
 } // namespace
 
+// --- AnalyticsInsights and AnalyticsQA ---------------------------------------------------------
+
+void AnalyticsInsights::Item::write(OrderedWriter &out) const
+{
+    out.beginObject();
+    out.key(u"title");
+    out.text(title);
+    out.key(u"detail");
+    out.text(detail);
+    out.key(u"kind");
+    out.text(kind);
+    if (action) {
+        out.key(u"action");
+        out.text(*action);
+    }
+    out.endObject();
+}
+
+std::optional<AnalyticsInsights::Item> AnalyticsInsights::Item::fromJson(const QJsonValue &value, DecodingError *error)
+{
+    StoredJSON::Reader r(value, QStringLiteral("items"));
+    Item item{.title = r.text(QStringLiteral("title")),
+              .detail = r.text(QStringLiteral("detail")),
+              .kind = r.text(QStringLiteral("kind")),
+              .action = r.optionalText(QStringLiteral("action"))};
+    return r.finish(std::move(item), error);
+}
+
+void AnalyticsInsights::write(OrderedWriter &out) const
+{
+    out.beginObject();
+    out.key(u"headline");
+    out.text(headline);
+    out.key(u"items");
+    writeList(out, items, {});
+    out.key(u"basedOn");
+    out.text(basedOn);
+    out.key(u"createdAt");
+    writeDate(out, createdAt);
+    out.endObject();
+}
+
+std::optional<AnalyticsInsights> AnalyticsInsights::fromJson(const QJsonValue &value, DecodingError *error)
+{
+    StoredJSON::Reader r(value, QStringLiteral("insights"));
+    AnalyticsInsights insights;
+    insights.headline = r.text(QStringLiteral("headline"));
+    insights.items = r.decodedList<Item>(QStringLiteral("items"), &Item::fromJson);
+    insights.basedOn = r.text(QStringLiteral("basedOn"));
+    insights.createdAt = r.date(QStringLiteral("createdAt"));
+    return r.finish(std::move(insights), error);
+}
+
+AnalyticsQA AnalyticsQA::asked(const QString &question, const QString &answer, const QStringList &steps, const QDateTime &now)
+{
+    return {.id = QUuid::createUuid(), .question = question, .answer = answer, .steps = steps, .askedAt = now};
+}
+
+void AnalyticsQA::write(OrderedWriter &out) const
+{
+    out.beginObject();
+    out.key(u"id");
+    out.text(StoredJSON::uuidText(id));
+    out.key(u"question");
+    out.text(question);
+    out.key(u"answer");
+    out.text(answer);
+    out.key(u"steps");
+    out.beginArray();
+    for (const QString &step : steps)
+        out.text(step);
+    out.endArray();
+    out.key(u"askedAt");
+    writeDate(out, askedAt);
+    out.endObject();
+}
+
+std::optional<AnalyticsQA> AnalyticsQA::fromJson(const QJsonValue &value, DecodingError *error)
+{
+    StoredJSON::Reader r(value, QStringLiteral("questions"));
+    AnalyticsQA qa{.id = r.uuid(QStringLiteral("id")),
+                   .question = r.text(QStringLiteral("question")),
+                   .answer = r.text(QStringLiteral("answer")),
+                   .steps = r.textList(QStringLiteral("steps")),
+                   .askedAt = r.date(QStringLiteral("askedAt"))};
+    return r.finish(std::move(qa), error);
+}
+
+// --- merging and totals ------------------------------------------------------------------------
+
+void AnalyticsCache::mergeDays(const QList<AnalyticsDay> &rows)
+{
+    QList<AnalyticsDayUpdate> updates;
+    updates.reserve(rows.size());
+    for (const AnalyticsDay &row : rows)
+        updates.append({.day = row, .fields = AnalyticsDayField::discovery | AnalyticsDayField::downloads});
+    mergeDays(updates);
+}
+
+void AnalyticsCache::mergeDays(const QList<AnalyticsDayUpdate> &updates)
+{
+    // Keyed by (date, raw source), which is also the order the list keeps.
+    std::map<std::pair<QString, QString>, AnalyticsDay> rows;
+    for (const AnalyticsDay &row : std::as_const(days))
+        rows.insert_or_assign({row.date, rawValue(row.source)}, row);
+    for (const AnalyticsDayUpdate &update : updates) {
+        const AnalyticsDay &from = update.day;
+        auto [it, added] = rows.try_emplace({from.date, rawValue(from.source)});
+        AnalyticsDay &row = it->second;
+        if (added) {
+            row.date = from.date;
+            row.source = from.source;
+        }
+        if (update.fields.testFlag(AnalyticsDayField::discovery)) {
+            row.impressions = from.impressions;
+            row.pageViews = from.pageViews;
+        }
+        if (update.fields.testFlag(AnalyticsDayField::downloads)) {
+            row.downloads = from.downloads;
+            row.redownloads = from.redownloads;
+        }
+    }
+    days.clear();
+    days.reserve(qsizetype(rows.size()));
+    for (auto &entry : rows)
+        days.append(std::move(entry.second));
+
+    if (days.isEmpty())
+        return;
+    const std::optional<QDateTime> newestDay = analyticsDate(days.last().date);
+    if (!newestDay)
+        return;
+    const QString cutoff = analyticsDayString(newestDay->addSecs(-366 * 24 * 3600));
+    days.removeIf([&cutoff](const AnalyticsDay &row) { return row.date < cutoff; });
+    while (!territories.isEmpty() && territories.firstKey() < cutoff)
+        territories.erase(territories.begin());
+}
+
+void AnalyticsCache::mergeUsage(const QList<UsageDayUpdate> &updates)
+{
+    for (const UsageDayUpdate &update : updates) {
+        UsageDay &day = usage[update.date];
+        const UsageDay &from = update.day;
+        if (update.fields.testFlag(UsageField::sessions)) {
+            day.sessions = from.sessions;
+            day.sessionSeconds = from.sessionSeconds;
+            day.activeDevices = from.activeDevices;
+        }
+        if (update.fields.testFlag(UsageField::installs)) {
+            day.installs = from.installs;
+            day.deletions = from.deletions;
+        }
+        if (update.fields.testFlag(UsageField::purchases)) {
+            day.purchases = from.purchases;
+            day.proceedsUSD = from.proceedsUSD;
+        }
+    }
+}
+
+UsageDay AnalyticsCache::usageTotals(qsizetype dayCount) const
+{
+    UsageDay out;
+    const auto [first, last] = newest(usage, dayCount);
+    for (auto it = first; it != last; ++it) {
+        const UsageDay &day = it.value();
+        out.sessions = saturatingAdd(out.sessions, day.sessions);
+        out.sessionSeconds = saturatingAdd(out.sessionSeconds, day.sessionSeconds);
+        out.activeDevices = saturatingAdd(out.activeDevices, day.activeDevices);
+        out.installs = saturatingAdd(out.installs, day.installs);
+        out.deletions = saturatingAdd(out.deletions, day.deletions);
+        out.purchases = saturatingAdd(out.purchases, day.purchases);
+        out.proceedsUSD += day.proceedsUSD;
+    }
+    return out;
+}
+
+SalesDay AnalyticsCache::salesTotals(qsizetype dayCount) const
+{
+    SalesDay out;
+    const auto [first, last] = newest(sales, dayCount);
+    for (auto it = first; it != last; ++it) {
+        const SalesDay &day = it.value();
+        out.downloads = saturatingAdd(out.downloads, day.downloads);
+        out.redownloads = saturatingAdd(out.redownloads, day.redownloads);
+        out.updates = saturatingAdd(out.updates, day.updates);
+        out.iapUnits = saturatingAdd(out.iapUnits, day.iapUnits);
+        for (auto c = day.countries.cbegin(); c != day.countries.cend(); ++c) {
+            qint64 &units = out.countries[c.key()];
+            units = saturatingAdd(units, c.value());
+        }
+        for (auto p = day.proceeds.cbegin(); p != day.proceeds.cend(); ++p)
+            out.proceeds[p.key()] += p.value();
+    }
+    return out;
+}
+
 AnalyticsCache::DownloadTotals AnalyticsCache::downloadTotals(qsizetype dayCount) const
 {
     DownloadTotals out;
-    // Day keys sort as dates; the newest are last.
-    auto day = territories.cend();
-    for (qsizetype n = 0; n < dayCount && day != territories.cbegin(); ++n) {
-        --day;
+    const auto [first, last] = newest(territories, dayCount);
+    for (auto day = first; day != last; ++day) {
         for (auto it = day.value().cbegin(); it != day.value().cend(); ++it) {
             qint64 &sum = out.byTerritory[it.key()];
             sum = saturatingAdd(sum, it.value());
@@ -53,96 +493,133 @@ AnalyticsCache::DownloadTotals AnalyticsCache::downloadTotals(qsizetype dayCount
     return out;
 }
 
-QJsonObject AnalyticsCache::toJson() const
+// --- stored form -------------------------------------------------------------------------------
+
+qsizetype AnalyticsCache::Unread::size() const
 {
-    StoredJSON::Writer w;
-    w.value(QStringLiteral("days"), days);
-    QJsonObject territoryObject;
-    for (auto day = territories.begin(); day != territories.end(); ++day) {
-        QJsonObject perTerritory;
-        for (auto t = day.value().begin(); t != day.value().end(); ++t)
-            perTerritory.insert(t.key(), t.value());
-        territoryObject.insert(day.key(), perTerritory);
-    }
-    w.value(QStringLiteral("territories"), territoryObject);
-    QStringList seen(seenInstances.begin(), seenInstances.end());
-    seen.sort();
-    w.textList(QStringLiteral("seenInstances"), seen);
-    w.textList(QStringLiteral("requestIDs"), requestIDs);
-    w.optionalDate(QStringLiteral("requestedAt"), requestedAt);
-    w.optionalDate(QStringLiteral("refreshedAt"), refreshedAt);
-    if (insights)
-        w.value(QStringLiteral("insights"), *insights);
-    w.value(QStringLiteral("questions"), questions);
-    w.value(QStringLiteral("usage"), usage);
-    w.value(QStringLiteral("sales"), sales);
-    w.optionalText(QStringLiteral("vendorNumber"), vendorNumber);
-    w.optionalDate(QStringLiteral("salesRefreshedAt"), salesRefreshedAt);
-    return w.object();
+    qsizetype count = values.size();
+    for (const auto &list : elements)
+        count += list.size();
+    for (const auto &map : members)
+        count += map.size();
+    return count;
 }
 
-std::optional<QByteArray> AnalyticsCache::encode() const
+std::optional<QByteArray> AnalyticsCache::encode(const Unread &unread) const
 {
-    return StoredJSON::encode(toJson());
-}
+    OrderedWriter out;
+    // A whole stored value that did not read goes back while the field is still at its default.
+    const auto keptValue = [&](QStringView key, bool isDefault) {
+        const auto it = unread.values.constFind(key.toString());
+        if (!isDefault || it == unread.values.cend())
+            return false;
+        out.key(key);
+        out.value(it.value());
+        return true;
+    };
+    const auto elements = [&](const QString &key) { return unread.elements.value(key); };
+    const auto members = [&](const QString &key) { return unread.members.value(key); };
 
-std::optional<AnalyticsCache> AnalyticsCache::fromJson(const QJsonObject &object)
-{
-    StoredJSON::Reader r(object);
-    AnalyticsCache cache;
-    if (auto v = r.optionalArray(QStringLiteral("days"))) {
-        if (!isArrayOfObjects(*v))
-            return std::nullopt;
-        cache.days = *v;
+    out.beginObject();
+    if (!keptValue(u"days", days.isEmpty())) {
+        out.key(u"days");
+        writeList(out, days, elements(QStringLiteral("days")));
     }
-    if (auto v = r.optionalObject(QStringLiteral("territories"))) {
-        for (auto day = v->begin(); day != v->end(); ++day) {
-            if (!day.value().isObject())
-                return std::nullopt;
-            QMap<QString, qint64> perTerritory;
-            const QJsonObject inner = day.value().toObject();
-            for (auto t = inner.begin(); t != inner.end(); ++t) {
-                const std::optional<qint64> downloads = StoredJSON::toInteger(t.value());
-                if (!downloads)
-                    return std::nullopt;
-                perTerritory.insert(t.key(), *downloads);
+    if (!keptValue(u"territories", territories.isEmpty())) {
+        out.key(u"territories");
+        writeMap(out, territories, members(QStringLiteral("territories")), [&](const QMap<QString, qint64> &perTerritory) {
+            out.beginObject();
+            for (auto it = perTerritory.cbegin(); it != perTerritory.cend(); ++it) {
+                out.key(it.key());
+                out.integer(it.value());
             }
-            cache.territories.insert(day.key(), perTerritory);
-        }
+            out.endObject();
+        });
     }
-    if (auto v = r.optionalTextList(QStringLiteral("seenInstances")))
-        cache.seenInstances = QSet<QString>(v->begin(), v->end());
-    if (auto v = r.optionalTextList(QStringLiteral("requestIDs")))
-        cache.requestIDs = *v;
-    cache.requestedAt = r.optionalDate(QStringLiteral("requestedAt"));
-    cache.refreshedAt = r.optionalDate(QStringLiteral("refreshedAt"));
-    cache.insights = r.optionalObject(QStringLiteral("insights"));
-    if (auto v = r.optionalArray(QStringLiteral("questions"))) {
-        if (!isArrayOfObjects(*v))
-            return std::nullopt;
-        cache.questions = *v;
+    if (!keptValue(u"seenInstances", seenInstances.isEmpty())) {
+        QStringList seen(seenInstances.cbegin(), seenInstances.cend());
+        seen.sort();
+        out.key(u"seenInstances");
+        out.beginArray();
+        for (const QString &id : std::as_const(seen))
+            out.text(id);
+        for (const auto &[index, value] : elements(QStringLiteral("seenInstances")))
+            out.value(value);
+        out.endArray();
     }
-    if (auto v = r.optionalObject(QStringLiteral("usage"))) {
-        if (!isObjectOfObjects(*v))
-            return std::nullopt;
-        cache.usage = *v;
+    if (!keptValue(u"requestIDs", requestIDs.isEmpty())) {
+        QJsonArray ids = QJsonArray::fromStringList(requestIDs);
+        for (const auto &[index, value] : elements(QStringLiteral("requestIDs")))
+            ids.insert(std::min(index, ids.size()), value);
+        out.key(u"requestIDs");
+        out.value(ids);
     }
-    if (auto v = r.optionalObject(QStringLiteral("sales"))) {
-        if (!isObjectOfObjects(*v))
-            return std::nullopt;
-        cache.sales = *v;
+    if (requestedAt) {
+        out.key(u"requestedAt");
+        writeDate(out, *requestedAt);
+    } else {
+        keptValue(u"requestedAt", true);
     }
-    cache.vendorNumber = r.optionalText(QStringLiteral("vendorNumber"));
-    cache.salesRefreshedAt = r.optionalDate(QStringLiteral("salesRefreshedAt"));
-    if (!r.ok())
+    if (refreshedAt) {
+        out.key(u"refreshedAt");
+        writeDate(out, *refreshedAt);
+    } else {
+        keptValue(u"refreshedAt", true);
+    }
+    if (insights) {
+        out.key(u"insights");
+        insights->write(out);
+    } else {
+        keptValue(u"insights", true);
+    }
+    if (!keptValue(u"questions", questions.isEmpty())) {
+        out.key(u"questions");
+        writeList(out, questions, elements(QStringLiteral("questions")));
+    }
+    if (!keptValue(u"usage", usage.isEmpty())) {
+        out.key(u"usage");
+        writeMap(out, usage, members(QStringLiteral("usage")), [&](const UsageDay &day) { day.write(out); });
+    }
+    if (!keptValue(u"sales", sales.isEmpty())) {
+        out.key(u"sales");
+        writeMap(out, sales, members(QStringLiteral("sales")), [&](const SalesDay &day) { day.write(out); });
+    }
+    if (vendorNumber) {
+        out.key(u"vendorNumber");
+        out.text(*vendorNumber);
+    } else {
+        keptValue(u"vendorNumber", true);
+    }
+    if (salesRefreshedAt) {
+        out.key(u"salesRefreshedAt");
+        writeDate(out, *salesRefreshedAt);
+    } else {
+        keptValue(u"salesRefreshedAt", true);
+    }
+    out.endObject();
+    if (!out.ok())
         return std::nullopt;
-    return cache;
+    return out.bytes();
 }
 
-std::optional<AnalyticsCache> AnalyticsCache::decode(const QByteArray &bytes)
+std::optional<AnalyticsCache> AnalyticsCache::decode(const QByteArray &bytes, DecodingError *error)
+{
+    const std::optional<QJsonObject> object = StoredJSON::decodeObject(bytes);
+    if (!object) {
+        if (error)
+            *error = {DecodingError::Kind::dataCorrupted, {}, QStringLiteral("The data is not a JSON object.")};
+        return std::nullopt;
+    }
+    return CacheReader(*object, nullptr).read(error);
+}
+
+std::optional<AnalyticsCache::Salvaged> AnalyticsCache::salvage(const QByteArray &bytes)
 {
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(bytes);
     if (!object)
         return std::nullopt;
-    return fromJson(*object);
+    Salvaged out;
+    std::optional<AnalyticsCache> cache = CacheReader(*object, &out.unread).read(nullptr);
+    out.cache = std::move(*cache);
+    return out;
 }

@@ -1,35 +1,100 @@
 #pragma once
 
+#include "analytics/AnalyticsDay.h"
+#include "json/StoredJSON.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <optional>
 
+namespace StoredJSON {
+class OrderedWriter;
+}
+
+// The assistant's reading of the analytics data.
+struct AnalyticsInsights {
+    struct Item {
+        QString title;
+        QString detail;
+        QString kind; // as the assistant gave it
+        std::optional<QString> action;
+
+        friend bool operator==(const Item &, const Item &) = default;
+
+        void write(StoredJSON::OrderedWriter &out) const;
+        [[nodiscard]] static std::optional<Item> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    };
+
+    QString headline;
+    QList<Item> items;
+    QString basedOn; // day key of the newest data day; empty when there was none
+    QDateTime createdAt;
+
+    friend bool operator==(const AnalyticsInsights &, const AnalyticsInsights &) = default;
+
+    void write(StoredJSON::OrderedWriter &out) const;
+    [[nodiscard]] static std::optional<AnalyticsInsights> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+};
+
+// One question to the assistant about the data, with its answer.
+struct AnalyticsQA {
+    QUuid id;
+    QString question;
+    QString answer;
+    QStringList steps;
+    QDateTime askedAt;
+
+    friend bool operator==(const AnalyticsQA &, const AnalyticsQA &) = default;
+
+    // A new record with a fresh id.
+    [[nodiscard]] static AnalyticsQA asked(const QString &question, const QString &answer, const QStringList &steps,
+                                           const QDateTime &now);
+
+    void write(StoredJSON::OrderedWriter &out) const;
+    [[nodiscard]] static std::optional<AnalyticsQA> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+};
+
 // A project's cached App Analytics and sales data, stored whole as one JSON document.
-// The day rows, usage, sales, insights and questions are kept in their stored JSON shape; the
-// request bookkeeping and the downloads per day and territory are typed.
 struct AnalyticsCache {
-    QJsonObject usage;                                // day key → usage object
-    QJsonObject sales;                                // Pacific day key → sales object
+    QMap<QString, UsageDay> usage;                    // day key → usage
+    QMap<QString, SalesDay> sales;                    // Pacific day key → sales summary
     std::optional<QString> vendorNumber;
     std::optional<QDateTime> salesRefreshedAt;
-    QJsonArray days;                                  // day objects, in list order
+    QList<AnalyticsDay> days;                         // by date, then raw source text
     QMap<QString, QMap<QString, qint64>> territories; // day key → territory → first-time downloads
     QSet<QString> seenInstances;
     QStringList requestIDs;
     std::optional<QDateTime> requestedAt;
     std::optional<QDateTime> refreshedAt;
-    std::optional<QJsonObject> insights;
-    QJsonArray questions;                             // question objects, oldest first
+    std::optional<AnalyticsInsights> insights;
+    QList<AnalyticsQA> questions;                     // oldest first
 
     friend bool operator==(const AnalyticsCache &, const AnalyticsCache &) = default;
+
+    // --- merging and totals --------------------------------------------------------------
+
+    // Puts complete rows in place of the stored rows of the same date and source, keeps the rows
+    // sorted, and drops rows and territory entries more than 366 days before the newest day.
+    void mergeDays(const QList<AnalyticsDay> &rows);
+    // The same for rows that carry only some reports: a stored row keeps the fields of the
+    // reports a row does not carry; a new row starts from zeros.
+    void mergeDays(const QList<AnalyticsDayUpdate> &updates);
+    // Usage days from some of the usage reports: only the carried fields are replaced.
+    void mergeUsage(const QList<UsageDayUpdate> &updates);
+
+    // Sums over the newest `dayCount` day keys (days with data, not calendar days). The integer
+    // sums stop at the 64-bit limits instead of overflowing.
+    [[nodiscard]] UsageDay usageTotals(qsizetype dayCount) const;
+    [[nodiscard]] SalesDay salesTotals(qsizetype dayCount) const;
 
     struct DownloadTotals {
         QHash<QString, qint64> byTerritory;
@@ -39,10 +104,32 @@ struct AnalyticsCache {
     // counts may be damaged or hostile: the sums stop at the 64-bit limits instead of overflowing.
     [[nodiscard]] DownloadTotals downloadTotals(qsizetype dayCount) const;
 
-    // The stored document; nothing when a number inside is not finite.
-    [[nodiscard]] std::optional<QByteArray> encode() const;
+    // --- stored form ---------------------------------------------------------------------
+
+    // Stored elements that did not decode, kept to be written back as they were.
+    struct Unread {
+        QMap<QString, QJsonValue> values;                  // top-level key → a whole value that did not read
+        QMap<QString, QList<QPair<qsizetype, QJsonValue>>> elements; // array key → (index, element)
+        QMap<QString, QMap<QString, QJsonValue>> members;  // object key → member key → member
+
+        [[nodiscard]] bool isEmpty() const { return values.isEmpty() && elements.isEmpty() && members.isEmpty(); }
+        [[nodiscard]] qsizetype size() const;
+    };
+    struct Salvaged;
+
+    // The stored document; nothing when a number inside is not finite. `unread` goes back where it
+    // was: a member whose key the cache does not hold, an element at its old position, a whole
+    // value when the cache's field is still at its default.
+    [[nodiscard]] std::optional<QByteArray> encode(const Unread &unread = {}) const;
     // A missing or null key keeps its default; a value of the wrong shape fails the whole read.
-    [[nodiscard]] static std::optional<AnalyticsCache> decode(const QByteArray &bytes);
-    [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<AnalyticsCache> fromJson(const QJsonObject &object);
+    [[nodiscard]] static std::optional<AnalyticsCache> decode(const QByteArray &bytes,
+                                                              StoredJSON::DecodingError *error = nullptr);
+    // A document that does not read as a whole, read element by element: what reads, and what does
+    // not. Nothing when the bytes are not a JSON object.
+    [[nodiscard]] static std::optional<Salvaged> salvage(const QByteArray &bytes);
+};
+
+struct AnalyticsCache::Salvaged {
+    AnalyticsCache cache;
+    Unread unread;
 };

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void aBadSkippedIDIsKeptWhenTheListEmpties();
     void aMarketStateThatDoesNotDecodeIsKeptUntilWritten();
     void aBadCompetitorIsKeptThroughAWrite();
+    void unreadableAnalyticsElementsAreKeptThroughAWrite();
     void storeChanges_data();
     void storeChanges();
     void fingerprints_data();
@@ -163,7 +164,7 @@ void TestProjectValues::aValueThatCannotBeEncodedKeepsTheStoredBytes()
     broken.app.id = 7;
     broken.score = std::numeric_limits<double>::quiet_NaN();
     state.similar = QList<SimilarApp>{broken};
-    cache.days.append(QJsonObject{{QStringLiteral("units"), std::numeric_limits<double>::infinity()}});
+    cache.usage[QStringLiteral("2026-01-09")].proceedsUSD = std::numeric_limits<double>::infinity();
     for (int attempt = 0; attempt < 2; ++attempt)
         QVERIFY(!(market ? project->setMarket(state) : project->setAnalyticsCache(cache)));
     QCOMPARE(stored(), before);
@@ -239,6 +240,40 @@ void TestProjectValues::aBadCompetitorIsKeptThroughAWrite()
     QCOMPARE(competitors.at(1).toObject().value(QStringLiteral("trackId")).toString(), QStringLiteral("x"));
     QCOMPARE(written.value(QStringLiteral("labels")).toObject().value(QStringLiteral("abc")).toString(), QStringLiteral("kept"));
     QCOMPARE(project->market().competitors.size(), 2);
+}
+
+void TestProjectValues::unreadableAnalyticsElementsAreKeptThroughAWrite()
+{
+    // A day with an unknown source, a sales day without "proceeds" and a request time as text: the
+    // whole document fails the strict read, the rest must still show and survive a write.
+    auto project = newProject();
+    project->setAnalyticsData(QByteArray(
+        R"({"days":[{"date":"2026-03-01","source":"search","impressions":5,"pageViews":1,"downloads":1,"redownloads":0},)"
+        R"({"date":"2026-03-01","source":"carPlay","impressions":1,"pageViews":1,"downloads":1,"redownloads":0}],)"
+        R"("territories":{},"seenInstances":["i1"],"requestIDs":["r1"],"requestedAt":"yesterday","questions":[],)"
+        R"("usage":{},"sales":{"2026-03-01":{"downloads":1,"redownloads":0,"updates":0,"iapUnits":0,"countries":{}},)"
+        R"("2026-03-02":{"downloads":2,"redownloads":0,"updates":0,"iapUnits":0,"countries":{},"proceeds":{}}},)"
+        R"("vendorNumber":"8800"})"));
+    QVERIFY(!AnalyticsCache::decode(*project->analyticsData()));
+    AnalyticsCache cache = project->analyticsCache();
+    QCOMPARE(cache.days.size(), 1);
+    QCOMPARE(cache.requestIDs, QStringList{QStringLiteral("r1")});
+    QCOMPARE(cache.seenInstances, QSet<QString>{QStringLiteral("i1")});
+    QCOMPARE(cache.vendorNumber, std::optional<QString>(QStringLiteral("8800")));
+    QCOMPARE(cache.sales.keys(), QStringList{QStringLiteral("2026-03-02")});
+    QCOMPARE(g_unreadableWarnings, 1);
+
+    cache.refreshedAt = QDateTime(QDate(2026, 3, 3), QTime(0, 0), Qt::UTC);
+    QVERIFY(project->setAnalyticsCache(cache));
+    const QJsonObject written = QJsonDocument::fromJson(*project->analyticsData()).object();
+    const QJsonArray days = written.value(QStringLiteral("days")).toArray();
+    QCOMPARE(days.size(), 2);
+    QCOMPARE(days.at(1).toObject().value(QStringLiteral("source")).toString(), QStringLiteral("carPlay"));
+    QVERIFY(written.value(QStringLiteral("sales")).toObject().contains(QStringLiteral("2026-03-01")));
+    QCOMPARE(written.value(QStringLiteral("requestedAt")).toString(), QStringLiteral("yesterday"));
+    const AnalyticsCache reread = project->analyticsCache();
+    QCOMPARE(reread.refreshedAt, cache.refreshedAt);
+    QCOMPARE(reread.vendorNumber, cache.vendorNumber);
 }
 
 void TestProjectValues::storeChanges_data()

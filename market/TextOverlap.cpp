@@ -1,0 +1,246 @@
+#include "TextOverlap.h"
+
+#include "WordSet.h"
+#include "text/Text.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace TextOverlap {
+
+namespace {
+
+bool isAlphanumericScalar(char32_t c)
+{
+    // Letters, marks and digits of any script, scalar by scalar.
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+qsizetype characters(QStringView word)
+{
+    // Below U+0300 every code unit is a character of its own (no marks, joiners or surrogates).
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; }))
+        return word.size();
+    return Text::characterCount(word);
+}
+
+bool isSentenceBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'.':
+    case u'!':
+    case u'?':
+    case u'\n':
+    case u'\u2022':
+    case u'\u00B7':
+    case u'|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString foldedPlural(const QString &word)
+{
+    const qsizetype length = characters(word);
+    if (length > 4 && word.endsWith(QLatin1String("ies")))
+        return word.left(word.size() - 3) + QLatin1Char('y');
+    if (length >= 4 && word.endsWith(QLatin1Char('s')) && !word.endsWith(QLatin1String("ss"))
+        && !word.endsWith(QLatin1String("us")))
+        return word.left(word.size() - 1);
+    return word;
+}
+
+} // namespace
+
+const QSet<QString> &stopWords()
+{
+    static const QSet<QString> words = wordSet(QLatin1String(
+        "the and for with from into over under about this that these those your yours you our ours they "
+        "their them its it's are was were been being have has had will can could would should may might "
+        "must not just only also very much many more most less few some any all every each both either "
+        "neither than then there here when where what which who whom why how while because but yet still "
+        "even ever never always again once off out per via let lets get gets got make makes made use uses "
+        "used using want wants need needs help helps like one two three first next last new now today day "
+        "days time way ways thing things lot lots app apps application iphone ipad mac ios apple store "
+        "free premium pro plus best great easy easily simple simply quick quickly fast instantly instant "
+        "powerful beautiful perfect amazing love loved favorite favourite awesome fun smart better "
+        "features feature full unlimited access unlock tool tools everything anything something nothing "
+        "everyone anyone someone keep keeps take takes give gives see go goes know start right well own "
+        "same other others don't doesn't can't won't isn't you'll you're we're it'll that's"));
+    return words;
+}
+
+const QSet<QString> &boilerplateWords()
+{
+    static const QSet<QString> words = wordSet(QLatin1String(
+        "subscription subscriptions subscribe subscribed renew renews renewal renewing itunes payment "
+        "charged charge billed billing cancel cancellation terms privacy policy eula conditions refund "
+        "refunds forfeited email www http https"));
+    return words;
+}
+
+QStringList words(QStringView text)
+{
+    QString folded = Text::lowered(text);
+    if (!isAscii(folded))
+        folded = Text::strippingDiacritics(folded);
+    QStringList out;
+    qsizetype start = -1;
+    qsizetype i = 0;
+    while (i < folded.size()) {
+        char32_t c = folded.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < folded.size() && folded.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(folded.at(i), folded.at(i + 1));
+            width = 2;
+        }
+        if (isAlphanumericScalar(c)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            out.append(folded.mid(start, i - start));
+            start = -1;
+        }
+        i += width;
+    }
+    if (start >= 0)
+        out.append(folded.mid(start));
+    return out;
+}
+
+QString clean(QStringView text)
+{
+    const QSet<QString> &boilerplate = boilerplateWords();
+    QStringList kept;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isSentenceBreak(text[i]))
+            continue;
+        const QStringView segment = text.mid(start, i - start);
+        start = i + 1;
+        if (segment.contains(QLatin1String("://")) || segment.contains(QLatin1Char('@')))
+            continue;
+        const QStringList segmentWords = words(segment);
+        if (std::none_of(segmentWords.begin(), segmentWords.end(),
+                         [&boilerplate](const QString &w) { return boilerplate.contains(w); }))
+            kept.append(segment.toString());
+    }
+    return kept.join(QLatin1String(". "));
+}
+
+TermBag terms(QStringView text)
+{
+    const QSet<QString> &stop = stopWords();
+    QHash<QString, int> counts;
+    for (const QString &word : words(clean(text))) {
+        if (characters(word) < 3 || stop.contains(word))
+            continue;
+        // A digit run too long for 64 bits reads as no number and stays a term.
+        if (Text::parseInt64(word))
+            continue;
+        ++counts[foldedPlural(word)];
+    }
+    TermBag bag;
+    bag.reserve(counts.size());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        bag.insert(it.key(), 1.0 + std::log(double(it.value())));
+    return bag;
+}
+
+QSet<QString> shingles(QStringView text)
+{
+    const QStringList all = words(clean(text));
+    QSet<QString> out;
+    for (qsizetype i = 0; i + 4 <= all.size(); ++i)
+        out.insert(all.mid(i, 4).join(QLatin1Char(' ')));
+    return out;
+}
+
+double copiedShare(QStringView a, QStringView b)
+{
+    const QSet<QString> first = shingles(a);
+    const QSet<QString> second = shingles(b);
+    if (first.size() < 8 || second.size() < 8)
+        return 0;
+    const QSet<QString> &smaller = first.size() <= second.size() ? first : second;
+    const QSet<QString> &larger = first.size() <= second.size() ? second : first;
+    const auto common = std::count_if(smaller.begin(), smaller.end(), [&larger](const QString &s) { return larger.contains(s); });
+    return double(common) / double(smaller.size());
+}
+
+double similarity(const TermBag &a, const TermBag &b)
+{
+    const TermBag &fewer = b.size() < a.size() ? b : a;
+    const TermBag &other = b.size() < a.size() ? a : b;
+    double dot = 0;
+    for (auto it = fewer.cbegin(); it != fewer.cend(); ++it)
+        dot += it.value() * other.value(it.key(), 0.0);
+    const auto norm = [](const TermBag &bag) {
+        double sum = 0;
+        for (const double v : bag)
+            sum += v * v;
+        return std::sqrt(sum);
+    };
+    const double lengths = norm(a) * norm(b);
+    if (lengths == 0)
+        return 0;
+    return std::min(1.0, dot / lengths);
+}
+
+IDF IDF::fromBags(const QList<TermBag> &bags)
+{
+    const double n = double(std::max<qsizetype>(1, bags.size()));
+    QHash<QString, int> documentFrequency;
+    for (const TermBag &bag : bags) {
+        for (auto it = bag.cbegin(); it != bag.cend(); ++it)
+            ++documentFrequency[it.key()];
+    }
+    IDF idf;
+    idf.weights.reserve(documentFrequency.size());
+    for (auto it = documentFrequency.cbegin(); it != documentFrequency.cend(); ++it)
+        idf.weights.insert(it.key(), std::log(n / double(it.value()) + 1.0));
+    idf.unseen = std::log(n + 1.0);
+    return idf;
+}
+
+IDF IDF::fromTexts(const QStringList &texts)
+{
+    QList<TermBag> bags;
+    bags.reserve(texts.size());
+    for (const QString &text : texts)
+        bags.append(terms(text));
+    return fromBags(bags);
+}
+
+TermBag IDF::weigh(const TermBag &bag) const
+{
+    TermBag weighed = bag;
+    for (auto it = weighed.begin(); it != weighed.end(); ++it)
+        it.value() *= weights.value(it.key(), unseen);
+    return weighed;
+}
+
+} // namespace TextOverlap

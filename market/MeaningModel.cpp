@@ -26,7 +26,7 @@ MeaningModel::MeaningModel(const QString &ownText, const QStringList &documents)
     const TextOverlap::TermBag ownBag = TextOverlap::terms(ownText);
     bags.append(ownBag);
     idf = TextOverlap::IDF::fromBags(bags);
-    if (Text::characterCount(ownText) >= 20 && !ownBag.isEmpty())
+    if (Text::characterCount(ownText) >= 20 && !ownBag.empty())
         own = idf.weigh(ownBag);
 }
 
@@ -40,7 +40,7 @@ std::optional<double> MeaningModel::meaning(QStringView text) const
     if (!own)
         return std::nullopt;
     const TextOverlap::TermBag bag = TextOverlap::terms(text);
-    if (bag.isEmpty())
+    if (bag.empty())
         return std::nullopt;
     const double cosine = TextOverlap::similarity(*own, idf.weigh(bag));
     // A cosine of 0.03 or less means nothing in common, 0.15 or more the same subject.

@@ -1,6 +1,5 @@
 #include "TextOverlap.h"
 
-#include "WordSet.h"
 #include "text/Text.h"
 
 #include <QChar>
@@ -62,22 +61,101 @@ bool isSentenceBreak(QChar c)
     }
 }
 
-QString foldedPlural(const QString &word)
+// "cities" → "city", "tasks" → "task"; "bus", "class", "status" and "ties" keep their "s" rules.
+QStringView foldedPlural(QStringView word, QString *storage)
 {
     const qsizetype length = characters(word);
-    if (length > 4 && word.endsWith(QLatin1String("ies")))
-        return word.left(word.size() - 3) + QLatin1Char('y');
+    if (length > 4 && word.endsWith(QLatin1String("ies"))) {
+        *storage = word.chopped(3).toString() + QLatin1Char('y');
+        return *storage;
+    }
     if (length >= 4 && word.endsWith(QLatin1Char('s')) && !word.endsWith(QLatin1String("ss"))
         && !word.endsWith(QLatin1String("us")))
-        return word.left(word.size() - 1);
+        return word.chopped(1);
     return word;
+}
+
+WordSet wordsOf(QLatin1String spaced)
+{
+    WordSet words;
+    for (const QString &word : QString(spaced).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        words.insert(word);
+    return words;
+}
+
+// Lower-cased, then diacritics stripped (no full case fold: "ß" stays).
+QString foldedText(QStringView text)
+{
+    QString folded = Text::lowered(text);
+    if (!isAscii(folded))
+        folded = Text::strippingDiacritics(folded);
+    return folded;
+}
+
+template<typename Visit>
+void forEachWord(QStringView text, Visit visit)
+{
+    qsizetype start = -1;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        char32_t c = text[i].unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (isAlphanumericScalar(c)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            visit(text.mid(start, i - start));
+            start = -1;
+        }
+        i += width;
+    }
+    if (start >= 0)
+        visit(text.mid(start));
+}
+
+// The sentences that survive cleaning, each folded, and optionally as written.
+QStringList keptSegments(QStringView text, QStringList *originals = nullptr)
+{
+    const WordSet &boilerplate = boilerplateWords();
+    QStringList kept;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isSentenceBreak(text[i]))
+            continue;
+        const QStringView segment = text.mid(start, i - start);
+        start = i + 1;
+        if (segment.contains(QLatin1String("://")) || segment.contains(QLatin1Char('@')))
+            continue;
+        QString folded = foldedText(segment);
+        bool legal = false;
+        forEachWord(folded, [&](QStringView word) { legal = legal || boilerplate.contains(word); });
+        if (legal)
+            continue;
+        kept.append(std::move(folded));
+        if (originals)
+            originals->append(segment.toString());
+    }
+    return kept;
+}
+
+// The words of the cleaned text: the words of its kept sentences, in order.
+template<typename Visit>
+void forEachCleanWord(QStringView text, Visit visit)
+{
+    const QStringList kept = keptSegments(text);
+    for (const QString &segment : kept)
+        forEachWord(segment, visit);
 }
 
 } // namespace
 
-const QSet<QString> &stopWords()
+const WordSet &stopWords()
 {
-    static const QSet<QString> words = wordSet(QLatin1String(
+    static const WordSet words = wordsOf(QLatin1String(
         "the and for with from into over under about this that these those your yours you our ours they "
         "their them its it's are was were been being have has had will can could would should may might "
         "must not just only also very much many more most less few some any all every each both either "
@@ -93,9 +171,9 @@ const QSet<QString> &stopWords()
     return words;
 }
 
-const QSet<QString> &boilerplateWords()
+const WordSet &boilerplateWords()
 {
-    static const QSet<QString> words = wordSet(QLatin1String(
+    static const WordSet words = wordsOf(QLatin1String(
         "subscription subscriptions subscribe subscribed renew renews renewal renewing itunes payment "
         "charged charge billed billing cancel cancellation terms privacy policy eula conditions refund "
         "refunds forfeited email www http https"));
@@ -104,75 +182,52 @@ const QSet<QString> &boilerplateWords()
 
 QStringList words(QStringView text)
 {
-    QString folded = Text::lowered(text);
-    if (!isAscii(folded))
-        folded = Text::strippingDiacritics(folded);
     QStringList out;
-    qsizetype start = -1;
-    qsizetype i = 0;
-    while (i < folded.size()) {
-        char32_t c = folded.at(i).unicode();
-        qsizetype width = 1;
-        if (QChar::isHighSurrogate(c) && i + 1 < folded.size() && folded.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(folded.at(i), folded.at(i + 1));
-            width = 2;
-        }
-        if (isAlphanumericScalar(c)) {
-            if (start < 0)
-                start = i;
-        } else if (start >= 0) {
-            out.append(folded.mid(start, i - start));
-            start = -1;
-        }
-        i += width;
-    }
-    if (start >= 0)
-        out.append(folded.mid(start));
+    forEachWord(foldedText(text), [&out](QStringView word) { out.append(word.toString()); });
     return out;
 }
 
 QString clean(QStringView text)
 {
-    const QSet<QString> &boilerplate = boilerplateWords();
-    QStringList kept;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isSentenceBreak(text[i]))
-            continue;
-        const QStringView segment = text.mid(start, i - start);
-        start = i + 1;
-        if (segment.contains(QLatin1String("://")) || segment.contains(QLatin1Char('@')))
-            continue;
-        const QStringList segmentWords = words(segment);
-        if (std::none_of(segmentWords.begin(), segmentWords.end(),
-                         [&boilerplate](const QString &w) { return boilerplate.contains(w); }))
-            kept.append(segment.toString());
-    }
-    return kept.join(QLatin1String(". "));
+    QStringList originals;
+    (void)keptSegments(text, &originals);
+    return originals.join(QLatin1String(". "));
 }
 
 TermBag terms(QStringView text)
 {
-    const QSet<QString> &stop = stopWords();
-    QHash<QString, int> counts;
-    for (const QString &word : words(clean(text))) {
-        if (characters(word) < 3 || stop.contains(word))
-            continue;
-        // A digit run too long for 64 bits reads as no number and stays a term.
-        if (Text::parseInt64(word))
-            continue;
-        ++counts[foldedPlural(word)];
+    const WordSet &stop = stopWords();
+    const QStringList kept = keptSegments(text);
+    // Views into the kept sentences, or into `folded` for plurals that change their ending.
+    QList<QString> folded;
+    std::unordered_map<QStringView, int, TermHash, TermEqual> counts;
+    for (const QString &segment : kept) {
+        forEachWord(segment, [&](QStringView word) {
+            if (characters(word) < 3 || stop.contains(word))
+                return;
+            // A digit run too long for 64 bits reads as no number and stays a term.
+            if (word.front().isDigit() && Text::parseInt64(word))
+                return;
+            QString storage;
+            QStringView term = foldedPlural(word, &storage);
+            if (!storage.isEmpty()) {
+                folded.append(std::move(storage));
+                term = folded.last();
+            }
+            ++counts[term];
+        });
     }
     TermBag bag;
     bag.reserve(counts.size());
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        bag.insert(it.key(), 1.0 + std::log(double(it.value())));
+    for (const auto &[term, count] : counts)
+        bag.emplace(term.toString(), 1.0 + std::log(double(count)));
     return bag;
 }
 
 QSet<QString> shingles(QStringView text)
 {
-    const QStringList all = words(clean(text));
+    QStringList all;
+    forEachCleanWord(text, [&all](QStringView word) { all.append(word.toString()); });
     QSet<QString> out;
     for (qsizetype i = 0; i + 4 <= all.size(); ++i)
         out.insert(all.mid(i, 4).join(QLatin1Char(' ')));
@@ -196,12 +251,14 @@ double similarity(const TermBag &a, const TermBag &b)
     const TermBag &fewer = b.size() < a.size() ? b : a;
     const TermBag &other = b.size() < a.size() ? a : b;
     double dot = 0;
-    for (auto it = fewer.cbegin(); it != fewer.cend(); ++it)
-        dot += it.value() * other.value(it.key(), 0.0);
+    for (const auto &[term, weight] : fewer) {
+        if (const auto it = other.find(term); it != other.end())
+            dot += weight * it->second;
+    }
     const auto norm = [](const TermBag &bag) {
         double sum = 0;
-        for (const double v : bag)
-            sum += v * v;
+        for (const auto &[term, weight] : bag)
+            sum += weight * weight;
         return std::sqrt(sum);
     };
     const double lengths = norm(a) * norm(b);
@@ -213,15 +270,15 @@ double similarity(const TermBag &a, const TermBag &b)
 IDF IDF::fromBags(const QList<TermBag> &bags)
 {
     const double n = double(std::max<qsizetype>(1, bags.size()));
-    QHash<QString, int> documentFrequency;
+    std::unordered_map<QString, int, TermHash, TermEqual> documentFrequency;
     for (const TermBag &bag : bags) {
-        for (auto it = bag.cbegin(); it != bag.cend(); ++it)
-            ++documentFrequency[it.key()];
+        for (const auto &[term, weight] : bag)
+            ++documentFrequency[term];
     }
     IDF idf;
     idf.weights.reserve(documentFrequency.size());
-    for (auto it = documentFrequency.cbegin(); it != documentFrequency.cend(); ++it)
-        idf.weights.insert(it.key(), std::log(n / double(it.value()) + 1.0));
+    for (const auto &[term, count] : documentFrequency)
+        idf.weights.emplace(term, std::log(n / double(count) + 1.0));
     idf.unseen = std::log(n + 1.0);
     return idf;
 }
@@ -238,8 +295,10 @@ IDF IDF::fromTexts(const QStringList &texts)
 TermBag IDF::weigh(const TermBag &bag) const
 {
     TermBag weighed = bag;
-    for (auto it = weighed.begin(); it != weighed.end(); ++it)
-        it.value() *= weights.value(it.key(), unseen);
+    for (auto &[term, weight] : weighed) {
+        const auto it = weights.find(term);
+        weight *= it == weights.end() ? unseen : it->second;
+    }
     return weighed;
 }
 

@@ -1,21 +1,42 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <unordered_map>
+#include <unordered_set>
+
 // Text arithmetic of the market research: term bags, inverse document frequency, cosine
 // similarity and the share of wording two texts have in common.
 namespace TextOverlap {
 
+// FNV-1a over the UTF-16 units, looked up by view without a copy. Qt's own string hash costs
+// several times more here, and these tables see every word of hundreds of descriptions.
+struct TermHash {
+    using is_transparent = void;
+    [[nodiscard]] size_t operator()(QStringView text) const noexcept
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (const QChar c : text) {
+            hash ^= c.unicode();
+            hash *= 1099511628211ULL;
+        }
+        return size_t(hash);
+    }
+};
+struct TermEqual {
+    using is_transparent = void;
+    [[nodiscard]] bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+using WordSet = std::unordered_set<QString, TermHash, TermEqual>;
 // Term to weight: 1 + ln(count) in a bag, times the term's IDF once weighed.
-using TermBag = QHash<QString, double>;
+using TermBag = std::unordered_map<QString, double, TermHash, TermEqual>;
 
-[[nodiscard]] const QSet<QString> &stopWords();
-[[nodiscard]] const QSet<QString> &boilerplateWords();
+[[nodiscard]] const WordSet &stopWords();
+[[nodiscard]] const WordSet &boilerplateWords();
 
 // Lower-cased, diacritics stripped, split at every scalar that is not a letter, mark or digit.
 [[nodiscard]] QStringList words(QStringView text);
@@ -30,7 +51,7 @@ using TermBag = QHash<QString, double>;
 [[nodiscard]] double similarity(const TermBag &a, const TermBag &b);
 
 struct IDF {
-    QHash<QString, double> weights;
+    TermBag weights;
     double unseen = 0;
 
     [[nodiscard]] static IDF fromBags(const QList<TermBag> &bags);

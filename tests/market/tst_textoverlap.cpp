@@ -11,8 +11,8 @@ namespace {
 QString described(const TextOverlap::TermBag &bag)
 {
     QStringList parts;
-    for (auto it = bag.cbegin(); it != bag.cend(); ++it)
-        parts.append(it.key() + QStringLiteral("×") + QString::number(qRound(std::exp(it.value() - 1.0))));
+    for (const auto &[term, weight] : bag)
+        parts.append(term + QStringLiteral("×") + QString::number(qRound(std::exp(weight - 1.0))));
     parts.sort();
     return parts.join(QLatin1Char(' '));
 }
@@ -107,25 +107,25 @@ private Q_SLOTS:
     void repeatsWeighOneAndLog()
     {
         const TextOverlap::TermBag bag = TextOverlap::terms(QStringLiteral("cities cities"));
-        QVERIFY(near(bag.value(QStringLiteral("city")), 1.0 + std::log(2.0)));
+        QVERIFY(near(bag.at(QStringLiteral("city")), 1.0 + std::log(2.0)));
     }
 
     void idfFigures()
     {
         using TextOverlap::TermBag;
         const TextOverlap::IDF idf = TextOverlap::IDF::fromBags({TermBag{{"a", 1}, {"b", 1}}, TermBag{{"a", 1}}});
-        QVERIFY(near(idf.weights.value("a"), std::log(2.0)));
-        QVERIFY(near(idf.weights.value("b"), std::log(3.0)));
+        QVERIFY(near(idf.weights.at("a"), std::log(2.0)));
+        QVERIFY(near(idf.weights.at("b"), std::log(3.0)));
         QVERIFY(near(idf.unseen, std::log(3.0)));
         const TermBag weighed = idf.weigh(TermBag{{"a", 2}, {"z", 1}});
-        QVERIFY(near(weighed.value("a"), 2 * std::log(2.0)));
-        QVERIFY(near(weighed.value("z"), std::log(3.0)));
+        QVERIFY(near(weighed.at("a"), 2 * std::log(2.0)));
+        QVERIFY(near(weighed.at("z"), std::log(3.0)));
 
         const TextOverlap::IDF empty = TextOverlap::IDF::fromBags({});
-        QVERIFY(empty.weights.isEmpty());
+        QVERIFY(empty.weights.empty());
         QVERIFY(near(empty.unseen, std::log(2.0)));
         // Empty bags count towards N.
-        QVERIFY(near(TextOverlap::IDF::fromBags({TermBag{{"a", 1}}, TermBag{}}).weights.value("a"), std::log(3.0)));
+        QVERIFY(near(TextOverlap::IDF::fromBags({TermBag{{"a", 1}}, TermBag{}}).weights.at("a"), std::log(3.0)));
     }
 
     void similarityFigures()

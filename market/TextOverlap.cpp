@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace TextOverlap {
@@ -14,6 +15,8 @@ namespace {
 bool isAlphanumericScalar(char32_t c)
 {
     // Letters, marks and digits of any script, scalar by scalar.
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
     switch (QChar::category(c)) {
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
@@ -117,11 +120,41 @@ void forEachWord(QStringView text, Visit visit)
         visit(text.mid(start));
 }
 
-// The sentences that survive cleaning, each folded, and optionally as written.
-QStringList keptSegments(QStringView text, QStringList *originals = nullptr)
+constexpr quint8 stopKind = 1;
+constexpr quint8 boilerplateKind = 2;
+
+// Which of the two word lists a word is in, in one look-up.
+quint8 kindOf(QStringView word)
 {
-    const WordSet &boilerplate = boilerplateWords();
-    QStringList kept;
+    static const auto kinds = [] {
+        std::unordered_map<QString, quint8, TermHash, TermEqual> table;
+        for (const QString &w : stopWords())
+            table[w] |= stopKind;
+        for (const QString &w : boilerplateWords())
+            table[w] |= boilerplateKind;
+        return table;
+    }();
+    // Every listed word is ASCII and 2 to 13 letters long.
+    if (word.size() < 2 || word.size() > 13 || word.front().unicode() >= 0x80)
+        return 0;
+    const auto it = kinds.find(word);
+    return it == kinds.end() ? 0 : it->second;
+}
+
+struct Word {
+    QStringView text; // into its segment's folded text
+    quint8 kinds = 0;
+};
+
+struct Segment {
+    QString folded;
+    QList<Word> words;
+};
+
+// The sentences that survive cleaning, folded and split into words, and optionally as written.
+QList<Segment> keptSegments(QStringView text, QStringList *originals = nullptr)
+{
+    QList<Segment> kept;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isSentenceBreak(text[i]))
@@ -130,25 +163,33 @@ QStringList keptSegments(QStringView text, QStringList *originals = nullptr)
         start = i + 1;
         if (segment.contains(QLatin1String("://")) || segment.contains(QLatin1Char('@')))
             continue;
-        QString folded = foldedText(segment);
+        Segment s{.folded = foldedText(segment), .words = {}};
         bool legal = false;
-        forEachWord(folded, [&](QStringView word) { legal = legal || boilerplate.contains(word); });
+        forEachWord(s.folded, [&](QStringView word) {
+            const quint8 kinds = kindOf(word);
+            legal = legal || (kinds & boilerplateKind);
+            s.words.append(Word{word, kinds});
+        });
         if (legal)
             continue;
-        kept.append(std::move(folded));
+        // Moving the segment keeps its text's buffer, so the word views stay valid.
+        kept.append(std::move(s));
         if (originals)
             originals->append(segment.toString());
     }
     return kept;
 }
 
-// The words of the cleaned text: the words of its kept sentences, in order.
-template<typename Visit>
-void forEachCleanWord(QStringView text, Visit visit)
+// 1 + ln(count), from a table for the usual small counts.
+double bagWeight(int count)
 {
-    const QStringList kept = keptSegments(text);
-    for (const QString &segment : kept)
-        forEachWord(segment, visit);
+    static const auto table = [] {
+        std::array<double, 64> values{};
+        for (int n = 1; n < 64; ++n)
+            values[n] = 1.0 + std::log(double(n));
+        return values;
+    }();
+    return count < 64 ? table[count] : 1.0 + std::log(double(count));
 }
 
 } // namespace
@@ -196,38 +237,40 @@ QString clean(QStringView text)
 
 TermBag terms(QStringView text)
 {
-    const WordSet &stop = stopWords();
-    const QStringList kept = keptSegments(text);
+    const QList<Segment> kept = keptSegments(text);
     // Views into the kept sentences, or into `folded` for plurals that change their ending.
     QList<QString> folded;
     std::unordered_map<QStringView, int, TermHash, TermEqual> counts;
-    for (const QString &segment : kept) {
-        forEachWord(segment, [&](QStringView word) {
-            if (characters(word) < 3 || stop.contains(word))
-                return;
+    for (const Segment &segment : kept) {
+        for (const Word &word : segment.words) {
+            if ((word.kinds & stopKind) || characters(word.text) < 3)
+                continue;
             // A digit run too long for 64 bits reads as no number and stays a term.
-            if (word.front().isDigit() && Text::parseInt64(word))
-                return;
+            if (word.text.front().isDigit() && Text::parseInt64(word.text))
+                continue;
             QString storage;
-            QStringView term = foldedPlural(word, &storage);
+            QStringView term = foldedPlural(word.text, &storage);
             if (!storage.isEmpty()) {
                 folded.append(std::move(storage));
                 term = folded.last();
             }
             ++counts[term];
-        });
+        }
     }
     TermBag bag;
     bag.reserve(counts.size());
     for (const auto &[term, count] : counts)
-        bag.emplace(term.toString(), 1.0 + std::log(double(count)));
+        bag.emplace(term.toString(), bagWeight(count));
     return bag;
 }
 
 QSet<QString> shingles(QStringView text)
 {
     QStringList all;
-    forEachCleanWord(text, [&all](QStringView word) { all.append(word.toString()); });
+    for (const Segment &segment : keptSegments(text)) {
+        for (const Word &word : segment.words)
+            all.append(word.text.toString());
+    }
     QSet<QString> out;
     for (qsizetype i = 0; i + 4 <= all.size(); ++i)
         out.insert(all.mid(i, 4).join(QLatin1Char(' ')));

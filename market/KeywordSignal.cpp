@@ -2,6 +2,9 @@
 
 #include "json/StoredJSON.h"
 
+#include <QHash>
+#include <QSet>
+
 QJsonObject KeywordSignal::toJson() const
 {
     StoredJSON::Writer w;
@@ -31,4 +34,30 @@ std::optional<KeywordSignal> KeywordSignal::fromJson(const QJsonValue &value)
     if (!r.ok())
         return std::nullopt;
     return s;
+}
+
+QList<KeywordSignal> mergedSignals(const QList<KeywordSignal> &stored, const QList<KeywordSignal> &researched)
+{
+    QHash<QString, qsizetype> latest;
+    for (qsizetype i = 0; i < researched.size(); ++i)
+        latest.insert(researched[i].id(), i);
+    QList<KeywordSignal> out;
+    QSet<QString> placed;
+    for (const KeywordSignal &signal : stored) {
+        const auto it = latest.constFind(signal.id());
+        if (it == latest.cend()) {
+            out.append(signal);
+        } else if (!placed.contains(signal.id())) {
+            out.append(researched[*it]);
+            placed.insert(signal.id());
+        }
+    }
+    for (qsizetype i = 0; i < researched.size(); ++i) {
+        const QString term = researched[i].id();
+        if (latest.value(term) == i && !placed.contains(term)) {
+            out.append(researched[i]);
+            placed.insert(term);
+        }
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,3 +28,9 @@ struct KeywordSignal {
     // Strict: every key but "demand" and "yourRank" is required.
     [[nodiscard]] static std::optional<KeywordSignal> fromJson(const QJsonValue &value);
 };
+
+// The stored signals after a research: a stored signal gives way only to a new signal of the same
+// term, so terms whose research failed or was not attempted keep what was learned before. New
+// terms follow in the order researched; of two new signals of one term the later wins.
+[[nodiscard]] QList<KeywordSignal> mergedSignals(const QList<KeywordSignal> &stored,
+                                                 const QList<KeywordSignal> &researched);

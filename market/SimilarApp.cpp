@@ -2,6 +2,8 @@
 
 #include "json/StoredJSON.h"
 
+#include <cmath>
+
 QString rawValue(SimilarApp::Group group)
 {
     switch (group) {
@@ -72,4 +74,27 @@ std::optional<SimilarApp> SimilarApp::fromJson(const QJsonValue &value)
     s.app = *app;
     s.group = *group;
     return s;
+}
+
+QStringList SimilarApp::evidence(const QLocale &locale) const
+{
+    QStringList lines;
+    if (termsHit >= 1) {
+        QString line = QStringLiteral("Ranks for %1 of your %2 searches").arg(termsHit).arg(termsTotal);
+        if (bestRank)
+            line += QStringLiteral(" (best #%1)").arg(*bestRank);
+        lines.append(line);
+    }
+    if (meaning && std::isfinite(*meaning))
+        lines.append(QStringLiteral("%1% similar description").arg(qint64(std::round(*meaning * 100))));
+    if (chartRank)
+        lines.append(QStringLiteral("#") + QString::number(*chartRank) + QStringLiteral(" in the ") + app.genre
+                     + QStringLiteral(" top chart"));
+    else if (sameCategory)
+        lines.append(QStringLiteral("Same category"));
+    if (group == Group::rising && ratingsPerMonth)
+        lines.append(QStringLiteral("New \u00b7 about ") + locale.toString(*ratingsPerMonth) + QStringLiteral(" ratings a month"));
+    if (alsoBy > 0)
+        lines.append(QStringLiteral("+") + QString::number(alsoBy) + QStringLiteral(" more by ") + app.seller);
+    return lines;
 }

@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,6 +41,9 @@ struct SimilarApp {
     std::optional<Verdict> nobi;
 
     [[nodiscard]] qint64 id() const { return app.id; }
+
+    // The lines shown under the entry; the rising line groups its number in `locale`.
+    [[nodiscard]] QStringList evidence(const QLocale &locale = QLocale()) const;
 
     friend bool operator==(const SimilarApp &, const SimilarApp &) = default;
 

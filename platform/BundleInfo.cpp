@@ -9,6 +9,8 @@ BundleInfo BundleInfo::fromBuild()
     info.m_supabasePublishableKey = QStringLiteral(VELMO_BUNDLE_SUPABASE_PUBLISHABLE_KEY);
     info.m_store = QStringLiteral(VELMO_BUNDLE_STORE);
     info.m_shortVersion = QStringLiteral(VELMO_BUNDLE_SHORT_VERSION);
+    info.m_appStoreSearchURL = QStringLiteral(VELMO_BUNDLE_APP_STORE_SEARCH_URL);
+    info.m_appStoreHintsURL = QStringLiteral(VELMO_BUNDLE_APP_STORE_HINTS_URL);
     return info;
 }
 
@@ -23,6 +25,10 @@ std::optional<QString> BundleInfo::value(const QString &key) const
         field = &m_store;
     else if (key == shortVersionKey)
         field = &m_shortVersion;
+    else if (key == appStoreSearchURLKey)
+        field = &m_appStoreSearchURL;
+    else if (key == appStoreHintsURLKey)
+        field = &m_appStoreHintsURL;
     if (!field || field->isEmpty())
         return std::nullopt;
     return *field;
@@ -38,4 +44,8 @@ void BundleInfo::setValue(const QString &key, const QString &value)
         m_store = value;
     else if (key == shortVersionKey)
         m_shortVersion = value;
+    else if (key == appStoreSearchURLKey)
+        m_appStoreSearchURL = value;
+    else if (key == appStoreHintsURLKey)
+        m_appStoreHintsURL = value;
 }

@@ -5,7 +5,8 @@
 #include <optional>
 
 // The application's build-time information keys ("SUPABASE_URL", "SUPABASE_PUBLISHABLE_KEY",
-// "VELMO_STORE", "CFBundleShortVersionString"). A key set to an empty value reads as missing.
+// "VELMO_STORE", "CFBundleShortVersionString", and the public App Store hosts "APP_STORE_SEARCH_URL"
+// and "APP_STORE_HINTS_URL"). A key set to an empty value reads as missing.
 class BundleInfo
 {
 public:
@@ -18,6 +19,8 @@ public:
     static inline const QString supabasePublishableKeyKey = QStringLiteral("SUPABASE_PUBLISHABLE_KEY");
     static inline const QString storeKey = QStringLiteral("VELMO_STORE");
     static inline const QString shortVersionKey = QStringLiteral("CFBundleShortVersionString");
+    static inline const QString appStoreSearchURLKey = QStringLiteral("APP_STORE_SEARCH_URL");
+    static inline const QString appStoreHintsURLKey = QStringLiteral("APP_STORE_HINTS_URL");
 
     bool operator==(const BundleInfo &) const = default;
 
@@ -26,4 +29,6 @@ private:
     QString m_supabasePublishableKey;
     QString m_store;
     QString m_shortVersion;
+    QString m_appStoreSearchURL;
+    QString m_appStoreHintsURL;
 };

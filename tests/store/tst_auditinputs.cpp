@@ -175,7 +175,15 @@ private Q_SLOTS:
         state.keywordSignals.append(KeywordSignal{"Cafe\u0301", "us", m_clock.now(), std::nullopt, 5, std::nullopt, {}});
         m_project->setMarket(state);
         QCOMPARE(marketInput(*m_store, m_project)->terms.at(2).rivals, 1);
-        QVERIFY(input->gaps.isEmpty());
+
+        // Keyword gaps: with no listing text a phrase needs the names of three similar apps.
+        QVERIFY(marketInput(*m_store, m_project)->gaps.isEmpty());
+        StoreApp daily;
+        daily.id = 5;
+        daily.name = QStringLiteral("Daily Calories");
+        state.competitors.append(daily);
+        m_project->setMarket(state);
+        QCOMPARE(marketInput(*m_store, m_project)->gaps, QStringList{QStringLiteral("calories")});
     }
 
     void words()

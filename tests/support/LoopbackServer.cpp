@@ -77,6 +77,7 @@ LoopbackServer::LoopbackServer(QObject *parent)
         recorded.method = methodName(request.method());
         recorded.path = request.url().path();
         recorded.query = request.query();
+        recorded.rawQuery = request.url().query(QUrl::FullyEncoded);
         recorded.headers = request.headers();
         recorded.body = request.body();
         m_requests.append(recorded);

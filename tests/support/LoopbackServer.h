@@ -18,6 +18,7 @@ struct RecordedRequest {
     QByteArray method; // upper case: "GET", "PATCH"…
     QString path;      // decoded path, no query
     QUrlQuery query;
+    QString rawQuery; // the query text as sent, percent-encoding kept
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 

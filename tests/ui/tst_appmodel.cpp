@@ -20,6 +20,7 @@
 
 #include <QCoroSignal>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,12 @@ class TestAppModel : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Relative dates and locale names are in the user's language.
+        qputenv("LC_ALL", "en_US.UTF-8");
+    }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -437,6 +444,7 @@ private Q_SLOTS:
 
         // A keychain that refuses does not keep the project.
         m_secrets.setRefusal(-25293);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("demo password of a deleted project stays"));
         model->deleteProject(kept);
         QVERIFY(model->projects().isEmpty());
     }
@@ -631,6 +639,44 @@ private Q_SLOTS:
         QCOMPARE(model->sidebarDetail(Screen::listing),
                  (Fixtures::Badge{QString::number(fields.size()), blocked ? Fixtures::BadgeStyle::action : Fixtures::BadgeStyle::todo}));
         Q_UNUSED(project);
+    }
+
+    void codeBadgeCountsCodeFindings()
+    {
+        ProjectRecord *project = addProject("Tally");
+        project->setCodeScanData(QByteArray("{}"));
+        StoredAIAudit audit;
+        audit.date = m_clock.now();
+        audit.findings = {
+            Finding{.id = "R-code-signin", .type = FindingType::blocking, .title = "Sign in", .points = 2,
+                    .target = EditTarget::code()},
+            Finding{.id = "L-code-idea", .type = FindingType::experiment, .title = "Idea", .target = EditTarget::code()},
+        };
+        QVERIFY(project->setAiAudit(audit));
+        m_store->save();
+        const auto model = makeModel();
+        // Experiments never count.
+        QCOMPARE(model->sidebarDetail(Screen::code), (Fixtures::Badge{"1", Fixtures::BadgeStyle::action}));
+        QCOMPARE(model->sidebarDetail(Screen::audit)->style, Fixtures::BadgeStyle::action);
+        // A blocker fixed in the code marks the listing too.
+        QCOMPARE(model->sidebarDetail(Screen::listing)->style, Fixtures::BadgeStyle::action);
+    }
+
+    void researchNote()
+    {
+        ProjectRecord *project = addProject("Tally");
+        MarketState market;
+        market.storefront = "us";
+        market.keywordSignals = {KeywordSignal{.term = "tally", .storefront = "us", .observedAt = m_clock.now().addDays(-3)},
+                                 KeywordSignal{.term = "count", .storefront = "us", .observedAt = m_clock.now().addDays(-9)}};
+        QVERIFY(project->setMarket(market));
+        const auto model = makeModel();
+        QCOMPARE(model->researchNote(),
+                 std::optional<QString>("Includes search ranks observed 3 days ago (US store). Ranks move, so this "
+                                        "part can change."));
+        m_market.busy = true;
+        QCOMPARE(model->researchNoteText(),
+                 QStringLiteral("Checking search ranks and similar apps… the score updates when that finishes."));
     }
 
     void updatesBadge_data()

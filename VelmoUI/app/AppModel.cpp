@@ -55,6 +55,11 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
 
     if (m_store) {
         connect(m_store, &ProjectStore::revisionChanged, this, [this] {
+            // The open project was deleted elsewhere; its record goes away after this save.
+            if (m_project && m_project->isDeleted()) {
+                closeProject();
+                fallBackToHome();
+            }
             Q_EMIT projectsChanged();
             Q_EMIT projectDataChanged();
         });

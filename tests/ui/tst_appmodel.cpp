@@ -449,6 +449,17 @@ private Q_SLOTS:
         QVERIFY(model->projects().isEmpty());
     }
 
+    void projectDeletedElsewhereCloses()
+    {
+        ProjectRecord *project = addProject("Tally");
+        const auto model = makeModel(Screen::risk);
+        QSignalSpy changed(model.get(), &AppModel::projectChanged);
+        m_store->deleteProject(project);
+        QCOMPARE(model->project(), nullptr);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model->screen(), Screen::home);
+    }
+
     void withoutStoreNothingHappens()
     {
         const auto model = makeModel(Screen::audit, false);

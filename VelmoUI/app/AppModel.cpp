@@ -211,6 +211,26 @@ void AppModel::setShowOnboarding(bool show)
     assign(m_showOnboarding, show, &AppModel::showOnboardingChanged);
 }
 
+void AppModel::setDemoOnboardingStep(std::optional<int> step)
+{
+    assign(m_demoOnboardingStep, step, &AppModel::demoOnboardingStepChanged);
+}
+
+void AppModel::setDemoOnboardingStepOrNone(int step)
+{
+    setDemoOnboardingStep(step < 0 ? std::nullopt : std::optional<int>(step));
+}
+
+void AppModel::setDemoOnboardingName(const std::optional<QString> &name)
+{
+    assign(m_demoOnboardingName, name, &AppModel::demoOnboardingNameChanged);
+}
+
+void AppModel::setDemoOnboardingNameOrNone(const QString &name)
+{
+    setDemoOnboardingName(name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+}
+
 void AppModel::setFlow(std::optional<AssistantFlow> flow)
 {
     assign(m_flow, flow, &AppModel::flowChanged);

@@ -54,6 +54,11 @@ class AppModel : public QObject
     Q_PROPERTY(bool showAppStoreSetup READ showAppStoreSetup WRITE setShowAppStoreSetup NOTIFY showAppStoreSetupChanged)
     Q_PROPERTY(bool showNewProject READ showNewProject WRITE setShowNewProject NOTIFY showNewProjectChanged)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    // A step and an app name for the onboarding to show; -1 and empty mean none.
+    Q_PROPERTY(int demoOnboardingStep READ demoOnboardingStepOrNone WRITE setDemoOnboardingStepOrNone
+                   NOTIFY demoOnboardingStepChanged)
+    Q_PROPERTY(QString demoOnboardingName READ demoOnboardingNameOrNone WRITE setDemoOnboardingNameOrNone
+                   NOTIFY demoOnboardingNameChanged)
     // The flow's raw value, empty while none is shown.
     Q_PROPERTY(QString flow READ flowName WRITE setFlowName NOTIFY flowChanged)
     // Empty means none.
@@ -127,6 +132,15 @@ public:
     void setShowNewProject(bool show);
     [[nodiscard]] bool showOnboarding() const { return m_showOnboarding; }
     void setShowOnboarding(bool show);
+
+    [[nodiscard]] std::optional<int> demoOnboardingStep() const { return m_demoOnboardingStep; }
+    void setDemoOnboardingStep(std::optional<int> step);
+    [[nodiscard]] int demoOnboardingStepOrNone() const { return m_demoOnboardingStep.value_or(-1); }
+    void setDemoOnboardingStepOrNone(int step);
+    [[nodiscard]] std::optional<QString> demoOnboardingName() const { return m_demoOnboardingName; }
+    void setDemoOnboardingName(const std::optional<QString> &name);
+    [[nodiscard]] QString demoOnboardingNameOrNone() const { return m_demoOnboardingName.value_or(QString()); }
+    void setDemoOnboardingNameOrNone(const QString &name);
 
     [[nodiscard]] std::optional<AssistantFlow> flow() const { return m_flow; }
     void setFlow(std::optional<AssistantFlow> flow);
@@ -216,6 +230,8 @@ Q_SIGNALS:
     void showAppStoreSetupChanged();
     void showNewProjectChanged();
     void showOnboardingChanged();
+    void demoOnboardingStepChanged();
+    void demoOnboardingNameChanged();
     void flowChanged();
     void codeImportChanged();
     void listingFocusChanged();
@@ -254,6 +270,8 @@ private:
     bool m_showAppStoreSetup = false;
     bool m_showNewProject = false;
     bool m_showOnboarding = false;
+    std::optional<int> m_demoOnboardingStep;
+    std::optional<QString> m_demoOnboardingName;
     std::optional<AssistantFlow> m_flow;
     std::optional<CodeImport> m_codeImport;
     QString m_listingFocus;

@@ -555,6 +555,25 @@ private Q_SLOTS:
         QCOMPARE(checks.value("http://a.example").summary, links.value("http://a.example").summary());
     }
 
+    void derivedValuesAreObservable()
+    {
+        ProjectRecord *project = addProject("Tally");
+        const auto model = makeModel();
+        const QMetaObject *meta = model->metaObject();
+        for (const char *name : {"openAppSummary", "currentScore", "sidebarDetails", "researchNote", "projects"}) {
+            const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+            QVERIFY2(property.isValid() && property.hasNotifySignal(), name);
+        }
+        QCOMPARE(model->property("openAppSummary").value<AppSummary>(), model->openAppSummary());
+        QSignalSpy data(model.get(), &AppModel::projectDataChanged);
+        QSignalSpy list(model.get(), &AppModel::projectsChanged);
+        m_store->edit("Count every day", ListingFieldKey::subtitle, project, "en-US", "user");
+        QCOMPARE(data.size(), 1);
+        QCOMPARE(list.size(), 1);
+        model->noteURLHealth("https://tally.app", URLHealth{.status = 200, .elapsedMilliseconds = 3, .usesHTTPS = true, .failure = {}});
+        QCOMPARE(data.size(), 2);
+    }
+
     void skippedFindingLeavesAndReturns()
     {
         addProject("Tally");

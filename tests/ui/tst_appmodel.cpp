@@ -16,6 +16,7 @@
 #include "SampleProjects.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
+#include "Theme.h"
 #include "audit/FoodCalSample.h"
 
 #include <QCoroSignal>
@@ -270,6 +271,13 @@ private Q_SLOTS:
         QCOMPARE(model->project(), second);
         QCOMPARE(model->screen(), Screen::settings);
         QVERIFY(!model->showConnect());
+
+        // Opening the open project again keeps it as it is.
+        model->setListingLocale("de-DE");
+        QSignalSpy opened(model.get(), &AppModel::projectChanged);
+        model->openProject(second);
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(model->listingLocale(), QStringLiteral("de-DE"));
 
         model->setShowOnboarding(false);
         model->setShowConnect(true);
@@ -848,6 +856,8 @@ private Q_SLOTS:
         QCOMPARE(fromRaw<ThemePreference>(u"system"), std::optional(ThemePreference::system));
         QCOMPARE(fromRaw<ThemePreference>(u"System"), std::nullopt);
         QCOMPARE(fromRaw<AssistantFlow>(u"autopilot"), std::optional(AssistantFlow::autopilot));
+        QCOMPARE(colorScheme(ThemePreference::dark), std::optional(ColorScheme::dark));
+        QCOMPARE(colorScheme(ThemePreference::system), std::nullopt);
         AppSummary a = Fixtures::FoodCal::summary();
         AppSummary b = a;
         b.iconData = QByteArray();

@@ -96,9 +96,8 @@ public:
         std::function<QList<int>(const QList<Finding> &)> riskLevels;
     };
 
-    // Makes and opens the sample project when the store is empty.
     struct Options {
-        bool sampleWhenEmpty = false;
+        bool sampleWhenEmpty = false; // an empty store gets the sample project, opened
     };
 
     // `settings`, `secrets`, `clock` and `sleeper` are required.

@@ -1,0 +1,760 @@
+#include "app/AppModel.h"
+
+#include "app/AccountLink.h"
+#include "app/ConnectionLink.h"
+#include "app/LocaleNames.h"
+#include "app/MarketLink.h"
+#include "app/ProjectScorecards.h"
+
+#include "AppPaths.h"
+#include "AuditInputs.h"
+#include "Clock.h"
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "NobiPalette.h"
+#include "PendingChangeList.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "SampleProjects.h"
+#include "SecureStore.h"
+#include "Settings.h"
+#include "VersionLocks.h"
+#include "ImportedListing.h"
+#include "audit/AuditEngine.h"
+#include "audit/FoodCalSample.h"
+#include "json/StoredJSON.h"
+#include "listing/FieldCatalog.h"
+#include "listing/ListingReadiness.h"
+#include "listing/ListingRules.h"
+#include "text/Text.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcAppModel, "velmo.app")
+
+namespace {
+
+const QString connectedSource = QStringLiteral("connected");
+
+} // namespace
+
+AppModel::AppModel(Screen start, Services services, Options options, QObject *parent)
+    : QObject(parent)
+    , m_screen(start)
+    , m_paletteName(NobiPalette::standard().name)
+    , m_services(std::move(services))
+    , m_store(m_services.store)
+    , m_account(m_services.account)
+    , m_connection(m_services.store ? m_services.connection : nullptr)
+{
+    Q_ASSERT(m_services.settings && m_services.secrets && m_services.clock && m_services.sleeper);
+
+    if (m_store) {
+        connect(m_store, &ProjectStore::revisionChanged, this, [this] {
+            // The open project was deleted elsewhere; its record goes away after this save.
+            if (m_project && m_project->isDeleted()) {
+                closeProject();
+                fallBackToHome();
+            }
+            Q_EMIT projectsChanged();
+            Q_EMIT projectDataChanged();
+        });
+        openFirstProject(options);
+    }
+    installConnectionCallbacks();
+    m_showOnboarding = m_store && !m_services.settings->value(Settings::onboardedKey).toBool();
+}
+
+AppModel::AppModel(Screen start, Services services, QObject *parent)
+    : AppModel(start, std::move(services), Options(), parent)
+{
+}
+
+AppModel::~AppModel() = default;
+
+template<typename T>
+bool AppModel::assign(T &field, const T &value, void (AppModel::*changed)())
+{
+    if (field == value)
+        return false;
+    field = value;
+    Q_EMIT(this->*changed)();
+    return true;
+}
+
+// --- start-up ------------------------------------------------------------------------------------
+
+void AppModel::openFirstProject(const Options &options)
+{
+    const QList<ProjectRecord *> all = m_store->projects();
+    ProjectRecord *chosen = nullptr;
+    for (ProjectRecord *project : all) {
+        if (project->source() == connectedSource) {
+            chosen = project;
+            break;
+        }
+    }
+    if (!chosen) {
+        if (options.sampleWhenEmpty)
+            chosen = SampleProjects::firstProjectOrSample(*m_store);
+        else if (!all.isEmpty())
+            chosen = all.first();
+    }
+    if (chosen)
+        openProject(chosen);
+    fallBackToHome();
+}
+
+void AppModel::installConnectionCallbacks()
+{
+    if (!m_connection)
+        return;
+    const QPointer<AppModel> self(this);
+    m_connection->setOnImported([self](ProjectRecord *project) {
+        if (!self)
+            return;
+        self->openProject(project);
+        if (!self->m_showOnboarding)
+            self->setScreen(Screen::audit);
+        self->setShowConnect(false);
+    });
+    m_connection->setOnOpen([self](ProjectRecord *project) {
+        if (!self)
+            return;
+        self->setShowConnect(false);
+        self->openProject(project);
+        if (!self->m_showOnboarding)
+            self->setScreen(Screen::audit);
+    });
+}
+
+// --- navigation ----------------------------------------------------------------------------------
+
+void AppModel::fallBackToHome()
+{
+    if (m_store && !m_project && needsApp(m_screen))
+        assign(m_screen, Screen::home, &AppModel::screenChanged);
+}
+
+void AppModel::setScreen(Screen screen)
+{
+    assign(m_screen, screen, &AppModel::screenChanged);
+    fallBackToHome();
+}
+
+void AppModel::navigate(Screen target)
+{
+    if (target != Screen::listing)
+        setListingFocus(QString());
+    if (target != m_screen)
+        setScreenFocus(QString());
+    setScreen(target);
+}
+
+// --- plain fields ----------------------------------------------------------------------------
+
+void AppModel::setPaletteName(const QString &name)
+{
+    assign(m_paletteName, name, &AppModel::paletteNameChanged);
+    saveAppearance();
+}
+
+void AppModel::setThemePreference(ThemePreference preference)
+{
+    assign(m_themePreference, preference, &AppModel::themePreferenceChanged);
+    saveAppearance();
+}
+
+void AppModel::setThemeName(const QString &raw)
+{
+    if (const std::optional<ThemePreference> preference = fromRaw<ThemePreference>(raw))
+        setThemePreference(*preference);
+}
+
+void AppModel::setMotion(MotionLevel motion)
+{
+    assign(m_motion, motion, &AppModel::motionChanged);
+}
+
+void AppModel::setMotionName(const QString &raw)
+{
+    if (const std::optional<MotionLevel> level = Motion::fromRaw(raw))
+        setMotion(*level);
+}
+
+void AppModel::setShowSignIn(bool show)
+{
+    assign(m_showSignIn, show, &AppModel::showSignInChanged);
+}
+
+void AppModel::setShowConnect(bool show)
+{
+    assign(m_showConnect, show, &AppModel::showConnectChanged);
+}
+
+void AppModel::setShowAppStoreSetup(bool show)
+{
+    assign(m_showAppStoreSetup, show, &AppModel::showAppStoreSetupChanged);
+}
+
+void AppModel::setShowNewProject(bool show)
+{
+    assign(m_showNewProject, show, &AppModel::showNewProjectChanged);
+}
+
+void AppModel::setShowOnboarding(bool show)
+{
+    assign(m_showOnboarding, show, &AppModel::showOnboardingChanged);
+}
+
+void AppModel::setDemoOnboardingStep(std::optional<int> step)
+{
+    assign(m_demoOnboardingStep, step, &AppModel::demoOnboardingStepChanged);
+}
+
+void AppModel::setDemoOnboardingStepOrNone(int step)
+{
+    setDemoOnboardingStep(step < 0 ? std::nullopt : std::optional<int>(step));
+}
+
+void AppModel::setDemoOnboardingName(const std::optional<QString> &name)
+{
+    assign(m_demoOnboardingName, name, &AppModel::demoOnboardingNameChanged);
+}
+
+void AppModel::setDemoOnboardingNameOrNone(const QString &name)
+{
+    setDemoOnboardingName(name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+}
+
+void AppModel::setFlow(std::optional<AssistantFlow> flow)
+{
+    assign(m_flow, flow, &AppModel::flowChanged);
+}
+
+void AppModel::setFlowName(const QString &raw)
+{
+    setFlow(fromRaw<AssistantFlow>(raw));
+}
+
+void AppModel::setCodeImport(const std::optional<CodeImport> &request)
+{
+    // Every request is a new sheet, so every assignment notifies.
+    m_codeImport = request;
+    Q_EMIT codeImportChanged();
+}
+
+void AppModel::requestCodeImport(const QUrl &folder)
+{
+    setCodeImport(CodeImport{.id = QUuid::createUuid(), .folder = folder});
+}
+
+void AppModel::setListingFocus(const QString &key)
+{
+    assign(m_listingFocus, key, &AppModel::listingFocusChanged);
+}
+
+void AppModel::setScreenFocus(const QString &focus)
+{
+    assign(m_screenFocus, focus, &AppModel::screenFocusChanged);
+}
+
+void AppModel::setFocusVersion(bool focus)
+{
+    assign(m_focusVersion, focus, &AppModel::focusVersionChanged);
+}
+
+void AppModel::setAutoRefreshApps(bool on)
+{
+    assign(m_autoRefreshApps, on, &AppModel::autoRefreshAppsChanged);
+    if (on)
+        reimportIfStale();
+}
+
+// --- the open project ------------------------------------------------------------------------
+
+void AppModel::setListingLocale(const QString &code)
+{
+    if (assign(m_listingLocale, code, &AppModel::listingLocaleChanged))
+        Q_EMIT projectDataChanged();
+}
+
+void AppModel::openProject(ProjectRecord *project)
+{
+    if (!m_store || !project)
+        return;
+    if (m_project && m_project->id() == project->id())
+        return;
+    m_project = project;
+    m_listingLocale = project->primaryLocale();
+    Q_EMIT projectChanged();
+    Q_EMIT listingLocaleChanged();
+    Q_EMIT projectDataChanged();
+    reimportIfStale();
+}
+
+void AppModel::closeProject()
+{
+    m_project = nullptr;
+    m_listingLocale.clear();
+    Q_EMIT projectChanged();
+    Q_EMIT listingLocaleChanged();
+    Q_EMIT projectDataChanged();
+}
+
+// --- projects ----------------------------------------------------------------------------------
+
+QList<ProjectRecord *> AppModel::projects() const
+{
+    return m_store ? m_store->projects() : QList<ProjectRecord *>();
+}
+
+void AppModel::createProject(const QString &name, const QString &platform, const QString &category,
+                             const QString &locale)
+{
+    if (!m_store)
+        return;
+    const QDateTime now = m_services.clock->now();
+    // The trailing space belongs to the value.
+    const QString copyright = QStringLiteral("\u00A9 %1 ").arg(now.toLocalTime().date().year());
+    auto created = std::make_unique<ProjectRecord>(name, platform, QStringLiteral("1.0"), QStringLiteral("#2F9BFF"),
+                                                   locale, QStringLiteral("prePublish"), true, copyright,
+                                                   QStringList(), now);
+    if (!category.isEmpty())
+        created->setPrimaryCategory(category);
+    created->appendLocale(new LocaleRecord(locale, true, TextMap{{rawValue(ListingFieldKey::name), name}}));
+    ProjectRecord *project = m_store->context()->insert(created.get());
+    if (project == created.get())
+        created.release(); // the context owns it now
+    m_store->snapshot(project, QStringLiteral("Project created"), QStringLiteral("baseline"));
+    setShowNewProject(false);
+    openProject(project);
+    setScreen(Screen::audit);
+}
+
+void AppModel::deleteProject(ProjectRecord *project)
+{
+    if (!m_store || !project)
+        return;
+    const QUuid id = project->id();
+    const bool wasOpen = m_project && m_project->id() == id;
+
+    // Media and secrets that cannot be removed stay behind; the project goes all the same.
+    if (m_services.paths)
+        QDir(m_services.paths->vaultFolder(id)).removeRecursively();
+    removeProjectSecrets(project);
+
+    if (wasOpen) {
+        closeProject();
+        m_store->deleteProject(project);
+        const QList<ProjectRecord *> remaining = m_store->projects();
+        if (!remaining.isEmpty())
+            openProject(remaining.first());
+    } else {
+        m_store->deleteProject(project);
+    }
+    if (!m_project && needsApp(m_screen))
+        setScreen(Screen::home);
+}
+
+QString AppModel::demoPasswordService()
+{
+    return QStringLiteral("app.velmo.demo");
+}
+
+QString AppModel::demoPasswordAccount(const QUuid &projectID)
+{
+    return QStringLiteral("demo-") + uuidText(projectID);
+}
+
+void AppModel::removeProjectSecrets(ProjectRecord *project)
+{
+    // The App Review demo password would otherwise outlive its project in the keychain.
+    const auto removed = m_services.secrets->remove(demoPasswordService(), demoPasswordAccount(project->id()));
+    if (!removed)
+        qCWarning(lcAppModel) << "[Projects] The demo password of a deleted project stays in the keychain:"
+                              << removed.error().status;
+}
+
+void AppModel::addSampleProject()
+{
+    if (!m_store)
+        return;
+    ProjectRecord *sample = nullptr;
+    for (ProjectRecord *project : m_store->projects()) {
+        if (isSample(*project)) {
+            sample = project;
+            break;
+        }
+    }
+    if (!sample)
+        sample = SampleProjects::insert(*m_store);
+    if (m_account)
+        m_account->track(QStringLiteral("sample_added"));
+    openProject(sample);
+    setScreen(Screen::audit);
+}
+
+int AppModel::localeReadiness()
+{
+    const ListingContext context = m_store->listingContext(m_project, m_listingLocale);
+    ListingReadiness readiness;
+    for (const FieldSpec &spec : FieldCatalog::all())
+        readiness.statuses.append(ListingRules::check(spec.key, context).status);
+    return int(std::round(readiness.fraction() * 100.0)); // halves away from zero
+}
+
+AppSummary AppModel::openAppSummary()
+{
+    if (!m_project || !m_store)
+        return Fixtures::FoodCal::summary();
+    ProjectRecord &project = *m_project;
+
+    QString version = project.version();
+    if (project.plannedVersion())
+        version += QStringLiteral(" \u2192 ") + *project.plannedVersion() + QStringLiteral(" (local)");
+    std::optional<QByteArray> icon = project.codeIconData();
+    if (!icon)
+        icon = project.storeIconData();
+
+    return AppSummary{
+        .name = project.name(),
+        .initial = Text::uppered(Text::prefix(project.name(), 1)),
+        .colorHex = project.colorHex(),
+        .iconData = icon,
+        .meta = project.platform() + QLatin1Char(' ') + version + QStringLiteral(" \u00B7 ") + project.primaryLocale(),
+        .locale = m_listingLocale,
+        .localeName = LocaleNames::displayName(m_listingLocale),
+        .localeReadiness = localeReadiness(),
+        .score = currentScorecard().score(),
+    };
+}
+
+// --- scores ------------------------------------------------------------------------------------
+
+Scorecard AppModel::scorecard(ProjectRecord *project)
+{
+    if (!m_store || !project)
+        return FoodCalSample::scorecard();
+    const std::optional<StoredAIAudit> aiAudit = project->aiAudit();
+    const QList<StoredConcession> concessions = project->concessions();
+    const QStringList skipped = project->skippedFindings();
+    const QString key = ProjectScorecards::cacheKey(m_store->revision(), aiAudit, concessions.size(), skipped,
+                                                    m_knownURLHealth);
+    const auto cached = m_cachedCards.constFind(project->id());
+    if (cached != m_cachedCards.constEnd() && cached->first == key)
+        return cached->second;
+
+    const AuditInput input = auditInput(*m_store, project, ProjectScorecards::urlChecks(m_knownURLHealth));
+    Scorecard card = AuditEngine::run(input, aiAudit ? aiAudit->findings : QList<Finding>());
+    ProjectScorecards::replayConcessions(card, concessions);
+    card.skip(QSet<QString>(skipped.begin(), skipped.end()));
+    m_cachedCards.insert(project->id(), {key, card});
+    return card;
+}
+
+Scorecard AppModel::currentScorecard()
+{
+    return m_project ? scorecard(m_project) : FoodCalSample::scorecard();
+}
+
+void AppModel::dropScorecards()
+{
+    m_cachedCards.clear();
+    if (m_store)
+        m_store->save();
+}
+
+void AppModel::setFindingSkipped(const Finding &finding, bool skipped)
+{
+    if (!m_project || !m_store)
+        return;
+    m_store->setFindingSkipped(finding.id, skipped, m_project);
+    m_cachedCards.remove(m_project->id());
+}
+
+void AppModel::noteURLHealth(const QString &url, const URLHealth &health)
+{
+    m_knownURLHealth.insert(url, health);
+    Q_EMIT knownURLHealthChanged();
+    Q_EMIT projectDataChanged();
+}
+
+// --- sidebar -----------------------------------------------------------------------------------
+
+namespace {
+
+Fixtures::Badge badge(const QString &text, Fixtures::BadgeStyle style)
+{
+    return Fixtures::Badge{.text = text, .style = style};
+}
+
+Fixtures::Badge count(qsizetype n, Fixtures::BadgeStyle style)
+{
+    return badge(QString::number(n), style);
+}
+
+bool isBlocking(const Finding &finding)
+{
+    return finding.type == FindingType::blocking;
+}
+
+bool targetsScreenshots(const Finding &finding)
+{
+    return finding.target && finding.target->kind() == EditTarget::Kind::screenshots;
+}
+
+qsizetype importedCommerceItemCount(const ProjectRecord &project)
+{
+    if (!project.commerceData())
+        return 0;
+    const std::optional<QJsonArray> array = StoredJSON::decodeArray(*project.commerceData());
+    if (!array)
+        return 0;
+    return ImportedListing::CommerceItem::listFromJson(*array).value_or(QList<ImportedListing::CommerceItem>()).size();
+}
+
+} // namespace
+
+std::optional<Fixtures::Badge> AppModel::sidebarDetail(Screen screen)
+{
+    using Style = Fixtures::BadgeStyle;
+    if (!m_store || !m_project)
+        return std::nullopt;
+    ProjectRecord &project = *m_project;
+    const Scorecard card = currentScorecard();
+    QList<Finding> open;
+    for (const Finding &finding : card.findings) {
+        if (finding.type != FindingType::experiment)
+            open.append(finding);
+    }
+
+    switch (screen) {
+    case Screen::audit:
+        return count(card.score(), card.blockers().isEmpty() ? Style::info : Style::action);
+    case Screen::listing: {
+        QSet<ListingFieldKey> fields;
+        bool blocked = false;
+        for (const Finding &finding : std::as_const(open)) {
+            if (finding.target && finding.target->kind() == EditTarget::Kind::field)
+                fields.insert(finding.target->fieldKey());
+            // A blocker anywhere but the screenshots marks the listing, whatever section fixes it.
+            if (isBlocking(finding) && finding.target && !targetsScreenshots(finding))
+                blocked = true;
+        }
+        if (fields.isEmpty())
+            return std::nullopt;
+        return count(fields.size(), blocked ? Style::action : Style::todo);
+    }
+    case Screen::screenshots: {
+        qsizetype n = 0;
+        bool blocked = false;
+        for (const Finding &finding : std::as_const(open)) {
+            if (targetsScreenshots(finding)) {
+                ++n;
+                blocked = blocked || isBlocking(finding);
+            }
+        }
+        if (n == 0)
+            return std::nullopt;
+        return count(n, blocked ? Style::action : Style::todo);
+    }
+    case Screen::keywords: {
+        const qsizetype gaps = m_services.market ? m_services.market->keywordGapCount() : 0;
+        if (gaps == 0)
+            return std::nullopt;
+        return badge(QString::number(gaps) + (gaps == 1 ? QStringLiteral(" keyword gap") : QStringLiteral(" keyword gaps")),
+                     Style::dot);
+    }
+    case Screen::languages:
+        return count(project.locales().size(), Style::info);
+    case Screen::inAppPurchases: {
+        const qsizetype n = importedCommerceItemCount(project);
+        if (n == 0)
+            return std::nullopt;
+        return count(n, Style::info);
+    }
+    case Screen::risk: {
+        const QList<int> levels = m_services.riskLevels ? m_services.riskLevels(card.findings) : QList<int>();
+        qsizetype n = 0;
+        bool likely = false;
+        for (int level : levels) {
+            if (level >= 2) {
+                ++n;
+                likely = likely || level >= 3;
+            }
+        }
+        if (n == 0)
+            return std::nullopt;
+        return count(n, likely ? Style::action : Style::todo);
+    }
+    case Screen::code: {
+        if (!project.codeScanData())
+            return std::nullopt;
+        qsizetype n = 0;
+        bool blocked = false;
+        for (const Finding &finding : std::as_const(open)) {
+            if (finding.id.startsWith(QLatin1String("R-code")) || finding.id.startsWith(QLatin1String("L-code"))) {
+                ++n;
+                blocked = blocked || isBlocking(finding);
+            }
+        }
+        if (n == 0)
+            return badge(QStringLiteral("\u2713"), Style::info);
+        return count(n, blocked ? Style::action : Style::todo);
+    }
+    case Screen::preview: {
+        const qsizetype n = pendingChanges(&project).size();
+        if (n == 0)
+            return std::nullopt;
+        return count(n, Style::todo);
+    }
+    case Screen::updates: {
+        if (VersionLocks::hasUnpushedVersion(project))
+            return badge(VersionLocks::workingVersion(project) + QStringLiteral(" \u00B7 local"), Style::action);
+        if (!project.ascAppID())
+            return std::nullopt;
+        const QString state = project.ascVersionState().value_or(QString());
+        if (state == QLatin1String("WAITING_FOR_REVIEW") || state == QLatin1String("IN_REVIEW"))
+            return badge(QStringLiteral("In review"), Style::info);
+        if (state == QLatin1String("PENDING_DEVELOPER_RELEASE"))
+            return badge(QStringLiteral("Ready to release"), Style::action);
+        if (state == QLatin1String("REJECTED") || state == QLatin1String("METADATA_REJECTED")
+            || state == QLatin1String("INVALID_BINARY"))
+            return badge(QStringLiteral("Rejected"), Style::action);
+        if (!project.ascVersionEditable())
+            return std::nullopt;
+        qsizetype sendable = 0;
+        for (const PendingChange &change : pendingChanges(&project)) {
+            if (!change.lockedReason)
+                ++sendable;
+        }
+        if (sendable > 0)
+            return badge(QString::number(sendable) + QStringLiteral(" to send"), Style::action);
+        if (!card.blockers().isEmpty())
+            return badge(project.version(), Style::info);
+        return badge(QStringLiteral("Ready to submit"), Style::action);
+    }
+    case Screen::home:
+    case Screen::analytics:
+    case Screen::productPages:
+    case Screen::similar:
+    case Screen::distribution:
+    case Screen::testflight:
+    case Screen::history:
+    case Screen::settings:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QVariantMap AppModel::sidebarDetails()
+{
+    QVariantMap details;
+    for (Screen screen : allCases<Screen>()) {
+        if (const std::optional<Fixtures::Badge> detail = sidebarDetail(screen))
+            details.insert(rawValue(screen), QVariant::fromValue(*detail));
+    }
+    return details;
+}
+
+std::optional<QString> AppModel::researchNote() const
+{
+    if (!m_project)
+        return std::nullopt;
+    if (m_services.market && m_services.market->isBusy())
+        return QStringLiteral("Checking search ranks and similar apps\u2026 the score updates when that finishes.");
+    const MarketState market = m_project->market();
+    std::optional<QDateTime> newest;
+    for (const KeywordSignal &signal : market.keywordSignals) {
+        if (!newest || signal.observedAt > *newest)
+            newest = signal.observedAt;
+    }
+    if (!newest)
+        return QStringLiteral("Rule checks only so far. Search ranks load the first time you open Keywords.");
+    return QStringLiteral("Includes search ranks observed ")
+        + LocaleNames::relativeDate(*newest, m_services.clock->now()) + QStringLiteral(" (")
+        + market.storefront.toUpper() + QStringLiteral(" store). Ranks move, so this part can change.");
+}
+
+// --- appearance and jobs -------------------------------------------------------------------------
+
+void AppModel::restoreAppearance()
+{
+    const QVariant theme = m_services.settings->value(Settings::themeKey);
+    if (theme.typeId() == QMetaType::QString) {
+        if (const std::optional<ThemePreference> preference = fromRaw<ThemePreference>(theme.toString()))
+            setThemePreference(*preference);
+    }
+    if (m_services.settings->contains(Settings::paletteKey))
+        setPaletteName(m_services.settings->value(Settings::paletteKey).toString());
+    m_persistsAppearance = true;
+}
+
+void AppModel::saveAppearance()
+{
+    if (!m_persistsAppearance)
+        return;
+    m_services.settings->setValue(Settings::themeKey, rawValue(m_themePreference));
+    m_services.settings->setValue(Settings::paletteKey, m_paletteName);
+}
+
+void AppModel::startReviewAlerts()
+{
+    if (m_alertsStarted)
+        return;
+    m_alertsStarted = true;
+    runReviewAlerts();
+}
+
+QCoro::Task<> AppModel::runReviewAlerts()
+{
+    // Holds the model weakly: the loop ends with it.
+    const QPointer<AppModel> self(this);
+    Sleeper &sleeper = *m_services.sleeper;
+    while (self) {
+        co_await self->pollReviewAlerts();
+        if (!self)
+            break;
+        co_await sleeper.sleep(60);
+    }
+}
+
+QCoro::Task<> AppModel::pollReviewAlerts()
+{
+    if (!m_account || !m_account->isSignedIn())
+        co_return;
+    Q_EMIT reviewAlertsDue();
+}
+
+void AppModel::scheduleAnalyticsRefresh()
+{
+    runAnalyticsRefresh();
+}
+
+QCoro::Task<> AppModel::runAnalyticsRefresh()
+{
+    const QPointer<AppModel> self(this);
+    co_await m_services.sleeper->sleep(20);
+    if (!self || !self->m_project)
+        co_return;
+    if (self->m_project->analyticsCache().requestIDs.isEmpty())
+        co_return;
+    Q_EMIT self->analyticsRefreshDue(self->m_project);
+}
+
+void AppModel::reimportIfStale()
+{
+    if (!m_autoRefreshApps || !m_project || !m_project->ascAppID())
+        return;
+    if (!m_connection || !m_connection->isConnected() || m_connection->isImporting(m_project))
+        return;
+    const std::optional<QDateTime> last = m_project->lastImportedAt();
+    if (last && last->msecsTo(m_services.clock->now()) <= 86400 * 1000)
+        return;
+    m_connection->reimport(m_project);
+}

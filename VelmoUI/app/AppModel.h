@@ -1,0 +1,292 @@
+#pragma once
+
+#include "app/AppValues.h"
+#include "app/Fixtures.h"
+#include "app/Screen.h"
+
+#include "MotionLevel.h"
+#include "ProjectRecord.h"
+#include "audit/Scorecard.h"
+#include "audit/URLHealth.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class AccountLink;
+class AppPaths;
+class Clock;
+class ConnectionLink;
+class MarketLink;
+class ProjectStore;
+class SecureStore;
+class Settings;
+class Sleeper;
+
+// The central state every screen observes: the section shown, the appearance, the open project
+// and the sheets, with the operations that open, create and delete projects and score them.
+// Built once at start-up with its collaborators handed in. Main thread only.
+class AppModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application model is built at start-up.")
+
+    Q_PROPERTY(Sections::Screen screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(QString paletteName READ paletteName WRITE setPaletteName NOTIFY paletteNameChanged)
+    // The raw value: "light", "dark" or "system"; other texts are ignored.
+    Q_PROPERTY(QString theme READ themeName WRITE setThemeName NOTIFY themePreferenceChanged)
+    // "full", "calm" or "reduced"; not kept across launches.
+    Q_PROPERTY(QString motion READ motionName WRITE setMotionName NOTIFY motionChanged)
+    Q_PROPERTY(bool showSignIn READ showSignIn WRITE setShowSignIn NOTIFY showSignInChanged)
+    Q_PROPERTY(bool showConnect READ showConnect WRITE setShowConnect NOTIFY showConnectChanged)
+    Q_PROPERTY(bool showAppStoreSetup READ showAppStoreSetup WRITE setShowAppStoreSetup NOTIFY showAppStoreSetupChanged)
+    Q_PROPERTY(bool showNewProject READ showNewProject WRITE setShowNewProject NOTIFY showNewProjectChanged)
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    // A step and an app name for the onboarding to show; -1 and empty mean none.
+    Q_PROPERTY(int demoOnboardingStep READ demoOnboardingStepOrNone WRITE setDemoOnboardingStepOrNone
+                   NOTIFY demoOnboardingStepChanged)
+    Q_PROPERTY(QString demoOnboardingName READ demoOnboardingNameOrNone WRITE setDemoOnboardingNameOrNone
+                   NOTIFY demoOnboardingNameChanged)
+    // The flow's raw value, empty while none is shown.
+    Q_PROPERTY(QString flow READ flowName WRITE setFlowName NOTIFY flowChanged)
+    // Empty means none.
+    Q_PROPERTY(QString listingFocus READ listingFocus WRITE setListingFocus NOTIFY listingFocusChanged)
+    Q_PROPERTY(QString screenFocus READ screenFocus WRITE setScreenFocus NOTIFY screenFocusChanged)
+    Q_PROPERTY(bool focusVersion READ focusVersion WRITE setFocusVersion NOTIFY focusVersionChanged)
+    Q_PROPERTY(bool autoRefreshApps READ autoRefreshApps WRITE setAutoRefreshApps NOTIFY autoRefreshAppsChanged)
+    Q_PROPERTY(bool hasStore READ hasStore CONSTANT)
+
+    // The open project (null while none is open) and the locale its listing shows.
+    Q_PROPERTY(ProjectRecord *project READ project NOTIFY projectChanged)
+    Q_PROPERTY(QString listingLocale READ listingLocale WRITE setListingLocale NOTIFY listingLocaleChanged)
+
+    // Values derived from the store; they follow every save, project switch and link check.
+    Q_PROPERTY(QList<ProjectRecord *> projects READ projects NOTIFY projectsChanged)
+    Q_PROPERTY(AppSummary openAppSummary READ openAppSummary NOTIFY projectDataChanged)
+    Q_PROPERTY(int currentScore READ currentScore NOTIFY projectDataChanged)
+    // Screen raw value → badge, for the sections that have one.
+    Q_PROPERTY(QVariantMap sidebarDetails READ sidebarDetails NOTIFY projectDataChanged)
+    Q_PROPERTY(QString researchNote READ researchNoteText NOTIFY projectDataChanged)
+
+public:
+    // What the model is handed; the optional ones are null when missing.
+    struct Services {
+        ProjectStore *store = nullptr;         // none when the store could not be opened
+        AccountLink *account = nullptr;        // none when the cloud is not configured
+        ConnectionLink *connection = nullptr;  // none without a store
+        MarketLink *market = nullptr;
+        const AppPaths *paths = nullptr;       // where project media live
+        Settings *settings = nullptr;
+        SecureStore *secrets = nullptr;
+        const Clock *clock = nullptr;
+        Sleeper *sleeper = nullptr;
+        // Levels of the rejection-risk rows built from a scorecard's findings.
+        std::function<QList<int>(const QList<Finding> &)> riskLevels;
+    };
+
+    struct Options {
+        bool sampleWhenEmpty = false; // an empty store gets the sample project, opened
+    };
+
+    // `settings`, `secrets`, `clock` and `sleeper` are required.
+    AppModel(Screen start, Services services, Options options, QObject *parent = nullptr);
+    AppModel(Screen start, Services services, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    [[nodiscard]] Screen screen() const { return m_screen; }
+    // Falls back to home after every assignment when the section needs an app and none is open.
+    void setScreen(Screen screen);
+    Q_INVOKABLE void navigate(Sections::Screen target);
+
+    [[nodiscard]] QString paletteName() const { return m_paletteName; }
+    void setPaletteName(const QString &name);
+    [[nodiscard]] ThemePreference themePreference() const { return m_themePreference; }
+    void setThemePreference(ThemePreference preference);
+    [[nodiscard]] QString themeName() const { return rawValue(m_themePreference); }
+    void setThemeName(const QString &raw);
+    [[nodiscard]] MotionLevel motion() const { return m_motion; }
+    void setMotion(MotionLevel motion);
+    [[nodiscard]] QString motionName() const { return Motion::rawValue(m_motion); }
+    void setMotionName(const QString &raw);
+
+    [[nodiscard]] bool showSignIn() const { return m_showSignIn; }
+    void setShowSignIn(bool show);
+    [[nodiscard]] bool showConnect() const { return m_showConnect; }
+    void setShowConnect(bool show);
+    [[nodiscard]] bool showAppStoreSetup() const { return m_showAppStoreSetup; }
+    void setShowAppStoreSetup(bool show);
+    [[nodiscard]] bool showNewProject() const { return m_showNewProject; }
+    void setShowNewProject(bool show);
+    [[nodiscard]] bool showOnboarding() const { return m_showOnboarding; }
+    void setShowOnboarding(bool show);
+
+    [[nodiscard]] std::optional<int> demoOnboardingStep() const { return m_demoOnboardingStep; }
+    void setDemoOnboardingStep(std::optional<int> step);
+    [[nodiscard]] int demoOnboardingStepOrNone() const { return m_demoOnboardingStep.value_or(-1); }
+    void setDemoOnboardingStepOrNone(int step);
+    [[nodiscard]] std::optional<QString> demoOnboardingName() const { return m_demoOnboardingName; }
+    void setDemoOnboardingName(const std::optional<QString> &name);
+    [[nodiscard]] QString demoOnboardingNameOrNone() const { return m_demoOnboardingName.value_or(QString()); }
+    void setDemoOnboardingNameOrNone(const QString &name);
+
+    [[nodiscard]] std::optional<AssistantFlow> flow() const { return m_flow; }
+    void setFlow(std::optional<AssistantFlow> flow);
+    [[nodiscard]] QString flowName() const { return m_flow ? rawValue(*m_flow) : QString(); }
+    void setFlowName(const QString &raw);
+
+    [[nodiscard]] std::optional<CodeImport> codeImport() const { return m_codeImport; }
+    void setCodeImport(const std::optional<CodeImport> &request);
+    // A new request (fresh id) for the folder.
+    Q_INVOKABLE void requestCodeImport(const QUrl &folder);
+
+    [[nodiscard]] QString listingFocus() const { return m_listingFocus; }
+    void setListingFocus(const QString &key);
+    [[nodiscard]] QString screenFocus() const { return m_screenFocus; }
+    void setScreenFocus(const QString &focus);
+    [[nodiscard]] bool focusVersion() const { return m_focusVersion; }
+    void setFocusVersion(bool focus);
+
+    [[nodiscard]] bool autoRefreshApps() const { return m_autoRefreshApps; }
+    // Setting it true runs the stale re-import check, also when it was true already.
+    void setAutoRefreshApps(bool on);
+    [[nodiscard]] bool persistsAppearance() const { return m_persistsAppearance; }
+
+    [[nodiscard]] bool hasStore() const { return m_store != nullptr; }
+    [[nodiscard]] ProjectStore *store() const { return m_store; }
+    [[nodiscard]] AccountLink *account() const { return m_account; }
+    [[nodiscard]] ConnectionLink *connection() const { return m_connection; }
+
+    // --- the open project ------------------------------------------------------------------
+    [[nodiscard]] ProjectRecord *project() const { return m_project; }
+    [[nodiscard]] QString listingLocale() const { return m_listingLocale; }
+    void setListingLocale(const QString &code);
+    // Makes the project the open one; the project already open stays as it is.
+    Q_INVOKABLE void openProject(ProjectRecord *project);
+
+    // --- projects ----------------------------------------------------------------------------
+    // Oldest first; empty without a store.
+    [[nodiscard]] QList<ProjectRecord *> projects() const;
+    // An empty category means none.
+    Q_INVOKABLE void createProject(const QString &name, const QString &platform, const QString &category,
+                                   const QString &locale);
+    Q_INVOKABLE void deleteProject(ProjectRecord *project);
+    Q_INVOKABLE void addSampleProject();
+    [[nodiscard]] AppSummary openAppSummary();
+
+    // --- scores --------------------------------------------------------------------------------
+    [[nodiscard]] Scorecard scorecard(ProjectRecord *project);
+    // The open project's card, or the sample card.
+    [[nodiscard]] Scorecard currentScorecard();
+    [[nodiscard]] int currentScore() { return currentScorecard().score(); }
+    // Forgets every card; the save that follows makes every score view refresh.
+    Q_INVOKABLE void dropScorecards();
+    void setFindingSkipped(const Finding &finding, bool skipped);
+    // A link check of the open listing; shared by every project's score.
+    void noteURLHealth(const QString &url, const URLHealth &health);
+    [[nodiscard]] const QMap<QString, URLHealth> &knownURLHealth() const { return m_knownURLHealth; }
+
+    // --- sidebar -------------------------------------------------------------------------------
+    [[nodiscard]] std::optional<Fixtures::Badge> sidebarDetail(Screen screen);
+    [[nodiscard]] QVariantMap sidebarDetails();
+    [[nodiscard]] std::optional<QString> researchNote() const;
+    [[nodiscard]] QString researchNoteText() const { return researchNote().value_or(QString()); }
+
+    // --- appearance and jobs -------------------------------------------------------------------
+    // Reads the saved theme and palette, then saves every later change.
+    void restoreAppearance();
+    void saveAppearance();
+    // Every 60 seconds from now on, a pass over the review events while signed in.
+    void startReviewAlerts();
+    QCoro::Task<> pollReviewAlerts();
+    // Once, 20 seconds from now: the open project's analytics when reports were requested before.
+    void scheduleAnalyticsRefresh();
+    // Re-imports the open linked project when its last import is over a day old.
+    void reimportIfStale();
+
+    // The App Review demo password of a project lives under this service and account.
+    [[nodiscard]] static QString demoPasswordService();
+    [[nodiscard]] static QString demoPasswordAccount(const QUuid &projectID);
+
+Q_SIGNALS:
+    void screenChanged();
+    void paletteNameChanged();
+    void themePreferenceChanged();
+    void motionChanged();
+    void showSignInChanged();
+    void showConnectChanged();
+    void showAppStoreSetupChanged();
+    void showNewProjectChanged();
+    void showOnboardingChanged();
+    void demoOnboardingStepChanged();
+    void demoOnboardingNameChanged();
+    void flowChanged();
+    void codeImportChanged();
+    void listingFocusChanged();
+    void screenFocusChanged();
+    void focusVersionChanged();
+    void autoRefreshAppsChanged();
+    void projectChanged();
+    void listingLocaleChanged();
+    void projectsChanged();
+    void projectDataChanged();
+    void knownURLHealthChanged();
+    // One pass of the review-alert poll is due while signed in.
+    void reviewAlertsDue();
+    // The open project's analytics are due for a quiet refresh (at most six hours old).
+    void analyticsRefreshDue(ProjectRecord *project);
+
+private:
+    template<typename T>
+    bool assign(T &field, const T &value, void (AppModel::*changed)());
+
+    void openFirstProject(const Options &options);
+    void installConnectionCallbacks();
+    void fallBackToHome();
+    void closeProject();
+    void removeProjectSecrets(ProjectRecord *project);
+    QCoro::Task<> runReviewAlerts();
+    QCoro::Task<> runAnalyticsRefresh();
+    [[nodiscard]] int localeReadiness();
+
+    Screen m_screen;
+    QString m_paletteName;
+    ThemePreference m_themePreference = ThemePreference::system;
+    MotionLevel m_motion = MotionLevel::full;
+    bool m_showSignIn = false;
+    bool m_showConnect = false;
+    bool m_showAppStoreSetup = false;
+    bool m_showNewProject = false;
+    bool m_showOnboarding = false;
+    std::optional<int> m_demoOnboardingStep;
+    std::optional<QString> m_demoOnboardingName;
+    std::optional<AssistantFlow> m_flow;
+    std::optional<CodeImport> m_codeImport;
+    QString m_listingFocus;
+    QString m_screenFocus;
+    bool m_focusVersion = false;
+    bool m_autoRefreshApps = false;
+    bool m_persistsAppearance = false;
+    bool m_alertsStarted = false;
+
+    Services m_services;
+    ProjectStore *const m_store;
+    AccountLink *const m_account;
+    ConnectionLink *const m_connection;
+
+    QPointer<ProjectRecord> m_project;
+    QString m_listingLocale;
+    QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
+    QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
+};

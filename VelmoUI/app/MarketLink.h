@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the sidebar details read of the open project's market research.
+class MarketLink
+{
+public:
+    virtual ~MarketLink() = default;
+
+    [[nodiscard]] virtual qsizetype keywordGapCount() const = 0;
+    // Keyword research or the similar-app search is running.
+    [[nodiscard]] virtual bool isBusy() const = 0;
+};

@@ -1,0 +1,45 @@
+#include "app/ProjectScorecards.h"
+
+#include <algorithm>
+
+namespace {
+
+bool reachable(const URLHealth &health)
+{
+    return health.status && *health.status >= 200 && *health.status <= 399 && health.usesHTTPS;
+}
+
+} // namespace
+
+QHash<QString, AuditInput::LinkHealth> ProjectScorecards::urlChecks(const QMap<QString, URLHealth> &known)
+{
+    QHash<QString, AuditInput::LinkHealth> checks;
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        checks.insert(it.key(), AuditInput::LinkHealth{.healthy = reachable(*it), .summary = it->summary()});
+    return checks;
+}
+
+QString ProjectScorecards::cacheKey(qint64 revision, const std::optional<StoredAIAudit> &aiAudit,
+                                    qsizetype concessions, const QStringList &skipped,
+                                    const QMap<QString, URLHealth> &known)
+{
+    // Shortest text that reads back to the same double; "0.0" without an audit.
+    const QString auditDate = aiAudit
+        ? QString::number(double(aiAudit->date.toMSecsSinceEpoch()) / 1000.0, 'g', QLocale::FloatingPointShortest)
+        : QStringLiteral("0.0");
+    QString links;
+    for (auto it = known.cbegin(); it != known.cend(); ++it) // QMap: ascending URL text
+        links += it.key() + QLatin1Char('=') + (reachable(*it) ? QLatin1String("true") : QLatin1String("false"));
+    return QStringList{QString::number(revision), auditDate, QString::number(concessions),
+                       skipped.join(QLatin1Char(',')), links}
+        .join(QLatin1Char('-'));
+}
+
+void ProjectScorecards::replayConcessions(Scorecard &card, const QList<StoredConcession> &concessions)
+{
+    QList<StoredConcession> ordered = concessions;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const StoredConcession &a, const StoredConcession &b) { return a.date < b.date; });
+    for (const StoredConcession &concession : std::as_const(ordered))
+        card.concede(concession.findingID, int(concession.remainingPoints), concession.reason, concession.date);
+}

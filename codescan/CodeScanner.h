@@ -44,7 +44,7 @@ inline constexpr qsizetype maxProjectSearchEntries = 200000;
 
 // The app-icon image of the set with this name among the entries (a file of the largest size).
 // Sets under preferredFolder come first; sets whose chosen image has no file are passed over.
-[[nodiscard]] std::optional<QString> appIcon(const QString &setName, const QStringList &entries,
+[[nodiscard]] std::optional<QString> appIcon(const QString &setName, const QStringList &entries, const ProjectFolder &folder,
                                              const QString &preferredFolder = QString());
 
 // The plain-words kind of an extra target ("Home Screen widget"), or nothing.

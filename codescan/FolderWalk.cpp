@@ -5,6 +5,7 @@
 #include "ProjectFolder.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>

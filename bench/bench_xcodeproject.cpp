@@ -61,8 +61,9 @@ QByteArray generatedProject(qsizetype &objectCount)
         ++fileNumber;
     }
     QByteArray settings;
-    for (int i = 0; i < 60; ++i)
-        settings += "\t\t\t\tSETTING_NUMBER_" + QByteArray::number(i) + " = \"$(inherited) value number " + QByteArray::number(i) + "\";\n";
+    for (int i = 0; i < 100; ++i)
+        settings += "\t\t\t\tSETTING_NUMBER_" + QByteArray::number(i) + " = \"$(inherited) value number " + QByteArray::number(i)
+                    + " with a longer text\";\n";
     QList<QByteArray> targets;
     for (int t = 0; t < 200; ++t) {
         const QByteArray n = QByteArray::number(t);

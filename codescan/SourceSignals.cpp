@@ -8,7 +8,11 @@
 #include "text/Text.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <array>
 
 namespace CodeScanner {
 
@@ -21,8 +25,9 @@ QString blankCommentsAndLiterals(const QString &text)
 {
     const qsizetype size = text.size();
     const QChar *data = text.constData();
-    QString code;
-    code.reserve(size);
+    QString code(size, Qt::Uninitialized);
+    QChar *out = code.data();
+    qsizetype written = 0;
     bool blockCommentUnclosed = false;
     bool tripleQuoteUnclosed = false;
     qsizetype literalFailsBefore = -1;
@@ -34,21 +39,21 @@ QString blankCommentsAndLiterals(const QString &text)
         if (c == u'/' && next == u'*' && !blockCommentUnclosed) {
             const qsizetype close = text.indexOf(u"*/", i + 2);
             if (close >= 0) {
-                code += u' ';
+                out[written++] = u' ';
                 i = close + 2;
                 continue;
             }
             blockCommentUnclosed = true;
         } else if (c == u'/' && next == u'/') {
             qsizetype end = text.indexOf(u'\n', i + 2);
-            code += u' ';
+            out[written++] = u' ';
             i = end < 0 ? size : end;
             continue;
         } else if (c == u'"') {
             if (!tripleQuoteUnclosed && next == u'"' && i + 2 < size && data[i + 2] == u'"') {
                 const qsizetype close = text.indexOf(u"\"\"\"", i + 3);
                 if (close >= 0) {
-                    code += u' ';
+                    out[written++] = u' ';
                     i = close + 3;
                     continue;
                 }
@@ -74,16 +79,17 @@ QString blankCommentsAndLiterals(const QString &text)
                     ++j;
                 }
                 if (closed) {
-                    code += u' ';
+                    out[written++] = u' ';
                     i = j + 1;
                     continue;
                 }
                 literalFailsBefore = j;
             }
         }
-        code += c;
+        out[written++] = c;
         ++i;
     }
+    code.truncate(written);
     return code;
 }
 
@@ -148,12 +154,71 @@ const QList<Pattern> &accessibilityPatterns()
     return patterns;
 }
 
-qint64 occurrences(const QString &text, const QString &pattern)
+const QStringList &forcesLightPatterns()
 {
-    qint64 count = 0;
-    for (qsizetype at = text.indexOf(pattern); at >= 0; at = text.indexOf(pattern, at + pattern.size()))
-        ++count;
-    return count;
+    static const QStringList patterns = {QStringLiteral(".preferredColorScheme(.light)"),
+                                         QStringLiteral("overrideUserInterfaceStyle = .light")};
+    return patterns;
+}
+
+// Every token and pattern the pass looks for, bucketed by first character, so that one pass over
+// a file counts them all (a search per token took seconds on a 40 MB file).
+class NeedleTable
+{
+public:
+    NeedleTable()
+    {
+        auto add = [this](const QString &needle) {
+            if (needle.isEmpty() || m_index.contains(needle))
+                return;
+            m_index.insert(needle, m_needles.size());
+            const char16_t first = needle.front().unicode();
+            (first < 128 ? m_byFirst[first] : m_nonAscii).append(static_cast<int>(m_needles.size()));
+            m_needles.append(needle);
+        };
+        for (const PermissionRules::Rule &rule : PermissionRules::rules())
+            std::for_each(rule.tokens.cbegin(), rule.tokens.cend(), add);
+        for (const PermissionRules::ReasonAPI &row : PermissionRules::reasonAPIs())
+            std::for_each(row.tokens.cbegin(), row.tokens.cend(), add);
+        std::for_each(signInTokens().cbegin(), signInTokens().cend(), add);
+        for (const Pattern &pattern : accessibilityPatterns())
+            std::for_each(pattern.texts.cbegin(), pattern.texts.cend(), add);
+        std::for_each(forcesLightPatterns().cbegin(), forcesLightPatterns().cend(), add);
+    }
+
+    // Non-overlapping occurrences of every needle, each counted on its own.
+    [[nodiscard]] QList<qint64> count(QStringView text) const
+    {
+        QList<qint64> counts(m_needles.size(), 0);
+        QList<qsizetype> nextAllowed(m_needles.size(), 0);
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = text[i].unicode();
+            const QList<int> &bucket = c < 128 ? m_byFirst[c] : m_nonAscii;
+            for (const int needle : bucket) {
+                const QString &pattern = m_needles[needle];
+                if (i >= nextAllowed[needle] && text.mid(i).startsWith(pattern)) {
+                    ++counts[needle];
+                    nextAllowed[needle] = i + pattern.size();
+                }
+            }
+        }
+        return counts;
+    }
+
+    [[nodiscard]] qint64 of(const QList<qint64> &counts, const QString &needle) const { return counts[m_index.value(needle)]; }
+
+private:
+    QStringList m_needles;
+    QHash<QString, int> m_index;
+    std::array<QList<int>, 128> m_byFirst;
+    QList<int> m_nonAscii;
+};
+
+const NeedleTable &needleTable()
+{
+    static const NeedleTable table;
+    return table;
 }
 
 // String literals after an interface call, from the raw file text. The bounded content keeps the
@@ -214,6 +279,9 @@ SourceSignals readSources(const QStringList &entries, const QStringList &uiCandi
             continue;
         bytesRead += Text::utf8Length(*text);
         const QString code = blankCommentsAndLiterals(*text);
+        const NeedleTable &needles = needleTable();
+        const QList<qint64> counts = needles.count(code);
+        auto contains = [&](const QString &needle) { return needles.of(counts, needle) > 0; };
         const bool apple = kind == SourceKind::swift || kind == SourceKind::objectiveC;
 
         for (const PermissionRules::Rule &rule : PermissionRules::rules()) {
@@ -221,7 +289,7 @@ SourceSignals readSources(const QStringList &entries, const QStringList &uiCandi
             if (list.size() >= 3)
                 continue;
             for (const QString &token : rule.tokens) {
-                if (code.contains(token)) {
+                if (contains(token)) {
                     list.append(evidence(token, entry));
                     break;
                 }
@@ -233,7 +301,7 @@ SourceSignals readSources(const QStringList &entries, const QStringList &uiCandi
                 if (list.size() >= 3)
                     continue;
                 for (const QString &token : row.tokens) {
-                    if (code.contains(token)) {
+                    if (contains(token)) {
                         list.append(evidence(token, entry));
                         break;
                     }
@@ -241,7 +309,7 @@ SourceSignals readSources(const QStringList &entries, const QStringList &uiCandi
             }
         }
         for (const QString &token : signInTokens()) {
-            if (signals_.signInHints.size() < 6 && code.contains(token))
+            if (signals_.signInHints.size() < 6 && contains(token))
                 signals_.signInHints.append(evidence(token, entry));
         }
         if (kind == SourceKind::swift)
@@ -249,9 +317,9 @@ SourceSignals readSources(const QStringList &entries, const QStringList &uiCandi
         if (apple) {
             for (const Pattern &pattern : accessibilityPatterns()) {
                 for (const QString &needle : pattern.texts)
-                    signals_.accessibility.*pattern.field += occurrences(code, needle);
+                    signals_.accessibility.*pattern.field += needles.of(counts, needle);
             }
-            if (code.contains(u".preferredColorScheme(.light)") || code.contains(u"overrideUserInterfaceStyle = .light"))
+            if (std::any_of(forcesLightPatterns().cbegin(), forcesLightPatterns().cend(), contains))
                 signals_.accessibility.forcesLight = true;
         }
     }

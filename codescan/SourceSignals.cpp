@@ -225,7 +225,8 @@ const NeedleTable &needleTable()
 // search linear; the character count is checked afterwards.
 void collectInterfaceTexts(const QString &text, QStringList &candidates)
 {
-    static const QRegularExpression call(QStringLiteral(
+    // One per thread: scans run on worker threads.
+    static thread_local const QRegularExpression call(QStringLiteral(
         "(?:(?:Text|Label|Button|Toggle|Section|navigationTitle|Link|alert|confirmationDialog|LocalizedStringKey)\\(|"
         "String\\(localized:)\\s*\"([^\"\\\\]{3,400})\""));
     if (!call.isValid())

@@ -91,7 +91,8 @@ struct ExpandContext
 QString expandAt(const QString &text, ExpandContext &context, int depth)
 {
     // Digits are allowed in modifiers: rfc1034identifier and c99extidentifier are real ones.
-    static const QRegularExpression reference(QStringLiteral("\\$[\\(\\{]([A-Za-z0-9_]+)(:[a-z0-9,]+)?[\\)\\}]"));
+    // One per thread: scans run on worker threads.
+    static thread_local const QRegularExpression reference(QStringLiteral("\\$[\\(\\{]([A-Za-z0-9_]+)(:[a-z0-9,]+)?[\\)\\}]"));
     if (depth > 4 || !text.contains(u'$'))
         return text;
     if (!reference.isValid())

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void walkOrderAndSkippedEntries();
     void walkStopsAtTheEntryLimit();
     void walkDoesNotFollowLinks();
+    void assetCataloguesAreCapped();
     void findsProjectsByDepth();
     void relativePaths_data();
     void relativePaths();
@@ -439,6 +440,18 @@ void TestXcodeProject::walkDoesNotFollowLinks()
         u"App/Assets.xcassets/Icon.imageset"_s, u"App/Assets.xcassets/Icon.imageset/back"_s,
     };
     QCOMPARE(relative, expected);
+}
+
+void TestXcodeProject::assetCataloguesAreCapped()
+{
+    QTemporaryDir dir;
+    const QString catalogue = dir.filePath(u"Assets.xcassets"_s);
+    QDir().mkpath(catalogue);
+    for (int i = 0; i < CodeScanner::maxAssetEntries + 100; ++i)
+        QFile(catalogue + u"/i"_s + QString::number(i)).open(QIODevice::WriteOnly);
+    const QStringList entries = CodeScanner::walkFolder(dir.path());
+    // The walk's 6000 (the catalogue is entered like any folder), then the catalogue pass's cap.
+    QCOMPARE(entries.size(), CodeScanner::maxEntries + CodeScanner::maxAssetEntries);
 }
 
 void TestXcodeProject::findsProjectsByDepth()

@@ -155,6 +155,8 @@ private Q_SLOTS:
     void scanFieldsFromSettings_data();
     void scanFieldsFromSettings();
     void reactNativeLooksInsideTheRoot();
+    void choosesTheAppProjectAndTarget();
+    void entryLimitWarnsOnce();
     void appIconPrefersTheTargetsSet();
     void extensionKinds_data();
     void extensionKinds();
@@ -190,6 +192,7 @@ void TestProjectScan::realFoldersMatchTheirGoldens()
     const QString root = dir.filePath(name);
     rebuild(name, root);
     const CodeScan scan = CodeScanner::scan(root);
+    QCOMPARE(CodeScan::decoded(scan.encoded()), scan); // what the project record stores reads back whole
     const QString actual = describe(scan, root);
     const QString goldenPath = QStringLiteral(VELMO_SOURCE_DIR "/tests/codescan/golden/scan/") + name + u".txt"_s;
     QFile golden(goldenPath);
@@ -286,6 +289,45 @@ void TestProjectScan::reactNativeLooksInsideTheRoot()
     const CodeScan scan = CodeScanner::scan(inIos);
     QCOMPARE(scan.kind, u"React Native"_s);
     QCOMPARE(scan.projectFile, u"ios/App.xcodeproj"_s);
+}
+
+void TestProjectScan::choosesTheAppProjectAndTarget()
+{
+    QTemporaryDir dir;
+    QByteArray framework = projectWith("");
+    framework.replace("com.apple.product-type.application", "com.apple.product-type.framework");
+    writeFile(dir.filePath(u"Kit.xcodeproj/project.pbxproj"_s), framework);
+    QByteArray app = projectWith("PRODUCT_BUNDLE_IDENTIFIER = com.example.app;");
+    app.replace("targets = (T1);", "targets = (T1, T2);")
+        .replace("}; rootObject", "T2 = { isa = PBXNativeTarget; name = Tests; productType = \"com.apple.product-type.bundle.unit-test\"; };\n"
+                                  "}; rootObject");
+    writeFile(dir.filePath(u"Sub/App.xcodeproj/project.pbxproj"_s), app);
+    writeFile(dir.filePath(u"Deeper/Sub/Other.xcodeproj/project.pbxproj"_s), projectWith("PRODUCT_BUNDLE_IDENTIFIER = com.example.other;"));
+    const CodeScan scan = CodeScanner::scan(dir.path(), u"Tests"_s);
+    QCOMPARE(scan.projectFile, u"Sub/App.xcodeproj"_s);
+    QCOMPARE(scan.appTargets, QStringList({u"App"_s}));
+    QCOMPARE(scan.target, u"App"_s); // a name that is no app target falls back to the first app
+    QCOMPARE(scan.bundleID, u"com.example.app"_s);
+    QVERIFY(scan.warnings.isEmpty());
+
+    QTemporaryDir flutter;
+    writeFile(flutter.filePath(u"pubspec.yaml"_s), "name: x\n");
+    const CodeScan withoutProject = CodeScanner::scan(flutter.path());
+    QCOMPARE(withoutProject.kind, u"Flutter"_s);
+    QCOMPARE(withoutProject.warnings.size(), 1);
+    QVERIFY(withoutProject.warnings.first().startsWith(u"No Xcode project found."_s));
+}
+
+void TestProjectScan::entryLimitWarnsOnce()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(u"App.xcodeproj/project.pbxproj"_s), projectWith(""));
+    QDir().mkpath(dir.filePath(u"many"_s));
+    for (int i = 0; i < 6100; ++i)
+        QFile(dir.filePath(u"many/f"_s + QString::number(i))).open(QIODevice::WriteOnly);
+    const CodeScan scan = CodeScanner::scan(dir.path());
+    QCOMPARE(scan.filesScanned, 6000);
+    QCOMPARE(scan.warnings, QStringList({u"Stopped after 6000 files; pick the folder that holds your .xcodeproj for a complete scan."_s}));
 }
 
 void TestProjectScan::appIconPrefersTheTargetsSet()

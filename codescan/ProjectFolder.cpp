@@ -1,0 +1,94 @@
+#include "ProjectFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+// Rebuilds an absolute path, replacing each component that does not exist by the first entry of
+// its folder that equals it without regard to case (names in code-point order, so the choice is
+// stable). Nothing when a component has no match.
+std::optional<QString> caseInsensitivePath(const QString &cleanAbsolute)
+{
+    const QStringList parts = cleanAbsolute.split(u'/', Qt::SkipEmptyParts);
+    QString current = QStringLiteral("/");
+    for (const QString &part : parts) {
+        const QString direct = current.endsWith(u'/') ? current + part : current + u'/' + part;
+        if (QFileInfo::exists(direct) || QFileInfo(direct).isSymLink()) {
+            current = direct;
+            continue;
+        }
+        QStringList names = QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        std::sort(names.begin(), names.end());
+        const auto match = std::find_if(names.cbegin(), names.cend(), [&part](const QString &name) {
+            return name.compare(part, Qt::CaseInsensitive) == 0;
+        });
+        if (match == names.cend())
+            return std::nullopt;
+        current = current.endsWith(u'/') ? current + *match : current + u'/' + *match;
+    }
+    return current;
+}
+
+} // namespace
+
+ProjectFolder::ProjectFolder(const QString &root) : m_root(QFileInfo(root).canonicalFilePath())
+{
+}
+
+bool ProjectFolder::containsCanonical(const QString &canonicalPath) const
+{
+    if (m_root.isEmpty() || canonicalPath.isEmpty())
+        return false;
+    if (canonicalPath == m_root)
+        return true;
+    if (m_root == QLatin1String("/"))
+        return canonicalPath.startsWith(u'/');
+    return canonicalPath.startsWith(m_root) && canonicalPath.at(m_root.size()) == u'/';
+}
+
+std::optional<QString> ProjectFolder::resolve(const QString &path) const
+{
+    if (m_root.isEmpty() || path.isEmpty())
+        return std::nullopt;
+    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : m_root + u'/' + path);
+    QString canonical = QFileInfo(absolute).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        const std::optional<QString> matched = caseInsensitivePath(absolute);
+        if (!matched)
+            return std::nullopt;
+        canonical = QFileInfo(*matched).canonicalFilePath();
+    }
+    if (!containsCanonical(canonical))
+        return std::nullopt;
+    return canonical;
+}
+
+std::optional<QByteArray> ProjectFolder::read(const QString &path, qint64 maxBytes) const
+{
+    const std::optional<QString> canonical = resolve(path);
+    if (!canonical)
+        return std::nullopt;
+    QFile file(*canonical);
+    if (!QFileInfo(file).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte past the cap, in case the file grew since its size was taken.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QString> ProjectFolder::readText(const QString &path, qint64 maxBytes) const
+{
+    const std::optional<QByteArray> bytes = read(path, maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}

@@ -7,6 +7,7 @@
 #include "text/Text.h"
 
 #include <QHostInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -460,4 +461,117 @@ void AccountStore::flushPendingEvents()
     Q_EMIT pendingEventsChanged();
     for (const PendingEvent &event : queued)
         track(event.name, event.properties);
+}
+
+// MARK: review alerts
+
+AccountStore::AlertsError AccountStore::AlertsError::unavailable()
+{
+    return {Kind::message, QStringLiteral("Review alerts are unavailable right now. Try again later.")};
+}
+
+QCoro::Task<Expected<QJsonValue, AccountStore::AlertsError>> AccountStore::callWebhook(QJsonObject body)
+{
+    if (m_phase != Phase::signedIn)
+        co_return AlertsError{AlertsError::Kind::signInRequired, {}};
+    const auto reply = co_await m_client->invoke(QStringLiteral("asc-webhook"), body, BackendTransport::defaultTimeoutMs);
+    if (!reply)
+        co_return AlertsError::unavailable();
+    if (reply->trimmed() == "null")
+        co_return QJsonValue(QJsonValue::Null);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.value(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        co_return AlertsError::unavailable();
+    co_return QJsonValue(document.object());
+}
+
+QCoro::Task<Expected<AccountStore::WebhookRegistration, AccountStore::AlertsError>>
+AccountStore::registerReviewAlerts(QString appID, QString appName)
+{
+    const QJsonObject body{{QStringLiteral("action"), QStringLiteral("register")},
+                           {QStringLiteral("app_id"), appID},
+                           {QStringLiteral("app_name"), appName}};
+    const auto reply = co_await callWebhook(body);
+    if (!reply)
+        co_return reply.error();
+    const QJsonObject json = reply->toObject();
+    const QJsonValue url = json.value(QLatin1String("url"));
+    const QJsonValue secret = json.value(QLatin1String("secret"));
+    if (!url.isString() || !secret.isString())
+        co_return AlertsError::unavailable();
+    co_return WebhookRegistration{url.toString(), secret.toString()};
+}
+
+QCoro::Task<Expected<void, AccountStore::AlertsError>> AccountStore::confirmReviewAlertsLinked(QString appID,
+                                                                                             QString webhookID)
+{
+    const QJsonObject body{{QStringLiteral("action"), QStringLiteral("linked")},
+                           {QStringLiteral("app_id"), appID},
+                           {QStringLiteral("asc_webhook_id"), webhookID}};
+    const auto reply = co_await callWebhook(body);
+    if (!reply)
+        co_return reply.error();
+    // Any object will do; "ok" is not looked at.
+    if (!reply->isObject())
+        co_return AlertsError::unavailable();
+    co_return {};
+}
+
+QCoro::Task<std::optional<AccountStore::AlertsStatus>> AccountStore::reviewAlertsStatus(QString appID)
+{
+    const QJsonObject body{{QStringLiteral("action"), QStringLiteral("status")}, {QStringLiteral("app_id"), appID}};
+    const auto reply = co_await callWebhook(body);
+    if (!reply || !reply->isObject())
+        co_return std::nullopt;
+    const QJsonValue enabled = reply->toObject().value(QLatin1String("enabled"));
+    const QJsonValue email = reply->toObject().value(QLatin1String("email_alerts"));
+    if (!enabled.isBool() || !email.isBool())
+        co_return std::nullopt;
+    co_return AlertsStatus{enabled.toBool(), email.toBool()};
+}
+
+QCoro::Task<Expected<void, AccountStore::AlertsError>> AccountStore::setReviewAlertEmails(QString appID, bool on)
+{
+    const QJsonObject body{{QStringLiteral("action"), QStringLiteral("email")},
+                           {QStringLiteral("app_id"), appID},
+                           {QStringLiteral("on"), on}};
+    const auto reply = co_await callWebhook(body);
+    if (!reply)
+        co_return reply.error();
+    if (!reply->isObject())
+        co_return AlertsError::unavailable();
+    co_return {};
+}
+
+QCoro::Task<Expected<std::optional<QString>, AccountStore::AlertsError>> AccountStore::removeReviewAlerts(QString appID)
+{
+    const QJsonObject body{{QStringLiteral("action"), QStringLiteral("remove")}, {QStringLiteral("app_id"), appID}};
+    const auto reply = co_await callWebhook(body);
+    if (!reply)
+        co_return reply.error();
+    if (!reply->isObject())
+        co_return AlertsError::unavailable();
+    const QJsonValue webhook = reply->toObject().value(QLatin1String("asc_webhook_id"));
+    if (webhook.isString())
+        co_return std::optional<QString>(webhook.toString());
+    if (webhook.isUndefined() || webhook.isNull())
+        co_return std::optional<QString>();
+    co_return AlertsError::unavailable();
+}
+
+QCoro::Task<ReviewEventPage> AccountStore::fetchReviewEvents(qint64 lastSeenID)
+{
+    ReviewEventPage nothing;
+    nothing.lastSeenID = lastSeenID;
+    if (m_phase != Phase::signedIn)
+        co_return nothing;
+    const BackendTransport::Query query{{QStringLiteral("select"), QStringLiteral("*")},
+                                        {QStringLiteral("id"), QStringLiteral("gt.%1").arg(lastSeenID)},
+                                        {QStringLiteral("order"), QStringLiteral("id.asc")},
+                                        {QStringLiteral("limit"), QString::number(reviewEventPageSize)}};
+    const auto rows = co_await m_client->select(QStringLiteral("asc_events"), query);
+    if (!rows)
+        co_return nothing;
+    co_return ReviewEventPage::fromRows(rows.value(), lastSeenID);
 }

@@ -5,6 +5,7 @@
 #include "BackendClient.h"
 #include "BackendError.h"
 #include "CloudConfig.h"
+#include "ReviewEvent.h"
 #include "SessionStorage.h"
 
 #include <QCoroTask>
@@ -53,7 +54,28 @@ public:
         QString digest; // SHA-256 of the nonce, goes to Apple
     };
 
+    // The one failure of the review-alert actions.
+    struct AlertsError {
+        enum class Kind { message, signInRequired };
+        Kind kind = Kind::message;
+        QString text; // shown unchanged; only for `message`
+        [[nodiscard]] static AlertsError unavailable();
+        bool operator==(const AlertsError &) const = default;
+    };
+    // Where App Store Connect is to post an app's events, and the webhook's secret.
+    struct WebhookRegistration {
+        QString url;
+        QString secret;
+        bool operator==(const WebhookRegistration &) const = default;
+    };
+    struct AlertsStatus {
+        bool enabled = false;
+        bool emailAlerts = false;
+        bool operator==(const AlertsStatus &) const = default;
+    };
+
     static constexpr int pendingEventLimit = 50;
+    static constexpr int reviewEventPageSize = 50;
     // An initial session that expires sooner than this is not used.
     static constexpr int initialSessionMarginSeconds = 30;
 
@@ -113,6 +135,17 @@ public:
     // The random identity of this installation, made and kept in the settings on first need.
     [[nodiscard]] QString installID();
 
+    // Review alerts, through the backend function "asc-webhook"; only while signed in (guests too).
+    QCoro::Task<Expected<WebhookRegistration, AlertsError>> registerReviewAlerts(QString appID, QString appName);
+    QCoro::Task<Expected<void, AlertsError>> confirmReviewAlertsLinked(QString appID, QString webhookID);
+    // Absent on every failure, and when not signed in.
+    QCoro::Task<std::optional<AlertsStatus>> reviewAlertsStatus(QString appID);
+    QCoro::Task<Expected<void, AlertsError>> setReviewAlertEmails(QString appID, bool on);
+    // The App Store Connect webhook to delete, when the backend names one.
+    QCoro::Task<Expected<std::optional<QString>, AlertsError>> removeReviewAlerts(QString appID);
+    // The next rows of the event feed after `lastSeenID`, at most 50; nothing new on any failure.
+    QCoro::Task<ReviewEventPage> fetchReviewEvents(qint64 lastSeenID);
+
     static inline const QString offlineSentence = QStringLiteral("Can't reach Velmo right now. Check your connection.");
 
 Q_SIGNALS:
@@ -141,6 +174,8 @@ private:
     QCoro::Task<> drainAuthChanges();
     QCoro::Task<> handleAuthChange(BackendAuth::Event event, std::optional<BackendSession> session);
     QCoro::Task<> startGuestSession();
+    // The reply of "asc-webhook" (JSON null included), or why there is none.
+    QCoro::Task<Expected<QJsonValue, AlertsError>> callWebhook(QJsonObject body);
     QCoro::Task<> sendEvent(QString name, QString installID, Properties properties, QString appVersion);
 
     void setPhase(Phase phase, const QString &linkSentEmail = {});

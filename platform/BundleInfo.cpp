@@ -9,6 +9,7 @@ BundleInfo BundleInfo::fromBuild()
     info.m_supabasePublishableKey = QStringLiteral(VELMO_BUNDLE_SUPABASE_PUBLISHABLE_KEY);
     info.m_store = QStringLiteral(VELMO_BUNDLE_STORE);
     info.m_shortVersion = QStringLiteral(VELMO_BUNDLE_SHORT_VERSION);
+    info.m_bundleVersion = QStringLiteral(VELMO_BUNDLE_BUILD_NUMBER);
     return info;
 }
 
@@ -23,6 +24,8 @@ std::optional<QString> BundleInfo::value(const QString &key) const
         field = &m_store;
     else if (key == shortVersionKey)
         field = &m_shortVersion;
+    else if (key == bundleVersionKey)
+        field = &m_bundleVersion;
     if (!field || field->isEmpty())
         return std::nullopt;
     return *field;
@@ -38,4 +41,6 @@ void BundleInfo::setValue(const QString &key, const QString &value)
         m_store = value;
     else if (key == shortVersionKey)
         m_shortVersion = value;
+    else if (key == bundleVersionKey)
+        m_bundleVersion = value;
 }

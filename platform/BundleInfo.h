@@ -5,7 +5,7 @@
 #include <optional>
 
 // The application's build-time information keys ("SUPABASE_URL", "SUPABASE_PUBLISHABLE_KEY",
-// "VELMO_STORE", "CFBundleShortVersionString"). A key set to an empty value reads as missing.
+// "VELMO_STORE", "CFBundleShortVersionString", "CFBundleVersion"). A key set to an empty value reads as missing.
 class BundleInfo
 {
 public:
@@ -18,6 +18,7 @@ public:
     static inline const QString supabasePublishableKeyKey = QStringLiteral("SUPABASE_PUBLISHABLE_KEY");
     static inline const QString storeKey = QStringLiteral("VELMO_STORE");
     static inline const QString shortVersionKey = QStringLiteral("CFBundleShortVersionString");
+    static inline const QString bundleVersionKey = QStringLiteral("CFBundleVersion");
 
     bool operator==(const BundleInfo &) const = default;
 
@@ -26,4 +27,5 @@ private:
     QString m_supabasePublishableKey;
     QString m_store;
     QString m_shortVersion;
+    QString m_bundleVersion;
 };

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -41,6 +42,10 @@ private Q_SLOTS:
     void errorSentences();
     void appleSignInUnavailable();
     void offlineRequestShowsConnectionSentence();
+    void reviewEventFeedPagesAndSkipsBadRows();
+    void reviewEventRowsDecode();
+    void reviewAlertsNeedSession();
+    void reviewAlertActions();
 
 private:
     AccountStore &makeStore(const CloudConfig &config);
@@ -544,6 +549,160 @@ void TestAccount::offlineRequestShowsConnectionSentence()
     QCOMPARE(store.lastError(), QStringLiteral("Can't reach Velmo right now. Check your connection."));
     QCOMPARE(store.phase(), Phase::restoring);
     QVERIFY(!store.busy());
+}
+
+namespace {
+
+QJsonObject eventRow(qint64 id)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("app_id"), QStringLiteral("6400000001")},
+            {QStringLiteral("app_name"), QStringLiteral("Loop")},
+            {QStringLiteral("event_type"), QStringLiteral("appStoreVersionAppVersionStateUpdated")},
+            {QStringLiteral("old_value"), QStringLiteral("WAITING_FOR_REVIEW")},
+            {QStringLiteral("new_value"), QStringLiteral("IN_REVIEW")},
+            {QStringLiteral("occurred_at"), QStringLiteral("2025-03-01T10:20:30.123Z")},
+            {QStringLiteral("created_at"), QStringLiteral("2025-03-01T10:20:31Z")},
+            {QStringLiteral("payload"), QJsonObject{{QStringLiteral("ignored"), true}}}};
+}
+
+// The table's answer to "id=gt.N&order=id.asc&limit=L", as the backend's query language reads it.
+RouteHandler eventTable(QList<QJsonObject> rows)
+{
+    return [rows](const RecordedRequest &request) {
+        const qint64 after = request.queryValue(QStringLiteral("id")).mid(3).toLongLong();
+        const int limit = request.queryValue(QStringLiteral("limit")).toInt();
+        QJsonArray page;
+        for (const QJsonObject &row : rows) {
+            if (row.value(QLatin1String("id")).toInteger() > after && page.size() < limit)
+                page.append(row);
+        }
+        return ScriptedAnswer::json(200, QJsonDocument(page).toJson(QJsonDocument::Compact));
+    };
+}
+
+} // namespace
+
+void TestAccount::reviewEventFeedPagesAndSkipsBadRows()
+{
+    QList<QJsonObject> rows;
+    for (qint64 id = 1; id <= 120; ++id)
+        rows.append(eventRow(id));
+    rows[29].remove(QStringLiteral("created_at"));
+    rows[30].insert(QStringLiteral("occurred_at"), QStringLiteral("yesterday"));
+    rows[119].insert(QStringLiteral("event_type"), QJsonValue::Null); // the newest row is bad too
+    m_backend->handle("GET", QStringLiteral("/rest/v1/asc_events"), eventTable(rows));
+    AccountStore &store = startedGuest();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Alerts\\] skipped an unreadable review event: \"created_at\"")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("bad date yesterday")));
+    const ReviewEventPage first = QCoro::waitFor(store.fetchReviewEvents(0));
+    QCOMPARE(first.events.size(), 48);
+    QCOMPARE(first.events.first().id, 1);
+    QCOMPARE(first.events[29].id, 32); // later events still arrive
+    QCOMPARE(first.lastSeenID, 50);
+    const RecordedRequest query = m_backend->requests("GET", QStringLiteral("/rest/v1/asc_events")).first();
+    QCOMPARE(query.queryValue(QStringLiteral("select")), QStringLiteral("*"));
+    QCOMPARE(query.queryValue(QStringLiteral("id")), QStringLiteral("gt.0"));
+    QCOMPARE(query.queryValue(QStringLiteral("order")), QStringLiteral("id.asc"));
+    QCOMPARE(query.queryValue(QStringLiteral("limit")), QStringLiteral("50"));
+
+    const ReviewEventPage second = QCoro::waitFor(store.fetchReviewEvents(first.lastSeenID));
+    QCOMPARE(second.events.size(), 50);
+    QCOMPARE(second.events.first().id, 51);
+    QCOMPARE(second.lastSeenID, 100);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"event_type\" is missing")));
+    const ReviewEventPage third = QCoro::waitFor(store.fetchReviewEvents(second.lastSeenID));
+    QCOMPARE(third.events.size(), 19);
+    QCOMPARE(third.lastSeenID, 120); // past the bad row, so it is not read again
+
+    const ReviewEventPage none = QCoro::waitFor(store.fetchReviewEvents(third.lastSeenID));
+    QVERIFY(none.events.isEmpty());
+    QCOMPARE(none.lastSeenID, 120);
+
+    // A failed read is no news: the caller keeps its id.
+    m_backend->failNext("GET", QStringLiteral("/rest/v1/asc_events"), ScriptedAnswer::json(500, "{}"));
+    const ReviewEventPage failed = QCoro::waitFor(store.fetchReviewEvents(100));
+    QVERIFY(failed.events.isEmpty());
+    QCOMPARE(failed.lastSeenID, 100);
+}
+
+void TestAccount::reviewEventRowsDecode()
+{
+    QJsonObject sparse = eventRow(7);
+    for (const char *key : {"old_value", "new_value", "occurred_at"})
+        sparse.insert(QLatin1String(key), QJsonValue::Null);
+    const auto decoded = ReviewEvent::fromJson(sparse);
+    QVERIFY(decoded);
+    QCOMPARE(decoded->old_value, std::nullopt);
+    QCOMPARE(decoded->new_value, std::nullopt);
+    QCOMPARE(decoded->occurred_at, std::nullopt);
+    QCOMPARE(decoded->created_at, QDateTime(QDate(2025, 3, 1), QTime(10, 20, 31), Qt::UTC));
+
+    const auto full = ReviewEvent::fromJson(eventRow(8));
+    QVERIFY(full);
+    QCOMPARE(full->occurred_at, QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30, 123), Qt::UTC));
+    QCOMPARE(full->new_value, QStringLiteral("IN_REVIEW"));
+
+    QJsonObject fractionalID = eventRow(9);
+    fractionalID.insert(QStringLiteral("id"), 9.5);
+    QVERIFY(!ReviewEvent::fromJson(fractionalID));
+}
+
+void TestAccount::reviewAlertsNeedSession()
+{
+    AccountStore &store = makeStore();
+    const auto registered = QCoro::waitFor(store.registerReviewAlerts(QStringLiteral("1"), QStringLiteral("Loop")));
+    QVERIFY(!registered);
+    QCOMPARE(registered.error().kind, AccountStore::AlertsError::Kind::signInRequired);
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(QStringLiteral("1"))), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.fetchReviewEvents(0)).events.isEmpty());
+    QVERIFY(m_backend->requests().isEmpty());
+}
+
+void TestAccount::reviewAlertActions()
+{
+    QList<QJsonObject> bodies;
+    QMap<QString, QByteArray> replies{
+        {QStringLiteral("register"), R"({"url":"https://hooks.example/a","secret":"s3"})"},
+        {QStringLiteral("linked"), R"({"ok":false})"},
+        {QStringLiteral("status"), "null"},
+        {QStringLiteral("email"), R"({"ok":true})"},
+        {QStringLiteral("remove"), R"({})"},
+    };
+    m_backend->handle("POST", QStringLiteral("/functions/v1/asc-webhook"), [&](const RecordedRequest &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        bodies.append(body);
+        return ScriptedAnswer::json(200, replies.value(body.value(QLatin1String("action")).toString()));
+    });
+    AccountStore &store = startedGuest();
+    const QString app = QStringLiteral("6400000001");
+
+    const auto registered = QCoro::waitFor(store.registerReviewAlerts(app, QStringLiteral("Loop")));
+    QCOMPARE(registered.value(), (AccountStore::WebhookRegistration{QStringLiteral("https://hooks.example/a"), QStringLiteral("s3")}));
+    QVERIFY(QCoro::waitFor(store.confirmReviewAlertsLinked(app, QStringLiteral("wh-1"))));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.setReviewAlertEmails(app, true)));
+    QCOMPARE(QCoro::waitFor(store.removeReviewAlerts(app)).value(), std::nullopt);
+
+    QCOMPARE(bodies.size(), 5);
+    const auto keys = [&](int i) { return bodies[i].keys(); };
+    QCOMPARE(keys(0), (QStringList{"action", "app_id", "app_name"}));
+    QCOMPARE(keys(1), (QStringList{"action", "app_id", "asc_webhook_id"}));
+    QCOMPARE(keys(2), (QStringList{"action", "app_id"}));
+    QCOMPARE(keys(3), (QStringList{"action", "app_id", "on"}));
+    QCOMPARE(bodies[3].value(QLatin1String("on")), QJsonValue(true));
+    QCOMPARE(keys(4), (QStringList{"action", "app_id"}));
+
+    replies[QStringLiteral("register")] = R"({"url":"https://hooks.example/a"})";
+    replies[QStringLiteral("status")] = R"({"enabled":true})";
+    const auto noSecret = QCoro::waitFor(store.registerReviewAlerts(app, QStringLiteral("Loop")));
+    QCOMPARE(noSecret.error(), AccountStore::AlertsError::unavailable());
+    QCOMPARE(noSecret.error().text, QStringLiteral("Review alerts are unavailable right now. Try again later."));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
+    replies[QStringLiteral("status")] = R"({"enabled":true,"email_alerts":false})";
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{true, false}));
 }
 
 QTEST_GUILESS_MAIN(TestAccount)

@@ -16,6 +16,31 @@
 
 using Phase = AccountStore::Phase;
 
+namespace {
+
+// Keeps every logged message while it lives, so a test can wait for a line written after a reply.
+class MessageLog
+{
+public:
+    MessageLog() { s_previous = qInstallMessageHandler(&MessageLog::handle); }
+    ~MessageLog() { qInstallMessageHandler(s_previous); s_messages.clear(); }
+    [[nodiscard]] bool contains(const QString &part) const
+    {
+        return std::any_of(s_messages.begin(), s_messages.end(), [&](const QString &m) { return m.contains(part); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        s_messages.append(message);
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_messages;
+};
+
+} // namespace
+
 class TestAccount : public QObject
 {
     Q_OBJECT
@@ -275,10 +300,12 @@ void TestAccount::signedOutUserSignsInByLink()
 {
     m_backend->setAnonymousSignInsEnabled(false);
     AccountStore &store = makeStore();
+    const MessageLog log;
     QTest::ignoreMessage(QtWarningMsg, "[Account] guest session unavailable: Anonymous sign-ins are disabled");
     store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
-    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+    QTRY_VERIFY(log.contains(QStringLiteral("guest session unavailable")));
+    QCOMPARE(store.phase(), Phase::signedOut);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
 
     QCoro::waitFor(store.signInWithEmail(QStringLiteral("cy@example.com")));
     QCOMPARE(store.phase(), Phase::linkSent);
@@ -369,26 +396,28 @@ void TestAccount::signOutEndsSessionEverywhere()
     QTRY_VERIFY(store.isSignedIn());
     const QString userID = storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
 
-    m_backend->setAnonymousSignInsEnabled(false);
-    QTest::ignoreMessage(QtWarningMsg, "[Account] guest session unavailable: Anonymous sign-ins are disabled");
+    // What the account looked like when it fell to signed out, before the new guest came.
+    bool sessionKeptWhenSignedOut = true;
+    std::optional<QString> emailWhenSignedOut;
+    connect(&store, &AccountStore::phaseChanged, this, [&] {
+        if (store.phase() == Phase::signedOut) {
+            sessionKeptWhenSignedOut = storedSession().has_value();
+            emailWhenSignedOut = store.email();
+        }
+    });
     QCoro::waitFor(store.signOut());
     QCOMPARE(store.lastError(), std::nullopt);
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/logout")).first().queryValue(QStringLiteral("scope")),
              QStringLiteral("global"));
     QCOMPARE(m_backend->liveRefreshTokens(userID), 0);
-    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
-    QCOMPARE(store.phase(), Phase::signedOut);
-    QCOMPARE(store.email(), std::nullopt);
-    QVERIFY(!store.isGuest());
-    QCOMPARE(storedSession(), std::nullopt);
+    QTRY_VERIFY(!sessionKeptWhenSignedOut);
+    QCOMPARE(emailWhenSignedOut, std::nullopt);
 
-    // After a sign-out a new guest session is asked for; with the backend willing, it arrives.
-    m_backend->setAnonymousSignInsEnabled(true);
-    m_store.reset();
-    AccountStore &restarted = makeStore();
-    restarted.start();
-    QTRY_COMPARE(restarted.phase(), Phase::signedIn);
-    QVERIFY(restarted.isGuest());
+    // A fresh guest session follows at once.
+    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(store.isGuest());
+    QCOMPARE(store.email(), std::nullopt);
     QVERIFY(storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString() != userID);
 }
 
@@ -452,9 +481,11 @@ void TestAccount::keychainUnavailable()
     AccountStore &store = makeStore();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be kept in the secret service")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Account\\] guest session unavailable: ")));
+    const MessageLog log;
     store.start();
-    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
+    QTRY_VERIFY(log.contains(QStringLiteral("guest session unavailable")));
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+    QCOMPARE(store.phase(), Phase::signedOut);
 
     // The link can't be asked for: its verifier has nowhere safe to go.
     QCoro::waitFor(store.signInWithEmail(QStringLiteral("eve@example.com")));

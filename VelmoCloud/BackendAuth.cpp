@@ -114,6 +114,7 @@ Expected<void, BackendError> BackendAuth::adopt(const BackendSession &session, E
         return BackendError::keychain(kept.error().message);
     }
     m_session = session;
+    ++m_generation;
     scheduleRefresh();
     Q_EMIT authStateChanged(event, m_session);
     return {};
@@ -123,6 +124,7 @@ void BackendAuth::drop(Event event)
 {
     m_refreshTimer.stop();
     m_session.reset();
+    ++m_generation;
     m_storage.remove(storageKey);
     Q_EMIT authStateChanged(event, std::nullopt);
 }
@@ -141,6 +143,7 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::tokenRequest(QS
                                                                             std::optional<QString> bearer)
 {
     const QPointer<BackendAuth> alive(this);
+    const quint64 generation = m_generation;
     // GCC 12 can't hold a braced list across a co_await ("array used as initializer"): name it first.
     const BackendTransport::Query query{{QStringLiteral("grant_type"), grantType}};
     auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/token"), query,
@@ -155,6 +158,9 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::tokenRequest(QS
     const auto session = BackendSession::fromJson(QJsonDocument::fromJson(sent->body).object(), now());
     if (!session)
         co_return BackendError::decoding(QStringLiteral("The sign-in service sent an unreadable session."));
+    // A refresh that crossed a sign-out (or another new session) must not bring the old one back.
+    if (event == Event::tokenRefreshed && m_generation != generation)
+        co_return BackendError::auth(0, QStringLiteral("session_replaced"), QStringLiteral("The session changed during its refresh."));
     if (auto adopted = adopt(*session, event); !adopted)
         co_return adopted.error();
     co_return *session;
@@ -276,6 +282,7 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshSession(
                                      QStringLiteral("The session is being refreshed."));
     m_refreshing = true;
     const QPointer<BackendAuth> alive(this);
+    const quint64 generation = m_generation;
     const QJsonObject body{{QStringLiteral("refresh_token"), m_session->refreshToken}};
     auto refreshed = co_await tokenRequest(QStringLiteral("refresh_token"), body, Event::tokenRefreshed, std::nullopt);
     if (!alive)
@@ -283,7 +290,9 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshSession(
     m_refreshing = false;
     if (!refreshed) {
         const BackendError &error = refreshed.error();
-        if (error.kind == BackendError::Kind::auth && error.status >= 400 && error.status < 500) {
+        if (m_generation != generation) {
+            // The session changed meanwhile; the new one has its own schedule.
+        } else if (error.kind == BackendError::Kind::auth && error.status >= 400 && error.status < 500) {
             // The service no longer knows the session (revoked, or signed out elsewhere).
             drop(Event::signedOut);
         } else {

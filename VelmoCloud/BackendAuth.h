@@ -90,6 +90,7 @@ private:
     SessionStorage &m_storage;
     const Clock *m_clock = nullptr;
     std::optional<BackendSession> m_session;
+    quint64 m_generation = 0; // counts adopted and dropped sessions
     QTimer m_refreshTimer;
     bool m_listening = false;
     bool m_refreshing = false;

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void forgedCallbackIgnored();
     void signOutEndsSessionEverywhere();
     void failedSignOutKeepsSession();
+    void refreshCrossingSignOutIsDropped();
     void eventsQueueAndPayloads();
     void keychainUnavailable();
     void addressChecks_data();
@@ -432,6 +433,24 @@ void TestAccount::failedSignOutKeepsSession()
     QVERIFY(!store.busy());
     QCOMPARE(store.phase(), Phase::signedIn);
     QCOMPARE(storedSession().value(), session);
+}
+
+void TestAccount::refreshCrossingSignOutIsDropped()
+{
+    AccountStore &store = startedGuest();
+    // The refresh answers late, with a session of the account that is signing out.
+    const QJsonObject late = m_backend->issueSessionFor(QStringLiteral("gil@example.com"));
+    ScriptedAnswer slow = ScriptedAnswer::json(200, QJsonDocument(late).toJson(QJsonDocument::Compact));
+    slow.delayMs = 300;
+    m_backend->failNext("POST", QStringLiteral("/auth/v1/token"), slow);
+
+    auto refresh = store.client().auth().refreshSession();
+    QCoro::waitFor(store.signOut());
+    const auto refreshed = QCoro::waitFor(std::move(refresh));
+    QVERIFY(!refreshed);
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(store.isGuest());
+    QVERIFY(storedSession()->value(QLatin1String("access_token")) != late.value(QLatin1String("access_token")));
 }
 
 void TestAccount::eventsQueueAndPayloads()

@@ -2,6 +2,7 @@
 #include "BundleInfo.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
+#include "SignInLinkRelay.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -17,6 +18,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
     QApplication::setApplicationName(QStringLiteral("Velmo"));
+
+    // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends.
+    const QList<QUrl> links = SignInLinkRelay::linksIn(QCoreApplication::arguments().mid(1));
+    SignInLinkRelay relay;
+    if (!links.isEmpty() && relay.handOver(links))
+        return 0;
 
     SecretServiceStore keychain;
     Settings settings;
@@ -34,13 +41,12 @@ int main(int argc, char *argv[])
 
     if (account && !engine.rootObjects().isEmpty()) {
         account->start();
-        // The desktop entry hands a sign-in link over as an argument; the store refuses any other address.
-        const QStringList arguments = QCoreApplication::arguments().mid(1);
-        for (const QString &argument : arguments) {
-            const QUrl url(argument, QUrl::StrictMode);
-            if (url.scheme() == QLatin1String("velmo"))
-                (void)account->handleOpenURL(url);
-        }
+        // The store itself refuses every address but its own sign-in callback.
+        for (const QUrl &link : links)
+            (void)account->handleOpenURL(link);
+        if (relay.listen())
+            QObject::connect(&relay, &SignInLinkRelay::linkReceived, account.get(),
+                             [&account](const QUrl &link) { (void)account->handleOpenURL(link); });
     }
     return QApplication::exec();
 }

@@ -1,12 +1,16 @@
 #include "app/AppModel.h"
 
+#include "AccountStore.h"
 #include "AppPaths.h"
+#include "BundleInfo.h"
 #include "Clock.h"
 #include "ProjectStore.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
+#include "SignInLinkRelay.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -22,6 +26,12 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
     QApplication::setApplicationName(QStringLiteral("Velmo"));
 
+    // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends.
+    const QList<QUrl> links = SignInLinkRelay::linksIn(QCoreApplication::arguments().mid(1));
+    SignInLinkRelay relay;
+    if (!links.isEmpty() && relay.handOver(links))
+        return 0;
+
     // The services the model is handed; they live as long as the process.
     const QStringList arguments = QCoreApplication::arguments();
     const Screen start = launchScreen(arguments);
@@ -29,6 +39,10 @@ int main(int argc, char *argv[])
     TimerSleeper sleeper;
     Settings settings;
     SecretServiceStore secrets;
+    QNetworkAccessManager network;
+    // No backend configuration in this build: no account, and no cloud features.
+    const std::unique_ptr<AccountStore> account =
+        AccountStore::create(BundleInfo::fromBuild(), secrets, settings, network);
     const AppPaths paths;
 
     // Without a store the application still runs; nothing is reported.
@@ -65,5 +79,15 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml")));
+
+    if (account && !engine.rootObjects().isEmpty()) {
+        account->start();
+        // The store itself refuses every address but its own sign-in callback.
+        for (const QUrl &link : links)
+            (void)account->handleOpenURL(link);
+        if (relay.listen())
+            QObject::connect(&relay, &SignInLinkRelay::linkReceived, account.get(),
+                             [&account](const QUrl &link) { (void)account->handleOpenURL(link); });
+    }
     return QApplication::exec();
 }

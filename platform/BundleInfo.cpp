@@ -11,6 +11,7 @@ BundleInfo BundleInfo::fromBuild()
     info.m_shortVersion = QStringLiteral(VELMO_BUNDLE_SHORT_VERSION);
     info.m_appStoreSearchURL = QStringLiteral(VELMO_BUNDLE_APP_STORE_SEARCH_URL);
     info.m_appStoreHintsURL = QStringLiteral(VELMO_BUNDLE_APP_STORE_HINTS_URL);
+    info.m_bundleVersion = QStringLiteral(VELMO_BUNDLE_BUILD_NUMBER);
     return info;
 }
 
@@ -29,6 +30,8 @@ std::optional<QString> BundleInfo::value(const QString &key) const
         field = &m_appStoreSearchURL;
     else if (key == appStoreHintsURLKey)
         field = &m_appStoreHintsURL;
+    else if (key == bundleVersionKey)
+        field = &m_bundleVersion;
     if (!field || field->isEmpty())
         return std::nullopt;
     return *field;
@@ -48,4 +51,6 @@ void BundleInfo::setValue(const QString &key, const QString &value)
         m_appStoreSearchURL = value;
     else if (key == appStoreHintsURLKey)
         m_appStoreHintsURL = value;
+    else if (key == bundleVersionKey)
+        m_bundleVersion = value;
 }

@@ -5,8 +5,8 @@
 #include <optional>
 
 // The application's build-time information keys ("SUPABASE_URL", "SUPABASE_PUBLISHABLE_KEY",
-// "VELMO_STORE", "CFBundleShortVersionString", and the public App Store hosts "APP_STORE_SEARCH_URL"
-// and "APP_STORE_HINTS_URL"). A key set to an empty value reads as missing.
+// "VELMO_STORE", "CFBundleShortVersionString", "CFBundleVersion", and the public App Store hosts
+// "APP_STORE_SEARCH_URL" and "APP_STORE_HINTS_URL"). A key set to an empty value reads as missing.
 class BundleInfo
 {
 public:
@@ -21,6 +21,7 @@ public:
     static inline const QString shortVersionKey = QStringLiteral("CFBundleShortVersionString");
     static inline const QString appStoreSearchURLKey = QStringLiteral("APP_STORE_SEARCH_URL");
     static inline const QString appStoreHintsURLKey = QStringLiteral("APP_STORE_HINTS_URL");
+    static inline const QString bundleVersionKey = QStringLiteral("CFBundleVersion");
 
     bool operator==(const BundleInfo &) const = default;
 
@@ -31,4 +32,5 @@ private:
     QString m_shortVersion;
     QString m_appStoreSearchURL;
     QString m_appStoreHintsURL;
+    QString m_bundleVersion;
 };

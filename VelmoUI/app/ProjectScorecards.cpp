@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-namespace {
-
-bool reachable(const URLHealth &health)
-{
-    return health.status && *health.status >= 200 && *health.status <= 399 && health.usesHTTPS;
-}
-
-} // namespace
-
 QHash<QString, AuditInput::LinkHealth> ProjectScorecards::urlChecks(const QMap<QString, URLHealth> &known)
 {
     QHash<QString, AuditInput::LinkHealth> checks;
     for (auto it = known.cbegin(); it != known.cend(); ++it)
-        checks.insert(it.key(), AuditInput::LinkHealth{.healthy = reachable(*it), .summary = it->summary()});
+        checks.insert(it.key(), AuditInput::LinkHealth{.healthy = it->isHealthy(), .summary = it->summary()});
     return checks;
 }
 
@@ -29,7 +20,7 @@ QString ProjectScorecards::cacheKey(qint64 revision, const std::optional<StoredA
         : QStringLiteral("0.0");
     QString links;
     for (auto it = known.cbegin(); it != known.cend(); ++it) // QMap: ascending URL text
-        links += it.key() + QLatin1Char('=') + (reachable(*it) ? QLatin1String("true") : QLatin1String("false"));
+        links += it.key() + QLatin1Char('=') + (it->isHealthy() ? QLatin1String("true") : QLatin1String("false"));
     return QStringList{QString::number(revision), auditDate, QString::number(concessions),
                        skipped.join(QLatin1Char(',')), links}
         .join(QLatin1Char('-'));

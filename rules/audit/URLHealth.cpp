@@ -1,11 +1,16 @@
 #include "audit/URLHealth.h"
 
+bool URLHealth::isHealthy() const
+{
+    return status && *status >= 200 && *status <= 399 && isHTTPS;
+}
+
 QString URLHealth::summary() const
 {
-    const QString dot = QStringLiteral(" \u00B7 ");
-    if (failure)
-        return QStringLiteral("Unreachable") + dot + *failure;
-    const QString first = status ? QStringLiteral("HTTP ") + QString::number(*status) : QStringLiteral("No response");
-    const QString scheme = usesHTTPS ? QStringLiteral("HTTPS") : QStringLiteral("not HTTPS");
-    return first + dot + scheme + dot + QString::number(elapsedMilliseconds) + QStringLiteral(" ms");
+    const QString separator = QStringLiteral(" \u00B7 ");
+    if (error)
+        return QStringLiteral("Unreachable") + separator + *error;
+    const QString answer = status ? QStringLiteral("HTTP ") + QString::number(*status) : QStringLiteral("No response");
+    return answer + separator + (isHTTPS ? QStringLiteral("HTTPS") : QStringLiteral("not HTTPS")) + separator
+           + QString::number(milliseconds) + QStringLiteral(" ms");
 }

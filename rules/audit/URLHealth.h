@@ -1,19 +1,25 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
-// The result of checking one listing link.
+// What one check of a listing's web address found.
 struct URLHealth
 {
     std::optional<int> status;
-    int elapsedMilliseconds = 0;
-    bool usesHTTPS = false;
-    std::optional<QString> failure;  // present when the check failed
+    qint64 milliseconds = 0;
+    std::optional<QUrl> finalURL;
+    bool isHTTPS = false;
+    std::optional<QString> error;  // present when the check failed
+    QDateTime checkedAt;
+
+    // An answer from 200 to 399 that ended on https.
+    [[nodiscard]] bool isHealthy() const;
+    // "HTTP 200 · HTTPS · 182 ms" (or "No response" in place of the status), or "Unreachable · " and the failure.
+    [[nodiscard]] QString summary() const;
 
     bool operator==(const URLHealth &) const = default;
-
-    // One line: "Unreachable · {failure}", or "HTTP {status}" · "HTTPS"/"not HTTPS" · "{ms} ms".
-    [[nodiscard]] QString summary() const;
 };

@@ -203,13 +203,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<URLHealth>("health");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("answered") << URLHealth{404, 212, true, std::nullopt}
+        QTest::newRow("answered") << URLHealth{.status = 404, .milliseconds = 212, .isHTTPS = true}
                                   << QStringLiteral("HTTP 404 \u00B7 HTTPS \u00B7 212 ms");
-        QTest::newRow("plain http") << URLHealth{200, 5, false, std::nullopt}
+        QTest::newRow("plain http") << URLHealth{.status = 200, .milliseconds = 5, .isHTTPS = false}
                                     << QStringLiteral("HTTP 200 \u00B7 not HTTPS \u00B7 5 ms");
-        QTest::newRow("no status") << URLHealth{std::nullopt, 9, true, std::nullopt}
+        QTest::newRow("no status") << URLHealth{.status = std::nullopt, .milliseconds = 9, .isHTTPS = true}
                                    << QStringLiteral("No response \u00B7 HTTPS \u00B7 9 ms");
-        QTest::newRow("failed") << URLHealth{std::nullopt, 30, false, QStringLiteral("connection failed")}
+        QTest::newRow("failed") << URLHealth{.milliseconds = 30, .isHTTPS = false, .error = QStringLiteral("connection failed")}
                                 << QStringLiteral("Unreachable \u00B7 connection failed");
     }
 

@@ -5,6 +5,8 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTimer>
 
 #include <algorithm>
@@ -95,6 +97,12 @@ LoopbackServer::LoopbackServer(QObject *parent)
 
 LoopbackServer::~LoopbackServer() = default;
 
+void LoopbackServer::useTls(const QSslCertificate &certificate, const QSslKey &key)
+{
+    m_server->sslSetup(certificate, key);
+    m_tls = true;
+}
+
 bool LoopbackServer::start()
 {
     m_port = m_server->listen(QHostAddress::LocalHost, 0);
@@ -103,7 +111,7 @@ bool LoopbackServer::start()
 
 QUrl LoopbackServer::baseURL() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port));
 }
 
 void LoopbackServer::route(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)

@@ -12,6 +12,8 @@
 #include <memory>
 
 class QHttpServer;
+class QSslCertificate;
+class QSslKey;
 
 // One request as the server saw it.
 struct RecordedRequest {
@@ -88,9 +90,11 @@ public:
     explicit LoopbackServer(QObject *parent = nullptr);
     ~LoopbackServer() override;
 
+    // Serves over TLS with this certificate from the next start on.
+    void useTls(const QSslCertificate &certificate, const QSslKey &key);
     [[nodiscard]] bool start();
     [[nodiscard]] quint16 port() const { return m_port; }
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or "https://…" over TLS
     [[nodiscard]] QUrl baseURL() const;
 
     // The same answer every time for method and path.
@@ -121,6 +125,7 @@ private:
 
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
+    bool m_tls = false;
     QList<Route> m_routes;
     RouteHandler m_fallback;
     QList<RecordedRequest> m_requests;

@@ -547,13 +547,13 @@ private Q_SLOTS:
         StoredAIAudit audit;
         audit.date = QDateTime::fromMSecsSinceEpoch(1500, Qt::UTC);
         QMap<QString, URLHealth> links{
-            {"https://b.example", URLHealth{.status = 301, .elapsedMilliseconds = 5, .usesHTTPS = true, .failure = {}}},
-            {"http://a.example", URLHealth{.status = 200, .elapsedMilliseconds = 5, .usesHTTPS = false, .failure = {}}},
+            {"https://b.example", URLHealth{.status = 301, .milliseconds = 5, .isHTTPS = true}},
+            {"http://a.example", URLHealth{.status = 200, .milliseconds = 5, .isHTTPS = false}},
         };
         QCOMPARE(ProjectScorecards::cacheKey(8, audit, 2, {"B1", "O2"}, links),
                  QStringLiteral("8-1.5-2-B1,O2-http://a.example=falsehttps://b.example=true"));
         // A repeated check with the same verdict keeps the key; a flipped verdict changes it.
-        links["https://b.example"].elapsedMilliseconds = 90;
+        links["https://b.example"].milliseconds = 90;
         QCOMPARE(ProjectScorecards::cacheKey(8, audit, 2, {"B1", "O2"}, links),
                  QStringLiteral("8-1.5-2-B1,O2-http://a.example=falsehttps://b.example=true"));
         links["https://b.example"].status = 404;
@@ -578,7 +578,7 @@ private Q_SLOTS:
         m_store->edit("Count every day", ListingFieldKey::subtitle, project, "en-US", "user");
         QCOMPARE(data.size(), 1);
         QCOMPARE(list.size(), 1);
-        model->noteURLHealth("https://tally.app", URLHealth{.status = 200, .elapsedMilliseconds = 3, .usesHTTPS = true, .failure = {}});
+        model->noteURLHealth("https://tally.app", URLHealth{.status = 200, .milliseconds = 3, .isHTTPS = true});
         QCOMPARE(data.size(), 2);
     }
 

@@ -1,0 +1,72 @@
+#include "BackendClient.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace {
+
+bool succeeded(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+BackendClient::BackendClient(const CloudConfig &config, SessionStorage &storage, QNetworkAccessManager &network,
+                             QObject *parent)
+    : QObject(parent), m_transport(config, network), m_auth(new BackendAuth(m_transport, storage, this))
+{
+}
+
+BackendClient::~BackendClient() = default;
+
+void BackendClient::setTrustedCertificates(QList<QSslCertificate> certificates)
+{
+    m_transport.setTrustedCertificates(std::move(certificates));
+}
+
+std::optional<QString> BackendClient::bearer() const
+{
+    if (const auto &session = m_auth->session())
+        return session->accessToken;
+    return std::nullopt;
+}
+
+QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name, QJsonObject params)
+{
+    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + name, {},
+                                          QJsonDocument(params).toJson(QJsonDocument::Compact), bearer(),
+                                          BackendTransport::defaultTimeoutMs);
+    if (!sent)
+        co_return sent.error();
+    if (!succeeded(sent->status))
+        co_return BackendError::http(sent->status, sent->body);
+    co_return sent->body;
+}
+
+QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString function, QJsonObject body,
+                                                                     int timeoutMs)
+{
+    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/functions/v1/") + function, {},
+                                          QJsonDocument(body).toJson(QJsonDocument::Compact), bearer(), timeoutMs);
+    if (!sent)
+        co_return sent.error();
+    if (!succeeded(sent->status))
+        co_return BackendError::http(sent->status, sent->body);
+    co_return sent->body;
+}
+
+QCoro::Task<Expected<QJsonArray, BackendError>> BackendClient::select(QString table, BackendTransport::Query filters)
+{
+    auto sent = co_await m_transport.send(QByteArrayLiteral("GET"), QStringLiteral("/rest/v1/") + table, filters, std::nullopt, bearer(),
+                                          BackendTransport::defaultTimeoutMs);
+    if (!sent)
+        co_return sent.error();
+    if (!succeeded(sent->status))
+        co_return BackendError::http(sent->status, sent->body);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(sent->body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray())
+        co_return BackendError::decoding(QStringLiteral("The table read is not a list of rows."));
+    co_return document.array();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "BackendAuth.h"
+#include "BackendError.h"
+#include "BackendTransport.h"
+#include "CloudConfig.h"
+#include "Expected.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSslCertificate>
+
+class QNetworkAccessManager;
+class SessionStorage;
+
+// The client of the backend project: its authentication part, remote procedures, function calls
+// and table reads. Calls made while a session exists carry its access token.
+class BackendClient : public QObject
+{
+    Q_OBJECT
+public:
+    BackendClient(const CloudConfig &config, SessionStorage &storage, QNetworkAccessManager &network,
+                  QObject *parent = nullptr);
+    ~BackendClient() override;
+
+    [[nodiscard]] BackendAuth &auth() { return *m_auth; }
+    [[nodiscard]] const CloudConfig &config() const { return m_transport.config(); }
+    // Certificates to trust in place of the system's (a test's own authority).
+    void setTrustedCertificates(QList<QSslCertificate> certificates);
+
+    // A remote procedure with its parameter object; the reply's bytes.
+    [[nodiscard]] QCoro::Task<Expected<QByteArray, BackendError>> rpc(QString name, QJsonObject params);
+    // A POST of a named function; a non-success status comes back as an `http` error with its body.
+    [[nodiscard]] QCoro::Task<Expected<QByteArray, BackendError>> invoke(QString function, QJsonObject body,
+                                                                        int timeoutMs);
+    // Rows of a table; `filters` are the service's own query items ("id" = "gt.12", "order" = "id.asc").
+    [[nodiscard]] QCoro::Task<Expected<QJsonArray, BackendError>> select(QString table,
+                                                                        BackendTransport::Query filters);
+
+private:
+    [[nodiscard]] std::optional<QString> bearer() const;
+
+    BackendTransport m_transport;
+    BackendAuth *m_auth;
+};

@@ -1,0 +1,59 @@
+#include "BackendSession.h"
+
+namespace {
+
+std::optional<BackendUser> userFromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject json = value.toObject();
+    const QUuid id = QUuid::fromString(json.value(QLatin1String("id")).toString());
+    if (id.isNull())
+        return std::nullopt;
+    BackendUser user;
+    user.id = id;
+    const QJsonValue email = json.value(QLatin1String("email"));
+    if (email.isString() && !email.toString().isEmpty())
+        user.email = email.toString();
+    user.isAnonymous = json.value(QLatin1String("is_anonymous")).toBool(false);
+    return user;
+}
+
+} // namespace
+
+std::optional<BackendSession> BackendSession::fromJson(const QJsonObject &json, const QDateTime &now)
+{
+    const QJsonValue access = json.value(QLatin1String("access_token"));
+    const QJsonValue refresh = json.value(QLatin1String("refresh_token"));
+    if (!access.isString() || access.toString().isEmpty() || !refresh.isString() || refresh.toString().isEmpty())
+        return std::nullopt;
+    const std::optional<BackendUser> user = userFromJson(json.value(QLatin1String("user")));
+    if (!user)
+        return std::nullopt;
+    BackendSession session;
+    session.accessToken = access.toString();
+    session.refreshToken = refresh.toString();
+    session.user = *user;
+    const QJsonValue expiresAt = json.value(QLatin1String("expires_at"));
+    const QJsonValue expiresIn = json.value(QLatin1String("expires_in"));
+    if (expiresAt.isDouble())
+        session.expiresAt = QDateTime::fromSecsSinceEpoch(qint64(expiresAt.toDouble()), Qt::UTC);
+    else if (expiresIn.isDouble())
+        session.expiresAt = now.addSecs(qint64(expiresIn.toDouble()));
+    else
+        return std::nullopt;
+    return session;
+}
+
+QJsonObject BackendSession::toJson() const
+{
+    QJsonObject user{{QStringLiteral("id"), this->user.id.toString(QUuid::WithoutBraces)},
+                     {QStringLiteral("is_anonymous"), this->user.isAnonymous}};
+    if (this->user.email)
+        user.insert(QStringLiteral("email"), *this->user.email);
+    return {{QStringLiteral("access_token"), accessToken},
+            {QStringLiteral("token_type"), QStringLiteral("bearer")},
+            {QStringLiteral("refresh_token"), refreshToken},
+            {QStringLiteral("expires_at"), double(expiresAt.toSecsSinceEpoch())},
+            {QStringLiteral("user"), user}};
+}

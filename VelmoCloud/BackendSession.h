@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+struct BackendUser {
+    QUuid id;
+    std::optional<QString> email;
+    bool isAnonymous = false;
+
+    bool operator==(const BackendUser &) const = default;
+};
+
+// A session of the authentication service, in the service's own JSON form (also how it is stored).
+struct BackendSession {
+    QString accessToken;
+    QString refreshToken;
+    QDateTime expiresAt;
+    BackendUser user;
+
+    // A token answer gives "expires_at" (seconds since 1970) or only "expires_in", counted from `now`.
+    [[nodiscard]] static std::optional<BackendSession> fromJson(const QJsonObject &json, const QDateTime &now);
+    [[nodiscard]] QJsonObject toJson() const;
+
+    bool operator==(const BackendSession &) const = default;
+};

@@ -1,2 +1,0 @@
-// The backend client: account, assistant, link health, update check.
-// The library starts here; its classes arrive with their own files.

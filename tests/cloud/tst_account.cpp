@@ -1,0 +1,759 @@
+#include "AccountStore.h"
+#include "BundleInfo.h"
+#include "FakeBackend.h"
+#include "InMemorySecureStore.h"
+#include "Settings.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Phase = AccountStore::Phase;
+
+namespace {
+
+// Keeps every logged message while it lives, so a test can wait for a line written after a reply.
+class MessageLog
+{
+public:
+    MessageLog() { s_previous = qInstallMessageHandler(&MessageLog::handle); }
+    ~MessageLog() { qInstallMessageHandler(s_previous); s_messages.clear(); }
+    [[nodiscard]] bool contains(const QString &part) const
+    {
+        return std::any_of(s_messages.begin(), s_messages.end(), [&](const QString &m) { return m.contains(part); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        s_messages.append(message);
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_messages;
+};
+
+} // namespace
+
+class TestAccount : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cloudFeaturesOffWithoutConfiguration();
+    void firstStartGivesGuestAndRegistersDevice();
+    void restartRestoresStoredSession();
+    void expiringStoredSessionWaitsForRefresh();
+    void guestSignsInByLinkEndToEnd();
+    void guestWithExistingAddressGetsSignInLink();
+    void signedOutUserSignsInByLink();
+    void forgedCallbackIgnored_data();
+    void forgedCallbackIgnored();
+    void signOutEndsSessionEverywhere();
+    void failedSignOutKeepsSession();
+    void refreshCrossingSignOutIsDropped();
+    void eventsQueueAndPayloads();
+    void keychainUnavailable();
+    void addressChecks_data();
+    void addressChecks();
+    void errorSentences_data();
+    void errorSentences();
+    void appleSignInUnavailable();
+    void offlineRequestShowsConnectionSentence();
+    void reviewEventFeedPagesAndSkipsBadRows();
+    void reviewEventRowsDecode();
+    void reviewAlertsNeedSession();
+    void reviewAlertActions();
+
+private:
+    AccountStore &makeStore(const CloudConfig &config);
+    AccountStore &makeStore();
+    AccountStore &startedGuest();
+    [[nodiscard]] std::optional<QJsonObject> storedSession() const;
+    [[nodiscard]] QByteArray settingsText() const;
+
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<InMemorySecureStore> m_keychain;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<AccountStore> m_store;
+};
+
+void TestAccount::init()
+{
+    m_backend = std::make_unique<FakeBackend>();
+    QVERIFY(m_backend->start());
+    m_keychain = std::make_unique<InMemorySecureStore>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("settings.ini")));
+    m_network = std::make_unique<QNetworkAccessManager>();
+}
+
+void TestAccount::cleanup()
+{
+    m_store.reset();
+    m_network.reset();
+    m_settings.reset();
+    m_dir.reset();
+    m_keychain.reset();
+    m_backend.reset();
+}
+
+AccountStore &TestAccount::makeStore(const CloudConfig &config)
+{
+    m_store = std::make_unique<AccountStore>(config, QStringLiteral("direct"), QStringLiteral("1.4"), *m_keychain,
+                                             *m_settings, *m_network);
+    m_store->client().setTrustedCertificates(m_backend->caCertificates());
+    m_store->setHostNameSource([] { return QStringLiteral("studio-desk"); });
+    return *m_store;
+}
+
+AccountStore &TestAccount::makeStore()
+{
+    return makeStore(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey));
+}
+
+AccountStore &TestAccount::startedGuest()
+{
+    AccountStore &store = makeStore();
+    store.start();
+    [&] { QTRY_COMPARE(store.phase(), Phase::signedIn); }();
+    [&] { QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1); }();
+    return store;
+}
+
+std::optional<QJsonObject> TestAccount::storedSession() const
+{
+    const auto item = m_keychain->item(QStringLiteral("app.velmo.session"), BackendAuth::storageKey);
+    if (!item)
+        return std::nullopt;
+    return QJsonDocument::fromJson(item->data).object();
+}
+
+QByteArray TestAccount::settingsText() const
+{
+    m_settings->sync();
+    QFile file(m_dir->filePath(QStringLiteral("settings.ini")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TestAccount::cloudFeaturesOffWithoutConfiguration()
+{
+    BundleInfo bundle;
+    bundle.setValue(BundleInfo::supabaseURLKey, QStringLiteral("http://127.0.0.1:9"));
+    bundle.setValue(BundleInfo::supabasePublishableKeyKey, FakeBackend::publishableKey);
+    QVERIFY(!AccountStore::create(bundle, *m_keychain, *m_settings, *m_network));
+
+    bundle.setValue(BundleInfo::supabaseURLKey, m_backend->baseURL().toString());
+    bundle.setValue(BundleInfo::storeKey, QStringLiteral("appstore"));
+    bundle.setValue(BundleInfo::shortVersionKey, QStringLiteral("2.1"));
+    const auto store = AccountStore::create(bundle, *m_keychain, *m_settings, *m_network);
+    QVERIFY(store);
+    QCOMPARE(store->channel(), QStringLiteral("mas"));
+    QCOMPARE(store->appVersion(), QStringLiteral("2.1"));
+    QCOMPARE(store->phase(), Phase::restoring);
+    QVERIFY(m_backend->requests().isEmpty());
+}
+
+void TestAccount::firstStartGivesGuestAndRegistersDevice()
+{
+    AccountStore &store = makeStore();
+    store.start();
+    store.start();
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(store.isGuest());
+    QVERIFY(!store.isSignedIn());
+    QCOMPARE(store.email(), std::nullopt);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1);
+    const QJsonObject registration = m_backend->procedureCalls(QStringLiteral("register_device")).first();
+    const QString installID = m_settings->value(Settings::installIDKey).toString();
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(installID).hasMatch());
+    QCOMPARE(registration, (QJsonObject{{QStringLiteral("p_install_id"), installID},
+                                        {QStringLiteral("p_name"), QStringLiteral("studio-desk")},
+                                        {QStringLiteral("p_channel"), QStringLiteral("direct")},
+                                        {QStringLiteral("p_app_version"), QStringLiteral("1.4")}}));
+    // The procedure call carries the guest's access token and the key.
+    const RecordedRequest call = m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/register_device")).first();
+    const QJsonObject session = storedSession().value();
+    QCOMPARE(call.header("Authorization"), "Bearer " + session.value(QLatin1String("access_token")).toString().toLatin1());
+    QCOMPARE(call.header("apikey"), FakeBackend::publishableKey.toLatin1());
+    QVERIFY(session.value(QLatin1String("user")).toObject().value(QLatin1String("is_anonymous")).toBool());
+    QVERIFY(!settingsText().contains(session.value(QLatin1String("refresh_token")).toString().toLatin1()));
+}
+
+void TestAccount::restartRestoresStoredSession()
+{
+    startedGuest();
+    const QString userID = storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
+    m_store.reset();
+
+    AccountStore &restarted = makeStore();
+    restarted.start();
+    QTRY_COMPARE(restarted.phase(), Phase::signedIn);
+    QVERIFY(restarted.isGuest());
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+    QCOMPARE(storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString(), userID);
+    // Every start registers the installation again, with the same identity.
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 2);
+    const auto calls = m_backend->procedureCalls(QStringLiteral("register_device"));
+    QCOMPARE(calls[0].value(QLatin1String("p_install_id")), calls[1].value(QLatin1String("p_install_id")));
+}
+
+void TestAccount::expiringStoredSessionWaitsForRefresh()
+{
+    m_backend->setSessionLifetime(20);
+    startedGuest();
+    const QString oldAccess = storedSession()->value(QLatin1String("access_token")).toString();
+    m_store.reset();
+    m_backend->setSessionLifetime(3600);
+
+    AccountStore &restarted = makeStore();
+    QSignalSpy phases(&restarted, &AccountStore::phaseChanged);
+    restarted.start();
+    // Less than 30 seconds left: not used; the refresh that follows signs the account in.
+    QTRY_COMPARE(restarted.phase(), Phase::signedIn);
+    QCOMPARE(phases.size(), 2); // restoring → signedOut → signedIn
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    QVERIFY(storedSession()->value(QLatin1String("access_token")).toString() != oldAccess);
+}
+
+void TestAccount::guestSignsInByLinkEndToEnd()
+{
+    AccountStore &store = startedGuest();
+    const QString guestID = storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
+
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("  Ada@Example.COM\n")));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QVERIFY(!store.busy());
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QCOMPARE(store.guestLinkEmail(), QStringLiteral("ada@example.com"));
+    QCOMPARE(store.linkEmail(), QStringLiteral("ada@example.com"));
+    const RecordedRequest update = m_backend->requests("PUT", QStringLiteral("/auth/v1/user")).first();
+    QCOMPARE(QJsonDocument::fromJson(update.body).object().value(QLatin1String("email")).toString(),
+             QStringLiteral("ada@example.com"));
+    QCOMPARE(update.queryValue(QStringLiteral("redirect_to")), QStringLiteral("velmo://auth-callback"));
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).size(), 1);
+    QCOMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).first().value(QLatin1String("p_props")).toObject(),
+             (QJsonObject{{QStringLiteral("method"), QStringLiteral("email")}}));
+
+    const QUrl callback = m_backend->callbackFor(QStringLiteral("ada@example.com"));
+    QVERIFY(callback.isValid());
+    QCoro::waitFor(store.handleOpenURL(callback));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QTRY_VERIFY(store.isSignedIn());
+    QCOMPARE(store.email(), QStringLiteral("ada@example.com"));
+    QCOMPARE(store.guestLinkEmail(), std::nullopt);
+    const QJsonObject user = storedSession()->value(QLatin1String("user")).toObject();
+    QCOMPARE(user.value(QLatin1String("id")).toString(), guestID);
+    QVERIFY(!user.value(QLatin1String("is_anonymous")).toBool());
+    // The verifier is spent with its link.
+    QVERIFY(!m_keychain->item(QStringLiteral("app.velmo.session"), BackendAuth::codeVerifierKey));
+
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 2);
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).size(), 2);
+    QCOMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).last().value(QLatin1String("p_name")).toString(),
+             QStringLiteral("signin_complete"));
+
+    // A refresh of the same user replaces the stored tokens and registers nothing again.
+    const QString oldRefresh = storedSession()->value(QLatin1String("refresh_token")).toString();
+    const auto refreshed = QCoro::waitFor(store.client().auth().refreshSession());
+    QVERIFY(refreshed);
+    QCOMPARE(storedSession()->value(QLatin1String("refresh_token")).toString(), refreshed->refreshToken);
+    QVERIFY(refreshed->refreshToken != oldRefresh);
+    QTest::qWait(50);
+    QCOMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 2);
+    QVERIFY(store.isSignedIn());
+}
+
+void TestAccount::guestWithExistingAddressGetsSignInLink()
+{
+    const QString owner = m_backend->issueSessionFor(QStringLiteral("bea@example.com"))
+                              .value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
+    AccountStore &store = startedGuest();
+
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("bea@example.com")));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QCOMPARE(store.guestLinkEmail(), QStringLiteral("bea@example.com"));
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(store.isGuest());
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/otp")).size(), 1);
+
+    QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("bea@example.com"))));
+    QTRY_VERIFY(store.isSignedIn());
+    QCOMPARE(storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString(), owner);
+}
+
+void TestAccount::signedOutUserSignsInByLink()
+{
+    m_backend->setAnonymousSignInsEnabled(false);
+    AccountStore &store = makeStore();
+    const MessageLog log;
+    QTest::ignoreMessage(QtWarningMsg, "[Account] guest session unavailable: Anonymous sign-ins are disabled");
+    store.start();
+    QTRY_VERIFY(log.contains(QStringLiteral("guest session unavailable")));
+    QCOMPARE(store.phase(), Phase::signedOut);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("cy@example.com")));
+    QCOMPARE(store.phase(), Phase::linkSent);
+    QCOMPARE(store.linkEmail(), QStringLiteral("cy@example.com"));
+    const RecordedRequest otp = m_backend->requests("POST", QStringLiteral("/auth/v1/otp")).first();
+    const QJsonObject body = QJsonDocument::fromJson(otp.body).object();
+    QCOMPARE(body.value(QLatin1String("create_user")), QJsonValue(true));
+    QCOMPARE(body.value(QLatin1String("code_challenge_method")).toString(), QStringLiteral("s256"));
+    QCOMPARE(otp.queryValue(QStringLiteral("redirect_to")), QStringLiteral("velmo://auth-callback"));
+
+    QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("cy@example.com"))));
+    QTRY_VERIFY(store.isSignedIn());
+    QCOMPARE(store.email(), QStringLiteral("cy@example.com"));
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1);
+    // No guest was ever signed in, so nothing turned full.
+    QTest::qWait(50);
+    QVERIFY(m_backend->procedureCalls(QStringLiteral("track_event")).isEmpty());
+
+    // The link is spent: opening it again fails at the backend without touching the session.
+    QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("cy@example.com"))));
+    QVERIFY(store.lastError().has_value());
+    QVERIFY(store.isSignedIn());
+}
+
+void TestAccount::forgedCallbackIgnored_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("linkPending");
+    QTest::addColumn<QString>("sentence"); // empty: ignored without a word
+
+    const QString noCode = QStringLiteral("This link carries no sign-in code.");
+    const QString notHere = QStringLiteral("This sign-in link was not asked for on this computer. Ask for a new one here.");
+    QTest::newRow("another host") << QStringLiteral("otherHost") << true << QString();
+    QTest::newRow("https address") << QStringLiteral("https") << true << QString();
+    QTest::newRow("tokens in the fragment") << QStringLiteral("fragmentTokens") << false << noCode;
+    QTest::newRow("tokens in the fragment while a link is pending") << QStringLiteral("fragmentTokens") << true << noCode;
+    QTest::newRow("code of a sign-in not started here") << QStringLiteral("foreignCode") << false << notHere;
+    QTest::newRow("foreign code while a link is pending")
+        << QStringLiteral("foreignCode") << true
+        << QStringLiteral("code challenge does not match previously saved code verifier");
+}
+
+void TestAccount::forgedCallbackIgnored()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, linkPending);
+    QFETCH(QString, sentence);
+
+    AccountStore &store = startedGuest();
+    const QJsonObject guestSession = storedSession().value();
+    if (linkPending)
+        QCoro::waitFor(store.signInWithEmail(QStringLiteral("me@example.com")));
+
+    const QString foreign = m_backend->foreignCode(QStringLiteral("attacker@example.com"));
+    const QJsonObject attacker = m_backend->issueSessionFor(QStringLiteral("attacker@example.com"));
+    QUrl url;
+    if (kind == QLatin1String("otherHost"))
+        url = QUrl(QStringLiteral("velmo://evil?code=") + foreign);
+    else if (kind == QLatin1String("https"))
+        url = QUrl(QStringLiteral("https://auth-callback?code=") + foreign);
+    else if (kind == QLatin1String("fragmentTokens"))
+        url = QUrl(QStringLiteral("velmo://auth-callback#access_token=%1&refresh_token=%2&expires_in=3600&token_type=bearer")
+                       .arg(attacker.value(QLatin1String("access_token")).toString(),
+                            attacker.value(QLatin1String("refresh_token")).toString()));
+    else
+        url = QUrl(QStringLiteral("velmo://auth-callback?code=") + foreign);
+
+    QSignalSpy busy(&store, &AccountStore::busyChanged);
+    const qsizetype tokenRequests = m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size();
+    QCoro::waitFor(store.handleOpenURL(url));
+    QTest::qWait(20);
+
+    QCOMPARE(store.lastError().value_or(QString()), sentence);
+    QCOMPARE(busy.isEmpty(), sentence.isEmpty());
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(store.isGuest());
+    QCOMPARE(storedSession().value(), guestSession);
+    // Only a foreign code with a pending link of our own reaches the backend, which refuses it.
+    const qsizetype expectedRequests = kind == QLatin1String("foreignCode") && linkPending ? 1 : 0;
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size() - tokenRequests, expectedRequests);
+}
+
+void TestAccount::signOutEndsSessionEverywhere()
+{
+    AccountStore &store = startedGuest();
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("dee@example.com")));
+    QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("dee@example.com"))));
+    QTRY_VERIFY(store.isSignedIn());
+    const QString userID = storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
+
+    // What the account looked like when it fell to signed out, before the new guest came.
+    bool sessionKeptWhenSignedOut = true;
+    std::optional<QString> emailWhenSignedOut;
+    connect(&store, &AccountStore::phaseChanged, this, [&] {
+        if (store.phase() == Phase::signedOut) {
+            sessionKeptWhenSignedOut = storedSession().has_value();
+            emailWhenSignedOut = store.email();
+        }
+    });
+    QCoro::waitFor(store.signOut());
+    QCOMPARE(store.lastError(), std::nullopt);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/logout")).first().queryValue(QStringLiteral("scope")),
+             QStringLiteral("global"));
+    QCOMPARE(m_backend->liveRefreshTokens(userID), 0);
+    QTRY_VERIFY(!sessionKeptWhenSignedOut);
+    QCOMPARE(emailWhenSignedOut, std::nullopt);
+
+    // A fresh guest session follows at once.
+    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(store.isGuest());
+    QCOMPARE(store.email(), std::nullopt);
+    QVERIFY(storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString() != userID);
+}
+
+void TestAccount::failedSignOutKeepsSession()
+{
+    AccountStore &store = startedGuest();
+    const QJsonObject session = storedSession().value();
+    m_backend->failNext("POST", QStringLiteral("/auth/v1/logout"),
+                        FakeBackend::authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error")));
+    QCoro::waitFor(store.signOut());
+    QCOMPARE(store.lastError(), QStringLiteral("Database error"));
+    QVERIFY(!store.busy());
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QCOMPARE(storedSession().value(), session);
+}
+
+void TestAccount::refreshCrossingSignOutIsDropped()
+{
+    AccountStore &store = startedGuest();
+    // The refresh answers late, with a session of the account that is signing out.
+    const QJsonObject late = m_backend->issueSessionFor(QStringLiteral("gil@example.com"));
+    ScriptedAnswer slow = ScriptedAnswer::json(200, QJsonDocument(late).toJson(QJsonDocument::Compact));
+    slow.delayMs = 300;
+    m_backend->failNext("POST", QStringLiteral("/auth/v1/token"), slow);
+
+    auto refresh = store.client().auth().refreshSession();
+    QCoro::waitFor(store.signOut());
+    const auto refreshed = QCoro::waitFor(std::move(refresh));
+    QVERIFY(!refreshed);
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(store.isGuest());
+    QVERIFY(storedSession()->value(QLatin1String("access_token")) != late.value(QLatin1String("access_token")));
+}
+
+void TestAccount::eventsQueueAndPayloads()
+{
+    m_settings->setValue(Settings::installIDKey, QStringLiteral("AB12-CD34"));
+    AccountStore &store = makeStore();
+    store.setHostNameSource([] { return QString(); });
+    for (int i = 0; i < 51; ++i)
+        store.track(QStringLiteral("onboarding_step"), {{QStringLiteral("index"), QString::number(i)}});
+    QCOMPARE(store.pendingEvents().size(), 50);
+    QCOMPARE(store.pendingEvents().last().properties.value(QStringLiteral("index")), QStringLiteral("49"));
+
+    store.start();
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).size(), 50);
+    QVERIFY(store.pendingEvents().isEmpty());
+    const QJsonObject registration = m_backend->procedureCalls(QStringLiteral("register_device")).first();
+    QCOMPARE(registration.value(QLatin1String("p_name")).toString(), QStringLiteral("Mac"));
+    QCOMPARE(registration.value(QLatin1String("p_install_id")).toString(), QStringLiteral("AB12-CD34"));
+
+    QSet<QString> indexes;
+    for (const QJsonObject &event : m_backend->procedureCalls(QStringLiteral("track_event"))) {
+        QCOMPARE(event.keys(), (QStringList{QStringLiteral("p_app_version"), QStringLiteral("p_install_id"),
+                                            QStringLiteral("p_name"), QStringLiteral("p_props")}));
+        QCOMPARE(event.value(QLatin1String("p_install_id")).toString(), QStringLiteral("AB12-CD34"));
+        QCOMPARE(event.value(QLatin1String("p_app_version")).toString(), QStringLiteral("1.4"));
+        indexes.insert(event.value(QLatin1String("p_props")).toObject().value(QLatin1String("index")).toString());
+    }
+    QCOMPARE(indexes.size(), 50);
+    QVERIFY(!indexes.contains(QStringLiteral("50")));
+
+    // Signed in, an event goes out at once, with an empty property object; a failed one leaves no trace.
+    store.track(QStringLiteral("sample_added"));
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).size(), 51);
+    QCOMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).last().value(QLatin1String("p_props")),
+             QJsonValue(QJsonObject()));
+    m_backend->failNext("POST", QStringLiteral("/rest/v1/rpc/track_event"), ScriptedAnswer::json(500, "{}"));
+    store.track(QStringLiteral("sample_added"));
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("track_event")).size(), 52);
+    QTest::qWait(20);
+    QCOMPARE(store.lastError(), std::nullopt);
+    QVERIFY(store.pendingEvents().isEmpty());
+}
+
+void TestAccount::keychainUnavailable()
+{
+    m_keychain->setRefusal(-25308);
+    AccountStore &store = makeStore();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be kept in the secret service")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Account\\] guest session unavailable: ")));
+    const MessageLog log;
+    store.start();
+    QTRY_VERIFY(log.contains(QStringLiteral("guest session unavailable")));
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+    QCOMPARE(store.phase(), Phase::signedOut);
+
+    // The link can't be asked for: its verifier has nowhere safe to go.
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("eve@example.com")));
+    QCOMPARE(store.lastError(), AccountStore::errorMessage(BackendError::keychain({})));
+    QCOMPARE(store.phase(), Phase::signedOut);
+    QVERIFY(m_backend->requests("POST", QStringLiteral("/auth/v1/otp")).isEmpty());
+    m_keychain->setRefusal(std::nullopt);
+    QCOMPARE(m_keychain->count(), 0);
+    QVERIFY(!settingsText().contains("token"));
+}
+
+void TestAccount::addressChecks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("nothing before @") << QStringLiteral("@example.com") << false;
+    QTest::newRow("no full stop after @") << QStringLiteral("ada@example") << false;
+    QTest::newRow("space inside") << QStringLiteral("ada lovelace@example.com") << false;
+    QTest::newRow("two @") << QStringLiteral("a@b@example.com") << false;
+    QTest::newRow("two full stops after @") << QStringLiteral("ada@mail.example.com") << true;
+}
+
+void TestAccount::addressChecks()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+
+    m_backend->setAnonymousSignInsEnabled(false);
+    AccountStore &store = makeStore();
+    QCoro::waitFor(store.signInWithEmail(typed));
+    if (accepted) {
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(store.phase(), Phase::linkSent);
+    } else {
+        QCOMPARE(store.lastError(), QStringLiteral("That doesn't look like an email address."));
+        QCOMPARE(store.phase(), Phase::restoring);
+        QVERIFY(m_backend->requests().isEmpty());
+    }
+}
+
+void TestAccount::errorSentences_data()
+{
+    QTest::addColumn<BackendError>("error");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("rate limit") << BackendError::auth(429, QStringLiteral("over_email_send_rate_limit"), QStringLiteral("x"))
+                                << QStringLiteral("Too many emails just now. Wait a minute and try again.");
+    QTest::newRow("not authorised") << BackendError::auth(400, QStringLiteral("email_address_not_authorized"), QStringLiteral("x"))
+                                    << QStringLiteral("Sign-in emails can only go to the Velmo team's addresses right now.");
+    QTest::newRow("validation") << BackendError::auth(400, QStringLiteral("validation_failed"), QStringLiteral("x"))
+                                << QStringLiteral("That email address can't receive sign-in links.");
+    QTest::newRow("other code keeps its message")
+        << BackendError::auth(422, QStringLiteral("weak_password"), QStringLiteral("Password is too weak"))
+        << QStringLiteral("Password is too weak");
+    QTest::newRow("offline") << BackendError::network(QStringLiteral("Connection refused"))
+                             << QStringLiteral("Can't reach Velmo right now. Check your connection.");
+}
+
+void TestAccount::errorSentences()
+{
+    QFETCH(BackendError, error);
+    QFETCH(QString, sentence);
+    QCOMPARE(AccountStore::errorMessage(error), sentence);
+}
+
+void TestAccount::appleSignInUnavailable()
+{
+    QCOMPARE(AccountStore::errorMessage(AppleSignIn::Failure{1001}), QStringLiteral("Sign in with Apple was cancelled."));
+
+    const auto first = AccountStore::prepareAppleSignIn();
+    const auto second = AccountStore::prepareAppleSignIn();
+    QVERIFY(first.nonce != second.nonce);
+    const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    for (const QString &text : {first.nonce, first.digest, second.nonce, second.digest})
+        QVERIFY2(hex.match(text).hasMatch(), qPrintable(text));
+
+    AccountStore &store = startedGuest();
+    QVERIFY(!store.appleSignInAvailable());
+    QCoro::waitFor(store.signInWithApple());
+    QCOMPARE(store.lastError(), QStringLiteral("Sign in with Apple isn't available in this build (1000). Use email for now."));
+    QVERIFY(store.isGuest());
+    QCoro::waitFor(store.completeAppleSignIn({}, first.nonce));
+    QCOMPARE(store.lastError(), QStringLiteral("Apple didn't return an identity token. Try again."));
+}
+
+void TestAccount::offlineRequestShowsConnectionSentence()
+{
+    // A port nothing listens on.
+    AccountStore &store = makeStore(CloudConfig(QUrl(QStringLiteral("https://127.0.0.1:1")), FakeBackend::publishableKey));
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("fay@example.com")));
+    QCOMPARE(store.lastError(), QStringLiteral("Can't reach Velmo right now. Check your connection."));
+    QCOMPARE(store.phase(), Phase::restoring);
+    QVERIFY(!store.busy());
+}
+
+namespace {
+
+QJsonObject eventRow(qint64 id)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("app_id"), QStringLiteral("6400000001")},
+            {QStringLiteral("app_name"), QStringLiteral("Loop")},
+            {QStringLiteral("event_type"), QStringLiteral("appStoreVersionAppVersionStateUpdated")},
+            {QStringLiteral("old_value"), QStringLiteral("WAITING_FOR_REVIEW")},
+            {QStringLiteral("new_value"), QStringLiteral("IN_REVIEW")},
+            {QStringLiteral("occurred_at"), QStringLiteral("2025-03-01T10:20:30.123Z")},
+            {QStringLiteral("created_at"), QStringLiteral("2025-03-01T10:20:31Z")},
+            {QStringLiteral("payload"), QJsonObject{{QStringLiteral("ignored"), true}}}};
+}
+
+// The table's answer to "id=gt.N&order=id.asc&limit=L", as the backend's query language reads it.
+RouteHandler eventTable(QList<QJsonObject> rows)
+{
+    return [rows](const RecordedRequest &request) {
+        const qint64 after = request.queryValue(QStringLiteral("id")).mid(3).toLongLong();
+        const int limit = request.queryValue(QStringLiteral("limit")).toInt();
+        QJsonArray page;
+        for (const QJsonObject &row : rows) {
+            if (row.value(QLatin1String("id")).toInteger() > after && page.size() < limit)
+                page.append(row);
+        }
+        return ScriptedAnswer::json(200, QJsonDocument(page).toJson(QJsonDocument::Compact));
+    };
+}
+
+} // namespace
+
+void TestAccount::reviewEventFeedPagesAndSkipsBadRows()
+{
+    QList<QJsonObject> rows;
+    for (qint64 id = 1; id <= 120; ++id)
+        rows.append(eventRow(id));
+    rows[29].remove(QStringLiteral("created_at"));
+    rows[30].insert(QStringLiteral("occurred_at"), QStringLiteral("yesterday"));
+    rows[119].insert(QStringLiteral("event_type"), QJsonValue::Null); // the newest row is bad too
+    m_backend->handle("GET", QStringLiteral("/rest/v1/asc_events"), eventTable(rows));
+    AccountStore &store = startedGuest();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Alerts\\] skipped an unreadable review event: \"created_at\"")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("bad date yesterday")));
+    const ReviewEventPage first = QCoro::waitFor(store.fetchReviewEvents(0));
+    QCOMPARE(first.events.size(), 48);
+    QCOMPARE(first.events.first().id, 1);
+    QCOMPARE(first.events[29].id, 32); // later events still arrive
+    QCOMPARE(first.lastSeenID, 50);
+    const RecordedRequest query = m_backend->requests("GET", QStringLiteral("/rest/v1/asc_events")).first();
+    QCOMPARE(query.queryValue(QStringLiteral("select")), QStringLiteral("*"));
+    QCOMPARE(query.queryValue(QStringLiteral("id")), QStringLiteral("gt.0"));
+    QCOMPARE(query.queryValue(QStringLiteral("order")), QStringLiteral("id.asc"));
+    QCOMPARE(query.queryValue(QStringLiteral("limit")), QStringLiteral("50"));
+
+    const ReviewEventPage second = QCoro::waitFor(store.fetchReviewEvents(first.lastSeenID));
+    QCOMPARE(second.events.size(), 50);
+    QCOMPARE(second.events.first().id, 51);
+    QCOMPARE(second.lastSeenID, 100);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"event_type\" is missing")));
+    const ReviewEventPage third = QCoro::waitFor(store.fetchReviewEvents(second.lastSeenID));
+    QCOMPARE(third.events.size(), 19);
+    QCOMPARE(third.lastSeenID, 120); // past the bad row, so it is not read again
+
+    const ReviewEventPage none = QCoro::waitFor(store.fetchReviewEvents(third.lastSeenID));
+    QVERIFY(none.events.isEmpty());
+    QCOMPARE(none.lastSeenID, 120);
+
+    // A failed read is no news: the caller keeps its id.
+    m_backend->failNext("GET", QStringLiteral("/rest/v1/asc_events"), ScriptedAnswer::json(500, "{}"));
+    const ReviewEventPage failed = QCoro::waitFor(store.fetchReviewEvents(100));
+    QVERIFY(failed.events.isEmpty());
+    QCOMPARE(failed.lastSeenID, 100);
+}
+
+void TestAccount::reviewEventRowsDecode()
+{
+    QJsonObject sparse = eventRow(7);
+    for (const char *key : {"old_value", "new_value", "occurred_at"})
+        sparse.insert(QLatin1String(key), QJsonValue::Null);
+    const auto decoded = ReviewEvent::fromJson(sparse);
+    QVERIFY(decoded);
+    QCOMPARE(decoded->old_value, std::nullopt);
+    QCOMPARE(decoded->new_value, std::nullopt);
+    QCOMPARE(decoded->occurred_at, std::nullopt);
+    QCOMPARE(decoded->created_at, QDateTime(QDate(2025, 3, 1), QTime(10, 20, 31), Qt::UTC));
+
+    const auto full = ReviewEvent::fromJson(eventRow(8));
+    QVERIFY(full);
+    QCOMPARE(full->occurred_at, QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30, 123), Qt::UTC));
+    QCOMPARE(full->new_value, QStringLiteral("IN_REVIEW"));
+
+    QJsonObject fractionalID = eventRow(9);
+    fractionalID.insert(QStringLiteral("id"), 9.5);
+    QVERIFY(!ReviewEvent::fromJson(fractionalID));
+}
+
+void TestAccount::reviewAlertsNeedSession()
+{
+    AccountStore &store = makeStore();
+    const auto registered = QCoro::waitFor(store.registerReviewAlerts(QStringLiteral("1"), QStringLiteral("Loop")));
+    QVERIFY(!registered);
+    QCOMPARE(registered.error().kind, AccountStore::AlertsError::Kind::signInRequired);
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(QStringLiteral("1"))), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.fetchReviewEvents(0)).events.isEmpty());
+    QVERIFY(m_backend->requests().isEmpty());
+}
+
+void TestAccount::reviewAlertActions()
+{
+    QList<QJsonObject> bodies;
+    QMap<QString, QByteArray> replies{
+        {QStringLiteral("register"), R"({"url":"https://hooks.example/a","secret":"s3"})"},
+        {QStringLiteral("linked"), R"({"ok":false})"},
+        {QStringLiteral("status"), "null"},
+        {QStringLiteral("email"), R"({"ok":true})"},
+        {QStringLiteral("remove"), R"({})"},
+    };
+    m_backend->handle("POST", QStringLiteral("/functions/v1/asc-webhook"), [&](const RecordedRequest &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        bodies.append(body);
+        return ScriptedAnswer::json(200, replies.value(body.value(QLatin1String("action")).toString()));
+    });
+    AccountStore &store = startedGuest();
+    const QString app = QStringLiteral("6400000001");
+
+    const auto registered = QCoro::waitFor(store.registerReviewAlerts(app, QStringLiteral("Loop")));
+    QCOMPARE(registered.value(), (AccountStore::WebhookRegistration{QStringLiteral("https://hooks.example/a"), QStringLiteral("s3")}));
+    QVERIFY(QCoro::waitFor(store.confirmReviewAlertsLinked(app, QStringLiteral("wh-1"))));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.setReviewAlertEmails(app, true)));
+    QCOMPARE(QCoro::waitFor(store.removeReviewAlerts(app)).value(), std::nullopt);
+
+    QCOMPARE(bodies.size(), 5);
+    const auto keys = [&](int i) { return bodies[i].keys(); };
+    QCOMPARE(keys(0), (QStringList{"action", "app_id", "app_name"}));
+    QCOMPARE(keys(1), (QStringList{"action", "app_id", "asc_webhook_id"}));
+    QCOMPARE(keys(2), (QStringList{"action", "app_id"}));
+    QCOMPARE(keys(3), (QStringList{"action", "app_id", "on"}));
+    QCOMPARE(bodies[3].value(QLatin1String("on")), QJsonValue(true));
+    QCOMPARE(keys(4), (QStringList{"action", "app_id"}));
+
+    replies[QStringLiteral("register")] = R"({"url":"https://hooks.example/a"})";
+    replies[QStringLiteral("status")] = R"({"enabled":true})";
+    const auto noSecret = QCoro::waitFor(store.registerReviewAlerts(app, QStringLiteral("Loop")));
+    QCOMPARE(noSecret.error(), AccountStore::AlertsError::unavailable());
+    QCOMPARE(noSecret.error().text, QStringLiteral("Review alerts are unavailable right now. Try again later."));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
+    replies[QStringLiteral("status")] = R"({"enabled":true,"email_alerts":false})";
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{true, false}));
+}
+
+QTEST_GUILESS_MAIN(TestAccount)
+#include "tst_account.moc"

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "LoopbackServer.h"
+#include "TestCertificate.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QSslCertificate>
+#include <QUrl>
+
+#include <memory>
+
+class QHttpServer;
+
+// The backend project over TLS on 127.0.0.1: the authentication service (anonymous sign-up, e-mail
+// links with the proof-key code exchange, refresh, e-mail change, global sign-out, its error codes),
+// the remote procedures, functions and table reads. Its certificate comes from an authority made
+// for the test; clients trust it through `caCertificates()`.
+class FakeBackend : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString publishableKey = QStringLiteral("sb_publishable_fake-backend-key");
+
+    // A mailed sign-in link: the address, and the code its redirect carries.
+    struct SentLink {
+        QString email;
+        QString code;
+        QString redirectTo;
+    };
+
+    explicit FakeBackend(QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    [[nodiscard]] bool start();
+    // "https://127.0.0.1:<port>"
+    [[nodiscard]] QUrl baseURL() const;
+    [[nodiscard]] QList<QSslCertificate> caCertificates() const;
+
+    [[nodiscard]] const QList<SentLink> &sentLinks() const { return m_sentLinks; }
+    // The redirect of the last link mailed to the address, as the operating system would open it.
+    [[nodiscard]] QUrl callbackFor(const QString &email) const;
+    // A valid code of a sign-in that someone else started (with a verifier this client never saw).
+    [[nodiscard]] QString foreignCode(const QString &email);
+    // A session of an account of the caller's choice, for forged callbacks that carry tokens.
+    [[nodiscard]] QJsonObject issueSessionFor(const QString &email);
+
+    // The parameter objects of every call of a remote procedure, in arrival order.
+    [[nodiscard]] QList<QJsonObject> procedureCalls(const QString &name) const;
+    [[nodiscard]] QList<RecordedRequest> requests() const { return m_requests; }
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
+    // How many refresh tokens of the user still work.
+    [[nodiscard]] int liveRefreshTokens(const QString &userID) const;
+
+    // The next request to method and path gets this answer instead.
+    void failNext(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
+    void setAnonymousSignInsEnabled(bool enabled) { m_anonymousEnabled = enabled; }
+    void setSessionLifetime(int seconds) { m_sessionLifetime = seconds; }
+    // Functions ("/functions/v1/<name>") and tables ("/rest/v1/<table>"): a handler per method and path.
+    void handle(const QByteArray &method, const QString &path, RouteHandler handler);
+
+    // An authentication refusal in the service's own form.
+    [[nodiscard]] static ScriptedAnswer authError(int status, const QString &code, const QString &message);
+
+private:
+    struct User {
+        QString id;
+        QString email;
+        bool anonymous = false;
+    };
+    struct Flow {
+        QString challenge;
+        QString userID; // set for an e-mail change of an existing user
+        QString email;
+    };
+    struct Route {
+        QByteArray method;
+        QString path;
+        RouteHandler handler;
+        QList<ScriptedAnswer> queue;
+    };
+
+    [[nodiscard]] ScriptedAnswer answer(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer token(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer session(const QString &userID);
+    [[nodiscard]] std::optional<QString> userOfBearer(const RecordedRequest &request) const;
+    [[nodiscard]] QString userWithEmail(const QString &email) const;
+    QString mailLink(const QString &email, const QString &challenge, const QString &userID, const QString &redirectTo);
+
+    std::unique_ptr<QHttpServer> m_server;
+    TestCertificate m_tls;
+    quint16 m_port = 0;
+    QList<RecordedRequest> m_requests;
+    QList<Route> m_routes;
+    QMap<QString, User> m_users;
+    QMap<QString, QString> m_accessTokens;  // token → user id
+    QMap<QString, QString> m_refreshTokens; // token → user id
+    QMap<QString, Flow> m_flows;            // code → flow
+    QList<SentLink> m_sentLinks;
+    bool m_anonymousEnabled = true;
+    int m_sessionLifetime = 3600;
+};

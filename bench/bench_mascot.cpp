@@ -1,6 +1,6 @@
 // The mascot at 60 frames a second: CPU time of one frame of the renderer per mood, and of a window
 // showing one animating mascot; then the same window with the mascot holding still, which should
-// paint nothing.
+// paint nothing. Figures are CPU time of this process, so other work on the machine matters less.
 #include "KibRenderer.h"
 #include "MotionProvider.h"
 #include "NobiCanvas.h"
@@ -18,8 +18,10 @@
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
@@ -37,20 +39,28 @@ double cpuSeconds()
 
 void benchRenderer(int side)
 {
-    constexpr int frames = 600; // ten seconds of each mood's clock
+    // Ten seconds of each mood's clock, five times over; the median run is reported, as the machine
+    // may be busy with other work.
+    constexpr int frames = 600;
+    constexpr int runs = 5;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    std::printf("renderer alone, %dx%d canvas, %d frames at 1/60 s steps:\n", side, side, frames);
+    std::printf("renderer alone, %dx%d canvas, %d frames at 1/60 s steps, median of %d runs:\n", side, side, frames, runs);
     for (NobiMood mood : Nobi::allMoods) {
-        const double start = cpuSeconds();
-        for (int i = 0; i < frames; ++i) {
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            const KibRenderer renderer{.mood = mood, .P = NobiPalette::standard(), .t = i * frameInterval,
-                                       .bubble = std::nullopt, .look = std::nullopt};
-            renderer.draw(painter, QSizeF(side, side), false);
+        std::vector<double> perFrame;
+        for (int run = 0; run < runs; ++run) {
+            const double start = cpuSeconds();
+            for (int i = 0; i < frames; ++i) {
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                const KibRenderer renderer{.mood = mood, .P = NobiPalette::standard(), .t = i * frameInterval,
+                                           .bubble = std::nullopt, .look = std::nullopt};
+                renderer.draw(painter, QSizeF(side, side), false);
+            }
+            perFrame.push_back((cpuSeconds() - start) * 1e3 / frames);
         }
-        std::printf("  %-9s %.3f ms CPU per frame\n", qPrintable(Nobi::rawValue(mood)),
-                    (cpuSeconds() - start) * 1e3 / frames);
+        std::sort(perFrame.begin(), perFrame.end());
+        std::printf("  %-9s %.3f ms CPU per frame (fastest run %.3f)\n", qPrintable(Nobi::rawValue(mood)),
+                    perFrame[runs / 2], perFrame.front());
     }
 }
 
@@ -141,5 +151,6 @@ int main(int argc, char *argv[])
     benchRenderer(520);
     benchWindow(QStringLiteral("idle"));
     benchWindow(QStringLiteral("party"));
+    benchWindow(QStringLiteral("scan"));
     return 0;
 }

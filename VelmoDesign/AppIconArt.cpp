@@ -17,6 +17,33 @@ constexpr double shadowOpacity = 0.28;
 constexpr double shadowBlur = 14;
 constexpr double shadowOffset = 10;
 
+// A rounded square whose corners ease into the sides instead of meeting them as quarter circles:
+// each corner starts 1.528 radii from its vertex and runs through three cubic pieces.
+QPainterPath continuousRoundedSquare(const QRectF &rect, double radius)
+{
+    // The top right corner from the top edge to the right edge, as (distance back along the top,
+    // distance down the right side) in radii; the other corners are the same turned a quarter each time.
+    static constexpr double a = 1.52866483, b = 1.08849323, c = 0.86840689, d = 0.66993427, e = 0.06549600,
+                            f = 0.63149399, g = 0.07491100, h = 0.37282392, k = 0.16905899;
+    const QPointF corners[4] = {rect.topRight(), rect.bottomRight(), rect.bottomLeft(), rect.topLeft()};
+    const QPointF back[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    const QPointF along[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    const auto at = [&](int corner, double x, double y) {
+        return corners[corner] + radius * (x * back[corner] + y * along[corner]);
+    };
+    QPainterPath path(at(3, 0, a));
+    for (int i = 0; i < 4; ++i) {
+        path.lineTo(at(i, a, 0));
+        path.cubicTo(at(i, b, 0), at(i, c, 0), at(i, d, e));
+        path.lineTo(at(i, f, g));
+        path.cubicTo(at(i, h, k), at(i, k, h), at(i, g, f));
+        path.lineTo(at(i, e, d));
+        path.cubicTo(at(i, 0, c), at(i, 0, b), at(i, 0, a));
+    }
+    path.closeSubpath();
+    return path;
+}
+
 // One pass of a running-sum box blur over the alpha of every row (or column) of `image`.
 void boxBlurAlpha(QImage &image, int radius, bool rows)
 {
@@ -86,9 +113,8 @@ void AppIconArt::paint(QPainter *painter)
 void AppIconArt::draw(QPainter &painter)
 {
     const QPointF centre(side / 2.0, side / 2.0);
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(centre.x() - tileSide / 2, centre.y() - tileSide / 2, tileSide, tileSide), tileCorner,
-                        tileCorner);
+    const QPainterPath tile = continuousRoundedSquare(
+        QRectF(centre.x() - tileSide / 2, centre.y() - tileSide / 2, tileSide, tileSide), tileCorner);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -180,7 +180,14 @@ void NobiCanvas::updateDrive()
 
 void NobiCanvas::followTracker()
 {
-    PointerTracker *tracker = m_tracksPointer ? TrackPointer::trackerAround(this) : nullptr;
+    TrackPointer *around = m_tracksPointer ? TrackPointer::around(this) : nullptr;
+    if (around != m_around) {
+        QObject::disconnect(m_aroundConnection);
+        m_around = around;
+        if (m_around) // the tracker may be handed in after this canvas was built
+            m_aroundConnection = connect(m_around, &TrackPointer::trackerChanged, this, &NobiCanvas::followTracker);
+    }
+    PointerTracker *tracker = m_around ? m_around->tracker() : nullptr;
     if (tracker != m_tracker) {
         QObject::disconnect(m_trackerConnection);
         m_tracker = tracker;

@@ -12,6 +12,7 @@
 #include <optional>
 
 class PointerTracker;
+class TrackPointer;
 
 // The mascot's canvas inside `NobiView`: draws the bird with `KibRenderer` and, unless it holds
 // still, asks for a new frame after every frame the window shows. The view resolves the palette and
@@ -98,7 +99,9 @@ private:
     std::function<double()> m_now;
     double m_start = 0;
     std::optional<Look> m_look;
+    QPointer<TrackPointer> m_around;
     QPointer<PointerTracker> m_tracker;
+    QMetaObject::Connection m_aroundConnection;
     QMetaObject::Connection m_trackerConnection;
     QMetaObject::Connection m_frameConnection;
 };

@@ -15,11 +15,11 @@ void TrackPointer::setTracker(PointerTracker *tracker)
     Q_EMIT trackerChanged();
 }
 
-PointerTracker *TrackPointer::trackerAround(const QQuickItem *item)
+TrackPointer *TrackPointer::around(const QQuickItem *item)
 {
-    for (const QQuickItem *at = item ? item->parentItem() : nullptr; at; at = at->parentItem()) {
-        if (const auto *around = qobject_cast<const TrackPointer *>(at); around && around->m_tracker)
-            return around->m_tracker;
+    for (QQuickItem *at = item ? item->parentItem() : nullptr; at; at = at->parentItem()) {
+        if (auto *around = qobject_cast<TrackPointer *>(at))
+            return around;
     }
     return nullptr;
 }

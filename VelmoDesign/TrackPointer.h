@@ -20,8 +20,8 @@ public:
     [[nodiscard]] PointerTracker *tracker() const { return m_tracker; }
     void setTracker(PointerTracker *tracker);
 
-    // The tracker of the nearest TrackPointer around `item`; none outside any.
-    [[nodiscard]] static PointerTracker *trackerAround(const QQuickItem *item);
+    // The nearest TrackPointer around `item`; none outside any.
+    [[nodiscard]] static TrackPointer *around(const QQuickItem *item);
 
 Q_SIGNALS:
     void trackerChanged();

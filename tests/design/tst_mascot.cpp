@@ -521,6 +521,12 @@ private Q_SLOTS:
         QCOMPARE(locations.count(), 0);
         QCOMPARE(looks.count(), 1);
         QVERIFY(!s.stillCanvas->look());
+
+        // A tracker handed in later is followed as well.
+        PointerTracker later;
+        later.setLocation(QPointF(200, 126 - 400));
+        s.view->rootObject()->setProperty("tracker", QVariant::fromValue(&later));
+        QCOMPARE(s.canvas->look(), std::optional(Look{.x = 0, .y = -6, .tilt = 0}));
     }
 
     void accessibility()

@@ -529,6 +529,30 @@ private Q_SLOTS:
         QCOMPARE(s.canvas->look(), std::optional(Look{.x = 0, .y = -6, .tilt = 0}));
     }
 
+    void tiltEasesInAtFullMotion()
+    {
+        Scene s = load();
+        QVERIFY(QTest::qWaitForWindowExposed(s.view.get()));
+        QList<double> angles;
+        connect(s.canvas, &QQuickItem::rotationChanged, this, [&] { angles.append(s.canvas->rotation()); });
+        // 260 points right of the eye point (a place no other test moves to: Qt drops moves that stay put).
+        QTest::mouseMove(s.view.get(), QPoint(460, 126));
+        QTRY_COMPARE(s.canvas->tilt(), 4.0);
+        QTRY_COMPARE(s.canvas->rotation(), 4.0);
+        // The turn passed through angles on the way instead of jumping.
+        QVERIFY(std::any_of(angles.begin(), angles.end(), [](double angle) { return angle > 0 && angle < 4; }));
+    }
+
+    void paletteFollowsTheThemeUnlessGiven()
+    {
+        Scene s = load(true);
+        QCOMPARE(s.canvas->nobiPalette(), NobiPalette::standard());
+        QCOMPARE(s.stillCanvas->nobiPalette(), NobiPalette::named(u"Indigo"));
+        s.theme->setPaletteName(QStringLiteral("Mint"));
+        QCOMPARE(s.canvas->nobiPalette(), NobiPalette::named(u"Mint"));
+        QCOMPARE(s.stillCanvas->nobiPalette(), NobiPalette::named(u"Indigo"));
+    }
+
     void accessibility()
     {
         Scene s = load(true);

@@ -180,14 +180,15 @@ void NobiCanvas::updateDrive()
 
 void NobiCanvas::followTracker()
 {
-    TrackPointer *around = m_tracksPointer ? TrackPointer::around(this) : nullptr;
-    if (around != m_around) {
+    // Out of a window (also while the scene around it is torn down) there is nothing to follow.
+    TrackPointer *around = m_tracksPointer && window() ? TrackPointer::around(this) : nullptr;
+    if (around != m_around.data()) {
         QObject::disconnect(m_aroundConnection);
         m_around = around;
-        if (m_around) // the tracker may be handed in after this canvas was built
-            m_aroundConnection = connect(m_around, &TrackPointer::trackerChanged, this, &NobiCanvas::followTracker);
+        if (around) // the tracker may be handed in after this canvas was built
+            m_aroundConnection = connect(around, &TrackPointer::trackerChanged, this, &NobiCanvas::followTracker);
     }
-    PointerTracker *tracker = m_around ? m_around->tracker() : nullptr;
+    PointerTracker *tracker = around ? around->tracker() : nullptr;
     if (tracker != m_tracker) {
         QObject::disconnect(m_trackerConnection);
         m_tracker = tracker;

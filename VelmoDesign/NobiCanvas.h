@@ -99,7 +99,7 @@ private:
     std::function<double()> m_now;
     double m_start = 0;
     std::optional<Look> m_look;
-    QPointer<TrackPointer> m_around;
+    QPointer<QQuickItem> m_around; // the TrackPointer around; kept as an item, it may be half torn down
     QPointer<PointerTracker> m_tracker;
     QMetaObject::Connection m_aroundConnection;
     QMetaObject::Connection m_trackerConnection;

@@ -8,6 +8,7 @@ class PointerTracker;
 
 // Hands `tracker` to every mascot inside it and feeds it the pointer's position while the pointer
 // moves over this item, whatever item lies under the pointer. Leaving keeps the last position.
+// It watches its own area, so it is sized to the content it wraps (usually `anchors.fill: parent`).
 class TrackPointer : public QQuickItem
 {
     Q_OBJECT

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "NobiMood.h"
+#include "NobiPalette.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class PointerTracker;
+class TrackPointer;
+
+// The mascot's canvas inside `NobiView`: draws the bird with `KibRenderer` and, unless it holds
+// still, asks for a new frame after every frame the window shows. The view resolves the palette and
+// the motion level from the theme and motion in force.
+class NobiCanvas : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // One of the eight raw mood names; other text is refused and the mood stays.
+    Q_PROPERTY(QString mood READ moodName WRITE setMoodName NOTIFY moodChanged)
+    Q_PROPERTY(NobiPalette nobiPalette READ nobiPalette WRITE setNobiPalette NOTIFY appearanceChanged)
+    // A text, or undefined/null for no bubble.
+    Q_PROPERTY(QVariant bubble READ bubbleValue WRITE setBubbleValue NOTIFY appearanceChanged)
+    Q_PROPERTY(bool tight READ tight WRITE setTight NOTIFY appearanceChanged)
+    Q_PROPERTY(bool tracksPointer READ tracksPointer WRITE setTracksPointer NOTIFY appearanceChanged)
+    Q_PROPERTY(bool still READ still WRITE setStill NOTIFY animatingChanged)
+    Q_PROPERTY(QString motionLevel READ motionLevel WRITE setMotionLevel NOTIFY animatingChanged)
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+    Q_PROPERTY(double tilt READ tilt NOTIFY lookChanged)
+
+public:
+    explicit NobiCanvas(QQuickItem *parent = nullptr);
+
+    void paint(QPainter *painter) override;
+
+    [[nodiscard]] NobiMood mood() const { return m_mood; }
+    void setMood(NobiMood mood);
+    [[nodiscard]] QString moodName() const { return Nobi::rawValue(m_mood); }
+    void setMoodName(const QString &raw);
+    [[nodiscard]] NobiPalette nobiPalette() const { return m_palette; }
+    void setNobiPalette(const NobiPalette &palette);
+    [[nodiscard]] std::optional<QString> bubble() const { return m_bubble; }
+    void setBubble(std::optional<QString> bubble);
+    [[nodiscard]] QVariant bubbleValue() const;
+    void setBubbleValue(const QVariant &bubble);
+    [[nodiscard]] bool tight() const { return m_tight; }
+    void setTight(bool tight);
+    [[nodiscard]] bool tracksPointer() const { return m_tracksPointer; }
+    void setTracksPointer(bool tracks);
+    [[nodiscard]] bool still() const { return m_still; }
+    void setStill(bool still);
+    [[nodiscard]] QString motionLevel() const { return Motion::rawValue(m_motion); }
+    // Text other than the three levels is ignored.
+    void setMotionLevel(const QString &raw);
+
+    // Still or reduced motion stop every animation.
+    [[nodiscard]] bool animating() const { return !Nobi::holdsStill(m_still, m_motion); }
+    // The gaze while following the pointer; none otherwise.
+    [[nodiscard]] std::optional<Look> look() const { return m_look; }
+    [[nodiscard]] double tilt() const { return m_look ? m_look->tilt : 0; }
+    // Seconds on the mood's clock, none while holding still.
+    [[nodiscard]] std::optional<double> elapsed() const;
+
+    // The clock the animations run on, in seconds; a steady clock unless a test hands in its own.
+    void setTimeSource(std::function<double()> now);
+
+Q_SIGNALS:
+    void moodChanged();
+    void appearanceChanged();
+    void animatingChanged();
+    void lookChanged();
+    // After each frame the canvas painted; frames are only painted when something changed or moves.
+    void painted();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void changeAnimating(const std::function<void()> &change);
+    void updateDrive();
+    void followTracker();
+    void updateLook();
+
+    NobiMood m_mood = NobiMood::idle;
+    NobiPalette m_palette = NobiPalette::standard();
+    std::optional<QString> m_bubble;
+    bool m_tight = false;
+    bool m_tracksPointer = false;
+    bool m_still = false;
+    MotionLevel m_motion = MotionLevel::full;
+
+    std::function<double()> m_now;
+    double m_start = 0;
+    std::optional<Look> m_look;
+    QPointer<QQuickItem> m_around; // the TrackPointer around; kept as an item, it may be half torn down
+    QPointer<PointerTracker> m_tracker;
+    QMetaObject::Connection m_aroundConnection;
+    QMetaObject::Connection m_trackerConnection;
+    QMetaObject::Connection m_frameConnection;
+};

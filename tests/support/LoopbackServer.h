@@ -100,6 +100,9 @@ public:
     void enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
     // The answer for requests nothing else matches (404 by default).
     void setFallback(RouteHandler handler);
+    // Recorded requests keep a body only up to this many bytes (handlers still see all of it), so
+    // that a long upload is not held in memory twice. Negative: no limit.
+    void setBodyRecordLimit(qsizetype bytes) { m_bodyRecordLimit = bytes; }
 
     [[nodiscard]] QList<RecordedRequest> requests() const;
     [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
@@ -123,4 +126,5 @@ private:
     QList<Route> m_routes;
     RouteHandler m_fallback;
     QList<RecordedRequest> m_requests;
+    qsizetype m_bodyRecordLimit = -1;
 };

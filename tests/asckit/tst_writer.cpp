@@ -1,0 +1,751 @@
+#include "AppStoreConnectAPI.h"
+#include "ASCCategory.h"
+#include "ASCClient.h"
+#include "Clock.h"
+#include "Crypto.h"
+#include "FakeASCAppModel.h"
+#include "FakeAppStoreConnect.h"
+#include "Writer.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Key = FakeASCAppModel::Key;
+using Stage = Writer::UploadStage;
+
+QByteArray fileOf(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + 7) % 251);
+    return bytes;
+}
+
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+// The body of a scripted reservation reply with the given upload operations.
+QJsonObject reservation(const QString &type, const QString &id, const QJsonValue &operations)
+{
+    QJsonObject attributes{{"fileName", "a.png"}, {"fileSize", 0}};
+    if (!operations.isUndefined())
+        attributes.insert("uploadOperations", operations);
+    return QJsonObject{{"type", type}, {"id", id}, {"attributes", attributes}};
+}
+
+QJsonObject operation(const QString &url, const QJsonValue &offset, const QJsonValue &length)
+{
+    return QJsonObject{{"url", url}, {"offset", offset}, {"length", length}};
+}
+
+} // namespace
+
+// Every App Store Connect write the writers send, against the loopback peer and its app model.
+class TestWriter : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void stagesHaveTheirTexts();
+    void requestsPerOperation_data();
+    void requestsPerOperation();
+    void writesAreReadBack();
+    void lookups_data();
+    void lookups();
+    void createWithoutBodyGivesNoID();
+    void clientErrorsPassUnchanged();
+    void categoryIDs_data();
+    void categoryIDs();
+
+    void screenshotUploadInSeveralParts_data();
+    void screenshotUploadInSeveralParts();
+    void partAnswered500EndsTheUpload();
+    void verifyEndsFailedWithThePeersErrors();
+    void verifyGivesUpAfterThirtyReads();
+    void uploadOperations_data();
+    void uploadOperations();
+    void reservationWithoutOperations();
+    void knownScreenshotSetIsTrusted();
+    void screenshotSetWithoutIDFails();
+    void reorderAndDelete();
+    void previewUploadCommitsWithoutVerify();
+    void plainText_data();
+    void plainText();
+
+    // Runs last: the requests of every test above, against the API description.
+    void everyRequestSentFollowsTheDescription();
+
+private:
+    // A small app: version "ver-1" with an en-US localization "vloc-1" and a set "set-1" of three
+    // screenshots, app info "info-1" with an en-US localization "iloc-1".
+    void seed();
+    [[nodiscard]] QList<RecordedRequest> apiWrites() const;
+    [[nodiscard]] QJsonObject lastBody(const QByteArray &method, const QString &path) const;
+
+    std::unique_ptr<FakeAppStoreConnect> m_peer;
+    std::unique_ptr<FakeASCAppModel> m_model;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<ASCClient> m_client;
+    RecordingSleeper m_clientSleeper;
+    std::unique_ptr<RecordingSleeper> m_sleeper;
+    std::unique_ptr<Writer> m_writer;
+    // Every API request of the run, checked by the last test.
+    QList<RecordedRequest> m_sent;
+};
+
+void TestWriter::init()
+{
+    m_peer = std::make_unique<FakeAppStoreConnect>();
+    QVERIFY(m_peer->start());
+    m_model = std::make_unique<FakeASCAppModel>();
+    m_model->install(*m_peer);
+    const auto credentials =
+        ASCCredentials::validated(m_peer->issuerID(), m_peer->keyID(), QString::fromLatin1(m_peer->privateKeyPem()));
+    QVERIFY(credentials);
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_client = std::make_unique<ASCClient>(credentials.value(), m_network.get(), m_peer->baseURL());
+    m_client->setSleeper(&m_clientSleeper);
+    m_sleeper = std::make_unique<RecordingSleeper>();
+    m_writer = std::make_unique<Writer>(*m_client, m_sleeper.get());
+    seed();
+}
+
+void TestWriter::cleanup()
+{
+    if (m_peer) {
+        for (const RecordedRequest &request : m_peer->requests()) {
+            if (request.path.startsWith("/v1/") || request.path.startsWith("/v2/"))
+                m_sent.append(request);
+        }
+    }
+    m_writer.reset();
+    m_client.reset();
+    m_network.reset();
+    m_model.reset();
+    m_peer.reset();
+}
+
+void TestWriter::seed()
+{
+    m_model->addApp("app-1", QJsonObject{{"name", "Squares"}, {"bundleId", "com.example.squares"}, {"primaryLocale", "en-US"}});
+    m_model->addVersion("app-1", "ver-1", QJsonObject{{"platform", "IOS"}, {"versionString", "1.0"},
+                                                      {"appVersionState", "PREPARE_FOR_SUBMISSION"}});
+    m_model->addVersionLocalization("ver-1", "vloc-1", QJsonObject{{"locale", "en-US"}, {"description", "Squares."}});
+    m_model->addScreenshotSet("vloc-1", "set-1", "APP_IPHONE_67");
+    for (const char *id : {"shot-1", "shot-2", "shot-3"})
+        m_model->addScreenshot("set-1", id, "a.png", 1290, 2796);
+    m_model->addAppInfo("app-1", "info-1", QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}});
+    m_model->addAppInfoLocalization("info-1", "iloc-1", QJsonObject{{"locale", "en-US"}, {"name", "Squares"}});
+}
+
+QList<RecordedRequest> TestWriter::apiWrites() const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &request : m_peer->requests()) {
+        if (request.method != "GET" && request.path.startsWith("/v1/"))
+            out.append(request);
+    }
+    return out;
+}
+
+QJsonObject TestWriter::lastBody(const QByteArray &method, const QString &path) const
+{
+    const auto requests = m_peer->requests(method, path);
+    return requests.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(requests.last().body).object();
+}
+
+void TestWriter::stagesHaveTheirTexts()
+{
+    QStringList texts;
+    for (Stage stage : {Stage::reserve, Stage::upload, Stage::commit, Stage::verify}) {
+        texts.append(Writer::rawValue(stage));
+        QCOMPARE(Writer::stageFromRaw(Writer::rawValue(stage)), std::optional(stage));
+    }
+    QCOMPARE(texts, (QStringList{"Reserve", "Upload parts", "Commit", "Verify"}));
+    QVERIFY(!Writer::stageFromRaw("reserve"));
+}
+
+using Operation = std::function<bool(Writer &)>;
+Q_DECLARE_METATYPE(Operation)
+
+void TestWriter::requestsPerOperation_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("body"); // empty: no body
+
+    const auto ok = [](auto task) { return bool(QCoro::waitFor(std::move(task))); };
+    QTest::newRow("update version localization")
+        << Operation([ok](Writer &w) { return ok(w.updateVersionLocalization("vloc-1", {{"description", "New"}, {"keywords", "a,b"}})); })
+        << QByteArray("PATCH") << "/v1/appStoreVersionLocalizations/vloc-1"
+        << json(R"({"data":{"type":"appStoreVersionLocalizations","id":"vloc-1","attributes":{"description":"New","keywords":"a,b"}}})");
+    QTest::newRow("update version localization, empty map")
+        << Operation([ok](Writer &w) { return ok(w.updateVersionLocalization("vloc-1", {})); })
+        << QByteArray("PATCH") << "/v1/appStoreVersionLocalizations/vloc-1"
+        << json(R"({"data":{"type":"appStoreVersionLocalizations","id":"vloc-1","attributes":{}}})");
+    QTest::newRow("update app info localization")
+        << Operation([ok](Writer &w) { return ok(w.updateInfoLocalization("iloc-1", {{"name", "Squares!"}, {"subtitle", ""}})); })
+        << QByteArray("PATCH") << "/v1/appInfoLocalizations/iloc-1"
+        << json(R"({"data":{"type":"appInfoLocalizations","id":"iloc-1","attributes":{"name":"Squares!","subtitle":""}}})");
+    QTest::newRow("create version localization, locale argument wins")
+        << Operation([ok](Writer &w) { return ok(w.createVersionLocalization("ver-1", "fr-FR", {{"locale", "de-DE"}, {"description", "Carrés"}})); })
+        << QByteArray("POST") << "/v1/appStoreVersionLocalizations"
+        << json(R"({"data":{"type":"appStoreVersionLocalizations","attributes":{"locale":"fr-FR","description":"Carrés"},
+                   "relationships":{"appStoreVersion":{"data":{"type":"appStoreVersions","id":"ver-1"}}}}})");
+    QTest::newRow("create app info localization")
+        << Operation([ok](Writer &w) { return ok(w.createInfoLocalization("info-1", "fr-FR", {{"name", "Carrés"}})); })
+        << QByteArray("POST") << "/v1/appInfoLocalizations"
+        << json(R"({"data":{"type":"appInfoLocalizations","attributes":{"locale":"fr-FR","name":"Carrés"},
+                   "relationships":{"appInfo":{"data":{"type":"appInfos","id":"info-1"}}}}})");
+    QTest::newRow("delete version localization")
+        << Operation([ok](Writer &w) { return ok(w.deleteVersionLocalization("vloc-1")); })
+        << QByteArray("DELETE") << "/v1/appStoreVersionLocalizations/vloc-1" << QJsonObject();
+    QTest::newRow("delete app info localization")
+        << Operation([ok](Writer &w) { return ok(w.deleteInfoLocalization("iloc-1")); })
+        << QByteArray("DELETE") << "/v1/appInfoLocalizations/iloc-1" << QJsonObject();
+    QTest::newRow("empty copyright")
+        << Operation([ok](Writer &w) { return ok(w.updateCopyright("ver-1", "")); })
+        << QByteArray("PATCH") << "/v1/appStoreVersions/ver-1"
+        << json(R"({"data":{"type":"appStoreVersions","id":"ver-1","attributes":{"copyright":""}}})");
+    QTest::newRow("version string")
+        << Operation([ok](Writer &w) { return ok(w.updateVersionString("ver-1", "1.1")); })
+        << QByteArray("PATCH") << "/v1/appStoreVersions/ver-1"
+        << json(R"({"data":{"type":"appStoreVersions","id":"ver-1","attributes":{"versionString":"1.1"}}})");
+    QTest::newRow("both categories")
+        << Operation([ok](Writer &w) { return ok(w.updateCategories("info-1", QString("GAMES"), QString("BOOKS"))); })
+        << QByteArray("PATCH") << "/v1/appInfos/info-1"
+        << json(R"({"data":{"type":"appInfos","id":"info-1","relationships":{
+                   "primaryCategory":{"data":{"type":"appCategories","id":"GAMES"}},
+                   "secondaryCategory":{"data":{"type":"appCategories","id":"BOOKS"}}}}})");
+    QTest::newRow("no categories: nothing is cleared")
+        << Operation([ok](Writer &w) { return ok(w.updateCategories("info-1", std::nullopt, std::nullopt)); })
+        << QByteArray("PATCH") << "/v1/appInfos/info-1"
+        << json(R"({"data":{"type":"appInfos","id":"info-1","relationships":{}}})");
+    QTest::newRow("empty secondary id is still a linkage")
+        << Operation([](Writer &w) { return bool(QCoro::waitFor(w.updateCategories("info-1", std::nullopt, QString("")))) || true; })
+        << QByteArray("PATCH") << "/v1/appInfos/info-1"
+        << json(R"({"data":{"type":"appInfos","id":"info-1","relationships":{
+                   "secondaryCategory":{"data":{"type":"appCategories","id":""}}}}})");
+    QTest::newRow("create version")
+        << Operation([ok](Writer &w) { return ok(w.createVersion("app-1", "IOS", "2.0")); })
+        << QByteArray("POST") << "/v1/appStoreVersions"
+        << json(R"({"data":{"type":"appStoreVersions","attributes":{"platform":"IOS","versionString":"2.0"},
+                   "relationships":{"app":{"data":{"type":"apps","id":"app-1"}}}}})");
+    QTest::newRow("create screenshot set")
+        << Operation([ok](Writer &w) {
+               return ok(w.ensureScreenshotSet("vloc-1", "APP_IPAD_PRO_3GEN_129", std::nullopt,
+                                               "appStoreVersionLocalization", "appStoreVersionLocalizations"));
+           })
+        << QByteArray("POST") << "/v1/appScreenshotSets"
+        << json(R"({"data":{"type":"appScreenshotSets","attributes":{"screenshotDisplayType":"APP_IPAD_PRO_3GEN_129"},
+                   "relationships":{"appStoreVersionLocalization":{"data":{"type":"appStoreVersionLocalizations","id":"vloc-1"}}}}})");
+    QTest::newRow("reorder screenshots")
+        << Operation([ok](Writer &w) { return ok(w.reorderScreenshots("set-1", {"shot-3", "shot-1", "shot-2"})); })
+        << QByteArray("PATCH") << "/v1/appScreenshotSets/set-1/relationships/appScreenshots"
+        << json(R"({"data":[{"type":"appScreenshots","id":"shot-3"},{"type":"appScreenshots","id":"shot-1"},
+                   {"type":"appScreenshots","id":"shot-2"}]})");
+    QTest::newRow("delete screenshot")
+        << Operation([ok](Writer &w) { return ok(w.deleteScreenshot("shot-2")); })
+        << QByteArray("DELETE") << "/v1/appScreenshots/shot-2" << QJsonObject();
+}
+
+void TestWriter::requestsPerOperation()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, body);
+    QVERIFY(operation(*m_writer));
+    const QList<RecordedRequest> writes = apiWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().method, method);
+    QCOMPARE(writes.first().path, path);
+    if (body.isEmpty())
+        QVERIFY(writes.first().body.isEmpty());
+    else
+        QCOMPARE(QJsonDocument::fromJson(writes.first().body).object(), body);
+    QCOMPARE(writes.first().header("Content-Type"), QByteArray("application/json"));
+}
+
+void TestWriter::writesAreReadBack()
+{
+    const auto created = QCoro::waitFor(m_writer->createVersionLocalization("ver-1", "fr-FR", {{"description", "Carrés"}}));
+    QVERIFY(created && created.value());
+    QCOMPARE(QCoro::waitFor(m_writer->versionLocalizations("ver-1", "fr-FR")), created.value());
+
+    QVERIFY(QCoro::waitFor(m_writer->updateVersionLocalization(*created.value(), {{"whatsNew", "Rounder corners"}})));
+    const QJsonObject attributes = m_model->attributes(Key{"appStoreVersionLocalizations", *created.value()});
+    QCOMPARE(attributes.value("description").toString(), QStringLiteral("Carrés"));
+    QCOMPARE(attributes.value("whatsNew").toString(), QStringLiteral("Rounder corners"));
+
+    // A second localization of the same locale is App Store Connect's conflict, unchanged.
+    const auto again = QCoro::waitFor(m_writer->createVersionLocalization("ver-1", "fr-FR", {}));
+    QVERIFY(!again);
+    QCOMPARE(again.error().code(), ASCError::Code::conflict);
+
+    QVERIFY(QCoro::waitFor(m_writer->deleteVersionLocalization(*created.value())));
+    QCOMPARE(QCoro::waitFor(m_writer->versionLocalizations("ver-1", "fr-FR")), std::nullopt);
+
+    QVERIFY(QCoro::waitFor(m_writer->updateCategories("info-1", QString("GAMES"), std::nullopt)));
+    QCOMPARE(m_model->relatedIDs(Key{"appInfos", "info-1"}, "primaryCategory"), QStringList{"GAMES"});
+
+    const auto version = QCoro::waitFor(m_writer->createVersion("app-1", "IOS", "2.0"));
+    QVERIFY(version && version.value());
+    QCOMPARE(m_model->attributes(Key{"appStoreVersions", *version.value()}).value("versionString").toString(), QStringLiteral("2.0"));
+}
+
+void TestWriter::lookups_data()
+{
+    QTest::addColumn<QString>("lookup"); // "version", "info" or "appInfo"
+    QTest::addColumn<QJsonArray>("data");
+    QTest::addColumn<QString>("expected"); // empty: none
+
+    const QJsonArray twoOfOneLocale{QJsonObject{{"type", "appStoreVersionLocalizations"}, {"id", "a"}, {"attributes", QJsonObject{{"locale", "en-US"}}}},
+                                    QJsonObject{{"type", "appStoreVersionLocalizations"}, {"id", "b"}, {"attributes", QJsonObject{{"locale", "en-US"}}}}};
+    QTest::newRow("same locale twice: the first") << "version" << twoOfOneLocale << "a";
+    QTest::newRow("locale differs in case") << "version"
+                                            << QJsonArray{QJsonObject{{"type", "appStoreVersionLocalizations"}, {"id", "a"}, {"attributes", QJsonObject{{"locale", "en-us"}}}}}
+                                            << "";
+    QTest::newRow("locale not a string is skipped")
+        << "info"
+        << QJsonArray{QJsonObject{{"type", "appInfoLocalizations"}, {"id", "a"}, {"attributes", QJsonObject{{"locale", 1}}}},
+                      QJsonObject{{"type", "appInfoLocalizations"}, {"id", "b"}}, 
+                      QJsonObject{{"type", "appInfoLocalizations"}, {"id", "c"}, {"attributes", QJsonObject{{"locale", "en-US"}}}}}
+        << "c";
+    const auto info = [](const char *id, const QJsonValue &state) {
+        QJsonObject resource{{"type", "appInfos"}, {"id", id}};
+        if (!state.isUndefined())
+            resource.insert("attributes", QJsonObject{{"state", state}});
+        return resource;
+    };
+    QTest::newRow("live app info, then one being prepared")
+        << "appInfo" << QJsonArray{info("live", "READY_FOR_DISTRIBUTION"), info("draft", "PREPARE_FOR_SUBMISSION")} << "draft";
+    QTest::newRow("two editable: the first") << "appInfo" << QJsonArray{info("one", "PREPARE_FOR_SUBMISSION"), info("two", "DEVELOPER_REJECTED")} << "one";
+    QTest::newRow("all live") << "appInfo" << QJsonArray{info("a", "ACCEPTED"), info("b", "IN_REVIEW"), info("c", "PENDING_RELEASE")} << "";
+    QTest::newRow("no state is editable") << "appInfo" << QJsonArray{info("a", "WAITING_FOR_REVIEW"), info("b", QJsonValue::Undefined)} << "b";
+}
+
+void TestWriter::lookups()
+{
+    QFETCH(QString, lookup);
+    QFETCH(QJsonArray, data);
+    QFETCH(QString, expected);
+    std::optional<QString> found;
+    if (lookup == "version") {
+        m_peer->enqueue("GET", "/v1/appStoreVersions/ver-1/appStoreVersionLocalizations", FakeAppStoreConnect::document(data));
+        found = QCoro::waitFor(m_writer->versionLocalizations("ver-1", "en-US"));
+        QCOMPARE(m_peer->requests().last().queryValue("limit"), QStringLiteral("200"));
+    } else if (lookup == "info") {
+        m_peer->enqueue("GET", "/v1/appInfos/info-1/appInfoLocalizations", FakeAppStoreConnect::document(data));
+        found = QCoro::waitFor(m_writer->infoLocalizations("info-1", "en-US"));
+    } else {
+        m_peer->enqueue("GET", "/v1/apps/app-1/appInfos", FakeAppStoreConnect::document(data));
+        found = QCoro::waitFor(m_writer->editableAppInfoID("app-1"));
+        QCOMPARE(m_peer->requests().last().queryValue("fields[appInfos]"), QStringLiteral("state"));
+        QCOMPARE(m_peer->requests().last().queryValue("limit"), QStringLiteral("5"));
+    }
+    QCOMPARE(found, expected.isEmpty() ? std::nullopt : std::optional<QString>(expected));
+
+    // A failed read is no localization and no error.
+    m_peer->enqueue("GET", "/v1/appStoreVersions/ver-1/appStoreVersionLocalizations",
+                    FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "No."));
+    QCOMPARE(QCoro::waitFor(m_writer->versionLocalizations("ver-1", "en-US")), std::nullopt);
+    QCOMPARE(QCoro::waitFor(m_writer->editableAppInfoID("unknown-app")), std::nullopt);
+}
+
+void TestWriter::createWithoutBodyGivesNoID()
+{
+    m_peer->enqueue("POST", "/v1/appInfoLocalizations", FakeAppStoreConnect::noContent());
+    const auto created = QCoro::waitFor(m_writer->createInfoLocalization("info-1", "fr-FR", {{"name", "Carrés"}}));
+    QVERIFY(created);
+    QCOMPARE(created.value(), std::nullopt);
+    m_peer->enqueue("POST", "/v1/appStoreVersions", FakeAppStoreConnect::document(QJsonArray(), {}, 201));
+    const auto version = QCoro::waitFor(m_writer->createVersion("app-1", "IOS", "2.0"));
+    QVERIFY(version);
+    QCOMPARE(version.value(), std::nullopt);
+}
+
+void TestWriter::clientErrorsPassUnchanged()
+{
+    // A locale the app info already has: App Store Connect's conflict with its own text.
+    const auto refused = QCoro::waitFor(m_writer->createInfoLocalization("info-1", "en-US", {{"name", "Squares"}}));
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().code(), ASCError::Code::conflict);
+    QCOMPARE(refused.error().detail(),
+             QStringLiteral("App Store Connect already has this language for the app. Refresh app data and apply again."));
+
+    const auto missing = QCoro::waitFor(m_writer->updateCopyright("no-such-version", "2026 Squares"));
+    QVERIFY(!missing);
+    QCOMPARE(missing.error().code(), ASCError::Code::notFound);
+
+    // Writes are never repeated, a throttled one included.
+    m_peer->enqueue("PATCH", "/v1/appStoreVersions/ver-1", FakeAppStoreConnect::rateLimited("1"));
+    const auto throttled = QCoro::waitFor(m_writer->updateVersionString("ver-1", "1.1"));
+    QVERIFY(!throttled);
+    QCOMPARE(throttled.error(), ASCError::rateLimited());
+    QCOMPARE(m_peer->requests("PATCH", "/v1/appStoreVersions/ver-1").size(), 1);
+}
+
+void TestWriter::categoryIDs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("ampersand") << "Health & Fitness" << "HEALTH_AND_FITNESS";
+    QTest::newRow("blank") << "Social Networking" << "SOCIAL_NETWORKING";
+    QTest::newRow("not in any table") << "Lifestyle & Travel Stuff" << "LIFESTYLE_AND_TRAVEL_STUFF";
+    QTest::newRow("already an id") << "GAMES_ACTION" << "GAMES_ACTION";
+    QTest::newRow("ampersand without blanks stays") << "A&B" << "A&B";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestWriter::categoryIDs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    QCOMPARE(ASCCategory::id(name), id);
+}
+
+void TestWriter::screenshotUploadInSeveralParts_data()
+{
+    QTest::addColumn<bool>("fromDisk");
+    QTest::newRow("bytes in memory") << false;
+    QTest::newRow("file read part by part") << true;
+}
+
+void TestWriter::screenshotUploadInSeveralParts()
+{
+    QFETCH(bool, fromDisk);
+    const QByteArray bytes = fileOf(3500);
+    QTemporaryFile temporary;
+    AssetFile file(bytes);
+    if (fromDisk) {
+        QVERIFY(temporary.open());
+        temporary.write(bytes);
+        temporary.flush();
+        auto opened = AssetFile::open(temporary.fileName());
+        QVERIFY(opened);
+        file = opened.value();
+    }
+    m_model->setUploadPlan({.partSize = 1000, .method = "PUT", .numbersWithFraction = true, .headers = {{"Content-Type", "image/png"}}});
+    m_model->setProcessing(2);
+
+    QList<Stage> stages;
+    const auto uploaded = QCoro::waitFor(m_writer->uploadScreenshot(file, "home.png", "set-1", [&stages](Stage stage) { stages.append(stage); }));
+    QVERIFY2(uploaded, qPrintable(uploaded ? QString() : uploaded.error().errorDescription()));
+    QCOMPARE(stages, (QList<Stage>{Stage::reserve, Stage::upload, Stage::commit, Stage::verify}));
+
+    // Every range once, in order, without the token (the upload host refuses one).
+    const QString id = uploaded.value();
+    QCOMPARE(m_model->receivedParts(), (QList<FakeASCAppModel::ReceivedPart>{
+                                          {id, "PUT", 0, 1000}, {id, "PUT", 1000, 1000}, {id, "PUT", 2000, 1000}, {id, "PUT", 3000, 500}}));
+    QCOMPARE(lastBody("POST", "/v1/appScreenshots"),
+             json(R"({"data":{"type":"appScreenshots","attributes":{"fileName":"home.png","fileSize":3500},
+                     "relationships":{"appScreenshotSet":{"data":{"type":"appScreenshotSets","id":"set-1"}}}}})"));
+    QCOMPARE(lastBody("PATCH", "/v1/appScreenshots/" + id),
+             QJsonObject({{"data", QJsonObject{{"type", "appScreenshots"}, {"id", id},
+                                               {"attributes", QJsonObject{{"uploaded", true}, {"sourceFileChecksum", Crypto::md5Hex(bytes)}}}}}}));
+    // Two reads still processing, the third complete: one-second waits between them.
+    const auto reads = m_peer->requests("GET", "/v1/appScreenshots/" + id);
+    QCOMPARE(reads.size(), 3);
+    QCOMPARE(reads.first().queryValue("fields[appScreenshots]"), QStringLiteral("assetDeliveryState"));
+    QCOMPARE(m_sleeper->waits(), (QList<double>{1.0, 1.0}));
+    QCOMPARE(m_model->relatedIDs(Key{"appScreenshotSets", "set-1"}, "appScreenshots"),
+             (QStringList{"shot-1", "shot-2", "shot-3", id}));
+}
+
+void TestWriter::partAnswered500EndsTheUpload()
+{
+    m_model->setUploadPlan({.partSize = 1000});
+    m_model->failUploadPartOnce(1);
+    const QByteArray bytes = fileOf(3000);
+    const auto failed = QCoro::waitFor(m_writer->uploadScreenshot(bytes, "home.png", "set-1", {}));
+    QVERIFY(!failed);
+    QCOMPARE(failed.error(), ASCError::server(500, "Screenshot upload failed"));
+    // The first part arrived, the third was never sent, nothing was committed.
+    QCOMPARE(m_model->receivedParts().size(), 1);
+    QCOMPARE(m_model->receivedParts().first().offset, 0);
+    QCOMPARE(apiWrites().size(), 1);
+
+    // Trying again reserves anew; this time every part goes through.
+    const auto again = QCoro::waitFor(m_writer->uploadScreenshot(bytes, "home.png", "set-1", {}));
+    QVERIFY(again);
+    QCOMPARE(m_model->receivedParts().size(), 4);
+    QCOMPARE(m_peer->requests("POST", "/v1/appScreenshots").size(), 2);
+}
+
+void TestWriter::verifyEndsFailedWithThePeersErrors()
+{
+    m_model->setProcessing(1, QJsonArray{QJsonObject{{"code", "IMAGE_INCORRECT_DIMENSIONS"}, {"description", "Wrong size."}},
+                                         QJsonObject{{"code", "IMAGE_ALPHA_NOT_ALLOWED"}, {"description", "No alpha."}}});
+    QList<Stage> stages;
+    const auto failed = QCoro::waitFor(m_writer->uploadScreenshot(fileOf(10), "home.png", "set-1", [&stages](Stage stage) { stages.append(stage); }));
+    QVERIFY(!failed);
+    QCOMPARE(failed.error(), ASCError::server(422, "Apple couldn't process home.png. IMAGE_INCORRECT_DIMENSIONS Wrong size.; "
+                                                   "IMAGE_ALPHA_NOT_ALLOWED No alpha."));
+    QCOMPARE(failed.error().errorDescription(),
+             QStringLiteral("App Store Connect error 422. Apple couldn't process home.png. IMAGE_INCORRECT_DIMENSIONS "
+                            "Wrong size.; IMAGE_ALPHA_NOT_ALLOWED No alpha."));
+    QCOMPARE(stages.last(), Stage::verify);
+    QCOMPARE(m_sleeper->waits(), QList<double>{1.0});
+}
+
+void TestWriter::verifyGivesUpAfterThirtyReads()
+{
+    m_model->setProcessing(1000);
+    const auto failed = QCoro::waitFor(m_writer->uploadScreenshot(fileOf(10), "home.png", "set-1", {}));
+    QVERIFY(!failed);
+    QCOMPARE(failed.error(), ASCError::server(504, "home.png is still processing at Apple. Refresh later to check it."));
+    int reads = 0;
+    for (const RecordedRequest &request : m_peer->requests())
+        reads += request.method == "GET" && request.path.startsWith("/v1/appScreenshots/") ? 1 : 0;
+    QCOMPARE(reads, Writer::maxVerifyReads);
+    QList<double> waits(5, 1.0);
+    waits += QList<double>(25, 3.0);
+    QCOMPARE(m_sleeper->waits(), waits);
+}
+
+void TestWriter::uploadOperations_data()
+{
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<QJsonArray>("operations");      // "{parts}" in a url stands for the test's part host
+    QTest::addColumn<QStringList>("sentParts");       // "METHOD offset+length header=value;…"
+    QTest::addColumn<QString>("error");               // empty: success
+
+    const QString part = "{parts}/1";
+    QTest::newRow("empty list: straight to the commit") << 100 << QJsonArray() << QStringList() << "";
+    QTest::newRow("no method is PUT, POST stays POST")
+        << 100
+        << QJsonArray{operation(part, 0, 50), QJsonObject{{"url", part}, {"offset", 50}, {"length", 50}, {"method", "POST"}}}
+        << QStringList{"PUT 0+50", "POST 50+50"} << "";
+    QJsonObject headers = operation(part, 0, 10);
+    headers.insert("requestHeaders", QJsonArray{QJsonObject{{"name", "X-Part"}, {"value", "first"}},
+                                                QJsonObject{{"name", "X-Size"}, {"value", 10}},
+                                                QJsonObject{{"name", "X-Part"}, {"value", "second"}},
+                                                QJsonObject{{"name", "Content-Type"}, {"value", "image/png"}}, "junk"});
+    QTest::newRow("headers: later name wins, a number is skipped")
+        << 10 << QJsonArray{headers} << QStringList{"PUT 0+10 X-Part=second"} << "";
+    QTest::newRow("fractions: 0.0 and 2048.0, 10.7 is 10")
+        << 2058 << QJsonArray{operation(part, 0.0, 2048.0), operation(part, 2048.0, 10.7)} << QStringList{"PUT 0+2048", "PUT 2048+10"} << "";
+    QTest::newRow("exactly the last byte") << 100 << QJsonArray{operation(part, 99, 1)} << QStringList{"PUT 99+1"} << "";
+    QTest::newRow("one byte beyond the file")
+        << 100 << QJsonArray{operation(part, 0, 50), operation(part, 50, 51)} << QStringList{"PUT 0+50"} << "bad upload operation";
+    QTest::newRow("negative offset") << 100 << QJsonArray{operation(part, -1, 10)} << QStringList() << "bad upload operation";
+    QTest::newRow("offset as text") << 100 << QJsonArray{operation(part, "0", 10)} << QStringList() << "bad upload operation";
+    QTest::newRow("not an object") << 100 << QJsonArray{"{parts}/1"} << QStringList() << "bad upload operation";
+    QTest::newRow("a local file is no upload address")
+        << 100 << QJsonArray{operation("file:///tmp/velmo-upload-target", 0, 100)} << QStringList() << "bad upload operation";
+}
+
+void TestWriter::uploadOperations()
+{
+    QFETCH(int, fileSize);
+    QFETCH(QJsonArray, operations);
+    QFETCH(QStringList, sentParts);
+    QFETCH(QString, error);
+
+    QStringList sent;
+    m_peer->handleOpen("PUT", "/parts/*", [&sent](const RecordedRequest &request) {
+        QStringList headers;
+        for (const char *name : {"X-Part", "X-Size"}) {
+            if (!request.header(name).isEmpty())
+                headers.append(QString::fromLatin1(name) + '=' + QString::fromUtf8(request.header(name)));
+        }
+        sent.append(QStringLiteral("PUT %1+%2").arg(request.queryValue("offset")).arg(request.body.size())
+                    + (headers.isEmpty() ? QString() : ' ' + headers.join(';')));
+        return ScriptedAnswer{200, {}, {}, 0};
+    });
+    m_peer->handleOpen("POST", "/parts/*", [&sent](const RecordedRequest &request) {
+        sent.append(QStringLiteral("POST %1+%2").arg(request.queryValue("offset")).arg(request.body.size()));
+        return ScriptedAnswer{200, {}, {}, 0};
+    });
+    // Each part names its offset in its address, so the table can show what was sent.
+    QJsonArray resolved;
+    for (const QJsonValue &value : std::as_const(operations)) {
+        QJsonObject op = value.toObject();
+        if (op.isEmpty()) {
+            resolved.append(value);
+            continue;
+        }
+        op.insert("url", op.value("url").toString().replace("{parts}", m_peer->baseURL().toString() + "/parts")
+                             + "?offset=" + QString::number(qint64(op.value("offset").toDouble())));
+        resolved.append(op);
+    }
+    m_peer->enqueue("POST", "/v1/appStoreReviewAttachments",
+                    FakeAppStoreConnect::document(reservation("appStoreReviewAttachments", "att-1", resolved), {}, 201));
+    m_peer->enqueue("PATCH", "/v1/appStoreReviewAttachments/att-1", FakeAppStoreConnect::noContent());
+
+    const QByteArray bytes = fileOf(fileSize);
+    const auto uploaded = QCoro::waitFor(m_writer->uploadAsset("appStoreReviewAttachments", "notes.pdf", bytes,
+                                                               "appStoreReviewDetail", "appStoreReviewDetails", "rd-1"));
+    QCOMPARE(sent, sentParts);
+    if (!error.isEmpty()) {
+        QVERIFY(!uploaded);
+        QCOMPARE(uploaded.error(), ASCError::decoding(error));
+        QVERIFY(m_peer->requests("PATCH", "/v1/appStoreReviewAttachments/att-1").isEmpty());
+        return;
+    }
+    // The id of the reservation, though the commit answered without a body; the checksum is the whole file's.
+    QVERIFY(uploaded);
+    QCOMPARE(uploaded.value(), QStringLiteral("att-1"));
+    QCOMPARE(lastBody("POST", "/v1/appStoreReviewAttachments"),
+             json(QStringLiteral(R"({"data":{"type":"appStoreReviewAttachments","attributes":{"fileName":"notes.pdf","fileSize":%1},
+                     "relationships":{"appStoreReviewDetail":{"data":{"type":"appStoreReviewDetails","id":"rd-1"}}}}})")
+                      .arg(fileSize).toUtf8().constData()));
+    QCOMPARE(lastBody("PATCH", "/v1/appStoreReviewAttachments/att-1")
+                 .value("data").toObject().value("attributes").toObject().value("sourceFileChecksum").toString(),
+             Crypto::md5Hex(bytes));
+}
+
+void TestWriter::reservationWithoutOperations()
+{
+    QList<Stage> stages;
+    const auto record = [&stages](Stage stage) { stages.append(stage); };
+    m_peer->enqueue("POST", "/v1/appScreenshots",
+                    FakeAppStoreConnect::document(reservation("appScreenshots", "shot-9", QJsonValue::Undefined), {}, 201));
+    auto failed = QCoro::waitFor(m_writer->uploadScreenshot(fileOf(10), "a.png", "set-1", record));
+    QCOMPARE(failed.error(), ASCError::decoding("no upload operations"));
+    QCOMPARE(stages, (QList<Stage>{Stage::reserve, Stage::upload}));
+
+    stages.clear();
+    m_peer->enqueue("POST", "/v1/appScreenshots", FakeAppStoreConnect::document(QJsonArray(), {}, 201));
+    failed = QCoro::waitFor(m_writer->uploadScreenshot(fileOf(10), "a.png", "set-1", record));
+    QCOMPARE(failed.error(), ASCError::decoding("no reservation"));
+    QCOMPARE(stages, QList<Stage>{Stage::reserve});
+
+    // The generic upload names a missing list as a missing reservation.
+    m_peer->enqueue("POST", "/v1/appStoreReviewAttachments",
+                    FakeAppStoreConnect::document(reservation("appStoreReviewAttachments", "att-1", "none"), {}, 201));
+    const auto generic = QCoro::waitFor(m_writer->uploadAsset("appStoreReviewAttachments", "a.pdf", fileOf(10),
+                                                              "appStoreReviewDetail", "appStoreReviewDetails", "rd-1"));
+    QCOMPARE(generic.error(), ASCError::decoding("no reservation"));
+}
+
+void TestWriter::knownScreenshotSetIsTrusted()
+{
+    const auto set = QCoro::waitFor(m_writer->ensureScreenshotSet("vloc-1", "APP_IPHONE_67", QString("gone-set"),
+                                                                  "appStoreVersionLocalization", "appStoreVersionLocalizations"));
+    QCOMPARE(set.value(), QStringLiteral("gone-set"));
+    QVERIFY(m_peer->requests().isEmpty());
+    // The reservation names it unchanged, and App Store Connect's answer decides.
+    const auto uploaded = QCoro::waitFor(m_writer->uploadScreenshot(fileOf(10), "a.png", set.value(), {}));
+    QCOMPARE(uploaded.error().code(), ASCError::Code::conflict);
+    QCOMPARE(lastBody("POST", "/v1/appScreenshots").value("data").toObject().value("relationships").toObject()
+                 .value("appScreenshotSet").toObject().value("data").toObject().value("id").toString(),
+             QStringLiteral("gone-set"));
+}
+
+void TestWriter::screenshotSetWithoutIDFails()
+{
+    m_peer->enqueue("POST", "/v1/appScreenshotSets", FakeAppStoreConnect::document(QJsonArray(), {}, 201));
+    const auto set = QCoro::waitFor(m_writer->ensureScreenshotSet("vloc-1", "APP_IPHONE_65", std::nullopt,
+                                                                  "appStoreVersionLocalization", "appStoreVersionLocalizations"));
+    QCOMPARE(set.error(), ASCError::decoding("no screenshot set id"));
+    QCOMPARE(set.error().errorDescription(), QStringLiteral("Unexpected response from App Store Connect (no screenshot set id)."));
+}
+
+void TestWriter::reorderAndDelete()
+{
+    QVERIFY(QCoro::waitFor(m_writer->reorderScreenshots("set-1", {"shot-3", "shot-1", "shot-2"})));
+    QCOMPARE(m_model->relatedIDs(Key{"appScreenshotSets", "set-1"}, "appScreenshots"), (QStringList{"shot-3", "shot-1", "shot-2"}));
+
+    QVERIFY(QCoro::waitFor(m_writer->deleteScreenshot("shot-1")));
+    QCOMPARE(m_model->relatedIDs(Key{"appScreenshotSets", "set-1"}, "appScreenshots"), (QStringList{"shot-3", "shot-2"}));
+    // Already gone: App Store Connect's not-found, not a success.
+    const auto again = QCoro::waitFor(m_writer->deleteScreenshot("shot-1"));
+    QCOMPARE(again.error().code(), ASCError::Code::notFound);
+
+    // An order that drops a member is refused as it stands; the list is sent whole, not mended.
+    const auto partial = QCoro::waitFor(m_writer->reorderScreenshots("set-1", {"shot-2"}));
+    QCOMPARE(partial.error().code(), ASCError::Code::conflict);
+    QCOMPARE(m_model->relatedIDs(Key{"appScreenshotSets", "set-1"}, "appScreenshots"), (QStringList{"shot-3", "shot-2"}));
+
+    QVERIFY(QCoro::waitFor(m_writer->reorderScreenshots("set-2-empty", {})).error().code() == ASCError::Code::notFound);
+    QCOMPARE(lastBody("PATCH", "/v1/appScreenshotSets/set-2-empty/relationships/appScreenshots"),
+             QJsonObject({{"data", QJsonArray()}}));
+}
+
+void TestWriter::previewUploadCommitsWithoutVerify()
+{
+    m_model->put("appPreviewSets", "pset-1", QJsonObject{{"previewType", "IPHONE_67"}});
+    m_model->setUploadPlan({.partSize = 4096, .method = "PUT", .headers = {{"Content-Type", "video/mp4"}}});
+    const QByteArray bytes = fileOf(10000);
+    const auto uploaded = QCoro::waitFor(m_writer->uploadPreview(bytes, "intro.mp4", "video/mp4", "pset-1"));
+    QVERIFY2(uploaded, qPrintable(uploaded ? QString() : uploaded.error().errorDescription()));
+    QCOMPARE(lastBody("POST", "/v1/appPreviews").value("data").toObject().value("attributes").toObject(),
+             json(R"({"fileName":"intro.mp4","fileSize":10000,"mimeType":"video/mp4"})"));
+    QCOMPARE(m_model->receivedParts().size(), 3);
+    for (const RecordedRequest &request : m_peer->requests())
+        QVERIFY(request.method != "GET");
+}
+
+void TestWriter::plainText_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("string") << QJsonValue("Too small") << "Too small";
+    QTest::newRow("whole number") << QJsonValue(3) << "3.0";
+    QTest::newRow("fraction") << QJsonValue(2.5) << "2.5";
+    QTest::newRow("boolean") << QJsonValue(false) << "false";
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "";
+    QTest::newRow("list of objects") << QJsonValue(QJsonArray{QJsonObject{{"a", "x"}, {"b", 1}}, QJsonObject{{"c", true}}}) << "x 1.0; true";
+}
+
+void TestWriter::plainText()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, text);
+    QCOMPARE(JSONValue(value).plainText(), text);
+}
+
+void TestWriter::everyRequestSentFollowsTheDescription()
+{
+    const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
+    QVERIFY(api.isLoaded());
+    QVERIFY(m_sent.size() > 50);
+    QSet<QString> operations;
+    for (const RecordedRequest &request : std::as_const(m_sent)) {
+        const QString where = QString::fromLatin1(request.method) + ' ' + request.path;
+        const auto operation = api.operation(request.method, request.path);
+        QVERIFY2(operation, qPrintable(where + ": no such operation"));
+        operations.insert(QString::fromLatin1(request.method) + ' ' + operation->pathTemplate);
+        const auto query = api.checkQuery(*operation, request);
+        QVERIFY2(!query, qPrintable(where + ": " + (query ? query->detail : QString())));
+        if (request.method == "GET" || request.method == "DELETE") {
+            QVERIFY2(request.body.isEmpty(), qPrintable(where + " carries a body"));
+            continue;
+        }
+        // The body's schema, its required members included.
+        const auto body = api.checkBody(*operation, request.body);
+        QVERIFY2(!body, qPrintable(where + ": " + (body ? body->pointer + ' ' + body->detail : QString())));
+    }
+    // The writes this file covers, each sent at least once.
+    for (const char *expected : {"POST /v1/appScreenshots", "PATCH /v1/appScreenshots/{id}", "GET /v1/appScreenshots/{id}",
+                                 "DELETE /v1/appScreenshots/{id}", "POST /v1/appScreenshotSets",
+                                 "PATCH /v1/appScreenshotSets/{id}/relationships/appScreenshots",
+                                 "POST /v1/appStoreVersionLocalizations", "PATCH /v1/appStoreVersionLocalizations/{id}",
+                                 "DELETE /v1/appStoreVersionLocalizations/{id}", "POST /v1/appInfoLocalizations",
+                                 "PATCH /v1/appInfoLocalizations/{id}", "DELETE /v1/appInfoLocalizations/{id}",
+                                 "PATCH /v1/appStoreVersions/{id}", "POST /v1/appStoreVersions", "PATCH /v1/appInfos/{id}",
+                                 "GET /v1/appStoreVersions/{id}/appStoreVersionLocalizations",
+                                 "GET /v1/appInfos/{id}/appInfoLocalizations", "GET /v1/apps/{id}/appInfos",
+                                 "POST /v1/appPreviews", "PATCH /v1/appPreviews/{id}", "POST /v1/appStoreReviewAttachments",
+                                 "PATCH /v1/appStoreReviewAttachments/{id}"})
+        QVERIFY2(operations.contains(QString::fromLatin1(expected)), expected);
+}
+
+QTEST_GUILESS_MAIN(TestWriter)
+#include "tst_writer.moc"

@@ -6,16 +6,42 @@
 #include "JSONAPI.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
 
 class Sleeper;
+
+// One file App Review sees with a version.
+struct ReviewAttachment {
+    QString id;
+    QString fileName;
+    qint64 fileSize = 0;
+    std::optional<QString> state;
+    bool operator==(const ReviewAttachment &) const = default;
+};
+
+// One App Store customer review, with the developer's public response when there is one.
+struct CustomerReview {
+    QString id;
+    qint64 rating = 0;
+    QString title;
+    QString body;
+    QString nickname;
+    QString date; // as App Store Connect writes it
+    QString territory;
+    std::optional<QString> responseID{};
+    std::optional<QString> response{};
+    std::optional<QString> responseState{};
+    bool operator==(const CustomerReview &) const = default;
+};
 
 // The one door through which the application changes an app in App Store Connect. Every request
 // goes through the connection's client, one after another; an ASCError of the client reaches the
@@ -79,9 +105,92 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<void>> reorderScreenshots(QString setID, QStringList screenshotIDs);
     [[nodiscard]] QCoro::Task<ASCResult<void>> deleteScreenshot(QString screenshotID);
 
-    // App previews: one video into a preview set, committed without waiting for processing.
+    // App previews.
+    struct PreviewPoster {
+        QString previewType;
+        std::optional<QUrl> imageURL{};
+        qint64 width = 886;
+        qint64 height = 1920;
+        bool operator==(const PreviewPoster &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> ensurePreviewSet(QString localizationID, QString previewType);
+    // Preview type → one line per preview ("intro.mp4", "intro.mp4 · upload_complete").
+    [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, QStringList>>> previewSets(QString localizationID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PreviewPoster>>> previewPosters(QString localizationID);
+    // One video into a preview set, committed without waiting for processing.
     [[nodiscard]] QCoro::Task<ASCResult<void>> uploadPreview(AssetFile file, QString fileName, QString mimeType,
                                                              QString previewSetID);
+
+    // Review submissions and release requests.
+    struct SubmitResult {
+        QString submissionID;
+        QString state; // "UNKNOWN" when it can't be read
+        bool operator==(const SubmitResult &) const = default;
+    };
+    struct InFlightSubmission {
+        QString id;
+        QString state;
+        bool operator==(const InFlightSubmission &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitForReview(QString appID, QString platform,
+                                                                       QString itemRelationship, QString itemType,
+                                                                       QString itemID);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<InFlightSubmission>>> inFlightReviewSubmission(QString appID,
+                                                                                                     QString platform);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> cancelReviewSubmission(QString submissionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> releaseVersion(QString versionID);
+
+    // App Review details and attachments. Attribute values are texts or booleans, sent unchanged.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> ensureReviewDetail(QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>>
+    updateReviewDetail(QString versionID, std::optional<QString> detailID, QJsonObject attributes);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<ReviewAttachment>>> reviewAttachments(QString detailID);
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadReviewAttachment(QString detailID, QString fileName,
+                                                                         AssetFile file);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteReviewAttachment(QString attachmentID);
+
+    // Release type and phased release.
+    enum class ReleaseType { afterApproval, manual, scheduled };
+    [[nodiscard]] static QString rawValue(ReleaseType type);
+    [[nodiscard]] static std::optional<ReleaseType> releaseTypeFromRaw(const QString &text);
+    struct PhasedRelease {
+        QString id;
+        QString state;
+        bool operator==(const PhasedRelease &) const = default;
+    };
+    struct ReleaseSettings {
+        std::optional<QString> releaseType;
+        std::optional<QString> earliestReleaseDate;
+        std::optional<PhasedRelease> phasedRelease;
+        bool operator==(const ReleaseSettings &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<ReleaseSettings>> releaseSettings(QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setReleaseType(QString versionID, ReleaseType type,
+                                                              std::optional<QDateTime> earliest);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setPhasedRelease(QString versionID, bool on,
+                                                                std::optional<QString> phasedReleaseID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updatePhasedReleaseState(QString phasedReleaseID, QString state);
+
+    // Build, export compliance, content rights and age rating.
+    struct AttachedBuild {
+        QString id;
+        std::optional<bool> usesNonExemptEncryption;
+        bool operator==(const AttachedBuild &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<void>> attachBuild(QString versionID, QString buildID);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<AttachedBuild>>> versionBuild(QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setUsesNonExemptEncryption(QString buildID, bool uses);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> contentRights(QString appID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setContentRights(QString appID, bool usesThirdPartyContent);
+    // Text answers first, then boolean ones, which win on a shared name.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateAgeRating(QString declarationID, QMap<QString, QString> texts,
+                                                               QMap<QString, bool> flags);
+
+    // Customer reviews. A posted response replaces the review's existing one in App Store Connect,
+    // so a reply is never deleted first (a failed post would lose it).
+    [[nodiscard]] QCoro::Task<ASCResult<QList<CustomerReview>>> customerReviews(QString appID, int limit);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> replyToReview(QString reviewID, QString text);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteReviewResponse(QString responseID);
 
 private:
     // What differs between the uploads that share the reserve, parts, commit and verify steps.

@@ -1,4 +1,4 @@
-// Screenshot sets, screenshots and app preview uploads.
+// Screenshot sets and screenshots.
 #include "Writer.h"
 
 #include "RequestBody.h"
@@ -60,19 +60,4 @@ QCoro::Task<ASCResult<void>> Writer::deleteScreenshot(QString screenshotID)
 {
     const QString target = QStringLiteral("/v1/") + screenshots + QLatin1Char('/') + screenshotID;
     co_return co_await write("DELETE", target);
-}
-
-QCoro::Task<ASCResult<void>> Writer::uploadPreview(AssetFile file, QString fileName, QString mimeType,
-                                                   QString previewSetID)
-{
-    const AssetUpload upload{.resourceType = QStringLiteral("appPreviews"),
-                             .fileName = fileName,
-                             .extraAttributes = {{QStringLiteral("mimeType"), mimeType}},
-                             .relationship = QStringLiteral("appPreviewSet"),
-                             .relatedType = QStringLiteral("appPreviewSets"),
-                             .relatedID = previewSetID};
-    const auto uploaded = co_await runUpload(upload, std::move(file), {});
-    if (!uploaded)
-        co_return uploaded.error();
-    co_return {};
 }

@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimeZone>
 
 #include <functional>
 #include <memory>
@@ -49,7 +50,40 @@ QJsonObject operation(const QString &url, const QJsonValue &offset, const QJsonV
     return QJsonObject{{"url", url}, {"offset", offset}, {"length", length}};
 }
 
+// One scripted answer of the peer.
+struct Script {
+    QByteArray method;
+    QString path;
+    ScriptedAnswer answer;
+};
+
+// An error as a short line for a table: its code, and the detail where the writer sets it.
+QString outcome(const ASCError &error)
+{
+    switch (error.code()) {
+    case ASCError::Code::forbidden:
+        return QStringLiteral("forbidden");
+    case ASCError::Code::notFound:
+        return QStringLiteral("not found");
+    case ASCError::Code::server:
+        return QStringLiteral("server %1").arg(error.status());
+    case ASCError::Code::decoding:
+        return QStringLiteral("decoding: ") + error.detail();
+    case ASCError::Code::conflict:
+        return QStringLiteral("conflict");
+    case ASCError::Code::unauthorized:
+        return QStringLiteral("unauthorized");
+    case ASCError::Code::rateLimited:
+        return QStringLiteral("rate limited");
+    case ASCError::Code::offline:
+        return QStringLiteral("offline");
+    }
+    return {};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Script>)
 
 // Every App Store Connect write the writers send, against the loopback peer and its app model.
 class TestWriter : public QObject
@@ -84,6 +118,16 @@ private Q_SLOTS:
     void previewUploadCommitsWithoutVerify();
     void plainText_data();
     void plainText();
+
+    void submitForReview_data();
+    void submitForReview();
+    void inFlightSubmission();
+    void reviewDetails();
+    void reviewAttachmentsList();
+    void releaseSettings();
+    void buildAndContentRightsReads();
+    void customerReviewsAndReplies();
+    void previewSetsAndPosters();
 
     // Runs last: the requests of every test above, against the API description.
     void everyRequestSentFollowsTheDescription();
@@ -149,6 +193,27 @@ void TestWriter::seed()
         m_model->addScreenshot("set-1", id, "a.png", 1290, 2796);
     m_model->addAppInfo("app-1", "info-1", QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}});
     m_model->addAppInfoLocalization("info-1", "iloc-1", QJsonObject{{"locale", "en-US"}, {"name", "Squares"}});
+
+    // Review, release and build facts of the same version.
+    m_model->setReviewDetail("ver-1", "rd-1", QJsonObject{{"contactEmail", "a@example.com"}});
+    m_model->put("appStoreReviewAttachments", "att-1", QJsonObject{{"fileName", "demo.mov"}, {"fileSize", 2048}});
+    m_model->relate(Key{"appStoreReviewDetails", "rd-1"}, "appStoreReviewAttachments", Key{"appStoreReviewAttachments", "att-1"});
+    m_model->setBuild("ver-1", "build-1", QJsonObject{{"version", "42"}, {"usesNonExemptEncryption", false}});
+    m_model->put("builds", "build-2", QJsonObject{{"version", "43"}});
+    m_model->setAgeRating("info-1", "age-1", QJsonObject{{"gambling", false}});
+    m_model->put("appStoreVersionPhasedReleases", "pr-1", QJsonObject{{"phasedReleaseState", "ACTIVE"}, {"currentDayNumber", 3}});
+    m_model->relateOne(Key{"appStoreVersions", "ver-1"}, "appStoreVersionPhasedRelease", Key{"appStoreVersionPhasedReleases", "pr-1"});
+    m_model->addReviewSubmission("app-1", "sub-1", QJsonObject{{"platform", "IOS"}, {"state", "WAITING_FOR_REVIEW"}});
+    m_model->put("customerReviews", "rev-1", QJsonObject{{"rating", 4.0}, {"title", "Nice"}, {"body", "Squares!"},
+                                                         {"reviewerNickname", "sq"}, {"createdDate", "2026-01-02T03:04:05-08:00"},
+                                                         {"territory", "USA"}});
+    m_model->put("customerReviewResponses", "resp-1", QJsonObject{{"responseBody", "Thanks"}, {"state", "PUBLISHED"}});
+    m_model->relateOne(Key{"customerReviews", "rev-1"}, "response", Key{"customerReviewResponses", "resp-1"});
+    m_model->put("customerReviews", "rev-2", QJsonObject{{"body", "No title"}});
+    m_model->relate(Key{"apps", "app-1"}, "customerReviews", Key{"customerReviews", "rev-1"});
+    m_model->relate(Key{"apps", "app-1"}, "customerReviews", Key{"customerReviews", "rev-2"});
+    m_model->addApp("app-2", QJsonObject{{"name", "Circles"}, {"bundleId", "com.example.circles"}, {"primaryLocale", "en-US"}});
+    m_model->addReviewSubmission("app-2", "open-1", QJsonObject{{"platform", "IOS"}, {"state", "READY_FOR_REVIEW"}});
 }
 
 QList<RecordedRequest> TestWriter::apiWrites() const
@@ -261,6 +326,79 @@ void TestWriter::requestsPerOperation_data()
     QTest::newRow("delete screenshot")
         << Operation([ok](Writer &w) { return ok(w.deleteScreenshot("shot-2")); })
         << QByteArray("DELETE") << "/v1/appScreenshots/shot-2" << QJsonObject();
+
+    QTest::newRow("withdraw submission")
+        << Operation([ok](Writer &w) { return ok(w.cancelReviewSubmission("sub-1")); })
+        << QByteArray("PATCH") << "/v1/reviewSubmissions/sub-1"
+        << json(R"({"data":{"type":"reviewSubmissions","id":"sub-1","attributes":{"canceled":true}}})");
+    QTest::newRow("release version")
+        << Operation([ok](Writer &w) { return ok(w.releaseVersion("ver-1")); })
+        << QByteArray("POST") << "/v1/appStoreVersionReleaseRequests"
+        << json(R"({"data":{"type":"appStoreVersionReleaseRequests","relationships":{"appStoreVersion":{"data":{"type":"appStoreVersions","id":"ver-1"}}}}})");
+    QTest::newRow("review detail by id")
+        << Operation([ok](Writer &w) { return ok(w.updateReviewDetail("ver-1", QString("rd-1"), QJsonObject{{"notes", "Tap twice"}, {"demoAccountRequired", false}})); })
+        << QByteArray("PATCH") << "/v1/appStoreReviewDetails/rd-1"
+        << json(R"({"data":{"type":"appStoreReviewDetails","id":"rd-1","attributes":{"notes":"Tap twice","demoAccountRequired":false}}})");
+    QTest::newRow("delete attachment")
+        << Operation([ok](Writer &w) { return ok(w.deleteReviewAttachment("att-1")); })
+        << QByteArray("DELETE") << "/v1/appStoreReviewAttachments/att-1" << QJsonObject();
+    const QDateTime date(QDate(2025, 6, 1), QTime(11, 0, 0, 250), QTimeZone(7200));
+    QTest::newRow("manual release drops the date")
+        << Operation([ok, date](Writer &w) { return ok(w.setReleaseType("ver-1", Writer::ReleaseType::manual, date)); })
+        << QByteArray("PATCH") << "/v1/appStoreVersions/ver-1"
+        << json(R"({"data":{"type":"appStoreVersions","id":"ver-1","attributes":{"releaseType":"MANUAL","earliestReleaseDate":null}}})");
+    QTest::newRow("scheduled without a date")
+        << Operation([ok](Writer &w) { return ok(w.setReleaseType("ver-1", Writer::ReleaseType::scheduled, std::nullopt)); })
+        << QByteArray("PATCH") << "/v1/appStoreVersions/ver-1"
+        << json(R"({"data":{"type":"appStoreVersions","id":"ver-1","attributes":{"releaseType":"SCHEDULED","earliestReleaseDate":null}}})");
+    QTest::newRow("scheduled: the date in UTC, whole seconds")
+        << Operation([ok, date](Writer &w) { return ok(w.setReleaseType("ver-1", Writer::ReleaseType::scheduled, date)); })
+        << QByteArray("PATCH") << "/v1/appStoreVersions/ver-1"
+        << json(R"({"data":{"type":"appStoreVersions","id":"ver-1","attributes":{"releaseType":"SCHEDULED","earliestReleaseDate":"2025-06-01T09:00:00Z"}}})");
+    QTest::newRow("phased release on")
+        << Operation([ok](Writer &w) { return ok(w.setPhasedRelease("ver-1", true, std::nullopt)); })
+        << QByteArray("POST") << "/v1/appStoreVersionPhasedReleases"
+        << json(R"({"data":{"type":"appStoreVersionPhasedReleases","attributes":{"phasedReleaseState":"INACTIVE"},
+                   "relationships":{"appStoreVersion":{"data":{"type":"appStoreVersions","id":"ver-1"}}}}})");
+    QTest::newRow("phased release off")
+        << Operation([ok](Writer &w) { return ok(w.setPhasedRelease("ver-1", false, QString("pr-1"))); })
+        << QByteArray("DELETE") << "/v1/appStoreVersionPhasedReleases/pr-1" << QJsonObject();
+    QTest::newRow("pause phased release")
+        << Operation([ok](Writer &w) { return ok(w.updatePhasedReleaseState("pr-1", "PAUSED")); })
+        << QByteArray("PATCH") << "/v1/appStoreVersionPhasedReleases/pr-1"
+        << json(R"({"data":{"type":"appStoreVersionPhasedReleases","id":"pr-1","attributes":{"phasedReleaseState":"PAUSED"}}})");
+    QTest::newRow("attach build: the linkage alone")
+        << Operation([ok](Writer &w) { return ok(w.attachBuild("ver-1", "build-2")); })
+        << QByteArray("PATCH") << "/v1/appStoreVersions/ver-1/relationships/build"
+        << json(R"({"data":{"type":"builds","id":"build-2"}})");
+    QTest::newRow("export compliance")
+        << Operation([ok](Writer &w) { return ok(w.setUsesNonExemptEncryption("build-1", true)); })
+        << QByteArray("PATCH") << "/v1/builds/build-1"
+        << json(R"({"data":{"type":"builds","id":"build-1","attributes":{"usesNonExemptEncryption":true}}})");
+    QTest::newRow("no third-party content")
+        << Operation([ok](Writer &w) { return ok(w.setContentRights("app-1", false)); })
+        << QByteArray("PATCH") << "/v1/apps/app-1"
+        << json(R"({"data":{"type":"apps","id":"app-1","attributes":{"contentRightsDeclaration":"DOES_NOT_USE_THIRD_PARTY_CONTENT"}}})");
+    QTest::newRow("age rating: the boolean wins a shared name")
+        << Operation([ok](Writer &w) {
+               return ok(w.updateAgeRating("age-1", {{"gambling", "NONE"}, {"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}},
+                                           {{"gambling", false}, {"lootBox", true}}));
+           })
+        << QByteArray("PATCH") << "/v1/ageRatingDeclarations/age-1"
+        << json(R"({"data":{"type":"ageRatingDeclarations","id":"age-1","attributes":{"gambling":false,
+                   "violenceCartoonOrFantasy":"INFREQUENT_OR_MILD","lootBox":true}}})");
+    QTest::newRow("age rating, no answers")
+        << Operation([ok](Writer &w) { return ok(w.updateAgeRating("age-1", {}, {})); })
+        << QByteArray("PATCH") << "/v1/ageRatingDeclarations/age-1"
+        << json(R"({"data":{"type":"ageRatingDeclarations","id":"age-1","attributes":{}}})");
+    QTest::newRow("reply to a review")
+        << Operation([ok](Writer &w) { return ok(w.replyToReview("rev-2", "Glad you like it")); })
+        << QByteArray("POST") << "/v1/customerReviewResponses"
+        << json(R"({"data":{"type":"customerReviewResponses","attributes":{"responseBody":"Glad you like it"},
+                   "relationships":{"review":{"data":{"type":"customerReviews","id":"rev-2"}}}}})");
+    QTest::newRow("delete a reply")
+        << Operation([ok](Writer &w) { return ok(w.deleteReviewResponse("resp-1")); })
+        << QByteArray("DELETE") << "/v1/customerReviewResponses/resp-1" << QJsonObject();
 }
 
 void TestWriter::requestsPerOperation()
@@ -711,6 +849,262 @@ void TestWriter::plainText()
     QCOMPARE(JSONValue(value).plainText(), text);
 }
 
+void TestWriter::submitForReview_data()
+{
+    QTest::addColumn<QString>("appID");
+    QTest::addColumn<QList<Script>>("scripts");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("requests");
+
+    const QString list1 = "GET /v1/apps/app-1/reviewSubmissions";
+    const QString created = "reviewSubmissions-new-1";
+    const QString createPath = "POST /v1/reviewSubmissions";
+    const QString item = "POST /v1/reviewSubmissionItems";
+    const QString submit = "PATCH /v1/reviewSubmissions/" + created;
+    const auto error = [](int status, const char *code) {
+        return FakeAppStoreConnect::errorDocument(status, code, "Refused", "Refused.");
+    };
+    QTest::newRow("no open submission: create, add, submit")
+        << "app-1" << QList<Script>() << created + " WAITING_FOR_REVIEW" << QStringList{list1, createPath, item, submit};
+    QTest::newRow("an open submission takes the item")
+        << "app-2" << QList<Script>() << "open-1 WAITING_FOR_REVIEW"
+        << QStringList{"GET /v1/apps/app-2/reviewSubmissions", item, "PATCH /v1/reviewSubmissions/open-1"};
+    const ScriptedAnswer outage = error(500, "UNEXPECTED_ERROR");
+    QTest::newRow("a failed look-up creates one")
+        << "app-1"
+        << QList<Script>{{"GET", "/v1/apps/app-1/reviewSubmissions", outage}, {"GET", "/v1/apps/app-1/reviewSubmissions", outage},
+                         {"GET", "/v1/apps/app-1/reviewSubmissions", outage}, {"GET", "/v1/apps/app-1/reviewSubmissions", outage}}
+        << created + " WAITING_FOR_REVIEW" << QStringList{list1, list1, list1, list1, createPath, item, submit};
+    QTest::newRow("create answered without a body")
+        << "app-1" << QList<Script>{{"POST", "/v1/reviewSubmissions", FakeAppStoreConnect::noContent()}}
+        << "decoding: no review submission" << QStringList{list1, createPath};
+    QTest::newRow("item already there (409) is still submitted")
+        << "app-1" << QList<Script>{{"POST", "/v1/reviewSubmissionItems", error(409, "ENTITY_ERROR")}}
+        << created + " WAITING_FOR_REVIEW" << QStringList{list1, createPath, item, submit};
+    QTest::newRow("item refused (403): nothing submitted")
+        << "app-1" << QList<Script>{{"POST", "/v1/reviewSubmissionItems", error(403, "FORBIDDEN_ERROR")}}
+        << "forbidden" << QStringList{list1, createPath, item};
+    QTest::newRow("no state in the answer, and its read fails")
+        << "app-1"
+        << QList<Script>{{"PATCH", "/v1/reviewSubmissions/" + created, FakeAppStoreConnect::noContent()},
+                         {"GET", "/v1/reviewSubmissions/" + created, error(404, "NOT_FOUND")}}
+        << created + " UNKNOWN" << QStringList{list1, createPath, item, submit, "GET /v1/reviewSubmissions/" + created};
+}
+
+void TestWriter::submitForReview()
+{
+    QFETCH(QString, appID);
+    QFETCH(QList<Script>, scripts);
+    QFETCH(QString, result);
+    QFETCH(QStringList, requests);
+    for (const Script &script : std::as_const(scripts))
+        m_peer->enqueue(script.method, script.path, script.answer);
+    const auto submitted = QCoro::waitFor(m_writer->submitForReview(appID, "IOS", "appStoreVersion", "appStoreVersions", "ver-1"));
+    QCOMPARE(submitted ? submitted->submissionID + ' ' + submitted->state : outcome(submitted.error()), result);
+    QStringList sent;
+    for (const RecordedRequest &request : m_peer->requests())
+        sent.append(QString::fromLatin1(request.method) + ' ' + request.path);
+    QCOMPARE(sent, requests);
+    if (submitted)
+        QCOMPARE(lastBody("POST", "/v1/reviewSubmissionItems"),
+                 json(QStringLiteral(R"({"data":{"type":"reviewSubmissionItems","relationships":{
+                         "reviewSubmission":{"data":{"type":"reviewSubmissions","id":"%1"}},
+                         "appStoreVersion":{"data":{"type":"appStoreVersions","id":"ver-1"}}}}})")
+                          .arg(result.section(' ', 0, 0)).toUtf8().constData()));
+}
+
+void TestWriter::inFlightSubmission()
+{
+    auto found = QCoro::waitFor(m_writer->inFlightReviewSubmission("app-1", "IOS"));
+    QCOMPARE(found.value(), std::optional(Writer::InFlightSubmission{"sub-1", "WAITING_FOR_REVIEW"}));
+    QCOMPARE(m_peer->requests().last().queryValue("filter[state]"), QStringLiteral("WAITING_FOR_REVIEW,IN_REVIEW"));
+    // Only an open submission: nothing waits for review.
+    QCOMPARE(QCoro::waitFor(m_writer->inFlightReviewSubmission("app-2", "IOS")).value(), std::nullopt);
+    m_peer->enqueue("GET", "/v1/apps/app-1/reviewSubmissions",
+                    FakeAppStoreConnect::document(QJsonArray{QJsonObject{{"type", "reviewSubmissions"}, {"id", "sub-9"}}}));
+    found = QCoro::waitFor(m_writer->inFlightReviewSubmission("app-1", "IOS"));
+    QCOMPARE(found.value(), std::optional(Writer::InFlightSubmission{"sub-9", ""}));
+}
+
+void TestWriter::reviewDetails()
+{
+    QCOMPARE(QCoro::waitFor(m_writer->ensureReviewDetail("ver-1")).value(), QStringLiteral("rd-1"));
+    QCOMPARE(apiWrites().size(), 0);
+
+    // A version without one ({"data": null} does not decode) gets a new detail, found again later.
+    m_model->addVersion("app-1", "ver-2", QJsonObject{{"platform", "IOS"}, {"versionString", "2.0"}});
+    const auto created = QCoro::waitFor(m_writer->ensureReviewDetail("ver-2"));
+    QVERIFY(created);
+    QCOMPARE(lastBody("POST", "/v1/appStoreReviewDetails"),
+             json(R"({"data":{"type":"appStoreReviewDetails","relationships":{"appStoreVersion":{"data":{"type":"appStoreVersions","id":"ver-2"}}}}})"));
+    QCOMPARE(QCoro::waitFor(m_writer->ensureReviewDetail("ver-2")).value(), created.value());
+    QCOMPARE(m_peer->requests("POST", "/v1/appStoreReviewDetails").size(), 1);
+
+    m_model->addVersion("app-1", "ver-3", QJsonObject{{"platform", "IOS"}, {"versionString", "3.0"}});
+    m_peer->enqueue("POST", "/v1/appStoreReviewDetails", FakeAppStoreConnect::noContent());
+    QCOMPARE(QCoro::waitFor(m_writer->ensureReviewDetail("ver-3")).error(), ASCError::decoding("no review detail"));
+
+    // Without an id: a look-up, then a PATCH of the one found or a POST with the texts, never both.
+    m_peer->server().clearRequests();
+    const QJsonObject texts{{"contactFirstName", "Ada"}, {"demoAccountRequired", true}, {"demoAccountPassword", "s3cret"}};
+    QCOMPARE(QCoro::waitFor(m_writer->updateReviewDetail("ver-1", std::nullopt, texts)).value(), std::optional<QString>("rd-1"));
+    QCOMPARE(m_model->attributes(Key{"appStoreReviewDetails", "rd-1"}).value("contactFirstName").toString(), QStringLiteral("Ada"));
+    QCOMPARE(apiWrites().size(), 1);
+    QCOMPARE(apiWrites().first().method, QByteArray("PATCH"));
+
+    m_peer->server().clearRequests();
+    m_peer->enqueue("POST", "/v1/appStoreReviewDetails", FakeAppStoreConnect::noContent());
+    const auto posted = QCoro::waitFor(m_writer->updateReviewDetail("ver-3", std::nullopt, texts));
+    QVERIFY(posted);
+    QCOMPARE(posted.value(), std::nullopt);
+    QCOMPARE(apiWrites().size(), 1);
+    QCOMPARE(lastBody("POST", "/v1/appStoreReviewDetails").value("data").toObject().value("attributes").toObject(), texts);
+}
+
+void TestWriter::reviewAttachmentsList()
+{
+    m_model->setUploadPlan({.partSize = 4096, .headers = {{"Content-Type", "application/pdf"}}});
+    const auto id = QCoro::waitFor(m_writer->uploadReviewAttachment("rd-1", "notes.pdf", fileOf(5000)));
+    QVERIFY2(id, qPrintable(id ? QString() : id.error().errorDescription()));
+    const auto listed = QCoro::waitFor(m_writer->reviewAttachments("rd-1"));
+    QCOMPARE(m_peer->requests().last().queryValue("limit"), QStringLiteral("50"));
+    QCOMPARE(listed.value(), (QList<ReviewAttachment>{{"att-1", "demo.mov", 2048, std::nullopt},
+                                                      {id.value(), "notes.pdf", 5000, QString("UPLOAD_COMPLETE")}}));
+
+    m_peer->enqueue("GET", "/v1/appStoreReviewDetails/rd-1/appStoreReviewAttachments",
+                    FakeAppStoreConnect::document(QJsonArray{
+                        QJsonObject{{"type", "appStoreReviewAttachments"}, {"id", "a"}},
+                        QJsonObject{{"type", "appStoreReviewAttachments"}, {"id", "b"},
+                                    {"attributes", QJsonObject{{"fileSize", 10.9}, {"assetDeliveryState", QJsonObject{{"state", 3}}}}}}}));
+    QCOMPARE(QCoro::waitFor(m_writer->reviewAttachments("rd-1")).value(),
+             (QList<ReviewAttachment>{{"a", "file", 0, std::nullopt}, {"b", "file", 10, std::nullopt}}));
+}
+
+void TestWriter::releaseSettings()
+{
+    QCOMPARE(Writer::releaseTypeFromRaw("SCHEDULED"), std::optional(Writer::ReleaseType::scheduled));
+    QVERIFY(!Writer::releaseTypeFromRaw("manual"));
+
+    const QDateTime date(QDate(2025, 6, 1), QTime(9, 0), QTimeZone::utc());
+    QVERIFY(QCoro::waitFor(m_writer->setReleaseType("ver-1", Writer::ReleaseType::scheduled, date)));
+    const auto settings = QCoro::waitFor(m_writer->releaseSettings("ver-1"));
+    QCOMPARE(settings.value(), (Writer::ReleaseSettings{QString("SCHEDULED"), QString("2025-06-01T09:00:00Z"),
+                                                        Writer::PhasedRelease{"pr-1", "ACTIVE"}}));
+
+    // Already on, already off: nothing to send.
+    m_peer->server().clearRequests();
+    QVERIFY(QCoro::waitFor(m_writer->setPhasedRelease("ver-1", true, QString("pr-1"))));
+    QVERIFY(QCoro::waitFor(m_writer->setPhasedRelease("ver-1", false, std::nullopt)));
+    QVERIFY(m_peer->requests().isEmpty());
+
+    // No phased release ({"data": null}) is no error.
+    m_model->addVersion("app-1", "ver-2", QJsonObject{{"platform", "IOS"}, {"versionString", "2.0"}, {"releaseType", "MANUAL"}});
+    QCOMPARE(QCoro::waitFor(m_writer->releaseSettings("ver-2")).value(),
+             (Writer::ReleaseSettings{QString("MANUAL"), std::nullopt, std::nullopt}));
+    // Turned on, it reads back in its first state.
+    QVERIFY(QCoro::waitFor(m_writer->setPhasedRelease("ver-2", true, std::nullopt)));
+    const auto phased = QCoro::waitFor(m_writer->releaseSettings("ver-2"))->phasedRelease;
+    QVERIFY(phased);
+    QCOMPARE(phased->state, QStringLiteral("INACTIVE"));
+    QCOMPARE(QCoro::waitFor(m_writer->releaseSettings("no-such-version")).error().code(), ASCError::Code::notFound);
+}
+
+void TestWriter::buildAndContentRightsReads()
+{
+    QCOMPARE(QCoro::waitFor(m_writer->versionBuild("ver-1")).value(), std::optional(Writer::AttachedBuild{"build-1", false}));
+    QVERIFY(QCoro::waitFor(m_writer->attachBuild("ver-1", "build-2")));
+    QCOMPARE(QCoro::waitFor(m_writer->versionBuild("ver-1")).value(), std::optional(Writer::AttachedBuild{"build-2", std::nullopt}));
+    // A version without a build answers {"data": null}: the client's decoding error.
+    m_model->addVersion("app-1", "ver-2", QJsonObject{{"platform", "IOS"}, {"versionString", "2.0"}});
+    QCOMPARE(QCoro::waitFor(m_writer->versionBuild("ver-2")).error().code(), ASCError::Code::decoding);
+
+    QCOMPARE(QCoro::waitFor(m_writer->contentRights("app-1")).value(), std::nullopt);
+    QVERIFY(QCoro::waitFor(m_writer->setContentRights("app-1", true)));
+    QCOMPARE(QCoro::waitFor(m_writer->contentRights("app-1")).value(), std::optional<QString>("USES_THIRD_PARTY_CONTENT"));
+}
+
+void TestWriter::customerReviewsAndReplies()
+{
+    auto reviews = QCoro::waitFor(m_writer->customerReviews("app-1", 20));
+    const RecordedRequest &read = m_peer->requests().last();
+    QCOMPARE(read.queryValue("limit"), QStringLiteral("20"));
+    QCOMPARE(read.queryValue("sort"), QStringLiteral("-createdDate"));
+    QCOMPARE(reviews.value(), (QList<CustomerReview>{
+                                  {"rev-1", 4, "Nice", "Squares!", "sq", "2026-01-02T03:04:05-08:00", "USA", QString("resp-1"),
+                                   QString("Thanks"), QString("PUBLISHED")},
+                                  {"rev-2", 0, "", "No title", "", "", ""}}));
+
+    // A new reply replaces the old one: one POST, no DELETE first, so a failed post loses nothing.
+    m_peer->server().clearRequests();
+    QVERIFY(QCoro::waitFor(m_writer->replyToReview("rev-1", "Thanks again")));
+    QCOMPARE(apiWrites().size(), 1);
+    reviews = QCoro::waitFor(m_writer->customerReviews("app-1", 20));
+    QCOMPARE(reviews->first().response, std::optional<QString>("Thanks again"));
+    QVERIFY(reviews->first().responseID != QStringLiteral("resp-1"));
+    QVERIFY(!m_model->contains(Key{"customerReviewResponses", "resp-1"}));
+
+    // Linked but not included: no response; included without a body: id and state only.
+    const QJsonObject linked{{"type", "customerReviews"}, {"id", "r1"},
+                             {"relationships", QJsonObject{{"response", QJsonObject{{"data", QJsonObject{{"type", "customerReviewResponses"}, {"id", "x"}}}}}}}};
+    QJsonObject answered = linked;
+    answered["id"] = "r2";
+    answered["relationships"] = QJsonObject{{"response", QJsonObject{{"data", QJsonObject{{"type", "customerReviewResponses"}, {"id", "y"}}}}}};
+    m_peer->enqueue("GET", "/v1/apps/app-1/customerReviews",
+                    FakeAppStoreConnect::document(QJsonArray{linked, answered},
+                                                  QJsonArray{QJsonObject{{"type", "customerReviewResponses"}, {"id", "y"},
+                                                                         {"attributes", QJsonObject{{"state", "PENDING_PUBLISH"}}}}}));
+    reviews = QCoro::waitFor(m_writer->customerReviews("app-1", 20));
+    QCOMPARE(reviews->at(0).responseID, std::nullopt);
+    QCOMPARE(reviews->at(1).responseID, std::optional<QString>("y"));
+    QCOMPARE(reviews->at(1).response, std::nullopt);
+    QCOMPARE(reviews->at(1).responseState, std::optional<QString>("PENDING_PUBLISH"));
+}
+
+void TestWriter::previewSetsAndPosters()
+{
+    const auto set = QCoro::waitFor(m_writer->ensurePreviewSet("vloc-1", "IPHONE_67"));
+    QVERIFY2(set, qPrintable(set ? QString() : set.error().errorDescription()));
+    const auto again = QCoro::waitFor(m_writer->ensurePreviewSet("vloc-1", "IPHONE_67"));
+    QVERIFY2(again, qPrintable(again ? QString() : again.error().errorDescription()));
+    QCOMPARE(again.value(), set.value());
+    QCOMPARE(m_peer->requests("POST", "/v1/appPreviewSets").size(), 1);
+    // A failed look-up is followed by the create.
+    m_peer->enqueue("GET", "/v1/appStoreVersionLocalizations/vloc-1/appPreviewSets",
+                    FakeAppStoreConnect::errorDocument(404, "NOT_FOUND", "Not found", "No."));
+    QVERIFY(QCoro::waitFor(m_writer->ensurePreviewSet("vloc-1", "IPAD_PRO_3GEN_129")));
+    QCOMPARE(m_peer->requests("POST", "/v1/appPreviewSets").size(), 2);
+
+    m_model->setUploadPlan({.partSize = 4096, .headers = {{"Content-Type", "video/mp4"}}});
+    QVERIFY(QCoro::waitFor(m_writer->uploadPreview(fileOf(5000), "intro.mp4", "video/mp4", set.value())));
+    const auto listing = QCoro::waitFor(m_writer->previewSets("vloc-1"));
+    QVERIFY2(listing, qPrintable(listing ? QString() : listing.error().errorDescription()));
+    QCOMPARE(listing.value(), (QMap<QString, QStringList>{{"IPHONE_67", {"intro.mp4 · upload_complete"}}, {"IPAD_PRO_3GEN_129", {}}}));
+
+    const auto setWith = [](const char *id, const QJsonValue &type, const QStringList &previews) {
+        QJsonArray linkages;
+        for (const QString &preview : previews)
+            linkages.append(QJsonObject{{"type", "appPreviews"}, {"id", preview}});
+        QJsonObject resource{{"type", "appPreviewSets"}, {"id", id},
+                             {"relationships", QJsonObject{{"appPreviews", QJsonObject{{"data", linkages}}}}}};
+        if (!type.isUndefined())
+            resource.insert("attributes", QJsonObject{{"previewType", type}});
+        return resource;
+    };
+    const QJsonObject image{{"templateUrl", "https://is1-ssl.mzstatic.com/p/{w}x{h}bb.{f}?w={w}"}, {"width", 886}, {"height", 1920}};
+    m_peer->enqueue("GET", "/v1/appStoreVersionLocalizations/vloc-1/appPreviewSets",
+                    FakeAppStoreConnect::document(
+                        QJsonArray{setWith("s1", "IPHONE_67", {"p1"}), setWith("s2", "IPHONE_65", {}), setWith("s3", QJsonValue::Undefined, {"p3"})},
+                        QJsonArray{QJsonObject{{"type", "appPreviews"}, {"id", "p1"}, {"attributes", QJsonObject{{"previewImage", image}}}},
+                                   QJsonObject{{"type", "appPreviews"}, {"id", "p3"},
+                                               {"attributes", QJsonObject{{"previewImage", QJsonObject{{"width", 0}, {"templateUrl", "https://x.example/{w}/{h}"}}}}}}}));
+    const auto posters = QCoro::waitFor(m_writer->previewPosters("vloc-1"));
+    QVERIFY2(posters, qPrintable(posters ? QString() : posters.error().errorDescription()));
+    QCOMPARE(posters.value(), (QList<Writer::PreviewPoster>{
+                                  {"IPHONE_67", QUrl("https://is1-ssl.mzstatic.com/p/600x1300bb.jpg?w=600"), 886, 1920},
+                                  {"", QUrl("https://x.example/0/0"), 0, 1920}}));
+    QCOMPARE(m_peer->requests().last().queryValue("limit[appPreviews]"), QStringLiteral("1"));
+}
+
 void TestWriter::everyRequestSentFollowsTheDescription()
 {
     const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
@@ -743,7 +1137,20 @@ void TestWriter::everyRequestSentFollowsTheDescription()
                                  "GET /v1/appStoreVersions/{id}/appStoreVersionLocalizations",
                                  "GET /v1/appInfos/{id}/appInfoLocalizations", "GET /v1/apps/{id}/appInfos",
                                  "POST /v1/appPreviews", "PATCH /v1/appPreviews/{id}", "POST /v1/appStoreReviewAttachments",
-                                 "PATCH /v1/appStoreReviewAttachments/{id}"})
+                                 "PATCH /v1/appStoreReviewAttachments/{id}", "GET /v1/apps/{id}/reviewSubmissions",
+                                 "POST /v1/reviewSubmissions", "POST /v1/reviewSubmissionItems", "PATCH /v1/reviewSubmissions/{id}",
+                                 "GET /v1/reviewSubmissions/{id}", "POST /v1/appStoreVersionReleaseRequests",
+                                 "GET /v1/appStoreVersions/{id}/appStoreReviewDetail", "POST /v1/appStoreReviewDetails",
+                                 "PATCH /v1/appStoreReviewDetails/{id}", "GET /v1/appStoreReviewDetails/{id}/appStoreReviewAttachments",
+                                 "DELETE /v1/appStoreReviewAttachments/{id}", "GET /v1/appStoreVersions/{id}",
+                                 "GET /v1/appStoreVersions/{id}/appStoreVersionPhasedRelease",
+                                 "POST /v1/appStoreVersionPhasedReleases", "DELETE /v1/appStoreVersionPhasedReleases/{id}",
+                                 "PATCH /v1/appStoreVersionPhasedReleases/{id}",
+                                 "PATCH /v1/appStoreVersions/{id}/relationships/build", "GET /v1/appStoreVersions/{id}/build",
+                                 "PATCH /v1/builds/{id}", "GET /v1/apps/{id}", "PATCH /v1/apps/{id}",
+                                 "PATCH /v1/ageRatingDeclarations/{id}", "GET /v1/apps/{id}/customerReviews",
+                                 "POST /v1/customerReviewResponses", "DELETE /v1/customerReviewResponses/{id}",
+                                 "GET /v1/appStoreVersionLocalizations/{id}/appPreviewSets", "POST /v1/appPreviewSets"})
         QVERIFY2(operations.contains(QString::fromLatin1(expected)), expected);
 }
 

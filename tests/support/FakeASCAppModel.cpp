@@ -787,6 +787,21 @@ QString uniqueAttribute(const QString &type)
     return {};
 }
 
+// The relationship under which a parent holds children of a type: the type itself (to-many), its
+// singular (to-one), or a name of its own.
+QString inverseRelationship(const QString &parentType, const QString &childType)
+{
+    const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
+    if (childType == QStringLiteral("customerReviewResponses"))
+        return QStringLiteral("response");
+    if (api.isToMany(parentType, childType))
+        return childType;
+    const QString singular = childType.chopped(1);
+    if (api.isToMany(parentType, singular))
+        return singular;
+    return {};
+}
+
 QByteArray withFractions(QByteArray json)
 {
     // QJsonDocument writes 2048.0 as 2048; the upload host's numbers are written as Apple's are.
@@ -835,7 +850,7 @@ ScriptedAnswer FakeASCAppModel::write(const RecordedRequest &request)
     if (request.method == "PATCH" && segments.size() == 3)
         return update(request, key, data.toObject());
     if (request.method == "PATCH" && segments.size() == 5 && segments.at(3) == QStringLiteral("relationships"))
-        return reorder(key, segments.at(4), data.toArray());
+        return reorder(key, segments.at(4), data);
     return errorAnswer(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
                        QStringLiteral("This method is not allowed for this resource."));
 }
@@ -868,13 +883,30 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     }
 
     const QString id = QStringLiteral("%1-new-%2").arg(type).arg(++m_created);
-    put(type, id, attributes);
+    QJsonObject initial = attributes;
+    // A new review submission collects items until it is submitted.
+    if (type == QStringLiteral("reviewSubmissions"))
+        initial.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    put(type, id, initial);
     const Key created{type, id};
     for (const auto &[name, parent] : parents) {
-        relateOne(created, name, parent);
-        // The parent lists its children under the children's type.
-        if (AppStoreConnectAPI::shared().isToMany(parent.type, type).value_or(false))
-            relate(parent, type, created);
+        // Kept on the child only where its answers carry that relationship.
+        if (AppStoreConnectAPI::shared().isToMany(type, name))
+            relateOne(created, name, parent);
+        const QString inverse = inverseRelationship(parent.type, type);
+        if (inverse.isEmpty())
+            continue;
+        if (AppStoreConnectAPI::shared().isToMany(parent.type, inverse).value_or(true)) {
+            relate(parent, inverse, created);
+        } else {
+            // A to-one child replaces the one before it (a review's response, a version's review detail).
+            const QList<Key> replaced = find(parent)->relationships.value(inverse).items;
+            relateOne(parent, inverse, created);
+            for (const Key &old : replaced) {
+                if (old != created)
+                    (void)remove(old);
+            }
+        }
     }
     Resource &resource = *find(created);
     if (AppStoreConnectAPI::shared().attributeNames(type).contains(QStringLiteral("uploadOperations")))
@@ -981,6 +1013,12 @@ ScriptedAnswer FakeASCAppModel::update(const RecordedRequest &request, const Key
                                                {QStringLiteral("state"), QStringLiteral("UPLOAD_COMPLETE")}});
         return resourceDocument(resource, request, 200);
     }
+    if (key.type == QStringLiteral("reviewSubmissions")) {
+        if (attributes.value(QStringLiteral("submitted")).toBool())
+            resource.attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+        if (attributes.value(QStringLiteral("canceled")).toBool())
+            resource.attributes.insert(QStringLiteral("state"), QStringLiteral("CANCELING"));
+    }
     const QStringList known = AppStoreConnectAPI::shared().attributeNames(key.type);
     for (auto it = attributes.begin(); it != attributes.end(); ++it) {
         if (known.contains(it.key()))
@@ -1002,9 +1040,20 @@ ScriptedAnswer FakeASCAppModel::update(const RecordedRequest &request, const Key
     return resourceDocument(resource, request, 200);
 }
 
-ScriptedAnswer FakeASCAppModel::reorder(const Key &key, const QString &relationshipName, const QJsonArray &linkages)
+ScriptedAnswer FakeASCAppModel::reorder(const Key &key, const QString &relationshipName, const QJsonValue &data)
 {
     Resource &resource = *find(key);
+    if (data.isObject()) {
+        // A to-one relationship points somewhere else: the target must exist.
+        const Key target{data[QStringLiteral("type")].toString(), data[QStringLiteral("id")].toString()};
+        if (!contains(target))
+            return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                               QStringLiteral("There is no resource of type '%1' with id '%2'").arg(target.type, target.id),
+                               QStringLiteral("/data"));
+        relateOne(key, relationshipName, target);
+        return FakeAppStoreConnect::noContent();
+    }
+    const QJsonArray linkages = data.toArray();
     QList<Key> order;
     for (const QJsonValue &value : linkages)
         order.append(Key{value[QStringLiteral("type")].toString(), value[QStringLiteral("id")].toString()});

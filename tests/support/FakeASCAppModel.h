@@ -182,7 +182,7 @@ private:
     [[nodiscard]] ScriptedAnswer write(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer create(const RecordedRequest &request, const QString &type, const QJsonObject &data);
     [[nodiscard]] ScriptedAnswer update(const RecordedRequest &request, const Key &key, const QJsonObject &data);
-    [[nodiscard]] ScriptedAnswer reorder(const Key &key, const QString &relationship, const QJsonArray &linkages);
+    [[nodiscard]] ScriptedAnswer reorder(const Key &key, const QString &relationship, const QJsonValue &data);
     [[nodiscard]] ScriptedAnswer remove(const Key &key);
     [[nodiscard]] ScriptedAnswer uploadPart(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);

@@ -44,13 +44,15 @@ using RouteHandler = std::function<ScriptedAnswer(const RecordedRequest &)>;
 // Route tables of the loopback fakes: any list of routes with `method` and `path` first.
 namespace Routes {
 
-// The route for method and path: the exact path, else the longest prefix route ("/v1/*").
+// The route for method and path: the exact path, else the longest prefix route ("/v1/*"); routes
+// with nothing left to answer are passed over.
 template<typename Route>
 [[nodiscard]] Route *match(QList<Route> &routes, const QByteArray &method, const QString &path)
 {
     Route *prefixMatch = nullptr;
     for (Route &route : routes) {
-        if (route.method != method)
+        // A route whose one-shot answers are spent and that has no handler no longer shadows a prefix route.
+        if (route.method != method || (!route.handler && route.queue.isEmpty()))
             continue;
         if (route.path == path)
             return &route;

@@ -4,12 +4,14 @@
 #include "ASCError.h"
 #include "AssetFile.h"
 #include "JSONAPI.h"
+#include "Territory.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -192,7 +194,32 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<void>> replyToReview(QString reviewID, QString text);
     [[nodiscard]] QCoro::Task<ASCResult<void>> deleteReviewResponse(QString responseID);
 
+    // App availability and the age-rating declaration.
+    struct AppAvailability {
+        QSet<QString> available; // territory ids
+        bool availableInNewTerritories = false;
+        bool operator==(const AppAvailability &) const = default;
+    };
+    struct AgeRatingDeclaration {
+        QString id;
+        QMap<QString, JSONValue> attributes;
+        bool operator==(const AgeRatingDeclaration &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<AppAvailability>> appAvailability(QString appID);
+    // Creates the app's availability, or, when it has one, changes the territories whose
+    // availability differs through their own resources. An existing availability's choice for
+    // new territories cannot be changed through the API: a different one fails as `conflict`
+    // after the territories were changed.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setAppAvailability(QString appID, QList<Territory> territories,
+                                                                  QSet<QString> available, bool availableInNewTerritories);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<AgeRatingDeclaration>>> ageRatingDeclaration(QString appInfoID);
+
 private:
+    // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<Resource>>> getToOne(QString path, ASCClient::Query query);
+    // The availability's territory availabilities: territory id → (resource id, available).
+    [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> territoryAvailabilities(QString availabilityID);
+
     // What differs between the uploads that share the reserve, parts, commit and verify steps.
     struct AssetUpload {
         QString resourceType;

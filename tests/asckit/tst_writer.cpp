@@ -128,6 +128,8 @@ private Q_SLOTS:
     void buildAndContentRightsReads();
     void customerReviewsAndReplies();
     void previewSetsAndPosters();
+    void appAvailabilityCreatedThenChanged();
+    void ageRatingDeclarationRead();
 
     // Runs last: the requests of every test above, against the API description.
     void everyRequestSentFollowsTheDescription();
@@ -1105,6 +1107,57 @@ void TestWriter::previewSetsAndPosters()
     QCOMPARE(m_peer->requests().last().queryValue("limit[appPreviews]"), QStringLiteral("1"));
 }
 
+void TestWriter::appAvailabilityCreatedThenChanged()
+{
+    const QList<Territory> territories{{"USA", "USD"}, {"FRA", "EUR"}, {"DEU", "EUR"}};
+    QVERIFY(QCoro::waitFor(m_writer->setAppAvailability("app-1", territories, {"FRA"}, true)));
+    QCOMPARE(lastBody("POST", "/v2/appAvailabilities"), json(R"({
+        "data":{"type":"appAvailabilities","attributes":{"availableInNewTerritories":true},
+                "relationships":{"app":{"data":{"type":"apps","id":"app-1"}},
+                                 "territoryAvailabilities":{"data":[{"type":"territoryAvailabilities","id":"${ta-USA}"},
+                                                                    {"type":"territoryAvailabilities","id":"${ta-FRA}"},
+                                                                    {"type":"territoryAvailabilities","id":"${ta-DEU}"}]}}},
+        "included":[
+          {"type":"territoryAvailabilities","id":"${ta-USA}","attributes":{"available":false},"relationships":{"territory":{"data":{"type":"territories","id":"USA"}}}},
+          {"type":"territoryAvailabilities","id":"${ta-FRA}","attributes":{"available":true},"relationships":{"territory":{"data":{"type":"territories","id":"FRA"}}}},
+          {"type":"territoryAvailabilities","id":"${ta-DEU}","attributes":{"available":false},"relationships":{"territory":{"data":{"type":"territories","id":"DEU"}}}}]})"));
+    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-1")).value(), (Writer::AppAvailability{{"FRA"}, true}));
+
+    // Once it exists, a second POST would be refused: only the territory that changes is written.
+    m_peer->server().clearRequests();
+    QVERIFY(QCoro::waitFor(m_writer->setAppAvailability("app-1", territories, {"FRA", "USA"}, true)));
+    QVERIFY(m_peer->requests("POST", "/v2/appAvailabilities").isEmpty());
+    const QList<RecordedRequest> writes = apiWrites();
+    QCOMPARE(writes.size(), 1);
+    QVERIFY(writes.first().path.startsWith("/v1/territoryAvailabilities/"));
+    QCOMPARE(QJsonDocument::fromJson(writes.first().body).object().value("data").toObject().value("attributes").toObject(),
+             json(R"({"available":true})"));
+    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-1")).value(), (Writer::AppAvailability{{"FRA", "USA"}, true}));
+
+    // The choice for new territories stays as created: said, not hidden.
+    const auto flag = QCoro::waitFor(m_writer->setAppAvailability("app-1", territories, {"FRA", "USA"}, false));
+    QCOMPARE(flag.error().code(), ASCError::Code::conflict);
+
+    // No availability yet reads as nothing available; an empty list creates an empty one.
+    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-2")).value(), Writer::AppAvailability{});
+    QVERIFY(QCoro::waitFor(m_writer->setAppAvailability("app-2", {}, {"USA"}, false)));
+    const QJsonObject empty = lastBody("POST", "/v2/appAvailabilities");
+    QCOMPARE(empty.value("included").toArray(), QJsonArray());
+    QCOMPARE(empty["data"]["relationships"]["territoryAvailabilities"]["data"].toArray(), QJsonArray());
+}
+
+void TestWriter::ageRatingDeclarationRead()
+{
+    const auto declaration = QCoro::waitFor(m_writer->ageRatingDeclaration("info-1"));
+    QVERIFY(declaration && declaration.value());
+    QCOMPARE(declaration.value()->id, QStringLiteral("age-1"));
+    QCOMPARE(declaration.value()->attributes.value("gambling"), JSONValue::boolean(false));
+    m_peer->enqueue("GET", "/v1/appInfos/info-1/ageRatingDeclaration",
+                    FakeAppStoreConnect::document(QJsonObject{{"type", "ageRatingDeclarations"}, {"id", "age-2"}}));
+    QCOMPARE(QCoro::waitFor(m_writer->ageRatingDeclaration("info-1")).value(),
+             std::optional(Writer::AgeRatingDeclaration{"age-2", {}}));
+}
+
 void TestWriter::everyRequestSentFollowsTheDescription()
 {
     const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
@@ -1150,7 +1203,10 @@ void TestWriter::everyRequestSentFollowsTheDescription()
                                  "PATCH /v1/builds/{id}", "GET /v1/apps/{id}", "PATCH /v1/apps/{id}",
                                  "PATCH /v1/ageRatingDeclarations/{id}", "GET /v1/apps/{id}/customerReviews",
                                  "POST /v1/customerReviewResponses", "DELETE /v1/customerReviewResponses/{id}",
-                                 "GET /v1/appStoreVersionLocalizations/{id}/appPreviewSets", "POST /v1/appPreviewSets"})
+                                 "GET /v1/appStoreVersionLocalizations/{id}/appPreviewSets", "POST /v1/appPreviewSets",
+                                 "GET /v1/apps/{id}/appAvailabilityV2", "GET /v2/appAvailabilities/{id}/territoryAvailabilities",
+                                 "POST /v2/appAvailabilities", "PATCH /v1/territoryAvailabilities/{id}",
+                                 "GET /v1/appInfos/{id}/ageRatingDeclaration"})
         QVERIFY2(operations.contains(QString::fromLatin1(expected)), expected);
 }
 

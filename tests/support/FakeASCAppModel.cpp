@@ -794,6 +794,8 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
     const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
     if (childType == QStringLiteral("customerReviewResponses"))
         return QStringLiteral("response");
+    if (childType == QStringLiteral("appAvailabilities"))
+        return QStringLiteral("appAvailabilityV2");
     if (api.isToMany(parentType, childType))
         return childType;
     const QString singular = childType.chopped(1);
@@ -837,7 +839,7 @@ ScriptedAnswer FakeASCAppModel::write(const RecordedRequest &request)
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const QJsonValue data = body.value(QStringLiteral("data"));
     if (request.method == "POST" && segments.size() == 2)
-        return create(request, segments.at(1), data.toObject());
+        return create(request, segments.at(1), data.toObject(), body.value(QStringLiteral("included")).toArray());
     if (segments.size() < 3)
         return errorAnswer(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
                            QStringLiteral("This method is not allowed for this resource."));
@@ -855,13 +857,51 @@ ScriptedAnswer FakeASCAppModel::write(const RecordedRequest &request)
                        QStringLiteral("This method is not allowed for this resource."));
 }
 
-ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QString &type, const QJsonObject &data)
+ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QString &type, const QJsonObject &data,
+                                       const QJsonArray &included)
 {
     const QJsonObject attributes = data.value(QStringLiteral("attributes")).toObject();
     const QJsonObject relationships = data.value(QStringLiteral("relationships")).toObject();
+    // An app has one availability; App Store Connect refuses a second one.
+    if (type == QStringLiteral("appAvailabilities")) {
+        const QString appID = relationships.value(QStringLiteral("app"))[QStringLiteral("data")][QStringLiteral("id")].toString();
+        const Resource *app = find(Key{QStringLiteral("apps"), appID});
+        if (app && !app->relationships.value(QStringLiteral("appAvailabilityV2")).items.isEmpty())
+            return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                               QStringLiteral("An availability already exists for this app."), QStringLiteral("/data"));
+    }
+    // Inline creations ("${local-id}") become resources first; the to-many lists name them.
+    QHash<QString, Key> inline_;
+    for (const QJsonValue &value : included) {
+        const QJsonObject resource = value.toObject();
+        const QString itemType = resource.value(QStringLiteral("type")).toString();
+        const Key made{itemType, QStringLiteral("%1-new-%2").arg(itemType).arg(++m_created)};
+        put(made.type, made.id, resource.value(QStringLiteral("attributes")).toObject());
+        const QJsonObject links = resource.value(QStringLiteral("relationships")).toObject();
+        for (auto it = links.begin(); it != links.end(); ++it) {
+            const Key target{it.value()[QStringLiteral("data")][QStringLiteral("type")].toString(),
+                             it.value()[QStringLiteral("data")][QStringLiteral("id")].toString()};
+            // Territories are App Store Connect's own list.
+            if (target.type == QStringLiteral("territories") && !contains(target))
+                put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
+            relateOne(made, it.key(), target);
+        }
+        inline_.insert(resource.value(QStringLiteral("id")).toString(), made);
+    }
+    QList<std::pair<QString, QList<Key>>> lists;
     QList<std::pair<QString, Key>> parents;
     for (auto it = relationships.begin(); it != relationships.end(); ++it) {
-        const QJsonObject linkage = it.value().toObject().value(QStringLiteral("data")).toObject();
+        const QJsonValue linked = it.value().toObject().value(QStringLiteral("data"));
+        if (linked.isArray()) {
+            QList<Key> items;
+            for (const QJsonValue &item : linked.toArray()) {
+                const QString id = item[QStringLiteral("id")].toString();
+                items.append(inline_.value(id, Key{item[QStringLiteral("type")].toString(), id}));
+            }
+            lists.append({it.key(), items});
+            continue;
+        }
+        const QJsonObject linkage = linked.toObject();
         const Key parent{linkage.value(QStringLiteral("type")).toString(), linkage.value(QStringLiteral("id")).toString()};
         if (!contains(parent))
             return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
@@ -907,6 +947,10 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
                     (void)remove(old);
             }
         }
+    }
+    for (const auto &[name, items] : lists) {
+        for (const Key &item : items)
+            relate(created, name, item);
     }
     Resource &resource = *find(created);
     if (AppStoreConnectAPI::shared().attributeNames(type).contains(QStringLiteral("uploadOperations")))

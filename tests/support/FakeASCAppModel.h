@@ -180,7 +180,8 @@ private:
                                         const QStringList &includes) const;
     [[nodiscard]] QString resourceURL(const Resource &resource) const;
     [[nodiscard]] ScriptedAnswer write(const RecordedRequest &request);
-    [[nodiscard]] ScriptedAnswer create(const RecordedRequest &request, const QString &type, const QJsonObject &data);
+    [[nodiscard]] ScriptedAnswer create(const RecordedRequest &request, const QString &type, const QJsonObject &data,
+                                        const QJsonArray &included);
     [[nodiscard]] ScriptedAnswer update(const RecordedRequest &request, const Key &key, const QJsonObject &data);
     [[nodiscard]] ScriptedAnswer reorder(const Key &key, const QString &relationship, const QJsonValue &data);
     [[nodiscard]] ScriptedAnswer remove(const Key &key);

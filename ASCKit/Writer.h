@@ -45,6 +45,45 @@ struct CustomerReview {
     bool operator==(const CustomerReview &) const = default;
 };
 
+// An app's encryption (export compliance) declaration.
+struct EncryptionDeclaration {
+    QString id;
+    QString description;
+    std::optional<QString> state{};
+    std::optional<bool> exempt{};
+    std::optional<QString> codeValue{};
+    std::optional<QString> createdDate{}; // the server's text
+    bool operator==(const EncryptionDeclaration &) const = default;
+};
+
+// Which accessibility features an app supports on one device family.
+struct AccessibilityDeclaration {
+    QString id;
+    QString deviceFamily;
+    QString state; // "DRAFT" when App Store Connect gives none
+    QMap<QString, bool> values;
+    bool operator==(const AccessibilityDeclaration &) const = default;
+
+    struct Feature {
+        QString key; // the declaration's attribute
+        QString title;
+        QString detail;
+    };
+    // The nine features, in the order they are shown.
+    [[nodiscard]] static const QList<Feature> &features();
+    // Voice Control has no meaning on Apple TV and Apple Watch, Larger Text none on the Mac.
+    [[nodiscard]] static bool applies(const QString &key, const QString &deviceFamily);
+};
+
+// A bundle identifier registered in the team.
+struct RegisteredBundleID {
+    QString id;
+    QString identifier;
+    QString name;
+    QString platform;
+    bool operator==(const RegisteredBundleID &) const = default;
+};
+
 // The one door through which the application changes an app in App Store Connect. Every request
 // goes through the connection's client, one after another; an ASCError of the client reaches the
 // caller unchanged unless an operation says otherwise. A reply that lacks what an operation needs
@@ -213,6 +252,45 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<void>> setAppAvailability(QString appID, QList<Territory> territories,
                                                                   QSet<QString> available, bool availableInNewTerritories);
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<AgeRatingDeclaration>>> ageRatingDeclaration(QString appInfoID);
+
+    // Encryption and accessibility declarations.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<EncryptionDeclaration>>> encryptionDeclarations(QString appID);
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createEncryptionDeclaration(QString appID, QString description,
+                                                                              bool proprietaryCryptography,
+                                                                              bool thirdPartyCryptography,
+                                                                              bool availableOnFrenchStore);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> linkEncryptionDeclaration(QString buildID, QString declarationID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> uploadEncryptionDocument(QString declarationID, QString fileName,
+                                                                        AssetFile file);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<AccessibilityDeclaration>>> accessibilityDeclarations(QString appID);
+    // Saves the values that apply to the family: into the given draft, else into a new declaration;
+    // then publishes when asked. The id of the declaration that holds them.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>>
+    saveAccessibilityDeclaration(QString appID, std::optional<AccessibilityDeclaration> existing, QString deviceFamily,
+                                 QMap<QString, bool> values, bool publish);
+
+    // Review-alert webhooks. The secret goes out in the create request and nowhere else.
+    [[nodiscard]] static const QStringList &webhookEventTypes();
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createWebhook(QString appID, QString url, QString secret, QString name);
+    // A webhook that is already gone counts as deleted.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteWebhook(QString webhookID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> pingWebhook(QString webhookID);
+
+    // Bundle identifiers.
+    // The team's registrations of the identifier, letter case ignored; one page of at most 20.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<RegisteredBundleID>>> findBundleID(QString identifier);
+    [[nodiscard]] QCoro::Task<ASCResult<RegisteredBundleID>> registerBundleID(QString identifier, QString name,
+                                                                              QString platform);
+
+    // In-app product updates; an absent name or review note is left as it is.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateInAppPurchase(QString id, std::optional<QString> name,
+                                                                   std::optional<QString> reviewNote);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateSubscription(QString id, std::optional<QString> name,
+                                                                  std::optional<QString> reviewNote);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createInAppPurchase(QString appID, QString name,
+                                                                                     QString productID, QString type,
+                                                                                     std::optional<QString> reviewNote);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteIntroOffer(QString offerID);
 
 private:
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.

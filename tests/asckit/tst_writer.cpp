@@ -129,6 +129,11 @@ private Q_SLOTS:
     void customerReviewsAndReplies();
     void previewSetsAndPosters();
     void appAvailabilityCreatedThenChanged();
+    void encryptionDeclarations();
+    void accessibilityDeclarations_data();
+    void accessibilityDeclarations();
+    void webhooks();
+    void bundleIDs();
     void ageRatingDeclarationRead();
 
     // Runs last: the requests of every test above, against the API description.
@@ -214,6 +219,9 @@ void TestWriter::seed()
     m_model->put("customerReviews", "rev-2", QJsonObject{{"body", "No title"}});
     m_model->relate(Key{"apps", "app-1"}, "customerReviews", Key{"customerReviews", "rev-1"});
     m_model->relate(Key{"apps", "app-1"}, "customerReviews", Key{"customerReviews", "rev-2"});
+    m_model->addInAppPurchase("app-1", "iap-1", QJsonObject{{"name", "Gems"}, {"productId", "gems"}, {"inAppPurchaseType", "CONSUMABLE"}});
+    m_model->put("subscriptions", "subscription-1", QJsonObject{{"name", "Pro"}});
+    m_model->put("subscriptionIntroductoryOffers", "offer-1", QJsonObject());
     m_model->addApp("app-2", QJsonObject{{"name", "Circles"}, {"bundleId", "com.example.circles"}, {"primaryLocale", "en-US"}});
     m_model->addReviewSubmission("app-2", "open-1", QJsonObject{{"platform", "IOS"}, {"state", "READY_FOR_REVIEW"}});
 }
@@ -222,7 +230,7 @@ QList<RecordedRequest> TestWriter::apiWrites() const
 {
     QList<RecordedRequest> out;
     for (const RecordedRequest &request : m_peer->requests()) {
-        if (request.method != "GET" && request.path.startsWith("/v1/"))
+        if (request.method != "GET" && (request.path.startsWith("/v1/") || request.path.startsWith("/v2/")))
             out.append(request);
     }
     return out;
@@ -401,6 +409,43 @@ void TestWriter::requestsPerOperation_data()
     QTest::newRow("delete a reply")
         << Operation([ok](Writer &w) { return ok(w.deleteReviewResponse("resp-1")); })
         << QByteArray("DELETE") << "/v1/customerReviewResponses/resp-1" << QJsonObject();
+
+    QTest::newRow("create encryption declaration")
+        << Operation([ok](Writer &w) { return ok(w.createEncryptionDeclaration("app-1", "HTTPS only", false, true, true)); })
+        << QByteArray("POST") << "/v1/appEncryptionDeclarations"
+        << json(R"({"data":{"type":"appEncryptionDeclarations","attributes":{"appDescription":"HTTPS only",
+                   "containsProprietaryCryptography":false,"containsThirdPartyCryptography":true,"availableOnFrenchStore":true},
+                   "relationships":{"app":{"data":{"type":"apps","id":"app-1"}}}}})");
+    QTest::newRow("create webhook: enabled, both event types")
+        << Operation([ok](Writer &w) { return ok(w.createWebhook("app-1", "https://hooks.example/a", "s3cret", "Velmo review alerts")); })
+        << QByteArray("POST") << "/v1/webhooks"
+        << json(R"({"data":{"type":"webhooks","attributes":{"enabled":true,"name":"Velmo review alerts","url":"https://hooks.example/a",
+                   "secret":"s3cret","eventTypes":["APP_STORE_VERSION_APP_VERSION_STATE_UPDATED","BUILD_UPLOAD_STATE_UPDATED"]},
+                   "relationships":{"app":{"data":{"type":"apps","id":"app-1"}}}}})");
+    QTest::newRow("register bundle id")
+        << Operation([ok](Writer &w) { return ok(w.registerBundleID("com.example.new", "Example New", "UNIVERSAL")); })
+        << QByteArray("POST") << "/v1/bundleIds"
+        << json(R"({"data":{"type":"bundleIds","attributes":{"identifier":"com.example.new","name":"Example New","platform":"UNIVERSAL"}}})");
+    QTest::newRow("rename in-app purchase")
+        << Operation([ok](Writer &w) { return ok(w.updateInAppPurchase("iap-1", QString("Gem pack"), std::nullopt)); })
+        << QByteArray("PATCH") << "/v2/inAppPurchases/iap-1"
+        << json(R"({"data":{"type":"inAppPurchases","id":"iap-1","attributes":{"name":"Gem pack"}}})");
+    QTest::newRow("subscription, nothing given")
+        << Operation([ok](Writer &w) { return ok(w.updateSubscription("subscription-1", std::nullopt, std::nullopt)); })
+        << QByteArray("PATCH") << "/v1/subscriptions/subscription-1"
+        << json(R"({"data":{"type":"subscriptions","id":"subscription-1","attributes":{}}})");
+    QTest::newRow("subscription, empty note still sent")
+        << Operation([ok](Writer &w) { return ok(w.updateSubscription("subscription-1", std::nullopt, QString(""))); })
+        << QByteArray("PATCH") << "/v1/subscriptions/subscription-1"
+        << json(R"({"data":{"type":"subscriptions","id":"subscription-1","attributes":{"reviewNote":""}}})");
+    QTest::newRow("create in-app purchase")
+        << Operation([ok](Writer &w) { return ok(w.createInAppPurchase("app-1", "Coins", "coins", "NON_CONSUMABLE", QString("Tap Buy"))); })
+        << QByteArray("POST") << "/v2/inAppPurchases"
+        << json(R"({"data":{"type":"inAppPurchases","attributes":{"name":"Coins","productId":"coins","inAppPurchaseType":"NON_CONSUMABLE",
+                   "reviewNote":"Tap Buy"},"relationships":{"app":{"data":{"type":"apps","id":"app-1"}}}}})");
+    QTest::newRow("delete introductory offer")
+        << Operation([ok](Writer &w) { return ok(w.deleteIntroOffer("offer-1")); })
+        << QByteArray("DELETE") << "/v1/subscriptionIntroductoryOffers/offer-1" << QJsonObject();
 }
 
 void TestWriter::requestsPerOperation()
@@ -1158,6 +1203,145 @@ void TestWriter::ageRatingDeclarationRead()
              std::optional(Writer::AgeRatingDeclaration{"age-2", {}}));
 }
 
+void TestWriter::encryptionDeclarations()
+{
+    const auto declaration = [](const char *id, const QJsonObject &attributes) {
+        return QJsonObject{{"type", "appEncryptionDeclarations"}, {"id", id}, {"attributes", attributes}};
+    };
+    m_peer->enqueue("GET", "/v1/apps/app-1/appEncryptionDeclarations",
+                    FakeAppStoreConnect::document(QJsonArray{
+                        declaration("undated", QJsonObject{{"exempt", QJsonValue::Null}}),
+                        declaration("january", QJsonObject{{"createdDate", "2025-01-10T10:00:00.000+0000"}, {"appDescription", "Jan"}}),
+                        declaration("march", QJsonObject{{"createdDate", "2025-03-02T10:00:00.000+0000"}, {"exempt", true},
+                                                         {"appEncryptionDeclarationState", "APPROVED"}, {"codeValue", "ab12"}})}));
+    const auto listed = QCoro::waitFor(m_writer->encryptionDeclarations("app-1"));
+    QCOMPARE(m_peer->requests().last().queryValue("limit"), QStringLiteral("50"));
+    QCOMPARE(listed.value(), (QList<EncryptionDeclaration>{
+                                 {"march", "", QString("APPROVED"), true, QString("ab12"), QString("2025-03-02T10:00:00.000+0000")},
+                                 {"january", "Jan", std::nullopt, std::nullopt, std::nullopt, QString("2025-01-10T10:00:00.000+0000")},
+                                 {"undated", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt}}));
+
+    // Created, linked to a build, and given a document.
+    const auto created = QCoro::waitFor(m_writer->createEncryptionDeclaration("app-1", "HTTPS only", false, false, true));
+    QVERIFY(created);
+    QVERIFY(QCoro::waitFor(m_writer->linkEncryptionDeclaration("build-1", created.value())));
+    QCOMPARE(lastBody("PATCH", "/v1/builds/build-1/relationships/appEncryptionDeclaration"),
+             QJsonObject({{"data", QJsonObject{{"type", "appEncryptionDeclarations"}, {"id", created.value()}}}}));
+    m_model->setUploadPlan({.partSize = 4096, .headers = {{"Content-Type", "application/pdf"}}});
+    QVERIFY(QCoro::waitFor(m_writer->uploadEncryptionDocument(created.value(), "ccats.pdf", fileOf(100))));
+
+    m_peer->enqueue("POST", "/v1/appEncryptionDeclarations", FakeAppStoreConnect::noContent());
+    QCOMPARE(QCoro::waitFor(m_writer->createEncryptionDeclaration("app-1", "x", false, false, false)).error(),
+             ASCError::decoding("no declaration"));
+}
+
+void TestWriter::accessibilityDeclarations_data()
+{
+    QTest::addColumn<QString>("existingState"); // empty: none given
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("publish");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QJsonObject>("firstAttributes");
+
+    QTest::newRow("draft: updated in place, no family")
+        << "DRAFT" << "IPHONE" << false << QStringList{"PATCH /v1/accessibilityDeclarations/acc-1"}
+        << json(R"({"supportsVoiceControl":true,"supportsLargerText":true})");
+    QTest::newRow("published: a new draft replaces it")
+        << "PUBLISHED" << "IPHONE" << false << QStringList{"POST /v1/accessibilityDeclarations"}
+        << json(R"({"deviceFamily":"IPHONE","supportsVoiceControl":true,"supportsLargerText":true})");
+    QTest::newRow("watch: no voice control")
+        << "" << "APPLE_WATCH" << false << QStringList{"POST /v1/accessibilityDeclarations"}
+        << json(R"({"deviceFamily":"APPLE_WATCH","supportsLargerText":true})");
+    QTest::newRow("mac: no larger text, then published")
+        << "DRAFT" << "MAC" << true
+        << QStringList{"PATCH /v1/accessibilityDeclarations/acc-1", "PATCH /v1/accessibilityDeclarations/acc-1"}
+        << json(R"({"supportsVoiceControl":true})");
+}
+
+void TestWriter::accessibilityDeclarations()
+{
+    QFETCH(QString, existingState);
+    QFETCH(QString, family);
+    QFETCH(bool, publish);
+    QFETCH(QStringList, requests);
+    QFETCH(QJsonObject, firstAttributes);
+    m_model->put("accessibilityDeclarations", "acc-1", QJsonObject{{"deviceFamily", family}, {"state", "DRAFT"}});
+    std::optional<AccessibilityDeclaration> existing;
+    if (!existingState.isEmpty())
+        existing = AccessibilityDeclaration{"acc-1", family, existingState, {}};
+    const auto saved = QCoro::waitFor(m_writer->saveAccessibilityDeclaration(
+        "app-1", existing, family, {{"supportsVoiceControl", true}, {"supportsLargerText", true}}, publish));
+    QVERIFY2(saved, qPrintable(saved ? QString() : saved.error().errorDescription()));
+    QStringList sent;
+    for (const RecordedRequest &request : apiWrites())
+        sent.append(QString::fromLatin1(request.method) + ' ' + request.path);
+    QCOMPARE(sent, requests);
+    const QList<RecordedRequest> writes = apiWrites();
+    QCOMPARE(QJsonDocument::fromJson(writes.first().body).object().value("data").toObject().value("attributes").toObject(),
+             firstAttributes);
+    if (publish)
+        QCOMPARE(QJsonDocument::fromJson(writes.last().body).object().value("data").toObject().value("attributes").toObject(),
+                 json(R"({"publish":true})"));
+}
+
+void TestWriter::webhooks()
+{
+    const auto created = QCoro::waitFor(m_writer->createWebhook("app-1", "https://hooks.example/a", "s3cret", "Velmo review alerts"));
+    QVERIFY2(created, qPrintable(created ? QString() : created.error().errorDescription()));
+    QVERIFY(QCoro::waitFor(m_writer->pingWebhook(created.value())));
+    QCOMPARE(lastBody("POST", "/v1/webhookPings"),
+             QJsonObject({{"data", QJsonObject{{"type", "webhookPings"},
+                                               {"relationships", QJsonObject{{"webhook", QJsonObject{{"data", QJsonObject{{"type", "webhooks"}, {"id", created.value()}}}}}}}}}}));
+    // Deleting twice: the second answers 404 and still succeeds.
+    QVERIFY(QCoro::waitFor(m_writer->deleteWebhook(created.value())));
+    QVERIFY(QCoro::waitFor(m_writer->deleteWebhook(created.value())));
+    QCOMPARE(m_peer->requests("DELETE", "/v1/webhooks/" + created.value()).size(), 2);
+
+    // A key without the role: the create says which role it needs, the ping passes the refusal on.
+    const ScriptedAnswer refused = FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "Not allowed.");
+    m_peer->enqueue("POST", "/v1/webhooks", refused);
+    const auto forbidden = QCoro::waitFor(m_writer->createWebhook("app-1", "https://hooks.example/a", "s3cret", "n"));
+    QCOMPARE(forbidden.error().code(), ASCError::Code::forbidden);
+    QVERIFY(forbidden.error().detail().startsWith("Review alerts need an App Store Connect key with the Admin or App Manager role. "));
+    m_peer->enqueue("POST", "/v1/webhookPings", refused);
+    const auto ping = QCoro::waitFor(m_writer->pingWebhook("hook-1"));
+    QCOMPARE(ping.error().code(), ASCError::Code::forbidden);
+    QVERIFY(!ping.error().detail().startsWith("Review alerts"));
+    m_peer->enqueue("POST", "/v1/webhooks", FakeAppStoreConnect::noContent());
+    QCOMPARE(QCoro::waitFor(m_writer->createWebhook("app-1", "https://h.example", "s", "n")).error(), ASCError::decoding("no webhook"));
+}
+
+void TestWriter::bundleIDs()
+{
+    const auto bundle = [](const char *id, const char *identifier, const QJsonValue &name) {
+        QJsonObject attributes{{"identifier", identifier}, {"platform", "IOS"}};
+        if (!name.isUndefined())
+            attributes.insert("name", name);
+        return QJsonObject{{"type", "bundleIds"}, {"id", id}, {"attributes", attributes}};
+    };
+    m_peer->enqueue("GET", "/v1/bundleIds",
+                    FakeAppStoreConnect::document(QJsonArray{bundle("b1", "COM.Example.Squares", QJsonValue::Undefined),
+                                                             bundle("b2", "com.example.squares.widget", "Widget")}));
+    const auto found = QCoro::waitFor(m_writer->findBundleID("com.example.squares"));
+    QCOMPARE(found.value(), (QList<RegisteredBundleID>{{"b1", "COM.Example.Squares", "", "IOS"}}));
+    const RecordedRequest &lookup = m_peer->requests().last();
+    QCOMPARE(lookup.queryValue("filter[identifier]"), QStringLiteral("com.example.squares"));
+    QCOMPARE(lookup.queryValue("limit"), QStringLiteral("20"));
+
+    const auto registered = QCoro::waitFor(m_writer->registerBundleID("com.example.new", "Example New", "IOS"));
+    QVERIFY(registered);
+    QVERIFY(!registered->id.isEmpty());
+    QCOMPARE(registered->identifier, QStringLiteral("com.example.new"));
+    // Found again by a later look-up.
+    QCOMPARE(QCoro::waitFor(m_writer->findBundleID("com.example.new"))->size(), 1);
+
+    m_peer->enqueue("POST", "/v1/bundleIds", FakeAppStoreConnect::noContent());
+    QCOMPARE(QCoro::waitFor(m_writer->registerBundleID("com.example.other", "Other", "MAC_OS")).value(),
+             (RegisteredBundleID{"", "com.example.other", "Other", "MAC_OS"}));
+    QVERIFY(AccessibilityDeclaration::applies("supportsVoiceControl", "apple_tv"));
+    QCOMPARE(AccessibilityDeclaration::features().size(), 9);
+}
+
 void TestWriter::everyRequestSentFollowsTheDescription()
 {
     const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
@@ -1206,7 +1390,13 @@ void TestWriter::everyRequestSentFollowsTheDescription()
                                  "GET /v1/appStoreVersionLocalizations/{id}/appPreviewSets", "POST /v1/appPreviewSets",
                                  "GET /v1/apps/{id}/appAvailabilityV2", "GET /v2/appAvailabilities/{id}/territoryAvailabilities",
                                  "POST /v2/appAvailabilities", "PATCH /v1/territoryAvailabilities/{id}",
-                                 "GET /v1/appInfos/{id}/ageRatingDeclaration"})
+                                 "GET /v1/appInfos/{id}/ageRatingDeclaration", "GET /v1/apps/{id}/appEncryptionDeclarations",
+                                 "POST /v1/appEncryptionDeclarations", "PATCH /v1/builds/{id}/relationships/appEncryptionDeclaration",
+                                 "POST /v1/appEncryptionDeclarationDocuments", "PATCH /v1/appEncryptionDeclarationDocuments/{id}",
+                                 "POST /v1/accessibilityDeclarations", "PATCH /v1/accessibilityDeclarations/{id}",
+                                 "POST /v1/webhooks", "DELETE /v1/webhooks/{id}", "POST /v1/webhookPings", "GET /v1/bundleIds",
+                                 "POST /v1/bundleIds", "PATCH /v2/inAppPurchases/{id}", "PATCH /v1/subscriptions/{id}",
+                                 "POST /v2/inAppPurchases", "DELETE /v1/subscriptionIntroductoryOffers/{id}"})
         QVERIFY2(operations.contains(QString::fromLatin1(expected)), expected);
 }
 

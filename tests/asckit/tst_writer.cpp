@@ -2,6 +2,7 @@
 #include "ASCCategory.h"
 #include "ASCClient.h"
 #include "Clock.h"
+#include "CreativePlacement.h"
 #include "Crypto.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -134,6 +135,10 @@ private Q_SLOTS:
     void accessibilityDeclarations();
     void webhooks();
     void bundleIDs();
+    void creativeImageSizes_data();
+    void creativeImageSizes();
+    void creativeVideoProblems_data();
+    void creativeVideoProblems();
     void ageRatingDeclarationRead();
 
     // Runs last: the requests of every test above, against the API description.
@@ -1340,6 +1345,69 @@ void TestWriter::bundleIDs()
              (RegisteredBundleID{"", "com.example.other", "Other", "MAC_OS"}));
     QVERIFY(AccessibilityDeclaration::applies("supportsVoiceControl", "apple_tv"));
     QCOMPARE(AccessibilityDeclaration::features().size(), 9);
+}
+
+void TestWriter::creativeImageSizes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("png");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("searchResults");
+    QTest::newRow("5244×2950 PNG serves both") << 5244 << 2950 << true << true << true;
+    QTest::newRow("5244×2950 JPEG serves neither") << 5244 << 2950 << false << false << false;
+    QTest::newRow("smallest 3:2") << 1920 << 1280 << false << false << true;
+    QTest::newRow("middle 3:2") << 3000 << 2000 << false << false << true;
+    QTest::newRow("largest 3:2") << 3840 << 2560 << false << false << true;
+    QTest::newRow("3:2 too small") << 1800 << 1200 << false << false << false;
+    QTest::newRow("3:2 too large") << 3900 << 2600 << false << false << false;
+    QTest::newRow("16:9") << 1920 << 1080 << false << false << false;
+    QTest::newRow("header") << 3840 << 1646 << false << true << false;
+    QTest::newRow("header one row short") << 3840 << 1645 << true << false << false;
+}
+
+void TestWriter::creativeImageSizes()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, png);
+    QFETCH(bool, header);
+    QFETCH(bool, searchResults);
+    QCOMPARE(CreativePlacements::accepts(CreativePlacement::header, width, height, png), header);
+    QCOMPARE(CreativePlacements::accepts(CreativePlacement::searchResults, width, height, png), searchResults);
+}
+
+void TestWriter::creativeVideoProblems_data()
+{
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QStringList>("problems");
+    const int header = int(CreativePlacement::header);
+    const int search = int(CreativePlacement::searchResults);
+    QTest::newRow("fits") << header << QSize(3840, 1646) << 5.0 << 29.97 << QStringList();
+    QTest::newRow("too short") << header << QSize(3840, 1646) << 4.5 << 30.0 << QStringList{"4.5 seconds; it must be 5–30 seconds."};
+    QTest::newRow("25 fps") << header << QSize(3840, 1646) << 30.0 << 25.0 << QStringList{"25 fps; Apple accepts 30 or 60 fps."};
+    QTest::newRow("60.6 fps passes") << search << QSize(1920, 1280) << 12.0 << 60.6 << QStringList();
+    QTest::newRow("29.4 fps passes") << search << QSize(3840, 2560) << 12.0 << 29.4 << QStringList();
+    QTest::newRow("60.7 fps") << search << QSize(3840, 2560) << 12.0 << 60.7 << QStringList{"61 fps; Apple accepts 30 or 60 fps."};
+    QTest::newRow("16:9 search video, long, slow")
+        << search << QSize(1920, 1080) << 31.0 << 24.0
+        << QStringList{"1920×1080; search results video needs 3:2 from 1920×1280 to 3840×2560.", "31.0 seconds; it must be 5–30 seconds.",
+                       "24 fps; Apple accepts 30 or 60 fps."};
+    QTest::newRow("no both-places size for video")
+        << header << QSize(5244, 2950) << 10.0 << 30.0 << QStringList{"5244×2950; product page header video needs 3840×1646."};
+}
+
+void TestWriter::creativeVideoProblems()
+{
+    QFETCH(int, placement);
+    QFETCH(QSize, size);
+    QFETCH(double, seconds);
+    QFETCH(double, rate);
+    QFETCH(QStringList, problems);
+    QCOMPARE(CreativePlacements::videoProblems(CreativePlacement(placement), size.width(), size.height(), seconds, rate), problems);
 }
 
 void TestWriter::everyRequestSentFollowsTheDescription()

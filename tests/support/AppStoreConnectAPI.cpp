@@ -141,7 +141,9 @@ AppStoreConnectAPI::operation(const QByteArray &method, const QString &path) con
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const PathTemplate *best = nullptr;
     int bestLiterals = -1;
-    for (const PathTemplate &candidate : m_paths.value(pathKey(segments))) {
+    // Held for the whole function: `best` points into it after the loop.
+    const QList<PathTemplate> candidates = m_paths.value(pathKey(segments));
+    for (const PathTemplate &candidate : candidates) {
         int literals = 0;
         bool matches = true;
         for (int i = 0; i < segments.size() && matches; ++i) {

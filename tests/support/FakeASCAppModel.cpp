@@ -871,7 +871,7 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
                                QStringLiteral("An availability already exists for this app."), QStringLiteral("/data"));
     }
     // Inline creations ("${local-id}") become resources first; the to-many lists name them.
-    QHash<QString, Key> inline_;
+    QHash<QString, Key> inlineKeys;
     for (const QJsonValue &value : included) {
         const QJsonObject resource = value.toObject();
         const QString itemType = resource.value(QStringLiteral("type")).toString();
@@ -886,7 +886,7 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
                 put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
             relateOne(made, it.key(), target);
         }
-        inline_.insert(resource.value(QStringLiteral("id")).toString(), made);
+        inlineKeys.insert(resource.value(QStringLiteral("id")).toString(), made);
     }
     QList<std::pair<QString, QList<Key>>> lists;
     QList<std::pair<QString, Key>> parents;
@@ -896,7 +896,7 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
             QList<Key> items;
             for (const QJsonValue &item : linked.toArray()) {
                 const QString id = item[QStringLiteral("id")].toString();
-                items.append(inline_.value(id, Key{item[QStringLiteral("type")].toString(), id}));
+                items.append(inlineKeys.value(id, Key{item[QStringLiteral("type")].toString(), id}));
             }
             lists.append({it.key(), items});
             continue;

@@ -30,9 +30,8 @@ QString name(const QString &categoryID)
 
 QString id(const QString &displayName)
 {
-    if (auto tabled = keyFor(categoryTable, displayName))
-        return *tabled;
-    return displayName.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('_')).toUpper();
+    // " & " goes first, so that its blanks don't become underscores around a kept "&".
+    return displayName.toUpper().replace(QStringLiteral(" & "), QStringLiteral("_AND_")).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
 } // namespace ASCCategory

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 
@@ -299,6 +301,40 @@ QList<JSONValue> JSONValue::arrayValue() const
     for (const QJsonValue &element : array)
         out.append(JSONValue(element));
     return out;
+}
+
+QString JSONValue::plainText() const
+{
+    switch (kind()) {
+    case Kind::string:
+        return m_value.toString();
+    case Kind::number: {
+        const double value = m_value.toDouble();
+        // Whole numbers keep a ".0" as a floating-point description has it, up to 2^53.
+        if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9007199254740992.0)
+            return (std::signbit(value) && value == 0 ? QStringLiteral("-0") : QString::number(qint64(value)))
+                   + QStringLiteral(".0");
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    }
+    case Kind::boolean:
+        return m_value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::object: {
+        QStringList parts;
+        const QJsonObject object = m_value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            parts.append(JSONValue(it.value()).plainText());
+        return parts.join(QLatin1Char(' '));
+    }
+    case Kind::array: {
+        QStringList parts;
+        for (const JSONValue &element : arrayValue())
+            parts.append(element.plainText());
+        return parts.join(QStringLiteral("; "));
+    }
+    case Kind::null:
+        return {};
+    }
+    return {};
 }
 
 bool operator==(const JSONValue &a, const JSONValue &b)

@@ -38,6 +38,9 @@ public:
     // The member of an object; nothing for every other kind.
     [[nodiscard]] std::optional<JSONValue> member(const QString &key) const;
     [[nodiscard]] QList<JSONValue> arrayValue() const;
+    // One line of text: a string as itself, a number as a floating-point value ("3.0"), "true" or
+    // "false", an object's values joined by a blank, an array's elements by "; ", null as nothing.
+    [[nodiscard]] QString plainText() const;
 
     [[nodiscard]] const QJsonValue &toJson() const { return m_value; }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ASCError.h"
+
 #include <QByteArray>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,6 +16,8 @@
 #include <variant>
 
 class ProjectRecord;
+class SecureStore;
+class Writer;
 
 // One App Store Connect setting that Apple reviews, saved on this computer until the next apply.
 struct StagedWrite
@@ -36,6 +41,15 @@ struct StagedWrite
 
     // The project's first staged write with that id, read afresh from its stored data.
     [[nodiscard]] static std::optional<StagedWrite> find(const ProjectRecord &project, const QString &id);
+
+    // The keychain service under which the App Review demo account's password is kept.
+    [[nodiscard]] static QString demoAccountService();
+
+    // Sends the write to App Store Connect. Missing data fails as `decoding` before anything is
+    // sent; the demo account's password is read from `secrets` only now and lives only in the
+    // request. The project is read before the first request; the write is never changed.
+    [[nodiscard]] static QCoro::Task<ASCResult<void>> apply(StagedWrite write, Writer writer, const ProjectRecord &project,
+                                                            SecureStore &secrets);
 
     // Where the write lands in App Store Connect, as the waiting-changes list shows it.
     [[nodiscard]] QString destination() const;

@@ -254,6 +254,34 @@ QString md5Hex(const QByteArray &data)
     return QString::fromLatin1(digest(EVP_md5(), data).toHex());
 }
 
+struct MD5Stream::State {
+    MdCtxPtr context{EVP_MD_CTX_new()};
+    bool ok = false;
+};
+
+MD5Stream::MD5Stream() : m_state(std::make_unique<State>())
+{
+    m_state->ok = m_state->context && EVP_DigestInit_ex(m_state->context.get(), EVP_md5(), nullptr) == 1;
+}
+
+MD5Stream::~MD5Stream() = default;
+
+void MD5Stream::add(const QByteArray &data)
+{
+    if (m_state->ok && !data.isEmpty())
+        m_state->ok = EVP_DigestUpdate(m_state->context.get(), data.constData(), size_t(data.size())) == 1;
+}
+
+QString MD5Stream::finishHex()
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!m_state->ok || EVP_DigestFinal_ex(m_state->context.get(), out, &length) != 1)
+        return {};
+    m_state->ok = false;
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), int(length)).toHex());
+}
+
 QByteArray randomBytes(int count)
 {
     QByteArray out(count, Qt::Uninitialized);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The cryptography the application needs, over OpenSSL 3. Keys are PEM text (PKCS#8 for private
@@ -33,6 +34,24 @@ namespace Crypto {
 // Lower-case hex digests.
 [[nodiscard]] QString sha256Hex(const QByteArray &data);
 [[nodiscard]] QString md5Hex(const QByteArray &data);
+
+// An MD5 digest fed piece by piece, for files read part by part rather than held whole.
+class MD5Stream
+{
+public:
+    MD5Stream();
+    ~MD5Stream();
+    MD5Stream(const MD5Stream &) = delete;
+    MD5Stream &operator=(const MD5Stream &) = delete;
+
+    void add(const QByteArray &data);
+    // The lower-case hex digest of everything added; the stream is spent afterwards.
+    [[nodiscard]] QString finishHex();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Bytes from the operating system's secure generator.
 [[nodiscard]] QByteArray randomBytes(int count);

@@ -149,6 +149,11 @@ void TestCrypto::digests()
     QFETCH(QString, md5);
     QCOMPARE(Crypto::sha256Hex(input), sha256);
     QCOMPARE(Crypto::md5Hex(input), md5);
+    // Fed in uneven pieces, the stream gives the same digest.
+    Crypto::MD5Stream stream;
+    for (qsizetype at = 0; at < input.size(); at += 7)
+        stream.add(input.mid(at, 7));
+    QCOMPARE(stream.finishHex(), md5);
 }
 
 void TestCrypto::randomBytesDiffer()

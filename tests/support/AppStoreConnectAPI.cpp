@@ -137,7 +137,7 @@ AppStoreConnectAPI::operation(const QByteArray &method, const QString &path) con
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const PathTemplate *best = nullptr;
     int bestLiterals = -1;
-    // Held for the whole function: `best` points into it.
+    // Held for the whole function: `best` points into it after the loop.
     const QList<PathTemplate> candidates = m_paths.value(pathKey(segments));
     for (const PathTemplate &candidate : candidates) {
         int literals = 0;

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSize>
 #include <QTimer>
 #include <QUrl>
@@ -61,8 +62,13 @@ void FakeASCAppModel::install(FakeAppStoreConnect &peer)
     m_peer = &peer;
     m_base = peer.baseURL().toString();
     const auto handler = [this](const RecordedRequest &request) { return answer(request); };
-    peer.handle("GET", QStringLiteral("/v1/*"), handler);
-    peer.handle("GET", QStringLiteral("/v2/*"), handler);
+    for (const char *method : {"GET", "POST", "PATCH", "DELETE"}) {
+        peer.handle(method, QStringLiteral("/v1/*"), handler);
+        peer.handle(method, QStringLiteral("/v2/*"), handler);
+    }
+    // The upload host: addresses that carry their own authorisation, so no token may come with them.
+    for (const char *method : {"PUT", "POST", "PATCH"})
+        peer.handleOpen(method, QStringLiteral("/upload/*"), handler);
 }
 
 void FakeASCAppModel::put(const QString &type, const QString &id, const QJsonObject &attributes)
@@ -547,8 +553,16 @@ ScriptedAnswer FakeASCAppModel::answer(const RecordedRequest &request)
     std::optional<ScriptedAnswer> scripted;
     if (m_interceptor)
         scripted = m_interceptor(request);
-    ScriptedAnswer result = scripted ? *scripted : document(request);
-    if (!scripted && m_peer)
+    ScriptedAnswer result;
+    if (scripted)
+        result = *scripted;
+    else if (request.path.startsWith(QStringLiteral("/upload/")))
+        result = uploadPart(request);
+    else if (request.method == "GET")
+        result = document(request);
+    else
+        result = write(request);
+    if (!scripted && m_peer && !request.path.startsWith(QStringLiteral("/upload/")))
         m_peer->checkAnswer(request, result);
     if (result.delayMs <= 0)
         result.delayMs = m_delayMs;
@@ -647,6 +661,7 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
             return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
                                QStringLiteral("There is no resource of type '%1' with id '%2'").arg(ownerKey.type, ownerKey.id));
         if (segments.size() == 3) {
+            advanceDelivery(ownerKey);
             primary = {ownerKey};
             single = true;
         } else {
@@ -748,4 +763,382 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
                                                          QJsonObject{{QStringLiteral("total"), primary.size()},
                                                                      {QStringLiteral("limit"), pageSize}}}});
     return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+// Writes -----------------------------------------------------------------------------------
+
+namespace {
+
+ScriptedAnswer entityError(int status, const QString &code, const QString &detail, const QString &pointer)
+{
+    return FakeAppStoreConnect::errorDocument(status, code, QStringLiteral("The provided entity includes an invalid value"),
+                                              detail, pointer);
+}
+
+// Attributes unique among the children of one parent, as App Store Connect keeps them.
+QString uniqueAttribute(const QString &type)
+{
+    if (type == QStringLiteral("appStoreVersionLocalizations") || type == QStringLiteral("appInfoLocalizations"))
+        return QStringLiteral("locale");
+    if (type == QStringLiteral("appScreenshotSets"))
+        return QStringLiteral("screenshotDisplayType");
+    if (type == QStringLiteral("appPreviewSets"))
+        return QStringLiteral("previewType");
+    return {};
+}
+
+// The relationship under which a parent holds children of a type: the type itself (to-many), its
+// singular (to-one), or a name of its own.
+QString inverseRelationship(const QString &parentType, const QString &childType)
+{
+    const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
+    if (childType == QStringLiteral("customerReviewResponses"))
+        return QStringLiteral("response");
+    if (childType == QStringLiteral("appAvailabilities"))
+        return QStringLiteral("appAvailabilityV2");
+    if (api.isToMany(parentType, childType))
+        return childType;
+    const QString singular = childType.chopped(1);
+    if (api.isToMany(parentType, singular))
+        return singular;
+    return {};
+}
+
+QByteArray withFractions(QByteArray json)
+{
+    // QJsonDocument writes 2048.0 as 2048; the upload host's numbers are written as Apple's are.
+    static const QRegularExpression number(QStringLiteral("\"(offset|length)\":(\\d+)([,}])"));
+    return QString::fromUtf8(json).replace(number, QStringLiteral("\"\\1\":\\2.0\\3")).toUtf8();
+}
+
+} // namespace
+
+QStringList FakeASCAppModel::relatedIDs(const Key &from, const QString &relationshipName) const
+{
+    QStringList ids;
+    if (const Resource *resource = find(from)) {
+        for (const Key &item : resource->relationships.value(relationshipName).items)
+            ids.append(item.id);
+    }
+    return ids;
+}
+
+ScriptedAnswer FakeASCAppModel::resourceDocument(const Resource &resource, const RecordedRequest &request, int status)
+{
+    const QJsonObject body{{QStringLiteral("data"), serialise(resource, request, {})},
+                           {QStringLiteral("links"), QJsonObject{{QStringLiteral("self"), resourceURL(resource)}}}};
+    QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    if (m_uploadPlan.numbersWithFraction)
+        json = withFractions(json);
+    return ScriptedAnswer::json(status, json);
+}
+
+ScriptedAnswer FakeASCAppModel::write(const RecordedRequest &request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (request.method == "POST" && segments.size() == 2)
+        return create(request, segments.at(1), data.toObject(), body.value(QStringLiteral("included")).toArray());
+    if (segments.size() < 3)
+        return errorAnswer(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
+                           QStringLiteral("This method is not allowed for this resource."));
+    const Key key{segments.at(1), segments.at(2)};
+    if (!contains(key))
+        return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                           QStringLiteral("There is no resource of type '%1' with id '%2'").arg(key.type, key.id));
+    if (request.method == "DELETE" && segments.size() == 3)
+        return remove(key);
+    if (request.method == "PATCH" && segments.size() == 3)
+        return update(request, key, data.toObject());
+    if (request.method == "PATCH" && segments.size() == 5 && segments.at(3) == QStringLiteral("relationships"))
+        return reorder(key, segments.at(4), data);
+    return errorAnswer(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
+                       QStringLiteral("This method is not allowed for this resource."));
+}
+
+ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QString &type, const QJsonObject &data,
+                                       const QJsonArray &included)
+{
+    const QJsonObject attributes = data.value(QStringLiteral("attributes")).toObject();
+    const QJsonObject relationships = data.value(QStringLiteral("relationships")).toObject();
+    // An app has one availability; App Store Connect refuses a second one.
+    if (type == QStringLiteral("appAvailabilities")) {
+        const QString appID = relationships.value(QStringLiteral("app"))[QStringLiteral("data")][QStringLiteral("id")].toString();
+        const Resource *app = find(Key{QStringLiteral("apps"), appID});
+        if (app && !app->relationships.value(QStringLiteral("appAvailabilityV2")).items.isEmpty())
+            return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                               QStringLiteral("An availability already exists for this app."), QStringLiteral("/data"));
+    }
+    // Inline creations ("${local-id}") become resources first; the to-many lists name them.
+    QHash<QString, Key> inlineKeys;
+    for (const QJsonValue &value : included) {
+        const QJsonObject resource = value.toObject();
+        const QString itemType = resource.value(QStringLiteral("type")).toString();
+        const Key made{itemType, QStringLiteral("%1-new-%2").arg(itemType).arg(++m_created)};
+        put(made.type, made.id, resource.value(QStringLiteral("attributes")).toObject());
+        const QJsonObject links = resource.value(QStringLiteral("relationships")).toObject();
+        for (auto it = links.begin(); it != links.end(); ++it) {
+            const Key target{it.value()[QStringLiteral("data")][QStringLiteral("type")].toString(),
+                             it.value()[QStringLiteral("data")][QStringLiteral("id")].toString()};
+            // Territories are App Store Connect's own list.
+            if (target.type == QStringLiteral("territories") && !contains(target))
+                put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
+            relateOne(made, it.key(), target);
+        }
+        inlineKeys.insert(resource.value(QStringLiteral("id")).toString(), made);
+    }
+    QList<std::pair<QString, QList<Key>>> lists;
+    QList<std::pair<QString, Key>> parents;
+    for (auto it = relationships.begin(); it != relationships.end(); ++it) {
+        const QJsonValue linked = it.value().toObject().value(QStringLiteral("data"));
+        if (linked.isArray()) {
+            QList<Key> items;
+            for (const QJsonValue &item : linked.toArray()) {
+                const QString id = item[QStringLiteral("id")].toString();
+                items.append(inlineKeys.value(id, Key{item[QStringLiteral("type")].toString(), id}));
+            }
+            lists.append({it.key(), items});
+            continue;
+        }
+        const QJsonObject linkage = linked.toObject();
+        const Key parent{linkage.value(QStringLiteral("type")).toString(), linkage.value(QStringLiteral("id")).toString()};
+        if (!contains(parent))
+            return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                               QStringLiteral("There is no resource of type '%1' with id '%2'").arg(parent.type, parent.id),
+                               QStringLiteral("/data/relationships/") + it.key());
+        parents.append({it.key(), parent});
+    }
+    // One localization per locale, one set per display type under the same parent.
+    const QString unique = uniqueAttribute(type);
+    if (!unique.isEmpty()) {
+        for (const auto &[name, parent] : parents) {
+            for (const Key &sibling : find(parent)->relationships.value(type).items) {
+                if (find(sibling) && find(sibling)->attributes.value(unique) == attributes.value(unique))
+                    return entityError(409, QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID.DUPLICATE"),
+                                       QStringLiteral("A resource with this '%1' already exists.").arg(unique),
+                                       QStringLiteral("/data/attributes/") + unique);
+            }
+        }
+    }
+
+    const QString id = QStringLiteral("%1-new-%2").arg(type).arg(++m_created);
+    QJsonObject initial = attributes;
+    // A new review submission collects items until it is submitted.
+    if (type == QStringLiteral("reviewSubmissions"))
+        initial.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    put(type, id, initial);
+    const Key created{type, id};
+    for (const auto &[name, parent] : parents) {
+        // Kept on the child only where its answers carry that relationship.
+        if (AppStoreConnectAPI::shared().isToMany(type, name))
+            relateOne(created, name, parent);
+        const QString inverse = inverseRelationship(parent.type, type);
+        if (inverse.isEmpty())
+            continue;
+        if (AppStoreConnectAPI::shared().isToMany(parent.type, inverse).value_or(true)) {
+            relate(parent, inverse, created);
+        } else {
+            // A to-one child replaces the one before it (a review's response, a version's review detail).
+            const QList<Key> replaced = find(parent)->relationships.value(inverse).items;
+            relateOne(parent, inverse, created);
+            for (const Key &old : replaced) {
+                if (old != created)
+                    (void)remove(old);
+            }
+        }
+    }
+    for (const auto &[name, items] : lists) {
+        for (const Key &item : items)
+            relate(created, name, item);
+    }
+    Resource &resource = *find(created);
+    if (AppStoreConnectAPI::shared().attributeNames(type).contains(QStringLiteral("uploadOperations")))
+        planUpload(resource);
+    return resourceDocument(resource, request, 201);
+}
+
+void FakeASCAppModel::planUpload(Resource &resource)
+{
+    PendingAsset asset;
+    asset.type = resource.type;
+    asset.fileSize = qint64(resource.attributes.value(QStringLiteral("fileSize")).toDouble());
+    asset.method = m_uploadPlan.method.isEmpty() ? QByteArray("PUT") : m_uploadPlan.method;
+    asset.headers = m_uploadPlan.headers;
+    asset.md5 = std::make_shared<Crypto::MD5Stream>();
+    QJsonArray operations;
+    const qint64 partSize = std::max<qint64>(m_uploadPlan.partSize, 1);
+    for (qint64 offset = 0, index = 0; offset < asset.fileSize; offset += partSize, ++index) {
+        const qint64 length = std::min(partSize, asset.fileSize - offset);
+        asset.parts.append({offset, length});
+        QJsonArray headers;
+        for (const auto &[name, value] : m_uploadPlan.headers)
+            headers.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+        QJsonObject operation{
+            {QStringLiteral("url"), QStringLiteral("%1/upload/%2/%3/%4").arg(m_base, resource.type, resource.id).arg(index)},
+            {QStringLiteral("offset"), double(offset)},
+            {QStringLiteral("length"), double(length)},
+            {QStringLiteral("requestHeaders"), headers},
+        };
+        if (!m_uploadPlan.method.isEmpty())
+            operation.insert(QStringLiteral("method"), QString::fromLatin1(m_uploadPlan.method));
+        operations.append(operation);
+    }
+    resource.attributes.insert(QStringLiteral("uploadOperations"), operations);
+    resource.attributes.insert(QStringLiteral("assetDeliveryState"),
+                               QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                           {QStringLiteral("warnings"), QJsonArray()},
+                                           {QStringLiteral("state"), QStringLiteral("AWAITING_UPLOAD")}});
+    m_assets.insert(resource.id, asset);
+}
+
+ScriptedAnswer FakeASCAppModel::uploadPart(const RecordedRequest &request)
+{
+    // "/upload/<type>/<id>/<part index>"
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    auto asset = segments.size() == 4 ? m_assets.find(segments.at(2)) : m_assets.end();
+    bool indexOK = false;
+    const int index = segments.value(3).toInt(&indexOK);
+    if (asset == m_assets.end() || asset->committed || !indexOK || index < 0 || index >= asset->parts.size())
+        return ScriptedAnswer::text(404, "No such upload.");
+    const auto [offset, length] = asset->parts.at(index);
+    if (request.method != asset->method)
+        return ScriptedAnswer::text(405, "Method not allowed for this part.");
+    for (const auto &[name, value] : asset->headers) {
+        if (request.header(name.toLatin1()) != value.toUtf8())
+            return ScriptedAnswer::text(400, "A required header is missing.");
+    }
+    if (request.body.size() != length)
+        return ScriptedAnswer::text(400, "The part's length differs from its operation.");
+    if (const qsizetype failing = m_failingParts.indexOf(index); failing >= 0) {
+        m_failingParts.removeAt(failing);
+        return ScriptedAnswer::text(500, "Internal Server Error");
+    }
+    m_receivedParts.append(ReceivedPart{segments.at(2), request.method, offset, length});
+    // Hashed in file order; a part that comes early waits for the ones before it.
+    asset->early.insert(offset, request.body);
+    while (!asset->early.isEmpty() && asset->early.firstKey() <= asset->received) {
+        const qint64 at = asset->early.firstKey();
+        const QByteArray bytes = asset->early.take(at);
+        if (at + bytes.size() > asset->received) {
+            asset->md5->add(bytes.mid(asset->received - at));
+            asset->received = at + bytes.size();
+        }
+    }
+    return ScriptedAnswer{200, {}, {}, 0};
+}
+
+ScriptedAnswer FakeASCAppModel::update(const RecordedRequest &request, const Key &key, const QJsonObject &data)
+{
+    Resource &resource = *find(key);
+    const QJsonObject attributes = data.value(QStringLiteral("attributes")).toObject();
+    auto asset = m_assets.find(key.id);
+    if (attributes.value(QStringLiteral("uploaded")).toBool() && asset != m_assets.end() && !asset->committed) {
+        if (asset->received != asset->fileSize || !asset->early.isEmpty())
+            return entityError(409, QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID"),
+                               QStringLiteral("The upload is incomplete: %1 of %2 bytes arrived.")
+                                   .arg(asset->received)
+                                   .arg(asset->fileSize),
+                               QStringLiteral("/data/attributes/uploaded"));
+        const QString checksum = asset->md5->finishHex();
+        if (attributes.contains(QStringLiteral("sourceFileChecksum"))
+            && attributes.value(QStringLiteral("sourceFileChecksum")).toString() != checksum)
+            return entityError(409, QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID"),
+                               QStringLiteral("The checksum does not match the uploaded file."),
+                               QStringLiteral("/data/attributes/sourceFileChecksum"));
+        asset->committed = true;
+        asset->pendingReads = m_pendingReads;
+        asset->failureErrors = m_failureErrors;
+        resource.attributes.insert(QStringLiteral("uploadOperations"), QJsonValue::Null);
+        resource.attributes.insert(QStringLiteral("sourceFileChecksum"), checksum);
+        resource.attributes.insert(QStringLiteral("assetDeliveryState"),
+                                   QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                               {QStringLiteral("warnings"), QJsonArray()},
+                                               {QStringLiteral("state"), QStringLiteral("UPLOAD_COMPLETE")}});
+        return resourceDocument(resource, request, 200);
+    }
+    if (key.type == QStringLiteral("reviewSubmissions")) {
+        if (attributes.value(QStringLiteral("submitted")).toBool())
+            resource.attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+        if (attributes.value(QStringLiteral("canceled")).toBool())
+            resource.attributes.insert(QStringLiteral("state"), QStringLiteral("CANCELING"));
+    }
+    const QStringList known = AppStoreConnectAPI::shared().attributeNames(key.type);
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        if (known.contains(it.key()))
+            resource.attributes.insert(it.key(), it.value());
+    }
+    const QJsonObject relationships = data.value(QStringLiteral("relationships")).toObject();
+    for (auto it = relationships.begin(); it != relationships.end(); ++it) {
+        const QJsonObject linkage = it.value().toObject().value(QStringLiteral("data")).toObject();
+        const Key target{linkage.value(QStringLiteral("type")).toString(), linkage.value(QStringLiteral("id")).toString()};
+        // Categories are App Store Connect's own list; every other target must exist.
+        if (target.type == QStringLiteral("appCategories") && !contains(target) && !target.id.isEmpty())
+            put(target.type, target.id, QJsonObject{{QStringLiteral("platforms"), QJsonArray{"IOS", "MAC_OS"}}});
+        if (!contains(target))
+            return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                               QStringLiteral("There is no resource of type '%1' with id '%2'").arg(target.type, target.id),
+                               QStringLiteral("/data/relationships/") + it.key());
+        relateOne(key, it.key(), target);
+    }
+    return resourceDocument(resource, request, 200);
+}
+
+ScriptedAnswer FakeASCAppModel::reorder(const Key &key, const QString &relationshipName, const QJsonValue &data)
+{
+    Resource &resource = *find(key);
+    if (data.isObject()) {
+        // A to-one relationship points somewhere else: the target must exist.
+        const Key target{data[QStringLiteral("type")].toString(), data[QStringLiteral("id")].toString()};
+        if (!contains(target))
+            return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                               QStringLiteral("There is no resource of type '%1' with id '%2'").arg(target.type, target.id),
+                               QStringLiteral("/data"));
+        relateOne(key, relationshipName, target);
+        return FakeAppStoreConnect::noContent();
+    }
+    const QJsonArray linkages = data.toArray();
+    QList<Key> order;
+    for (const QJsonValue &value : linkages)
+        order.append(Key{value[QStringLiteral("type")].toString(), value[QStringLiteral("id")].toString()});
+    // An ordering names the members the list has, each once: it neither adds nor drops.
+    const QList<Key> current = resource.relationships.value(relationshipName).items;
+    bool sameMembers = order.size() == current.size();
+    for (const Key &item : std::as_const(order))
+        sameMembers = sameMembers && current.contains(item) && order.count(item) == 1;
+    if (!sameMembers)
+        return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                           QStringLiteral("The new order must list every member of '%1' once.").arg(relationshipName),
+                           QStringLiteral("/data"));
+    relationship(key, relationshipName).items = order;
+    return FakeAppStoreConnect::noContent();
+}
+
+ScriptedAnswer FakeASCAppModel::remove(const Key &key)
+{
+    for (Resource &resource : m_resources) {
+        for (Relationship &link : resource.relationships)
+            link.items.removeAll(key);
+    }
+    m_resources.remove(keyText(key));
+    m_byType[key.type].removeAll(key);
+    m_assets.remove(key.id);
+    return FakeAppStoreConnect::noContent();
+}
+
+void FakeASCAppModel::advanceDelivery(const Key &key)
+{
+    auto asset = m_assets.find(key.id);
+    if (asset == m_assets.end() || !asset->committed || asset->type != key.type)
+        return;
+    if (asset->pendingReads > 0) {
+        --asset->pendingReads;
+        return;
+    }
+    const bool failed = !asset->failureErrors.isEmpty();
+    find(key)->attributes.insert(QStringLiteral("assetDeliveryState"),
+                                 QJsonObject{{QStringLiteral("errors"), asset->failureErrors},
+                                             {QStringLiteral("warnings"), QJsonArray()},
+                                             {QStringLiteral("state"), failed ? QStringLiteral("FAILED") : QStringLiteral("COMPLETE")}});
+    m_assets.erase(asset);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Crypto.h"
 #include "LoopbackServer.h"
 
 class FakeAppStoreConnect;
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -13,6 +15,7 @@ class FakeAppStoreConnect;
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 
@@ -23,6 +26,14 @@ class FakeAppStoreConnect;
 // to-one relationship. The peer in front refuses whatever the API description does not allow.
 // Resources keep the attributes the public API has, every one of them (null when not given), as
 // App Store Connect sends them; relationships are to-one or to-many as the description says.
+//
+// Writes change the model, so a later read sees them: POST creates (201, with a new id, related
+// to the parent its body names), PATCH merges attributes and replaces to-one relationships, PATCH
+// of "/relationships/…" reorders a to-many list (the same members only), DELETE removes (204).
+// Creating an asset (a type with "uploadOperations") plans its parts on the loopback upload host
+// under "/upload/…": those routes refuse a bearer token, check method, length and headers, and
+// record the byte ranges; the commit checks that every byte came and the MD5; later reads walk
+// the delivery state from UPLOAD_COMPLETE to COMPLETE or FAILED.
 class FakeASCAppModel : public QObject
 {
     Q_OBJECT
@@ -75,6 +86,36 @@ public:
     // A generated app of locales × display types × screenshots per set; returns the app id.
     QString addGeneratedApp(const QString &appID, int locales, int displayTypes, int screenshotsPerSet);
 
+    // How the next reservations are cut into parts.
+    struct UploadPlan {
+        qint64 partSize = 5 * 1024 * 1024;
+        QByteArray method = "PUT";                // "" leaves the operation's method out
+        bool numbersWithFraction = false;         // offsets and lengths written as 0.0, 2048.0
+        QList<std::pair<QString, QString>> headers{{QStringLiteral("Content-Type"), QStringLiteral("image/png")}};
+    };
+    void setUploadPlan(const UploadPlan &plan) { m_uploadPlan = plan; }
+    // The next part with this index (0-based, of any asset) is answered 500 once.
+    void failUploadPartOnce(int partIndex) { m_failingParts.append(partIndex); }
+    // After a commit, the asset reads as UPLOAD_COMPLETE this many times, then COMPLETE, or FAILED
+    // with these errors when some are given. Applies to the commits that follow.
+    void setProcessing(int pendingReads, const QJsonArray &failureErrors = {})
+    {
+        m_pendingReads = pendingReads;
+        m_failureErrors = failureErrors;
+    }
+
+    // One part that reached the upload host.
+    struct ReceivedPart {
+        QString assetID;
+        QByteArray method;
+        qint64 offset = 0;
+        qint64 length = 0;
+        bool operator==(const ReceivedPart &) const = default;
+    };
+    [[nodiscard]] const QList<ReceivedPart> &receivedParts() const { return m_receivedParts; }
+    // The to-many linkages of a relationship, in order.
+    [[nodiscard]] QStringList relatedIDs(const Key &from, const QString &relationship) const;
+
     // Every answer waits this long.
     void setAnswerDelay(int ms) { m_delayMs = ms; }
     // Pages hold at most this many resources whatever the limit asked (0: no cap).
@@ -111,6 +152,20 @@ private:
         QString path;
         int change; // +1 arrived, -1 answered
     };
+    // An asset between its reservation and the end of its processing.
+    struct PendingAsset {
+        QString type;
+        qint64 fileSize = 0;
+        QList<std::pair<qint64, qint64>> parts; // offset, length
+        QByteArray method;
+        QList<std::pair<QString, QString>> headers;
+        qint64 received = 0;                   // bytes hashed in order so far
+        QMap<qint64, QByteArray> early;        // parts that came before their predecessors
+        std::shared_ptr<Crypto::MD5Stream> md5;
+        int pendingReads = 0;
+        QJsonArray failureErrors;
+        bool committed = false;
+    };
 
     [[nodiscard]] static QString keyText(const Key &key) { return key.type + QLatin1Char('/') + key.id; }
     // A new resource related from `owner` (as its only one where the relationship holds one), with
@@ -124,6 +179,16 @@ private:
     [[nodiscard]] QJsonObject serialise(const Resource &resource, const RecordedRequest &request,
                                         const QStringList &includes) const;
     [[nodiscard]] QString resourceURL(const Resource &resource) const;
+    [[nodiscard]] ScriptedAnswer write(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer create(const RecordedRequest &request, const QString &type, const QJsonObject &data,
+                                        const QJsonArray &included);
+    [[nodiscard]] ScriptedAnswer update(const RecordedRequest &request, const Key &key, const QJsonObject &data);
+    [[nodiscard]] ScriptedAnswer reorder(const Key &key, const QString &relationship, const QJsonValue &data);
+    [[nodiscard]] ScriptedAnswer remove(const Key &key);
+    [[nodiscard]] ScriptedAnswer uploadPart(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);
+    void planUpload(Resource &resource);
+    void advanceDelivery(const Key &key);
 
     QHash<QString, Resource> m_resources;
     QHash<QString, QList<Key>> m_byType;
@@ -133,4 +198,11 @@ private:
     int m_pageSizeCap = 0;
     std::function<std::optional<ScriptedAnswer>(const RecordedRequest &)> m_interceptor;
     QList<Event> m_events;
+    UploadPlan m_uploadPlan;
+    QList<int> m_failingParts;
+    int m_pendingReads = 0;
+    QJsonArray m_failureErrors;
+    QHash<QString, PendingAsset> m_assets; // by asset id
+    QList<ReceivedPart> m_receivedParts;
+    int m_created = 0;
 };

@@ -82,7 +82,13 @@ LoopbackServer::LoopbackServer(QObject *parent)
         recorded.rawQuery = request.url().query(QUrl::FullyEncoded);
         recorded.headers = request.headers();
         recorded.body = request.body();
-        m_requests.append(recorded);
+        if (m_bodyRecordLimit >= 0 && recorded.body.size() > m_bodyRecordLimit) {
+            RecordedRequest kept = recorded;
+            kept.body.clear();
+            m_requests.append(kept);
+        } else {
+            m_requests.append(recorded);
+        }
         Q_EMIT requestReceived(recorded);
 
         const ScriptedAnswer answer = answerFor(recorded);

@@ -47,13 +47,15 @@ using RouteHandler = std::function<ScriptedAnswer(const RecordedRequest &)>;
 // Route tables of the loopback fakes: any list of routes with `method` and `path` first.
 namespace Routes {
 
-// The route for method and path: the exact path, else the longest prefix route ("/v1/*").
+// The route for method and path: the exact path, else the longest prefix route ("/v1/*"); routes
+// with nothing left to answer are passed over.
 template<typename Route>
 [[nodiscard]] Route *match(QList<Route> &routes, const QByteArray &method, const QString &path)
 {
     Route *prefixMatch = nullptr;
     for (Route &route : routes) {
-        if (route.method != method)
+        // A route whose one-shot answers are spent and that has no handler no longer shadows a prefix route.
+        if (route.method != method || (!route.handler && route.queue.isEmpty()))
             continue;
         if (route.path == path)
             return &route;
@@ -105,6 +107,9 @@ public:
     void enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
     // The answer for requests nothing else matches (404 by default).
     void setFallback(RouteHandler handler);
+    // Recorded requests keep a body only up to this many bytes (handlers still see all of it), so
+    // that a long upload is not held in memory twice. Negative: no limit.
+    void setBodyRecordLimit(qsizetype bytes) { m_bodyRecordLimit = bytes; }
 
     [[nodiscard]] QList<RecordedRequest> requests() const;
     [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
@@ -129,4 +134,5 @@ private:
     QList<Route> m_routes;
     RouteHandler m_fallback;
     QList<RecordedRequest> m_requests;
+    qsizetype m_bodyRecordLimit = -1;
 };

@@ -1,0 +1,326 @@
+#pragma once
+
+#include "ASCClient.h"
+#include "ASCError.h"
+#include "AssetFile.h"
+#include "JSONAPI.h"
+#include "Territory.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class Sleeper;
+
+// One file App Review sees with a version.
+struct ReviewAttachment {
+    QString id;
+    QString fileName;
+    qint64 fileSize = 0;
+    std::optional<QString> state;
+    bool operator==(const ReviewAttachment &) const = default;
+};
+
+// One App Store customer review, with the developer's public response when there is one.
+struct CustomerReview {
+    QString id;
+    qint64 rating = 0;
+    QString title;
+    QString body;
+    QString nickname;
+    QString date; // as App Store Connect writes it
+    QString territory;
+    std::optional<QString> responseID{};
+    std::optional<QString> response{};
+    std::optional<QString> responseState{};
+    bool operator==(const CustomerReview &) const = default;
+};
+
+// An app's encryption (export compliance) declaration.
+struct EncryptionDeclaration {
+    QString id;
+    QString description;
+    std::optional<QString> state{};
+    std::optional<bool> exempt{};
+    std::optional<QString> codeValue{};
+    std::optional<QString> createdDate{}; // the server's text
+    bool operator==(const EncryptionDeclaration &) const = default;
+};
+
+// Which accessibility features an app supports on one device family.
+struct AccessibilityDeclaration {
+    QString id;
+    QString deviceFamily;
+    QString state; // "DRAFT" when App Store Connect gives none
+    QMap<QString, bool> values;
+    bool operator==(const AccessibilityDeclaration &) const = default;
+
+    struct Feature {
+        QString key; // the declaration's attribute
+        QString title;
+        QString detail;
+    };
+    // The nine features, in the order they are shown.
+    [[nodiscard]] static const QList<Feature> &features();
+    // Voice Control has no meaning on Apple TV and Apple Watch, Larger Text none on the Mac.
+    [[nodiscard]] static bool applies(const QString &key, const QString &deviceFamily);
+};
+
+// A bundle identifier registered in the team.
+struct RegisteredBundleID {
+    QString id;
+    QString identifier;
+    QString name;
+    QString platform;
+    bool operator==(const RegisteredBundleID &) const = default;
+};
+
+// The one door through which the application changes an app in App Store Connect. Every request
+// goes through the connection's client, one after another; an ASCError of the client reaches the
+// caller unchanged unless an operation says otherwise. A reply that lacks what an operation needs
+// fails as `decoding` with a short lower-case text naming what is missing.
+class Writer
+{
+public:
+    // The four steps of an asset upload, as reported to a caller.
+    enum class UploadStage { reserve, upload, commit, verify };
+    using StageReport = std::function<void(UploadStage)>;
+    // App Store Connect attribute name → text; every value goes out as a JSON string.
+    using Attributes = QMap<QString, QString>;
+
+    // `sleeper` waits between the reads that check an upload's processing; the boot-time clock's
+    // sleeper (suspend-aware) when none is given. Neither is owned.
+    explicit Writer(ASCClient &client, Sleeper *sleeper = nullptr);
+
+    [[nodiscard]] static QString rawValue(UploadStage stage);
+    [[nodiscard]] static std::optional<UploadStage> stageFromRaw(const QString &text);
+
+    // Verify reads: at most this many, waiting 1 s after each of the first few, then 3 s.
+    static constexpr int maxVerifyReads = 30;
+    static constexpr int shortVerifyWaits = 5;
+
+    // Reserve, upload the parts and commit one file under a parent resource; the new resource's id.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadAsset(QString resourceType, QString fileName, AssetFile file,
+                                                              QString relationship, QString relatedType,
+                                                              QString relatedID);
+
+    // Versions, localizations and app information.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateVersionLocalization(QString localizationID, Attributes attributes);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateInfoLocalization(QString localizationID, Attributes attributes);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>>
+    createVersionLocalization(QString versionID, QString locale, Attributes attributes);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createInfoLocalization(QString appInfoID, QString locale,
+                                                                                        Attributes attributes);
+    // Lookups: any failure reads as "none".
+    [[nodiscard]] QCoro::Task<std::optional<QString>> versionLocalizations(QString versionID, QString locale);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> infoLocalizations(QString appInfoID, QString locale);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> editableAppInfoID(QString appID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteVersionLocalization(QString localizationID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteInfoLocalization(QString localizationID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateCopyright(QString versionID, QString copyright);
+    // An absent category is left as App Store Connect has it.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateCategories(QString appInfoID, std::optional<QString> primaryID,
+                                                                std::optional<QString> secondaryID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateVersionString(QString versionID, QString versionString);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createVersion(QString appID, QString platform,
+                                                                               QString versionString);
+    // App info states in which an app info is never chosen for editing.
+    [[nodiscard]] static const QStringList &liveAppInfoStates();
+
+    // Screenshot sets and screenshots.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> ensureScreenshotSet(QString parentID, QString displayType,
+                                                                      std::optional<QString> knownSetID,
+                                                                      QString relationship, QString parentType);
+    // Uploads into the set and waits until App Store Connect has processed the image.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadScreenshot(AssetFile file, QString fileName, QString setID,
+                                                                   StageReport report);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> reorderScreenshots(QString setID, QStringList screenshotIDs);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteScreenshot(QString screenshotID);
+
+    // App previews.
+    struct PreviewPoster {
+        QString previewType;
+        std::optional<QUrl> imageURL{};
+        qint64 width = 886;
+        qint64 height = 1920;
+        bool operator==(const PreviewPoster &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> ensurePreviewSet(QString localizationID, QString previewType);
+    // Preview type → one line per preview ("intro.mp4", "intro.mp4 · upload_complete").
+    [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, QStringList>>> previewSets(QString localizationID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PreviewPoster>>> previewPosters(QString localizationID);
+    // One video into a preview set, committed without waiting for processing.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> uploadPreview(AssetFile file, QString fileName, QString mimeType,
+                                                             QString previewSetID);
+
+    // Review submissions and release requests.
+    struct SubmitResult {
+        QString submissionID;
+        QString state; // "UNKNOWN" when it can't be read
+        bool operator==(const SubmitResult &) const = default;
+    };
+    struct InFlightSubmission {
+        QString id;
+        QString state;
+        bool operator==(const InFlightSubmission &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitForReview(QString appID, QString platform,
+                                                                       QString itemRelationship, QString itemType,
+                                                                       QString itemID);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<InFlightSubmission>>> inFlightReviewSubmission(QString appID,
+                                                                                                     QString platform);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> cancelReviewSubmission(QString submissionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> releaseVersion(QString versionID);
+
+    // App Review details and attachments. Attribute values are texts or booleans, sent unchanged.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> ensureReviewDetail(QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>>
+    updateReviewDetail(QString versionID, std::optional<QString> detailID, QJsonObject attributes);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<ReviewAttachment>>> reviewAttachments(QString detailID);
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadReviewAttachment(QString detailID, QString fileName,
+                                                                         AssetFile file);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteReviewAttachment(QString attachmentID);
+
+    // Release type and phased release.
+    enum class ReleaseType { afterApproval, manual, scheduled };
+    [[nodiscard]] static QString rawValue(ReleaseType type);
+    [[nodiscard]] static std::optional<ReleaseType> releaseTypeFromRaw(const QString &text);
+    struct PhasedRelease {
+        QString id;
+        QString state;
+        bool operator==(const PhasedRelease &) const = default;
+    };
+    struct ReleaseSettings {
+        std::optional<QString> releaseType;
+        std::optional<QString> earliestReleaseDate;
+        std::optional<PhasedRelease> phasedRelease;
+        bool operator==(const ReleaseSettings &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<ReleaseSettings>> releaseSettings(QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setReleaseType(QString versionID, ReleaseType type,
+                                                              std::optional<QDateTime> earliest);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setPhasedRelease(QString versionID, bool on,
+                                                                std::optional<QString> phasedReleaseID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updatePhasedReleaseState(QString phasedReleaseID, QString state);
+
+    // Build, export compliance, content rights and age rating.
+    struct AttachedBuild {
+        QString id;
+        std::optional<bool> usesNonExemptEncryption;
+        bool operator==(const AttachedBuild &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<void>> attachBuild(QString versionID, QString buildID);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<AttachedBuild>>> versionBuild(QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setUsesNonExemptEncryption(QString buildID, bool uses);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> contentRights(QString appID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setContentRights(QString appID, bool usesThirdPartyContent);
+    // Text answers first, then boolean ones, which win on a shared name.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateAgeRating(QString declarationID, QMap<QString, QString> texts,
+                                                               QMap<QString, bool> flags);
+
+    // Customer reviews. A posted response replaces the review's existing one in App Store Connect,
+    // so a reply is never deleted first (a failed post would lose it).
+    [[nodiscard]] QCoro::Task<ASCResult<QList<CustomerReview>>> customerReviews(QString appID, int limit);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> replyToReview(QString reviewID, QString text);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteReviewResponse(QString responseID);
+
+    // App availability and the age-rating declaration.
+    struct AppAvailability {
+        QSet<QString> available; // territory ids
+        bool availableInNewTerritories = false;
+        bool operator==(const AppAvailability &) const = default;
+    };
+    struct AgeRatingDeclaration {
+        QString id;
+        QMap<QString, JSONValue> attributes;
+        bool operator==(const AgeRatingDeclaration &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<AppAvailability>> appAvailability(QString appID);
+    // Creates the app's availability, or, when it has one, changes the territories whose
+    // availability differs through their own resources. An existing availability's choice for
+    // new territories cannot be changed through the API: a different one fails as `conflict`
+    // after the territories were changed.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setAppAvailability(QString appID, QList<Territory> territories,
+                                                                  QSet<QString> available, bool availableInNewTerritories);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<AgeRatingDeclaration>>> ageRatingDeclaration(QString appInfoID);
+
+    // Encryption and accessibility declarations.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<EncryptionDeclaration>>> encryptionDeclarations(QString appID);
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createEncryptionDeclaration(QString appID, QString description,
+                                                                              bool proprietaryCryptography,
+                                                                              bool thirdPartyCryptography,
+                                                                              bool availableOnFrenchStore);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> linkEncryptionDeclaration(QString buildID, QString declarationID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> uploadEncryptionDocument(QString declarationID, QString fileName,
+                                                                        AssetFile file);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<AccessibilityDeclaration>>> accessibilityDeclarations(QString appID);
+    // Saves the values that apply to the family: into the given draft, else into a new declaration;
+    // then publishes when asked. The id of the declaration that holds them.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>>
+    saveAccessibilityDeclaration(QString appID, std::optional<AccessibilityDeclaration> existing, QString deviceFamily,
+                                 QMap<QString, bool> values, bool publish);
+
+    // Review-alert webhooks. The secret goes out in the create request and nowhere else.
+    [[nodiscard]] static const QStringList &webhookEventTypes();
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createWebhook(QString appID, QString url, QString secret, QString name);
+    // A webhook that is already gone counts as deleted.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteWebhook(QString webhookID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> pingWebhook(QString webhookID);
+
+    // Bundle identifiers.
+    // The team's registrations of the identifier, letter case ignored; one page of at most 20.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<RegisteredBundleID>>> findBundleID(QString identifier);
+    [[nodiscard]] QCoro::Task<ASCResult<RegisteredBundleID>> registerBundleID(QString identifier, QString name,
+                                                                              QString platform);
+
+    // In-app product updates; an absent name or review note is left as it is.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateInAppPurchase(QString id, std::optional<QString> name,
+                                                                   std::optional<QString> reviewNote);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateSubscription(QString id, std::optional<QString> name,
+                                                                  std::optional<QString> reviewNote);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createInAppPurchase(QString appID, QString name,
+                                                                                     QString productID, QString type,
+                                                                                     std::optional<QString> reviewNote);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteIntroOffer(QString offerID);
+
+private:
+    // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<Resource>>> getToOne(QString path, ASCClient::Query query);
+    // The availability's territory availabilities: territory id → (resource id, available).
+    [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> territoryAvailabilities(QString availabilityID);
+
+    // What differs between the uploads that share the reserve, parts, commit and verify steps.
+    struct AssetUpload {
+        QString resourceType;
+        QString fileName;
+        QJsonObject extraAttributes{};
+        QString relationship;
+        QString relatedType;
+        QString relatedID;
+        QString missingOperationsText{}; // "no reservation" when empty
+        bool withChecksum = true;
+        std::optional<QString> verifyStateAttribute{};
+    };
+
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> runUpload(AssetUpload upload, AssetFile file, StageReport report);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> verifyUpload(QString resourceType, QString id, QString stateAttribute,
+                                                            QString fileName);
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<Document>>> send(QByteArray method, QString path,
+                                                                       std::optional<QJsonObject> body = std::nullopt);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> write(QByteArray method, QString path,
+                                                     std::optional<QJsonObject> body = std::nullopt);
+    [[nodiscard]] QCoro::Task<ASCResult<Document>> get(QString path, ASCClient::Query query);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> findLocalization(QString path, QString locale);
+
+    QPointer<ASCClient> m_client;
+    Sleeper *m_sleeper;
+};

@@ -1,0 +1,59 @@
+// In-app purchase and subscription updates.
+#include "Writer.h"
+
+#include "RequestBody.h"
+
+namespace {
+
+QJsonObject nameAndNote(const std::optional<QString> &name, const std::optional<QString> &reviewNote)
+{
+    QJsonObject attributes;
+    if (name)
+        attributes.insert(QStringLiteral("name"), *name);
+    if (reviewNote)
+        attributes.insert(QStringLiteral("reviewNote"), *reviewNote);
+    return attributes;
+}
+
+} // namespace
+
+QCoro::Task<ASCResult<void>> Writer::updateInAppPurchase(QString id, std::optional<QString> name,
+                                                         std::optional<QString> reviewNote)
+{
+    const QString target = QStringLiteral("/v2/inAppPurchases/") + id;
+    const QJsonObject body = RequestBody::document(QStringLiteral("inAppPurchases"), id, nameAndNote(name, reviewNote));
+    co_return co_await write("PATCH", target, body);
+}
+
+QCoro::Task<ASCResult<void>> Writer::updateSubscription(QString id, std::optional<QString> name,
+                                                        std::optional<QString> reviewNote)
+{
+    const QString target = QStringLiteral("/v1/subscriptions/") + id;
+    const QJsonObject body = RequestBody::document(QStringLiteral("subscriptions"), id, nameAndNote(name, reviewNote));
+    co_return co_await write("PATCH", target, body);
+}
+
+QCoro::Task<ASCResult<std::optional<QString>>> Writer::createInAppPurchase(QString appID, QString name, QString productID,
+                                                                           QString type, std::optional<QString> reviewNote)
+{
+    QJsonObject attributes{{QStringLiteral("name"), name},
+                           {QStringLiteral("productId"), productID},
+                           {QStringLiteral("inAppPurchaseType"), type}};
+    if (reviewNote)
+        attributes.insert(QStringLiteral("reviewNote"), *reviewNote);
+    const QString target = QStringLiteral("/v2/inAppPurchases");
+    const QJsonObject body = RequestBody::document(QStringLiteral("inAppPurchases"), std::nullopt, attributes,
+                                                   QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
+    const auto created = co_await send("POST", target, body);
+    if (!created)
+        co_return created.error();
+    if (!created.value() || created.value()->data.isEmpty())
+        co_return std::optional<QString>();
+    co_return std::optional<QString>(created.value()->data.first().id);
+}
+
+QCoro::Task<ASCResult<void>> Writer::deleteIntroOffer(QString offerID)
+{
+    const QString target = QStringLiteral("/v1/subscriptionIntroductoryOffers/") + offerID;
+    co_return co_await write("DELETE", target);
+}

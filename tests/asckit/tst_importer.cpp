@@ -392,7 +392,9 @@ void TestImporter::screenshotReadsRunSixAtOnceInOrder()
 void TestImporter::failingScreenshotReadStopsTheRest()
 {
     addSmallApp("42", {"1.0|PREPARE_FOR_SUBMISSION|2025"}, 8);
-    m_model->setAnswerDelay(60);
+    // Far slower than the failing answer even on a loaded machine or under the sanitizers, so the
+    // failure surely lands while the other five are still on their way.
+    m_model->setAnswerDelay(600);
     m_model->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         if (request.path != "/v1/appStoreVersionLocalizations/42-loc-1/appScreenshotSets")
             return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -100,6 +101,10 @@ void TestAccount::init()
 
 void TestAccount::cleanup()
 {
+    // Let every request still on its way finish: a reply torn down with its manager never resumes
+    // the coroutine that waits for it.
+    if (m_network)
+        QTRY_VERIFY_WITH_TIMEOUT(m_network->findChildren<QNetworkReply *>().isEmpty(), 10000);
     m_store.reset();
     m_network.reset();
     m_settings.reset();

@@ -1,10 +1,10 @@
 #include "AccountStore.h"
+#include "AskNobi.h"
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
 #include "NobiClient.h"
 #include "SessionStorage.h"
 #include "Settings.h"
-#include "nobi/AskNobi.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>

@@ -34,6 +34,7 @@ AccountStore::AccountStore(const CloudConfig &config, QString channel, QString a
     , m_settings(settings)
     , m_sessionStorage(keychain, KeychainSessionStorage::sessionService)
     , m_client(new BackendClient(config, m_sessionStorage, network, this))
+    , m_nobi(*m_client)
     , m_appleSignIn(std::make_unique<UnavailableAppleSignIn>())
     , m_hostName([] { return QHostInfo::localHostName(); })
 {

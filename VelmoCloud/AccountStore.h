@@ -5,6 +5,7 @@
 #include "BackendClient.h"
 #include "BackendError.h"
 #include "CloudConfig.h"
+#include "NobiClient.h"
 #include "ReviewEvent.h"
 #include "SessionStorage.h"
 
@@ -90,6 +91,8 @@ public:
                                                               Settings &settings, QNetworkAccessManager &network);
 
     [[nodiscard]] BackendClient &client() { return *m_client; }
+    // The assistant client over this store's backend client.
+    [[nodiscard]] NobiClient &nobi() { return m_nobi; }
     void setClock(const Clock *clock);
     // The computer's name as registered; "Mac" when it gives none.
     void setHostNameSource(std::function<QString()> source);
@@ -192,6 +195,7 @@ private:
     Settings &m_settings;
     KeychainSessionStorage m_sessionStorage;
     BackendClient *m_client;
+    NobiClient m_nobi;
     std::unique_ptr<AppleSignIn> m_appleSignIn;
     const Clock *m_clock = nullptr;
     std::function<QString()> m_hostName;

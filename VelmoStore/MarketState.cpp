@@ -66,6 +66,16 @@ const QString similarTermsKey = QStringLiteral("similarTerms");
 
 } // namespace
 
+std::optional<SimilarityResult> MarketState::similarity() const
+{
+    return similarityData ? SimilarityResult::fromStored(*similarityData) : std::nullopt;
+}
+
+void MarketState::setSimilarity(const std::optional<SimilarityResult> &result)
+{
+    similarityData = result ? std::optional<QByteArray>(result->stored()) : std::nullopt;
+}
+
 QJsonObject MarketState::toJson() const
 {
     QJsonObject labelObject;

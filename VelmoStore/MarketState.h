@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeywordSignal.h"
+#include "SimilarityScan.h"
 #include "SimilarApp.h"
 #include "StoreApp.h"
 #include "StoredList.h"
@@ -57,6 +58,11 @@ struct MarketState {
     // Fails when a required key is missing or of the wrong type; single list elements and label
     // entries that do not decode are left out and described in `unread`.
     [[nodiscard]] static std::optional<MarketState> fromJson(const QJsonObject &object, Unread *unread = nullptr);
+    // The assistant's stored look-alike result; none when there is none or it no longer reads.
+    [[nodiscard]] std::optional<SimilarityResult> similarity() const;
+    // Replaces the stored result (none clears it); the date is the caller's.
+    void setSimilarity(const std::optional<SimilarityResult> &result);
+
     // The encoded state with the unread elements of an earlier one put back.
     [[nodiscard]] static QJsonObject withUnread(QJsonObject encoded, const Unread &unread);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MarketState.h"
+#include "ProductPlan.h"
 #include "RecordColumns.h"
 #include "StoredAuditValues.h"
 #include "StoredList.h"
@@ -137,6 +138,10 @@ public:
     // The assistant's last full audit; none clears the data.
     [[nodiscard]] std::optional<StoredAIAudit> aiAudit() const;
     bool setAiAudit(const std::optional<StoredAIAudit> &audit);
+    // The stored product plan, in the assistant's wire form; none when absent or unreadable (the
+    // bytes then stay as they are). Writing none clears it.
+    [[nodiscard]] std::optional<PlanResult> commercePlan() const;
+    void setCommercePlan(const std::optional<PlanResult> &plan);
     // The market research state; the empty state (storefront "us") when there is none.
     [[nodiscard]] MarketState market() const;
     bool setMarket(const MarketState &market);

@@ -120,6 +120,21 @@ bool ProjectRecord::setAiAudit(const std::optional<StoredAIAudit> &audit)
                         &ProjectRecord::setAiAuditData);
 }
 
+std::optional<PlanResult> ProjectRecord::commercePlan() const
+{
+    if (!m_commercePlanData)
+        return std::nullopt;
+    std::optional<PlanResult> plan = PlanResult::fromStored(*m_commercePlanData);
+    if (!plan)
+        reportUnreadable(QStringLiteral("commercePlanData"), *m_commercePlanData, -1);
+    return plan;
+}
+
+void ProjectRecord::setCommercePlan(const std::optional<PlanResult> &plan)
+{
+    setCommercePlanData(plan ? std::optional<QByteArray>(plan->stored()) : std::nullopt);
+}
+
 MarketState ProjectRecord::market() const
 {
     if (!m_marketData)

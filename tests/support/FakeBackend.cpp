@@ -157,6 +157,49 @@ void FakeBackend::handle(const QByteArray &method, const QString &path, RouteHan
     Routes::entry(m_routes, method, path).handler = std::move(handler);
 }
 
+void FakeBackend::setAIResult(const QString &task, const QJsonObject &result)
+{
+    m_aiResults.insert(task, result);
+}
+
+QList<QJsonObject> FakeBackend::aiCalls() const
+{
+    return m_aiCalls;
+}
+
+ScriptedAnswer FakeBackend::aiError(int status, const QString &code, const QString &message)
+{
+    QJsonObject body{{QStringLiteral("error"), code}};
+    if (!message.isEmpty())
+        body.insert(QStringLiteral("message"), message);
+    return jsonAnswer(status, body);
+}
+
+ScriptedAnswer FakeBackend::assistant(const RecordedRequest &request)
+{
+    const auto userID = userOfBearer(request);
+    if (!userID)
+        return aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"));
+    const QJsonDocument document = QJsonDocument::fromJson(request.body);
+    const QJsonObject body = document.object();
+    m_aiCalls.append(body);
+    const QJsonValue session = body.value(QLatin1String("autopilot_session"));
+    if (!document.isObject() || !body.value(QLatin1String("task")).isString()
+        || !body.value(QLatin1String("idempotency_key")).isString() || !body.value(QLatin1String("input")).isObject()
+        || !(session.isUndefined() || session.isString()))
+        return aiError(400, QStringLiteral("invalid_input"), QStringLiteral("malformed envelope"));
+    const QString task = body.value(QLatin1String("task")).toString();
+    const QString jobKey = *userID + u' ' + body.value(QLatin1String("idempotency_key")).toString();
+    if (m_aiKeys.contains(jobKey))
+        return aiError(409, QStringLiteral("duplicate"));
+    const auto result = m_aiResults.constFind(task);
+    if (result == m_aiResults.constEnd())
+        return aiError(400, QStringLiteral("unknown_task"));
+    m_aiKeys.insert(jobKey);
+    return jsonAnswer(200, {{QStringLiteral("job_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {QStringLiteral("result"), *result}});
+}
+
 ScriptedAnswer FakeBackend::authError(int status, const QString &code, const QString &message)
 {
     return jsonAnswer(status, {{QStringLiteral("code"), status},
@@ -315,5 +358,7 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
     }
     if (Route *route = Routes::match(m_routes, request.method, request.path); route && route->handler)
         return route->handler(request);
+    if (request.method == "POST" && path == QLatin1String("/functions/v1/ai"))
+        return assistant(request);
     return jsonAnswer(404, {{QStringLiteral("message"), QStringLiteral("not found")}});
 }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QSslCertificate>
 #include <QUrl>
 
@@ -60,6 +61,16 @@ public:
     // Functions ("/functions/v1/<name>") and tables ("/rest/v1/<table>"): a handler per method and path.
     void handle(const QByteArray &method, const QString &path, RouteHandler handler);
 
+    // The assistant function "ai": it answers a signed-in caller's well-formed envelope with a new
+    // job id and the result set for the task, refuses a reused idempotency key with 409, an
+    // envelope of the wrong shape with 400 "invalid_input" and a task without a result with 400
+    // "unknown_task". A handler or a queued answer for its path takes its place.
+    void setAIResult(const QString &task, const QJsonObject &result);
+    // The envelopes the assistant function received, in arrival order.
+    [[nodiscard]] QList<QJsonObject> aiCalls() const;
+    // A refusal in the assistant function's own form ({"error", "message"}; no message when empty).
+    [[nodiscard]] static ScriptedAnswer aiError(int status, const QString &code, const QString &message = {});
+
     // An authentication refusal in the service's own form.
     [[nodiscard]] static ScriptedAnswer authError(int status, const QString &code, const QString &message);
 
@@ -83,6 +94,7 @@ private:
 
     [[nodiscard]] ScriptedAnswer answer(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer token(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer assistant(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer session(const QString &userID);
     [[nodiscard]] std::optional<QString> userOfBearer(const RecordedRequest &request) const;
     [[nodiscard]] QString userWithEmail(const QString &email) const;
@@ -98,6 +110,9 @@ private:
     QMap<QString, QString> m_refreshTokens; // token → user id
     QMap<QString, Flow> m_flows;            // code → flow
     QList<SentLink> m_sentLinks;
+    QMap<QString, QJsonObject> m_aiResults;  // task → result
+    QList<QJsonObject> m_aiCalls;
+    QSet<QString> m_aiKeys;                  // user id and idempotency key of every job
     bool m_anonymousEnabled = true;
     int m_sessionLifetime = 3600;
 };

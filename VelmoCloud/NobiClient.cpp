@@ -1,0 +1,121 @@
+#include "NobiClient.h"
+
+#include "BackendClient.h"
+
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcNobi, "velmo.cloud.nobi")
+
+namespace {
+
+// The body of a refusal: an object with a text "error" and an optional text "message"; anything
+// else counts as no body.
+struct AIErrorBody {
+    QString error;
+    std::optional<QString> message;
+
+    static std::optional<AIErrorBody> read(const QByteArray &bytes)
+    {
+        const std::optional<QJsonObject> object = StoredJSON::decodeObject(bytes);
+        if (!object)
+            return std::nullopt;
+        StoredJSON::Reader r(*object);
+        AIErrorBody body;
+        body.error = r.text(QStringLiteral("error"));
+        body.message = r.optionalText(QStringLiteral("message"));
+        return r.finish(std::move(body), nullptr);
+    }
+};
+
+} // namespace
+
+NobiJSON::Decoded<AutopilotSession> AutopilotSession::fromJson(const QJsonValue &value)
+{
+    StoredJSON::Reader r(value, QStringLiteral("result"));
+    AutopilotSession s;
+    s.sessionID = r.text(QStringLiteral("session_id"));
+    s.expiresAt = r.optionalText(QStringLiteral("expires_at"));
+    return NobiJSON::finish(r, std::move(s));
+}
+
+NobiClient::NobiClient(BackendClient &client, int timeout) : m_client(client), m_timeout(timeout)
+{
+}
+
+QCoro::Task<Expected<NobiResponse<AutopilotSession>, NobiError>> NobiClient::startAutopilot(QString idempotencyKey,
+                                                                                          QString scope)
+{
+    co_return co_await run<AutopilotSession>(QStringLiteral("autopilot_start"), StartInput{std::move(scope)},
+                                             std::move(idempotencyKey));
+}
+
+QString NobiClient::newIdempotencyKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString NobiClient::newPilotKey()
+{
+    return QStringLiteral("pilot-") + newIdempotencyKey().left(12);
+}
+
+QJsonObject NobiClient::envelope(const QString &task, const QString &idempotencyKey, const QJsonObject &input,
+                                 const std::optional<QString> &autopilotSession)
+{
+    QJsonObject body{
+        {QStringLiteral("task"), task},
+        {QStringLiteral("idempotency_key"), idempotencyKey},
+        {QStringLiteral("input"), input},
+    };
+    if (autopilotSession)
+        body.insert(QStringLiteral("autopilot_session"), *autopilotSession);
+    return body;
+}
+
+QCoro::Task<Expected<NobiClient::Envelope, NobiError>> NobiClient::call(QString task, QJsonObject input,
+                                                                        QString idempotencyKey,
+                                                                        std::optional<QString> autopilotSession)
+{
+    Expected<QByteArray, BackendError> sent = co_await m_client.invoke(
+        QStringLiteral("ai"), envelope(task, idempotencyKey, input, autopilotSession), m_timeout);
+    if (!sent)
+        co_return failure(task, sent.error());
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(*sent, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        co_return NobiError::other(
+            QStringLiteral("The data couldn't be read because it isn't in the correct format. The reply is not a JSON object."));
+    StoredJSON::Reader r(document.object());
+    Envelope envelope;
+    envelope.jobId = r.uuid(QStringLiteral("job_id"));
+    if (!NobiJSON::given(document.object(), QStringLiteral("result")))
+        r.fail(StoredJSON::DecodingError::Kind::keyNotFound, QStringLiteral("result"),
+               QStringLiteral("No value associated with key \"result\"."));
+    envelope.result = document.object().value(QStringLiteral("result"));
+    if (const auto &error = r.error())
+        co_return NobiError::other(NobiJSON::describe(*error));
+    co_return envelope;
+}
+
+NobiError NobiClient::failure(const QString &task, const BackendError &error)
+{
+    switch (error.kind) {
+    case BackendError::Kind::http: {
+        const std::optional<AIErrorBody> body = AIErrorBody::read(error.body);
+        if (error.status == 400 || error.status == 413) {
+            const QString message = body && body->message ? *body->message : QStringLiteral("-");
+            qCWarning(lcNobi).noquote() << QStringLiteral("[Nobi] %1 rejected (%2): %3").arg(task, QString::number(error.status), message);
+        }
+        return NobiError::forStatus(error.status, body ? body->error : QString());
+    }
+    case BackendError::Kind::network:
+        return NobiError::offline();
+    case BackendError::Kind::auth:
+    case BackendError::Kind::decoding:
+    case BackendError::Kind::keychain:
+        break;
+    }
+    return NobiError::other(error.message);
+}

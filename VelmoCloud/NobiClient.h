@@ -1,0 +1,96 @@
+#pragma once
+
+#include "BackendError.h"
+#include "Expected.h"
+#include "NobiError.h"
+#include "NobiJSON.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class BackendClient;
+
+// Input of "autopilot_start": "full", "no_screenshots", "no_products" or "core".
+struct StartInput {
+    QString scope;
+
+    [[nodiscard]] QJsonObject toJson() const { return {{QStringLiteral("scope"), scope}}; }
+};
+
+// Result of "autopilot_start": the guided launch's session.
+struct AutopilotSession {
+    QString sessionID;
+    std::optional<QString> expiresAt; // kept as text, read by nobody
+
+    [[nodiscard]] static NobiJSON::Decoded<AutopilotSession> fromJson(const QJsonValue &value);
+    bool operator==(const AutopilotSession &) const = default;
+};
+
+// An input with no fields, written as {}.
+struct NoInput {
+    [[nodiscard]] QJsonObject toJson() const { return {}; }
+};
+
+// The reply envelope of one task: the backend's job id and the task's result.
+template<typename Result>
+struct NobiResponse {
+    QUuid jobId;
+    Result result;
+};
+
+// The one client of the assistant: each call is one POST of a named task to the backend function
+// "ai", answered with one JSON reply or turned into one `NobiError`. No retries, no state between
+// calls.
+class NobiClient
+{
+public:
+    static constexpr int timeoutMs = 120'000;
+
+    // `timeout` is only shortened by tests.
+    explicit NobiClient(BackendClient &client, int timeout = timeoutMs);
+
+    // `Input` offers `QJsonObject toJson() const`, `Result` a `static Decoded<Result> fromJson(const QJsonValue &)`.
+    template<typename Result, typename Input>
+    [[nodiscard]] QCoro::Task<Expected<NobiResponse<Result>, NobiError>>
+    run(QString task, Input input, QString idempotencyKey, std::optional<QString> autopilotSession = std::nullopt)
+    {
+        Expected<Envelope, NobiError> reply =
+            co_await call(std::move(task), input.toJson(), std::move(idempotencyKey), std::move(autopilotSession));
+        if (!reply)
+            co_return reply.error();
+        NobiJSON::Decoded<Result> result = Result::fromJson(reply->result);
+        if (!result)
+            co_return NobiError::other(NobiJSON::describe(result.error()));
+        co_return NobiResponse<Result>{reply->jobId, std::move(result).value()};
+    }
+
+    // Opens a guided-launch session; never sent with a session of its own.
+    [[nodiscard]] QCoro::Task<Expected<NobiResponse<AutopilotSession>, NobiError>> startAutopilot(QString idempotencyKey,
+                                                                                                  QString scope);
+
+    // A fresh key for one call: a new UUID in upper case.
+    [[nodiscard]] static QString newIdempotencyKey();
+    // The guided launch's stored key: "pilot-" and the first 12 characters of a new UUID.
+    [[nodiscard]] static QString newPilotKey();
+
+    // The request body of one call; "autopilot_session" only when a session is given.
+    [[nodiscard]] static QJsonObject envelope(const QString &task, const QString &idempotencyKey, const QJsonObject &input,
+                                              const std::optional<QString> &autopilotSession);
+
+private:
+    struct Envelope {
+        QUuid jobId;
+        QJsonValue result;
+    };
+
+    [[nodiscard]] QCoro::Task<Expected<Envelope, NobiError>> call(QString task, QJsonObject input, QString idempotencyKey,
+                                                                  std::optional<QString> autopilotSession);
+    [[nodiscard]] static NobiError failure(const QString &task, const BackendError &error);
+
+    BackendClient &m_client;
+    int m_timeout;
+};

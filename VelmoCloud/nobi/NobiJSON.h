@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Expected.h"
+#include "json/StoredJSON.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Reading and writing the assistant's task records. Keys are written as each record declares them;
+// a result fails as a whole on a missing required key, a null or a value of the wrong JSON type
+// (nested elements included), while the keys a record names as optional take their defaults when
+// missing or null. Unknown keys are ignored.
+namespace NobiJSON {
+
+using DecodingError = StoredJSON::DecodingError;
+template<typename T>
+using Decoded = Expected<T, DecodingError>;
+
+// The key is there and not null.
+[[nodiscard]] bool given(const QJsonObject &object, const QString &key);
+
+// A readable sentence for a result that did not decode.
+[[nodiscard]] QString describe(const DecodingError &error);
+
+// The first `count` entries, each cut to `characters` user-perceived characters.
+[[nodiscard]] QStringList firstLines(const QStringList &lines, qsizetype count, qsizetype characters);
+[[nodiscard]] QJsonObject textMap(const QMap<QString, QString> &map);
+
+template<typename T>
+Decoded<T> finish(const StoredJSON::Reader &reader, T value)
+{
+    if (const auto &error = reader.error())
+        return *error;
+    return value;
+}
+
+// A nested record of type T (its own `static Decoded<T> fromJson(const QJsonValue &)`).
+template<typename T>
+std::optional<T> nested(const QJsonValue &value, DecodingError *error)
+{
+    Decoded<T> decoded = T::fromJson(value);
+    if (!decoded) {
+        *error = decoded.error();
+        return std::nullopt;
+    }
+    return std::move(decoded).value();
+}
+
+template<typename T>
+T object(StoredJSON::Reader &reader, const QString &key)
+{
+    if (!given(reader.object(), key)) {
+        reader.fail(DecodingError::Kind::keyNotFound, key, QStringLiteral("No value associated with key \"%1\".").arg(key));
+        return T{};
+    }
+    return reader.optionalDecoded<T>(key, &nested<T>).value_or(T{});
+}
+
+template<typename T>
+std::optional<T> optionalObject(StoredJSON::Reader &reader, const QString &key)
+{
+    return reader.optionalDecoded<T>(key, &nested<T>);
+}
+
+template<typename T>
+QList<T> list(StoredJSON::Reader &reader, const QString &key)
+{
+    return reader.decodedList<T>(key, &nested<T>);
+}
+
+template<typename T>
+std::optional<QList<T>> optionalList(StoredJSON::Reader &reader, const QString &key)
+{
+    if (!given(reader.object(), key))
+        return std::nullopt;
+    return list<T>(reader, key);
+}
+
+template<typename T>
+QJsonArray array(const QList<T> &items)
+{
+    return StoredJSON::arrayOf(items);
+}
+
+} // namespace NobiJSON

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 
 #include <memory>
@@ -83,6 +84,7 @@ QCoro::Task<Expected<CodeScan, CodeFolderError>> rescan(ProjectRecord *project, 
         co_return folder.error();
 
     // The scan shares nothing with the records: it gets the path and hands back plain values.
+    const QPointer<ProjectRecord> guard(project);
     auto outcome = std::make_shared<ScanOutcome>();
     std::unique_ptr<QThread> worker(
         QThread::create([outcome, path = *folder, target] { *outcome = scanFolder(path, target); }));
@@ -90,6 +92,9 @@ QCoro::Task<Expected<CodeScan, CodeFolderError>> rescan(ProjectRecord *project, 
     if (!worker->isFinished())
         co_await qCoro(worker.get(), &QThread::finished);
     worker->wait();
+    // The project may have been deleted while the folder was scanned.
+    if (!guard || guard->isDeleted())
+        co_return CodeFolderError{CodeFolderError::Code::notLinked, *folder};
 
     setCodeScan(*project, outcome->scan);
     project->setCodeIconData(outcome->icon);

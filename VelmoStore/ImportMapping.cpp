@@ -1,7 +1,7 @@
 #include "ImportMapping.h"
 
 #include "ChangeRecord.h"
-#include "ImportedSubmission.h"
+#include "Clock.h"
 #include "ListingSnapshot.h"
 #include "LocaleRecord.h"
 #include "MediaVault.h"
@@ -11,8 +11,6 @@
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 #include "SnapshotRecord.h"
-#include "AppPaths.h"
-#include "Clock.h"
 #include "json/StoredJSON.h"
 #include "listing/ListingFieldKey.h"
 #include "text/Text.h"

@@ -396,12 +396,12 @@ private Q_SLOTS:
             QVERIFY(host.start());
             host.handle("GET", "/img/*", [&](const RecordedRequest &request) {
                 maxInFlight = std::max(maxInFlight, ++inFlight);
-                QTimer::singleShot(30, [&] { --inFlight; });
+                QTimer::singleShot(100, [&] { --inFlight; });
                 if (request.path.startsWith("/img/T404/") && request.path.contains("400x"))
-                    return ScriptedAnswer{404, {}, "no", 30};
+                    return ScriptedAnswer{404, {}, "no", 100};
                 if (request.path.startsWith("/img/P206/"))
-                    return ScriptedAnswer{206, {}, "part", 30};
-                return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), 30};
+                    return ScriptedAnswer{206, {}, "part", 100};
+                return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), 100};
             });
         }
         QStringList names{"S0", "S1", "S2", "T404", "S4", "S5", "S6", "P206", "S8", "S9", "S10", "S11", "S12", "S13"};
@@ -426,8 +426,10 @@ private Q_SLOTS:
             downloader.run(jobs, [&](int finished, int total) { progress.append({finished, total}); }));
         QCOMPARE(results.size(), names.size());
         QCOMPARE(maxInFlight, 6);
-        QCOMPARE(progress.size(), names.size());
-        QCOMPARE(progress.last(), qMakePair(int(names.size()), int(names.size())));
+        QList<QPair<int, int>> expected;
+        for (int i = 1; i <= names.size(); ++i)
+            expected.append({i, int(names.size())});
+        QCOMPARE(progress, expected);
         for (LoopbackServer &host : hosts) {
             for (const RecordedRequest &request : host.requests())
                 QVERIFY(request.header("Authorization").isEmpty());

@@ -78,7 +78,16 @@ void writeImportFacts(ProjectRecord *project, const ImportedListing &listing)
 
 void writeSubmission(ProjectRecord *project, const ImportedListing &listing)
 {
-    project->setSubmissionData(StoredJSON::encode(listing.submission.toJson()));
+    QJsonObject submission = listing.submission.toJson();
+    // Members whose read failed keep what the last import found.
+    const std::optional<QByteArray> stored = project->submissionData();
+    if (const std::optional<QJsonObject> previous = stored ? StoredJSON::decodeObject(*stored) : std::nullopt) {
+        for (const QString &fact : listing.unreadFacts) {
+            if (previous->contains(fact) && submission.value(fact).isUndefined())
+                submission.insert(fact, previous->value(fact));
+        }
+    }
+    project->setSubmissionData(StoredJSON::encode(submission));
 }
 
 } // namespace

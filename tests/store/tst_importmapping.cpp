@@ -5,6 +5,7 @@
 #include "ASCClient.h"
 #include "ASCCredentials.h"
 #include "ImportMapping.h"
+#include "ImportedSubmission.h"
 #include "Importer.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
@@ -265,6 +266,22 @@ private Q_SLOTS:
         QCOMPARE(importedCommerceItems(*p), QList<ImportedListing::CommerceItem>{item});
         p->setCommerceData(QByteArray("{not json"));
         QVERIFY(importedCommerceItems(*p).isEmpty());
+    }
+
+    void unreadSubmissionFactsKeepTheirStoredValues()
+    {
+        ImportedListing l = listing();
+        l.submission.basePrice = QStringLiteral("0.99");
+        l.submission.buildVersion = QStringLiteral("41");
+        ProjectRecord *p = m_store->applyImport(l, std::nullopt, "baseline").project;
+        l.submission.basePrice.reset();
+        l.submission.buildVersion.reset();
+        l.unreadFacts = {QStringLiteral("basePrice")};
+        m_store->applyImport(l, std::nullopt, "baseline");
+        const std::optional<ImportedListing::Submission> stored = importedSubmission(*p);
+        QVERIFY(stored);
+        QCOMPARE(stored->basePrice, std::optional<QString>("0.99"));
+        QVERIFY(!stored->buildVersion); // read and found absent
     }
 
     void linkKeepsLocalTextsAndRecordsOneChange()

@@ -176,6 +176,11 @@ private Q_SLOTS:
         if (linked->marketingVersion)
             QCOMPARE(m_project->version(), *linked->marketingVersion);
         QCOMPARE(m_project->bundleID(), linked->bundleID);
+        const std::optional<QString> name = linked->displayName ? linked->displayName : linked->productName;
+        QVERIFY(name);
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::name, "en-US"), *name);
+        QCOMPARE(m_project->changes().last()->actor(), QStringLiteral("code"));
+        QCOMPARE(m_project->changes().last()->note(), std::optional<QString>("from your Xcode project"));
 
         m_project->setCodeTarget(QStringLiteral("Target"));
         m_project->setStoreIconData(QByteArray("store icon"));

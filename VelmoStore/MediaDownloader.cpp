@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QThread>
 
 #include <memory>
 
@@ -43,18 +44,34 @@ QCoro::Task<std::optional<QByteArray>> MediaDownloader::fetch(QUrl url)
     co_return reply->readAll();
 }
 
+QCoro::Task<std::optional<MediaVault::Stored>> MediaDownloader::storeAside(QByteArray content, QUuid projectID,
+                                                                           QString name)
+{
+    // Sealing and the synced write stay off the event loop; the vault is safe on any thread.
+    auto stored = std::make_shared<std::optional<MediaVault::Stored>>();
+    std::unique_ptr<QThread> worker(QThread::create([vault = m_vault, stored, content, projectID, name] {
+        if (const auto result = vault.store(content, projectID, name))
+            *stored = result.value();
+    }));
+    worker->start();
+    if (!worker->isFinished())
+        co_await qCoro(worker.get(), &QThread::finished);
+    worker->wait();
+    co_return *stored;
+}
+
 QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job)
 {
     MediaDownloadResult result{job.recordID, std::nullopt, std::nullopt, std::nullopt};
     const QString name = uuidText(job.recordID);
     if (job.thumbnailURL) {
         if (const std::optional<QByteArray> body = co_await fetch(*job.thumbnailURL)) {
-            if (const auto stored = m_vault.store(*body, job.projectID, name + QStringLiteral("-thumb")))
+            if (const auto stored = co_await storeAside(*body, job.projectID, name + QStringLiteral("-thumb")))
                 result.thumbnailPath = stored->path;
         }
     }
     if (const std::optional<QByteArray> body = co_await fetch(job.url)) {
-        if (const auto stored = m_vault.store(*body, job.projectID, name)) {
+        if (const auto stored = co_await storeAside(*body, job.projectID, name)) {
             result.originalPath = stored->path;
             result.sha256 = stored->sha256;
         }

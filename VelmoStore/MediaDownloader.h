@@ -27,6 +27,9 @@ private:
     [[nodiscard]] QCoro::Task<MediaDownloadResult> download(MediaDownloadJob job);
     // The body of a 200 answer; none for any other outcome.
     [[nodiscard]] QCoro::Task<std::optional<QByteArray>> fetch(QUrl url);
+    // The vault's store on a thread of its own; none when it failed.
+    [[nodiscard]] QCoro::Task<std::optional<MediaVault::Stored>> storeAside(QByteArray content, QUuid projectID,
+                                                                           QString name);
 
     MediaVault m_vault;
     QNetworkAccessManager &m_network;

@@ -6,7 +6,8 @@
 #include "LowercasedWords.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
-#include "ProjectScanStandIn.h"
+#include "CodeFacts.h"
+#include "Devices.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 #include "text/Text.h"
@@ -21,7 +22,7 @@ AuditInput::Shot shotOf(const ScreenshotRecord *record, qint64 order)
                             int(order),           record->sha256(),      record->hasAlpha()};
 }
 
-std::optional<QList<DeviceFamily>> knownDevices(const ProjectRecord &project)
+std::optional<QList<DeviceFamily>> knownDevices(ProjectRecord &project)
 {
     const ProjectDevices devices = projectDevices(project);
     if (devices.source == DeviceSource::unknown)

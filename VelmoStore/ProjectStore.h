@@ -2,8 +2,10 @@
 
 #include "ChangeDiscarder.h"
 #include "Expected.h"
+#include "ImportMapping.h"
 #include "ListingHistory.h"
 #include "ListingSnapshot.h"
+#include "LocalScreenshots.h"
 #include "PendingChange.h"
 #include "StagedWrite.h"
 #include "StoredAuditValues.h"
@@ -114,6 +116,41 @@ public:
         m_discarder.deleteLocalScreenshot(screenshot, project);
     }
 
+    // --- App Store Connect imports and media ------------------------------------------------
+    ImportOutcome applyImport(const ImportedListing &listing, const std::optional<QString> &label, const QString &kind)
+    {
+        return m_import.applyImport(listing, label, kind);
+    }
+    [[nodiscard]] Expected<void, LinkRefusal> linkApp(ProjectRecord *project, const ImportedListing &listing)
+    {
+        return m_import.linkApp(project, listing);
+    }
+    void applyDownloads(const QList<MediaDownloadResult> &results, ProjectRecord *project)
+    {
+        m_import.applyDownloads(results, project);
+    }
+
+    // --- screenshots added on this computer ------------------------------------------------
+    QList<LocalShotError> addLocalScreenshots(const QStringList &files, ProjectRecord *project, const QString &localeCode,
+                                              const std::optional<QString> &preferredDisplayType, const MediaVault &vault)
+    {
+        return m_localShots.add(files, project, localeCode, preferredDisplayType, vault);
+    }
+    QList<LocalShotError> replaceLocalScreenshots(const QStringList &files, ProjectRecord *project,
+                                                  const QString &localeCode, const QString &displayType,
+                                                  const MediaVault &vault)
+    {
+        return m_localShots.replace(files, project, localeCode, displayType, vault);
+    }
+    void setRemoveOnApply(ScreenshotRecord *screenshot, bool remove, ProjectRecord *project)
+    {
+        m_localShots.setRemoveOnApply(screenshot, remove, project);
+    }
+    void reorderScreenshots(ScreenshotRecord *screenshot, int offset, ProjectRecord *project)
+    {
+        m_localShots.reorder(screenshot, offset, project);
+    }
+
     [[nodiscard]] const Clock &clock() const { return m_clock; }
 
 Q_SIGNALS:
@@ -151,6 +188,8 @@ private:
     Batch m_batch;
     ListingHistory m_history{*this};
     ChangeDiscarder m_discarder{*this};
+    ImportMapping m_import{*this};
+    LocalScreenshots m_localShots{*this};
 };
 
 // --- reading a project's fields (no writes) ------------------------------------------------

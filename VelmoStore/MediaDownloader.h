@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ImportMapping.h"
+#include "MediaVault.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Fetches screenshots and their 400-pixel thumbnails from the image host into the vault, at most
+// six jobs at a time. Plain GETs: no App Store Connect token or other headers go to the host.
+class MediaDownloader
+{
+public:
+    static constexpr int maxInFlight = 6;
+    using Progress = std::function<void(int finished, int total)>;
+
+    MediaDownloader(MediaVault vault, QNetworkAccessManager &network) : m_vault(std::move(vault)), m_network(network) {}
+
+    // One result per job, in the order the jobs finished; a failure only leaves a path absent.
+    [[nodiscard]] QCoro::Task<QList<MediaDownloadResult>> run(QList<MediaDownloadJob> jobs, Progress progress);
+
+private:
+    [[nodiscard]] QCoro::Task<MediaDownloadResult> download(MediaDownloadJob job);
+    // The body of a 200 answer; none for any other outcome.
+    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> fetch(QUrl url);
+    // The vault's store on a thread of its own; none when it failed.
+    [[nodiscard]] QCoro::Task<std::optional<MediaVault::Stored>> storeAside(QByteArray content, QUuid projectID,
+                                                                           QString name);
+
+    MediaVault m_vault;
+    QNetworkAccessManager &m_network;
+};

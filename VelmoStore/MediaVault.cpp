@@ -1,0 +1,194 @@
+#include "MediaVault.h"
+
+#include "AppPaths.h"
+#include "Crypto.h"
+#include "SecureStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcMediaVault, "velmo.store.vault")
+
+namespace {
+
+constexpr int keyLength = 32;
+constexpr int sealOverhead = 28; // 12-byte nonce and 16-byte tag
+
+// Canonical upper-case UUID text: the only folder names the vault makes (and ever deletes).
+bool isProjectFolderName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    return pattern.match(name).hasMatch();
+}
+
+// The process's key: filled by the first vault that needs it, then never read from the keychain
+// again. A failure is not kept, so a keyring unlocked later is read on the next try.
+QMutex sharedKeyMutex;
+std::optional<QByteArray> sharedKey;
+
+} // namespace
+
+QString VaultError::message() const
+{
+    switch (code) {
+    case Code::folderNotCreated:
+        return QStringLiteral("The media folder could not be created.");
+    case Code::keyRefused:
+        return QStringLiteral("The keyring did not hand out the media key. Unlock it and try again; "
+                              "your screenshots are kept.");
+    case Code::keyMalformed:
+        return QStringLiteral("The media key in the keyring is damaged; your screenshots are kept.");
+    case Code::keyNotSaved:
+        return QStringLiteral("A new media key could not be saved in the keyring.");
+    case Code::sealFailed:
+        return QStringLiteral("The media file could not be encrypted.");
+    case Code::writeFailed:
+        return QStringLiteral("The media file could not be written.");
+    case Code::badPath:
+        return QStringLiteral("That is not a media file of this app.");
+    case Code::readFailed:
+        return QStringLiteral("The media file could not be read.");
+    case Code::tooShort:
+        return QStringLiteral("The media file is too short to be an encrypted file.");
+    case Code::notAuthentic:
+        return QStringLiteral("The media file is damaged or was encrypted with another key.");
+    case Code::removeFailed:
+        return QStringLiteral("The project's media could not be removed.");
+    }
+    return {};
+}
+
+QString MediaVault::keyService()
+{
+    return QStringLiteral("app.velmo.media");
+}
+
+QString MediaVault::keyAccount()
+{
+    return QStringLiteral("vault-key");
+}
+
+QString MediaVault::keyLabel()
+{
+    return QStringLiteral("Velmo · media encryption key");
+}
+
+Expected<MediaVault, VaultError> MediaVault::open(const QString &root, const QByteArray &key)
+{
+    if (!QDir().mkpath(root))
+        return VaultError{VaultError::Code::folderNotCreated, root};
+    if (key.size() != keyLength)
+        return VaultError{VaultError::Code::keyMalformed, QStringLiteral("%1 bytes").arg(key.size())};
+    return MediaVault(root, key);
+}
+
+Expected<MediaVault, VaultError> MediaVault::open(const QString &root, SecureStore &keychain)
+{
+    if (!QDir().mkpath(root))
+        return VaultError{VaultError::Code::folderNotCreated, root};
+    QMutexLocker lock(&sharedKeyMutex);
+    if (!sharedKey) {
+        Expected<QByteArray, VaultError> key = loadOrCreateKey(keychain, root);
+        if (!key)
+            return key.error();
+        sharedKey = key.value();
+    }
+    return MediaVault(root, *sharedKey);
+}
+
+Expected<QByteArray, VaultError> MediaVault::loadOrCreateKey(SecureStore &keychain, const QString &root)
+{
+    const SecureStore::ReadResult found = keychain.lookup(keyService(), keyAccount());
+    switch (found.outcome) {
+    case SecureStore::ReadResult::Outcome::found:
+        if (found.data.size() != keyLength)
+            return VaultError{VaultError::Code::keyMalformed, QStringLiteral("%1 bytes").arg(found.data.size())};
+        return found.data;
+    case SecureStore::ReadResult::Outcome::refused:
+        qCWarning(lcMediaVault) << "[Vault] The keyring refused the media key; nothing removed";
+        return VaultError{VaultError::Code::keyRefused, {}};
+    case SecureStore::ReadResult::Outcome::missing:
+        break;
+    }
+
+    // No key: the files sealed under the lost one can never be opened, so their folders go.
+    const QFileInfoList entries =
+        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (isProjectFolderName(entry.fileName()) && !QDir(entry.filePath()).removeRecursively())
+            qCWarning(lcMediaVault).noquote() << "[Vault] Could not remove" << entry.fileName();
+    }
+
+    const QByteArray key = Crypto::randomBytes(keyLength);
+    const Expected<void, SecureStore::KeychainError> written =
+        keychain.write(key, keyService(), keyAccount(), keyLabel());
+    if (!written)
+        return VaultError{VaultError::Code::keyNotSaved,
+                          QStringLiteral("%1 %2").arg(written.error().status).arg(written.error().message)};
+    return key;
+}
+
+std::optional<QString> MediaVault::filePath(const QString &vaultPath) const
+{
+    const QStringList parts = vaultPath.split(QLatin1Char('/'));
+    if (parts.size() != 2 || !isProjectFolderName(parts.at(0)) || !parts.at(1).endsWith(QLatin1String(".enc"))
+        || parts.at(1).startsWith(QLatin1Char('.')) || parts.at(1).contains(QLatin1Char('\\')))
+        return std::nullopt;
+    return QDir(m_root).filePath(vaultPath);
+}
+
+Expected<MediaVault::Stored, VaultError> MediaVault::store(const QByteArray &content, const QUuid &projectID,
+                                                           const QString &name) const
+{
+    const QString folderName = uuidText(projectID);
+    const QString vaultPath = folderName + QLatin1Char('/') + name + QLatin1String(".enc");
+    const std::optional<QString> file = filePath(vaultPath);
+    if (!file)
+        return VaultError{VaultError::Code::badPath, vaultPath};
+    if (!QDir(m_root).mkpath(folderName))
+        return VaultError{VaultError::Code::folderNotCreated, folderName};
+    const std::optional<QByteArray> sealed = Crypto::sealAESGCM(m_key, content);
+    if (!sealed)
+        return VaultError{VaultError::Code::sealFailed, {}};
+    QSaveFile out(*file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*sealed) != sealed->size() || !out.commit())
+        return VaultError{VaultError::Code::writeFailed, out.errorString()};
+    return Stored{vaultPath, Crypto::sha256Hex(content)};
+}
+
+Expected<QByteArray, VaultError> MediaVault::read(const QString &vaultPath) const
+{
+    const std::optional<QString> path = filePath(vaultPath);
+    if (!path)
+        return VaultError{VaultError::Code::badPath, vaultPath};
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return VaultError{VaultError::Code::readFailed, file.errorString()};
+    const QByteArray sealed = file.readAll();
+    if (sealed.size() < sealOverhead)
+        return VaultError{VaultError::Code::tooShort, QStringLiteral("%1 bytes").arg(sealed.size())};
+    std::optional<QByteArray> plain = Crypto::openAESGCM(m_key, sealed);
+    if (!plain)
+        return VaultError{VaultError::Code::notAuthentic, vaultPath};
+    return *std::move(plain);
+}
+
+bool MediaVault::exists(const QString &vaultPath) const
+{
+    const std::optional<QString> path = filePath(vaultPath);
+    return path && QFileInfo::exists(*path);
+}
+
+Expected<void, VaultError> MediaVault::removeProject(const QUuid &projectID) const
+{
+    QDir folder(QDir(m_root).filePath(uuidText(projectID)));
+    if (!folder.exists() || !folder.removeRecursively())
+        return VaultError{VaultError::Code::removeFailed, folder.path()};
+    return {};
+}

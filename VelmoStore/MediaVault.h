@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Expected.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class SecureStore;
+
+// A failure of the media vault, with the file system's or keychain's words beside the sentence.
+struct VaultError {
+    enum class Code {
+        folderNotCreated,
+        keyRefused,
+        keyMalformed,
+        keyNotSaved,
+        sealFailed,
+        writeFailed,
+        badPath,
+        readFailed,
+        tooShort,
+        notAuthentic,
+        removeFailed,
+    };
+
+    Code code = Code::readFailed;
+    QString detail;
+
+    [[nodiscard]] QString message() const;
+
+    friend bool operator==(const VaultError &, const VaultError &) = default;
+};
+
+// The only reader and writer of media files: one AES-256-GCM sealed file per item under
+// <root>/<PROJECT-UUID>/<name>.enc (nonce ‖ ciphertext ‖ tag, 28 bytes more than the content).
+// Records keep the vault path "<PROJECT-UUID>/<name>.enc" and the SHA-256 of the plain bytes.
+// Immutable once made; safe to use from several threads at once.
+class MediaVault
+{
+public:
+    struct Stored {
+        QString path;
+        QString sha256;
+
+        friend bool operator==(const Stored &, const Stored &) = default;
+    };
+
+    // The keychain item of the one vault key of all projects.
+    [[nodiscard]] static QString keyService();
+    [[nodiscard]] static QString keyAccount();
+    [[nodiscard]] static QString keyLabel();
+
+    // A vault over `root` with the process's shared key, loaded (or created) once per process.
+    [[nodiscard]] static Expected<MediaVault, VaultError> open(const QString &root, SecureStore &keychain);
+    // A vault with a key of its own (tests, tools).
+    [[nodiscard]] static Expected<MediaVault, VaultError> open(const QString &root, const QByteArray &key);
+
+    // The key in the keychain. Only when the keychain confirms there is none are the project
+    // folders under `root` emptied (their files could never be opened again) and a new key made;
+    // a refused or failing keychain, or a stored key of the wrong length, is an error and nothing
+    // is deleted.
+    [[nodiscard]] static Expected<QByteArray, VaultError> loadOrCreateKey(SecureStore &keychain, const QString &root);
+
+    [[nodiscard]] QString root() const { return m_root; }
+
+    // Seals and writes atomically, replacing an item of the same name.
+    [[nodiscard]] Expected<Stored, VaultError> store(const QByteArray &content, const QUuid &projectID,
+                                                     const QString &name) const;
+    [[nodiscard]] Expected<QByteArray, VaultError> read(const QString &vaultPath) const;
+    // Something is at the path; nothing is read or checked.
+    [[nodiscard]] bool exists(const QString &vaultPath) const;
+    // Removes the project's folder; a folder that is not there is an error.
+    [[nodiscard]] Expected<void, VaultError> removeProject(const QUuid &projectID) const;
+
+private:
+    MediaVault(QString root, QByteArray key) : m_root(std::move(root)), m_key(std::move(key)) {}
+
+    // The file of a vault path, or none for a path that is not "<UUID>/<name>.enc".
+    [[nodiscard]] std::optional<QString> filePath(const QString &vaultPath) const;
+
+    QString m_root;
+    QByteArray m_key;
+};

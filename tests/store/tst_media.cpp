@@ -1,0 +1,512 @@
+#include "AppPaths.h"
+#include "ChangeRecord.h"
+#include "Clock.h"
+#include "Crypto.h"
+#include "InMemorySecureStore.h"
+#include "LocalScreenshots.h"
+#include "LoopbackServer.h"
+#include "MediaDownloader.h"
+#include "MediaVault.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "ScreenshotRecord.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray testKey(32, '\x2a');
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestMedia : public QObject
+{
+    Q_OBJECT
+
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ProjectStore> m_store;
+    ProjectRecord *m_project = nullptr;
+
+    QString root() const { return m_dir->filePath("media"); }
+    MediaVault vault() const { return MediaVault::open(root(), testKey).value(); }
+
+    // An image file of the given size and format; PNG with alpha when `alpha` is set.
+    QString image(const QString &name, int width, int height, const char *format = "PNG", bool alpha = false)
+    {
+        QImage img(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        img.fill(alpha ? QColor(10, 200, 30, 128) : QColor(10, 200, 30));
+        const QString path = m_dir->filePath(name);
+        if (!img.save(path, format))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    ScreenshotRecord *ascShot(const QString &ascID, qint64 appleOrder, const QString &type = "APP_IPHONE_67")
+    {
+        auto *s = new ScreenshotRecord(ascID, "en-US", type, appleOrder, 1290, 2796, ascID + ".png", std::nullopt);
+        s->setAppleOrder(appleOrder);
+        m_project->appendScreenshot(s);
+        return s;
+    }
+
+    QStringList setOf(const QString &type)
+    {
+        QList<ScreenshotRecord *> shots;
+        for (ScreenshotRecord *s : m_project->screenshots()) {
+            if (s->displayType() == type && s->localeCode() == "en-US")
+                shots.append(s);
+        }
+        std::stable_sort(shots.begin(), shots.end(), [](auto *a, auto *b) { return a->order() < b->order(); });
+        QStringList out;
+        for (ScreenshotRecord *s : shots)
+            out.append(QStringLiteral("%1:%2%3").arg(s->ascID().value_or(s->fileName().value_or("?"))).arg(s->order())
+                           .arg(s->removeOnApply() ? "x" : ""));
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
+        QVERIFY(opened);
+        m_store = std::move(opened).value();
+        m_project = m_store->context()->insert(
+            new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US", "connected", false, "", {}, m_clock.now()));
+        m_store->save();
+    }
+
+    void cleanup()
+    {
+        m_project = nullptr;
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    // --- vault ---------------------------------------------------------------------------------
+
+    void vaultRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("small") << QByteArray("hello");
+        QTest::newRow("one megabyte") << Crypto::randomBytes(1 << 20);
+    }
+    void vaultRoundTrip()
+    {
+        QFETCH(QByteArray, content);
+        const MediaVault v = vault();
+        const QUuid project = QUuid::createUuid();
+        const auto stored = v.store(content, project, QStringLiteral("shot-thumb"));
+        QVERIFY(stored);
+        QCOMPARE(stored->path, uuidText(project) + QStringLiteral("/shot-thumb.enc"));
+        QCOMPARE(stored->sha256, Crypto::sha256Hex(content));
+        QCOMPARE(QFileInfo(QDir(root()).filePath(stored->path)).size(), content.size() + 28);
+        const auto read = v.read(stored->path);
+        QVERIFY(read);
+        QCOMPARE(read.value(), content);
+
+        // Again under the same name: a new nonce, the same path and digest.
+        const QByteArray firstFile = TestFileBytes(QDir(root()).filePath(stored->path));
+        const auto again = v.store(content, project, QStringLiteral("shot-thumb"));
+        QCOMPARE(again.value(), stored.value());
+        QVERIFY(TestFileBytes(QDir(root()).filePath(stored->path)) != firstFile);
+    }
+
+    void vaultRefusesDamage()
+    {
+        const MediaVault v = vault();
+        const QUuid project = QUuid::createUuid();
+        const QString path = v.store("content", project, "a")->path;
+        const QString file = QDir(root()).filePath(path);
+
+        QByteArray bytes = TestFileBytes(file);
+        bytes[14] = char(bytes[14] ^ 1);
+        writeFile(file, bytes);
+        QCOMPARE(v.read(path).error().code, VaultError::Code::notAuthentic);
+        QVERIFY(v.exists(path)); // damaged but present
+
+        writeFile(file, QByteArray(27, 'x'));
+        QCOMPARE(v.read(path).error().code, VaultError::Code::tooShort);
+
+        const QString other = v.store("content", project, "b")->path;
+        const MediaVault otherKey = MediaVault::open(root(), QByteArray(32, '\x07')).value();
+        QCOMPARE(otherKey.read(other).error().code, VaultError::Code::notAuthentic);
+        QVERIFY(QFile::exists(QDir(root()).filePath(other)));
+
+        QCOMPARE(v.read("../../etc/passwd.enc").error().code, VaultError::Code::badPath);
+        QCOMPARE(v.read(uuidText(project) + "/missing.enc").error().code, VaultError::Code::readFailed);
+
+        QVERIFY(v.removeProject(project));
+        QVERIFY(!v.exists(path));
+        QCOMPARE(v.removeProject(QUuid::createUuid()).error().code, VaultError::Code::removeFailed);
+    }
+
+    void missingKeyEmptiesOnlyProjectFolders()
+    {
+        InMemorySecureStore keychain;
+        const MediaVault old = vault();
+        const QUuid project = QUuid::createUuid();
+        QVERIFY(old.store("old", project, "a"));
+        writeFile(QDir(root()).filePath("Velmo.sqlite"), "store");
+        QVERIFY(QDir(root()).mkpath("Cache"));
+
+        const auto key = MediaVault::loadOrCreateKey(keychain, root());
+        QVERIFY(key);
+        QCOMPARE(key->size(), 32);
+        QVERIFY(!QDir(QDir(root()).filePath(uuidText(project))).exists());
+        QVERIFY(QFile::exists(QDir(root()).filePath("Velmo.sqlite")));
+        QVERIFY(QDir(QDir(root()).filePath("Cache")).exists());
+        const auto item = keychain.item(MediaVault::keyService(), "vault-key");
+        QVERIFY(item);
+        QCOMPARE(item->data, key.value());
+        QCOMPARE(item->label, std::optional<QString>(QString::fromUtf8("Velmo · media encryption key")));
+
+        // The stored key is read back, not replaced.
+        QCOMPARE(MediaVault::loadOrCreateKey(keychain, root()).value(), key.value());
+    }
+
+    void unreadableKeyDeletesNothing_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("code");
+        QTest::newRow("locked keyring") << true << QByteArray() << int(VaultError::Code::keyRefused);
+        QTest::newRow("key of 16 bytes") << false << QByteArray(16, 'k') << int(VaultError::Code::keyMalformed);
+    }
+    void unreadableKeyDeletesNothing()
+    {
+        QFETCH(bool, refuse);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, code);
+        InMemorySecureStore keychain;
+        if (!stored.isEmpty())
+            QVERIFY(keychain.write(stored, MediaVault::keyService(), "vault-key"));
+        if (refuse)
+            keychain.setRefusal(-25308);
+        const QUuid project = QUuid::createUuid();
+        QVERIFY(vault().store("precious", project, "a"));
+
+        const auto key = MediaVault::loadOrCreateKey(keychain, root());
+        QVERIFY(!key);
+        QCOMPARE(int(key.error().code), code);
+        QVERIFY(!key.error().message().isEmpty());
+        QCOMPARE(vault().read(uuidText(project) + "/a.enc").value(), QByteArray("precious"));
+        keychain.setRefusal(std::nullopt);
+        QCOMPARE(keychain.item(MediaVault::keyService(), "vault-key").has_value(), !stored.isEmpty());
+    }
+
+    void sharedKeyIsLoadedOncePerProcess()
+    {
+        InMemorySecureStore keychain;
+        keychain.setRefusal(-25308);
+        const auto refused = MediaVault::open(root(), keychain);
+        QVERIFY(!refused);
+        QCOMPARE(refused.error().code, VaultError::Code::keyRefused);
+
+        // Unlocked later in the same run: the key is made then.
+        keychain.setRefusal(std::nullopt);
+        const auto first = MediaVault::open(root(), keychain);
+        QVERIFY(first);
+        const QString path = first->store("x", QUuid::createUuid(), "a")->path;
+
+        // Further vaults use the process's key without asking the keychain.
+        keychain.setRefusal(-25308);
+        const auto second = MediaVault::open(root(), keychain);
+        QVERIFY(second);
+        QCOMPARE(second->read(path).value(), QByteArray("x"));
+    }
+
+    // --- local screenshots -----------------------------------------------------------------------
+
+    void displayTypeChoice_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("preferred");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("6.9-inch portrait") << 1320 << 2868 << "" << "APP_IPHONE_67";
+        QTest::newRow("6.9-inch landscape") << 2868 << 1320 << "" << "APP_IPHONE_67";
+        QTest::newRow("unknown size, no preference") << 1000 << 1000 << "" << "APP_IPHONE_67";
+        QTest::newRow("unknown size, preference wins") << 1000 << 1000 << "APP_IPAD_PRO_3GEN_129" << "APP_IPAD_PRO_3GEN_129";
+        QTest::newRow("size of another type beats the preference") << 1284 << 2778 << "APP_IPHONE_67" << "APP_IPHONE_65";
+        QTest::newRow("Mac") << 1440 << 900 << "" << "APP_DESKTOP";
+    }
+    void displayTypeChoice()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, preferred);
+        QFETCH(QString, type);
+        const QString file = image("shot.png", width, height);
+        const QList<LocalShotError> errors = m_store->addLocalScreenshots(
+            {file}, m_project, "en-US", preferred.isEmpty() ? std::nullopt : std::optional(preferred), vault());
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(m_project->screenshots().size(), 1);
+        QCOMPARE(m_project->screenshots().first()->displayType(), type);
+    }
+
+    void addReadsSizeAlphaAndMakesAThumbnail()
+    {
+        const QString png = image("alpha.png", 1290, 2796, "PNG", true);
+        const QString jpeg = image("photo.jpg", 1242, 2688, "JPEG");
+        const QString text = m_dir->filePath("notes.png");
+        writeFile(text, "not an image at all");
+        const QString renamed = m_dir->filePath("really-a-png.jpg");
+        QFile::copy(png, renamed);
+
+        const MediaVault v = vault();
+        const QList<LocalShotError> errors = m_store->addLocalScreenshots({png, text, jpeg, renamed}, m_project, "en-US",
+                                                                          std::nullopt, v);
+        QCOMPARE(errors, QList<LocalShotError>{{"notes.png isn't a PNG or JPEG image."}});
+        const QList<ScreenshotRecord *> shots = m_project->screenshots();
+        QCOMPARE(shots.size(), 3);
+        QCOMPARE(shots.at(0)->hasAlpha(), true);
+        QCOMPARE(shots.at(1)->hasAlpha(), false);
+        QCOMPARE(shots.at(1)->displayType(), QStringLiteral("APP_IPHONE_65"));
+        QCOMPARE(shots.at(2)->fileName(), std::optional<QString>("really-a-png.jpg"));
+        QCOMPARE(shots.at(2)->order(), 1);
+        for (ScreenshotRecord *s : shots) {
+            QVERIFY(s->isLocalOnly());
+            QCOMPARE(*s->originalPath(), uuidText(m_project->id()) + "/" + uuidText(s->id()) + ".enc");
+            QCOMPARE(*s->thumbnailPath(), uuidText(m_project->id()) + "/" + uuidText(s->id()) + "-thumb.enc");
+        }
+        QCOMPARE(v.read(*shots.at(0)->originalPath()).value(), TestFileBytes(png));
+        QCOMPARE(*shots.at(0)->sha256(), Crypto::sha256Hex(TestFileBytes(png)));
+
+        QByteArray thumb = v.read(*shots.at(0)->thumbnailPath()).value();
+        QBuffer buffer(&thumb);
+        QImageReader reader(&buffer);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size().height(), 600);
+        QVERIFY(qAbs(reader.size().width() - 277) <= 1); // 1290 × 600 ÷ 2796 = 276.8
+    }
+
+    void eleventhShotOfASetIsRefused()
+    {
+        QStringList files;
+        for (int i = 0; i < 11; ++i)
+            files.append(image(QStringLiteral("w%1.png").arg(i), 312, 390));
+        const QList<LocalShotError> errors = m_store->addLocalScreenshots(files, m_project, "en-US", std::nullopt, vault());
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().message, DisplayTypeTitle("APP_WATCH_SERIES_3") + " already has 10 screenshots, Apple's maximum.");
+        QCOMPARE(setOf("APP_WATCH_SERIES_3").size(), 10);
+        QCOMPARE(setOf("APP_WATCH_SERIES_3").last(), QStringLiteral("w9.png:9"));
+    }
+
+    void addWhoseBytesCannotBeStoredAddsNothing()
+    {
+        // A file where the project's folder should be: the vault cannot write there.
+        QVERIFY(QDir().mkpath(root()));
+        writeFile(QDir(root()).filePath(uuidText(m_project->id())), "in the way");
+        const QList<LocalShotError> errors =
+            m_store->addLocalScreenshots({image("a.png", 1290, 2796)}, m_project, "en-US", std::nullopt, vault());
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().message.startsWith("a.png couldn't be saved: "));
+        QVERIFY(m_project->screenshots().isEmpty());
+    }
+
+    void replaceMarksAppStoreShotsAndAddsTheFiles()
+    {
+        ascShot("A0", 0);
+        ascShot("A1", 1);
+        ascShot("A2", 2);
+        m_project->appendScreenshot(new ScreenshotRecord(std::nullopt, "en-US", "APP_IPHONE_67", 3, 1290, 2796, "old.png", std::nullopt));
+        m_store->save();
+
+        const QList<LocalShotError> errors = m_store->replaceLocalScreenshots(
+            {image("n1.png", 1290, 2796), image("n2.png", 1290, 2796)}, m_project, "en-US", "APP_IPHONE_67", vault());
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(setOf("APP_IPHONE_67"),
+                 (QStringList{"n1.png:0", "n2.png:1", "A0:100x", "A1:101x", "A2:102x"}));
+        QCOMPARE(m_project->changes().size(), 3);
+        QCOMPARE(m_project->changes().first()->note(), std::optional<QString>("Marked for removal from App Store Connect"));
+        QCOMPARE(m_project->changes().first()->before(), QStringLiteral("A0.png"));
+    }
+
+    void replaceWithOnlyRefusedFilesKeepsTheSet()
+    {
+        ascShot("A0", 0);
+        m_project->appendScreenshot(new ScreenshotRecord(std::nullopt, "en-US", "APP_IPHONE_67", 1, 1290, 2796, "old.png", std::nullopt));
+        m_store->save();
+        const QString text = m_dir->filePath("broken.png");
+        writeFile(text, "nope");
+
+        const QList<LocalShotError> errors =
+            m_store->replaceLocalScreenshots({text}, m_project, "en-US", "APP_IPHONE_67", vault());
+        QCOMPARE(errors, QList<LocalShotError>{{"broken.png isn't a PNG or JPEG image."}});
+        QCOMPARE(setOf("APP_IPHONE_67"), (QStringList{"A0:0", "old.png:1"}));
+        QVERIFY(m_project->changes().isEmpty());
+    }
+
+    void markKeepAndReorder()
+    {
+        ScreenshotRecord *a = ascShot("A0", 0);
+        ScreenshotRecord *b = ascShot("A1", 1);
+        auto *local = new ScreenshotRecord(std::nullopt, "en-US", "APP_IPHONE_67", 2, 1290, 2796, std::nullopt, std::nullopt);
+        m_project->appendScreenshot(local);
+        m_store->save();
+
+        m_store->setRemoveOnApply(local, true, m_project);
+        m_store->setRemoveOnApply(a, true, m_project);
+        m_store->setRemoveOnApply(a, true, m_project);
+        m_store->setRemoveOnApply(a, false, m_project);
+        QCOMPARE(m_project->changes().size(), 2);
+        QCOMPARE(m_project->changes().at(1)->note(), std::optional<QString>("Kept in App Store Connect"));
+        QCOMPARE(m_project->changes().at(1)->after(), QStringLiteral("A0.png"));
+        QVERIFY(!local->removeOnApply());
+
+        const qint64 revision = m_store->revision();
+        m_store->reorderScreenshots(a, -1, m_project);
+        m_store->reorderScreenshots(local, 1, m_project);
+        QCOMPARE(m_store->revision(), revision);
+        m_store->reorderScreenshots(b, 1, m_project);
+        QCOMPARE(setOf("APP_IPHONE_67"), (QStringList{"A0:0", "?:1", "A1:2"}));
+    }
+
+    // --- downloads -------------------------------------------------------------------------------
+
+    void downloadsRunSixAtOnceWithoutToken()
+    {
+        // Two image hosts, so the network layer's own six connections per host cannot be what
+        // keeps the count at six.
+        LoopbackServer hosts[2];
+        int inFlight = 0;
+        int maxInFlight = 0;
+        for (LoopbackServer &host : hosts) {
+            QVERIFY(host.start());
+            host.handle("GET", "/img/*", [&](const RecordedRequest &request) {
+                maxInFlight = std::max(maxInFlight, ++inFlight);
+                QTimer::singleShot(100, [&] { --inFlight; });
+                if (request.path.startsWith("/img/T404/") && request.path.contains("400x"))
+                    return ScriptedAnswer{404, {}, "no", 100};
+                if (request.path.startsWith("/img/P206/"))
+                    return ScriptedAnswer{206, {}, "part", 100};
+                return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), 100};
+            });
+        }
+        QStringList names{"S0", "S1", "S2", "T404", "S4", "S5", "S6", "P206", "S8", "S9", "S10", "S11", "S12", "S13"};
+        for (int i = 0; i < names.size(); ++i) {
+            auto *s = new ScreenshotRecord(names.at(i), "en-US", "APP_IPHONE_67", i, 1290, 2796, std::nullopt,
+                                           QStringLiteral("%1img/%2/1290x2796bb.png")
+                                               .arg(hosts[i % 2].baseURL().toString() + "/", names.at(i)));
+            m_project->appendScreenshot(s);
+        }
+        m_project->appendScreenshot(new ScreenshotRecord("NOURL", "en-US", "APP_IPHONE_67", 20, 1290, 2796, std::nullopt, std::nullopt));
+        m_store->save();
+
+        const MediaVault v = vault();
+        const QList<MediaDownloadJob> jobs = screenshotDownloadJobs(m_project, &v);
+        QCOMPARE(jobs.size(), names.size());
+        QCOMPARE(jobs.first().thumbnailURL->path(), QStringLiteral("/img/S0/400x866bb.png"));
+
+        QNetworkAccessManager network;
+        MediaDownloader downloader(v, network);
+        QList<QPair<int, int>> progress;
+        const QList<MediaDownloadResult> results = QCoro::waitFor(
+            downloader.run(jobs, [&](int finished, int total) { progress.append({finished, total}); }));
+        QCOMPARE(results.size(), names.size());
+        QCOMPARE(maxInFlight, 6);
+        QList<QPair<int, int>> expected;
+        for (int i = 1; i <= names.size(); ++i)
+            expected.append({i, int(names.size())});
+        QCOMPARE(progress, expected);
+        for (LoopbackServer &host : hosts) {
+            for (const RecordedRequest &request : host.requests())
+                QVERIFY(request.header("Authorization").isEmpty());
+        }
+
+        m_store->applyDownloads(results, m_project);
+        QHash<QString, ScreenshotRecord *> byAsc;
+        for (ScreenshotRecord *s : m_project->screenshots())
+            byAsc.insert(*s->ascID(), s);
+        QCOMPARE(v.read(*byAsc["S0"]->originalPath()).value(), QByteArray("/img/S0/1290x2796bb.png"));
+        QCOMPARE(v.read(*byAsc["S0"]->thumbnailPath()).value(), QByteArray("/img/S0/400x866bb.png"));
+        QVERIFY(!byAsc["T404"]->thumbnailPath());
+        QVERIFY(byAsc["T404"]->originalPath());
+        QVERIFY(!byAsc["P206"]->originalPath());
+        QVERIFY(!byAsc["P206"]->thumbnailPath());
+
+        // Only the failed one is picked again, and a deleted file brings its screenshot back.
+        QCOMPARE(screenshotDownloadJobs(m_project, &v).size(), 1);
+        QFile::remove(QDir(root()).filePath(*byAsc["S1"]->originalPath()));
+        QCOMPARE(screenshotDownloadJobs(m_project, &v).size(), 2);
+        QCOMPARE(screenshotDownloadJobs(m_project, nullptr).size(), 1);
+    }
+
+    void thumbnailURLs_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("thumbnail");
+        QTest::newRow("size text replaced") << 1290 << 2796 << "http://h/a/1290x2796bb.png" << "http://h/a/400x866bb.png";
+        QTest::newRow("no size text: same URL") << 1290 << 2796 << "http://h/a/full.png" << "http://h/a/full.png";
+        QTest::newRow("width 1 divides by one") << 1 << 3 << "http://h/a/1x3bb.png" << "http://h/a/400x1200bb.png";
+    }
+    void thumbnailURLs()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, url);
+        QFETCH(QString, thumbnail);
+        ScreenshotRecord s("X", "en-US", "APP_IPHONE_67", 0, width, height, std::nullopt, url);
+        const std::optional<MediaDownloadJob> job = screenshotDownloadJob(s, *m_project);
+        QVERIFY(job);
+        QCOMPARE(job->thumbnailURL->toString(), thumbnail);
+    }
+
+    void applyingDownloadsIsIdempotentAndSkipsGoneRecords()
+    {
+        ScreenshotRecord *s = ascShot("A0", 0);
+        s->setThumbnailPath(QStringLiteral("old-thumb"));
+        m_store->save();
+        const QList<MediaDownloadResult> results{{s->id(), std::nullopt, "P/a.enc", "abc"},
+                                                 {QUuid::createUuid(), "t", "o", "d"}};
+        const qint64 revision = m_store->revision();
+        m_store->applyDownloads(results, m_project);
+        m_store->applyDownloads(results, m_project);
+        QCOMPARE(m_store->revision(), revision + 2);
+        QCOMPARE(s->thumbnailPath(), std::optional<QString>("old-thumb"));
+        QCOMPARE(s->originalPath(), std::optional<QString>("P/a.enc"));
+        QCOMPARE(s->sha256(), std::optional<QString>("abc"));
+    }
+
+private:
+    static QByteArray TestFileBytes(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+    static QString DisplayTypeTitle(const QString &type);
+};
+
+#include "DisplayType.h"
+QString TestMedia::DisplayTypeTitle(const QString &type)
+{
+    return DisplayType::title(type);
+}
+
+QTEST_GUILESS_MAIN(TestMedia)
+#include "tst_media.moc"

@@ -1,6 +1,8 @@
 #include "app/AppModel.h"
+#include "app/AppSingleton.h"
 
 #include "AppPaths.h"
+#include "BrandFonts.h"
 #include "Clock.h"
 #include "ProjectStore.h"
 #include "SecretServiceStore.h"
@@ -21,6 +23,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
     QApplication::setApplicationName(QStringLiteral("Velmo"));
+    // Before any view is built, so that every view finds the brand fonts.
+    BrandFonts::ensureRegistered();
 
     // The services the model is handed; they live as long as the process.
     const QStringList arguments = QCoreApplication::arguments();
@@ -59,6 +63,7 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("dark")))
         model.setThemePreference(ThemePreference::dark);
 
+    AppSingleton::instance = &model;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(

@@ -1,4 +1,5 @@
 pragma ComponentBehavior: Bound
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo.Design
@@ -78,30 +79,17 @@ Item {
         onClicked: menu.popup(root, 0, root.height)
     }
 
-    Menu {
+    ShellMenu {
         id: menu
         Instantiator {
             model: root.model.switcherEntries
-            delegate: MenuItem {
-                id: item
+            delegate: ShellMenuItem {
                 required property var modelData
                 required property int index
-                readonly property bool divider: modelData.kind === "divider"
+                divider: modelData.kind === "divider"
                 text: divider ? "" : modelData.title
                 enabled: modelData.enabled
-                height: divider ? 9 : implicitHeight
                 onTriggered: root.model.chooseSwitcherEntry(index)
-                background: Rectangle {
-                    color: item.highlighted && !item.divider ? Theme.line : "transparent"
-                    Rectangle {
-                        visible: item.divider
-                        anchors.verticalCenter: parent.verticalCenter
-                        x: 8
-                        width: parent.width - 16
-                        height: 1
-                        color: Theme.line
-                    }
-                }
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -21,13 +21,14 @@ Item {
     Repeater {
         model: 5
         Rectangle {
+            id: glow
             required property int index
             readonly property real spread: 1 + index * 1.5
-            x: -spread
-            y: 6 - spread
-            width: root.size + 2 * spread
-            height: root.size + 2 * spread
-            radius: root.size * 0.2237 + spread
+            x: -glow.spread
+            y: 6 - glow.spread
+            width: root.size + 2 * glow.spread
+            height: root.size + 2 * glow.spread
+            radius: root.size * 0.2237 + glow.spread
             color: root.hasIconData ? Qt.rgba(0, 0, 0, 0.035) : Qt.rgba(root.color.r, root.color.g, root.color.b, 0.12)
         }
     }

@@ -1,4 +1,5 @@
 pragma ComponentBehavior: Bound
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo.Design
@@ -15,29 +16,15 @@ SquareButton {
     help: model.texts.help
     onClicked: menu.popup(root, 0, root.height + 4)
 
-    Menu {
+    ShellMenu {
         id: menu
         Instantiator {
             model: root.model.helpItems
-            delegate: MenuItem {
-                id: item
+            delegate: ShellMenuItem {
                 required property var modelData
-                readonly property bool divider: modelData.divider
+                divider: modelData.divider
                 text: modelData.title
-                enabled: !divider
-                height: divider ? 9 : implicitHeight
                 onTriggered: Qt.openUrlExternally(modelData.url)
-                background: Rectangle {
-                    color: item.highlighted && !item.divider ? Theme.line : "transparent"
-                    Rectangle {
-                        visible: item.divider
-                        anchors.verticalCenter: parent.verticalCenter
-                        x: 8
-                        width: parent.width - 16
-                        height: 1
-                        color: Theme.line
-                    }
-                }
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -63,7 +63,10 @@ Column {
                         rotation: group.modelData.folded ? 0 : 90
                         Behavior on rotation {
                             enabled: Motion.animates
-                            NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+                            NumberAnimation {
+                                duration: 180
+                                easing.type: Easing.OutQuad
+                            }
                         }
                     }
                 }

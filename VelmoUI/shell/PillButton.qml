@@ -26,8 +26,20 @@ T.AbstractButton {
 
     property real shownScale: scaleOnHover
     property real shownRise: rise
-    Behavior on shownScale { enabled: Motion.animates; NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
-    Behavior on shownRise { enabled: Motion.animates; NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+    Behavior on shownScale {
+        enabled: Motion.animates
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
+    }
+    Behavior on shownRise {
+        enabled: Motion.animates
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
+    }
     transform: [
         Scale { origin.x: control.width / 2; origin.y: control.height / 2; xScale: control.shownScale; yScale: control.shownScale },
         Translate { y: control.shownRise }

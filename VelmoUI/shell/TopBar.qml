@@ -1,4 +1,5 @@
 pragma ComponentBehavior: Bound
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo.Design
@@ -230,9 +231,9 @@ Item {
             anchors.fill: parent
             onClicked: localeItems.popup(localeMenu, 0, localeMenu.height + 4)
         }
-        Menu {
+        ShellMenu {
             id: localeItems
-            MenuItem {
+            ShellMenuItem {
                 text: bar.model.texts.localeHeader
                 enabled: false
                 visible: bar.model.localeItems.length > 0
@@ -240,7 +241,7 @@ Item {
             }
             Instantiator {
                 model: bar.model.localeItems
-                delegate: MenuItem {
+                delegate: ShellMenuItem {
                     required property var modelData
                     text: modelData.text
                     onTriggered: bar.model.chooseLocale(modelData.code)

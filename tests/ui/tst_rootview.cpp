@@ -221,6 +221,39 @@ private Q_SLOTS:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
     }
+
+    void compactRowFloatsItsHint()
+    {
+        auto view = show(QSize(960, 700));
+        QVERIFY(view);
+        ShellModel *shell = shellOf(*view);
+        QQuickItem *row = findItem(view->rootObject(), QStringLiteral("navRow Keywords"));
+        QVERIFY(row);
+        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QTest::mouseMove(view.get(), centre.toPoint());
+        QTRY_VERIFY(shell->hintShown());
+        QCOMPARE(shell->hint()->title, QStringLiteral("Keywords"));
+        // The row's frame in the window: the label floats 8 points right of it.
+        QCOMPARE(shell->hint()->frame.center(), centre);
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-hint-960x700.png")));
+
+        QTest::mouseMove(view.get(), QPoint(600, 600));
+        QTRY_VERIFY(!shell->hint());
+    }
+
+    void switcherMenuOpens()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        // The switcher's card sits under the window buttons' strip.
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(120, 80));
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-switcher-menu.png")));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+
+        // The help button, third of the top bar's squares.
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(262 + 26 + 2 * 48 + 19, 32));
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-help-menu.png")));
+    }
 };
 
 QTEST_MAIN(TestRootView)

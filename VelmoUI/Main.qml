@@ -9,14 +9,29 @@ Window {
     id: window
     width: 1280
     height: 800
-    minimumWidth: 900
-    minimumHeight: 640
+    // The onboarding may be a little smaller than the shell.
+    minimumWidth: App.showOnboarding ? 860 : 900
+    minimumHeight: App.showOnboarding ? 580 : 640
     visible: true
     title: "Velmo"
     flags: Qt.Window | Qt.FramelessWindowHint
 
     RootView {
+        id: rootView
         anchors.fill: parent
+    }
+
+    // Once, when first shown: the window is fitted into the screen's free area.
+    Component.onCompleted: {
+        const visible = Qt.rect(Screen.virtualX, Screen.virtualY, Screen.desktopAvailableWidth,
+                                Screen.desktopAvailableHeight)
+        if (visible.width <= 0 || visible.height <= 0)
+            return
+        const fitted = rootView.shellModel.fittedWindow(Qt.rect(x, y, width, height), visible)
+        x = fitted.x
+        y = fitted.y
+        width = fitted.width
+        height = fitted.height
     }
 
     // Edges and corners, 6 points wide, hand resizing to the window system.

@@ -619,6 +619,20 @@ QVariantMap ShellModel::thumbGeometry(double visible, double content, double off
             {QStringLiteral("y"), (visible - length) * progress}};
 }
 
+QRectF ShellModel::fittedWindow(const QRectF &frame, const QRectF &visible)
+{
+    const double maxWidth = visible.width() - 24;
+    const double maxHeight = visible.height() - 24;
+    if (frame.width() <= maxWidth && frame.height() <= maxHeight && visible.contains(frame))
+        return frame;
+    // Kept where it is where possible, pushed inward otherwise; never centred.
+    const double width = std::min(maxWidth, frame.width());
+    const double height = std::min(maxHeight, frame.height());
+    const double x = std::min(visible.right() - 12 - width, std::max(frame.left(), visible.left() + 12));
+    const double y = std::min(visible.bottom() - 12 - height, std::max(frame.top(), visible.top() + 12));
+    return {x, y, width, height};
+}
+
 QColor ShellModel::hexColor(const QString &hex)
 {
     return Color::hex(hex);

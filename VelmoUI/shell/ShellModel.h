@@ -168,6 +168,9 @@ public:
     // The sidebar's scroll thumb for a visible height, a content height and a scroll offset:
     // `shown`, `length` and `y` (its top below the top of the scroll area).
     Q_INVOKABLE [[nodiscard]] static QVariantMap thumbGeometry(double visible, double content, double offset);
+    // A window frame shrunk and pushed into the screen's visible area, 12 points from each edge;
+    // a frame that already fits is returned as it is. Top-left origin.
+    Q_INVOKABLE [[nodiscard]] static QRectF fittedWindow(const QRectF &frame, const QRectF &visible);
     // "#RRGGBB" or "#RRGGBBAA" (alpha last).
     Q_INVOKABLE [[nodiscard]] static QColor hexColor(const QString &hex);
 

@@ -492,6 +492,30 @@ private Q_SLOTS:
         }
     }
 
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<QRectF>("fitted");
+
+        QTest::newRow("fits: left alone") << QRectF(40, 40, 1280, 800) << QRectF(0, 25, 1440, 875)
+                                          << QRectF(40, 40, 1280, 800);
+        QTest::newRow("too big: shrunk to a 12-point margin")
+            << QRectF(0, 0, 1280, 800) << QRectF(0, 0, 1280, 720) << QRectF(12, 12, 1256, 696);
+        QTest::newRow("partly off the left edge: moved, not resized")
+            << QRectF(-100, 50, 1280, 800) << QRectF(0, 0, 1920, 1080) << QRectF(12, 50, 1280, 800);
+        QTest::newRow("past the bottom: pushed up")
+            << QRectF(100, 400, 1280, 800) << QRectF(0, 0, 1920, 1080) << QRectF(100, 268, 1280, 800);
+    }
+
+    void windowFitsTheScreen()
+    {
+        QFETCH(QRectF, frame);
+        QFETCH(QRectF, visible);
+        QFETCH(QRectF, fitted);
+        QCOMPARE(ShellModel::fittedWindow(frame, visible), fitted);
+    }
+
     void readinessBands_data()
     {
         QTest::addColumn<int>("readiness");

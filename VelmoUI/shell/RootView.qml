@@ -21,8 +21,15 @@ Item {
     Binding { target: Theme; property: "paletteName"; value: App.paletteName }
     Binding { target: Motion; property: "chosen"; value: App.motion }
 
-    Shell {
+    // Built once the appearance above is in force, so that nothing starts animating at a level
+    // the user did not choose.
+    Loader {
+        id: shellLoader
         anchors.fill: parent
-        model: shellModel
+        active: false
+        sourceComponent: Shell {
+            model: shellModel
+        }
     }
+    Component.onCompleted: shellLoader.active = true
 }

@@ -121,8 +121,12 @@ void ShellModel::setWidth(double width)
     if (width == m_width)
         return;
     const bool wasCompact = compactSidebar();
+    const bool wasCompactLayout = compactLayout();
     m_width = width;
     Q_EMIT layoutChanged();
+    // The version pill's text follows the compact layout.
+    if (wasCompactLayout != compactLayout())
+        Q_EMIT contentChanged();
     Q_EMIT hintChanged();
     // The compact rows go away with the compact form; no hint outlives its row.
     if (wasCompact && !compactSidebar())

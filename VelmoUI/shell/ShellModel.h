@@ -75,6 +75,10 @@ class ShellModel : public QObject
     Q_PROPERTY(QVariantList localeItems READ localeItems NOTIFY contentChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY contentChanged)
     Q_PROPERTY(bool pendingShown READ pendingShown NOTIFY contentChanged)
+    // The texts of the three detail levels: full, short, minimal.
+    Q_PROPERTY(QStringList pendingTexts READ pendingTexts NOTIFY contentChanged)
+    Q_PROPERTY(QStringList versionTexts READ versionTexts NOTIFY contentChanged)
+    Q_PROPERTY(QStringList askTexts READ askTexts NOTIFY contentChanged)
     Q_PROPERTY(bool versionShown READ versionShown NOTIFY contentChanged)
     Q_PROPERTY(QString versionHelp READ versionHelp NOTIFY contentChanged)
     Q_PROPERTY(bool syncShown READ syncShown NOTIFY contentChanged)
@@ -146,6 +150,9 @@ public:
     // `level`: 0 full, 1 short, 2 minimal.
     Q_INVOKABLE [[nodiscard]] QString pendingText(int level) const { return pendingTextFor(pendingCount(), level); }
     [[nodiscard]] static QString pendingTextFor(int count, int level);
+    [[nodiscard]] QStringList pendingTexts() const { return {pendingText(0), pendingText(1), pendingText(2)}; }
+    [[nodiscard]] QStringList versionTexts() const { return {versionText(0), versionText(1), versionText(2)}; }
+    [[nodiscard]] QStringList askTexts() const { return {askText(0), askText(1), askText(2)}; }
     [[nodiscard]] bool versionShown() const;
     Q_INVOKABLE [[nodiscard]] QString versionText(int level) const;
     [[nodiscard]] QString versionHelp() const;

@@ -43,7 +43,7 @@ Item {
             Text {
                 id: pending
                 anchors.centerIn: parent
-                text: bar.model.pendingText(group.level)
+                text: bar.model.pendingTexts[group.level]
                 font: BrandFonts.text(12.5, Font.DemiBold)
                 color: Theme.palette.onAccent
             }
@@ -70,7 +70,7 @@ Item {
             Text {
                 id: version
                 anchors.centerIn: parent
-                text: bar.model.versionText(group.level)
+                text: bar.model.versionTexts[group.level]
                 font: BrandFonts.mono(11.5, Font.DemiBold)
                 color: Theme.warningText
             }
@@ -105,7 +105,7 @@ Item {
             Text {
                 id: ask
                 anchors.centerIn: parent
-                text: bar.model.askText(group.level)
+                text: bar.model.askTexts[group.level]
                 font: BrandFonts.text(12.5, Font.DemiBold)
                 color: Theme.fg
             }

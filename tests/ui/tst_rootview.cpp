@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
+#include "app/ConnectionLink.h"
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
@@ -7,6 +8,7 @@
 #include "Clock.h"
 #include "InMemorySecureStore.h"
 #include "MotionProvider.h"
+#include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "Settings.h"
 
@@ -22,6 +24,16 @@ Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
+
+class FakeConnection final : public ConnectionLink
+{
+public:
+    bool isConnected() const override { return true; }
+    bool isImporting(const ProjectRecord *) const override { return false; }
+    void reimport(ProjectRecord *) override {}
+    void setOnImported(ProjectCallback) override {}
+    void setOnOpen(ProjectCallback) override {}
+};
 
 // A pixel differs when one channel is off by more than this; a picture matches while at most
 // `allowedShare` of its pixels differ (text antialiasing moves a little between font builds).
@@ -77,6 +89,7 @@ class TestRootView : public QObject
     std::unique_ptr<AppPaths> m_paths;
     InMemorySecureStore m_secrets;
     RecordingSleeper m_sleeper;
+    FakeConnection m_connection;
     std::unique_ptr<AppModel> m_app;
 
     // The window's content over the model, at a size, with animations stopped.
@@ -127,7 +140,7 @@ private Q_SLOTS:
         m_app = std::make_unique<AppModel>(Screen::audit, AppModel::Services{
                                                               .store = m_store.get(),
                                                               .account = nullptr,
-                                                              .connection = nullptr,
+                                                              .connection = &m_connection,
                                                               .market = nullptr,
                                                               .paths = m_paths.get(),
                                                               .settings = m_settings.get(),
@@ -139,6 +152,12 @@ private Q_SLOTS:
         m_app->addSampleProject();
         m_app->setMotionName(QStringLiteral("reduced"));
         QVERIFY(m_app->project());
+        // Linked and read two hours ago, so the top bar shows its pills.
+        ProjectRecord *sample = m_app->project();
+        sample->setAscAppID(QStringLiteral("6450000000"));
+        sample->setAscVersionEditable(true);
+        sample->setLastImportedAt(m_clock.now().addSecs(-2 * 3600));
+        m_store->save();
         AppSingleton::instance = m_app.get();
     }
 

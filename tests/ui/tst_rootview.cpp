@@ -241,6 +241,38 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
     }
 
+    void pillsAndChips_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+
+    void pillsAndChips()
+    {
+        QFETCH(QString, theme);
+        m_app->setThemeName(theme);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/PillGallery.qml")));
+        QVERIFY(view.errors().isEmpty());
+        // The theme follows the model only under the root view; set it as the root view would.
+        view.engine()->singletonInstance<QObject *>(qmlTypeId("Velmo.Design", 1, 0, "Theme"))
+            ->setProperty("dark", theme == QStringLiteral("dark"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QQuickItem *glass = findItem(view.rootObject(), QStringLiteral("pill glass"));
+        QQuickItem *line = findItem(view.rootObject(), QStringLiteral("pill line"));
+        QQuickItem *longer = findItem(view.rootObject(), QStringLiteral("pill long"));
+        QVERIFY(glass && line && longer);
+        // The glass border lies inside the capsule; padding is 14 and 8 points.
+        QCOMPARE(glass->size(), line->size());
+        QVERIFY(longer->width() > glass->width());
+        QVERIFY(glass->height() > 16);
+        QVERIFY(settle(view).save(QStringLiteral("ui-artifacts/pills-%1.png").arg(theme)));
+    }
+
     void compactRowFloatsItsHint()
     {
         auto view = show(QSize(960, 700));

@@ -97,20 +97,25 @@ int child(int argc, char *argv[], const QString &folder)
     const QList<Screen> cycle{Screen::keywords, Screen::listing, Screen::risk, Screen::preview, Screen::analytics,
                               Screen::audit};
     QList<double> times;
+    QList<double> work;
     for (int round = 0; round < 20; ++round) {
         for (Screen screen : cycle) {
             QElapsedTimer timer;
             timer.start();
             shell->showSection(screen);
+            work.append(double(timer.nsecsElapsed()) / 1e6);
             waitForFrame(view);
             times.append(double(timer.nsecsElapsed()) / 1e6);
         }
     }
+    std::sort(work.begin(), work.end());
+    std::printf("switch, bindings and new views only: median %.2f ms, max %.2f ms\n", work.at(work.size() / 2),
+                work.last());
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times)
         sum += t;
-    std::printf("switch mean %.2f ms, median %.2f ms, max %.2f ms over %lld switches\n", sum / double(times.size()),
+    std::printf("switch until its frame is drawn: mean %.2f ms, median %.2f ms, max %.2f ms over %lld switches\n", sum / double(times.size()),
                 times.at(times.size() / 2), times.last(), static_cast<long long>(times.size()));
     return 0;
 }

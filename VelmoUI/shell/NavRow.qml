@@ -12,7 +12,7 @@ Item {
     property bool compact: false
     // A row of `ShellModel.navGroups`.
     property var row: ({})
-    readonly property bool active: row.active === true
+    readonly property bool active: row.name === shell.screenName
     readonly property bool hovered: area.containsMouse
 
     objectName: "navRow " + row.title

@@ -100,11 +100,18 @@ void ShellModel::setApp(AppModel *app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
     if (m_app) {
-        const auto changed = [this] { Q_EMIT contentChanged(); };
+        const auto changed = [this] {
+            Q_EMIT contentChanged();
+            Q_EMIT navChanged();
+            Q_EMIT menusChanged();
+        };
         connect(m_app, &AppModel::screenChanged, this, [this] {
             Q_EMIT contentChanged();
             Q_EMIT layoutChanged();
             Q_EMIT hintChanged();
+            // A folded group shows the row of the section on screen.
+            if (!foldedGroups().isEmpty())
+                Q_EMIT navChanged();
         });
         connect(m_app, &AppModel::projectChanged, this, changed);
         connect(m_app, &AppModel::projectsChanged, this, changed);
@@ -113,6 +120,8 @@ void ShellModel::setApp(AppModel *app)
     }
     Q_EMIT appChanged();
     Q_EMIT contentChanged();
+    Q_EMIT navChanged();
+    Q_EMIT menusChanged();
     Q_EMIT layoutChanged();
 }
 
@@ -171,7 +180,7 @@ void ShellModel::setFoldedGroups(QStringList titles)
         return QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
     m_app->settings()->setValue(Settings::sidebarFoldedKey, titles.join(QLatin1Char('|')));
-    Q_EMIT contentChanged();
+    Q_EMIT navChanged();
 }
 
 void ShellModel::toggleGroup(const QString &title)
@@ -212,6 +221,7 @@ QVariantList ShellModel::navGroups() const
             const QString title = Sections::title(screen);
             rows.append(QVariantMap{
                 {QStringLiteral("screen"), QVariant::fromValue(screen)},
+                {QStringLiteral("name"), rawValue(screen)},
                 {QStringLiteral("title"), title},
                 {QStringLiteral("glyph"), Sections::glyph(screen)},
                 {QStringLiteral("active"), screen == current},
@@ -329,13 +339,11 @@ void ShellModel::hoverRow(Sections::Screen screen, const QRectF &frame)
         .warn = badge && badge->style == Fixtures::BadgeStyle::action,
         .frame = frame,
     };
-    m_hintRow = screen;
     setHint(hint);
 }
 
 void ShellModel::leaveRow()
 {
-    m_hintRow.reset();
     setHint(std::nullopt);
 }
 

@@ -58,10 +58,12 @@ class ShellModel : public QObject
     Q_PROPERTY(bool plainSidebar READ plainSidebar CONSTANT)
 
     // Sidebar: groups of rows, and the app switcher.
-    Q_PROPERTY(QVariantList navGroups READ navGroups NOTIFY contentChanged)
-    Q_PROPERTY(QString foldedRaw READ foldedRaw NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList switcherEntries READ switcherEntries NOTIFY contentChanged)
-    Q_PROPERTY(QString switcherAccessibleName READ switcherAccessibleName NOTIFY contentChanged)
+    // Rebuilt only when the groups, badges or folding change: a change of section alone moves
+    // the active row without building the list again (unless a folded group shows it).
+    Q_PROPERTY(QVariantList navGroups READ navGroups NOTIFY navChanged)
+    Q_PROPERTY(QString foldedRaw READ foldedRaw NOTIFY navChanged)
+    Q_PROPERTY(QVariantList switcherEntries READ switcherEntries NOTIFY menusChanged)
+    Q_PROPERTY(QString switcherAccessibleName READ switcherAccessibleName NOTIFY menusChanged)
     Q_PROPERTY(SidebarHint hint READ hintOrEmpty NOTIFY hintChanged)
     // Only while a hint is set and the compact sidebar is shown.
     Q_PROPERTY(bool hintShown READ hintShown NOTIFY hintChanged)
@@ -72,7 +74,7 @@ class ShellModel : public QObject
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY contentChanged)
     Q_PROPERTY(QString breadcrumbName READ breadcrumbName NOTIFY contentChanged)
     Q_PROPERTY(bool appItemsShown READ appItemsShown NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList localeItems READ localeItems NOTIFY contentChanged)
+    Q_PROPERTY(QVariantList localeItems READ localeItems NOTIFY menusChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY contentChanged)
     Q_PROPERTY(bool pendingShown READ pendingShown NOTIFY contentChanged)
     // The texts of the three detail levels: full, short, minimal.
@@ -188,6 +190,8 @@ Q_SIGNALS:
     void appChanged();
     void layoutChanged();
     void contentChanged();
+    void navChanged();
+    void menusChanged();
     void hintChanged();
 
 private:
@@ -199,5 +203,4 @@ private:
     double m_width = 1440;
     bool m_plainSidebar = false;
     std::optional<SidebarHint> m_hint;
-    std::optional<Sections::Screen> m_hintRow;
 };

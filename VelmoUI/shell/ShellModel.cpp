@@ -17,7 +17,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QOperatingSystemVersion>
+#include <QSysInfo>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -40,11 +40,15 @@ QString feedbackURL(const QString &kind)
     QString app = info.value(BundleInfo::shortVersionKey).value_or(QString());
     if (const std::optional<QString> build = info.value(QStringLiteral("CFBundleVersion")))
         app += QStringLiteral(" (") + *build + QLatin1Char(')');
-    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
-    const QString system = QStringLiteral("%1.%2.%3")
-                               .arg(std::max(0, os.majorVersion()))
-                               .arg(std::max(0, os.minorVersion()))
-                               .arg(std::max(0, os.microVersion()));
+    // The system's version as major.minor.patch ("12" reads "12.0.0").
+    QStringList parts = QSysInfo::productVersion().split(QLatin1Char('.'));
+    bool numeric = false;
+    parts.first().toInt(&numeric);
+    if (!numeric)
+        parts = {QStringLiteral("0")};
+    while (parts.size() < 3)
+        parts.append(QStringLiteral("0"));
+    const QString system = parts.mid(0, 3).join(QLatin1Char('.'));
     // Every value fully percent-encoded: QUrlQuery would leave "+" and spaces ambiguous.
     const auto item = [](const QString &key, const QString &value) {
         return key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));

@@ -227,6 +227,8 @@ private Q_SLOTS:
 
         m_app->navigate(Screen::home);
         QCOMPARE(shell->sidebarWidth(), 0.0);
+        // The top bar keeps the window buttons' room free while the sidebar is hidden.
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-home-960x700.png")));
     }
 
     void clickingARowShowsItsSection()

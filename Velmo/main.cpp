@@ -1,7 +1,9 @@
 #include "app/AppModel.h"
+#include "app/AppSingleton.h"
 
 #include "AccountStore.h"
 #include "AppPaths.h"
+#include "BrandFonts.h"
 #include "BundleInfo.h"
 #include "Clock.h"
 #include "ProjectStore.h"
@@ -25,6 +27,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
     QApplication::setApplicationName(QStringLiteral("Velmo"));
+    // Before any view is built, so that every view finds the brand fonts.
+    BrandFonts::ensureRegistered();
 
     // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends.
     const QList<QUrl> links = SignInLinkRelay::linksIn(QCoreApplication::arguments().mid(1));
@@ -73,6 +77,7 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("dark")))
         model.setThemePreference(ThemePreference::dark);
 
+    AppSingleton::instance = &model;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(

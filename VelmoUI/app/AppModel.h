@@ -167,6 +167,8 @@ public:
     [[nodiscard]] ProjectStore *store() const { return m_store; }
     [[nodiscard]] AccountLink *account() const { return m_account; }
     [[nodiscard]] ConnectionLink *connection() const { return m_connection; }
+    [[nodiscard]] Settings *settings() const { return m_services.settings; }
+    [[nodiscard]] const Clock *clock() const { return m_services.clock; }
 
     // --- the open project ------------------------------------------------------------------
     [[nodiscard]] ProjectRecord *project() const { return m_project; }

@@ -1,0 +1,33 @@
+pragma ComponentBehavior: Bound
+import QtQml.Models
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// "?" on a square sticker: a menu of the product's help pages and feedback links.
+SquareButton {
+    id: root
+
+    required property ShellModel model
+
+    glyph: "?"
+    bold: true
+    help: model.texts.help
+    onClicked: menu.popup(root, 0, root.height + 4)
+
+    ShellMenu {
+        id: menu
+        Instantiator {
+            model: root.model.helpItems
+            delegate: ShellMenuItem {
+                required property var modelData
+                divider: modelData.divider
+                text: modelData.title
+                onTriggered: Qt.openUrlExternally(modelData.url)
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Templates as T
+import Velmo.Design
+
+// The application's capsule button: one line of text on a capsule in one of seven looks
+// ("accent", "soft", "ink", "glass", "line", "danger", "quiet"), at the caller's font size.
+T.AbstractButton {
+    id: control
+
+    property string style: "accent"
+    property real size: 12.5
+
+    readonly property color body: Theme.palette.body
+    readonly property bool semibold: style === "accent" || style === "soft" || style === "ink" || style === "danger"
+    readonly property real scaleOnHover: hovered && style === "soft" ? 1.04 : 1
+    readonly property real rise: hovered && (style === "ink" || style === "glass") ? -2 : 0
+
+    hoverEnabled: true
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 8
+    bottomPadding: 8
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    font: BrandFonts.text(size, semibold ? Font.DemiBold : Font.Medium)
+
+    property real shownScale: scaleOnHover
+    property real shownRise: rise
+    Behavior on shownScale {
+        enabled: Motion.animates
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
+    }
+    Behavior on shownRise {
+        enabled: Motion.animates
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
+    }
+    transform: [
+        Scale { origin.x: control.width / 2; origin.y: control.height / 2; xScale: control.shownScale; yScale: control.shownScale },
+        Translate { y: control.shownRise }
+    ]
+
+    background: Item {
+        // The solid band under accent and ink pills; it takes no layout space.
+        Rectangle {
+            visible: control.style === "accent" || control.style === "ink"
+            width: parent.width
+            height: parent.height
+            y: control.style === "ink" ? 5 : 3
+            radius: height / 2
+            color: Theme.ink
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: control.style === "accent" ? control.body
+                 : control.style === "soft" ? Qt.rgba(control.body.r, control.body.g, control.body.b, Theme.dark ? 0.2 : 0.12)
+                 : control.style === "ink" ? Theme.fg
+                 : control.style === "glass" ? Theme.glass
+                 : control.style === "line" ? Theme.line
+                 : control.style === "danger" ? Theme.danger
+                 : "transparent"
+            border.width: control.style === "glass" ? 1 : 0
+            border.color: Theme.glassBorder
+        }
+    }
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.style === "accent" ? Theme.palette.onAccent
+             : control.style === "soft" ? (Theme.dark ? Theme.palette.belly : Theme.palette.text)
+             : control.style === "ink" ? Theme.base
+             : control.style === "danger" ? "white"
+             : control.style === "quiet" ? Theme.mute
+             : Theme.fg
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

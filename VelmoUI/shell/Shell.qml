@@ -1,0 +1,90 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// The window shell: sidebar, main column (top bar over the scrolling screen area) and the floating
+// hint of the compact sidebar, over the window background.
+Item {
+    id: shell
+
+    required property ShellModel model
+
+    // The columns slide at the shell's own pace; at reduced motion they jump.
+    readonly property var curve: [0.2, 0.9, 0.25, 1.0, 1, 1]
+
+    WindowBackground {
+        anchors.fill: parent
+    }
+
+    Sidebar {
+        id: sidebar
+        model: shell.model
+        height: parent.height
+        width: shell.model.sidebarWidth
+        opacity: shell.model.sidebarShown ? 1 : 0
+        enabled: shell.model.sidebarShown
+        clip: true
+        Behavior on width {
+            enabled: Motion.animates
+            NumberAnimation { duration: 500; easing.type: Easing.BezierSpline; easing.bezierCurve: shell.curve }
+        }
+        Behavior on opacity {
+            enabled: Motion.animates
+            NumberAnimation { duration: 500; easing.type: Easing.BezierSpline; easing.bezierCurve: shell.curve }
+        }
+    }
+
+    Item {
+        id: mainColumn
+        x: sidebar.width
+        width: parent.width - sidebar.width
+        height: parent.height
+
+        TopBar {
+            id: topBar
+            width: parent.width
+            model: shell.model
+        }
+
+        Flickable {
+            id: screenArea
+            objectName: "screenArea"
+            anchors.top: topBar.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            contentWidth: width
+            contentHeight: host.implicitHeight + 6 + 40
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            ScreenHost {
+                id: host
+                model: shell.model
+                x: 26
+                y: 6
+                width: screenArea.width - 52
+            }
+        }
+    }
+
+    WindowButtons {
+        model: shell.model
+        x: 26
+        y: 32 - height / 2
+    }
+
+    SidebarHintLabel {
+        hint: shell.model.hint
+        x: hint.frame.x + hint.frame.width + 8
+        y: hint.frame.y + hint.frame.height / 2 - 14
+        opacity: shell.model.hintShown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: Motion.animates
+            NumberAnimation { duration: 150 }
+        }
+    }
+}

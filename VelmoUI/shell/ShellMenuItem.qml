@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+
+// One entry of a shell menu; a divider draws a thin rule and takes no clicks.
+MenuItem {
+    id: item
+
+    property bool divider: false
+
+    enabled: !divider
+    height: divider ? 9 : implicitHeight
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 6
+    bottomPadding: 6
+    font: BrandFonts.text(13, Font.Normal)
+
+    contentItem: Text {
+        visible: !item.divider
+        text: item.text
+        font: item.font
+        color: item.enabled ? Theme.fg : Theme.mute
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: 6
+        color: item.highlighted && !item.divider ? Theme.line : "transparent"
+        Rectangle {
+            visible: item.divider
+            anchors.verticalCenter: parent.verticalCenter
+            x: 4
+            width: parent.width - 8
+            height: 1
+            color: Theme.line
+        }
+    }
+}

@@ -1,0 +1,655 @@
+#include "shell/ShellModel.h"
+
+#include "app/AppModel.h"
+#include "app/Fixtures.h"
+#include "app/LocaleNames.h"
+
+#include "BundleInfo.h"
+#include "HexColor.h"
+#include "Clock.h"
+#include "LocaleRecord.h"
+#include "PendingChangeList.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "Settings.h"
+#include "VersionLocks.h"
+#include "app/ConnectionLink.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSysInfo>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double staleAfterSeconds = 86'400;
+
+QString websitePage(const QString &pathAndFragment)
+{
+    return QStringLiteral(VELMO_WEBSITE_URL) + pathAndFragment;
+}
+
+// The contact page for one feedback kind, with the running version and system version.
+QString feedbackURL(const QString &kind)
+{
+    const BundleInfo info = BundleInfo::fromBuild();
+    QString app = info.value(BundleInfo::shortVersionKey).value_or(QString());
+    if (const std::optional<QString> build = info.value(QStringLiteral("CFBundleVersion")))
+        app += QStringLiteral(" (") + *build + QLatin1Char(')');
+    // The system's version as major.minor.patch ("12" reads "12.0.0").
+    QStringList parts = QSysInfo::productVersion().split(QLatin1Char('.'));
+    bool numeric = false;
+    parts.first().toInt(&numeric);
+    if (!numeric)
+        parts = {QStringLiteral("0")};
+    while (parts.size() < 3)
+        parts.append(QStringLiteral("0"));
+    const QString system = parts.mid(0, 3).join(QLatin1Char('.'));
+    // Every value fully percent-encoded: QUrlQuery would leave "+" and spaces ambiguous.
+    const auto item = [](const QString &key, const QString &value) {
+        return key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    };
+    return websitePage(QStringLiteral("/contact?")) + item(QStringLiteral("type"), kind) + QLatin1Char('&')
+           + item(QStringLiteral("app"), app) + QLatin1Char('&') + item(QStringLiteral("macos"), system);
+}
+
+QVariantMap menuItem(const QString &title, const QString &url)
+{
+    return {{QStringLiteral("title"), title}, {QStringLiteral("url"), url}, {QStringLiteral("divider"), false}};
+}
+
+QVariantMap menuDivider()
+{
+    return {{QStringLiteral("title"), QString()}, {QStringLiteral("url"), QString()}, {QStringLiteral("divider"), true}};
+}
+
+QString badgeStyleName(Fixtures::BadgeStyle style)
+{
+    switch (style) {
+    case Fixtures::BadgeStyle::action:
+        return QStringLiteral("action");
+    case Fixtures::BadgeStyle::todo:
+        return QStringLiteral("todo");
+    case Fixtures::BadgeStyle::info:
+        return QStringLiteral("info");
+    case Fixtures::BadgeStyle::dot:
+        return QStringLiteral("dot");
+    }
+    return {};
+}
+
+} // namespace
+
+ShellModel::ShellModel(QObject *parent)
+    : ShellModel(nullptr, QCoreApplication::arguments(), parent)
+{
+}
+
+ShellModel::ShellModel(AppModel *app, const QStringList &arguments, QObject *parent)
+    : QObject(parent)
+    , m_plainSidebar(arguments.contains(QStringLiteral("-demo")))
+{
+    setApp(app);
+}
+
+void ShellModel::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    if (m_app) {
+        const auto changed = [this] {
+            Q_EMIT contentChanged();
+            Q_EMIT navChanged();
+            Q_EMIT menusChanged();
+        };
+        connect(m_app, &AppModel::screenChanged, this, [this] {
+            Q_EMIT contentChanged();
+            Q_EMIT layoutChanged();
+            Q_EMIT hintChanged();
+            // A folded group shows the row of the section on screen.
+            if (!foldedGroups().isEmpty())
+                Q_EMIT navChanged();
+        });
+        connect(m_app, &AppModel::projectChanged, this, changed);
+        connect(m_app, &AppModel::projectsChanged, this, changed);
+        connect(m_app, &AppModel::projectDataChanged, this, changed);
+        connect(m_app, &AppModel::listingLocaleChanged, this, changed);
+    }
+    Q_EMIT appChanged();
+    Q_EMIT contentChanged();
+    Q_EMIT navChanged();
+    Q_EMIT menusChanged();
+    Q_EMIT layoutChanged();
+}
+
+void ShellModel::setWidth(double width)
+{
+    if (width == m_width)
+        return;
+    const bool wasCompact = compactSidebar();
+    const bool wasCompactLayout = compactLayout();
+    m_width = width;
+    Q_EMIT layoutChanged();
+    // The version pill's text follows the compact layout.
+    if (wasCompactLayout != compactLayout())
+        Q_EMIT contentChanged();
+    Q_EMIT hintChanged();
+    // The compact rows go away with the compact form; no hint outlives its row.
+    if (wasCompact && !compactSidebar())
+        setHint(std::nullopt);
+}
+
+bool ShellModel::sidebarShown() const
+{
+    // No assistant conversation is held by the model yet, so only the section decides.
+    return m_app && Sections::needsApp(m_app->screen());
+}
+
+double ShellModel::sidebarWidth() const
+{
+    if (!sidebarShown())
+        return 0;
+    return compactSidebar() ? 98 : 262;
+}
+
+// --- sidebar ------------------------------------------------------------------------------------
+
+QString ShellModel::foldedRaw() const
+{
+    if (!m_app || !m_app->settings())
+        return {};
+    return m_app->settings()->value(Settings::sidebarFoldedKey, QString()).toString();
+}
+
+QStringList ShellModel::foldedGroups() const
+{
+    QStringList titles = foldedRaw().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    titles.removeDuplicates();
+    return titles;
+}
+
+void ShellModel::setFoldedGroups(QStringList titles)
+{
+    if (!m_app || !m_app->settings())
+        return;
+    // Plain code-point order, case-sensitive, as the stored form wants.
+    std::sort(titles.begin(), titles.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    m_app->settings()->setValue(Settings::sidebarFoldedKey, titles.join(QLatin1Char('|')));
+    Q_EMIT navChanged();
+}
+
+void ShellModel::toggleGroup(const QString &title)
+{
+    QStringList folded = foldedGroups();
+    if (folded.contains(title))
+        folded.removeAll(title);
+    else
+        folded.append(title);
+    setFoldedGroups(folded);
+}
+
+void ShellModel::showSection(Sections::Screen screen)
+{
+    if (m_app)
+        m_app->navigate(screen);
+}
+
+QVariantList ShellModel::navGroups() const
+{
+    QVariantList groups;
+    if (!m_app)
+        return groups;
+    const QStringList folded = foldedGroups();
+    const Screen current = m_app->screen();
+    const bool compact = compactSidebar();
+    for (const ScreenGroup &group : screenGroups()) {
+        const bool isFolded = group.title && folded.contains(*group.title);
+        bool actionInside = false;
+        QVariantList rows;
+        for (Screen screen : group.screens) {
+            const std::optional<Fixtures::Badge> badge = m_app->sidebarDetail(screen);
+            if (badge && badge->style == Fixtures::BadgeStyle::action)
+                actionInside = true;
+            if (isFolded && !compact && screen != current)
+                continue;
+            const bool counts = badge && badge->text != QStringLiteral("0");
+            const QString title = Sections::title(screen);
+            rows.append(QVariantMap{
+                {QStringLiteral("screen"), QVariant::fromValue(screen)},
+                {QStringLiteral("name"), rawValue(screen)},
+                {QStringLiteral("title"), title},
+                {QStringLiteral("glyph"), Sections::glyph(screen)},
+                {QStringLiteral("active"), screen == current},
+                {QStringLiteral("badgeText"), badge ? badge->text : QString()},
+                {QStringLiteral("badgeStyle"), badge ? badgeStyleName(badge->style) : QString()},
+                // "0" draws no pill and no dot, though the tooltip still names it.
+                {QStringLiteral("badgeShown"), counts},
+                {QStringLiteral("compactDot"),
+                 counts && (badge->style == Fixtures::BadgeStyle::action || badge->style == Fixtures::BadgeStyle::todo)},
+                {QStringLiteral("tooltip"), badge ? title + QStringLiteral(" · ") + badge->text : QString()},
+            });
+        }
+        const QString title = group.title.value_or(QString());
+        groups.append(QVariantMap{
+            {QStringLiteral("title"), title},
+            {QStringLiteral("header"), title.toUpper()},
+            {QStringLiteral("folded"), isFolded},
+            {QStringLiteral("dot"), isFolded && actionInside},
+            {QStringLiteral("tooltip"),
+             title.isEmpty() ? QString()
+                             : (isFolded ? QStringLiteral("Show ") : QStringLiteral("Fold ")) + title.toLower()},
+            {QStringLiteral("accessibleName"),
+             title.isEmpty() ? QString()
+                             : title + QStringLiteral(", ") + (isFolded ? QStringLiteral("folded") : QStringLiteral("open"))},
+            {QStringLiteral("rows"), rows},
+        });
+    }
+    return groups;
+}
+
+ProjectRecord *ShellModel::openProject() const
+{
+    return m_app ? m_app->project() : nullptr;
+}
+
+bool ShellModel::linkedOpenProject() const
+{
+    ProjectRecord *project = openProject();
+    return project && project->ascAppID().has_value() && m_app->connection();
+}
+
+QVariantList ShellModel::switcherEntries() const
+{
+    QVariantList entries;
+    if (!m_app)
+        return entries;
+    ProjectRecord *open = openProject();
+    const auto entry = [](const QString &kind, const QString &title, bool enabled) {
+        return QVariantMap{{QStringLiteral("kind"), kind},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("enabled"), enabled}};
+    };
+    for (ProjectRecord *project : m_app->projects()) {
+        const bool isOpen = open && open->id() == project->id();
+        entries.append(entry(QStringLiteral("project"),
+                             isOpen ? QStringLiteral("✓ ") + project->name() : project->name(), true));
+    }
+    if (linkedOpenProject()) {
+        ConnectionLink *connection = m_app->connection();
+        const bool importing = connection->isImporting(open);
+        entries.append(entry(QStringLiteral("divider"), QString(), false));
+        entries.append(entry(QStringLiteral("refresh"),
+                             importing ? QStringLiteral("Refreshing…") : QStringLiteral("Refresh from App Store Connect"),
+                             connection->isConnected() && !importing));
+    }
+    entries.append(entry(QStringLiteral("divider"), QString(), false));
+    entries.append(entry(QStringLiteral("allApps"), QStringLiteral("All apps"), true));
+    return entries;
+}
+
+QString ShellModel::switcherAccessibleName() const
+{
+    return m_app ? QStringLiteral("Switch app, current ") + m_app->openAppSummary().name : QString();
+}
+
+void ShellModel::chooseSwitcherEntry(int index)
+{
+    if (!m_app)
+        return;
+    const QVariantList entries = switcherEntries();
+    if (index < 0 || index >= entries.size())
+        return;
+    const QVariantMap entry = entries.at(index).toMap();
+    const QString kind = entry.value(QStringLiteral("kind")).toString();
+    if (kind == QStringLiteral("project")) {
+        // Projects come first in the menu, in the same order.
+        ProjectRecord *project = m_app->projects().value(index);
+        m_app->openProject(project);
+        // The setter, not navigate: choosing a project always lands on its audit.
+        m_app->setScreen(Screen::audit);
+    } else if (kind == QStringLiteral("refresh")) {
+        if (entry.value(QStringLiteral("enabled")).toBool())
+            m_app->connection()->reimport(openProject());
+    } else if (kind == QStringLiteral("allApps")) {
+        m_app->navigate(Screen::home);
+    }
+}
+
+void ShellModel::setHint(const std::optional<SidebarHint> &hint)
+{
+    if (m_hint == hint)
+        return;
+    m_hint = hint;
+    Q_EMIT hintChanged();
+}
+
+void ShellModel::hoverRow(Sections::Screen screen, const QRectF &frame)
+{
+    if (!m_app || !compactSidebar())
+        return;
+    const std::optional<Fixtures::Badge> badge = m_app->sidebarDetail(screen);
+    SidebarHint hint{
+        .title = Sections::title(screen),
+        .detail = badge && badge->text != QStringLiteral("0") ? std::optional<QString>(badge->text) : std::nullopt,
+        .warn = badge && badge->style == Fixtures::BadgeStyle::action,
+        .frame = frame,
+    };
+    setHint(hint);
+}
+
+void ShellModel::leaveRow()
+{
+    setHint(std::nullopt);
+}
+
+// --- top bar ------------------------------------------------------------------------------------
+
+QString ShellModel::screenName() const
+{
+    return m_app ? rawValue(m_app->screen()) : QString();
+}
+
+void ShellModel::showSectionNamed(const QString &raw)
+{
+    if (const std::optional<Screen> screen = fromRaw<Screen>(raw))
+        showSection(*screen);
+}
+
+QString ShellModel::sectionTitle(const QString &raw)
+{
+    const std::optional<Screen> screen = fromRaw<Screen>(raw);
+    return screen ? Sections::title(*screen) : QString();
+}
+
+QString ShellModel::screenTitle() const
+{
+    return m_app ? Sections::title(m_app->screen()) : QString();
+}
+
+QString ShellModel::breadcrumbName() const
+{
+    // Home stands alone: its title already names all apps.
+    if (!m_app || m_app->screen() == Screen::home)
+        return {};
+    return m_app->openAppSummary().name;
+}
+
+bool ShellModel::appItemsShown() const
+{
+    return m_app && Sections::needsApp(m_app->screen());
+}
+
+QVariantList ShellModel::localeItems() const
+{
+    QVariantList items;
+    ProjectRecord *project = openProject();
+    if (!project)
+        return items;
+    // The primary locale first, the others by code.
+    QStringList others;
+    for (LocaleRecord *locale : project->locales()) {
+        if (locale->code() != project->primaryLocale())
+            others.append(locale->code());
+    }
+    others.sort();
+    QStringList codes{project->primaryLocale()};
+    codes.append(others);
+    for (const QString &code : std::as_const(codes)) {
+        QString text = code;
+        if (code == m_app->listingLocale())
+            text.prepend(QStringLiteral("✓ "));
+        if (code == project->primaryLocale())
+            text.append(QStringLiteral("  · primary"));
+        items.append(QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("text"), text}});
+    }
+    return items;
+}
+
+void ShellModel::chooseLocale(const QString &code)
+{
+    if (m_app && openProject())
+        m_app->setListingLocale(code);
+}
+
+int ShellModel::pendingCount() const
+{
+    ProjectRecord *project = openProject();
+    if (!project || !m_app->store())
+        return 0;
+    const QList<PendingChange> changes = pendingChanges(project);
+    return int(std::count_if(changes.begin(), changes.end(), [](const PendingChange &change) {
+        return !change.lockedReason || change.lockedReason->isEmpty();
+    }));
+}
+
+bool ShellModel::pendingShown() const
+{
+    return appItemsShown() && m_app->screen() != Screen::preview && pendingCount() > 0;
+}
+
+QString ShellModel::pendingTextFor(int count, int level)
+{
+    const QString number = QString::number(count);
+    switch (level) {
+    case 0:
+        return QStringLiteral("↑ ") + number + (count == 1 ? QStringLiteral(" change") : QStringLiteral(" changes"))
+               + QStringLiteral(" to send →");
+    case 1:
+        return QStringLiteral("↑ ") + number + QStringLiteral(" to send");
+    default:
+        return QStringLiteral("↑ ") + number;
+    }
+}
+
+bool ShellModel::versionShown() const
+{
+    ProjectRecord *project = openProject();
+    if (!appItemsShown() || m_app->screen() == Screen::updates || !project || !project->ascAppID())
+        return false;
+    return project->ascVersionEditable() || VersionLocks::hasUnpushedVersion(*project);
+}
+
+QString ShellModel::versionText(int level) const
+{
+    ProjectRecord *project = openProject();
+    if (!project)
+        return {};
+    const QString working = VersionLocks::workingVersion(*project);
+    if (level >= 2 || compactLayout())
+        return working;
+    if (!VersionLocks::hasUnpushedVersion(*project))
+        return project->version() + QStringLiteral(" · in progress");
+    return working + (level == 1 ? QStringLiteral(" · local") : QStringLiteral(" · on this Mac, not pushed"));
+}
+
+QString ShellModel::versionHelp() const
+{
+    ProjectRecord *project = openProject();
+    if (!project)
+        return {};
+    if (VersionLocks::hasUnpushedVersion(*project))
+        return QStringLiteral("Version ") + VersionLocks::workingVersion(*project)
+               + QStringLiteral(" exists only on this Mac. Open Updates to push it.");
+    return QStringLiteral("See everything version ") + project->version() + QStringLiteral(" sends to App Review");
+}
+
+bool ShellModel::syncShown() const
+{
+    return appItemsShown() && linkedOpenProject() && m_app->connection()->isConnected();
+}
+
+bool ShellModel::syncImporting() const
+{
+    return syncShown() && m_app->connection()->isImporting(openProject());
+}
+
+bool ShellModel::syncStale() const
+{
+    if (!syncShown() || syncImporting())
+        return false;
+    const std::optional<QDateTime> last = openProject()->lastImportedAt();
+    if (!last)
+        return true;
+    const QDateTime now = m_app->clock() ? m_app->clock()->now() : QDateTime::currentDateTimeUtc();
+    // Exactly one day is still fresh.
+    return double(last->msecsTo(now)) / 1000.0 > staleAfterSeconds;
+}
+
+QString ShellModel::syncText() const
+{
+    if (!syncShown())
+        return {};
+    if (syncImporting())
+        return QStringLiteral("Refreshing app data…");
+    const std::optional<QDateTime> last = openProject()->lastImportedAt();
+    if (!last)
+        return QStringLiteral("Refresh app data");
+    const QDateTime now = m_app->clock() ? m_app->clock()->now() : QDateTime::currentDateTimeUtc();
+    const QString relative = LocaleNames::relativeDate(*last, now);
+    if (syncStale())
+        return QStringLiteral("App data from ") + relative + QStringLiteral(" · Refresh");
+    return QStringLiteral("App data synced ") + relative;
+}
+
+void ShellModel::refreshApp()
+{
+    if (syncShown() && !syncImporting())
+        m_app->connection()->reimport(openProject());
+}
+
+bool ShellModel::askShown() const
+{
+    // No conversation is held by the model yet, so an open listing is enough.
+    return appItemsShown() && openProject() != nullptr;
+}
+
+QString ShellModel::askText(int level) const
+{
+    return level >= 2 ? QStringLiteral("✦") : QStringLiteral("✦ Ask Nobi");
+}
+
+QVariantList ShellModel::helpItems()
+{
+    return {
+        menuItem(QStringLiteral("Questions and answers"), websitePage(QStringLiteral("/#faq"))),
+        menuItem(QStringLiteral("How the ASO score works"), websitePage(QStringLiteral("/score"))),
+        menuItem(QStringLiteral("What Velmo can't do"), websitePage(QStringLiteral("/limits"))),
+        menuItem(QStringLiteral("What's new"), websitePage(QStringLiteral("/changelog"))),
+        menuDivider(),
+        menuItem(QStringLiteral("Report a bug…"), feedbackURL(QStringLiteral("bug"))),
+        menuItem(QStringLiteral("Request a feature…"), feedbackURL(QStringLiteral("feature"))),
+        menuItem(QStringLiteral("Contact support…"), feedbackURL(QStringLiteral("question"))),
+    };
+}
+
+QVariantList ShellModel::helpMenuItems()
+{
+    return {
+        menuItem(QStringLiteral("Velmo Questions and Answers"), websitePage(QStringLiteral("/#faq"))),
+        menuItem(QStringLiteral("How the ASO Score Works"), websitePage(QStringLiteral("/score"))),
+        menuItem(QStringLiteral("What Velmo Can't Do"), websitePage(QStringLiteral("/limits"))),
+        menuItem(QStringLiteral("What's New in Velmo"), websitePage(QStringLiteral("/changelog"))),
+        menuDivider(),
+        menuItem(QStringLiteral("Report a Bug…"), feedbackURL(QStringLiteral("bug"))),
+        menuItem(QStringLiteral("Request a Feature…"), feedbackURL(QStringLiteral("feature"))),
+        menuItem(QStringLiteral("Contact Support…"), feedbackURL(QStringLiteral("question"))),
+    };
+}
+
+bool ShellModel::checkForUpdatesShown()
+{
+    // Only the direct-download build updates itself.
+    return BundleInfo::fromBuild().value(BundleInfo::storeKey) == QStringLiteral("web");
+}
+
+QString ShellModel::readinessBand(int readiness)
+{
+    if (readiness >= 90)
+        return QStringLiteral("success");
+    if (readiness >= 60)
+        return QStringLiteral("warning");
+    return QStringLiteral("danger");
+}
+
+QString ShellModel::appIconSource() const
+{
+    if (!m_app)
+        return {};
+    const AppSummary summary = m_app->openAppSummary();
+    if (!summary.iconData || QImage::fromData(*summary.iconData).isNull())
+        return {};
+    return QStringLiteral("data:image;base64,") + QString::fromLatin1(summary.iconData->toBase64());
+}
+
+bool ShellModel::appHasIconData() const
+{
+    return m_app && m_app->openAppSummary().iconData.has_value();
+}
+
+QString ShellModel::placeholderCaption() const
+{
+    return screenTitle() + QStringLiteral(" · coming in a later milestone");
+}
+
+QVariantMap ShellModel::texts()
+{
+    return {
+        {QStringLiteral("help"), QStringLiteral("Help and feedback")},
+        {QStringLiteral("placeholderNote"),
+         QStringLiteral("Nobi is still building this screen. The design reference is in `design/prototype`.")},
+        {QStringLiteral("pendingHelp"),
+         QStringLiteral("Saved on this Mac, not in App Store Connect yet. Open Preview & apply to check and send them.")},
+        {QStringLiteral("syncHelp"),
+         QStringLiteral("Re-imports the app from App Store Connect: listing, screenshots, versions, purchases and "
+                        "review status. Your unapplied drafts are kept. Analytics has its own refresh on the "
+                        "Analytics screen.")},
+        {QStringLiteral("askHelp"), QStringLiteral("Ask Nobi anything about this listing (⌘K)")},
+        {QStringLiteral("localeHeader"), QStringLiteral("Editing locale · Listing follows it")},
+        {QStringLiteral("close"), QStringLiteral("Close")},
+        {QStringLiteral("minimize"), QStringLiteral("Minimize")},
+        {QStringLiteral("zoom"), QStringLiteral("Zoom")},
+    };
+}
+
+QVariantMap ShellModel::thumbGeometry(double visible, double content, double offset)
+{
+    // No thumb unless the content is more than a point taller than what shows (NaN never is).
+    if (!(content > visible + 1))
+        return {{QStringLiteral("shown"), false}, {QStringLiteral("length"), 0.0}, {QStringLiteral("y"), 0.0}};
+    const double length = std::max(28.0, visible * visible / content);
+    double progress = offset / (content - visible);
+    if (std::isnan(progress) || progress < 0)
+        progress = 0;
+    progress = std::min(progress, 1.0);
+    return {{QStringLiteral("shown"), true},
+            {QStringLiteral("length"), length},
+            {QStringLiteral("y"), (visible - length) * progress}};
+}
+
+QRectF ShellModel::fittedWindow(const QRectF &frame, const QRectF &visible)
+{
+    const double maxWidth = visible.width() - 24;
+    const double maxHeight = visible.height() - 24;
+    if (frame.width() <= maxWidth && frame.height() <= maxHeight && visible.contains(frame))
+        return frame;
+    // Kept where it is where possible, pushed inward otherwise; never centred.
+    const double width = std::min(maxWidth, frame.width());
+    const double height = std::min(maxHeight, frame.height());
+    const double x = std::min(visible.right() - 12 - width, std::max(frame.left(), visible.left() + 12));
+    const double y = std::min(visible.bottom() - 12 - height, std::max(frame.top(), visible.top() + 12));
+    return {x, y, width, height};
+}
+
+QColor ShellModel::hexColor(const QString &hex)
+{
+    return Color::hex(hex);
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "app/Screen.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AppModel;
+class ProjectRecord;
+
+// The hover hint of a compact navigation row; equal only when all four fields are.
+struct SidebarHint {
+    Q_GADGET
+    QML_VALUE_TYPE(sidebarHint)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString detail READ detailOrNone CONSTANT)
+    Q_PROPERTY(bool hasDetail READ hasDetail CONSTANT)
+    Q_PROPERTY(bool warn MEMBER warn CONSTANT)
+    Q_PROPERTY(QRectF frame MEMBER frame CONSTANT)
+
+public:
+    QString title;
+    std::optional<QString> detail;
+    bool warn = false;
+    QRectF frame;
+
+    friend bool operator==(const SidebarHint &, const SidebarHint &) = default;
+
+    [[nodiscard]] QString detailOrNone() const { return detail.value_or(QString()); }
+    [[nodiscard]] bool hasDetail() const { return detail.has_value(); }
+};
+
+// What the window shell shows, worked out from the application model and the window's width: which
+// columns are shown and how wide, the sidebar's groups and rows with their folding, the app
+// switcher's menu, and the top bar's texts. QML lays these out; every text and rule is here.
+class ShellModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // The width of the shell's content, as the window last reported it.
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
+    Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY layoutChanged)
+    Q_PROPERTY(bool compactSidebar READ compactSidebar NOTIFY layoutChanged)
+    Q_PROPERTY(bool compactLayout READ compactLayout NOTIFY layoutChanged)
+    Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY layoutChanged)
+    // Launched with "-demo": the sidebar's column is laid out without scrolling.
+    Q_PROPERTY(bool plainSidebar READ plainSidebar CONSTANT)
+
+    // Sidebar: groups of rows, and the app switcher.
+    // Rebuilt only when the groups, badges or folding change: a change of section alone moves
+    // the active row without building the list again (unless a folded group shows it).
+    Q_PROPERTY(QVariantList navGroups READ navGroups NOTIFY navChanged)
+    Q_PROPERTY(QString foldedRaw READ foldedRaw NOTIFY navChanged)
+    Q_PROPERTY(QVariantList switcherEntries READ switcherEntries NOTIFY menusChanged)
+    Q_PROPERTY(QString switcherAccessibleName READ switcherAccessibleName NOTIFY menusChanged)
+    Q_PROPERTY(SidebarHint hint READ hintOrEmpty NOTIFY hintChanged)
+    // Only while a hint is set and the compact sidebar is shown.
+    Q_PROPERTY(bool hintShown READ hintShown NOTIFY hintChanged)
+
+    // Top bar.
+    // The raw value of the section shown ("home", "audit"…).
+    Q_PROPERTY(QString screenName READ screenName NOTIFY contentChanged)
+    Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY contentChanged)
+    Q_PROPERTY(QString breadcrumbName READ breadcrumbName NOTIFY contentChanged)
+    Q_PROPERTY(bool appItemsShown READ appItemsShown NOTIFY contentChanged)
+    Q_PROPERTY(QVariantList localeItems READ localeItems NOTIFY menusChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY contentChanged)
+    Q_PROPERTY(bool pendingShown READ pendingShown NOTIFY contentChanged)
+    // The texts of the three detail levels: full, short, minimal.
+    Q_PROPERTY(QStringList pendingTexts READ pendingTexts NOTIFY contentChanged)
+    Q_PROPERTY(QStringList versionTexts READ versionTexts NOTIFY contentChanged)
+    Q_PROPERTY(QStringList askTexts READ askTexts NOTIFY contentChanged)
+    Q_PROPERTY(bool versionShown READ versionShown NOTIFY contentChanged)
+    Q_PROPERTY(QString versionHelp READ versionHelp NOTIFY contentChanged)
+    Q_PROPERTY(bool syncShown READ syncShown NOTIFY contentChanged)
+    Q_PROPERTY(bool syncImporting READ syncImporting NOTIFY contentChanged)
+    Q_PROPERTY(bool syncStale READ syncStale NOTIFY contentChanged)
+    Q_PROPERTY(QString syncText READ syncText NOTIFY contentChanged)
+    Q_PROPERTY(bool askShown READ askShown NOTIFY contentChanged)
+    Q_PROPERTY(QVariantList helpItems READ helpItems CONSTANT)
+    // The window's Help menu and whether the application menu offers "Check for Updates…".
+    Q_PROPERTY(QVariantList helpMenuItems READ helpMenuItems CONSTANT)
+    Q_PROPERTY(bool checkForUpdatesShown READ checkForUpdatesShown CONSTANT)
+    // The open app's icon as a data URL; empty without icon bytes or when they do not decode.
+    Q_PROPERTY(QString appIconSource READ appIconSource NOTIFY contentChanged)
+    // Icon bytes are present, whether or not they decode (the tile's shadow follows this).
+    Q_PROPERTY(bool appHasIconData READ appHasIconData NOTIFY contentChanged)
+    Q_PROPERTY(QString placeholderCaption READ placeholderCaption NOTIFY contentChanged)
+    // The fixed sentences of the shell's tooltips and notes, by name.
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+public:
+    explicit ShellModel(QObject *parent = nullptr);
+    ShellModel(AppModel *app, const QStringList &arguments, QObject *parent = nullptr);
+
+    static constexpr double compactSidebarBelow = 1000;
+    static constexpr double compactLayoutBelow = 1240;
+
+    [[nodiscard]] AppModel *app() const { return m_app; }
+    void setApp(AppModel *app);
+
+    [[nodiscard]] double width() const { return m_width; }
+    void setWidth(double width);
+    [[nodiscard]] bool sidebarShown() const;
+    [[nodiscard]] bool compactSidebar() const { return m_width < compactSidebarBelow; }
+    [[nodiscard]] bool compactLayout() const { return m_width < compactLayoutBelow; }
+    [[nodiscard]] double sidebarWidth() const;
+    [[nodiscard]] bool plainSidebar() const { return m_plainSidebar; }
+
+    // --- sidebar ----------------------------------------------------------------------------
+    [[nodiscard]] QVariantList navGroups() const;
+    [[nodiscard]] QString foldedRaw() const;
+    [[nodiscard]] QStringList foldedGroups() const;
+    Q_INVOKABLE void toggleGroup(const QString &title);
+    Q_INVOKABLE void showSection(Sections::Screen screen);
+    [[nodiscard]] QVariantList switcherEntries() const;
+    [[nodiscard]] QString switcherAccessibleName() const;
+    // The entry at `index` of `switcherEntries`; dividers and disabled entries do nothing.
+    Q_INVOKABLE void chooseSwitcherEntry(int index);
+
+    [[nodiscard]] std::optional<SidebarHint> hint() const { return m_hint; }
+    void setHint(const std::optional<SidebarHint> &hint);
+    [[nodiscard]] SidebarHint hintOrEmpty() const { return m_hint.value_or(SidebarHint()); }
+    [[nodiscard]] bool hintShown() const { return m_hint && sidebarShown() && compactSidebar(); }
+    // A compact row under the pointer publishes its hint; `frame` is in the shell's coordinates.
+    Q_INVOKABLE void hoverRow(Sections::Screen screen, const QRectF &frame);
+    Q_INVOKABLE void leaveRow();
+
+    // --- top bar ------------------------------------------------------------------------------
+    [[nodiscard]] QString screenName() const;
+    // By raw value; unknown names do nothing.
+    Q_INVOKABLE void showSectionNamed(const QString &raw);
+    Q_INVOKABLE [[nodiscard]] static QString sectionTitle(const QString &raw);
+    [[nodiscard]] QString screenTitle() const;
+    [[nodiscard]] QString breadcrumbName() const;
+    [[nodiscard]] bool appItemsShown() const;
+    [[nodiscard]] QVariantList localeItems() const;
+    Q_INVOKABLE void chooseLocale(const QString &code);
+    [[nodiscard]] int pendingCount() const;
+    [[nodiscard]] bool pendingShown() const;
+    // `level`: 0 full, 1 short, 2 minimal.
+    Q_INVOKABLE [[nodiscard]] QString pendingText(int level) const { return pendingTextFor(pendingCount(), level); }
+    [[nodiscard]] static QString pendingTextFor(int count, int level);
+    [[nodiscard]] QStringList pendingTexts() const { return {pendingText(0), pendingText(1), pendingText(2)}; }
+    [[nodiscard]] QStringList versionTexts() const { return {versionText(0), versionText(1), versionText(2)}; }
+    [[nodiscard]] QStringList askTexts() const { return {askText(0), askText(1), askText(2)}; }
+    [[nodiscard]] bool versionShown() const;
+    Q_INVOKABLE [[nodiscard]] QString versionText(int level) const;
+    [[nodiscard]] QString versionHelp() const;
+    [[nodiscard]] bool syncShown() const;
+    [[nodiscard]] bool syncImporting() const;
+    [[nodiscard]] bool syncStale() const;
+    [[nodiscard]] QString syncText() const;
+    Q_INVOKABLE void refreshApp();
+    [[nodiscard]] bool askShown() const;
+    Q_INVOKABLE [[nodiscard]] QString askText(int level) const;
+    [[nodiscard]] static QVariantList helpItems();
+    [[nodiscard]] static QVariantList helpMenuItems();
+    [[nodiscard]] static bool checkForUpdatesShown();
+
+    [[nodiscard]] QString appIconSource() const;
+    [[nodiscard]] bool appHasIconData() const;
+    [[nodiscard]] QString placeholderCaption() const;
+    [[nodiscard]] static QVariantMap texts();
+
+    // The sidebar's scroll thumb for a visible height, a content height and a scroll offset:
+    // `shown`, `length` and `y` (its top below the top of the scroll area).
+    Q_INVOKABLE [[nodiscard]] static QVariantMap thumbGeometry(double visible, double content, double offset);
+    // A window frame shrunk and pushed into the screen's visible area, 12 points from each edge;
+    // a frame that already fits is returned as it is. Top-left origin.
+    Q_INVOKABLE [[nodiscard]] static QRectF fittedWindow(const QRectF &frame, const QRectF &visible);
+    // "#RRGGBB" or "#RRGGBBAA" (alpha last).
+    Q_INVOKABLE [[nodiscard]] static QColor hexColor(const QString &hex);
+
+    // The readiness band of the locale pill: "success", "warning" or "danger".
+    Q_INVOKABLE [[nodiscard]] static QString readinessBand(int readiness);
+
+Q_SIGNALS:
+    void appChanged();
+    void layoutChanged();
+    void contentChanged();
+    void navChanged();
+    void menusChanged();
+    void hintChanged();
+
+private:
+    [[nodiscard]] ProjectRecord *openProject() const;
+    [[nodiscard]] bool linkedOpenProject() const;
+    void setFoldedGroups(QStringList titles);
+
+    QPointer<AppModel> m_app;
+    double m_width = 1440;
+    bool m_plainSidebar = false;
+    std::optional<SidebarHint> m_hint;
+};

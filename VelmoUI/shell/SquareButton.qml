@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+
+// The top bar's square glyph button on a sticker card; its active look takes the palette's colour.
+Item {
+    id: root
+
+    property string glyph
+    property bool active: false
+    property string help
+    property bool bold: false
+    signal clicked()
+
+    width: 38
+    height: 38
+    Accessible.role: Accessible.Button
+    Accessible.name: help
+
+    Sticker {
+        anchors.fill: parent
+        radius: 12
+        outline: 2
+        shadow: 3
+        fill: root.active ? Theme.palette.body : Theme.glass
+        Text {
+            anchors.centerIn: parent
+            text: root.glyph
+            font: BrandFonts.text(17, root.bold ? Font.Bold : Font.Normal)
+            color: root.active ? Theme.palette.onAccent : Theme.fg
+        }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.clicked()
+    }
+    ToolTip.visible: area.containsMouse
+    ToolTip.delay: 600
+    ToolTip.text: help
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// When the open app's data was last read from App Store Connect; a click reads it again.
+Item {
+    id: root
+
+    required property ShellModel model
+    property bool compact: false
+    readonly property bool stale: model.syncStale
+    readonly property color ink: stale ? Theme.warningText : Theme.fg
+
+    visible: model.syncShown
+    implicitWidth: visible ? row.implicitWidth + 20 : 0
+    implicitHeight: row.implicitHeight + 10
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: root.stale ? Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.16) : Theme.pill
+        border.width: 1
+        border.color: root.stale ? Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.5) : Theme.line
+    }
+    Row {
+        id: row
+        x: 10
+        y: 5
+        spacing: 6
+        BusyIndicator {
+            visible: root.model.syncImporting
+            running: visible
+            width: 12
+            height: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            visible: !root.model.syncImporting
+            anchors.verticalCenter: parent.verticalCenter
+            text: "↻"
+            font: BrandFonts.text(12, Font.Bold)
+            color: root.ink
+        }
+        Text {
+            visible: !root.compact
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.model.syncText
+            font: BrandFonts.text(12, Font.Medium)
+            color: root.ink
+        }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        enabled: !root.model.syncImporting
+        onClicked: root.model.refreshApp()
+    }
+    ToolTip.visible: area.containsMouse
+    ToolTip.delay: 600
+    ToolTip.text: model.texts.syncHelp
+}

@@ -1,0 +1,259 @@
+pragma ComponentBehavior: Bound
+import QtQml.Models
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// The strip across the top of the main column: all apps, settings and help; the breadcrumb and the
+// locale being edited; on app screens the waiting changes, the version, the sync pill and Nobi.
+// Where room is short the right-hand group steps down from full to short to minimal texts, the
+// locale pill drops its name and the breadcrumb drops the app's name, in that order of priority.
+Item {
+    id: bar
+
+    required property ShellModel model
+    readonly property bool compact: model.compactLayout
+
+    height: 64
+
+    // The bar is the window's title bar: drag to move, double-click to zoom.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: bar.Window.window?.startSystemMove()
+        onDoubleClicked: {
+            const window = bar.Window.window
+            if (window)
+                window.visibility === Window.Maximized ? window.showNormal() : window.showMaximized()
+        }
+    }
+
+    component RightGroup: Row {
+        id: group
+        property int level: 0
+        spacing: 10
+        height: 64
+
+        Item {
+            visible: bar.model.pendingShown
+            anchors.verticalCenter: parent.verticalCenter
+            width: pending.implicitWidth + 24
+            height: pending.implicitHeight + 12
+            Rectangle { anchors.fill: parent; radius: height / 2; color: Theme.palette.body }
+            Text {
+                id: pending
+                anchors.centerIn: parent
+                text: bar.model.pendingTexts[group.level]
+                font: BrandFonts.text(12.5, Font.DemiBold)
+                color: Theme.palette.onAccent
+            }
+            MouseArea {
+                id: pendingArea
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: bar.model.showSectionNamed("preview")
+            }
+            ToolTip.visible: pendingArea.containsMouse
+            ToolTip.delay: 600
+            ToolTip.text: bar.model.texts.pendingHelp
+        }
+        Item {
+            visible: bar.model.versionShown
+            anchors.verticalCenter: parent.verticalCenter
+            width: version.implicitWidth + 20
+            height: version.implicitHeight + 10
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.14)
+            }
+            Text {
+                id: version
+                anchors.centerIn: parent
+                text: bar.model.versionTexts[group.level]
+                font: BrandFonts.mono(11.5, Font.DemiBold)
+                color: Theme.warningText
+            }
+            MouseArea {
+                id: versionArea
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: bar.model.showSectionNamed("updates")
+            }
+            ToolTip.visible: versionArea.containsMouse
+            ToolTip.delay: 600
+            ToolTip.text: bar.model.versionHelp
+        }
+        SyncPill {
+            anchors.verticalCenter: parent.verticalCenter
+            model: bar.model
+            compact: group.level > 0 || bar.compact
+        }
+        Item {
+            visible: bar.model.askShown
+            anchors.verticalCenter: parent.verticalCenter
+            width: ask.implicitWidth + 24
+            height: ask.implicitHeight + 12
+            readonly property color body: Theme.palette.body
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: Qt.rgba(parent.body.r, parent.body.g, parent.body.b, Theme.dark ? 0.2 : 0.12)
+                border.width: 1
+                border.color: Qt.rgba(parent.body.r, parent.body.g, parent.body.b, 0.4)
+            }
+            Text {
+                id: ask
+                anchors.centerIn: parent
+                text: bar.model.askTexts[group.level]
+                font: BrandFonts.text(12.5, Font.DemiBold)
+                color: Theme.fg
+            }
+            ToolTip.visible: askArea.containsMouse
+            ToolTip.delay: 600
+            ToolTip.text: bar.model.texts.askHelp
+            MouseArea { id: askArea; anchors.fill: parent; hoverEnabled: true }
+        }
+    }
+
+    // Each alternative measured at its natural width, out of sight.
+    Item {
+        opacity: 0
+        enabled: false
+        RightGroup { id: measureFull; level: 0 }
+        RightGroup { id: measureShort; level: 1 }
+        RightGroup { id: measureMinimal; level: 2 }
+        LocalePill { id: measureNamed; model: bar.model; showName: true; compact: bar.compact }
+        LocalePill { id: measureUnnamed; model: bar.model; showName: false; compact: bar.compact }
+        Text { id: measureTitle; text: bar.model.screenTitle; font: BrandFonts.text(13, Font.Bold) }
+    }
+
+    readonly property real room: width - 26 - 22 - left.width - 10
+    readonly property real titleRoom: measureTitle.implicitWidth + 10
+    readonly property real localeRoom: bar.model.appItemsShown ? measureUnnamed.implicitWidth + 10 : 0
+    readonly property int level: {
+        const rest = room - 18 - titleRoom - localeRoom
+        if (measureFull.implicitWidth <= rest) return 0
+        if (measureShort.implicitWidth <= rest) return 1
+        return 2
+    }
+    readonly property real rightWidth: [measureFull, measureShort, measureMinimal][level].implicitWidth
+    readonly property bool localeNamed: measureNamed.implicitWidth + 10 <= room - 18 - rightWidth - titleRoom
+
+    Row {
+        id: left
+        x: 26
+        height: 64
+        spacing: 10
+
+        Item {
+            visible: !bar.model.sidebarShown
+            width: 58
+            height: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        SquareButton {
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "⌂"
+            help: bar.model.sectionTitle("home")
+            active: bar.model.screenName === "home"
+            onClicked: bar.model.showSectionNamed("home")
+        }
+        SquareButton {
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "⚙"
+            help: bar.model.sectionTitle("settings")
+            active: bar.model.screenName === "settings"
+            onClicked: bar.model.showSectionNamed("settings")
+        }
+        HelpButton {
+            anchors.verticalCenter: parent.verticalCenter
+            model: bar.model
+        }
+    }
+
+    // The breadcrumb takes what the other items leave.
+    Item {
+        id: crumbSlot
+        x: left.x + left.width + 10
+        height: 64
+        width: Math.max(0, bar.width - 22 - bar.rightWidth - 18 - x - (localeMenu.visible ? localeMenu.width + 10 : 0))
+        clip: true
+
+        Repeater {
+            model: [bar.model.screenName]
+            delegate: Rise {
+                width: crumbSlot.width
+                height: crumbSlot.height
+                Row {
+                    id: crumb
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    readonly property bool withName: bar.model.breadcrumbName !== ""
+                        && Math.min(220, appName.implicitWidth) + slash.implicitWidth + 16 + measureTitle.implicitWidth <= crumbSlot.width
+                    Text {
+                        id: appName
+                        visible: crumb.withName
+                        width: Math.min(220, implicitWidth)
+                        elide: Text.ElideRight
+                        text: bar.model.breadcrumbName
+                        font: BrandFonts.text(13, Font.Normal)
+                        color: Theme.mute
+                    }
+                    Text {
+                        id: slash
+                        visible: crumb.withName
+                        text: "/"
+                        font: BrandFonts.text(13, Font.Normal)
+                        color: Qt.rgba(Theme.mute.r, Theme.mute.g, Theme.mute.b, 0.5)
+                    }
+                    Text {
+                        text: bar.model.screenTitle
+                        font: BrandFonts.text(13, Font.Bold)
+                        color: Theme.fg
+                    }
+                }
+            }
+        }
+    }
+
+    LocalePill {
+        id: localeMenu
+        visible: bar.model.appItemsShown
+        x: crumbSlot.x + crumbSlot.width + 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: implicitWidth
+        height: implicitHeight
+        model: bar.model
+        showName: bar.localeNamed
+        compact: bar.compact
+        MouseArea {
+            anchors.fill: parent
+            onClicked: localeItems.popup(localeMenu, 0, localeMenu.height + 4)
+        }
+        ShellMenu {
+            id: localeItems
+            ShellMenuItem {
+                text: bar.model.texts.localeHeader
+                enabled: false
+                visible: bar.model.localeItems.length > 0
+                height: visible ? implicitHeight : 0
+            }
+            Instantiator {
+                model: bar.model.localeItems
+                delegate: ShellMenuItem {
+                    required property var modelData
+                    text: modelData.text
+                    onTriggered: bar.model.chooseLocale(modelData.code)
+                }
+                onObjectAdded: (index, object) => localeItems.insertItem(index + 1, object)
+                onObjectRemoved: (index, object) => localeItems.removeItem(object)
+            }
+        }
+    }
+
+    RightGroup {
+        level: bar.level
+        x: bar.width - 22 - width
+    }
+}

@@ -1,0 +1,558 @@
+#include "app/AppModel.h"
+#include "app/ConnectionLink.h"
+#include "shell/ShellModel.h"
+
+#include "AppPaths.h"
+#include "Clock.h"
+#include "InMemorySecureStore.h"
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "Settings.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class FakeConnection final : public ConnectionLink
+{
+public:
+    bool connected = true;
+    bool importing = false;
+    QList<ProjectRecord *> reimported;
+
+    bool isConnected() const override { return connected; }
+    bool isImporting(const ProjectRecord *) const override { return importing; }
+    void reimport(ProjectRecord *project) override { reimported.append(project); }
+    void setOnImported(ProjectCallback) override {}
+    void setOnOpen(ProjectCallback) override {}
+};
+
+QStringList titles(const QVariantList &entries)
+{
+    QStringList list;
+    for (const QVariant &entry : entries)
+        list.append(entry.toMap().value(QStringLiteral("title")).toString());
+    return list;
+}
+
+// Group title → titles of its visible rows.
+QMap<QString, QStringList> visibleRows(const ShellModel &shell)
+{
+    QMap<QString, QStringList> rows;
+    for (const QVariant &group : shell.navGroups()) {
+        const QVariantMap map = group.toMap();
+        rows.insert(map.value(QStringLiteral("title")).toString(), titles(map.value(QStringLiteral("rows")).toList()));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<ProjectStore> m_store;
+    std::unique_ptr<AppPaths> m_paths;
+    InMemorySecureStore m_secrets;
+    RecordingSleeper m_sleeper;
+    FakeConnection m_connection;
+
+    ProjectRecord *addProject(const QString &name)
+    {
+        auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
+                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+        project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}, {"subtitle", "Count things"}}));
+        project->appendLocale(new LocaleRecord("de-DE", false, {{"name", name}}));
+        project = m_store->context()->insert(project);
+        m_store->snapshot(project, "Project created", "baseline");
+        m_clock.advance(1);
+        return project;
+    }
+
+    std::unique_ptr<AppModel> makeModel(Screen start = Screen::audit, bool withStore = true)
+    {
+        return std::make_unique<AppModel>(start, AppModel::Services{
+                                                     .store = withStore ? m_store.get() : nullptr,
+                                                     .account = nullptr,
+                                                     .connection = &m_connection,
+                                                     .market = nullptr,
+                                                     .paths = m_paths.get(),
+                                                     .settings = m_settings.get(),
+                                                     .secrets = &m_secrets,
+                                                     .clock = &m_clock,
+                                                     .sleeper = &m_sleeper,
+                                                     .riskLevels = {},
+                                                 });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
+        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
+        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
+        QVERIFY(opened);
+        m_store = std::move(opened).value();
+        m_connection = FakeConnection();
+    }
+
+    void columnsFollowWidthAndSection_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("sidebar");
+        QTest::addColumn<bool>("compactSidebar");
+        QTest::addColumn<bool>("compactLayout");
+
+        QTest::newRow("wide window") << "audit" << 1440.0 << 262.0 << false << false;
+        QTest::newRow("exactly 1240") << "audit" << 1240.0 << 262.0 << false << false;
+        QTest::newRow("just under 1240") << "audit" << 1239.0 << 262.0 << false << true;
+        QTest::newRow("1100: top bar compact, sidebar full") << "audit" << 1100.0 << 262.0 << false << true;
+        QTest::newRow("exactly 1000") << "audit" << 1000.0 << 262.0 << false << true;
+        QTest::newRow("just under 1000") << "audit" << 999.0 << 98.0 << true << true;
+        QTest::newRow("home has no sidebar") << "home" << 1440.0 << 0.0 << false << false;
+        QTest::newRow("settings has no sidebar, narrow") << "settings" << 900.0 << 0.0 << true << true;
+    }
+
+    void columnsFollowWidthAndSection()
+    {
+        QFETCH(QString, section);
+        QFETCH(double, width);
+        QFETCH(double, sidebar);
+        QFETCH(bool, compactSidebar);
+        QFETCH(bool, compactLayout);
+
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        shell.showSectionNamed(section);
+        shell.setWidth(width);
+        QCOMPARE(shell.sidebarWidth(), sidebar);
+        QCOMPARE(shell.sidebarShown(), sidebar > 0);
+        QCOMPARE(shell.compactSidebar(), compactSidebar);
+        QCOMPARE(shell.compactLayout(), compactLayout);
+    }
+
+    void rowsShowTheirSection()
+    {
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        QSignalSpy changed(&shell, &ShellModel::contentChanged);
+        for (const QVariant &group : shell.navGroups()) {
+            for (const QVariant &row : group.toMap().value(QStringLiteral("rows")).toList()) {
+                const auto screen = row.toMap().value(QStringLiteral("screen")).value<Screen>();
+                shell.showSection(screen);
+                QCOMPARE(app->screen(), screen);
+            }
+        }
+        QVERIFY(!changed.isEmpty());
+
+        // The row of the section shown is the one active row.
+        shell.showSection(Screen::keywords);
+        int active = 0;
+        for (const QVariant &group : shell.navGroups()) {
+            for (const QVariant &row : group.toMap().value(QStringLiteral("rows")).toList()) {
+                if (row.toMap().value(QStringLiteral("active")).toBool()) {
+                    ++active;
+                    QCOMPARE(row.toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Keywords"));
+                }
+            }
+        }
+        QCOMPARE(active, 1);
+    }
+
+    void rowWithoutOpenProjectEndsOnHome()
+    {
+        auto app = makeModel(Screen::home);
+        ShellModel shell(app.get(), {});
+        shell.showSection(Screen::risk);
+        QCOMPARE(app->screen(), Screen::home);
+    }
+
+    void foldingIsKeptSortedInTheUserDefaults()
+    {
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        app->navigate(Screen::risk);
+
+        shell.toggleGroup(QStringLiteral("Ship"));
+        shell.toggleGroup(QStringLiteral("Checks"));
+        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Checks|Ship"));
+        const QMap<QString, QStringList> rows = visibleRows(shell);
+        // The section on screen stays under its folded header; the rest of the group goes.
+        QCOMPARE(rows.value(QStringLiteral("Checks")), QStringList{QStringLiteral("Rejection risk")});
+        QCOMPARE(rows.value(QStringLiteral("Ship")), QStringList());
+        QCOMPARE(rows.value(QStringLiteral("Business")).size(), 2);
+
+        // Another shell (a relaunch) reads the same folding; the compact form ignores it.
+        ShellModel again(app.get(), {});
+        QCOMPARE(again.foldedGroups(), (QStringList{QStringLiteral("Checks"), QStringLiteral("Ship")}));
+        again.setWidth(900);
+        QCOMPARE(visibleRows(again).value(QStringLiteral("Ship")).size(), 4);
+        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Checks|Ship"));
+
+        shell.toggleGroup(QStringLiteral("Checks"));
+        shell.toggleGroup(QStringLiteral("Ship"));
+        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QString());
+    }
+
+    void foldedHeaderTexts()
+    {
+        m_settings->setValue(Settings::sidebarFoldedKey, QStringLiteral("||Nowhere|Store listing|"));
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        QMap<QString, QVariantMap> groups;
+        for (const QVariant &group : shell.navGroups())
+            groups.insert(group.toMap().value(QStringLiteral("title")).toString(), group.toMap());
+
+        const QVariantMap folded = groups.value(QStringLiteral("Store listing"));
+        QVERIFY(folded.value(QStringLiteral("folded")).toBool());
+        QCOMPARE(folded.value(QStringLiteral("header")).toString(), QStringLiteral("STORE LISTING"));
+        QCOMPARE(folded.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Show store listing"));
+        QCOMPARE(folded.value(QStringLiteral("accessibleName")).toString(), QStringLiteral("Store listing, folded"));
+        const QVariantMap open = groups.value(QStringLiteral("Ship"));
+        QCOMPARE(open.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Fold ship"));
+        QCOMPARE(open.value(QStringLiteral("accessibleName")).toString(), QStringLiteral("Ship, open"));
+
+        // Unknown titles stay in the stored text and go back with the next write.
+        shell.toggleGroup(QStringLiteral("Ship"));
+        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Nowhere|Ship|Store listing"));
+    }
+
+    void switcherWithoutProjects()
+    {
+        auto app = makeModel(Screen::home);
+        ShellModel shell(app.get(), {});
+        QCOMPARE(titles(shell.switcherEntries()), (QStringList{QString(), QStringLiteral("All apps")}));
+        QCOMPARE(shell.switcherAccessibleName(), QStringLiteral("Switch app, current FoodCal"));
+
+        auto storeless = makeModel(Screen::audit, false);
+        ShellModel bare(storeless.get(), {});
+        QCOMPARE(titles(bare.switcherEntries()), (QStringList{QString(), QStringLiteral("All apps")}));
+    }
+
+    void switcherWithOpenProject()
+    {
+        addProject(QStringLiteral("Tally"));
+        ProjectRecord *second = addProject(QStringLiteral("Sprout"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        QCOMPARE(titles(shell.switcherEntries()), (QStringList{QStringLiteral("✓ Tally"), QStringLiteral("Sprout"),
+                                                               QString(), QStringLiteral("All apps")}));
+
+        app->navigate(Screen::keywords);
+        shell.chooseSwitcherEntry(1);
+        QCOMPARE(app->project(), second);
+        QCOMPARE(app->screen(), Screen::audit);
+        QCOMPARE(titles(shell.switcherEntries()).mid(0, 2), (QStringList{QStringLiteral("Tally"), QStringLiteral("✓ Sprout")}));
+
+        shell.chooseSwitcherEntry(3);
+        QCOMPARE(app->screen(), Screen::home);
+    }
+
+    void switcherOfLinkedProject_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("importing");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("enabled");
+
+        QTest::newRow("connected") << true << false << "Refresh from App Store Connect" << true;
+        QTest::newRow("importing") << true << true << "Refreshing…" << false;
+        QTest::newRow("not connected") << false << false << "Refresh from App Store Connect" << false;
+    }
+
+    void switcherOfLinkedProject()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, importing);
+        QFETCH(QString, title);
+        QFETCH(bool, enabled);
+
+        ProjectRecord *project = addProject(QStringLiteral("Tally"));
+        project->setAscAppID(QStringLiteral("6450000000"));
+        m_store->save();
+        m_connection.connected = connected;
+        m_connection.importing = importing;
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+
+        const QVariantList entries = shell.switcherEntries();
+        QCOMPARE(titles(entries), (QStringList{QStringLiteral("✓ Tally"), QString(), title, QString(),
+                                               QStringLiteral("All apps")}));
+        QCOMPARE(entries.at(2).toMap().value(QStringLiteral("enabled")).toBool(), enabled);
+        shell.chooseSwitcherEntry(2);
+        QCOMPARE(m_connection.reimported.size(), enabled ? 1 : 0);
+    }
+
+    void topBarTexts()
+    {
+        ProjectRecord *project = addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        QCOMPARE(shell.breadcrumbName(), QStringLiteral("Tally"));
+        QCOMPARE(shell.screenTitle(), QStringLiteral("Audit"));
+        QVERIFY(!shell.pendingShown());
+
+        // Changes wait only for a linked project; none are counted on Preview & apply itself.
+        project->setAscAppID(QStringLiteral("6450000000"));
+        project->setAscVersionEditable(true);
+        LocaleRecord *english = project->locales().first();
+        auto values = english->values();
+        values.insert(QStringLiteral("subtitle"), QStringLiteral("Count everything"));
+        english->setValues(values);
+        m_store->save();
+        QVERIFY(shell.pendingShown());
+        const int count = shell.pendingCount();
+        QCOMPARE(shell.pendingText(1), QStringLiteral("↑ %1 to send").arg(count));
+        shell.showSectionNamed(QStringLiteral("preview"));
+        QVERIFY(!shell.pendingShown());
+
+        // The locale menu: primary first, the current one ticked.
+        shell.showSectionNamed(QStringLiteral("audit"));
+        shell.chooseLocale(QStringLiteral("de-DE"));
+        QStringList locales;
+        for (const QVariant &item : shell.localeItems())
+            locales.append(item.toMap().value(QStringLiteral("text")).toString());
+        QCOMPARE(locales, (QStringList{QStringLiteral("en-US  · primary"), QStringLiteral("✓ de-DE")}));
+
+        QCOMPARE(shell.askText(0), QStringLiteral("✦ Ask Nobi"));
+        QCOMPARE(shell.askText(2), QStringLiteral("✦"));
+        QVERIFY(shell.askShown());
+        shell.showSectionNamed(QStringLiteral("home"));
+        QCOMPARE(shell.breadcrumbName(), QString());
+        QCOMPARE(shell.screenTitle(), QStringLiteral("All apps"));
+        QVERIFY(!shell.askShown());
+        QVERIFY(!shell.appItemsShown());
+    }
+
+    void pendingTexts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one, full") << 1 << 0 << "↑ 1 change to send →";
+        QTest::newRow("three, full") << 3 << 0 << "↑ 3 changes to send →";
+        QTest::newRow("three, short") << 3 << 1 << "↑ 3 to send";
+        QTest::newRow("twelve, minimal") << 12 << 2 << "↑ 12";
+    }
+
+    void pendingTexts()
+    {
+        QFETCH(int, count);
+        QFETCH(int, level);
+        QFETCH(QString, text);
+        QCOMPARE(ShellModel::pendingTextFor(count, level), text);
+    }
+
+    void versionPill()
+    {
+        ProjectRecord *project = addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        QVERIFY(!shell.versionShown()); // not linked
+
+        project->setAscAppID(QStringLiteral("6450000000"));
+        project->setAscVersionEditable(true);
+        m_store->save();
+        QVERIFY(shell.versionShown());
+        QCOMPARE(shell.versionText(0), QStringLiteral("1.0 · in progress"));
+        QCOMPARE(shell.versionText(2), QStringLiteral("1.0"));
+        QCOMPARE(shell.versionHelp(), QStringLiteral("See everything version 1.0 sends to App Review"));
+        shell.setWidth(1200);
+        QCOMPARE(shell.versionText(0), QStringLiteral("1.0"));
+        shell.showSectionNamed(QStringLiteral("updates"));
+        QVERIFY(!shell.versionShown());
+    }
+
+    void syncPill_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("importing");
+        QTest::addColumn<double>("importedAgo"); // seconds; negative: never imported
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<QString>("textStart");
+
+        QTest::newRow("never imported") << true << false << -1.0 << true << true << "Refresh app data";
+        QTest::newRow("exactly a day") << true << false << 86400.0 << true << false << "App data synced ";
+        QTest::newRow("a day and a second") << true << false << 86401.0 << true << true << "App data from ";
+        QTest::newRow("two hours") << true << false << 7200.0 << true << false << "App data synced 2 hours ago";
+        QTest::newRow("importing") << true << true << 90000.0 << true << false << "Refreshing app data…";
+        QTest::newRow("not connected") << false << false << 10.0 << false << false << "";
+    }
+
+    void syncPill()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, importing);
+        QFETCH(double, importedAgo);
+        QFETCH(bool, shown);
+        QFETCH(bool, stale);
+        QFETCH(QString, textStart);
+
+        ProjectRecord *project = addProject(QStringLiteral("Tally"));
+        project->setAscAppID(QStringLiteral("6450000000"));
+        if (importedAgo >= 0)
+            project->setLastImportedAt(m_clock.now().addMSecs(qint64(-importedAgo * 1000)));
+        m_store->save();
+        m_connection.connected = connected;
+        m_connection.importing = importing;
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+
+        QCOMPARE(shell.syncShown(), shown);
+        QCOMPARE(shell.syncStale(), stale);
+        if (textStart.isEmpty())
+            QVERIFY(shell.syncText().isEmpty());
+        else
+            QVERIFY2(shell.syncText().startsWith(textStart), qPrintable(shell.syncText()));
+        if (stale && importedAgo > 0)
+            QVERIFY(shell.syncText().endsWith(QStringLiteral(" · Refresh")));
+        shell.refreshApp();
+        QCOMPARE(m_connection.reimported.size(), shown && !importing ? 1 : 0);
+    }
+
+    void compactRowsPublishHints()
+    {
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        const QRectF frame(16, 200, 76, 36);
+
+        shell.hoverRow(Screen::keywords, frame); // full sidebar: nothing
+        QVERIFY(!shell.hint());
+
+        shell.setWidth(960);
+        QSignalSpy changed(&shell, &ShellModel::hintChanged);
+        shell.hoverRow(Screen::keywords, frame);
+        QVERIFY(shell.hint());
+        QCOMPARE(shell.hint()->title, QStringLiteral("Keywords"));
+        QCOMPARE(shell.hint()->frame, frame);
+        QVERIFY(shell.hintShown());
+        QCOMPARE(changed.size(), 1);
+        shell.hoverRow(Screen::keywords, frame); // the same hint again
+        QCOMPARE(changed.size(), 1);
+        shell.hoverRow(Screen::keywords, frame.translated(0, 40)); // the same row elsewhere
+        QCOMPARE(changed.size(), 2);
+
+        // The compact rows go with the compact form, and their hint with them.
+        shell.setWidth(1300);
+        QVERIFY(!shell.hint());
+        QVERIFY(!shell.hintShown());
+    }
+
+    void scrollThumb_data()
+    {
+        QTest::addColumn<double>("visible");
+        QTest::addColumn<double>("content");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("y");
+
+        QTest::newRow("content fits") << 500.0 << 500.0 << 0.0 << false << 0.0 << 0.0;
+        QTest::newRow("one point taller") << 500.0 << 501.0 << 0.0 << false << 0.0 << 0.0;
+        QTest::newRow("one and a half taller") << 500.0 << 501.5 << 0.0 << true << 500.0 * 500.0 / 501.5 << 0.0;
+        QTest::newRow("top") << 500.0 << 1000.0 << 0.0 << true << 250.0 << 0.0;
+        QTest::newRow("half way") << 500.0 << 1000.0 << 250.0 << true << 250.0 << 125.0;
+        QTest::newRow("end") << 500.0 << 1000.0 << 500.0 << true << 250.0 << 250.0;
+        QTest::newRow("pulled past the end") << 500.0 << 1000.0 << 700.0 << true << 250.0 << 250.0;
+        QTest::newRow("pulled past the top") << 500.0 << 1000.0 << -30.0 << true << 250.0 << 0.0;
+        QTest::newRow("never shorter than 28") << 400.0 << 10000.0 << 9600.0 << true << 28.0 << 372.0;
+        QTest::newRow("not a number") << 400.0 << qQNaN() << 0.0 << false << 0.0 << 0.0;
+    }
+
+    void scrollThumb()
+    {
+        QFETCH(double, visible);
+        QFETCH(double, content);
+        QFETCH(double, offset);
+        QFETCH(bool, shown);
+        QFETCH(double, length);
+        QFETCH(double, y);
+
+        const QVariantMap thumb = ShellModel::thumbGeometry(visible, content, offset);
+        QCOMPARE(thumb.value(QStringLiteral("shown")).toBool(), shown);
+        if (shown) {
+            QCOMPARE(thumb.value(QStringLiteral("length")).toDouble(), length);
+            QCOMPARE(thumb.value(QStringLiteral("y")).toDouble(), y);
+        }
+    }
+
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<QRectF>("fitted");
+
+        QTest::newRow("fits: left alone") << QRectF(40, 40, 1280, 800) << QRectF(0, 25, 1440, 875)
+                                          << QRectF(40, 40, 1280, 800);
+        QTest::newRow("too big: shrunk to a 12-point margin")
+            << QRectF(0, 0, 1280, 800) << QRectF(0, 0, 1280, 720) << QRectF(12, 12, 1256, 696);
+        QTest::newRow("partly off the left edge: moved, not resized")
+            << QRectF(-100, 50, 1280, 800) << QRectF(0, 0, 1920, 1080) << QRectF(12, 50, 1280, 800);
+        QTest::newRow("past the bottom: pushed up")
+            << QRectF(100, 400, 1280, 800) << QRectF(0, 0, 1920, 1080) << QRectF(100, 268, 1280, 800);
+    }
+
+    void windowFitsTheScreen()
+    {
+        QFETCH(QRectF, frame);
+        QFETCH(QRectF, visible);
+        QFETCH(QRectF, fitted);
+        QCOMPARE(ShellModel::fittedWindow(frame, visible), fitted);
+    }
+
+    void readinessBands_data()
+    {
+        QTest::addColumn<int>("readiness");
+        QTest::addColumn<QString>("band");
+        QTest::newRow("90") << 90 << "success";
+        QTest::newRow("89") << 89 << "warning";
+        QTest::newRow("60") << 60 << "warning";
+        QTest::newRow("59") << 59 << "danger";
+    }
+
+    void readinessBands()
+    {
+        QFETCH(int, readiness);
+        QFETCH(QString, band);
+        QCOMPARE(ShellModel::readinessBand(readiness), band);
+    }
+
+    void helpMenus()
+    {
+        const QStringList expected{QStringLiteral("Questions and answers"), QStringLiteral("How the ASO score works"),
+                                   QStringLiteral("What Velmo can't do"),   QStringLiteral("What's new"),
+                                   QString(),                               QStringLiteral("Report a bug…"),
+                                   QStringLiteral("Request a feature…"),    QStringLiteral("Contact support…")};
+        QCOMPARE(titles(ShellModel::helpItems()), expected);
+        QCOMPARE(titles(ShellModel::helpMenuItems()).first(), QStringLiteral("Velmo Questions and Answers"));
+
+        const QVariantList items = ShellModel::helpItems();
+        QVERIFY(items.at(0).toMap().value(QStringLiteral("url")).toString().endsWith(QStringLiteral("/#faq")));
+        const QUrl bug(items.at(5).toMap().value(QStringLiteral("url")).toString());
+        QCOMPARE(bug.path(), QStringLiteral("/contact"));
+        QVERIFY(bug.query().startsWith(QStringLiteral("type=bug&app=")));
+        QVERIFY(bug.query().contains(QStringLiteral("&macos=")));
+        QVERIFY(items.at(7).toMap().value(QStringLiteral("url")).toString().contains(QStringLiteral("type=question")));
+        // This build is not the direct-download one.
+        QVERIFY(!ShellModel::checkForUpdatesShown());
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

@@ -43,22 +43,16 @@ Rise {
                 width: parent.width - 44
                 spacing: 20
 
-                // Stands in for the mascot until its view lands.
-                Rectangle {
+                NobiView {
                     id: mascot
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 180
-                    height: 180
-                    radius: 90
-                    color: Theme.palette.body
-                    Rectangle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: 92
-                        width: 110
-                        height: 76
-                        radius: 38
-                        color: Theme.palette.belly
-                    }
+                    mood: "clip"
+                    size: 180
+                    palette: undefined
+                    bubble: undefined
+                    tight: false
+                    tracksPointer: false
+                    still: false
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

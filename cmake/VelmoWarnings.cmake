@@ -10,3 +10,10 @@ target_compile_definitions(velmo_warnings INTERFACE
 function(velmo_use_warnings target)
     target_link_libraries(${target} PRIVATE velmo_warnings)
 endfunction()
+
+# The Qt and standard headers nearly every source of a library includes, compiled once per library.
+function(velmo_precompile_common_headers target)
+    target_precompile_headers(${target} PRIVATE
+        <QByteArray> <QDateTime> <QHash> <QJsonArray> <QJsonObject> <QJsonValue> <QList> <QMap>
+        <QObject> <QString> <QStringList> <optional>)
+endfunction()

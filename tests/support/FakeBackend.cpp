@@ -2,32 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
-#include <QMetaEnum>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QUuid>
 
 namespace {
-
-QByteArray methodName(QHttpServerRequest::Method method)
-{
-    const QMetaEnum meta = QMetaEnum::fromType<QHttpServerRequest::Method>();
-    return QByteArray(meta.valueToKey(int(method))).toUpper();
-}
-
-void send(QHttpServerResponder &responder, const ScriptedAnswer &answer)
-{
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
-    for (const auto &[name, value] : answer.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
-    responder.writeBody(answer.body);
-}
 
 QString randomToken()
 {
@@ -50,38 +29,22 @@ ScriptedAnswer jsonAnswer(int status, const QJsonObject &object)
 } // namespace
 
 FakeBackend::FakeBackend(QObject *parent)
-    : QObject(parent), m_server(std::make_unique<QHttpServer>()), m_tls(TestCertificate::makeForLoopback())
+    : QObject(parent), m_tls(TestCertificate::makeForLoopback())
 {
-    m_server->sslSetup(m_tls.certificate, m_tls.privateKey);
-    m_server->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        RecordedRequest recorded;
-        recorded.method = methodName(request.method());
-        recorded.path = request.url().path();
-        recorded.query = request.query();
-        recorded.headers = request.headers();
-        recorded.body = request.body();
-        m_requests.append(recorded);
-        const ScriptedAnswer scripted = answer(recorded);
-        if (scripted.delayMs <= 0) {
-            send(responder, scripted);
-            return;
-        }
-        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(scripted.delayMs, this, [held, scripted] { send(*held, scripted); });
-    });
+    m_server.useTls(m_tls.certificate, m_tls.privateKey);
+    m_server.setFallback([this](const RecordedRequest &request) { return answer(request); });
 }
 
 FakeBackend::~FakeBackend() = default;
 
 bool FakeBackend::start()
 {
-    m_port = m_server->listen(QHostAddress::LocalHost, 0);
-    return m_port != 0;
+    return m_server.start();
 }
 
 QUrl FakeBackend::baseURL() const
 {
-    return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_port));
+    return m_server.baseURL();
 }
 
 QList<QSslCertificate> FakeBackend::caCertificates() const
@@ -122,21 +85,11 @@ QJsonObject FakeBackend::issueSessionFor(const QString &email)
 QList<QJsonObject> FakeBackend::procedureCalls(const QString &name) const
 {
     QList<QJsonObject> calls;
-    for (const RecordedRequest &request : m_requests) {
+    for (const RecordedRequest &request : m_server.requests()) {
         if (request.method == "POST" && request.path == QStringLiteral("/rest/v1/rpc/") + name)
             calls.append(jsonBody(request));
     }
     return calls;
-}
-
-QList<RecordedRequest> FakeBackend::requests(const QByteArray &method, const QString &path) const
-{
-    QList<RecordedRequest> out;
-    for (const RecordedRequest &request : m_requests) {
-        if (request.method == method && request.path == path)
-            out.append(request);
-    }
-    return out;
 }
 
 int FakeBackend::liveRefreshTokens(const QString &userID) const

@@ -12,8 +12,6 @@
 
 #include <memory>
 
-class QHttpServer;
-
 // The backend project over TLS on 127.0.0.1: the authentication service (anonymous sign-up, e-mail
 // links with the proof-key code exchange, refresh, e-mail change, global sign-out, its error codes),
 // the remote procedures, functions and table reads. Its certificate comes from an authority made
@@ -49,8 +47,11 @@ public:
 
     // The parameter objects of every call of a remote procedure, in arrival order.
     [[nodiscard]] QList<QJsonObject> procedureCalls(const QString &name) const;
-    [[nodiscard]] QList<RecordedRequest> requests() const { return m_requests; }
-    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
+    [[nodiscard]] QList<RecordedRequest> requests() const { return m_server.requests(); }
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const
+    {
+        return m_server.requests(method, path);
+    }
     // How many refresh tokens of the user still work.
     [[nodiscard]] int liveRefreshTokens(const QString &userID) const;
 
@@ -100,10 +101,8 @@ private:
     [[nodiscard]] QString userWithEmail(const QString &email) const;
     QString mailLink(const QString &email, const QString &challenge, const QString &userID, const QString &redirectTo);
 
-    std::unique_ptr<QHttpServer> m_server;
+    LoopbackServer m_server;
     TestCertificate m_tls;
-    quint16 m_port = 0;
-    QList<RecordedRequest> m_requests;
     QList<Route> m_routes;
     QMap<QString, User> m_users;
     QMap<QString, QString> m_accessTokens;  // token → user id

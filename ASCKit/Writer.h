@@ -3,7 +3,9 @@
 #include "ASCClient.h"
 #include "ASCError.h"
 #include "AssetFile.h"
+#include "CommerceDetail.h"
 #include "JSONAPI.h"
+#include "PricePoint.h"
 #include "Territory.h"
 
 #include <QCoroTask>
@@ -107,6 +109,8 @@ public:
     // Verify reads: at most this many, waiting 1 s after each of the first few, then 3 s.
     static constexpr int maxVerifyReads = 30;
     static constexpr int shortVerifyWaits = 5;
+    // Territory availabilities are read whole or not at all, up to this many pages.
+    static constexpr int maxAvailabilityPages = 20;
 
     // Reserve, upload the parts and commit one file under a parent resource; the new resource's id.
     [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadAsset(QString resourceType, QString fileName, AssetFile file,
@@ -237,6 +241,10 @@ public:
     struct AppAvailability {
         QSet<QString> available; // territory ids
         bool availableInNewTerritories = false;
+        // The availability resource, none when the app has no availability yet.
+        std::optional<QString> id{};
+        // Territory id → its territory availability resource, available or not.
+        QMap<QString, QString> territoryAvailabilityIDs{};
         bool operator==(const AppAvailability &) const = default;
     };
     struct AgeRatingDeclaration {
@@ -292,11 +300,56 @@ public:
                                                                                      std::optional<QString> reviewNote);
     [[nodiscard]] QCoro::Task<ASCResult<void>> deleteIntroOffer(QString offerID);
 
+    // Commerce reads. The resource family of a product: in-app purchases (v2) or auto-renewable
+    // subscriptions (v1).
+    enum class CommerceKind { inAppPurchase, subscription };
+    // The product with its localizations, review screenshot, offers and note, then its price; a
+    // failing price read leaves the price out and never fails the detail.
+    [[nodiscard]] QCoro::Task<ASCResult<CommerceDetail>> commerceDetail(QString productID, CommerceKind kind);
+
+    // Paged reads, cut without error at their page limit; each list comes sorted.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<Territory>>> territories();
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PricePoint>>> appPricePoints(QString appID, QString territoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> appPriceEqualizations(QString pricePointID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PricePair>>> inAppPurchasePricePoints(QString inAppPurchaseID,
+                                                                                    QString territoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> inAppPurchasePriceEqualizations(QString pricePointID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PricePoint>>> subscriptionPricePoints(QString subscriptionID,
+                                                                                    QString territoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> subscriptionPriceEqualizations(QString pricePointID);
+
+    // Where a product sells; none when it has no availability (404 or no data). Any other failure
+    // is an error: a time-out never reads as "sold nowhere".
+    struct ProductAvailability {
+        QString id;
+        QSet<QString> territories;
+        bool availableInNewTerritories = false;
+        bool operator==(const ProductAvailability &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<ProductAvailability>>> productAvailability(QString productID,
+                                                                                               CommerceKind kind);
+    struct SubscriptionGroup {
+        QString id;
+        QString referenceName;
+        bool operator==(const SubscriptionGroup &) const = default;
+    };
+    struct GroupSubscription {
+        QString id;
+        QString name;
+        qint64 groupLevel = 1;
+        bool operator==(const GroupSubscription &) const = default;
+    };
+    // In App Store Connect's order.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<SubscriptionGroup>>> subscriptionGroups(QString appID);
+    // By group level, level 1 (the top) first; equal levels keep App Store Connect's order.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<GroupSubscription>>> subscriptionsInGroup(QString groupID);
+
 private:
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<Resource>>> getToOne(QString path, ASCClient::Query query);
     // The availability's territory availabilities: territory id → (resource id, available).
     [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> territoryAvailabilities(QString availabilityID);
+    [[nodiscard]] QCoro::Task<ASCResult<Document>> getAll(QString path, ASCClient::Query query, int pageLimit);
 
     // What differs between the uploads that share the reserve, parts, commit and verify steps.
     struct AssetUpload {

@@ -1,49 +1,59 @@
-// App availability and the age-rating declaration read.
+// App availability, the age-rating declaration, where products sell and subscription groups.
 #include "Writer.h"
 
 #include "RequestBody.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+
+#include <algorithm>
 
 QCoro::Task<ASCResult<std::optional<Resource>>> Writer::getToOne(QString path, ASCClient::Query query)
 {
     if (!m_client)
         co_return ASCError::offline();
-    // Read as bytes: a document whose "data" is null is an answer here, not a decoding failure.
-    const QByteArray accept("application/json");
-    const auto bytes = co_await m_client->getData(path, query, accept);
-    if (!bytes) {
-        if (bytes.error().code() == ASCError::Code::notFound)
-            co_return std::optional<Resource>();
-        co_return bytes.error();
-    }
-    if (QJsonDocument::fromJson(bytes.value()).object().value(QStringLiteral("data")).isNull())
-        co_return std::optional<Resource>();
-    auto document = Document::decode(bytes.value());
+    const auto document = co_await m_client->getToOne(path, query);
     if (!document)
-        co_return ASCError::decoding(document.error().left(160));
-    if (document->data.isEmpty())
+        co_return document.error();
+    if (!document.value() || document.value()->data.isEmpty())
         co_return std::optional<Resource>();
-    co_return std::optional<Resource>(document->data.first());
+    co_return std::optional<Resource>(document.value()->data.first());
+}
+
+QCoro::Task<ASCResult<Document>> Writer::getAll(QString path, ASCClient::Query query, int pageLimit)
+{
+    if (!m_client)
+        co_return ASCError::offline();
+    co_return co_await m_client->getAll(path, query, pageLimit);
 }
 
 QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> Writer::territoryAvailabilities(QString availabilityID)
 {
     if (!m_client)
         co_return ASCError::offline();
+    // The availability itself includes at most 50 of them: the list is read from its own pages.
     const QString list = QStringLiteral("/v2/appAvailabilities/") + availabilityID + QStringLiteral("/territoryAvailabilities");
     // The territory's linkage comes only with the territory included.
     const ASCClient::Query query{{QStringLiteral("fields[territoryAvailabilities]"), QStringLiteral("available,territory")},
                                  {QStringLiteral("include"), QStringLiteral("territory")},
                                  {QStringLiteral("limit"), QStringLiteral("200")}};
-    const auto reply = co_await m_client->getAll(list, query, 5);
-    if (!reply)
-        co_return reply.error();
+    auto page = co_await m_client->get(list, query);
+    QList<Resource> resources;
+    for (int pages = 1;; ++pages) {
+        if (!page)
+            co_return page.error();
+        resources += page->data;
+        if (!page->next)
+            break;
+        // A cut list would read the rest as "not available", and a save would then take the app
+        // off sale there.
+        if (pages >= maxAvailabilityPages || !m_client)
+            co_return ASCError::decoding(QStringLiteral("more territory availabilities than can be read"));
+        page = co_await m_client->getWithRetry(*page->next, 0);
+    }
     QMap<QString, std::pair<QString, bool>> territories;
-    for (const Resource &resource : reply->data) {
+    for (const Resource &resource : std::as_const(resources)) {
         const auto territory = resource.linkages(QStringLiteral("territory"));
-        if (territory.isEmpty())
+        if (territory.isEmpty() || territories.contains(territory.first().id))
             continue;
         territories.insert(territory.first().id, {resource.id, resource.boolean(QStringLiteral("available")) == true});
     }
@@ -60,12 +70,13 @@ QCoro::Task<ASCResult<Writer::AppAvailability>> Writer::appAvailability(QString 
     AppAvailability result;
     if (!availability.value())
         co_return result;
+    result.id = availability.value()->id;
     result.availableInNewTerritories = availability.value()->boolean(QStringLiteral("availableInNewTerritories")) == true;
-    const QString availabilityID = availability.value()->id;
-    const auto territories = co_await territoryAvailabilities(availabilityID);
+    const auto territories = co_await territoryAvailabilities(*result.id);
     if (!territories)
         co_return territories.error();
     for (auto it = territories->begin(); it != territories->end(); ++it) {
+        result.territoryAvailabilityIDs.insert(it.key(), it->first);
         if (it->second)
             result.available.insert(it.key());
     }
@@ -141,4 +152,63 @@ QCoro::Task<ASCResult<std::optional<Writer::AgeRatingDeclaration>>> Writer::ageR
         co_return std::optional<AgeRatingDeclaration>();
     co_return std::optional<AgeRatingDeclaration>(
         AgeRatingDeclaration{declaration.value()->id, declaration.value()->attributes.value_or(QMap<QString, JSONValue>())});
+}
+
+QCoro::Task<ASCResult<std::optional<Writer::ProductAvailability>>> Writer::productAvailability(QString productID,
+                                                                                                CommerceKind kind)
+{
+    const bool subscription = kind == CommerceKind::subscription;
+    const QString path = subscription
+                             ? QStringLiteral("/v1/subscriptions/") + productID + QStringLiteral("/subscriptionAvailability")
+                             : QStringLiteral("/v2/inAppPurchases/") + productID + QStringLiteral("/inAppPurchaseAvailability");
+    const auto availability = co_await getToOne(path, {});
+    if (!availability)
+        co_return availability.error();
+    if (!availability.value())
+        co_return std::optional<ProductAvailability>();
+    ProductAvailability result{
+        .id = availability.value()->id,
+        .territories = {},
+        .availableInNewTerritories = availability.value()->boolean(QStringLiteral("availableInNewTerritories")) == true};
+    const QString list = (subscription ? QStringLiteral("/v1/subscriptionAvailabilities/")
+                                       : QStringLiteral("/v1/inAppPurchaseAvailabilities/"))
+                         + result.id + QStringLiteral("/availableTerritories");
+    const ASCClient::Query query{{QStringLiteral("fields[territories]"), QStringLiteral("currency")},
+                                 {QStringLiteral("limit"), QStringLiteral("200")}};
+    const auto territories = co_await getAll(list, query, 10);
+    if (!territories)
+        co_return territories.error();
+    for (const Resource &territory : territories->data)
+        result.territories.insert(territory.id);
+    co_return std::optional<ProductAvailability>(std::move(result));
+}
+
+QCoro::Task<ASCResult<QList<Writer::SubscriptionGroup>>> Writer::subscriptionGroups(QString appID)
+{
+    const ASCClient::Query query{{QStringLiteral("fields[subscriptionGroups]"), QStringLiteral("referenceName")},
+                                 {QStringLiteral("limit"), QStringLiteral("50")}};
+    const auto groups = co_await getAll(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/subscriptionGroups"), query, 10);
+    if (!groups)
+        co_return groups.error();
+    QList<SubscriptionGroup> result;
+    for (const Resource &group : groups->data)
+        result.append(SubscriptionGroup{group.id, group.string(QStringLiteral("referenceName")).value_or(QString())});
+    co_return result;
+}
+
+QCoro::Task<ASCResult<QList<Writer::GroupSubscription>>> Writer::subscriptionsInGroup(QString groupID)
+{
+    const ASCClient::Query query{{QStringLiteral("fields[subscriptions]"), QStringLiteral("name,groupLevel")},
+                                 {QStringLiteral("limit"), QStringLiteral("50")}};
+    const auto subscriptions =
+        co_await getAll(QStringLiteral("/v1/subscriptionGroups/") + groupID + QStringLiteral("/subscriptions"), query, 10);
+    if (!subscriptions)
+        co_return subscriptions.error();
+    QList<GroupSubscription> result;
+    for (const Resource &subscription : subscriptions->data)
+        result.append(GroupSubscription{subscription.id, subscription.string(QStringLiteral("name")).value_or(QString()),
+                                        subscription.integer(QStringLiteral("groupLevel")).value_or(1)});
+    std::stable_sort(result.begin(), result.end(),
+                     [](const GroupSubscription &a, const GroupSubscription &b) { return a.groupLevel < b.groupLevel; });
+    co_return result;
 }

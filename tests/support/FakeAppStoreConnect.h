@@ -101,6 +101,8 @@ public:
     // Departures recorded so far ("GET /v1/apps → 200: /data/0/attributes/x: not in the description").
     [[nodiscard]] QStringList violations() const { return m_violations; }
     void clearViolations() { m_violations.clear(); }
+    // The deprecated operations requests reached, once each ("GET /v1/subscriptions/{id}/subscriptionAvailability").
+    [[nodiscard]] QStringList deprecatedOperations() const { return m_deprecated; }
 
 private:
     struct Route {
@@ -114,12 +116,14 @@ private:
     [[nodiscard]] ScriptedAnswer dispatch(const RecordedRequest &request);
     // App Store Connect's refusal of the request's address, query or body, if any.
     [[nodiscard]] std::optional<AppStoreConnectAPI::Refusal> refusalOf(const RecordedRequest &request) const;
+    void noteDeprecation(const RecordedRequest &request);
 
     LoopbackServer m_server;
     QByteArray m_privateKey;
     QByteArray m_publicKey;
     QByteArray m_cursorSecret;
     QStringList m_violations;
+    QStringList m_deprecated;
     const Clock *m_clock = nullptr;
     QList<Route> m_routes;
     int m_rejectedTokens = 0;

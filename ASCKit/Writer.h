@@ -255,8 +255,8 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<AppAvailability>> appAvailability(QString appID);
     // Creates the app's availability, or, when it has one, changes the territories whose
     // availability differs through their own resources. An existing availability's choice for
-    // new territories cannot be changed through the API: a different one fails as `conflict`
-    // after the territories were changed.
+    // new territories cannot be changed through the API: asking for a different one fails as
+    // `conflict` before anything is sent.
     [[nodiscard]] QCoro::Task<ASCResult<void>> setAppAvailability(QString appID, QList<Territory> territories,
                                                                   QSet<QString> available, bool availableInNewTerritories);
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<AgeRatingDeclaration>>> ageRatingDeclaration(QString appInfoID);
@@ -343,6 +343,23 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<QList<SubscriptionGroup>>> subscriptionGroups(QString appID);
     // By group level, level 1 (the top) first; equal levels keep App Store Connect's order.
     [[nodiscard]] QCoro::Task<ASCResult<QList<GroupSubscription>>> subscriptionsInGroup(QString groupID);
+
+    // Commerce writes, each sent once. Prices take effect at once (one manual price, no start date).
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setAppPrice(QString appID, QString pricePointID, QString baseTerritoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setInAppPurchasePrice(QString inAppPurchaseID, QString pricePointID,
+                                                                     QString baseTerritoryID);
+    // Territories are sent sorted; an empty set sends an empty list.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setInAppPurchaseAvailability(QString inAppPurchaseID, QSet<QString> territories,
+                                                                            bool availableInNewTerritories);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setSubscriptionAvailability(QString subscriptionID, QSet<QString> territories,
+                                                                           bool availableInNewTerritories);
+    // The group, then its first localization; the new group's id.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createSubscriptionGroup(QString appID, QString referenceName,
+                                                                          QString localizedName, QString locale);
+    // The new subscription's id, or none when the answer names no resource.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createSubscription(QString groupID, QString name,
+                                                                                    QString productID, QString period,
+                                                                                    qint64 groupLevel);
 
 private:
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.

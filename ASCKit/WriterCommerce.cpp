@@ -7,6 +7,44 @@
 
 #include <algorithm>
 
+namespace {
+
+// A schedule of one manual price that starts at once: the price is created inline as "${price0}".
+QJsonObject priceSchedule(const QString &scheduleType, const QString &ownerRelationship, const QString &ownerType,
+                          const QString &ownerID, const QString &baseTerritoryID, const QString &priceType,
+                          const QJsonObject &priceRelationships)
+{
+    const QString localID = QStringLiteral("${price0}");
+    QJsonObject body = RequestBody::document(
+        scheduleType, std::nullopt, std::nullopt,
+        QJsonObject{{ownerRelationship, RequestBody::toOne(ownerType, ownerID)},
+                    {QStringLiteral("baseTerritory"), RequestBody::toOne(QStringLiteral("territories"), baseTerritoryID)},
+                    {QStringLiteral("manualPrices"), QJsonObject{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(priceType, localID)}}}}});
+    body.insert(QStringLiteral("included"),
+                QJsonArray{QJsonObject{{QStringLiteral("type"), priceType},
+                                       {QStringLiteral("id"), localID},
+                                       {QStringLiteral("attributes"), QJsonObject{{QStringLiteral("startDate"), QJsonValue::Null}}},
+                                       {QStringLiteral("relationships"), priceRelationships}}});
+    return body;
+}
+
+QJsonObject productAvailabilityBody(const QString &type, const QString &productRelationship, const QString &productType,
+                                    const QString &productID, const QSet<QString> &territories,
+                                    bool availableInNewTerritories)
+{
+    QStringList sorted(territories.begin(), territories.end());
+    std::sort(sorted.begin(), sorted.end());
+    QJsonArray linkages;
+    for (const QString &territory : std::as_const(sorted))
+        linkages.append(RequestBody::linkage(QStringLiteral("territories"), territory));
+    return RequestBody::document(
+        type, std::nullopt, QJsonObject{{QStringLiteral("availableInNewTerritories"), availableInNewTerritories}},
+        QJsonObject{{productRelationship, RequestBody::toOne(productType, productID)},
+                    {QStringLiteral("availableTerritories"), QJsonObject{{QStringLiteral("data"), linkages}}}});
+}
+
+} // namespace
+
 QCoro::Task<ASCResult<std::optional<Resource>>> Writer::getToOne(QString path, ASCClient::Query query)
 {
     if (!m_client)
@@ -119,6 +157,9 @@ QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Ter
     // App Store Connect creates an availability once: later changes go to each territory's own resource.
     const QString availabilityID = existing.value()->id;
     const bool currentNewTerritories = existing.value()->boolean(QStringLiteral("availableInNewTerritories")) == true;
+    if (currentNewTerritories != availableInNewTerritories)
+        co_return ASCError::conflict(QStringLiteral("App Store Connect keeps the choice for new territories that the "
+                                                    "app's availability was created with; change it there."));
     const auto current = co_await territoryAvailabilities(availabilityID);
     if (!current)
         co_return current.error();
@@ -134,9 +175,6 @@ QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Ter
         if (!changed)
             co_return changed.error();
     }
-    if (currentNewTerritories != availableInNewTerritories)
-        co_return ASCError::conflict(QStringLiteral("App Store Connect keeps the choice for new territories that the "
-                                                    "app's availability was created with; change it there."));
     co_return {};
 }
 
@@ -211,4 +249,84 @@ QCoro::Task<ASCResult<QList<Writer::GroupSubscription>>> Writer::subscriptionsIn
     std::stable_sort(result.begin(), result.end(),
                      [](const GroupSubscription &a, const GroupSubscription &b) { return a.groupLevel < b.groupLevel; });
     co_return result;
+}
+
+QCoro::Task<ASCResult<void>> Writer::setAppPrice(QString appID, QString pricePointID, QString baseTerritoryID)
+{
+    const QJsonObject body = priceSchedule(
+        QStringLiteral("appPriceSchedules"), QStringLiteral("app"), QStringLiteral("apps"), appID, baseTerritoryID,
+        QStringLiteral("appPrices"),
+        QJsonObject{{QStringLiteral("appPricePoint"), RequestBody::toOne(QStringLiteral("appPricePoints"), pricePointID)}});
+    co_return co_await write("POST", QStringLiteral("/v1/appPriceSchedules"), body);
+}
+
+QCoro::Task<ASCResult<void>> Writer::setInAppPurchasePrice(QString inAppPurchaseID, QString pricePointID,
+                                                           QString baseTerritoryID)
+{
+    // The schedule names the purchase "inAppPurchase", its price "inAppPurchaseV2".
+    const QJsonObject body = priceSchedule(
+        QStringLiteral("inAppPurchasePriceSchedules"), QStringLiteral("inAppPurchase"), QStringLiteral("inAppPurchases"),
+        inAppPurchaseID, baseTerritoryID, QStringLiteral("inAppPurchasePrices"),
+        QJsonObject{{QStringLiteral("inAppPurchaseV2"), RequestBody::toOne(QStringLiteral("inAppPurchases"), inAppPurchaseID)},
+                    {QStringLiteral("inAppPurchasePricePoint"),
+                     RequestBody::toOne(QStringLiteral("inAppPurchasePricePoints"), pricePointID)}});
+    co_return co_await write("POST", QStringLiteral("/v1/inAppPurchasePriceSchedules"), body);
+}
+
+QCoro::Task<ASCResult<void>> Writer::setInAppPurchaseAvailability(QString inAppPurchaseID, QSet<QString> territories,
+                                                                  bool availableInNewTerritories)
+{
+    const QJsonObject body = productAvailabilityBody(QStringLiteral("inAppPurchaseAvailabilities"), QStringLiteral("inAppPurchase"),
+                                                     QStringLiteral("inAppPurchases"), inAppPurchaseID, territories,
+                                                     availableInNewTerritories);
+    co_return co_await write("POST", QStringLiteral("/v1/inAppPurchaseAvailabilities"), body);
+}
+
+QCoro::Task<ASCResult<void>> Writer::setSubscriptionAvailability(QString subscriptionID, QSet<QString> territories,
+                                                                 bool availableInNewTerritories)
+{
+    const QJsonObject body = productAvailabilityBody(QStringLiteral("subscriptionAvailabilities"), QStringLiteral("subscription"),
+                                                     QStringLiteral("subscriptions"), subscriptionID, territories,
+                                                     availableInNewTerritories);
+    co_return co_await write("POST", QStringLiteral("/v1/subscriptionAvailabilities"), body);
+}
+
+QCoro::Task<ASCResult<QString>> Writer::createSubscriptionGroup(QString appID, QString referenceName, QString localizedName,
+                                                                QString locale)
+{
+    const QJsonObject group = RequestBody::document(
+        QStringLiteral("subscriptionGroups"), std::nullopt, QJsonObject{{QStringLiteral("referenceName"), referenceName}},
+        QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
+    const auto created = co_await send("POST", QStringLiteral("/v1/subscriptionGroups"), group);
+    if (!created)
+        co_return created.error();
+    if (!created.value() || created.value()->data.isEmpty())
+        co_return ASCError::decoding(QStringLiteral("no group"));
+    const QString groupID = created.value()->data.first().id;
+    const QJsonObject localization = RequestBody::document(
+        QStringLiteral("subscriptionGroupLocalizations"), std::nullopt,
+        QJsonObject{{QStringLiteral("name"), localizedName}, {QStringLiteral("locale"), locale}},
+        QJsonObject{{QStringLiteral("subscriptionGroup"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
+    const auto localized = co_await write("POST", QStringLiteral("/v1/subscriptionGroupLocalizations"), localization);
+    if (!localized)
+        co_return localized.error();
+    co_return groupID;
+}
+
+QCoro::Task<ASCResult<std::optional<QString>>> Writer::createSubscription(QString groupID, QString name, QString productID,
+                                                                          QString period, qint64 groupLevel)
+{
+    const QJsonObject body = RequestBody::document(
+        QStringLiteral("subscriptions"), std::nullopt,
+        QJsonObject{{QStringLiteral("name"), name},
+                    {QStringLiteral("productId"), productID},
+                    {QStringLiteral("subscriptionPeriod"), period},
+                    {QStringLiteral("groupLevel"), groupLevel}},
+        QJsonObject{{QStringLiteral("group"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
+    const auto created = co_await send("POST", QStringLiteral("/v1/subscriptions"), body);
+    if (!created)
+        co_return created.error();
+    if (!created.value() || created.value()->data.isEmpty())
+        co_return std::optional<QString>();
+    co_return std::optional<QString>(created.value()->data.first().id);
 }

@@ -125,6 +125,11 @@ private Q_SLOTS:
     void toOneReads();
     void productAvailabilities();
     void subscriptionGroupsAndLevels();
+    void writeBodies_data();
+    void writeBodies();
+    void writesAreReadBack();
+    void groupWithoutResourceSendsNoLocalization();
+    void availabilityFlagChangeSendsNothing();
     void peerRefusesQueriesTheDescriptionDoesNotAllow_data();
     void peerRefusesQueriesTheDescriptionDoesNotAllow();
 
@@ -698,6 +703,118 @@ void TestCommerce::subscriptionGroupsAndLevels()
                                                {"sub-3", "Lifetime", 2}}));
 }
 
+void TestCommerce::writeBodies_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("app price: one manual price, start date null")
+        << "setAppPrice" << "/v1/appPriceSchedules" << QByteArray(R"({
+        "data":{"type":"appPriceSchedules","relationships":{
+          "app":{"data":{"type":"apps","id":"app-1"}},"baseTerritory":{"data":{"type":"territories","id":"USA"}},
+          "manualPrices":{"data":[{"type":"appPrices","id":"${price0}"}]}}},
+        "included":[{"type":"appPrices","id":"${price0}","attributes":{"startDate":null},
+                     "relationships":{"appPricePoint":{"data":{"type":"appPricePoints","id":"P"}}}}]})");
+    QTest::newRow("in-app purchase price names the purchase twice")
+        << "setInAppPurchasePrice" << "/v1/inAppPurchasePriceSchedules" << QByteArray(R"({
+        "data":{"type":"inAppPurchasePriceSchedules","relationships":{
+          "inAppPurchase":{"data":{"type":"inAppPurchases","id":"iap-bare"}},"baseTerritory":{"data":{"type":"territories","id":"USA"}},
+          "manualPrices":{"data":[{"type":"inAppPurchasePrices","id":"${price0}"}]}}},
+        "included":[{"type":"inAppPurchasePrices","id":"${price0}","attributes":{"startDate":null},
+                     "relationships":{"inAppPurchaseV2":{"data":{"type":"inAppPurchases","id":"iap-bare"}},
+                                      "inAppPurchasePricePoint":{"data":{"type":"inAppPurchasePricePoints","id":"P"}}}}]})");
+    QTest::newRow("in-app purchase availability, territories sorted")
+        << "setInAppPurchaseAvailability" << "/v1/inAppPurchaseAvailabilities" << QByteArray(R"({
+        "data":{"type":"inAppPurchaseAvailabilities","attributes":{"availableInNewTerritories":false},"relationships":{
+          "inAppPurchase":{"data":{"type":"inAppPurchases","id":"iap-bare"}},
+          "availableTerritories":{"data":[{"type":"territories","id":"DEU"},{"type":"territories","id":"FRA"},
+                                          {"type":"territories","id":"USA"}]}}}})");
+    QTest::newRow("subscription availability, empty set is an empty list")
+        << "setSubscriptionAvailability" << "/v1/subscriptionAvailabilities" << QByteArray(R"({
+        "data":{"type":"subscriptionAvailabilities","attributes":{"availableInNewTerritories":true},"relationships":{
+          "subscription":{"data":{"type":"subscriptions","id":"sub-2"}},"availableTerritories":{"data":[]}}}})");
+    QTest::newRow("subscription group, then its localization")
+        << "createSubscriptionGroup" << "/v1/subscriptionGroupLocalizations" << QByteArray(R"({
+        "data":{"type":"subscriptionGroupLocalizations","attributes":{"name":"Pro","locale":"en-US"},"relationships":{
+          "subscriptionGroup":{"data":{"type":"subscriptionGroups","id":"subscriptionGroups-new-1"}}}}})");
+    QTest::newRow("subscription with period and level")
+        << "createSubscription" << "/v1/subscriptions" << QByteArray(R"({
+        "data":{"type":"subscriptions","attributes":{"name":"Weekly","productId":"com.example.weekly",
+                                                     "subscriptionPeriod":"ONE_WEEK","groupLevel":3},
+                "relationships":{"group":{"data":{"type":"subscriptionGroups","id":"group-1"}}}}})");
+}
+
+void TestCommerce::writeBodies()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    bool sent = false;
+    if (operation == "setAppPrice")
+        sent = bool(QCoro::waitFor(m_writer->setAppPrice("app-1", "P", "USA")));
+    else if (operation == "setInAppPurchasePrice")
+        sent = bool(QCoro::waitFor(m_writer->setInAppPurchasePrice("iap-bare", "P", "USA")));
+    else if (operation == "setInAppPurchaseAvailability")
+        sent = bool(QCoro::waitFor(m_writer->setInAppPurchaseAvailability("iap-bare", {"USA", "DEU", "FRA"}, false)));
+    else if (operation == "setSubscriptionAvailability")
+        sent = bool(QCoro::waitFor(m_writer->setSubscriptionAvailability("sub-2", {}, true)));
+    else if (operation == "createSubscriptionGroup")
+        sent = QCoro::waitFor(m_writer->createSubscriptionGroup("app-1", "Pro plans", "Pro", "en-US")).value()
+               == "subscriptionGroups-new-1";
+    else if (operation == "createSubscription")
+        sent = bool(QCoro::waitFor(m_writer->createSubscription("group-1", "Weekly", "com.example.weekly", "ONE_WEEK", 3)).value());
+    QVERIFY(sent);
+    const auto requests = m_peer->requests("POST", path);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(requests.first().body).object(), QJsonDocument::fromJson(body).object());
+}
+
+void TestCommerce::writesAreReadBack()
+{
+    QVERIFY(QCoro::waitFor(m_writer->setInAppPurchasePrice("iap-bare", "price-us-point", "USA")));
+    const auto detail = QCoro::waitFor(m_writer->commerceDetail("iap-bare", Kind::inAppPurchase));
+    QCOMPARE(detail->price, std::optional<QString>("4.99"));
+    QCOMPARE(detail->currency, std::optional<QString>("USD"));
+    QVERIFY(QCoro::waitFor(m_writer->setInAppPurchaseAvailability("iap-bare", {"USA", "JPN"}, true)));
+    const auto availability = QCoro::waitFor(m_writer->productAvailability("iap-bare", Kind::inAppPurchase));
+    QVERIFY2(availability && availability.value(), qPrintable(availability ? QStringLiteral("none") : outcome(availability.error())));
+    QCOMPARE(availability.value()->territories, (QSet<QString>{"USA", "JPN"}));
+    QVERIFY(QCoro::waitFor(m_writer->commerceDetail("iap-bare", Kind::inAppPurchase))->hasAvailability);
+
+    const QString group = QCoro::waitFor(m_writer->createSubscriptionGroup("app-1", "Pro plans", "Pro", "en-US")).value();
+    QCOMPARE(QCoro::waitFor(m_writer->subscriptionGroups("app-1"))->last(), (Writer::SubscriptionGroup{group, "Pro plans"}));
+    const auto created = QCoro::waitFor(m_writer->createSubscription(group, "Weekly", "com.example.weekly", "ONE_WEEK", 1));
+    QCOMPARE(QCoro::waitFor(m_writer->subscriptionsInGroup(group)).value(),
+             (QList<Writer::GroupSubscription>{{created.value().value(), "Weekly", 1}}));
+}
+
+void TestCommerce::groupWithoutResourceSendsNoLocalization()
+{
+    m_peer->enqueue("POST", "/v1/subscriptionGroups", FakeAppStoreConnect::noContent());
+    const auto group = QCoro::waitFor(m_writer->createSubscriptionGroup("app-1", "Pro plans", "Pro", "en-US"));
+    QCOMPARE(outcome(group.error()), QStringLiteral("decoding: no group"));
+    QVERIFY(m_peer->requests("POST", "/v1/subscriptionGroupLocalizations").isEmpty());
+    m_peer->enqueue("POST", "/v1/subscriptions", FakeAppStoreConnect::document(QJsonArray(), {}, 201));
+    QCOMPARE(QCoro::waitFor(m_writer->createSubscription("group-1", "W", "w", "ONE_WEEK", 1)).value(), std::nullopt);
+}
+
+void TestCommerce::availabilityFlagChangeSendsNothing()
+{
+    m_model->setAvailability("app-1", "aa-1", {{"USA", true}, {"FRA", false}});
+    const QList<Territory> territories{{"USA", "USD"}, {"FRA", "EUR"}};
+    const auto refused = QCoro::waitFor(m_writer->setAppAvailability("app-1", territories, {"FRA"}, true));
+    QCOMPARE(refused.error().errorDescription(),
+             QStringLiteral("App Store Connect refused this: App Store Connect keeps the choice for new territories that "
+                            "the app's availability was created with; change it there."));
+    for (const RecordedRequest &request : m_peer->requests())
+        QCOMPARE(request.method, QByteArray("GET"));
+    // With the same choice, only the territories that differ are written.
+    QVERIFY(QCoro::waitFor(m_writer->setAppAvailability("app-1", territories, {"FRA"}, false)));
+    QCOMPARE(m_peer->requests("PATCH", "/v1/territoryAvailabilities/aa-1-USA").size(), 1);
+    QCOMPARE(m_peer->requests("PATCH", "/v1/territoryAvailabilities/aa-1-FRA").size(), 1);
+    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-1"))->available, QSet<QString>{"FRA"});
+}
+
 void TestCommerce::peerRefusesQueriesTheDescriptionDoesNotAllow_data()
 {
     QTest::addColumn<QString>("path");
@@ -733,6 +850,10 @@ void TestCommerce::everyRequestSentFollowsTheDescription()
         operations.insert(QString::fromLatin1(request.method) + ' ' + operation->pathTemplate);
         const auto query = api.checkQuery(*operation, request);
         QVERIFY2(!query, qPrintable(where + ": " + (query ? query->detail : QString())));
+        if (request.method != "GET") {
+            const auto body = api.checkBody(*operation, request.body);
+            QVERIFY2(!body, qPrintable(where + ": " + (body ? body->pointer + ' ' + body->detail : QString())));
+        }
     }
     for (const char *expected : {"GET /v2/inAppPurchases/{id}", "GET /v1/subscriptions/{id}",
                                  "GET /v1/inAppPurchasePriceSchedules/{id}/manualPrices", "GET /v1/subscriptions/{id}/prices",
@@ -745,12 +866,17 @@ void TestCommerce::everyRequestSentFollowsTheDescription()
                                  "GET /v2/inAppPurchases/{id}/inAppPurchaseAvailability",
                                  "GET /v1/inAppPurchaseAvailabilities/{id}/availableTerritories",
                                  "GET /v1/subscriptions/{id}/subscriptionAvailability", "GET /v1/apps/{id}/subscriptionGroups",
-                                 "GET /v1/subscriptionGroups/{id}/subscriptions"})
+                                 "GET /v1/subscriptionGroups/{id}/subscriptions", "POST /v1/appPriceSchedules",
+                                 "POST /v1/inAppPurchasePriceSchedules", "POST /v1/inAppPurchaseAvailabilities",
+                                 "POST /v1/subscriptionAvailabilities", "POST /v1/subscriptionGroups",
+                                 "POST /v1/subscriptionGroupLocalizations", "POST /v1/subscriptions",
+                                 "PATCH /v1/territoryAvailabilities/{id}"})
         QVERIFY2(operations.contains(QLatin1String(expected)), expected);
     // Only the subscription availability reads, kept on purpose, are deprecated.
     m_deprecated.sort();
     QCOMPARE(m_deprecated, (QStringList{"GET /v1/subscriptionAvailabilities/{id}/availableTerritories",
-                                        "GET /v1/subscriptions/{id}/subscriptionAvailability"}));
+                                        "GET /v1/subscriptions/{id}/subscriptionAvailability",
+                                        "POST /v1/subscriptionAvailabilities"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommerce)

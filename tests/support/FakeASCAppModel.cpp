@@ -962,9 +962,12 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
         return QStringLiteral("response");
     if (childType == QStringLiteral("appAvailabilities"))
         return QStringLiteral("appAvailabilityV2");
+    if (childType == QStringLiteral("inAppPurchasePriceSchedules"))
+        return QStringLiteral("iapPriceSchedule");
     if (api.isToMany(parentType, childType))
         return childType;
-    const QString singular = childType.chopped(1);
+    const QString singular = childType.endsWith(QStringLiteral("ies")) ? childType.chopped(3) + QLatin1Char('y')
+                                                                         : childType.chopped(1);
     if (api.isToMany(parentType, singular))
         return singular;
     return {};
@@ -1047,6 +1050,9 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
         for (auto it = links.begin(); it != links.end(); ++it) {
             const Key target{it.value()[QStringLiteral("data")][QStringLiteral("type")].toString(),
                              it.value()[QStringLiteral("data")][QStringLiteral("id")].toString()};
+            // Kept only where the resource's answers carry the relationship.
+            if (AppStoreConnectAPI::shared().relationshipSchema(itemType, it.key()).isEmpty())
+                continue;
             // Territories are App Store Connect's own list.
             if (target.type == QStringLiteral("territories") && !contains(target))
                 put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
@@ -1117,6 +1123,15 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     for (const auto &[name, items] : lists) {
         for (const Key &item : items)
             relate(created, name, item);
+    }
+    // A schedule's manual prices are prices in its base territory.
+    for (const auto &[name, parent] : parents) {
+        if (name != QStringLiteral("baseTerritory"))
+            continue;
+        for (const Key &price : find(created)->relationships.value(QStringLiteral("manualPrices")).items) {
+            if (find(price) && find(price)->relationships.value(QStringLiteral("territory")).items.isEmpty())
+                relateOne(price, QStringLiteral("territory"), parent);
+        }
     }
     Resource &resource = *find(created);
     if (AppStoreConnectAPI::shared().attributeNames(type).contains(QStringLiteral("uploadOperations")))

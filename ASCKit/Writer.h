@@ -344,6 +344,27 @@ public:
     // By group level, level 1 (the top) first; equal levels keep App Store Connect's order.
     [[nodiscard]] QCoro::Task<ASCResult<QList<GroupSubscription>>> subscriptionsInGroup(QString groupID);
 
+    // One product's localizations, App Review screenshot, submission and deletion.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> createProductLocalization(QString productID, CommerceKind kind, QString locale,
+                                                                         QString name, QString description);
+    // Name and description are always sent; the locale never changes.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateProductLocalization(QString localizationID, CommerceKind kind,
+                                                                         QString name, QString description);
+    // Why a review screenshot replacement failed: the client's error, and whether the screenshot
+    // it replaces was already deleted (so the caller keeps the picked image for a retry).
+    struct ReviewScreenshotFailure {
+        ASCError error;
+        bool oldScreenshotDeleted = false;
+        bool operator==(const ReviewScreenshotFailure &) const = default;
+    };
+    // Deletes the screenshot it replaces (when given), then reserves, sends the parts one at a time
+    // and commits with the file's MD5; App Store Connect processes the image on its own.
+    [[nodiscard]] QCoro::Task<Expected<void, ReviewScreenshotFailure>>
+    uploadReviewScreenshot(QString productID, CommerceKind kind, QByteArray bytes, QString fileName,
+                           std::optional<QString> replacing);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> submitProduct(QString productID, CommerceKind kind);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteProduct(QString productID, CommerceKind kind);
+
     // Commerce writes, each sent once. Prices take effect at once (one manual price, no start date).
     [[nodiscard]] QCoro::Task<ASCResult<void>> setAppPrice(QString appID, QString pricePointID, QString baseTerritoryID);
     [[nodiscard]] QCoro::Task<ASCResult<void>> setInAppPurchasePrice(QString inAppPurchaseID, QString pricePointID,

@@ -128,6 +128,9 @@ private Q_SLOTS:
     void writeBodies_data();
     void writeBodies();
     void writesAreReadBack();
+    void reviewScreenshotReplacement_data();
+    void reviewScreenshotReplacement();
+    void productChangesAreReadBack();
     void groupWithoutResourceSendsNoLocalization();
     void availabilityFlagChangeSendsNothing();
     void peerRefusesQueriesTheDescriptionDoesNotAllow_data();
@@ -737,6 +740,13 @@ void TestCommerce::writeBodies_data()
         << "createSubscriptionGroup" << "/v1/subscriptionGroupLocalizations" << QByteArray(R"({
         "data":{"type":"subscriptionGroupLocalizations","attributes":{"name":"Pro","locale":"en-US"},"relationships":{
           "subscriptionGroup":{"data":{"type":"subscriptionGroups","id":"subscriptionGroups-new-1"}}}}})");
+    QTest::newRow("subscription localization: all three texts, empty ones too")
+        << "createProductLocalization" << "/v1/subscriptionLocalizations" << QByteArray(R"({
+        "data":{"type":"subscriptionLocalizations","attributes":{"locale":"de-DE","name":"Monatlich","description":""},
+                "relationships":{"subscription":{"data":{"type":"subscriptions","id":"sub-1"}}}}})");
+    QTest::newRow("in-app purchase submission: type and relationship only")
+        << "submitProduct" << "/v1/inAppPurchaseSubmissions" << QByteArray(R"({
+        "data":{"type":"inAppPurchaseSubmissions","relationships":{"inAppPurchaseV2":{"data":{"type":"inAppPurchases","id":"iap-us"}}}}})");
     QTest::newRow("subscription with period and level")
         << "createSubscription" << "/v1/subscriptions" << QByteArray(R"({
         "data":{"type":"subscriptions","attributes":{"name":"Weekly","productId":"com.example.weekly",
@@ -761,6 +771,10 @@ void TestCommerce::writeBodies()
     else if (operation == "createSubscriptionGroup")
         sent = QCoro::waitFor(m_writer->createSubscriptionGroup("app-1", "Pro plans", "Pro", "en-US")).value()
                == "subscriptionGroups-new-1";
+    else if (operation == "createProductLocalization")
+        sent = bool(QCoro::waitFor(m_writer->createProductLocalization("sub-1", Kind::subscription, "de-DE", "Monatlich", "")));
+    else if (operation == "submitProduct")
+        sent = bool(QCoro::waitFor(m_writer->submitProduct("iap-us", Kind::inAppPurchase)));
     else if (operation == "createSubscription")
         sent = bool(QCoro::waitFor(m_writer->createSubscription("group-1", "Weekly", "com.example.weekly", "ONE_WEEK", 3)).value());
     QVERIFY(sent);
@@ -786,6 +800,94 @@ void TestCommerce::writesAreReadBack()
     const auto created = QCoro::waitFor(m_writer->createSubscription(group, "Weekly", "com.example.weekly", "ONE_WEEK", 1));
     QCOMPARE(QCoro::waitFor(m_writer->subscriptionsInGroup(group)).value(),
              (QList<Writer::GroupSubscription>{{created.value().value(), "Weekly", 1}}));
+}
+
+void TestCommerce::reviewScreenshotReplacement_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("oldGone");
+    QTest::addColumn<QStringList>("sent");
+    const QString remove = "DELETE /v1/inAppPurchaseAppStoreReviewScreenshots/shot-us";
+    const QString reserve = "POST /v1/inAppPurchaseAppStoreReviewScreenshots";
+    const QString part = "PUT upload";
+    const QString commit = "PATCH /v1/inAppPurchaseAppStoreReviewScreenshots/new";
+    QTest::newRow("replaced: delete, reserve, two parts, commit") << "" << "ok" << false
+                                                                  << QStringList{remove, reserve, part, part, commit};
+    QTest::newRow("failing delete: nothing reserved") << "delete" << "not found" << false << QStringList{remove};
+    QTest::newRow("second part answered 500: the old one is gone")
+        << "part" << "server 500" << true << QStringList{remove, reserve, part, part};
+    QTest::newRow("malformed operation: no byte of it sent")
+        << "operation" << "decoding: bad upload operation" << true << QStringList{remove, reserve};
+    QTest::newRow("empty file: refused before the delete") << "empty" << "decoding: the image file is empty" << false
+                                                           << QStringList();
+}
+
+void TestCommerce::reviewScreenshotReplacement()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, result);
+    QFETCH(bool, oldGone);
+    QFETCH(QStringList, sent);
+    QByteArray image(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = char(i * 31 % 251);
+    m_model->setUploadPlan({.partSize = 200 * 1024});
+    if (fault == "delete")
+        m_peer->enqueue("DELETE", "/v1/inAppPurchaseAppStoreReviewScreenshots/shot-us",
+                        FakeAppStoreConnect::errorDocument(404, "NOT_FOUND", "Not found", "Already gone."));
+    if (fault == "part")
+        m_model->failUploadPartOnce(1);
+    if (fault == "operation") {
+        const QJsonObject reserved{{"type", "inAppPurchaseAppStoreReviewScreenshots"}, {"id", "new"},
+                                   {"attributes", QJsonObject{{"uploadOperations", QJsonArray{QJsonObject{
+                                       {"url", m_peer->baseURL().toString() + "/upload/x/new/0"}, {"offset", 0},
+                                       {"length", image.size() + 1}}}}}}};
+        m_peer->enqueue("POST", "/v1/inAppPurchaseAppStoreReviewScreenshots", FakeAppStoreConnect::document(reserved, {}, 201));
+    }
+    const auto uploaded = QCoro::waitFor(m_writer->uploadReviewScreenshot("iap-us", Kind::inAppPurchase,
+                                                                          fault == "empty" ? QByteArray() : image,
+                                                                          "review-screenshot.png", QString("shot-us")));
+    QCOMPARE(uploaded ? QStringLiteral("ok") : outcome(uploaded.error().error), result);
+    QCOMPARE(uploaded ? false : uploaded.error().oldScreenshotDeleted, oldGone);
+    if (fault == "part")
+        QCOMPARE(uploaded.error().error.errorDescription(), QStringLiteral("App Store Connect error 500. Screenshot upload failed"));
+    QStringList requests;
+    for (const RecordedRequest &request : m_peer->requests()) {
+        QString path = request.path.startsWith("/upload/") ? "upload" : request.path;
+        if (request.method == "PATCH")
+            path = path.section('/', 0, -2) + "/new";
+        requests.append(QString::fromLatin1(request.method) + ' ' + path);
+    }
+    QCOMPARE(requests, sent);
+    if (result == "ok") {
+        // Committed with the whole file's MD5 (the model checks it), and read back.
+        const auto detail = QCoro::waitFor(m_writer->commerceDetail("iap-us", Kind::inAppPurchase));
+        QCOMPARE(detail->reviewScreenshot->fileName, std::optional<QString>("review-screenshot.png"));
+        QCOMPARE(detail->reviewScreenshot->state, std::optional<QString>("UPLOAD_COMPLETE"));
+        QCOMPARE(m_model->receivedParts().size(), 2);
+    }
+}
+
+void TestCommerce::productChangesAreReadBack()
+{
+    QVERIFY(QCoro::waitFor(m_writer->createProductLocalization("iap-bare", Kind::inAppPurchase, "fr-FR", "Nu", "Rien")));
+    auto detail = QCoro::waitFor(m_writer->commerceDetail("iap-bare", Kind::inAppPurchase));
+    QCOMPARE(detail->localizations.size(), 1);
+    const QString id = detail->localizations.first().id;
+    QVERIFY(QCoro::waitFor(m_writer->updateProductLocalization(id, Kind::inAppPurchase, "Nu", "Tout")));
+    const QJsonObject patch = QJsonDocument::fromJson(m_peer->requests("PATCH", "/v1/inAppPurchaseLocalizations/" + id).first().body).object();
+    QCOMPARE(patch, QJsonObject({{"data", QJsonObject{{"type", "inAppPurchaseLocalizations"}, {"id", id},
+                                                      {"attributes", QJsonObject{{"name", "Nu"}, {"description", "Tout"}}}}}}));
+    detail = QCoro::waitFor(m_writer->commerceDetail("iap-bare", Kind::inAppPurchase));
+    QCOMPARE(detail->localizations.first().description, QStringLiteral("Tout"));
+    QCOMPARE(detail->localizations.first().locale, QStringLiteral("fr-FR"));
+
+    QVERIFY(QCoro::waitFor(m_writer->submitProduct("sub-1", Kind::subscription)));
+    QCOMPARE(m_model->attributes(Key{"subscriptions", "sub-1"}).value("state").toString(), QStringLiteral("WAITING_FOR_REVIEW"));
+    QVERIFY(QCoro::waitFor(m_writer->deleteProduct("iap-bare", Kind::inAppPurchase)));
+    QVERIFY(m_peer->requests("DELETE", "/v2/inAppPurchases/iap-bare").first().body.isEmpty());
+    QCOMPARE(outcome(QCoro::waitFor(m_writer->commerceDetail("iap-bare", Kind::inAppPurchase)).error()), QStringLiteral("not found"));
 }
 
 void TestCommerce::groupWithoutResourceSendsNoLocalization()
@@ -870,7 +972,12 @@ void TestCommerce::everyRequestSentFollowsTheDescription()
                                  "POST /v1/inAppPurchasePriceSchedules", "POST /v1/inAppPurchaseAvailabilities",
                                  "POST /v1/subscriptionAvailabilities", "POST /v1/subscriptionGroups",
                                  "POST /v1/subscriptionGroupLocalizations", "POST /v1/subscriptions",
-                                 "PATCH /v1/territoryAvailabilities/{id}"})
+                                 "PATCH /v1/territoryAvailabilities/{id}", "POST /v1/inAppPurchaseLocalizations",
+                                 "PATCH /v1/inAppPurchaseLocalizations/{id}", "POST /v1/subscriptionLocalizations",
+                                 "DELETE /v1/inAppPurchaseAppStoreReviewScreenshots/{id}",
+                                 "POST /v1/inAppPurchaseAppStoreReviewScreenshots",
+                                 "PATCH /v1/inAppPurchaseAppStoreReviewScreenshots/{id}", "POST /v1/inAppPurchaseSubmissions",
+                                 "POST /v1/subscriptionSubmissions", "DELETE /v2/inAppPurchases/{id}"})
         QVERIFY2(operations.contains(QLatin1String(expected)), expected);
     // Only the subscription availability reads, kept on purpose, are deprecated.
     m_deprecated.sort();

@@ -964,6 +964,8 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
         return QStringLiteral("appAvailabilityV2");
     if (childType == QStringLiteral("inAppPurchasePriceSchedules"))
         return QStringLiteral("iapPriceSchedule");
+    if (childType.endsWith(QStringLiteral("AppStoreReviewScreenshots")))
+        return QStringLiteral("appStoreReviewScreenshot");
     if (api.isToMany(parentType, childType))
         return childType;
     const QString singular = childType.endsWith(QStringLiteral("ies")) ? childType.chopped(3) + QLatin1Char('y')
@@ -1099,6 +1101,13 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     // A new review submission collects items until it is submitted.
     if (type == QStringLiteral("reviewSubmissions"))
         initial.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    // A submitted product waits for review.
+    if (type == QStringLiteral("inAppPurchaseSubmissions") || type == QStringLiteral("subscriptionSubmissions")) {
+        for (const auto &[name, parent] : parents) {
+            if (Resource *product = find(parent))
+                product->attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+        }
+    }
     put(type, id, initial);
     const Key created{type, id};
     for (const auto &[name, parent] : parents) {

@@ -46,7 +46,7 @@ public:
 
     explicit FakeASCAppModel(QObject *parent = nullptr);
 
-    // Serves every GET below "/v1/" and "/v2/" behind the peer's token and request checks.
+    // Serves every request below "/v1/", "/v2/" and "/v3/" behind the peer's token and request checks.
     void install(FakeAppStoreConnect &peer);
 
     // The generic graph.

@@ -19,7 +19,7 @@ class Clock;
 // ID, expiry) and answers a bad one with 401 and an error document. Then every request goes through
 // the API's OpenAPI description, before any route or scripted answer: an address, method, query
 // parameter or write body that App Store Connect refuses gets its refusal (404, 403/405, 400,
-// 409/422). Resources are served as JSON:API documents; collections page through absolute next
+// 409/422), and a deprecated operation is noted. Resources are served as JSON:API documents; collections page through absolute next
 // links whose cursors only this peer understands. Scripted answers let a test play throttling,
 // outages and refusals. Answers the peer makes itself are checked against the response schemas;
 // a departure fails the running test when the peer is destroyed.

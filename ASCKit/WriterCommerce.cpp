@@ -84,8 +84,10 @@ QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> Writer::territor
             break;
         // A cut list would read the rest as "not available", and a save would then take the app
         // off sale there.
-        if (pages >= maxAvailabilityPages || !m_client)
+        if (pages >= maxAvailabilityPages)
             co_return ASCError::decoding(QStringLiteral("more territory availabilities than can be read"));
+        if (!m_client)
+            co_return ASCError::offline();
         page = co_await m_client->getWithRetry(*page->next, 0);
     }
     QMap<QString, std::pair<QString, bool>> territories;
@@ -124,13 +126,11 @@ QCoro::Task<ASCResult<Writer::AppAvailability>> Writer::appAvailability(QString 
 QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Territory> territories,
                                                         QSet<QString> available, bool availableInNewTerritories)
 {
-    const QString path = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/appAvailabilityV2");
-    const ASCClient::Query query{{QStringLiteral("fields[appAvailabilities]"), QStringLiteral("availableInNewTerritories")}};
-    const auto existing = co_await getToOne(path, query);
+    const auto existing = co_await appAvailability(appID);
     if (!existing)
         co_return existing.error();
 
-    if (!existing.value()) {
+    if (!existing->id) {
         // The first availability of the app, every listed territory inline.
         QJsonArray linkages;
         QJsonArray included;
@@ -155,21 +155,16 @@ QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Ter
     }
 
     // App Store Connect creates an availability once: later changes go to each territory's own resource.
-    const QString availabilityID = existing.value()->id;
-    const bool currentNewTerritories = existing.value()->boolean(QStringLiteral("availableInNewTerritories")) == true;
-    if (currentNewTerritories != availableInNewTerritories)
+    if (existing->availableInNewTerritories != availableInNewTerritories)
         co_return ASCError::conflict(QStringLiteral("App Store Connect keeps the choice for new territories that the "
                                                     "app's availability was created with; change it there."));
-    const auto current = co_await territoryAvailabilities(availabilityID);
-    if (!current)
-        co_return current.error();
     for (const Territory &territory : std::as_const(territories)) {
-        const auto found = current->constFind(territory.id);
+        const auto found = existing->territoryAvailabilityIDs.constFind(territory.id);
         const bool wanted = available.contains(territory.id);
-        if (found == current->cend() || found->second == wanted)
+        if (found == existing->territoryAvailabilityIDs.cend() || existing->available.contains(territory.id) == wanted)
             continue;
-        const QString target = QStringLiteral("/v1/territoryAvailabilities/") + found->first;
-        const QJsonObject body = RequestBody::document(QStringLiteral("territoryAvailabilities"), found->first,
+        const QString target = QStringLiteral("/v1/territoryAvailabilities/") + *found;
+        const QJsonObject body = RequestBody::document(QStringLiteral("territoryAvailabilities"), *found,
                                                        QJsonObject{{QStringLiteral("available"), wanted}});
         const auto changed = co_await write("PATCH", target, body);
         if (!changed)
@@ -199,7 +194,8 @@ QCoro::Task<ASCResult<std::optional<Writer::ProductAvailability>>> Writer::produ
     const QString path = subscription
                              ? QStringLiteral("/v1/subscriptions/") + productID + QStringLiteral("/subscriptionAvailability")
                              : QStringLiteral("/v2/inAppPurchases/") + productID + QStringLiteral("/inAppPurchaseAvailability");
-    const auto availability = co_await getToOne(path, {});
+    const ASCClient::Query none;
+    const auto availability = co_await getToOne(path, none);
     if (!availability)
         co_return availability.error();
     if (!availability.value())
@@ -225,7 +221,8 @@ QCoro::Task<ASCResult<QList<Writer::SubscriptionGroup>>> Writer::subscriptionGro
 {
     const ASCClient::Query query{{QStringLiteral("fields[subscriptionGroups]"), QStringLiteral("referenceName")},
                                  {QStringLiteral("limit"), QStringLiteral("50")}};
-    const auto groups = co_await getAll(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/subscriptionGroups"), query, 10);
+    const QString path = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/subscriptionGroups");
+    const auto groups = co_await getAll(path, query, 10);
     if (!groups)
         co_return groups.error();
     QList<SubscriptionGroup> result;
@@ -238,8 +235,8 @@ QCoro::Task<ASCResult<QList<Writer::GroupSubscription>>> Writer::subscriptionsIn
 {
     const ASCClient::Query query{{QStringLiteral("fields[subscriptions]"), QStringLiteral("name,groupLevel")},
                                  {QStringLiteral("limit"), QStringLiteral("50")}};
-    const auto subscriptions =
-        co_await getAll(QStringLiteral("/v1/subscriptionGroups/") + groupID + QStringLiteral("/subscriptions"), query, 10);
+    const QString path = QStringLiteral("/v1/subscriptionGroups/") + groupID + QStringLiteral("/subscriptions");
+    const auto subscriptions = co_await getAll(path, query, 10);
     if (!subscriptions)
         co_return subscriptions.error();
     QList<GroupSubscription> result;
@@ -257,7 +254,8 @@ QCoro::Task<ASCResult<void>> Writer::setAppPrice(QString appID, QString pricePoi
         QStringLiteral("appPriceSchedules"), QStringLiteral("app"), QStringLiteral("apps"), appID, baseTerritoryID,
         QStringLiteral("appPrices"),
         QJsonObject{{QStringLiteral("appPricePoint"), RequestBody::toOne(QStringLiteral("appPricePoints"), pricePointID)}});
-    co_return co_await write("POST", QStringLiteral("/v1/appPriceSchedules"), body);
+    const QString target = QStringLiteral("/v1/appPriceSchedules");
+    co_return co_await write("POST", target, body);
 }
 
 QCoro::Task<ASCResult<void>> Writer::setInAppPurchasePrice(QString inAppPurchaseID, QString pricePointID,
@@ -270,7 +268,8 @@ QCoro::Task<ASCResult<void>> Writer::setInAppPurchasePrice(QString inAppPurchase
         QJsonObject{{QStringLiteral("inAppPurchaseV2"), RequestBody::toOne(QStringLiteral("inAppPurchases"), inAppPurchaseID)},
                     {QStringLiteral("inAppPurchasePricePoint"),
                      RequestBody::toOne(QStringLiteral("inAppPurchasePricePoints"), pricePointID)}});
-    co_return co_await write("POST", QStringLiteral("/v1/inAppPurchasePriceSchedules"), body);
+    const QString target = QStringLiteral("/v1/inAppPurchasePriceSchedules");
+    co_return co_await write("POST", target, body);
 }
 
 QCoro::Task<ASCResult<void>> Writer::setInAppPurchaseAvailability(QString inAppPurchaseID, QSet<QString> territories,
@@ -279,7 +278,8 @@ QCoro::Task<ASCResult<void>> Writer::setInAppPurchaseAvailability(QString inAppP
     const QJsonObject body = productAvailabilityBody(QStringLiteral("inAppPurchaseAvailabilities"), QStringLiteral("inAppPurchase"),
                                                      QStringLiteral("inAppPurchases"), inAppPurchaseID, territories,
                                                      availableInNewTerritories);
-    co_return co_await write("POST", QStringLiteral("/v1/inAppPurchaseAvailabilities"), body);
+    const QString target = QStringLiteral("/v1/inAppPurchaseAvailabilities");
+    co_return co_await write("POST", target, body);
 }
 
 QCoro::Task<ASCResult<void>> Writer::setSubscriptionAvailability(QString subscriptionID, QSet<QString> territories,
@@ -288,7 +288,8 @@ QCoro::Task<ASCResult<void>> Writer::setSubscriptionAvailability(QString subscri
     const QJsonObject body = productAvailabilityBody(QStringLiteral("subscriptionAvailabilities"), QStringLiteral("subscription"),
                                                      QStringLiteral("subscriptions"), subscriptionID, territories,
                                                      availableInNewTerritories);
-    co_return co_await write("POST", QStringLiteral("/v1/subscriptionAvailabilities"), body);
+    const QString target = QStringLiteral("/v1/subscriptionAvailabilities");
+    co_return co_await write("POST", target, body);
 }
 
 QCoro::Task<ASCResult<QString>> Writer::createSubscriptionGroup(QString appID, QString referenceName, QString localizedName,
@@ -297,7 +298,8 @@ QCoro::Task<ASCResult<QString>> Writer::createSubscriptionGroup(QString appID, Q
     const QJsonObject group = RequestBody::document(
         QStringLiteral("subscriptionGroups"), std::nullopt, QJsonObject{{QStringLiteral("referenceName"), referenceName}},
         QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-    const auto created = co_await send("POST", QStringLiteral("/v1/subscriptionGroups"), group);
+    const QString groupsPath = QStringLiteral("/v1/subscriptionGroups");
+    const auto created = co_await send("POST", groupsPath, group);
     if (!created)
         co_return created.error();
     if (!created.value() || created.value()->data.isEmpty())
@@ -307,7 +309,8 @@ QCoro::Task<ASCResult<QString>> Writer::createSubscriptionGroup(QString appID, Q
         QStringLiteral("subscriptionGroupLocalizations"), std::nullopt,
         QJsonObject{{QStringLiteral("name"), localizedName}, {QStringLiteral("locale"), locale}},
         QJsonObject{{QStringLiteral("subscriptionGroup"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
-    const auto localized = co_await write("POST", QStringLiteral("/v1/subscriptionGroupLocalizations"), localization);
+    const QString localizationsPath = QStringLiteral("/v1/subscriptionGroupLocalizations");
+    const auto localized = co_await write("POST", localizationsPath, localization);
     if (!localized)
         co_return localized.error();
     co_return groupID;
@@ -323,7 +326,8 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createSubscription(QStrin
                     {QStringLiteral("subscriptionPeriod"), period},
                     {QStringLiteral("groupLevel"), groupLevel}},
         QJsonObject{{QStringLiteral("group"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
-    const auto created = co_await send("POST", QStringLiteral("/v1/subscriptions"), body);
+    const QString target = QStringLiteral("/v1/subscriptions");
+    const auto created = co_await send("POST", target, body);
     if (!created)
         co_return created.error();
     if (!created.value() || created.value()->data.isEmpty())

@@ -115,9 +115,9 @@ QCoro::Task<ASCResult<CommerceDetail>> Writer::commerceDetail(QString productID,
                                           {QStringLiteral("fields[inAppPurchasePricePoints]"), QStringLiteral("customerPrice")},
                                           {QStringLiteral("fields[territories]"), QStringLiteral("currency")},
                                           {QStringLiteral("limit"), pageSize}};
-        const auto prices = co_await get(QStringLiteral("/v1/inAppPurchasePriceSchedules/") + schedule.first().id
-                                             + QStringLiteral("/manualPrices"),
-                                         priceQuery);
+        const QString pricesPath =
+            QStringLiteral("/v1/inAppPurchasePriceSchedules/") + schedule.first().id + QStringLiteral("/manualPrices");
+        const auto prices = co_await get(pricesPath, priceQuery);
         // The price only completes the detail: a failed read leaves it out.
         if (!prices)
             co_return detail;
@@ -152,7 +152,8 @@ QCoro::Task<ASCResult<CommerceDetail>> Writer::commerceDetail(QString productID,
                                       {QStringLiteral("fields[subscriptionPricePoints]"), QStringLiteral("customerPrice")},
                                       {QStringLiteral("fields[territories]"), QStringLiteral("currency")},
                                       {QStringLiteral("limit"), pageSize}};
-    const auto prices = co_await getAll(path + QStringLiteral("/prices"), priceQuery, subscriptionPricePages);
+    const QString pricesPath = path + QStringLiteral("/prices");
+    const auto prices = co_await getAll(pricesPath, priceQuery, subscriptionPricePages);
     if (!prices || !m_client)
         co_return detail;
     const QDate today = m_client->clock().now().toTimeZone(QTimeZone::utc()).date();
@@ -170,7 +171,8 @@ QCoro::Task<ASCResult<QList<Territory>>> Writer::territories()
 {
     const ASCClient::Query query{{QStringLiteral("fields[territories]"), QStringLiteral("currency")},
                                  {QStringLiteral("limit"), pageSize}};
-    const auto answer = co_await getAll(QStringLiteral("/v1/territories"), query, territoryPages);
+    const QString path = QStringLiteral("/v1/territories");
+    const auto answer = co_await getAll(path, query, territoryPages);
     if (!answer)
         co_return answer.error();
     QList<Territory> territories;
@@ -186,8 +188,8 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::appPricePoints(QString appID, 
     const ASCClient::Query query{{QStringLiteral("filter[territory]"), territoryID},
                                  {QStringLiteral("fields[appPricePoints]"), QStringLiteral("customerPrice,proceeds")},
                                  {QStringLiteral("limit"), pageSize}};
-    const auto answer = co_await getAll(QStringLiteral("/v1/apps/") + appID + QStringLiteral("/appPricePoints"), query,
-                                        pricePointPages);
+    const QString path = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/appPricePoints");
+    const auto answer = co_await getAll(path, query, pricePointPages);
     if (!answer)
         co_return answer.error();
     co_return PricePoint::parseAll(*answer);
@@ -195,8 +197,9 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::appPricePoints(QString appID, 
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::appPriceEqualizations(QString pricePointID)
 {
-    const auto answer = co_await getAll(QStringLiteral("/v3/appPricePoints/") + pricePointID + QStringLiteral("/equalizations"),
-                                        equalizationQuery(QStringLiteral("appPricePoints")), equalizationPages);
+    const QString path = QStringLiteral("/v3/appPricePoints/") + pricePointID + QStringLiteral("/equalizations");
+    const ASCClient::Query query = equalizationQuery(QStringLiteral("appPricePoints"));
+    const auto answer = co_await getAll(path, query, equalizationPages);
     if (!answer)
         co_return answer.error();
     co_return TerritoryPrice::parseAll(*answer);
@@ -207,8 +210,8 @@ QCoro::Task<ASCResult<QList<PricePair>>> Writer::inAppPurchasePricePoints(QStrin
     const ASCClient::Query query{{QStringLiteral("filter[territory]"), territoryID},
                                  {QStringLiteral("fields[inAppPurchasePricePoints]"), QStringLiteral("customerPrice")},
                                  {QStringLiteral("limit"), pageSize}};
-    const auto answer = co_await getAll(QStringLiteral("/v2/inAppPurchases/") + inAppPurchaseID + QStringLiteral("/pricePoints"),
-                                        query, pricePointPages);
+    const QString path = QStringLiteral("/v2/inAppPurchases/") + inAppPurchaseID + QStringLiteral("/pricePoints");
+    const auto answer = co_await getAll(path, query, pricePointPages);
     if (!answer)
         co_return answer.error();
     co_return PricePair::parseAll(*answer);
@@ -216,9 +219,9 @@ QCoro::Task<ASCResult<QList<PricePair>>> Writer::inAppPurchasePricePoints(QStrin
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::inAppPurchasePriceEqualizations(QString pricePointID)
 {
-    const auto answer = co_await getAll(QStringLiteral("/v1/inAppPurchasePricePoints/") + pricePointID
-                                            + QStringLiteral("/equalizations"),
-                                        equalizationQuery(QStringLiteral("inAppPurchasePricePoints")), equalizationPages);
+    const QString path = QStringLiteral("/v1/inAppPurchasePricePoints/") + pricePointID + QStringLiteral("/equalizations");
+    const ASCClient::Query query = equalizationQuery(QStringLiteral("inAppPurchasePricePoints"));
+    const auto answer = co_await getAll(path, query, equalizationPages);
     if (!answer)
         co_return answer.error();
     co_return TerritoryPrice::parseAll(*answer);
@@ -229,8 +232,8 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::subscriptionPricePoints(QStrin
     const ASCClient::Query query{{QStringLiteral("filter[territory]"), territoryID},
                                  {QStringLiteral("fields[subscriptionPricePoints]"), QStringLiteral("customerPrice,proceeds")},
                                  {QStringLiteral("limit"), pageSize}};
-    const auto answer = co_await getAll(QStringLiteral("/v1/subscriptions/") + subscriptionID + QStringLiteral("/pricePoints"),
-                                        query, pricePointPages);
+    const QString path = QStringLiteral("/v1/subscriptions/") + subscriptionID + QStringLiteral("/pricePoints");
+    const auto answer = co_await getAll(path, query, pricePointPages);
     if (!answer)
         co_return answer.error();
     co_return PricePoint::parseAll(*answer);
@@ -238,9 +241,9 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::subscriptionPricePoints(QStrin
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::subscriptionPriceEqualizations(QString pricePointID)
 {
-    const auto answer = co_await getAll(QStringLiteral("/v1/subscriptionPricePoints/") + pricePointID
-                                            + QStringLiteral("/equalizations"),
-                                        equalizationQuery(QStringLiteral("subscriptionPricePoints")), equalizationPages);
+    const QString path = QStringLiteral("/v1/subscriptionPricePoints/") + pricePointID + QStringLiteral("/equalizations");
+    const ASCClient::Query query = equalizationQuery(QStringLiteral("subscriptionPricePoints"));
+    const auto answer = co_await getAll(path, query, equalizationPages);
     if (!answer)
         co_return answer.error();
     co_return TerritoryPrice::parseAll(*answer);

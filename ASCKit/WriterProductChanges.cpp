@@ -79,7 +79,9 @@ Writer::uploadReviewScreenshot(QString productID, CommerceKind kind, QByteArray 
                              .relationship = names.productRelationship,
                              .relatedType = names.productType,
                              .relatedID = productID};
-    const auto uploaded = co_await runUpload(upload, AssetFile(bytes), {});
+    const AssetFile file(bytes);
+    const StageReport noReport;
+    const auto uploaded = co_await runUpload(upload, file, noReport);
     if (!uploaded)
         co_return ReviewScreenshotFailure{uploaded.error(), replacing.has_value()};
     co_return {};

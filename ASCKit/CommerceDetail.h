@@ -37,7 +37,7 @@ struct CommerceDetail {
         bool operator==(const IntroOffer &) const = default;
     };
 
-    QList<Localization> localizations;
+    QList<Localization> localizations{};
     std::optional<QString> price{};
     std::optional<QString> currency{};
     // The territory whose price `price` is: an in-app purchase without a United States price shows
@@ -46,7 +46,7 @@ struct CommerceDetail {
     bool hasPriceSchedule = false;
     bool hasAvailability = false;
     std::optional<ReviewScreenshot> reviewScreenshot{};
-    QList<IntroOffer> introOffers;
+    QList<IntroOffer> introOffers{};
     std::optional<QString> reviewNote{};
     bool operator==(const CommerceDetail &) const = default;
 

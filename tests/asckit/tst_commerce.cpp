@@ -19,11 +19,6 @@ namespace {
 using Key = FakeASCAppModel::Key;
 using Kind = Writer::CommerceKind;
 
-QJsonObject json(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
-
 
 QString outcome(const ASCError &error)
 {

@@ -248,6 +248,36 @@ QCoro::Task<ASCResult<Document>> ASCClient::get(QString path, Query query)
 
 QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
 {
+    const auto body = co_await read(url, attempt);
+    if (!body)
+        co_return body.error();
+    auto document = Document::decode(body.value());
+    if (!document)
+        co_return ASCError::decoding(decodingDetail(document.error()));
+    co_return std::move(document).value();
+}
+
+QCoro::Task<ASCResult<std::optional<Document>>> ASCClient::getToOne(QString path, Query query)
+{
+    const auto body = co_await read(address(path, query, false), 0);
+    if (!body) {
+        if (body.error().code() == ASCError::Code::notFound)
+            co_return std::optional<Document>();
+        co_return body.error();
+    }
+    // {"data": null} is how JSON:API says an empty to-one relationship; a document decodes lists
+    // and single resources only.
+    const QJsonDocument json = QJsonDocument::fromJson(body.value());
+    if (json.isObject() && json.object().value(QLatin1String("data")).isNull())
+        co_return std::optional<Document>();
+    auto document = Document::decode(body.value());
+    if (!document)
+        co_return ASCError::decoding(decodingDetail(document.error()));
+    co_return std::optional<Document>(std::move(document).value());
+}
+
+QCoro::Task<ASCResult<QByteArray>> ASCClient::read(QUrl url, int attempt)
+{
     const QPointer<ASCClient> alive(this);
     Headers headers;
     headers.append({QByteArray("Accept"), QByteArray("application/json")});
@@ -257,12 +287,8 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
         if (!sent)
             co_return sent.error();
         const Response &response = sent.value();
-        if (response.status >= 200 && response.status <= 299) {
-            auto document = Document::decode(response.body);
-            if (!document)
-                co_return ASCError::decoding(decodingDetail(document.error()));
-            co_return std::move(document).value();
-        }
+        if (response.status >= 200 && response.status <= 299)
+            co_return response.body;
         const bool throttled = response.status == 429;
         const bool serverError = response.status >= 500 && response.status <= 599;
         if (throttled || (serverError && attempt <= lastServerErrorRetry)) {

@@ -52,11 +52,15 @@ public:
 
     [[nodiscard]] const QUrl &base() const { return m_base; }
     [[nodiscard]] const QStringList &requestLog() const { return m_requestLog; }
+    // The injected "now" (the system clock unless one was set).
+    [[nodiscard]] const Clock &clock() const { return *m_clock; }
 
     [[nodiscard]] QCoro::Task<ASCResult<Document>> get(QString path, Query query = {});
     // Up to `pageLimit` pages (at least one) joined into one document without a next link.
     [[nodiscard]] QCoro::Task<ASCResult<Document>> getAll(QString path, Query query, int pageLimit);
     [[nodiscard]] QCoro::Task<ASCResult<Document>> getWithRetry(QUrl url, int attempt = 0);
+    // A to-one read, retried as `get`: none when the answer is 404 or its "data" is null.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<Document>>> getToOne(QString path, Query query = {});
     // A write; a 2xx answer without a JSON:API body gives no document.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<Document>>> send(QByteArray method, QString path,
                                                                        std::optional<QJsonObject> body = std::nullopt);
@@ -85,6 +89,8 @@ private:
     [[nodiscard]] QCoro::Task<ASCResult<Response>> authorised(QUrl url, QByteArray method, int timeoutMs,
                                                              Headers headers, std::optional<QByteArray> body,
                                                              QString logEntry);
+    // The 2xx body of a read, after the retries that throttling and server errors allow.
+    [[nodiscard]] QCoro::Task<ASCResult<QByteArray>> read(QUrl url, int attempt);
     [[nodiscard]] QCoro::Task<Response> perform(QNetworkRequest request, QByteArray method,
                                                 std::optional<QByteArray> body);
 

@@ -3,7 +3,9 @@
 #include "ASCClient.h"
 #include "ASCError.h"
 #include "AssetFile.h"
+#include "CommerceDetail.h"
 #include "JSONAPI.h"
+#include "PricePoint.h"
 #include "Territory.h"
 
 #include <QCoroTask>
@@ -107,6 +109,8 @@ public:
     // Verify reads: at most this many, waiting 1 s after each of the first few, then 3 s.
     static constexpr int maxVerifyReads = 30;
     static constexpr int shortVerifyWaits = 5;
+    // Territory availabilities are read whole or not at all, up to this many pages.
+    static constexpr int maxAvailabilityPages = 20;
 
     // Reserve, upload the parts and commit one file under a parent resource; the new resource's id.
     [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadAsset(QString resourceType, QString fileName, AssetFile file,
@@ -237,6 +241,10 @@ public:
     struct AppAvailability {
         QSet<QString> available; // territory ids
         bool availableInNewTerritories = false;
+        // The availability resource, none when the app has no availability yet.
+        std::optional<QString> id{};
+        // Territory id → its territory availability resource, available or not.
+        QMap<QString, QString> territoryAvailabilityIDs{};
         bool operator==(const AppAvailability &) const = default;
     };
     struct AgeRatingDeclaration {
@@ -247,8 +255,8 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<AppAvailability>> appAvailability(QString appID);
     // Creates the app's availability, or, when it has one, changes the territories whose
     // availability differs through their own resources. An existing availability's choice for
-    // new territories cannot be changed through the API: a different one fails as `conflict`
-    // after the territories were changed.
+    // new territories cannot be changed through the API: asking for a different one fails as
+    // `conflict` before anything is sent.
     [[nodiscard]] QCoro::Task<ASCResult<void>> setAppAvailability(QString appID, QList<Territory> territories,
                                                                   QSet<QString> available, bool availableInNewTerritories);
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<AgeRatingDeclaration>>> ageRatingDeclaration(QString appInfoID);
@@ -292,11 +300,94 @@ public:
                                                                                      std::optional<QString> reviewNote);
     [[nodiscard]] QCoro::Task<ASCResult<void>> deleteIntroOffer(QString offerID);
 
+    // Commerce reads. The resource family of a product: in-app purchases (v2) or auto-renewable
+    // subscriptions (v1).
+    enum class CommerceKind { inAppPurchase, subscription };
+    // The product with its localizations, review screenshot, offers and note, then its price; a
+    // failing price read leaves the price out and never fails the detail.
+    [[nodiscard]] QCoro::Task<ASCResult<CommerceDetail>> commerceDetail(QString productID, CommerceKind kind);
+
+    // Paged reads, cut without error at their page limit; each list comes sorted.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<Territory>>> territories();
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PricePoint>>> appPricePoints(QString appID, QString territoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> appPriceEqualizations(QString pricePointID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PricePair>>> inAppPurchasePricePoints(QString inAppPurchaseID,
+                                                                                    QString territoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> inAppPurchasePriceEqualizations(QString pricePointID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<PricePoint>>> subscriptionPricePoints(QString subscriptionID,
+                                                                                    QString territoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> subscriptionPriceEqualizations(QString pricePointID);
+
+    // Where a product sells; none when it has no availability (404 or no data). Any other failure
+    // is an error: a time-out never reads as "sold nowhere".
+    struct ProductAvailability {
+        QString id;
+        QSet<QString> territories;
+        bool availableInNewTerritories = false;
+        bool operator==(const ProductAvailability &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<ProductAvailability>>> productAvailability(QString productID,
+                                                                                               CommerceKind kind);
+    struct SubscriptionGroup {
+        QString id;
+        QString referenceName;
+        bool operator==(const SubscriptionGroup &) const = default;
+    };
+    struct GroupSubscription {
+        QString id;
+        QString name;
+        qint64 groupLevel = 1;
+        bool operator==(const GroupSubscription &) const = default;
+    };
+    // In App Store Connect's order.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<SubscriptionGroup>>> subscriptionGroups(QString appID);
+    // By group level, level 1 (the top) first; equal levels keep App Store Connect's order.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<GroupSubscription>>> subscriptionsInGroup(QString groupID);
+
+    // One product's localizations, App Review screenshot, submission and deletion.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> createProductLocalization(QString productID, CommerceKind kind, QString locale,
+                                                                         QString name, QString description);
+    // Name and description are always sent; the locale never changes.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateProductLocalization(QString localizationID, CommerceKind kind,
+                                                                         QString name, QString description);
+    // Why a review screenshot replacement failed: the client's error, and whether the screenshot
+    // it replaces was already deleted (so the caller keeps the picked image for a retry).
+    struct ReviewScreenshotFailure {
+        ASCError error;
+        bool oldScreenshotDeleted = false;
+        bool operator==(const ReviewScreenshotFailure &) const = default;
+    };
+    // Deletes the screenshot it replaces (when given), then reserves, sends the parts one at a time
+    // and commits with the file's MD5; App Store Connect processes the image on its own.
+    [[nodiscard]] QCoro::Task<Expected<void, ReviewScreenshotFailure>>
+    uploadReviewScreenshot(QString productID, CommerceKind kind, QByteArray bytes, QString fileName,
+                           std::optional<QString> replacing);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> submitProduct(QString productID, CommerceKind kind);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteProduct(QString productID, CommerceKind kind);
+
+    // Commerce writes, each sent once. Prices take effect at once (one manual price, no start date).
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setAppPrice(QString appID, QString pricePointID, QString baseTerritoryID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setInAppPurchasePrice(QString inAppPurchaseID, QString pricePointID,
+                                                                     QString baseTerritoryID);
+    // Territories are sent sorted; an empty set sends an empty list.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setInAppPurchaseAvailability(QString inAppPurchaseID, QSet<QString> territories,
+                                                                            bool availableInNewTerritories);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setSubscriptionAvailability(QString subscriptionID, QSet<QString> territories,
+                                                                           bool availableInNewTerritories);
+    // The group, then its first localization; the new group's id.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createSubscriptionGroup(QString appID, QString referenceName,
+                                                                          QString localizedName, QString locale);
+    // The new subscription's id, or none when the answer names no resource.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createSubscription(QString groupID, QString name,
+                                                                                    QString productID, QString period,
+                                                                                    qint64 groupLevel);
+
 private:
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<Resource>>> getToOne(QString path, ASCClient::Query query);
     // The availability's territory availabilities: territory id → (resource id, available).
     [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> territoryAvailabilities(QString availabilityID);
+    [[nodiscard]] QCoro::Task<ASCResult<Document>> getAll(QString path, ASCClient::Query query, int pageLimit);
 
     // What differs between the uploads that share the reserve, parts, commit and verify steps.
     struct AssetUpload {

@@ -1,49 +1,99 @@
-// App availability and the age-rating declaration read.
+// App availability, the age-rating declaration, where products sell and subscription groups.
 #include "Writer.h"
 
 #include "RequestBody.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace {
+
+// A schedule of one manual price that starts at once: the price is created inline as "${price0}".
+QJsonObject priceSchedule(const QString &scheduleType, const QString &ownerRelationship, const QString &ownerType,
+                          const QString &ownerID, const QString &baseTerritoryID, const QString &priceType,
+                          const QJsonObject &priceRelationships)
+{
+    const QString localID = QStringLiteral("${price0}");
+    QJsonObject body = RequestBody::document(
+        scheduleType, std::nullopt, std::nullopt,
+        QJsonObject{{ownerRelationship, RequestBody::toOne(ownerType, ownerID)},
+                    {QStringLiteral("baseTerritory"), RequestBody::toOne(QStringLiteral("territories"), baseTerritoryID)},
+                    {QStringLiteral("manualPrices"), QJsonObject{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(priceType, localID)}}}}});
+    body.insert(QStringLiteral("included"),
+                QJsonArray{QJsonObject{{QStringLiteral("type"), priceType},
+                                       {QStringLiteral("id"), localID},
+                                       {QStringLiteral("attributes"), QJsonObject{{QStringLiteral("startDate"), QJsonValue::Null}}},
+                                       {QStringLiteral("relationships"), priceRelationships}}});
+    return body;
+}
+
+QJsonObject productAvailabilityBody(const QString &type, const QString &productRelationship, const QString &productType,
+                                    const QString &productID, const QSet<QString> &territories,
+                                    bool availableInNewTerritories)
+{
+    QStringList sorted(territories.begin(), territories.end());
+    std::sort(sorted.begin(), sorted.end());
+    QJsonArray linkages;
+    for (const QString &territory : std::as_const(sorted))
+        linkages.append(RequestBody::linkage(QStringLiteral("territories"), territory));
+    return RequestBody::document(
+        type, std::nullopt, QJsonObject{{QStringLiteral("availableInNewTerritories"), availableInNewTerritories}},
+        QJsonObject{{productRelationship, RequestBody::toOne(productType, productID)},
+                    {QStringLiteral("availableTerritories"), QJsonObject{{QStringLiteral("data"), linkages}}}});
+}
+
+} // namespace
 
 QCoro::Task<ASCResult<std::optional<Resource>>> Writer::getToOne(QString path, ASCClient::Query query)
 {
     if (!m_client)
         co_return ASCError::offline();
-    // Read as bytes: a document whose "data" is null is an answer here, not a decoding failure.
-    const QByteArray accept("application/json");
-    const auto bytes = co_await m_client->getData(path, query, accept);
-    if (!bytes) {
-        if (bytes.error().code() == ASCError::Code::notFound)
-            co_return std::optional<Resource>();
-        co_return bytes.error();
-    }
-    if (QJsonDocument::fromJson(bytes.value()).object().value(QStringLiteral("data")).isNull())
-        co_return std::optional<Resource>();
-    auto document = Document::decode(bytes.value());
+    const auto document = co_await m_client->getToOne(path, query);
     if (!document)
-        co_return ASCError::decoding(document.error().left(160));
-    if (document->data.isEmpty())
+        co_return document.error();
+    if (!document.value() || document.value()->data.isEmpty())
         co_return std::optional<Resource>();
-    co_return std::optional<Resource>(document->data.first());
+    co_return std::optional<Resource>(document.value()->data.first());
+}
+
+QCoro::Task<ASCResult<Document>> Writer::getAll(QString path, ASCClient::Query query, int pageLimit)
+{
+    if (!m_client)
+        co_return ASCError::offline();
+    co_return co_await m_client->getAll(path, query, pageLimit);
 }
 
 QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> Writer::territoryAvailabilities(QString availabilityID)
 {
     if (!m_client)
         co_return ASCError::offline();
+    // The availability itself includes at most 50 of them: the list is read from its own pages.
     const QString list = QStringLiteral("/v2/appAvailabilities/") + availabilityID + QStringLiteral("/territoryAvailabilities");
     // The territory's linkage comes only with the territory included.
     const ASCClient::Query query{{QStringLiteral("fields[territoryAvailabilities]"), QStringLiteral("available,territory")},
                                  {QStringLiteral("include"), QStringLiteral("territory")},
                                  {QStringLiteral("limit"), QStringLiteral("200")}};
-    const auto reply = co_await m_client->getAll(list, query, 5);
-    if (!reply)
-        co_return reply.error();
+    auto page = co_await m_client->get(list, query);
+    QList<Resource> resources;
+    for (int pages = 1;; ++pages) {
+        if (!page)
+            co_return page.error();
+        resources += page->data;
+        if (!page->next)
+            break;
+        // A cut list would read the rest as "not available", and a save would then take the app
+        // off sale there.
+        if (pages >= maxAvailabilityPages)
+            co_return ASCError::decoding(QStringLiteral("more territory availabilities than can be read"));
+        if (!m_client)
+            co_return ASCError::offline();
+        page = co_await m_client->getWithRetry(*page->next, 0);
+    }
     QMap<QString, std::pair<QString, bool>> territories;
-    for (const Resource &resource : reply->data) {
+    for (const Resource &resource : std::as_const(resources)) {
         const auto territory = resource.linkages(QStringLiteral("territory"));
-        if (territory.isEmpty())
+        if (territory.isEmpty() || territories.contains(territory.first().id))
             continue;
         territories.insert(territory.first().id, {resource.id, resource.boolean(QStringLiteral("available")) == true});
     }
@@ -60,12 +110,13 @@ QCoro::Task<ASCResult<Writer::AppAvailability>> Writer::appAvailability(QString 
     AppAvailability result;
     if (!availability.value())
         co_return result;
+    result.id = availability.value()->id;
     result.availableInNewTerritories = availability.value()->boolean(QStringLiteral("availableInNewTerritories")) == true;
-    const QString availabilityID = availability.value()->id;
-    const auto territories = co_await territoryAvailabilities(availabilityID);
+    const auto territories = co_await territoryAvailabilities(*result.id);
     if (!territories)
         co_return territories.error();
     for (auto it = territories->begin(); it != territories->end(); ++it) {
+        result.territoryAvailabilityIDs.insert(it.key(), it->first);
         if (it->second)
             result.available.insert(it.key());
     }
@@ -75,13 +126,11 @@ QCoro::Task<ASCResult<Writer::AppAvailability>> Writer::appAvailability(QString 
 QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Territory> territories,
                                                         QSet<QString> available, bool availableInNewTerritories)
 {
-    const QString path = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/appAvailabilityV2");
-    const ASCClient::Query query{{QStringLiteral("fields[appAvailabilities]"), QStringLiteral("availableInNewTerritories")}};
-    const auto existing = co_await getToOne(path, query);
+    const auto existing = co_await appAvailability(appID);
     if (!existing)
         co_return existing.error();
 
-    if (!existing.value()) {
+    if (!existing->id) {
         // The first availability of the app, every listed territory inline.
         QJsonArray linkages;
         QJsonArray included;
@@ -106,26 +155,21 @@ QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Ter
     }
 
     // App Store Connect creates an availability once: later changes go to each territory's own resource.
-    const QString availabilityID = existing.value()->id;
-    const bool currentNewTerritories = existing.value()->boolean(QStringLiteral("availableInNewTerritories")) == true;
-    const auto current = co_await territoryAvailabilities(availabilityID);
-    if (!current)
-        co_return current.error();
+    if (existing->availableInNewTerritories != availableInNewTerritories)
+        co_return ASCError::conflict(QStringLiteral("App Store Connect keeps the choice for new territories that the "
+                                                    "app's availability was created with; change it there."));
     for (const Territory &territory : std::as_const(territories)) {
-        const auto found = current->constFind(territory.id);
+        const auto found = existing->territoryAvailabilityIDs.constFind(territory.id);
         const bool wanted = available.contains(territory.id);
-        if (found == current->cend() || found->second == wanted)
+        if (found == existing->territoryAvailabilityIDs.cend() || existing->available.contains(territory.id) == wanted)
             continue;
-        const QString target = QStringLiteral("/v1/territoryAvailabilities/") + found->first;
-        const QJsonObject body = RequestBody::document(QStringLiteral("territoryAvailabilities"), found->first,
+        const QString target = QStringLiteral("/v1/territoryAvailabilities/") + *found;
+        const QJsonObject body = RequestBody::document(QStringLiteral("territoryAvailabilities"), *found,
                                                        QJsonObject{{QStringLiteral("available"), wanted}});
         const auto changed = co_await write("PATCH", target, body);
         if (!changed)
             co_return changed.error();
     }
-    if (currentNewTerritories != availableInNewTerritories)
-        co_return ASCError::conflict(QStringLiteral("App Store Connect keeps the choice for new territories that the "
-                                                    "app's availability was created with; change it there."));
     co_return {};
 }
 
@@ -141,4 +185,152 @@ QCoro::Task<ASCResult<std::optional<Writer::AgeRatingDeclaration>>> Writer::ageR
         co_return std::optional<AgeRatingDeclaration>();
     co_return std::optional<AgeRatingDeclaration>(
         AgeRatingDeclaration{declaration.value()->id, declaration.value()->attributes.value_or(QMap<QString, JSONValue>())});
+}
+
+QCoro::Task<ASCResult<std::optional<Writer::ProductAvailability>>> Writer::productAvailability(QString productID,
+                                                                                                CommerceKind kind)
+{
+    const bool subscription = kind == CommerceKind::subscription;
+    const QString path = subscription
+                             ? QStringLiteral("/v1/subscriptions/") + productID + QStringLiteral("/subscriptionAvailability")
+                             : QStringLiteral("/v2/inAppPurchases/") + productID + QStringLiteral("/inAppPurchaseAvailability");
+    const ASCClient::Query none;
+    const auto availability = co_await getToOne(path, none);
+    if (!availability)
+        co_return availability.error();
+    if (!availability.value())
+        co_return std::optional<ProductAvailability>();
+    ProductAvailability result{
+        .id = availability.value()->id,
+        .territories = {},
+        .availableInNewTerritories = availability.value()->boolean(QStringLiteral("availableInNewTerritories")) == true};
+    const QString list = (subscription ? QStringLiteral("/v1/subscriptionAvailabilities/")
+                                       : QStringLiteral("/v1/inAppPurchaseAvailabilities/"))
+                         + result.id + QStringLiteral("/availableTerritories");
+    const ASCClient::Query query{{QStringLiteral("fields[territories]"), QStringLiteral("currency")},
+                                 {QStringLiteral("limit"), QStringLiteral("200")}};
+    const auto territories = co_await getAll(list, query, 10);
+    if (!territories)
+        co_return territories.error();
+    for (const Resource &territory : territories->data)
+        result.territories.insert(territory.id);
+    co_return std::optional<ProductAvailability>(std::move(result));
+}
+
+QCoro::Task<ASCResult<QList<Writer::SubscriptionGroup>>> Writer::subscriptionGroups(QString appID)
+{
+    const ASCClient::Query query{{QStringLiteral("fields[subscriptionGroups]"), QStringLiteral("referenceName")},
+                                 {QStringLiteral("limit"), QStringLiteral("50")}};
+    const QString path = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/subscriptionGroups");
+    const auto groups = co_await getAll(path, query, 10);
+    if (!groups)
+        co_return groups.error();
+    QList<SubscriptionGroup> result;
+    for (const Resource &group : groups->data)
+        result.append(SubscriptionGroup{group.id, group.string(QStringLiteral("referenceName")).value_or(QString())});
+    co_return result;
+}
+
+QCoro::Task<ASCResult<QList<Writer::GroupSubscription>>> Writer::subscriptionsInGroup(QString groupID)
+{
+    const ASCClient::Query query{{QStringLiteral("fields[subscriptions]"), QStringLiteral("name,groupLevel")},
+                                 {QStringLiteral("limit"), QStringLiteral("50")}};
+    const QString path = QStringLiteral("/v1/subscriptionGroups/") + groupID + QStringLiteral("/subscriptions");
+    const auto subscriptions = co_await getAll(path, query, 10);
+    if (!subscriptions)
+        co_return subscriptions.error();
+    QList<GroupSubscription> result;
+    for (const Resource &subscription : subscriptions->data)
+        result.append(GroupSubscription{subscription.id, subscription.string(QStringLiteral("name")).value_or(QString()),
+                                        subscription.integer(QStringLiteral("groupLevel")).value_or(1)});
+    std::stable_sort(result.begin(), result.end(),
+                     [](const GroupSubscription &a, const GroupSubscription &b) { return a.groupLevel < b.groupLevel; });
+    co_return result;
+}
+
+QCoro::Task<ASCResult<void>> Writer::setAppPrice(QString appID, QString pricePointID, QString baseTerritoryID)
+{
+    const QJsonObject body = priceSchedule(
+        QStringLiteral("appPriceSchedules"), QStringLiteral("app"), QStringLiteral("apps"), appID, baseTerritoryID,
+        QStringLiteral("appPrices"),
+        QJsonObject{{QStringLiteral("appPricePoint"), RequestBody::toOne(QStringLiteral("appPricePoints"), pricePointID)}});
+    const QString target = QStringLiteral("/v1/appPriceSchedules");
+    co_return co_await write("POST", target, body);
+}
+
+QCoro::Task<ASCResult<void>> Writer::setInAppPurchasePrice(QString inAppPurchaseID, QString pricePointID,
+                                                           QString baseTerritoryID)
+{
+    // The schedule names the purchase "inAppPurchase", its price "inAppPurchaseV2".
+    const QJsonObject body = priceSchedule(
+        QStringLiteral("inAppPurchasePriceSchedules"), QStringLiteral("inAppPurchase"), QStringLiteral("inAppPurchases"),
+        inAppPurchaseID, baseTerritoryID, QStringLiteral("inAppPurchasePrices"),
+        QJsonObject{{QStringLiteral("inAppPurchaseV2"), RequestBody::toOne(QStringLiteral("inAppPurchases"), inAppPurchaseID)},
+                    {QStringLiteral("inAppPurchasePricePoint"),
+                     RequestBody::toOne(QStringLiteral("inAppPurchasePricePoints"), pricePointID)}});
+    const QString target = QStringLiteral("/v1/inAppPurchasePriceSchedules");
+    co_return co_await write("POST", target, body);
+}
+
+QCoro::Task<ASCResult<void>> Writer::setInAppPurchaseAvailability(QString inAppPurchaseID, QSet<QString> territories,
+                                                                  bool availableInNewTerritories)
+{
+    const QJsonObject body = productAvailabilityBody(QStringLiteral("inAppPurchaseAvailabilities"), QStringLiteral("inAppPurchase"),
+                                                     QStringLiteral("inAppPurchases"), inAppPurchaseID, territories,
+                                                     availableInNewTerritories);
+    const QString target = QStringLiteral("/v1/inAppPurchaseAvailabilities");
+    co_return co_await write("POST", target, body);
+}
+
+QCoro::Task<ASCResult<void>> Writer::setSubscriptionAvailability(QString subscriptionID, QSet<QString> territories,
+                                                                 bool availableInNewTerritories)
+{
+    const QJsonObject body = productAvailabilityBody(QStringLiteral("subscriptionAvailabilities"), QStringLiteral("subscription"),
+                                                     QStringLiteral("subscriptions"), subscriptionID, territories,
+                                                     availableInNewTerritories);
+    const QString target = QStringLiteral("/v1/subscriptionAvailabilities");
+    co_return co_await write("POST", target, body);
+}
+
+QCoro::Task<ASCResult<QString>> Writer::createSubscriptionGroup(QString appID, QString referenceName, QString localizedName,
+                                                                QString locale)
+{
+    const QJsonObject group = RequestBody::document(
+        QStringLiteral("subscriptionGroups"), std::nullopt, QJsonObject{{QStringLiteral("referenceName"), referenceName}},
+        QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
+    const QString groupsPath = QStringLiteral("/v1/subscriptionGroups");
+    const auto created = co_await send("POST", groupsPath, group);
+    if (!created)
+        co_return created.error();
+    if (!created.value() || created.value()->data.isEmpty())
+        co_return ASCError::decoding(QStringLiteral("no group"));
+    const QString groupID = created.value()->data.first().id;
+    const QJsonObject localization = RequestBody::document(
+        QStringLiteral("subscriptionGroupLocalizations"), std::nullopt,
+        QJsonObject{{QStringLiteral("name"), localizedName}, {QStringLiteral("locale"), locale}},
+        QJsonObject{{QStringLiteral("subscriptionGroup"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
+    const QString localizationsPath = QStringLiteral("/v1/subscriptionGroupLocalizations");
+    const auto localized = co_await write("POST", localizationsPath, localization);
+    if (!localized)
+        co_return localized.error();
+    co_return groupID;
+}
+
+QCoro::Task<ASCResult<std::optional<QString>>> Writer::createSubscription(QString groupID, QString name, QString productID,
+                                                                          QString period, qint64 groupLevel)
+{
+    const QJsonObject body = RequestBody::document(
+        QStringLiteral("subscriptions"), std::nullopt,
+        QJsonObject{{QStringLiteral("name"), name},
+                    {QStringLiteral("productId"), productID},
+                    {QStringLiteral("subscriptionPeriod"), period},
+                    {QStringLiteral("groupLevel"), groupLevel}},
+        QJsonObject{{QStringLiteral("group"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
+    const QString target = QStringLiteral("/v1/subscriptions");
+    const auto created = co_await send("POST", target, body);
+    if (!created)
+        co_return created.error();
+    if (!created.value() || created.value()->data.isEmpty())
+        co_return std::optional<QString>();
+    co_return std::optional<QString>(created.value()->data.first().id);
 }

@@ -1171,7 +1171,11 @@ void TestWriter::appAvailabilityCreatedThenChanged()
           {"type":"territoryAvailabilities","id":"${ta-USA}","attributes":{"available":false},"relationships":{"territory":{"data":{"type":"territories","id":"USA"}}}},
           {"type":"territoryAvailabilities","id":"${ta-FRA}","attributes":{"available":true},"relationships":{"territory":{"data":{"type":"territories","id":"FRA"}}}},
           {"type":"territoryAvailabilities","id":"${ta-DEU}","attributes":{"available":false},"relationships":{"territory":{"data":{"type":"territories","id":"DEU"}}}}]})"));
-    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-1")).value(), (Writer::AppAvailability{{"FRA"}, true}));
+    const auto created = QCoro::waitFor(m_writer->appAvailability("app-1"));
+    QCOMPARE(created->available, QSet<QString>{"FRA"});
+    QVERIFY(created->availableInNewTerritories);
+    QVERIFY(created->id);
+    QCOMPARE(created->territoryAvailabilityIDs.keys(), (QList<QString>{"DEU", "FRA", "USA"}));
 
     // Once it exists, a second POST would be refused: only the territory that changes is written.
     m_peer->server().clearRequests();
@@ -1182,7 +1186,9 @@ void TestWriter::appAvailabilityCreatedThenChanged()
     QVERIFY(writes.first().path.startsWith("/v1/territoryAvailabilities/"));
     QCOMPARE(QJsonDocument::fromJson(writes.first().body).object().value("data").toObject().value("attributes").toObject(),
              json(R"({"available":true})"));
-    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-1")).value(), (Writer::AppAvailability{{"FRA", "USA"}, true}));
+    const auto changed = QCoro::waitFor(m_writer->appAvailability("app-1"));
+    QCOMPARE(changed->available, (QSet<QString>{"FRA", "USA"}));
+    QCOMPARE(changed->territoryAvailabilityIDs, created->territoryAvailabilityIDs);
 
     // The choice for new territories stays as created: said, not hidden.
     const auto flag = QCoro::waitFor(m_writer->setAppAvailability("app-1", territories, {"FRA", "USA"}, false));

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -83,6 +84,24 @@ AppStoreConnectAPI::AppStoreConnectAPI()
     m_schemas = root.value(QStringLiteral("components")).toObject().value(QStringLiteral("schemas")).toObject();
 
     const QJsonObject paths = root.value(QStringLiteral("paths")).toObject();
+    // A newer version whose resource only drops attributes of the older one is a narrower view of
+    // it (v2 in-app purchase localizations lack the "state" that v2 in-app purchases include).
+    const auto attributesOf = [this](const QString &schemaName) {
+        const QJsonObject attributes = resolved(schema(schemaName)
+                                                    .value(QStringLiteral("properties"))
+                                                    .toObject()
+                                                    .value(QStringLiteral("attributes"))
+                                                    .toObject());
+        const QStringList names = attributes.value(QStringLiteral("properties")).toObject().keys();
+        return QSet<QString>(names.begin(), names.end());
+    };
+    const auto narrows = [&](const QString &older, const QString &newer) {
+        if (older.isEmpty())
+            return false;
+        const QSet<QString> before = attributesOf(older);
+        const QSet<QString> after = attributesOf(newer);
+        return after.size() < before.size() && before.contains(after);
+    };
     QHash<QString, QString> instanceVersion; // type → the API version its schema came from
     for (auto it = paths.begin(); it != paths.end(); ++it) {
         PathTemplate path{it.key(), it.key().split(QLatin1Char('/'), Qt::SkipEmptyParts), it.value().toObject()};
@@ -97,9 +116,11 @@ AppStoreConnectAPI::AppStoreConnectAPI()
                                     .value(QStringLiteral("$ref"))
                                     .toString();
             const QString type = path.segments.at(1);
-            if (!ref.isEmpty() && path.segments.at(0) > instanceVersion.value(type)) {
+            const QString schemaName = ref.section(QLatin1Char('/'), -1);
+            if (!ref.isEmpty() && path.segments.at(0) > instanceVersion.value(type)
+                && !narrows(m_schemaOfType.value(type), schemaName)) {
                 instanceVersion.insert(type, path.segments.at(0));
-                m_schemaOfType.insert(type, ref.section(QLatin1Char('/'), -1));
+                m_schemaOfType.insert(type, schemaName);
             }
         }
         m_paths[pathKey(path.segments)].append(path);

@@ -63,6 +63,11 @@ public:
     [[nodiscard]] QStringList checkAnswer(const Operation &operation, int status, const QByteArray &body) const;
     // Whether the operation reads pages (it takes "limit", so its next links carry a cursor).
     [[nodiscard]] static bool isPaged(const Operation &operation);
+    // Whether the description marks the operation deprecated.
+    [[nodiscard]] static bool isDeprecated(const Operation &operation)
+    {
+        return operation.definition.value(QStringLiteral("deprecated")).toBool();
+    }
 
     // Where a document departs from a schema. Answers may hold null for any optional value, as
     // Apple's do; a request may send null only where the description says "nullable".

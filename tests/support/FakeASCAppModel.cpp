@@ -65,6 +65,7 @@ void FakeASCAppModel::install(FakeAppStoreConnect &peer)
     for (const char *method : {"GET", "POST", "PATCH", "DELETE"}) {
         peer.handle(method, QStringLiteral("/v1/*"), handler);
         peer.handle(method, QStringLiteral("/v2/*"), handler);
+        peer.handle(method, QStringLiteral("/v3/*"), handler);
     }
     // The upload host: addresses that carry their own authorisation, so no token may come with them.
     for (const char *method : {"PUT", "POST", "PATCH"})
@@ -292,7 +293,10 @@ FakeASCAppModel::Key FakeASCAppModel::setAvailability(const QString &appID, cons
                                         QJsonObject{{QStringLiteral("availableInNewTerritories"), false}},
                                         {"territoryAvailabilities"});
     for (const auto &[territory, available] : territories) {
-        addRelated(availability, QStringLiteral("territoryAvailabilities"), QStringLiteral("territoryAvailabilities"),
+        const Key place{QStringLiteral("territories"), territory};
+        if (!contains(place))
+            put(place.type, territory, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
+        const Key item = addRelated(availability, QStringLiteral("territoryAvailabilities"), QStringLiteral("territoryAvailabilities"),
                    id + QLatin1Char('-') + territory,
                    QJsonObject{{QStringLiteral("available"), available},
                                {QStringLiteral("releaseDate"), QStringLiteral("2024-02-26")},
@@ -300,6 +304,7 @@ FakeASCAppModel::Key FakeASCAppModel::setAvailability(const QString &appID, cons
                                {QStringLiteral("preOrderPublishDate"), QJsonValue::Null},
                                {QStringLiteral("contentStatuses"),
                                 QJsonArray{available ? QStringLiteral("AVAILABLE") : QStringLiteral("CANNOT_SELL")}}});
+        relateOne(item, QStringLiteral("territory"), place);
     }
     return availability;
 }
@@ -309,6 +314,167 @@ FakeASCAppModel::Key FakeASCAppModel::addReviewSubmission(const QString &appID, 
 {
     return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("reviewSubmissions"), QStringLiteral("reviewSubmissions"),
                       id, attributes);
+}
+
+QStringList FakeASCAppModel::addTerritories()
+{
+    // App Store Connect's territory ids; most of them price in US dollars.
+    static const char *const ids[] = {
+        "AFG", "ALB", "DZA", "AGO", "AIA", "ATG", "ARG", "ARM", "AUS", "AUT", "AZE", "BHS", "BHR", "BRB", "BLR", "BEL",
+        "BLZ", "BEN", "BMU", "BTN", "BOL", "BIH", "BWA", "BRA", "VGB", "BRN", "BGR", "BFA", "KHM", "CMR", "CAN", "CPV",
+        "CYM", "TCD", "CHL", "CHN", "COL", "COD", "COG", "CRI", "CIV", "HRV", "CYP", "CZE", "DNK", "DMA", "DOM", "ECU",
+        "EGY", "SLV", "EST", "SWZ", "FJI", "FIN", "FRA", "GAB", "GMB", "GEO", "DEU", "GHA", "GRC", "GRD", "GTM", "GNB",
+        "GUY", "HND", "HKG", "HUN", "ISL", "IND", "IDN", "IRQ", "IRL", "ISR", "ITA", "JAM", "JPN", "JOR", "KAZ", "KEN",
+        "KOR", "XKS", "KWT", "KGZ", "LAO", "LVA", "LBN", "LBR", "LBY", "LTU", "LUX", "MAC", "MDG", "MWI", "MYS", "MDV",
+        "MLI", "MLT", "MRT", "MUS", "MEX", "FSM", "MDA", "MNG", "MNE", "MSR", "MAR", "MOZ", "MMR", "NAM", "NRU", "NPL",
+        "NLD", "NZL", "NIC", "NER", "NGA", "MKD", "NOR", "OMN", "PAK", "PLW", "PAN", "PNG", "PRY", "PER", "PHL", "POL",
+        "PRT", "QAT", "ROU", "RWA", "KNA", "LCA", "VCT", "WSM", "STP", "SAU", "SEN", "SRB", "SYC", "SLE", "SGP", "SVK",
+        "SVN", "SLB", "ZAF", "ESP", "LKA", "SUR", "SWE", "CHE", "TWN", "TJK", "TZA", "THA", "TON", "TTO", "TUN", "TUR",
+        "TKM", "TCA", "UGA", "UKR", "ARE", "GBR", "USA", "URY", "UZB", "VUT", "VEN", "VNM", "YEM", "ZMB", "ZWE"};
+    static const QHash<QString, QString> currencies = {
+        {"AUS", "AUD"}, {"BRA", "BRL"}, {"CAN", "CAD"}, {"CHE", "CHF"}, {"CHN", "CNY"}, {"DNK", "DKK"}, {"GBR", "GBP"},
+        {"IND", "INR"}, {"JPN", "JPY"}, {"KOR", "KRW"}, {"MEX", "MXN"}, {"NOR", "NOK"}, {"POL", "PLN"}, {"SWE", "SEK"},
+        {"TUR", "TRY"}, {"ZAF", "ZAR"}, {"AUT", "EUR"}, {"BEL", "EUR"}, {"DEU", "EUR"}, {"ESP", "EUR"}, {"FIN", "EUR"},
+        {"FRA", "EUR"}, {"GRC", "EUR"}, {"IRL", "EUR"}, {"ITA", "EUR"}, {"NLD", "EUR"}, {"PRT", "EUR"}};
+    QStringList added;
+    for (const char *id : ids) {
+        const QString territory = QLatin1String(id);
+        put(QStringLiteral("territories"), territory,
+            QJsonObject{{QStringLiteral("currency"), currencies.value(territory, QStringLiteral("USD"))}});
+        added.append(territory);
+    }
+    return added;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addPricePoint(const std::optional<Key> &owner, const QString &relationshipName,
+                                                    const QString &type, const QString &id, const QString &territoryID,
+                                                    const QString &customerPrice, const std::optional<QString> &proceeds)
+{
+    const Key point{type, id};
+    QJsonObject attributes{{QStringLiteral("customerPrice"), customerPrice}};
+    if (proceeds)
+        attributes.insert(QStringLiteral("proceeds"), *proceeds);
+    put(type, id, attributes);
+    const Key territory{QStringLiteral("territories"), territoryID};
+    if (!contains(territory))
+        put(territory.type, territoryID, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
+    relateOne(point, QStringLiteral("territory"), territory);
+    if (owner)
+        relate(*owner, relationshipName, point);
+    return point;
+}
+
+void FakeASCAppModel::addEqualizations(const Key &point, const QStringList &territories)
+{
+    const QString price = attributes(point).value(QStringLiteral("customerPrice")).toString();
+    relationship(point, QStringLiteral("equalizations"));
+    for (const QString &territory : territories)
+        addPricePoint(point, QStringLiteral("equalizations"), point.type, point.id + QLatin1Char('-') + territory, territory,
+                      price, price);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addInAppPurchaseLocalization(const QString &iapID, const QString &id,
+                                                                   const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("inAppPurchases"), iapID}, QStringLiteral("inAppPurchaseLocalizations"),
+                      QStringLiteral("inAppPurchaseLocalizations"), id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addSubscriptionLocalization(const QString &subscriptionID, const QString &id,
+                                                                  const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("subscriptions"), subscriptionID}, QStringLiteral("subscriptionLocalizations"),
+                      QStringLiteral("subscriptionLocalizations"), id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setReviewScreenshot(const Key &product, const QString &id, const QString &fileName,
+                                                          int width, int height)
+{
+    const QString type = product.type == QStringLiteral("subscriptions")
+                             ? QStringLiteral("subscriptionAppStoreReviewScreenshots")
+                             : QStringLiteral("inAppPurchaseAppStoreReviewScreenshots");
+    const QJsonObject attributes{
+        {QStringLiteral("fileSize"), 204800},
+        {QStringLiteral("fileName"), fileName},
+        {QStringLiteral("sourceFileChecksum"), QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90")},
+        {QStringLiteral("imageAsset"),
+         QJsonObject{{QStringLiteral("templateUrl"),
+                      QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/Purple221/v4/%1/{w}x{h}bb.{f}").arg(id)},
+                     {QStringLiteral("width"), width},
+                     {QStringLiteral("height"), height}}},
+        {QStringLiteral("assetToken"), QStringLiteral("Purple221/v4/%1").arg(id)},
+        {QStringLiteral("assetType"), QStringLiteral("SCREENSHOT")},
+        {QStringLiteral("assetDeliveryState"), QJsonObject{{QStringLiteral("errors"), QJsonArray()},
+                                                           {QStringLiteral("warnings"), QJsonArray()},
+                                                           {QStringLiteral("state"), QStringLiteral("COMPLETE")}}},
+    };
+    return addRelated(product, QStringLiteral("appStoreReviewScreenshot"), type, id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setInAppPurchasePriceSchedule(const QString &iapID, const QString &id,
+                                                                    const QString &baseTerritory)
+{
+    const Key schedule = addRelated({QStringLiteral("inAppPurchases"), iapID}, QStringLiteral("iapPriceSchedule"),
+                                    QStringLiteral("inAppPurchasePriceSchedules"), id, QJsonObject(),
+                                    {"manualPrices", "automaticPrices"});
+    const Key territory{QStringLiteral("territories"), baseTerritory};
+    if (!contains(territory))
+        put(territory.type, baseTerritory, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
+    relateOne(schedule, QStringLiteral("baseTerritory"), territory);
+    return schedule;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addInAppPurchaseManualPrice(const QString &scheduleID, const QString &id,
+                                                                  const QString &territoryID, const QString &customerPrice,
+                                                                  const QJsonValue &startDate)
+{
+    const Key price = addRelated({QStringLiteral("inAppPurchasePriceSchedules"), scheduleID}, QStringLiteral("manualPrices"),
+                                 QStringLiteral("inAppPurchasePrices"), id,
+                                 QJsonObject{{QStringLiteral("startDate"), startDate}, {QStringLiteral("manual"), true}});
+    const Key point = addPricePoint(std::nullopt, {}, QStringLiteral("inAppPurchasePricePoints"), id + QStringLiteral("-point"),
+                                    territoryID, customerPrice, customerPrice);
+    relateOne(price, QStringLiteral("inAppPurchasePricePoint"), point);
+    relateOne(price, QStringLiteral("territory"), Key{QStringLiteral("territories"), territoryID});
+    return price;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addSubscriptionPrice(const QString &subscriptionID, const QString &id,
+                                                           const QString &territoryID, const QString &customerPrice,
+                                                           const QJsonValue &startDate)
+{
+    const Key price = addRelated({QStringLiteral("subscriptions"), subscriptionID}, QStringLiteral("prices"),
+                                 QStringLiteral("subscriptionPrices"), id,
+                                 QJsonObject{{QStringLiteral("startDate"), startDate}, {QStringLiteral("preserved"), false}});
+    const Key point = addPricePoint(std::nullopt, {}, QStringLiteral("subscriptionPricePoints"), id + QStringLiteral("-point"),
+                                    territoryID, customerPrice, customerPrice);
+    relateOne(price, QStringLiteral("territory"), Key{QStringLiteral("territories"), territoryID});
+    relateOne(price, QStringLiteral("subscriptionPricePoint"), point);
+    return price;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addIntroductoryOffer(const QString &subscriptionID, const QString &id,
+                                                           const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("subscriptions"), subscriptionID}, QStringLiteral("introductoryOffers"),
+                      QStringLiteral("subscriptionIntroductoryOffers"), id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setProductAvailability(const Key &product, const QString &id,
+                                                             const QStringList &territories, bool availableInNewTerritories)
+{
+    const bool subscription = product.type == QStringLiteral("subscriptions");
+    const Key availability =
+        addRelated(product, subscription ? QStringLiteral("subscriptionAvailability") : QStringLiteral("inAppPurchaseAvailability"),
+                   subscription ? QStringLiteral("subscriptionAvailabilities") : QStringLiteral("inAppPurchaseAvailabilities"), id,
+                   QJsonObject{{QStringLiteral("availableInNewTerritories"), availableInNewTerritories}},
+                   {"availableTerritories"});
+    for (const QString &territoryID : territories) {
+        const Key territory{QStringLiteral("territories"), territoryID};
+        if (!contains(territory))
+            put(territory.type, territoryID, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
+        relate(availability, QStringLiteral("availableTerritories"), territory);
+    }
+    return availability;
 }
 
 QString FakeASCAppModel::addRealisticApp()
@@ -796,9 +962,14 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
         return QStringLiteral("response");
     if (childType == QStringLiteral("appAvailabilities"))
         return QStringLiteral("appAvailabilityV2");
+    if (childType == QStringLiteral("inAppPurchasePriceSchedules"))
+        return QStringLiteral("iapPriceSchedule");
+    if (childType.endsWith(QStringLiteral("AppStoreReviewScreenshots")))
+        return QStringLiteral("appStoreReviewScreenshot");
     if (api.isToMany(parentType, childType))
         return childType;
-    const QString singular = childType.chopped(1);
+    const QString singular = childType.endsWith(QStringLiteral("ies")) ? childType.chopped(3) + QLatin1Char('y')
+                                                                         : childType.chopped(1);
     if (api.isToMany(parentType, singular))
         return singular;
     return {};
@@ -881,6 +1052,9 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
         for (auto it = links.begin(); it != links.end(); ++it) {
             const Key target{it.value()[QStringLiteral("data")][QStringLiteral("type")].toString(),
                              it.value()[QStringLiteral("data")][QStringLiteral("id")].toString()};
+            // Kept only where the resource's answers carry the relationship.
+            if (AppStoreConnectAPI::shared().relationshipSchema(itemType, it.key()).isEmpty())
+                continue;
             // Territories are App Store Connect's own list.
             if (target.type == QStringLiteral("territories") && !contains(target))
                 put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
@@ -927,6 +1101,13 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     // A new review submission collects items until it is submitted.
     if (type == QStringLiteral("reviewSubmissions"))
         initial.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    // A submitted product waits for review.
+    if (type == QStringLiteral("inAppPurchaseSubmissions") || type == QStringLiteral("subscriptionSubmissions")) {
+        for (const auto &[name, parent] : parents) {
+            if (Resource *product = find(parent))
+                product->attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+        }
+    }
     put(type, id, initial);
     const Key created{type, id};
     for (const auto &[name, parent] : parents) {
@@ -951,6 +1132,15 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     for (const auto &[name, items] : lists) {
         for (const Key &item : items)
             relate(created, name, item);
+    }
+    // A schedule's manual prices are prices in its base territory.
+    for (const auto &[name, parent] : parents) {
+        if (name != QStringLiteral("baseTerritory"))
+            continue;
+        for (const Key &price : find(created)->relationships.value(QStringLiteral("manualPrices")).items) {
+            if (find(price) && find(price)->relationships.value(QStringLiteral("territory")).items.isEmpty())
+                relateOne(price, QStringLiteral("territory"), parent);
+        }
     }
     Resource &resource = *find(created);
     if (AppStoreConnectAPI::shared().attributeNames(type).contains(QStringLiteral("uploadOperations")))

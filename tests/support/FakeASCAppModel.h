@@ -46,7 +46,7 @@ public:
 
     explicit FakeASCAppModel(QObject *parent = nullptr);
 
-    // Serves every GET below "/v1/" and "/v2/" behind the peer's token and request checks.
+    // Serves every request below "/v1/", "/v2/" and "/v3/" behind the peer's token and request checks.
     void install(FakeAppStoreConnect &peer);
 
     // The generic graph.
@@ -77,6 +77,29 @@ public:
                        const QJsonObject &attributes, const QString &customerPrice);
     Key setAvailability(const QString &appID, const QString &id, const QList<std::pair<QString, bool>> &territories);
     Key addReviewSubmission(const QString &appID, const QString &id, const QJsonObject &attributes);
+
+    // Commerce. App Store Connect's territories (175 of them, with their currencies); their ids.
+    QStringList addTerritories();
+    // A price point of a type ("appPricePoints", "inAppPurchasePricePoints", "subscriptionPricePoints")
+    // in one territory, listed under the owner's relationship when an owner is given.
+    Key addPricePoint(const std::optional<Key> &owner, const QString &relationship, const QString &type,
+                      const QString &id, const QString &territoryID, const QString &customerPrice,
+                      const std::optional<QString> &proceeds = std::nullopt);
+    // The point's equivalents in the territories, as points of its type ("<id>-<territory>").
+    void addEqualizations(const Key &point, const QStringList &territories);
+    Key addInAppPurchaseLocalization(const QString &iapID, const QString &id, const QJsonObject &attributes);
+    Key addSubscriptionLocalization(const QString &subscriptionID, const QString &id, const QJsonObject &attributes);
+    // The App Review screenshot of an in-app purchase or subscription.
+    Key setReviewScreenshot(const Key &product, const QString &id, const QString &fileName, int width, int height);
+    Key setInAppPurchasePriceSchedule(const QString &iapID, const QString &id, const QString &baseTerritory);
+    Key addInAppPurchaseManualPrice(const QString &scheduleID, const QString &id, const QString &territoryID,
+                                    const QString &customerPrice, const QJsonValue &startDate = QJsonValue::Null);
+    Key addSubscriptionPrice(const QString &subscriptionID, const QString &id, const QString &territoryID,
+                             const QString &customerPrice, const QJsonValue &startDate);
+    Key addIntroductoryOffer(const QString &subscriptionID, const QString &id, const QJsonObject &attributes);
+    // Where an in-app purchase or subscription sells.
+    Key setProductAvailability(const Key &product, const QString &id, const QStringList &territories,
+                               bool availableInNewTerritories);
 
     // A realistic app: a released version and an editable draft, four locales, several display
     // types, in-app purchases, a subscription group, prices, availability and review facts.

@@ -287,6 +287,7 @@ ScriptedAnswer FakeAppStoreConnect::dispatch(const RecordedRequest &request)
         checkAnswer(request, answer);
         return answer;
     }
+    noteDeprecation(request);
     if (route && !route->queue.isEmpty())
         return route->queue.takeFirst();
     if (route && route->handler)
@@ -315,4 +316,14 @@ std::optional<AppStoreConnectAPI::Refusal> FakeAppStoreConnect::refusalOf(const 
     if (request.method != "GET")
         return api.checkBody(*operation, request.body);
     return std::nullopt;
+}
+
+void FakeAppStoreConnect::noteDeprecation(const RecordedRequest &request)
+{
+    const auto operation = AppStoreConnectAPI::shared().operation(request.method, request.path);
+    if (!operation || !AppStoreConnectAPI::isDeprecated(*operation))
+        return;
+    const QString name = QString::fromLatin1(request.method) + QLatin1Char(' ') + operation->pathTemplate;
+    if (!m_deprecated.contains(name))
+        m_deprecated.append(name);
 }

@@ -19,7 +19,7 @@ class Clock;
 // ID, expiry) and answers a bad one with 401 and an error document. Then every request goes through
 // the API's OpenAPI description, before any route or scripted answer: an address, method, query
 // parameter or write body that App Store Connect refuses gets its refusal (404, 403/405, 400,
-// 409/422). Resources are served as JSON:API documents; collections page through absolute next
+// 409/422), and a deprecated operation is noted. Resources are served as JSON:API documents; collections page through absolute next
 // links whose cursors only this peer understands. Scripted answers let a test play throttling,
 // outages and refusals. Answers the peer makes itself are checked against the response schemas;
 // a departure fails the running test when the peer is destroyed.
@@ -101,6 +101,8 @@ public:
     // Departures recorded so far ("GET /v1/apps → 200: /data/0/attributes/x: not in the description").
     [[nodiscard]] QStringList violations() const { return m_violations; }
     void clearViolations() { m_violations.clear(); }
+    // The deprecated operations requests reached, once each ("GET /v1/subscriptions/{id}/subscriptionAvailability").
+    [[nodiscard]] QStringList deprecatedOperations() const { return m_deprecated; }
 
 private:
     struct Route {
@@ -114,12 +116,14 @@ private:
     [[nodiscard]] ScriptedAnswer dispatch(const RecordedRequest &request);
     // App Store Connect's refusal of the request's address, query or body, if any.
     [[nodiscard]] std::optional<AppStoreConnectAPI::Refusal> refusalOf(const RecordedRequest &request) const;
+    void noteDeprecation(const RecordedRequest &request);
 
     LoopbackServer m_server;
     QByteArray m_privateKey;
     QByteArray m_publicKey;
     QByteArray m_cursorSecret;
     QStringList m_violations;
+    QStringList m_deprecated;
     const Clock *m_clock = nullptr;
     QList<Route> m_routes;
     int m_rejectedTokens = 0;

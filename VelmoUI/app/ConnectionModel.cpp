@@ -269,8 +269,10 @@ void ConnectionModel::loadKeyFile(const QUrl &url)
 {
     QFile file(url.isLocalFile() ? url.toLocalFile() : url.toString());
     std::optional<QString> text;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
+    // A key file is a few hundred bytes; anything past this size is no key and is not read whole.
+    constexpr qint64 largestKeyFile = 64 * 1024;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= largestKeyFile) {
+        const QByteArray bytes = file.read(largestKeyFile);
         QStringDecoder decoder(QStringDecoder::Utf8);
         QString decoded = decoder.decode(bytes);
         if (!decoder.hasError() && file.error() == QFileDevice::NoError)
@@ -307,7 +309,8 @@ std::optional<QString> ConnectionModel::keyIDFromFileName(const QString &name)
     if (std::optional<QString> found = ASCCredentials::keyID(name))
         return found;
     // A browser's copy: "AuthKey_2X9R4HXF34 (1).p8".
-    static const QRegularExpression copied(QStringLiteral("^AuthKey_([A-Z0-9]{10})\\b.*\\.p8$"));
+    static const QRegularExpression copied(QStringLiteral("^AuthKey_([A-Z0-9]{10})\\b.*\\.p8$"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch match = copied.match(name);
     if (match.hasMatch())
         return match.captured(1);
@@ -424,6 +427,8 @@ void ConnectionModel::disconnect()
         setError(removeRefusedSentence());
         return;
     }
+    if (m_error == removeRefusedSentence())
+        setError(std::nullopt);
     setCredentials(std::nullopt);
     setApps({});
     setChecks(initialChecks(m_services.apiBase));

@@ -193,6 +193,7 @@ private Q_SLOTS:
         QTest::newRow("lower-case prefix") << "authkey_2x9r4hxf34.p8" << "";
         QTest::newRow("eleven characters") << "AuthKey_2X9R4HXF345.p8" << "";
         QTest::newRow("not a .p8") << "AuthKey_2X9R4HXF34.txt" << "";
+        QTest::newRow("a letter runs on after ten") << "AuthKey_2X9R4HXF34é.p8" << "";
     }
 
     void keyIDFromFileName()
@@ -233,6 +234,12 @@ private Q_SLOTS:
         model.setKeyID(QStringLiteral("TYPED00000"));
         model.loadKeyFile(keyFile(QStringLiteral("AuthKey_CCCCCCCCCC.p8")));
         QCOMPARE(model.keyID(), QStringLiteral("TYPED00000"));
+        QCOMPARE(model.keyFileNameOrEmpty(), QStringLiteral("AuthKey_CCCCCCCCCC.p8"));
+
+        // A file far larger than any key is not read.
+        model.loadKeyFile(keyFile(QStringLiteral("AuthKey_DDDDDDDDDD.p8"),
+                                  m_fake->privateKeyPem() + QByteArray(70 * 1024, '\n')));
+        QCOMPARE(model.errorOrEmpty(), notAKeySentence);
         QCOMPARE(model.keyFileNameOrEmpty(), QStringLiteral("AuthKey_CCCCCCCCCC.p8"));
 
         // A missing file reads as not a key.
@@ -495,6 +502,7 @@ private Q_SLOTS:
 
         model.disconnect();
         QVERIFY(!model.isConnected());
+        QVERIFY(model.errorOrEmpty().isEmpty());
         QVERIFY(model.connectedKeyIDOrEmpty().isEmpty());
         QVERIFY(!ASCKeychain::load(m_keychain));
         QVERIFY(!model.client());

@@ -1,5 +1,7 @@
+#include "app/AppModel.h"
 #include "app/ConnectionModel.h"
 
+#include "AppPaths.h"
 #include "ASCCredentials.h"
 #include "Clock.h"
 #include "Crypto.h"
@@ -11,6 +13,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
+#include "Settings.h"
 #include "SnapshotRecord.h"
 
 #include <QCoroSignal>
@@ -728,6 +731,32 @@ private Q_SLOTS:
         QCOMPARE(model.importState().kind, ConnectionModel::ImportState::Kind::idle);
         for (const RecordedRequest &request : m_fake->requests().mid(before))
             QCOMPARE(request.method, QByteArray("GET"));
+    }
+
+    void theApplicationModelOpensAnImportedApp()
+    {
+        const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 0);
+        ConnectionModel connection(services(), false);
+        connectModel(connection);
+        Settings settings(m_dir->filePath(QStringLiteral("settings.ini")));
+        AppPaths paths(m_dir->filePath(QStringLiteral("data")));
+        RecordingSleeper sleeper;
+        AppModel app(Screen::home, AppModel::Services{
+                                       .store = m_store.get(),
+                                       .account = nullptr,
+                                       .connection = &connection,
+                                       .market = nullptr,
+                                       .paths = &paths,
+                                       .settings = &settings,
+                                       .secrets = &m_keychain,
+                                       .clock = &m_clock,
+                                       .sleeper = &sleeper,
+                                       .riskLevels = {},
+                                   });
+        QVERIFY(!app.project());
+        QCoro::waitFor(connection.importApp(connection.apps().first(), false));
+        QVERIFY(app.project());
+        QCOMPARE(app.project()->ascAppID(), std::optional<QString>(appID));
     }
 };
 

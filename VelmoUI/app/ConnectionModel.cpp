@@ -8,11 +8,12 @@
 #include "SecureStore.h"
 #include "TokenSigner.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -46,18 +47,21 @@ QString removeRefusedSentence()
                           "keychain is unlocked and try again.");
 }
 
-// The scan on a thread of its own, so the event loop never waits on the file system.
+// The scan on a thread of its own, so the event loop never waits on the file system. Its end
+// comes through a future: awaiting QThread::finished binds its private-signal tag to null.
 QCoro::Task<std::optional<QString>> scanAside(QString folder, QDateTime since, QSet<QString> seen)
 {
-    auto found = std::make_shared<std::optional<QString>>();
-    std::unique_ptr<QThread> worker(QThread::create([found, folder, since, seen] {
-        *found = ConnectionModel::newestKeyFile(folder, since, seen);
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> scanned = promise->future();
+    promise->start();
+    std::unique_ptr<QThread> worker(QThread::create([promise, folder, since, seen] {
+        promise->addResult(ConnectionModel::newestKeyFile(folder, since, seen));
+        promise->finish();
     }));
     worker->start();
-    if (!worker->isFinished())
-        co_await qCoro(worker.get(), &QThread::finished);
+    const std::optional<QString> found = co_await scanned;
     worker->wait();
-    co_return *found;
+    co_return found;
 }
 
 } // namespace

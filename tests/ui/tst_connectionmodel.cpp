@@ -16,7 +16,7 @@
 #include "Settings.h"
 #include "SnapshotRecord.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -40,7 +40,7 @@ public:
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(20);
-        co_await qCoro(&timer, &QTimer::timeout);
+        co_await timer;
     }
 };
 

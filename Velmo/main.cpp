@@ -1,11 +1,13 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
+#include "app/ConnectionModel.h"
 
 #include "AccountStore.h"
 #include "AppPaths.h"
 #include "BrandFonts.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "MediaVault.h"
 #include "ProjectStore.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
@@ -56,11 +58,28 @@ int main(int argc, char *argv[])
             store = std::move(opened).value();
     }
 
+    // The connection exists only beside a store; it reads the saved key at once.
+    std::unique_ptr<ConnectionModel> connection;
+    if (store) {
+        connection = std::make_unique<ConnectionModel>(
+            ConnectionModel::Services{
+                .store = store.get(),
+                .keychain = &secrets,
+                .network = &network,
+                .apiBase = ASCClient::apiBase(),
+                .openVault = [&paths, &secrets] { return MediaVault::open(paths.root(), secrets); },
+                .downloadsFolder = {},
+                .clock = &clock,
+                .sleeper = &sleeper,
+            },
+            true);
+    }
+
     AppModel model(start,
                    AppModel::Services{
                        .store = store.get(),
                        .account = nullptr,
-                       .connection = nullptr,
+                       .connection = connection.get(),
                        .market = nullptr,
                        .paths = &paths,
                        .settings = &settings,

@@ -2,12 +2,14 @@
 
 #include "AppPaths.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPromise>
 #include <QThread>
 
 #include <memory>
@@ -47,17 +49,22 @@ QCoro::Task<std::optional<QByteArray>> MediaDownloader::fetch(QUrl url)
 QCoro::Task<std::optional<MediaVault::Stored>> MediaDownloader::storeAside(QByteArray content, QUuid projectID,
                                                                            QString name)
 {
-    // Sealing and the synced write stay off the event loop; the vault is safe on any thread.
-    auto stored = std::make_shared<std::optional<MediaVault::Stored>>();
-    std::unique_ptr<QThread> worker(QThread::create([vault = m_vault, stored, content, projectID, name] {
+    // Sealing and the synced write stay off the event loop; the vault is safe on any thread. The
+    // end comes through a future: awaiting QThread::finished binds its private-signal tag to null.
+    auto promise = std::make_shared<QPromise<std::optional<MediaVault::Stored>>>();
+    QFuture<std::optional<MediaVault::Stored>> sealed = promise->future();
+    promise->start();
+    std::unique_ptr<QThread> worker(QThread::create([vault = m_vault, promise, content, projectID, name] {
+        std::optional<MediaVault::Stored> stored;
         if (const auto result = vault.store(content, projectID, name))
-            *stored = result.value();
+            stored = result.value();
+        promise->addResult(stored);
+        promise->finish();
     }));
     worker->start();
-    if (!worker->isFinished())
-        co_await qCoro(worker.get(), &QThread::finished);
+    const std::optional<MediaVault::Stored> stored = co_await sealed;
     worker->wait();
-    co_return *stored;
+    co_return stored;
 }
 
 QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job)

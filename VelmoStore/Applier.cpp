@@ -183,6 +183,8 @@ QCoro::Task<Applier::Report> Applier::apply(QList<PendingChange> changes, Projec
     }
     if (run.progress)
         run.progress(run.steps);
+    if (!project)
+        co_return Report{run.steps, {}};
 
     Writer writer(*m_client, m_sleeper);
     co_await refreshAppInfo(run, writer);

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void attributeBuilders();
     void appliesEveryKindInPhaseOrderAndReadsBack();
     void failuresEndTheirStepsAndTheRunGoesOn();
+    void deletionsMakeRoomBeforeUploads();
     void stepsThatSendNothingAreSkipped();
     void creationWithoutIdFails();
     void readBackGoesIntoTheAppliedProject();
@@ -326,7 +327,7 @@ void TestApplier::failuresEndTheirStepsAndTheRunGoesOn()
 
     // The German subtitle is refused; the English description is answered as accepted but left
     // as it was, so the read-back tells.
-    m_model->setInterceptor([&](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+    m_model->setInterceptor([germanInfo, englishVersion](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
         if (request.method == "PATCH" && request.path == "/v1/appInfoLocalizations/" + germanInfo)
             return FakeASCAppModel::errorAnswer(409, "STATE_ERROR", "Conflict", "The subtitle can't change now.");
         if (request.method == "PATCH" && request.path == "/v1/appStoreVersionLocalizations/" + englishVersion) {
@@ -339,9 +340,6 @@ void TestApplier::failuresEndTheirStepsAndTheRunGoesOn()
 
     const QList<PendingChange> changes = pendingChanges(m_project);
     const Applier::Report report = run(*applier(), changes);
-    QMap<QString, QString> states;
-    for (const Applier::Step &step : report.steps)
-        states.insert(step.label, stateText(step.state));
     QMap<QString, QString> byKind;
     for (int i = 0; i < changes.size(); ++i) {
         const PendingChange &c = changes[i];
@@ -362,6 +360,51 @@ void TestApplier::failuresEndTheirStepsAndTheRunGoesOn()
     QVERIFY(!report.succeeded());
     QCOMPARE(report.mismatches.size(), 1);
     QVERIFY2(report.mismatches.first().startsWith("en-US Description: Apple has “"), qPrintable(report.mismatches.first()));
+}
+
+void TestApplier::deletionsMakeRoomBeforeUploads()
+{
+    // Eight screenshots in the set, the last two marked for removal, four new ones: both
+    // deletions go out before any upload, and neither again after them.
+    for (int i = 4; i <= 8; ++i)
+        m_model->addScreenshot("set-en-67", QStringLiteral("shot-en-67-%1").arg(i), QStringLiteral("s%1.png").arg(i), 1290, 2796);
+    const auto credentials =
+        ASCCredentials::validated(m_peer->issuerID(), m_peer->keyID(), QString::fromLatin1(m_peer->privateKeyPem()));
+    ASCClient reader(credentials.value(), m_network.get(), m_peer->baseURL());
+    Importer importer(reader, &m_clock);
+    m_clock.advance(30);
+    const auto imported = QCoro::waitFor(importer.run(m_appID, [](Importer::Stage) {}));
+    QVERIFY(imported);
+    m_store->applyImport(imported.value(), std::nullopt, QStringLiteral("baseline"), m_project);
+    QList<ScreenshotRecord *> set;
+    for (ScreenshotRecord *shot : m_project->screenshots()) {
+        if (shot->setID() == QStringLiteral("set-en-67"))
+            set.append(shot);
+    }
+    QCOMPARE(set.size(), 8);
+    std::stable_sort(set.begin(), set.end(), [](auto *a, auto *b) { return a->order() < b->order(); });
+    m_store->setRemoveOnApply(set[6], true, m_project);
+    m_store->setRemoveOnApply(set[7], true, m_project);
+    const QStringList marked{"DELETE /v1/appScreenshots/" + *set[6]->ascID(), "DELETE /v1/appScreenshots/" + *set[7]->ascID()};
+    const MediaVault vault = MediaVault::open(m_dir->filePath("media"), vaultKey).value();
+    QVERIFY(m_store->addLocalScreenshots({image("1.png", Qt::red), image("2.png", Qt::green), image("3.png", Qt::blue),
+                                          image("4.png", Qt::yellow)}, m_project, "en-US", QString("APP_IPHONE_67"), vault)
+                .isEmpty());
+    m_requestsBefore = m_peer->requests().size();
+
+    const Applier::Report report = run(*applier(), pendingChanges(m_project));
+    QStringList sent;
+    for (const QString &request : writes()) {
+        if (request.startsWith("DELETE") || request.startsWith("POST"))
+            sent.append(request);
+    }
+    QStringList expected = marked;
+    for (int i = 0; i < 4; ++i)
+        expected.append("POST /v1/appScreenshots");
+    QVERIFY2(sent.mid(0, 6) == expected, qPrintable(sent.join(QLatin1Char(10))));
+    QCOMPARE(sent.size(), 6);
+    for (const Applier::Step &step : report.steps)
+        QVERIFY2(step.state == State::done(), qPrintable(step.id + ' ' + stateText(step.state)));
 }
 
 void TestApplier::stepsThatSendNothingAreSkipped()
@@ -420,7 +463,7 @@ void TestApplier::readBackGoesIntoTheAppliedProject()
                                                                false, "", {}, m_clock.now().addDays(-10)));
     older->setAscAppID(m_appID);
     m_store->save();
-    QVERIFY(m_store->projects().first() == older || m_store->projects().contains(older));
+    QCOMPARE(m_store->projects().first(), older); // a look-up by app id would pick it
     const qsizetype before = older->snapshots().size();
 
     m_store->edit("Read back here", ListingFieldKey::description, m_project, "en-US", "user");

@@ -59,7 +59,7 @@ struct Applier::Run {
     [[nodiscard]] State stateOf(const QString &id) const
     {
         for (const Step &step : steps) {
-            if (step.id == id)
+            if (Text::equal(step.id, id))
                 return step.state;
         }
         return State::pending();

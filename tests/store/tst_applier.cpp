@@ -265,7 +265,10 @@ void TestApplier::appliesEveryKindInPhaseOrderAndReadsBack()
     QCOMPARE(states.join('\n'), expectedStates.join('\n'));
     QCOMPARE(report.mismatches.join(QLatin1Char(10)), QString());
     QVERIFY(report.succeeded());
+    // The first publication comes before any request, with nothing started.
     QCOMPARE(m_published.first().size(), changes.size());
+    for (const Applier::Step &step : m_published.first())
+        QCOMPARE(step.state, State::pending());
 
     LocaleRecord *italianNow = m_store->locale(m_project, "it");
     QVERIFY(italianNow);

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void stepsThatSendNothingAreSkipped();
     void creationWithoutIdFails();
     void readBackGoesIntoTheAppliedProject();
+    void failedReadBackKeepsTheBaseline();
 
 private:
     [[nodiscard]] QStringList writes() const;
@@ -475,6 +476,26 @@ void TestApplier::readBackGoesIntoTheAppliedProject()
     QCOMPARE(older->snapshots().size(), before);
     QCOMPARE(m_project->snapshots().last()->kind(), QStringLiteral("applied"));
     QVERIFY(pendingChanges(m_project).isEmpty());
+}
+
+void TestApplier::failedReadBackKeepsTheBaseline()
+{
+    m_store->edit("Sent, not read", ListingFieldKey::description, m_project, "en-US", "user");
+    const qsizetype snapshots = m_project->snapshots().size();
+    const QString appPath = "/v1/apps/" + m_appID;
+    m_model->setInterceptor([appPath](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.method == "GET" && request.path == appPath)
+            return FakeASCAppModel::errorAnswer(404, "NOT_FOUND", "Not found", "The app is gone.");
+        return std::nullopt;
+    });
+    const Applier::Report report = run(*applier(), pendingChanges(m_project));
+    QCOMPARE(report.steps.first().state, State::done());
+    QCOMPARE(report.mismatches.size(), 1);
+    QVERIFY2(report.mismatches.first().startsWith("Couldn't read App Store Connect back: Not found in App Store Connect. "),
+             qPrintable(report.mismatches.first()));
+    QVERIFY(!report.succeeded());
+    QCOMPARE(m_project->snapshots().size(), snapshots);
+    QCOMPARE(pendingChanges(m_project).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestApplier)

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void deletionsMakeRoomBeforeUploads();
     void stepsThatSendNothingAreSkipped();
     void creationWithoutIdFails();
+    void refusedVersionCreationLeavesTheLocaleWaiting();
     void readBackGoesIntoTheAppliedProject();
     void failedReadBackKeepsTheBaseline();
 
@@ -458,6 +459,28 @@ void TestApplier::creationWithoutIdFails()
              qPrintable(states.join('\n')));
     QVERIFY2(states.contains(changes.last().id + " skipped: " + Applier::waitingForLocale("it-IT")), qPrintable(states.join('\n')));
     QVERIFY(!report.succeeded());
+}
+
+void TestApplier::refusedVersionCreationLeavesTheLocaleWaiting()
+{
+    m_project->appendLocale(new LocaleRecord("it", false, {{"name", "Quadrati"}, {"description", "Quadrati!"}}));
+    m_model->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.method == "POST" && request.path == "/v1/appStoreVersionLocalizations")
+            return FakeASCAppModel::errorAnswer(409, "ENTITY_ERROR", "Refused", "Not this locale.");
+        return std::nullopt;
+    });
+    const QList<PendingChange> changes = pendingChanges(m_project);
+    QCOMPARE(changes.size(), 3); // the new locale, its name and its description
+    const Applier::Report report = run(*applier(), changes);
+    for (int i = 0; i < changes.size(); ++i) {
+        const PendingChange &c = changes[i];
+        const State expected = c.kind == PendingChange::Kind::newLocale()
+            ? State::failed("App Store Connect refused this: Refused: Not this locale.")
+            : State::skipped(Applier::waitingForLocale("it"));
+        QCOMPARE(report.steps[i].state, expected);
+    }
+    // The app info side is not tried once the version side failed.
+    QCOMPARE(writes(), QStringList{"POST /v1/appStoreVersionLocalizations"});
 }
 
 void TestApplier::readBackGoesIntoTheAppliedProject()

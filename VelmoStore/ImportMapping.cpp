@@ -165,10 +165,10 @@ LocaleRecord *ImportMapping::addImportedLocale(const ImportedListing::Locale &lo
 }
 
 ImportOutcome ImportMapping::applyImport(const ImportedListing &listing, const std::optional<QString> &label,
-                                         const QString &kind)
+                                         const QString &kind, ProjectRecord *into)
 {
-    ProjectRecord *project = nullptr;
-    for (ProjectRecord *candidate : m_store.projects()) {
+    ProjectRecord *project = into;
+    for (ProjectRecord *candidate : into ? QList<ProjectRecord *>() : m_store.projects()) {
         if (candidate->ascAppID() && *candidate->ascAppID() == listing.app.id) {
             project = candidate;
             break;

@@ -60,9 +60,10 @@ public:
 
     // Finds the project by app id (the oldest wins) or creates it, merges every field against the
     // newest baseline, writes change records for App Store Connect's changes and conflicts,
-    // rebuilds the screenshot rows and appends the new snapshot. Saves once.
+    // rebuilds the screenshot rows and appends the new snapshot. Saves once. A given `into`
+    // project takes the listing instead of the one found by app id.
     ImportOutcome applyImport(const ImportedListing &listing, const std::optional<QString> &label,
-                              const QString &kind);
+                              const QString &kind, ProjectRecord *into = nullptr);
     // Keeps the local texts, fills only empty ones, writes one "app" change and a baseline.
     [[nodiscard]] Expected<void, LinkRefusal> linkApp(ProjectRecord *project, const ImportedListing &listing);
     // Writes the downloaded paths onto the records that still exist; saves once.

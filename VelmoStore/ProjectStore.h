@@ -121,6 +121,12 @@ public:
     {
         return m_import.applyImport(listing, label, kind);
     }
+    // The same into the given project (an apply's read-back goes to the project that was applied).
+    ImportOutcome applyImport(const ImportedListing &listing, const std::optional<QString> &label, const QString &kind,
+                              ProjectRecord *project)
+    {
+        return m_import.applyImport(listing, label, kind, project);
+    }
     [[nodiscard]] Expected<void, LinkRefusal> linkApp(ProjectRecord *project, const ImportedListing &listing)
     {
         return m_import.linkApp(project, listing);

@@ -5,7 +5,7 @@
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::appSKU(QString appID)
 {
-    // Path and query are built before the await: GCC 12 miscompiles string-literal initialisers inside it.
+    // Path and query are built before the await: GCC 12 rejects a braced query inside a co_await expression.
     const QString path = QStringLiteral("/v1/apps/") + appID;
     const ASCClient::Query query{{QStringLiteral("fields[apps]"), QStringLiteral("sku")}};
     const auto document = co_await get(path, query);

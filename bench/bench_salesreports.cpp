@@ -33,15 +33,15 @@ void BenchSalesReports::initTestCase()
         const QByteArray date = first.addDays(d).toString(QStringLiteral("MM/dd/yyyy")).toLatin1();
         QByteArray text = header;
         for (int c = 0; c < 175; ++c) {
-            const QByteArray country{char('A' + c / 26), char('A' + c % 26)};
-            text += "APPLE\tUS\tcom.example.app\tExample Dev\tExample App\t2.4.1\t" + QByteArray(c % 3 ? "1" : "3") + "\t"
+            const QByteArray country = QByteArray(1, char('A' + c / 26)) + char('A' + c % 26);
+            text += "APPLE\tUS\tapp\t \tApp\t2.4\t" + QByteArray(c % 3 ? "1" : "3") + "\t"
                     + QByteArray::number(c % 17 + 1) + "\t0.00\t" + date + "\t" + date + "\tUSD\t" + country
-                    + "\tUSD\t1234567890\t0.00\t \t \t \t \tProductivity\t\tiPhone\tiOS\t \t \t \t \n";
+                    + "\tUSD\t1234567890\t0.00\t \t \t \t \tGames\t\tiPhone\tiOS\t \t \t \t \n";
         }
         for (int i = 0; i < 25; ++i)
-            text += "APPLE\tUS\tcom.example.app.gems" + QByteArray::number(i) + "\tExample Dev\tGems\t \tIA1\t"
+            text += "APPLE\tUS\tgems" + QByteArray::number(i) + "\t \tGems\t \tIA1\t"
                     + QByteArray::number(i % 4 + 1) + "\t0.70\t" + date + "\t" + date + "\tEUR\tDE\tEUR\t98765432"
-                    + QByteArray::number(i) + "\t0.99\t \tcom.example.app\t \t \tProductivity\t\tiPhone\tiOS\t \t \t \t \n";
+                    + QByteArray::number(i) + "\t0.99\t \tapp\t \t \tGames\t\tiPhone\tiOS\t \t \t \t \n";
         m_textBytes += text.size();
         m_files.append(GzipFile::member(text));
         m_dates.append(first.addDays(d).toString(Qt::ISODate));

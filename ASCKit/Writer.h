@@ -390,6 +390,20 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<SalesDayReport>>>
     salesDayReport(QString vendorNumber, QString reportDate, QString appID, std::optional<QString> sku);
 
+    // App Analytics report requests.
+    struct AnalyticsRequestInfo {
+        QString id;
+        bool ongoing = false; // "accessType" is "ONGOING"
+        bool stoppedDueToInactivity = false;
+        bool operator==(const AnalyticsRequestInfo &) const = default;
+    };
+    // The app's requests in App Store Connect's order; one page.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<AnalyticsRequestInfo>>> analyticsRequests(QString appID);
+    // Creates the ongoing and the snapshot request (a conflict, and any failure but a refused
+    // role of the snapshot's, is passed over), then lists the app's requests: the ids of the
+    // created and the live listed requests, without duplicates.
+    [[nodiscard]] QCoro::Task<ASCResult<QStringList>> requestAnalytics(QString appID);
+
 private:
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<Resource>>> getToOne(QString path, ASCClient::Query query);

@@ -6,6 +6,7 @@
 #include "CommerceDetail.h"
 #include "JSONAPI.h"
 #include "PricePoint.h"
+#include "SalesDayReport.h"
 #include "Territory.h"
 
 #include <QCoroTask>
@@ -381,6 +382,27 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createSubscription(QString groupID, QString name,
                                                                                     QString productID, QString period,
                                                                                     qint64 groupLevel);
+
+    // Sales and Trends. The app's SKU, none when App Store Connect gives none.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> appSKU(QString appID);
+    // One day's summary reduced to the app; none when there is no report for the day (404) or the
+    // file is not UTF-8 text. A gzip file that does not decode fails as `decoding`.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<SalesDayReport>>>
+    salesDayReport(QString vendorNumber, QString reportDate, QString appID, std::optional<QString> sku);
+
+    // App Analytics report requests.
+    struct AnalyticsRequestInfo {
+        QString id;
+        bool ongoing = false; // "accessType" is "ONGOING"
+        bool stoppedDueToInactivity = false;
+        bool operator==(const AnalyticsRequestInfo &) const = default;
+    };
+    // The app's requests in App Store Connect's order; one page.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<AnalyticsRequestInfo>>> analyticsRequests(QString appID);
+    // Creates the ongoing and the snapshot request (a conflict, and any failure but a refused
+    // role of the snapshot's, is passed over), then lists the app's requests: the ids of the
+    // created and the live listed requests, without duplicates.
+    [[nodiscard]] QCoro::Task<ASCResult<QStringList>> requestAnalytics(QString appID);
 
 private:
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.

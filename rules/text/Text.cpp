@@ -8,7 +8,11 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 namespace Text {
 
@@ -633,6 +637,54 @@ std::optional<qint64> add(qint64 a, qint64 b)
     if (__builtin_add_overflow(a, b, &out))
         return std::nullopt;
     return out;
+}
+
+std::optional<double> parseDouble(QStringView text)
+{
+    // The shape is checked first: strtod also takes white space, "inf", "nan" and hex.
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype at) { return at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    if (text[0] == u'+' || text[0] == u'-')
+        ++i;
+    qsizetype digits = 0;
+    while (isDigit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (!isDigit(i))
+            return std::nullopt;
+        while (isDigit(i))
+            ++i;
+    }
+    if (i != n)
+        return std::nullopt;
+    std::string ascii;
+    ascii.reserve(size_t(n));
+    for (qsizetype k = 0; k < n; ++k)
+        ascii.push_back(char(text[k].unicode()));
+    // strtod follows the process locale, which Qt sets from the environment: read in "C".
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const double value = strtod_l(ascii.c_str(), nullptr, cLocale);
+    // Overflow gives infinity; underflow reads as (nearly) zero, which is the number.
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace Text

@@ -82,5 +82,9 @@ namespace Text {
 [[nodiscard]] std::optional<qint64> parseInt64(QStringView text);
 // Checked addition; no value on overflow.
 [[nodiscard]] std::optional<qint64> add(qint64 a, qint64 b);
+// Strict decimal floating-point parse, C locale: optional sign, digits with an optional "."
+// and fraction, optional exponent, nothing else. No white space, "nan", "inf" or hex; a value
+// too large for a double doesn't read.
+[[nodiscard]] std::optional<double> parseDouble(QStringView text);
 
 } // namespace Text

@@ -4,11 +4,12 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPromise>
 #include <QThread>
 
 #include <memory>
@@ -85,12 +86,16 @@ QCoro::Task<Expected<CodeScan, CodeFolderError>> rescan(ProjectRecord *project, 
 
     // The scan shares nothing with the records: it gets the path and hands back plain values.
     const QPointer<ProjectRecord> guard(project);
-    auto outcome = std::make_shared<ScanOutcome>();
-    std::unique_ptr<QThread> worker(
-        QThread::create([outcome, path = *folder, target] { *outcome = scanFolder(path, target); }));
+    // The end comes through a future: awaiting QThread::finished binds its private-signal tag to null.
+    auto promise = std::make_shared<QPromise<ScanOutcome>>();
+    QFuture<ScanOutcome> scanned = promise->future();
+    promise->start();
+    std::unique_ptr<QThread> worker(QThread::create([promise, path = *folder, target] {
+        promise->addResult(scanFolder(path, target));
+        promise->finish();
+    }));
     worker->start();
-    if (!worker->isFinished())
-        co_await qCoro(worker.get(), &QThread::finished);
+    const auto outcome = std::make_shared<ScanOutcome>(co_await scanned);
     worker->wait();
     // The project may have been deleted while the folder was scanned.
     if (!guard || guard->isDeleted())

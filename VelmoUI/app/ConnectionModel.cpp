@@ -531,6 +531,20 @@ std::unique_ptr<ASCClient> ConnectionModel::client() const
     return makeClient(*m_credentials);
 }
 
+std::unique_ptr<Applier> ConnectionModel::makeApplier() const
+{
+    if (!m_credentials)
+        return nullptr;
+    std::optional<MediaVault> vault;
+    if (m_services.openVault) {
+        if (Expected<MediaVault, VaultError> opened = m_services.openVault())
+            vault = std::move(opened).value();
+    }
+    return std::make_unique<Applier>(*m_services.store,
+                                     Applier::clientFactory(*m_credentials, m_services.network, m_services.apiBase),
+                                     std::move(vault), *m_services.keychain, m_services.sleeper);
+}
+
 QVariantList ConnectionModel::checkList() const
 {
     QVariantList rows;

@@ -2,6 +2,7 @@
 
 #include "ASCClient.h"
 #include "ASCCredentials.h"
+#include "Applier.h"
 #include "ConnectionLink.h"
 #include "Expected.h"
 #include "ImportedListing.h"
@@ -172,6 +173,9 @@ public:
     [[nodiscard]] const std::optional<ASCCredentials> &credentials() const { return m_credentials; }
     // A new client with its own signer and request log on every call; none while disconnected.
     [[nodiscard]] std::unique_ptr<ASCClient> client() const;
+    // A new applier for one apply over the saved credentials, with the media vault when it opens;
+    // none while disconnected.
+    [[nodiscard]] std::unique_ptr<Applier> makeApplier() const;
 
     // --- apps and the import ------------------------------------------------------------------
     [[nodiscard]] const QList<ImportedListing::App> &apps() const { return m_apps; }

@@ -494,6 +494,10 @@ private Q_SLOTS:
         ConnectionModel model(services(), false);
         connectModel(model);
         model.setStep(ConnectionModel::Step::test);
+        // Each apply gets an applier of its own while connected.
+        const std::unique_ptr<Applier> first = model.makeApplier();
+        QVERIFY(first);
+        QVERIFY(model.makeApplier() != first);
 
         // The keychain refuses: still connected, and said so.
         m_keychain.setRefusal(-25293);
@@ -509,6 +513,7 @@ private Q_SLOTS:
         QVERIFY(model.connectedKeyIDOrEmpty().isEmpty());
         QVERIFY(!ASCKeychain::load(m_keychain));
         QVERIFY(!model.client());
+        QVERIFY(!model.makeApplier());
         QVERIFY(model.apps().isEmpty());
         QCOMPARE(checkStates(model), QStringList({"waiting", "waiting", "waiting", "waiting"}));
         QCOMPARE(model.checks().at(3).meta, QString());

@@ -410,6 +410,8 @@ private:
     // The availability's territory availabilities: territory id → (resource id, available).
     [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> territoryAvailabilities(QString availabilityID);
     [[nodiscard]] QCoro::Task<ASCResult<Document>> getAll(QString path, ASCClient::Query query, int pageLimit);
+    // The territories' prices equal to one price point, read from its "equalizations" path.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> equalizations(QString path, QString pricePointType);
 
     // What differs between the uploads that share the reserve, parts, commit and verify steps.
     struct AssetUpload {

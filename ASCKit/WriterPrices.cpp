@@ -183,6 +183,14 @@ QCoro::Task<ASCResult<QList<Territory>>> Writer::territories()
     co_return territories;
 }
 
+QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::equalizations(QString path, QString pricePointType)
+{
+    const auto answer = co_await getAll(path, equalizationQuery(pricePointType), equalizationPages);
+    if (!answer)
+        co_return answer.error();
+    co_return TerritoryPrice::parseAll(*answer);
+}
+
 QCoro::Task<ASCResult<QList<PricePoint>>> Writer::appPricePoints(QString appID, QString territoryID)
 {
     const ASCClient::Query query{{QStringLiteral("filter[territory]"), territoryID},
@@ -197,12 +205,8 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::appPricePoints(QString appID, 
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::appPriceEqualizations(QString pricePointID)
 {
-    const QString path = QStringLiteral("/v3/appPricePoints/") + pricePointID + QStringLiteral("/equalizations");
-    const ASCClient::Query query = equalizationQuery(QStringLiteral("appPricePoints"));
-    const auto answer = co_await getAll(path, query, equalizationPages);
-    if (!answer)
-        co_return answer.error();
-    co_return TerritoryPrice::parseAll(*answer);
+    co_return co_await equalizations(QStringLiteral("/v3/appPricePoints/") + pricePointID + QStringLiteral("/equalizations"),
+                                     QStringLiteral("appPricePoints"));
 }
 
 QCoro::Task<ASCResult<QList<PricePair>>> Writer::inAppPurchasePricePoints(QString inAppPurchaseID, QString territoryID)
@@ -219,12 +223,8 @@ QCoro::Task<ASCResult<QList<PricePair>>> Writer::inAppPurchasePricePoints(QStrin
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::inAppPurchasePriceEqualizations(QString pricePointID)
 {
-    const QString path = QStringLiteral("/v1/inAppPurchasePricePoints/") + pricePointID + QStringLiteral("/equalizations");
-    const ASCClient::Query query = equalizationQuery(QStringLiteral("inAppPurchasePricePoints"));
-    const auto answer = co_await getAll(path, query, equalizationPages);
-    if (!answer)
-        co_return answer.error();
-    co_return TerritoryPrice::parseAll(*answer);
+    co_return co_await equalizations(QStringLiteral("/v1/inAppPurchasePricePoints/") + pricePointID + QStringLiteral("/equalizations"),
+                                     QStringLiteral("inAppPurchasePricePoints"));
 }
 
 QCoro::Task<ASCResult<QList<PricePoint>>> Writer::subscriptionPricePoints(QString subscriptionID, QString territoryID)
@@ -241,10 +241,6 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::subscriptionPricePoints(QStrin
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::subscriptionPriceEqualizations(QString pricePointID)
 {
-    const QString path = QStringLiteral("/v1/subscriptionPricePoints/") + pricePointID + QStringLiteral("/equalizations");
-    const ASCClient::Query query = equalizationQuery(QStringLiteral("subscriptionPricePoints"));
-    const auto answer = co_await getAll(path, query, equalizationPages);
-    if (!answer)
-        co_return answer.error();
-    co_return TerritoryPrice::parseAll(*answer);
+    co_return co_await equalizations(QStringLiteral("/v1/subscriptionPricePoints/") + pricePointID + QStringLiteral("/equalizations"),
+                                     QStringLiteral("subscriptionPricePoints"));
 }

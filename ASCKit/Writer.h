@@ -87,6 +87,27 @@ struct RegisteredBundleID {
     bool operator==(const RegisteredBundleID &) const = default;
 };
 
+// A TestFlight group of an app.
+struct BetaGroup {
+    QString id;
+    QString name; // "Group" when App Store Connect gives none
+    bool isInternal = false;
+    bool publicLinkEnabled = false;
+    std::optional<QString> publicLink{};
+    std::optional<qint64> publicLinkLimit{};
+    bool feedbackEnabled = true;
+    bool operator==(const BetaGroup &) const = default;
+};
+
+// A TestFlight tester of a group.
+struct BetaTester {
+    QString id;
+    QString email;
+    QString name; // the first and last names present, joined by a blank
+    std::optional<QString> state{};
+    bool operator==(const BetaTester &) const = default;
+};
+
 // The one door through which the application changes an app in App Store Connect. Every request
 // goes through the connection's client, one after another; an ASCError of the client reaches the
 // caller unchanged unless an operation says otherwise. A reply that lacks what an operation needs
@@ -221,6 +242,52 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<QList<Build>>> builds(QString appID, QString versionString, QString platform);
     // The app's builds of every state, with their versions; two pages of at most 50.
     [[nodiscard]] QCoro::Task<ASCResult<QList<BuildInfo>>> buildInfos(QString appID);
+
+    // TestFlight groups and testers. Groups come internal first, then by name; testers by e-mail;
+    // names and e-mails compared by code point after NFC.
+    static constexpr int maxBetaGroupPages = 10;
+    static constexpr int maxBetaTesterPages = 5;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<BetaGroup>>> betaGroups(QString appID);
+    // The new group's id; none when the answer names no resource.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createBetaGroup(QString appID, QString name, bool internal);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteBetaGroup(QString groupID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateBetaGroup(QString groupID, bool publicLinkEnabled,
+                                                               std::optional<qint64> testerLimit);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<BetaTester>>> betaTesters(QString groupID);
+    // A refusal because the person is not on the team reads as a sentence that names them.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> inviteBetaTester(QString groupID, QString email, QString firstName,
+                                                                QString lastName);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> removeBetaTester(QString testerID, QString groupID);
+
+    // TestFlight builds, notes, test information and Beta App Review.
+    // The group's builds of the first page (at most 200).
+    [[nodiscard]] QCoro::Task<ASCResult<QSet<QString>>> groupBuildIDs(QString groupID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> addBuildToGroup(QString buildID, QString groupID);
+    // One localization of a build's or app's TestFlight texts: the one of the asked locale, else
+    // the first there is. `locale` is the chosen one's, so a caller sees when it is another locale's.
+    struct WhatToTest {
+        std::optional<QString> id{};
+        QString whatsNew;
+        std::optional<QString> locale{};
+        bool operator==(const WhatToTest &) const = default;
+    };
+    struct BetaTestInfo {
+        std::optional<QString> id{};
+        QString description;
+        QString feedbackEmail;
+        std::optional<QString> locale{};
+        bool operator==(const BetaTestInfo &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<WhatToTest>> whatToTest(QString buildID, QString locale);
+    // Changes the given localization, or creates one for the locale when none is given.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setWhatToTest(QString buildID, std::optional<QString> localizationID,
+                                                             QString locale, QString text);
+    [[nodiscard]] QCoro::Task<ASCResult<BetaTestInfo>> betaTestInfo(QString appID, QString locale);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setBetaTestInfo(QString appID, std::optional<QString> localizationID,
+                                                               QString locale, QString description, QString feedbackEmail);
+    // App Store Connect's state text; none when there is none or it cannot be read.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> betaReviewState(QString buildID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> submitForBetaReview(QString buildID);
 
     // Release type and phased release.
     enum class ReleaseType { afterApproval, manual, scheduled };

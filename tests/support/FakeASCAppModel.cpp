@@ -350,6 +350,36 @@ void FakeASCAppModel::useBuild(const QString &versionID, const QString &buildID)
     relateOne(build, QStringLiteral("appStoreVersion"), version);
 }
 
+FakeASCAppModel::Key FakeASCAppModel::addBetaGroup(const QString &appID, const QString &id, const QJsonObject &attributes)
+{
+    const Key group = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("betaGroups"), QStringLiteral("betaGroups"), id,
+                                 attributes, {"betaTesters", "builds"});
+    relateOne(group, QStringLiteral("app"), {QStringLiteral("apps"), appID});
+    return group;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addBetaTester(const QString &groupID, const QString &id, const QJsonObject &attributes)
+{
+    const Key tester = addRelated({QStringLiteral("betaGroups"), groupID}, QStringLiteral("betaTesters"),
+                                  QStringLiteral("betaTesters"), id, attributes);
+    relate(tester, QStringLiteral("betaGroups"), {QStringLiteral("betaGroups"), groupID});
+    return tester;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addBetaBuildLocalization(const QString &buildID, const QString &id,
+                                                               const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("builds"), buildID}, QStringLiteral("betaBuildLocalizations"),
+                      QStringLiteral("betaBuildLocalizations"), id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addBetaAppLocalization(const QString &appID, const QString &id,
+                                                             const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("betaAppLocalizations"),
+                      QStringLiteral("betaAppLocalizations"), id, attributes);
+}
+
 QStringList FakeASCAppModel::addTerritories()
 {
     // App Store Connect's territory ids; most of them price in US dollars.
@@ -1007,7 +1037,9 @@ ScriptedAnswer entityError(int status, const QString &code, const QString &detai
 // Attributes unique among the children of one parent, as App Store Connect keeps them.
 QString uniqueAttribute(const QString &type)
 {
-    if (type == QStringLiteral("appStoreVersionLocalizations") || type == QStringLiteral("appInfoLocalizations"))
+    if (type == QStringLiteral("appStoreVersionLocalizations") || type == QStringLiteral("appInfoLocalizations")
+        || type == QStringLiteral("betaBuildLocalizations") || type == QStringLiteral("betaAppLocalizations")
+        || type == QStringLiteral("appCustomProductPageLocalizations"))
         return QStringLiteral("locale");
     if (type == QStringLiteral("appScreenshotSets"))
         return QStringLiteral("screenshotDisplayType");
@@ -1087,6 +1119,9 @@ ScriptedAnswer FakeASCAppModel::write(const RecordedRequest &request)
         return update(request, key, data.toObject());
     if (request.method == "PATCH" && segments.size() == 5 && segments.at(3) == QStringLiteral("relationships"))
         return reorder(key, segments.at(4), data);
+    if ((request.method == "POST" || request.method == "DELETE") && segments.size() == 5
+        && segments.at(3) == QStringLiteral("relationships"))
+        return link(key, segments.at(4), data, request.method == "POST");
     return errorAnswer(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
                        QStringLiteral("This method is not allowed for this resource."));
 }
@@ -1159,8 +1194,46 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
         }
     }
 
+    if (type == QStringLiteral("betaTesters")) {
+        const QString email = attributes.value(QStringLiteral("email")).toString();
+        for (const auto &[name, items] : lists) {
+            for (const Key &group : items) {
+                const Resource *found = find(group);
+                if (!found)
+                    continue;
+                for (const Key &tester : found->relationships.value(QStringLiteral("betaTesters")).items) {
+                    if (find(tester) && find(tester)->attributes.value(QStringLiteral("email")).toString() == email)
+                        return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                                           QStringLiteral("A tester with this email address already exists in this group."),
+                                           QStringLiteral("/data/attributes/email"));
+                }
+                if (found->attributes.value(QStringLiteral("isInternalGroup")).toBool() && !m_teamEmails.contains(email))
+                    return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                                       QStringLiteral("Tester(s) cannot be assigned to internal group(s) because they are "
+                                                      "not App Store Connect users of this team."),
+                                       QStringLiteral("/data/relationships/betaGroups"));
+            }
+        }
+    }
+    // An item already in a submission is refused.
+    if (type == QStringLiteral("reviewSubmissionItems")) {
+        for (const auto &[name, parent] : parents) {
+            if (name == QStringLiteral("reviewSubmission"))
+                continue;
+            for (const Key &item : m_byType.value(type)) {
+                const Resource *existing = find(item);
+                if (existing && existing->relationships.value(name).items.contains(parent))
+                    return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                                       QStringLiteral("The item is already in a review submission."),
+                                       QStringLiteral("/data/relationships/") + name);
+            }
+        }
+    }
+
     const QString id = QStringLiteral("%1-new-%2").arg(type).arg(++m_created);
     QJsonObject initial = attributes;
+    if (type == QStringLiteral("betaAppReviewSubmissions"))
+        initial.insert(QStringLiteral("betaReviewState"), QStringLiteral("WAITING_FOR_REVIEW"));
     // A new review submission collects items until it is submitted.
     if (type == QStringLiteral("reviewSubmissions"))
         initial.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
@@ -1193,8 +1266,12 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
         }
     }
     for (const auto &[name, items] : lists) {
-        for (const Key &item : items)
+        for (const Key &item : items) {
             relate(created, name, item);
+            // The other side lists the new resource where it holds a list of its type (a group's testers).
+            if (contains(item) && AppStoreConnectAPI::shared().isToMany(item.type, type).value_or(false))
+                relate(item, type, created);
+        }
     }
     // A schedule's manual prices are prices in its base territory.
     for (const auto &[name, parent] : parents) {
@@ -1364,6 +1441,29 @@ ScriptedAnswer FakeASCAppModel::reorder(const Key &key, const QString &relations
                            QStringLiteral("The new order must list every member of '%1' once.").arg(relationshipName),
                            QStringLiteral("/data"));
     relationship(key, relationshipName).items = order;
+    return FakeAppStoreConnect::noContent();
+}
+
+ScriptedAnswer FakeASCAppModel::link(const Key &key, const QString &relationshipName, const QJsonValue &data, bool add)
+{
+    QList<Key> members;
+    for (const QJsonValue &value : data.toArray()) {
+        const Key member{value[QStringLiteral("type")].toString(), value[QStringLiteral("id")].toString()};
+        // Keywords are App Store Connect's own; every other member must exist.
+        if (!contains(member) && member.type != QStringLiteral("appKeywords"))
+            return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                               QStringLiteral("There is no resource of type '%1' with id '%2'").arg(member.type, member.id),
+                               QStringLiteral("/data"));
+        members.append(member);
+    }
+    Relationship &list = relationship(key, relationshipName);
+    for (const Key &member : std::as_const(members)) {
+        // Adding a member already there and removing one that is not both succeed without a change.
+        if (add && !list.items.contains(member))
+            list.items.append(member);
+        if (!add)
+            list.items.removeAll(member);
+    }
     return FakeAppStoreConnect::noContent();
 }
 

@@ -4,6 +4,7 @@
 #include "ASCError.h"
 #include "AssetFile.h"
 #include "CommerceDetail.h"
+#include "CustomProductPage.h"
 #include "JSONAPI.h"
 #include "PricePoint.h"
 #include "SalesDayReport.h"
@@ -12,6 +13,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -202,6 +204,14 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitForReview(QString appID, QString platform,
                                                                        QString itemRelationship, QString itemType,
                                                                        QString itemID);
+    // The same routine under the name the product-page screens use.
+    [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitItemForReview(QString appID, QString platform,
+                                                                           QString itemRelationship, QString itemType,
+                                                                           QString itemID)
+    {
+        return submitForReview(std::move(appID), std::move(platform), std::move(itemRelationship), std::move(itemType),
+                               std::move(itemID));
+    }
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<InFlightSubmission>>> inFlightReviewSubmission(QString appID,
                                                                                                      QString platform);
     [[nodiscard]] QCoro::Task<ASCResult<void>> cancelReviewSubmission(QString submissionID);
@@ -242,6 +252,32 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<QList<Build>>> builds(QString appID, QString versionString, QString platform);
     // The app's builds of every state, with their versions; two pages of at most 50.
     [[nodiscard]] QCoro::Task<ASCResult<QList<BuildInfo>>> buildInfos(QString appID);
+
+    // Custom product pages. All pages with their current version, localizations and screenshot
+    // sets, read one request after another and sorted by name, case ignored, in the collation's
+    // locale (stable).
+    static constexpr int maxProductPageListPages = 10;
+    static constexpr int maxAppKeywordPages = 10;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<CustomProductPage>>> customProductPages(QString appID,
+                                                                                      QLocale collation = QLocale());
+    // The page, its first version and first localization in one request; the new page's id.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>>
+    createCustomProductPage(QString appID, QString name, QString locale, QString promotionalText,
+                            std::optional<QString> deepLink, std::optional<QString> templateVersionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateCustomProductPage(QString pageID, std::optional<QString> name,
+                                                                       std::optional<bool> visible);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteCustomProductPage(QString pageID);
+    [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitCustomProductPage(QString appID, QString platform,
+                                                                               QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setPromotionalText(QString localizationID, QString text);
+    // The app's keyword ids for a locale and platform, in App Store Connect's order.
+    [[nodiscard]] QCoro::Task<ASCResult<QStringList>> appSearchKeywords(QString appID, QString locale, QString platform);
+    // The keyword ids linked to a page localization: one page of at most 200.
+    [[nodiscard]] QCoro::Task<ASCResult<QStringList>> pageSearchKeywords(QString localizationID);
+    // Removes the unwanted, then adds the missing, each list sent in ascending order of id.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setPageSearchKeywords(QString localizationID, QStringList wanted);
+    // The app's version ready for distribution on the platform; none when there is none.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> liveVersionID(QString appID, QString platform);
 
     // TestFlight groups and testers. Groups come internal first, then by name; testers by e-mail;
     // names and e-mails compared by code point after NFC.

@@ -380,6 +380,50 @@ FakeASCAppModel::Key FakeASCAppModel::addBetaAppLocalization(const QString &appI
                       QStringLiteral("betaAppLocalizations"), id, attributes);
 }
 
+FakeASCAppModel::Key FakeASCAppModel::addCustomProductPage(const QString &appID, const QString &id,
+                                                           const QJsonObject &attributes)
+{
+    const Key page = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("appCustomProductPages"),
+                                QStringLiteral("appCustomProductPages"), id, attributes, {"appCustomProductPageVersions"});
+    relateOne(page, QStringLiteral("app"), {QStringLiteral("apps"), appID});
+    return page;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addCustomProductPageVersion(const QString &pageID, const QString &id,
+                                                                  const QJsonObject &attributes)
+{
+    const Key version = addRelated({QStringLiteral("appCustomProductPages"), pageID}, QStringLiteral("appCustomProductPageVersions"),
+                                   QStringLiteral("appCustomProductPageVersions"), id, attributes,
+                                   {"appCustomProductPageLocalizations"});
+    relateOne(version, QStringLiteral("appCustomProductPage"), {QStringLiteral("appCustomProductPages"), pageID});
+    return version;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addCustomProductPageLocalization(const QString &versionID, const QString &id,
+                                                                       const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("appCustomProductPageVersions"), versionID},
+                      QStringLiteral("appCustomProductPageLocalizations"), QStringLiteral("appCustomProductPageLocalizations"),
+                      id, attributes, {"appScreenshotSets", "searchKeywords"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addPageScreenshotSet(const QString &localizationID, const QString &id,
+                                                           const QString &displayType)
+{
+    return addRelated({QStringLiteral("appCustomProductPageLocalizations"), localizationID}, QStringLiteral("appScreenshotSets"),
+                      QStringLiteral("appScreenshotSets"), id,
+                      QJsonObject{{QStringLiteral("screenshotDisplayType"), displayType}}, {"appScreenshots"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAppKeyword(const QString &appID, const QString &id, const QString &locale,
+                                                    const QString &platform)
+{
+    const Key keyword = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("searchKeywords"), QStringLiteral("appKeywords"),
+                                   id, QJsonObject());
+    m_filterFacts.insert(keyText(keyword), QJsonObject{{QStringLiteral("locale"), locale}, {QStringLiteral("platform"), platform}});
+    return keyword;
+}
+
 QStringList FakeASCAppModel::addTerritories()
 {
     // App Store Connect's territory ids; most of them price in US dollars.
@@ -911,8 +955,10 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
             continue;
         const QString field = name.mid(7, name.size() - 8);
         const QStringList values = value.split(QLatin1Char(','));
-        const auto matches = [&values](const Resource &resource, const QString &field) {
-            const QJsonValue attribute = resource.attributes.value(field);
+        const auto matches = [this, &values](const Resource &resource, const QString &field) {
+            QJsonValue attribute = resource.attributes.value(field);
+            if (attribute.isUndefined())
+                attribute = m_filterFacts.value(keyText({resource.type, resource.id})).value(field);
             const QString text = attribute.isBool() ? QString::fromLatin1(attribute.toBool() ? "true" : "false")
                                                     : attribute.toString();
             bool match = field == QStringLiteral("id") ? values.contains(resource.id) : values.contains(text);
@@ -1140,25 +1186,45 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
                                QStringLiteral("An availability already exists for this app."), QStringLiteral("/data"));
     }
     // Inline creations ("${local-id}") become resources first; the to-many lists name them.
+    // All of them are made before any is linked, so that one may name another that follows it.
     QHash<QString, Key> inlineKeys;
     for (const QJsonValue &value : included) {
         const QJsonObject resource = value.toObject();
         const QString itemType = resource.value(QStringLiteral("type")).toString();
         const Key made{itemType, QStringLiteral("%1-new-%2").arg(itemType).arg(++m_created)};
-        put(made.type, made.id, resource.value(QStringLiteral("attributes")).toObject());
+        QJsonObject madeAttributes = resource.value(QStringLiteral("attributes")).toObject();
+        // A new product page's first version is version 1, in preparation.
+        if (itemType == QStringLiteral("appCustomProductPageVersions")) {
+            madeAttributes.insert(QStringLiteral("version"), QStringLiteral("1"));
+            madeAttributes.insert(QStringLiteral("state"), QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        }
+        put(made.type, made.id, madeAttributes);
+        inlineKeys.insert(resource.value(QStringLiteral("id")).toString(), made);
+    }
+    for (const QJsonValue &value : included) {
+        const QJsonObject resource = value.toObject();
+        const QString itemType = resource.value(QStringLiteral("type")).toString();
+        const Key made = inlineKeys.value(resource.value(QStringLiteral("id")).toString());
         const QJsonObject links = resource.value(QStringLiteral("relationships")).toObject();
         for (auto it = links.begin(); it != links.end(); ++it) {
-            const Key target{it.value()[QStringLiteral("data")][QStringLiteral("type")].toString(),
-                             it.value()[QStringLiteral("data")][QStringLiteral("id")].toString()};
             // Kept only where the resource's answers carry the relationship.
             if (AppStoreConnectAPI::shared().relationshipSchema(itemType, it.key()).isEmpty())
                 continue;
+            const QJsonValue linked = it.value()[QStringLiteral("data")];
+            if (linked.isArray()) {
+                relationship(made, it.key());
+                for (const QJsonValue &item : linked.toArray()) {
+                    const QString id = item[QStringLiteral("id")].toString();
+                    relate(made, it.key(), inlineKeys.value(id, Key{item[QStringLiteral("type")].toString(), id}));
+                }
+                continue;
+            }
+            const Key target{linked[QStringLiteral("type")].toString(), linked[QStringLiteral("id")].toString()};
             // Territories are App Store Connect's own list.
             if (target.type == QStringLiteral("territories") && !contains(target))
                 put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
-            relateOne(made, it.key(), target);
+            relateOne(made, it.key(), inlineKeys.value(target.id, target));
         }
-        inlineKeys.insert(resource.value(QStringLiteral("id")).toString(), made);
     }
     QList<std::pair<QString, QList<Key>>> lists;
     QList<std::pair<QString, Key>> parents;

@@ -93,6 +93,15 @@ public:
     Key addBetaAppLocalization(const QString &appID, const QString &id, const QJsonObject &attributes);
     void addTeamMember(const QString &email) { m_teamEmails.append(email); }
 
+    // Custom product pages: a page, its versions, their localizations and the localizations'
+    // screenshot sets (screenshots go in with `addScreenshot`).
+    Key addCustomProductPage(const QString &appID, const QString &id, const QJsonObject &attributes);
+    Key addCustomProductPageVersion(const QString &pageID, const QString &id, const QJsonObject &attributes);
+    Key addCustomProductPageLocalization(const QString &versionID, const QString &id, const QJsonObject &attributes);
+    Key addPageScreenshotSet(const QString &localizationID, const QString &id, const QString &displayType);
+    // One of the app's search keywords; a keyword has no attributes, but filters by locale and platform.
+    Key addAppKeyword(const QString &appID, const QString &id, const QString &locale, const QString &platform);
+
     // Commerce. App Store Connect's territories (175 of them, with their currencies); their ids.
     QStringList addTerritories();
     // A price point of a type ("appPricePoints", "inAppPurchasePricePoints", "subscriptionPricePoints")
@@ -246,4 +255,5 @@ private:
     QList<ReceivedPart> m_receivedParts;
     int m_created = 0;
     QStringList m_teamEmails;
+    QHash<QString, QJsonObject> m_filterFacts; // by key text: values filters see beside the attributes
 };

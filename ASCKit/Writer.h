@@ -290,6 +290,8 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<void>> updateBetaGroup(QString groupID, bool publicLinkEnabled,
                                                                std::optional<qint64> testerLimit);
     [[nodiscard]] QCoro::Task<ASCResult<QList<BetaTester>>> betaTesters(QString groupID);
+    // The testers of a read's pages, sorted as `betaTesters` returns them.
+    [[nodiscard]] static QList<BetaTester> sortedTesters(const Document &document);
     // A refusal because the person is not on the team reads as a sentence that names them.
     [[nodiscard]] QCoro::Task<ASCResult<void>> inviteBetaTester(QString groupID, QString email, QString firstName,
                                                                 QString lastName);

@@ -135,8 +135,13 @@ QCoro::Task<ASCResult<QList<BetaTester>>> Writer::betaTesters(QString groupID)
     const auto reply = co_await getAll(target, query, maxBetaTesterPages);
     if (!reply)
         co_return reply.error();
+    co_return sortedTesters(*reply);
+}
+
+QList<BetaTester> Writer::sortedTesters(const Document &document)
+{
     QList<std::pair<std::u32string, BetaTester>> keyed;
-    for (const Resource &resource : reply->data) {
+    for (const Resource &resource : document.data) {
         const BetaTester tester = testerFrom(resource);
         keyed.append({codePoints(tester.email), tester});
     }
@@ -144,7 +149,7 @@ QCoro::Task<ASCResult<QList<BetaTester>>> Writer::betaTesters(QString groupID)
     QList<BetaTester> testers;
     for (const auto &[key, tester] : std::as_const(keyed))
         testers.append(tester);
-    co_return testers;
+    return testers;
 }
 
 QCoro::Task<ASCResult<void>> Writer::inviteBetaTester(QString groupID, QString email, QString firstName, QString lastName)

@@ -4,6 +4,7 @@
 #include "ASCError.h"
 #include "AssetFile.h"
 #include "CommerceDetail.h"
+#include "CustomProductPage.h"
 #include "JSONAPI.h"
 #include "PricePoint.h"
 #include "SalesDayReport.h"
@@ -12,6 +13,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -85,6 +87,27 @@ struct RegisteredBundleID {
     QString name;
     QString platform;
     bool operator==(const RegisteredBundleID &) const = default;
+};
+
+// A TestFlight group of an app.
+struct BetaGroup {
+    QString id;
+    QString name; // "Group" when App Store Connect gives none
+    bool isInternal = false;
+    bool publicLinkEnabled = false;
+    std::optional<QString> publicLink{};
+    std::optional<qint64> publicLinkLimit{};
+    bool feedbackEnabled = true;
+    bool operator==(const BetaGroup &) const = default;
+};
+
+// A TestFlight tester of a group.
+struct BetaTester {
+    QString id;
+    QString email;
+    QString name; // the first and last names present, joined by a blank
+    std::optional<QString> state{};
+    bool operator==(const BetaTester &) const = default;
 };
 
 // The one door through which the application changes an app in App Store Connect. Every request
@@ -181,6 +204,14 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitForReview(QString appID, QString platform,
                                                                        QString itemRelationship, QString itemType,
                                                                        QString itemID);
+    // The same routine under the name the product-page screens use.
+    [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitItemForReview(QString appID, QString platform,
+                                                                           QString itemRelationship, QString itemType,
+                                                                           QString itemID)
+    {
+        return submitForReview(std::move(appID), std::move(platform), std::move(itemRelationship), std::move(itemType),
+                               std::move(itemID));
+    }
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<InFlightSubmission>>> inFlightReviewSubmission(QString appID,
                                                                                                      QString platform);
     [[nodiscard]] QCoro::Task<ASCResult<void>> cancelReviewSubmission(QString submissionID);
@@ -221,6 +252,80 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<QList<Build>>> builds(QString appID, QString versionString, QString platform);
     // The app's builds of every state, with their versions; two pages of at most 50.
     [[nodiscard]] QCoro::Task<ASCResult<QList<BuildInfo>>> buildInfos(QString appID);
+
+    // Custom product pages. All pages with their current version, localizations and screenshot
+    // sets, read one request after another and sorted by name, case ignored, in the collation's
+    // locale (stable).
+    static constexpr int maxProductPageListPages = 10;
+    static constexpr int maxAppKeywordPages = 10;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<CustomProductPage>>> customProductPages(QString appID,
+                                                                                      QLocale collation = QLocale());
+    // The page, its first version and first localization in one request; the new page's id.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>>
+    createCustomProductPage(QString appID, QString name, QString locale, QString promotionalText,
+                            std::optional<QString> deepLink, std::optional<QString> templateVersionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateCustomProductPage(QString pageID, std::optional<QString> name,
+                                                                       std::optional<bool> visible);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteCustomProductPage(QString pageID);
+    [[nodiscard]] QCoro::Task<ASCResult<SubmitResult>> submitCustomProductPage(QString appID, QString platform,
+                                                                               QString versionID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setPromotionalText(QString localizationID, QString text);
+    // The app's keyword ids for a locale and platform, in App Store Connect's order.
+    [[nodiscard]] QCoro::Task<ASCResult<QStringList>> appSearchKeywords(QString appID, QString locale, QString platform);
+    // The keyword ids linked to a page localization: one page of at most 200.
+    [[nodiscard]] QCoro::Task<ASCResult<QStringList>> pageSearchKeywords(QString localizationID);
+    // Removes the unwanted, then adds the missing, each list sent in ascending order of id.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setPageSearchKeywords(QString localizationID, QStringList wanted);
+    // The app's version ready for distribution on the platform; none when there is none.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> liveVersionID(QString appID, QString platform);
+
+    // TestFlight groups and testers. Groups come internal first, then by name; testers by e-mail;
+    // names and e-mails compared by code point after NFC.
+    static constexpr int maxBetaGroupPages = 10;
+    static constexpr int maxBetaTesterPages = 5;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<BetaGroup>>> betaGroups(QString appID);
+    // The new group's id; none when the answer names no resource.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createBetaGroup(QString appID, QString name, bool internal);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteBetaGroup(QString groupID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateBetaGroup(QString groupID, bool publicLinkEnabled,
+                                                               std::optional<qint64> testerLimit);
+    [[nodiscard]] QCoro::Task<ASCResult<QList<BetaTester>>> betaTesters(QString groupID);
+    // The testers of a read's pages, sorted as `betaTesters` returns them.
+    [[nodiscard]] static QList<BetaTester> sortedTesters(const Document &document);
+    // A refusal because the person is not on the team reads as a sentence that names them.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> inviteBetaTester(QString groupID, QString email, QString firstName,
+                                                                QString lastName);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> removeBetaTester(QString testerID, QString groupID);
+
+    // TestFlight builds, notes, test information and Beta App Review.
+    // The group's builds of the first page (at most 200).
+    [[nodiscard]] QCoro::Task<ASCResult<QSet<QString>>> groupBuildIDs(QString groupID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> addBuildToGroup(QString buildID, QString groupID);
+    // One localization of a build's or app's TestFlight texts: the one of the asked locale, else
+    // the first there is. `locale` is the chosen one's, so a caller sees when it is another locale's.
+    struct WhatToTest {
+        std::optional<QString> id{};
+        QString whatsNew;
+        std::optional<QString> locale{};
+        bool operator==(const WhatToTest &) const = default;
+    };
+    struct BetaTestInfo {
+        std::optional<QString> id{};
+        QString description;
+        QString feedbackEmail;
+        std::optional<QString> locale{};
+        bool operator==(const BetaTestInfo &) const = default;
+    };
+    [[nodiscard]] QCoro::Task<ASCResult<WhatToTest>> whatToTest(QString buildID, QString locale);
+    // Changes the given localization, or creates one for the locale when none is given.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setWhatToTest(QString buildID, std::optional<QString> localizationID,
+                                                             QString locale, QString text);
+    [[nodiscard]] QCoro::Task<ASCResult<BetaTestInfo>> betaTestInfo(QString appID, QString locale);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setBetaTestInfo(QString appID, std::optional<QString> localizationID,
+                                                               QString locale, QString description, QString feedbackEmail);
+    // App Store Connect's state text; none when there is none or it cannot be read.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> betaReviewState(QString buildID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> submitForBetaReview(QString buildID);
 
     // Release type and phased release.
     enum class ReleaseType { afterApproval, manual, scheduled };

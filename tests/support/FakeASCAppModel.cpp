@@ -350,6 +350,80 @@ void FakeASCAppModel::useBuild(const QString &versionID, const QString &buildID)
     relateOne(build, QStringLiteral("appStoreVersion"), version);
 }
 
+FakeASCAppModel::Key FakeASCAppModel::addBetaGroup(const QString &appID, const QString &id, const QJsonObject &attributes)
+{
+    const Key group = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("betaGroups"), QStringLiteral("betaGroups"), id,
+                                 attributes, {"betaTesters", "builds"});
+    relateOne(group, QStringLiteral("app"), {QStringLiteral("apps"), appID});
+    return group;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addBetaTester(const QString &groupID, const QString &id, const QJsonObject &attributes)
+{
+    const Key tester = addRelated({QStringLiteral("betaGroups"), groupID}, QStringLiteral("betaTesters"),
+                                  QStringLiteral("betaTesters"), id, attributes);
+    relate(tester, QStringLiteral("betaGroups"), {QStringLiteral("betaGroups"), groupID});
+    return tester;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addBetaBuildLocalization(const QString &buildID, const QString &id,
+                                                               const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("builds"), buildID}, QStringLiteral("betaBuildLocalizations"),
+                      QStringLiteral("betaBuildLocalizations"), id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addBetaAppLocalization(const QString &appID, const QString &id,
+                                                             const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("betaAppLocalizations"),
+                      QStringLiteral("betaAppLocalizations"), id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addCustomProductPage(const QString &appID, const QString &id,
+                                                           const QJsonObject &attributes)
+{
+    const Key page = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("appCustomProductPages"),
+                                QStringLiteral("appCustomProductPages"), id, attributes, {"appCustomProductPageVersions"});
+    relateOne(page, QStringLiteral("app"), {QStringLiteral("apps"), appID});
+    return page;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addCustomProductPageVersion(const QString &pageID, const QString &id,
+                                                                  const QJsonObject &attributes)
+{
+    const Key version = addRelated({QStringLiteral("appCustomProductPages"), pageID}, QStringLiteral("appCustomProductPageVersions"),
+                                   QStringLiteral("appCustomProductPageVersions"), id, attributes,
+                                   {"appCustomProductPageLocalizations"});
+    relateOne(version, QStringLiteral("appCustomProductPage"), {QStringLiteral("appCustomProductPages"), pageID});
+    return version;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addCustomProductPageLocalization(const QString &versionID, const QString &id,
+                                                                       const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("appCustomProductPageVersions"), versionID},
+                      QStringLiteral("appCustomProductPageLocalizations"), QStringLiteral("appCustomProductPageLocalizations"),
+                      id, attributes, {"appScreenshotSets", "searchKeywords"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addPageScreenshotSet(const QString &localizationID, const QString &id,
+                                                           const QString &displayType)
+{
+    return addRelated({QStringLiteral("appCustomProductPageLocalizations"), localizationID}, QStringLiteral("appScreenshotSets"),
+                      QStringLiteral("appScreenshotSets"), id,
+                      QJsonObject{{QStringLiteral("screenshotDisplayType"), displayType}}, {"appScreenshots"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAppKeyword(const QString &appID, const QString &id, const QString &locale,
+                                                    const QString &platform)
+{
+    const Key keyword = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("searchKeywords"), QStringLiteral("appKeywords"),
+                                   id, QJsonObject());
+    m_filterFacts.insert(keyText(keyword), QJsonObject{{QStringLiteral("locale"), locale}, {QStringLiteral("platform"), platform}});
+    return keyword;
+}
+
 QStringList FakeASCAppModel::addTerritories()
 {
     // App Store Connect's territory ids; most of them price in US dollars.
@@ -881,8 +955,10 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
             continue;
         const QString field = name.mid(7, name.size() - 8);
         const QStringList values = value.split(QLatin1Char(','));
-        const auto matches = [&values](const Resource &resource, const QString &field) {
-            const QJsonValue attribute = resource.attributes.value(field);
+        const auto matches = [this, &values](const Resource &resource, const QString &field) {
+            QJsonValue attribute = resource.attributes.value(field);
+            if (attribute.isUndefined())
+                attribute = m_filterFacts.value(keyText({resource.type, resource.id})).value(field);
             const QString text = attribute.isBool() ? QString::fromLatin1(attribute.toBool() ? "true" : "false")
                                                     : attribute.toString();
             bool match = field == QStringLiteral("id") ? values.contains(resource.id) : values.contains(text);
@@ -1007,7 +1083,9 @@ ScriptedAnswer entityError(int status, const QString &code, const QString &detai
 // Attributes unique among the children of one parent, as App Store Connect keeps them.
 QString uniqueAttribute(const QString &type)
 {
-    if (type == QStringLiteral("appStoreVersionLocalizations") || type == QStringLiteral("appInfoLocalizations"))
+    if (type == QStringLiteral("appStoreVersionLocalizations") || type == QStringLiteral("appInfoLocalizations")
+        || type == QStringLiteral("betaBuildLocalizations") || type == QStringLiteral("betaAppLocalizations")
+        || type == QStringLiteral("appCustomProductPageLocalizations"))
         return QStringLiteral("locale");
     if (type == QStringLiteral("appScreenshotSets"))
         return QStringLiteral("screenshotDisplayType");
@@ -1087,6 +1165,9 @@ ScriptedAnswer FakeASCAppModel::write(const RecordedRequest &request)
         return update(request, key, data.toObject());
     if (request.method == "PATCH" && segments.size() == 5 && segments.at(3) == QStringLiteral("relationships"))
         return reorder(key, segments.at(4), data);
+    if ((request.method == "POST" || request.method == "DELETE") && segments.size() == 5
+        && segments.at(3) == QStringLiteral("relationships"))
+        return link(key, segments.at(4), data, request.method == "POST");
     return errorAnswer(405, QStringLiteral("METHOD_NOT_ALLOWED"), QStringLiteral("The request method is not allowed"),
                        QStringLiteral("This method is not allowed for this resource."));
 }
@@ -1105,25 +1186,45 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
                                QStringLiteral("An availability already exists for this app."), QStringLiteral("/data"));
     }
     // Inline creations ("${local-id}") become resources first; the to-many lists name them.
+    // All of them are made before any is linked, so that one may name another that follows it.
     QHash<QString, Key> inlineKeys;
     for (const QJsonValue &value : included) {
         const QJsonObject resource = value.toObject();
         const QString itemType = resource.value(QStringLiteral("type")).toString();
         const Key made{itemType, QStringLiteral("%1-new-%2").arg(itemType).arg(++m_created)};
-        put(made.type, made.id, resource.value(QStringLiteral("attributes")).toObject());
+        QJsonObject madeAttributes = resource.value(QStringLiteral("attributes")).toObject();
+        // A new product page's first version is version 1, in preparation.
+        if (itemType == QStringLiteral("appCustomProductPageVersions")) {
+            madeAttributes.insert(QStringLiteral("version"), QStringLiteral("1"));
+            madeAttributes.insert(QStringLiteral("state"), QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        }
+        put(made.type, made.id, madeAttributes);
+        inlineKeys.insert(resource.value(QStringLiteral("id")).toString(), made);
+    }
+    for (const QJsonValue &value : included) {
+        const QJsonObject resource = value.toObject();
+        const QString itemType = resource.value(QStringLiteral("type")).toString();
+        const Key made = inlineKeys.value(resource.value(QStringLiteral("id")).toString());
         const QJsonObject links = resource.value(QStringLiteral("relationships")).toObject();
         for (auto it = links.begin(); it != links.end(); ++it) {
-            const Key target{it.value()[QStringLiteral("data")][QStringLiteral("type")].toString(),
-                             it.value()[QStringLiteral("data")][QStringLiteral("id")].toString()};
             // Kept only where the resource's answers carry the relationship.
             if (AppStoreConnectAPI::shared().relationshipSchema(itemType, it.key()).isEmpty())
                 continue;
+            const QJsonValue linked = it.value()[QStringLiteral("data")];
+            if (linked.isArray()) {
+                relationship(made, it.key());
+                for (const QJsonValue &item : linked.toArray()) {
+                    const QString id = item[QStringLiteral("id")].toString();
+                    relate(made, it.key(), inlineKeys.value(id, Key{item[QStringLiteral("type")].toString(), id}));
+                }
+                continue;
+            }
+            const Key target{linked[QStringLiteral("type")].toString(), linked[QStringLiteral("id")].toString()};
             // Territories are App Store Connect's own list.
             if (target.type == QStringLiteral("territories") && !contains(target))
                 put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
-            relateOne(made, it.key(), target);
+            relateOne(made, it.key(), inlineKeys.value(target.id, target));
         }
-        inlineKeys.insert(resource.value(QStringLiteral("id")).toString(), made);
     }
     QList<std::pair<QString, QList<Key>>> lists;
     QList<std::pair<QString, Key>> parents;
@@ -1159,8 +1260,46 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
         }
     }
 
+    if (type == QStringLiteral("betaTesters")) {
+        const QString email = attributes.value(QStringLiteral("email")).toString();
+        for (const auto &[name, items] : lists) {
+            for (const Key &group : items) {
+                const Resource *found = find(group);
+                if (!found)
+                    continue;
+                for (const Key &tester : found->relationships.value(QStringLiteral("betaTesters")).items) {
+                    if (find(tester) && find(tester)->attributes.value(QStringLiteral("email")).toString() == email)
+                        return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                                           QStringLiteral("A tester with this email address already exists in this group."),
+                                           QStringLiteral("/data/attributes/email"));
+                }
+                if (found->attributes.value(QStringLiteral("isInternalGroup")).toBool() && !m_teamEmails.contains(email))
+                    return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                                       QStringLiteral("Tester(s) cannot be assigned to internal group(s) because they are "
+                                                      "not App Store Connect users of this team."),
+                                       QStringLiteral("/data/relationships/betaGroups"));
+            }
+        }
+    }
+    // An item already in a submission is refused.
+    if (type == QStringLiteral("reviewSubmissionItems")) {
+        for (const auto &[name, parent] : parents) {
+            if (name == QStringLiteral("reviewSubmission"))
+                continue;
+            for (const Key &item : m_byType.value(type)) {
+                const Resource *existing = find(item);
+                if (existing && existing->relationships.value(name).items.contains(parent))
+                    return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                                       QStringLiteral("The item is already in a review submission."),
+                                       QStringLiteral("/data/relationships/") + name);
+            }
+        }
+    }
+
     const QString id = QStringLiteral("%1-new-%2").arg(type).arg(++m_created);
     QJsonObject initial = attributes;
+    if (type == QStringLiteral("betaAppReviewSubmissions"))
+        initial.insert(QStringLiteral("betaReviewState"), QStringLiteral("WAITING_FOR_REVIEW"));
     // A new review submission collects items until it is submitted.
     if (type == QStringLiteral("reviewSubmissions"))
         initial.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
@@ -1193,8 +1332,12 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
         }
     }
     for (const auto &[name, items] : lists) {
-        for (const Key &item : items)
+        for (const Key &item : items) {
             relate(created, name, item);
+            // The other side lists the new resource where it holds a list of its type (a group's testers).
+            if (contains(item) && AppStoreConnectAPI::shared().isToMany(item.type, type).value_or(false))
+                relate(item, type, created);
+        }
     }
     // A schedule's manual prices are prices in its base territory.
     for (const auto &[name, parent] : parents) {
@@ -1364,6 +1507,29 @@ ScriptedAnswer FakeASCAppModel::reorder(const Key &key, const QString &relations
                            QStringLiteral("The new order must list every member of '%1' once.").arg(relationshipName),
                            QStringLiteral("/data"));
     relationship(key, relationshipName).items = order;
+    return FakeAppStoreConnect::noContent();
+}
+
+ScriptedAnswer FakeASCAppModel::link(const Key &key, const QString &relationshipName, const QJsonValue &data, bool add)
+{
+    QList<Key> members;
+    for (const QJsonValue &value : data.toArray()) {
+        const Key member{value[QStringLiteral("type")].toString(), value[QStringLiteral("id")].toString()};
+        // Keywords are App Store Connect's own; every other member must exist.
+        if (!contains(member) && member.type != QStringLiteral("appKeywords"))
+            return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                               QStringLiteral("There is no resource of type '%1' with id '%2'").arg(member.type, member.id),
+                               QStringLiteral("/data"));
+        members.append(member);
+    }
+    Relationship &list = relationship(key, relationshipName);
+    for (const Key &member : std::as_const(members)) {
+        // Adding a member already there and removing one that is not both succeed without a change.
+        if (add && !list.items.contains(member))
+            list.items.append(member);
+        if (!add)
+            list.items.removeAll(member);
+    }
     return FakeAppStoreConnect::noContent();
 }
 

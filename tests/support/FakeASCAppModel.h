@@ -84,6 +84,23 @@ public:
     Key addBuild(const QString &appID, const QString &id, const QJsonObject &attributes,
                  const QString &preReleaseVersionID = {});
     void useBuild(const QString &versionID, const QString &buildID);
+    // Beta groups and their testers, a build's What to Test notes, the app's test information.
+    // Inviting to an internal group is refused (409) unless the e-mail is a team member's, and an
+    // e-mail already in the group is refused (409) with another text.
+    Key addBetaGroup(const QString &appID, const QString &id, const QJsonObject &attributes);
+    Key addBetaTester(const QString &groupID, const QString &id, const QJsonObject &attributes);
+    Key addBetaBuildLocalization(const QString &buildID, const QString &id, const QJsonObject &attributes);
+    Key addBetaAppLocalization(const QString &appID, const QString &id, const QJsonObject &attributes);
+    void addTeamMember(const QString &email) { m_teamEmails.append(email); }
+
+    // Custom product pages: a page, its versions, their localizations and the localizations'
+    // screenshot sets (screenshots go in with `addScreenshot`).
+    Key addCustomProductPage(const QString &appID, const QString &id, const QJsonObject &attributes);
+    Key addCustomProductPageVersion(const QString &pageID, const QString &id, const QJsonObject &attributes);
+    Key addCustomProductPageLocalization(const QString &versionID, const QString &id, const QJsonObject &attributes);
+    Key addPageScreenshotSet(const QString &localizationID, const QString &id, const QString &displayType);
+    // One of the app's search keywords; a keyword has no attributes, but filters by locale and platform.
+    Key addAppKeyword(const QString &appID, const QString &id, const QString &locale, const QString &platform);
 
     // Commerce. App Store Connect's territories (175 of them, with their currencies); their ids.
     QStringList addTerritories();
@@ -214,6 +231,8 @@ private:
                                         const QJsonArray &included);
     [[nodiscard]] ScriptedAnswer update(const RecordedRequest &request, const Key &key, const QJsonObject &data);
     [[nodiscard]] ScriptedAnswer reorder(const Key &key, const QString &relationship, const QJsonValue &data);
+    // POST or DELETE of "/relationships/…": adds or removes members of a to-many list.
+    [[nodiscard]] ScriptedAnswer link(const Key &key, const QString &relationship, const QJsonValue &data, bool add);
     [[nodiscard]] ScriptedAnswer remove(const Key &key);
     [[nodiscard]] ScriptedAnswer uploadPart(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);
@@ -235,4 +254,6 @@ private:
     QHash<QString, PendingAsset> m_assets; // by asset id
     QList<ReceivedPart> m_receivedParts;
     int m_created = 0;
+    QStringList m_teamEmails;
+    QHash<QString, QJsonObject> m_filterFacts; // by key text: values filters see beside the attributes
 };

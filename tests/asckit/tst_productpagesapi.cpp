@@ -368,7 +368,7 @@ void TestProductPagesAPI::keywordReplacement()
     m_rig.model->addCustomProductPage("app-1", "p-1", {{"name", "Spring"}});
     m_rig.model->addCustomProductPageVersion("p-1", "v-1", {{"version", "1"}});
     m_rig.model->addCustomProductPageLocalization("v-1", "l-1", {{"locale", "en-US"}});
-    for (const QString &id : {"a", "b", "c", "Photo", "photo"})
+    for (const char *id : {"a", "b", "c", "Photo", "photo"})
         m_rig.model->addAppKeyword("app-1", id, "en-US", "IOS");
     for (const QString &id : std::as_const(linked))
         m_rig.model->relate({"appCustomProductPageLocalizations", "l-1"}, "searchKeywords", {"appKeywords", id});

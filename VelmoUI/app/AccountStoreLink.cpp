@@ -1,0 +1,20 @@
+#include "app/AccountStoreLink.h"
+
+#include "AccountStore.h"
+
+static_assert(AccountLink::reviewEventPageSize == AccountStore::reviewEventPageSize);
+
+bool AccountStoreLink::isSignedIn() const
+{
+    return m_account.phase() == AccountStore::Phase::signedIn;
+}
+
+void AccountStoreLink::track(const QString &event)
+{
+    m_account.track(event);
+}
+
+QCoro::Task<ReviewEventPage> AccountStoreLink::fetchReviewEvents(qint64 lastSeenID)
+{
+    co_return co_await m_account.fetchReviewEvents(lastSeenID);
+}

@@ -16,5 +16,6 @@ void AccountStoreLink::track(const QString &event)
 
 QCoro::Task<ReviewEventPage> AccountStoreLink::fetchReviewEvents(qint64 lastSeenID)
 {
-    co_return co_await m_account.fetchReviewEvents(lastSeenID);
+    auto fetching = m_account.fetchReviewEvents(lastSeenID);
+    co_return co_await fetching;
 }

@@ -49,11 +49,13 @@ QCoro::Task<> AppModel::apply(QSet<QString> changeIDs)
     m_applying = true;
     setApplyState(ApplyState::running({}));
     const QPointer<AppModel> self(this);
-    const Applier::Report report =
-        co_await applier->apply(selected, project, [self](const QList<Applier::Step> &steps) {
-            if (self)
-                self->setApplyState(ApplyState::running(steps));
-        });
+    const Applier::Progress progress = [self](const QList<Applier::Step> &steps) {
+        if (self)
+            self->setApplyState(ApplyState::running(steps));
+    };
+    // Started in a statement of its own: GCC 12 mishandles temporaries that live across a suspension.
+    auto applying = applier->apply(selected, project, progress);
+    const Applier::Report report = co_await applying;
     if (!self)
         co_return;
     m_applying = false;

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+// Every awaited call is started in a statement of its own first: GCC 12 mishandles some
+// temporaries of the call that live across a suspension.
+
 namespace {
 
 bool isAnnounced(const ReviewEvent &event)
@@ -29,14 +32,16 @@ QCoro::Task<> AppModel::pollReviewAlerts()
     // A first pass on this computer takes the whole feed as read, however long it is.
     const bool firstPass = lastSeen <= 0;
 
-    ReviewEventPage page = co_await account->fetchReviewEvents(lastSeen);
+    auto fetching = account->fetchReviewEvents(lastSeen);
+    ReviewEventPage page = co_await fetching;
     if (!self)
         co_return;
     QList<ReviewEvent> received = page.events;
     qint64 newest = page.lastSeenID;
     while (firstPass && page.rows >= AccountLink::reviewEventPageSize && page.lastSeenID > lastSeen) {
         const qint64 after = page.lastSeenID;
-        page = co_await account->fetchReviewEvents(after);
+        auto fetchingMore = account->fetchReviewEvents(after);
+        page = co_await fetchingMore;
         if (!self)
             co_return;
         if (page.lastSeenID <= after)
@@ -55,7 +60,8 @@ QCoro::Task<> AppModel::pollReviewAlerts()
         Q_EMIT reviewEventsChanged();
     }
     if (!firstPass && !received.isEmpty()) {
-        co_await announceReviewEvents(received);
+        auto announcing = announceReviewEvents(received);
+        co_await announcing;
         if (!self)
             co_return;
     }
@@ -70,13 +76,15 @@ QCoro::Task<> AppModel::announceReviewEvents(QList<ReviewEvent> events)
             if (!isAnnounced(event))
                 continue;
             const QString app = event.app_name.isEmpty() ? QStringLiteral("Your app") : event.app_name;
-            // A refused notification is dropped; the event still counts as read.
-            (void)co_await notifier->post(Notification{
+            Notification notification{
                 .identifier = QStringLiteral("asc-") + QString::number(event.id),
                 .title = app + QStringLiteral(": ") + event.displayTitle(),
                 .body = QStringLiteral("Open Velmo \u2192 Updates for details."),
                 .defaultSound = true,
-            });
+            };
+            // A refused notification is dropped; the event still counts as read.
+            auto posting = notifier->post(std::move(notification));
+            (void)co_await posting;
             if (!self)
                 co_return;
         }
@@ -87,6 +95,8 @@ QCoro::Task<> AppModel::announceReviewEvents(QList<ReviewEvent> events)
     const QString appID = *project->ascAppID();
     const bool aboutOpenApp = std::any_of(events.cbegin(), events.cend(),
                                           [&appID](const ReviewEvent &event) { return event.app_id == appID; });
-    if (aboutOpenApp)
-        co_await m_connection->reimportAndWait(project);
+    if (aboutOpenApp) {
+        auto reimporting = m_connection->reimportAndWait(project);
+        co_await reimporting;
+    }
 }

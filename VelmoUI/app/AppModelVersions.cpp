@@ -11,6 +11,9 @@
 #include "Writer.h"
 #include "listing/VersionNumber.h"
 
+// Every awaited call is started in a statement of its own first: GCC 12 mishandles some
+// temporaries of the call that live across a suspension.
+
 struct AppModel::VersionCall {
     QPointer<ProjectRecord> project;
     std::unique_ptr<ASCClient> client;
@@ -107,9 +110,11 @@ QCoro::Task<std::optional<QString>> AppModel::pushPlannedVersion()
         co_return alreadyRunningSentence;
     const QPointer<AppModel> self(this);
     const QString planned = *call->project->plannedVersion();
+    const QString app = *call->project->ascAppID();
+    const QString platform = ascPlatform(call->project->platform());
     Writer writer(*call->client, m_services.sleeper);
-    const ASCResult<std::optional<QString>> created =
-        co_await writer.createVersion(*call->project->ascAppID(), ascPlatform(call->project->platform()), planned);
+    auto creating = writer.createVersion(app, platform, planned);
+    const ASCResult<std::optional<QString>> created = co_await creating;
     if (!created)
         co_return created.error().errorDescription();
     if (!self || !call->project)
@@ -117,7 +122,8 @@ QCoro::Task<std::optional<QString>> AppModel::pushPlannedVersion()
     call->project->setPlannedVersion(std::nullopt);
     recordVersionStep(call->project, QStringLiteral("version"), QString(), planned,
                       QStringLiteral("Pushed version ") + planned + QStringLiteral(" to App Store Connect"));
-    co_await m_connection->reimportAndWait(call->project);
+    auto reimporting = m_connection->reimportAndWait(call->project);
+    co_await reimporting;
     co_return std::nullopt;
 }
 
@@ -145,8 +151,10 @@ QCoro::Task<std::optional<QString>> AppModel::renumberVersion(QString version)
         co_return alreadyRunningSentence;
     const QPointer<AppModel> self(this);
     const QString before = call->project->version();
+    const QString versionID = *call->project->ascVersionID();
     Writer writer(*call->client, m_services.sleeper);
-    const ASCResult<void> updated = co_await writer.updateVersionString(*call->project->ascVersionID(), version);
+    auto updating = writer.updateVersionString(versionID, version);
+    const ASCResult<void> updated = co_await updating;
     if (!updated)
         co_return updated.error().errorDescription();
     if (!self || !call->project)
@@ -154,7 +162,8 @@ QCoro::Task<std::optional<QString>> AppModel::renumberVersion(QString version)
     recordVersionStep(call->project, QStringLiteral("version"), before, version,
                       QStringLiteral("Renumbered ") + before + QStringLiteral(" to ") + version
                           + QStringLiteral(" in App Store Connect"));
-    co_await m_connection->reimportAndWait(call->project);
+    auto reimporting = m_connection->reimportAndWait(call->project);
+    co_await reimporting;
     co_return std::nullopt;
 }
 
@@ -167,9 +176,11 @@ QCoro::Task<std::optional<QString>> AppModel::cancelReview()
     if (!mark.taken())
         co_return alreadyRunningSentence;
     const QPointer<AppModel> self(this);
+    const QString app = *call->project->ascAppID();
+    const QString platform = ascPlatform(call->project->platform());
     Writer writer(*call->client, m_services.sleeper);
-    const ASCResult<std::optional<Writer::InFlightSubmission>> inFlight =
-        co_await writer.inFlightReviewSubmission(*call->project->ascAppID(), ascPlatform(call->project->platform()));
+    auto finding = writer.inFlightReviewSubmission(app, platform);
+    const ASCResult<std::optional<Writer::InFlightSubmission>> inFlight = co_await finding;
     if (!inFlight)
         co_return inFlight.error().errorDescription();
     if (!inFlight.value())
@@ -178,7 +189,9 @@ QCoro::Task<std::optional<QString>> AppModel::cancelReview()
         co_return std::nullopt;
     const QString stateBefore = call->project->ascVersionState().value_or(QString());
     const QString version = call->project->version();
-    const ASCResult<void> canceled = co_await writer.cancelReviewSubmission(inFlight.value()->id);
+    const QString submissionID = inFlight.value()->id;
+    auto canceling = writer.cancelReviewSubmission(submissionID);
+    const ASCResult<void> canceled = co_await canceling;
     if (!canceled)
         co_return canceled.error().errorDescription();
     if (!self || !call->project)
@@ -186,7 +199,8 @@ QCoro::Task<std::optional<QString>> AppModel::cancelReview()
     call->project->setUserMarkedSubmittedAt(std::nullopt);
     recordVersionStep(call->project, QStringLiteral("submission"), stateBefore, QStringLiteral("canceled"),
                       QStringLiteral("Removed ") + version + QStringLiteral(" from App Review"));
-    co_await m_connection->reimportAndWait(call->project);
+    auto reimporting = m_connection->reimportAndWait(call->project);
+    co_await reimporting;
     co_return std::nullopt;
 }
 
@@ -200,15 +214,18 @@ QCoro::Task<std::optional<QString>> AppModel::releaseVersion()
         co_return alreadyRunningSentence;
     const QPointer<AppModel> self(this);
     const QString version = call->project->version();
+    const QString versionID = *call->project->ascVersionID();
     Writer writer(*call->client, m_services.sleeper);
-    const ASCResult<void> released = co_await writer.releaseVersion(*call->project->ascVersionID());
+    auto releasing = writer.releaseVersion(versionID);
+    const ASCResult<void> released = co_await releasing;
     if (!released)
         co_return released.error().errorDescription();
     if (!self || !call->project)
         co_return std::nullopt;
     recordVersionStep(call->project, QStringLiteral("release"), QString(), version,
                       QStringLiteral("Released ") + version);
-    co_await m_connection->reimportAndWait(call->project);
+    auto reimporting = m_connection->reimportAndWait(call->project);
+    co_await reimporting;
     co_return std::nullopt;
 }
 

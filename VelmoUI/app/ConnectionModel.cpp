@@ -768,5 +768,6 @@ QCoro::Task<> ConnectionModel::reimportAndWait(ProjectRecord *project)
         co_return;
     const ImportedListing::App app{*project->ascAppID(), project->name(), project->bundleID().value_or(QString()),
                                    QString(), project->primaryLocale()};
-    co_await importApp(app, true);
+    auto importing = importApp(app, true);
+    co_await importing;
 }

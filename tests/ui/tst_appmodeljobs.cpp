@@ -270,6 +270,215 @@ private Q_SLOTS:
         QCOMPARE(m_settings->value(Settings::lastEventIDKey).toLongLong(), 125);
         QCOMPARE(m_notifier.posted.size(), 3);
     }
+
+    // --- apply -------------------------------------------------------------------------------
+
+    void applyWithoutAKeyFailsAtOnce()
+    {
+        openImportedApp();
+        QVERIFY(ASCKeychain::remove(m_keychain));
+        m_model.reset();
+        m_connection->disconnect();
+        QVERIFY(!m_connection->isConnected());
+        makeModel();
+        const qsizetype requests = m_fake->requests().size();
+        QCoro::waitFor(m_model->apply({}));
+        QCOMPARE(m_model->applyState(), AppModel::ApplyState::failed(QStringLiteral("Connect App Store Connect first.")));
+        QCOMPARE(m_fake->requests().size(), requests);
+    }
+
+    void applyKeepsEachFailedStepAndScoresOnlyItsOwnSnapshot()
+    {
+        openImportedApp();
+        ProjectRecord *project = m_model->project();
+        m_store->edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
+                      QStringLiteral("user"));
+        m_store->edit(QStringLiteral("Now with widgets"), ListingFieldKey::promotionalText, project,
+                      QStringLiteral("en-US"), QStringLiteral("user"));
+        const std::optional<PendingChange> subtitle = pending(ListingFieldKey::subtitle);
+        const std::optional<PendingChange> promo = pending(ListingFieldKey::promotionalText);
+        QVERIFY(subtitle && promo);
+        const QString infoLocalization = QStringLiteral("/v1/appInfoLocalizations/900-loc-0-info");
+        const QString versionLocalization = QStringLiteral("/v1/appStoreVersionLocalizations/900-loc-0");
+        m_fake->enqueue("PATCH", infoLocalization,
+                        FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Conflict", "Subtitle refused."));
+
+        QList<AppModel::ApplyState> states;
+        connect(m_model.get(), &AppModel::applyStateChanged, this, [&] { states.append(m_model->applyState()); });
+        // The selection follows the pending list's order; an id no longer pending is ignored.
+        auto running = m_model->apply({promo->id, subtitle->id, QStringLiteral("gone")});
+        QCOMPARE(m_model->applyState().kind, AppModel::ApplyState::Kind::running);
+        // A second run meanwhile is refused: nothing goes out twice.
+        QCoro::waitFor(m_model->apply({promo->id, subtitle->id}));
+        QCoro::waitFor(std::move(running));
+
+        QCOMPARE(states.first(), AppModel::ApplyState::running({}));
+        const AppModel::ApplyState finished = m_model->applyState();
+        QCOMPARE(finished.kind, AppModel::ApplyState::Kind::finished);
+        QStringList stepIDs;
+        for (const Applier::Step &step : finished.report.steps)
+            stepIDs.append(step.id);
+        QStringList pendingOrder;
+        for (const PendingChange &change : pendingChanges(project)) {
+            if (change.id == subtitle->id || change.id == promo->id)
+                pendingOrder.append(change.id);
+        }
+        QCOMPARE(stepIDs, pendingOrder);
+        QCOMPARE(stepIDs.size(), 2);
+        QCOMPARE(m_fake->requests("PATCH", versionLocalization).size(), 1);
+        QCOMPARE(m_fake->requests("PATCH", infoLocalization).size(), 1);
+        const std::optional<QString> failure = m_model->applyFailure(*subtitle);
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(QStringLiteral("Subtitle refused.")), qPrintable(*failure));
+        QVERIFY(!m_model->applyFailure(*promo));
+        SnapshotRecord *applied = project->snapshots().last();
+        QCOMPARE(applied->kind(), QStringLiteral("applied"));
+        QCOMPARE(applied->score(), std::optional<qint64>(m_model->scorecard(project).score()));
+        QVERIFY(!m_store->context()->hasChanges());
+
+        const std::optional<PendingChange> retried = pending(ListingFieldKey::subtitle);
+        QVERIFY(retried);
+        QCOMPARE(retried->id, subtitle->id);
+
+        // The retry goes through but App Store Connect can't be read back: no new "applied"
+        // snapshot, and the last run's keeps its score.
+        applied->setScore(1);
+        m_store->save();
+        const qsizetype snapshots = project->snapshots().size();
+        m_fake->enqueue("GET", "/v1/apps/" + appID,
+                        FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "No access."));
+        QCoro::waitFor(m_model->apply({retried->id}));
+        QCOMPARE(m_model->applyState().kind, AppModel::ApplyState::Kind::finished);
+        QCOMPARE(project->snapshots().size(), snapshots);
+        QCOMPARE(project->snapshots().last()->score(), std::optional<qint64>(1));
+        QVERIFY(!m_model->applyFailure(*retried));
+        QCOMPARE(m_fake->requests("PATCH", infoLocalization).size(), 2);
+    }
+
+    // --- versions ----------------------------------------------------------------------------
+
+    void startingAndDiscardingAVersionOnThisMac()
+    {
+        openImportedApp();
+        ProjectRecord *project = m_model->project();
+        QCOMPARE(project->version(), QStringLiteral("1.0"));
+        const qsizetype snapshots = project->snapshots().size();
+        QVERIFY(m_model->startVersion(QStringLiteral("0.9")));
+        QCOMPARE(project->snapshots().size(), snapshots);
+        QVERIFY(notes(project).isEmpty());
+        QVERIFY(!m_model->liveVersion());
+
+        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(project->snapshots().last()->kind(), QStringLiteral("live"));
+        QCOMPARE(project->snapshots().last()->label(), QStringLiteral("Live 1.0, before 1.1"));
+        QCOMPARE(project->plannedVersion(), std::optional<QString>(QStringLiteral("1.1")));
+        QCOMPARE(m_model->liveVersion(), std::optional<QString>(QStringLiteral("1.0")));
+        QCOMPARE(notes(project), QStringList{QStringLiteral("version|1.0|1.1|Started version 1.1 on this Mac")});
+        QVERIFY(!m_store->context()->hasChanges());
+
+        m_store->edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
+                      QStringLiteral("user"));
+        m_model->discardPlannedVersion(true);
+        QVERIFY(pending(ListingFieldKey::subtitle));
+        QVERIFY(!project->plannedVersion());
+        QCOMPARE(notes(project).last(), QStringLiteral("version|1.1||Discarded version 1.1 (it was only on this Mac)"));
+
+        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
+        m_model->discardPlannedVersion(false);
+        QVERIFY(!pending(ListingFieldKey::subtitle));
+        QVERIFY(!m_store->context()->hasChanges());
+    }
+
+    void pushingThePlannedVersion()
+    {
+        openImportedApp();
+        ProjectRecord *project = m_model->project();
+        QCOMPARE(QCoro::waitFor(m_model->pushPlannedVersion()),
+                 std::optional<QString>(QStringLiteral("Connect App Store Connect first.")));
+        QVERIFY(m_fake->requests("POST", "/v1/appStoreVersions").isEmpty());
+
+        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
+        const qsizetype reads = appReads();
+        QCOMPARE(QCoro::waitFor(m_model->pushPlannedVersion()), std::nullopt);
+        const QList<RecordedRequest> posts = m_fake->requests("POST", "/v1/appStoreVersions");
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject data = QJsonDocument::fromJson(posts.first().body).object().value("data").toObject();
+        QCOMPARE(data.value("attributes").toObject().value("versionString").toString(), QStringLiteral("1.1"));
+        QCOMPARE(data.value("attributes").toObject().value("platform").toString(), QStringLiteral("IOS"));
+        QCOMPARE(data.value("relationships").toObject().value("app").toObject().value("data").toObject().value("id").toString(),
+                 appID);
+        QVERIFY(!project->plannedVersion());
+        QCOMPARE(notes(project).last(), QStringLiteral("version||1.1|Pushed version 1.1 to App Store Connect"));
+        QCOMPARE(appReads(), reads + 1);
+    }
+
+    void versionStepsInAppStoreConnect_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("renumber") << "renumber" << QByteArray("PATCH") << "/v1/appStoreVersions/900-v"
+                                  << "version|1.0|1.0.1|Renumbered 1.0 to 1.0.1 in App Store Connect";
+        QTest::newRow("cancel review") << "cancel" << QByteArray("PATCH") << "/v1/reviewSubmissions/sub-1"
+                                       << "submission|PREPARE_FOR_SUBMISSION|canceled|Removed 1.0 from App Review";
+        QTest::newRow("release") << "release" << QByteArray("POST") << "/v1/appStoreVersionReleaseRequests"
+                                 << "release||1.0|Released 1.0";
+    }
+
+    // Each step is written once; its history entry is saved even when the re-import after it fails.
+    void versionStepsInAppStoreConnect()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, note);
+        openImportedApp();
+        m_apps->addReviewSubmission(appID, QStringLiteral("sub-1"),
+                                    QJsonObject{{QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW")},
+                                                {QStringLiteral("platform"), QStringLiteral("IOS")}});
+        ProjectRecord *project = m_model->project();
+        project->setUserMarkedSubmittedAt(m_clock.now());
+        m_store->save();
+        const auto run = [&] {
+            if (operation == QLatin1String("renumber"))
+                return m_model->renumberVersion(QStringLiteral("1.0.1"));
+            if (operation == QLatin1String("cancel"))
+                return m_model->cancelReview();
+            return m_model->releaseVersion();
+        };
+        const qsizetype reads = appReads();
+        m_fake->enqueue("GET", "/v1/apps/" + appID,
+                        FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "No access."));
+        auto first = run();
+        QCOMPARE(QCoro::waitFor(run()), std::optional<QString>(QStringLiteral("That's already in progress.")));
+        QCOMPARE(QCoro::waitFor(std::move(first)), std::nullopt);
+
+        QCOMPARE(m_fake->requests(method, path).size(), 1);
+        QCOMPARE(notes(project), QStringList{note});
+        QCOMPARE(appReads(), reads + 1);
+        QCOMPARE(m_connection->importState().kind, ConnectionModel::ImportState::Kind::failed);
+        QVERIFY(!m_store->context()->hasChanges());
+        QCOMPARE(project->userMarkedSubmittedAt().has_value(), operation != QLatin1String("cancel"));
+    }
+
+    void versionStepsThatAreRefused()
+    {
+        openImportedApp();
+        ProjectRecord *project = m_model->project();
+        QCOMPARE(QCoro::waitFor(m_model->cancelReview()),
+                 std::optional<QString>(QStringLiteral("Nothing is waiting for or in review right now.")));
+        m_fake->enqueue("POST", QStringLiteral("/v1/appStoreVersionReleaseRequests"),
+                        FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Conflict", "Not approved yet."));
+        const std::optional<QString> refused = QCoro::waitFor(m_model->releaseVersion());
+        QVERIFY(refused);
+        QVERIFY2(refused->startsWith(QStringLiteral("App Store Connect refused this: ")), qPrintable(*refused));
+        project->setAscVersionEditable(false);
+        QCOMPARE(QCoro::waitFor(m_model->renumberVersion(QStringLiteral("1.0.1"))),
+                 std::optional<QString>(QStringLiteral("Only a version that's still being prepared can be renumbered.")));
+        QVERIFY(m_fake->requests("PATCH", "/v1/appStoreVersions/" + versionID).isEmpty());
+        QVERIFY(notes(project).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppModelJobs)

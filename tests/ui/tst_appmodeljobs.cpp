@@ -303,6 +303,11 @@ private Q_SLOTS:
         m_fake->enqueue("PATCH", infoLocalization,
                         FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Conflict", "Subtitle refused."));
 
+        QStringList pendingOrder;
+        for (const PendingChange &change : pendingChanges(project)) {
+            if (change.id == subtitle->id || change.id == promo->id)
+                pendingOrder.append(change.id);
+        }
         QList<AppModel::ApplyState> states;
         connect(m_model.get(), &AppModel::applyStateChanged, this, [&] { states.append(m_model->applyState()); });
         // The selection follows the pending list's order; an id no longer pending is ignored.
@@ -318,11 +323,6 @@ private Q_SLOTS:
         QStringList stepIDs;
         for (const Applier::Step &step : finished.report.steps)
             stepIDs.append(step.id);
-        QStringList pendingOrder;
-        for (const PendingChange &change : pendingChanges(project)) {
-            if (change.id == subtitle->id || change.id == promo->id)
-                pendingOrder.append(change.id);
-        }
         QCOMPARE(stepIDs, pendingOrder);
         QCOMPARE(stepIDs.size(), 2);
         QCOMPARE(m_fake->requests("PATCH", versionLocalization).size(), 1);

@@ -195,6 +195,33 @@ public:
                                                                          AssetFile file);
     [[nodiscard]] QCoro::Task<ASCResult<void>> deleteReviewAttachment(QString attachmentID);
 
+    // Builds, newest upload first as App Store Connect sorts them.
+    struct Build {
+        QString id;
+        QString number; // "?" when the build has none
+        std::optional<QDateTime> uploaded{};
+        bool operator==(const Build &) const = default;
+    };
+    struct BuildInfo {
+        QString id;
+        QString number; // "?" when the build has none
+        std::optional<QString> version{};  // the pre-release version's
+        std::optional<QString> platform{}; // the pre-release version's
+        std::optional<QDateTime> uploaded{};
+        std::optional<QString> processingState{};
+        bool expired = false;
+        std::optional<QString> usedByVersion{}; // the App Store version that uses the build
+        std::optional<QString> usedByState{};
+        bool operator==(const BuildInfo &) const = default;
+    };
+    static constexpr int maxBuildInfoPages = 2;
+    // A date-time with a zone and without fractions ("2019-04-30T17:16:21-07:00"); none for any other text.
+    [[nodiscard]] static std::optional<QDateTime> internetDateTime(const QString &text);
+    // Valid, unexpired builds of one planned version; one page of at most 20.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<Build>>> builds(QString appID, QString versionString, QString platform);
+    // The app's builds of every state, with their versions; two pages of at most 50.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<BuildInfo>>> buildInfos(QString appID);
+
     // Release type and phased release.
     enum class ReleaseType { afterApproval, manual, scheduled };
     [[nodiscard]] static QString rawValue(ReleaseType type);

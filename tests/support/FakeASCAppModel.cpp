@@ -4,6 +4,7 @@
 #include "FakeAppStoreConnect.h"
 #include "TestData.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -314,6 +315,39 @@ FakeASCAppModel::Key FakeASCAppModel::addReviewSubmission(const QString &appID, 
 {
     return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("reviewSubmissions"), QStringLiteral("reviewSubmissions"),
                       id, attributes);
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addPreReleaseVersion(const QString &appID, const QString &id, const QString &version,
+                                                           const QString &platform)
+{
+    const Key preRelease = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("preReleaseVersions"),
+                                      QStringLiteral("preReleaseVersions"), id,
+                                      QJsonObject{{QStringLiteral("version"), version}, {QStringLiteral("platform"), platform}},
+                                      {"builds"});
+    relateOne(preRelease, QStringLiteral("app"), {QStringLiteral("apps"), appID});
+    return preRelease;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addBuild(const QString &appID, const QString &id, const QJsonObject &attributes,
+                                               const QString &preReleaseVersionID)
+{
+    const Key build = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("builds"), QStringLiteral("builds"), id,
+                                 attributes, {"betaBuildLocalizations", "betaGroups"});
+    relateOne(build, QStringLiteral("app"), {QStringLiteral("apps"), appID});
+    if (!preReleaseVersionID.isEmpty()) {
+        const Key preRelease{QStringLiteral("preReleaseVersions"), preReleaseVersionID};
+        relateOne(build, QStringLiteral("preReleaseVersion"), preRelease);
+        relate(preRelease, QStringLiteral("builds"), build);
+    }
+    return build;
+}
+
+void FakeASCAppModel::useBuild(const QString &versionID, const QString &buildID)
+{
+    const Key version{QStringLiteral("appStoreVersions"), versionID};
+    const Key build{QStringLiteral("builds"), buildID};
+    relateOne(version, QStringLiteral("build"), build);
+    relateOne(build, QStringLiteral("appStoreVersion"), version);
 }
 
 QStringList FakeASCAppModel::addTerritories()
@@ -840,25 +874,54 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
         }
     }
 
-    // "filter[name]" keeps the resources whose id, attribute or relationship of that name has one of the values.
+    // "filter[name]" keeps the resources whose id, attribute or relationship of that name has one of
+    // the values; "filter[relationship.name]" asks the same of the related resources.
     for (const auto &[name, value] : query) {
         if (!name.startsWith(QStringLiteral("filter[")) || !name.endsWith(QLatin1Char(']')))
             continue;
         const QString field = name.mid(7, name.size() - 8);
         const QStringList values = value.split(QLatin1Char(','));
+        const auto matches = [&values](const Resource &resource, const QString &field) {
+            const QJsonValue attribute = resource.attributes.value(field);
+            const QString text = attribute.isBool() ? QString::fromLatin1(attribute.toBool() ? "true" : "false")
+                                                    : attribute.toString();
+            bool match = field == QStringLiteral("id") ? values.contains(resource.id) : values.contains(text);
+            for (const Key &item : resource.relationships.value(field).items)
+                match = match || values.contains(item.id);
+            return match;
+        };
         QList<Key> kept;
         for (const Key &key : std::as_const(primary)) {
             const Resource *resource = find(key);
             if (!resource)
                 continue;
-            bool match = field == QStringLiteral("id") ? values.contains(resource->id)
-                                                       : values.contains(resource->attributes.value(field).toString());
-            for (const Key &item : resource->relationships.value(field).items)
-                match = match || values.contains(item.id);
+            bool match = false;
+            if (const qsizetype dot = field.indexOf(QLatin1Char('.')); dot > 0) {
+                for (const Key &item : resource->relationships.value(field.left(dot)).items) {
+                    const Resource *related = find(item);
+                    match = match || (related && matches(*related, field.mid(dot + 1)));
+                }
+            } else {
+                match = matches(*resource, field);
+            }
             if (match)
                 kept.append(key);
         }
         primary = kept;
+    }
+    // "sort=attribute" or "sort=-attribute": dates by their instant, other values as text; stable.
+    if (const QString sort = request.queryValue(QStringLiteral("sort")); !sort.isEmpty() && !single) {
+        const bool descending = sort.startsWith(QLatin1Char('-'));
+        const QString field = descending ? sort.mid(1) : sort;
+        const auto sortKey = [this, &field](const Key &key) {
+            const Resource *resource = find(key);
+            const QString text = resource ? resource->attributes.value(field).toString() : QString();
+            const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+            return date.isValid() ? date.toUTC().toString(Qt::ISODateWithMs) : text;
+        };
+        std::stable_sort(primary.begin(), primary.end(), [&](const Key &a, const Key &b) {
+            return descending ? sortKey(b) < sortKey(a) : sortKey(a) < sortKey(b);
+        });
     }
 
     int offset = 0;

@@ -78,6 +78,13 @@ public:
     Key setAvailability(const QString &appID, const QString &id, const QList<std::pair<QString, bool>> &territories);
     Key addReviewSubmission(const QString &appID, const QString &id, const QJsonObject &attributes);
 
+    // TestFlight. A pre-release version (the version and platform builds are uploaded for) and a
+    // build of the app under it (none when the id is empty); `useBuild` makes a version use a build.
+    Key addPreReleaseVersion(const QString &appID, const QString &id, const QString &version, const QString &platform);
+    Key addBuild(const QString &appID, const QString &id, const QJsonObject &attributes,
+                 const QString &preReleaseVersionID = {});
+    void useBuild(const QString &versionID, const QString &buildID);
+
     // Commerce. App Store Connect's territories (175 of them, with their currencies); their ids.
     QStringList addTerritories();
     // A price point of a type ("appPricePoints", "inAppPurchasePricePoints", "subscriptionPricePoints")

@@ -171,6 +171,31 @@ void FakeAppStoreConnect::serveCollection(const QString &path, const QJsonArray 
     });
 }
 
+void FakeAppStoreConnect::serveDocuments(const QString &path, const QList<QByteArray> &pages)
+{
+    handle("GET", path, [this, path, pages](const RecordedRequest &request) {
+        const int index = std::min<int>(cursorOffset(request).value_or(0), int(pages.size()) - 1);
+        QJsonObject body = QJsonDocument::fromJson(pages.value(index)).object();
+        QJsonObject links = body.value(QStringLiteral("links")).toObject();
+        QUrl self = baseURL();
+        self.setPath(path);
+        self.setQuery(request.query);
+        links.insert(QStringLiteral("self"), self.toString(QUrl::FullyEncoded));
+        if (links.value(QStringLiteral("next")).isString()) {
+            QUrlQuery query = request.query;
+            query.removeAllQueryItems(QStringLiteral("cursor"));
+            query.addQueryItem(QStringLiteral("cursor"), cursor(path, index + 1));
+            QUrl next = baseURL();
+            next.setPath(path);
+            next.setQuery(query);
+            links.insert(QStringLiteral("next"), next.toString(QUrl::FullyEncoded));
+        }
+        if (body.contains(QStringLiteral("links")))
+            body.insert(QStringLiteral("links"), links);
+        return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    });
+}
+
 ScriptedAnswer FakeAppStoreConnect::document(const QJsonValue &data, const QJsonArray &included, int status)
 {
     QJsonObject body{{QStringLiteral("data"), data}};

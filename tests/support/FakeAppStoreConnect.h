@@ -68,6 +68,11 @@ public:
     void serveCollection(const QString &path, const QJsonArray &resources, int pageSize,
                          const QJsonArray &included = {});
 
+    // Real App Store Connect documents served at path, one per page in order, the last one for every
+    // later page. Their "links.next" name Apple's host: each is rewritten to this peer, keeping the
+    // request's query, with a cursor of its own.
+    void serveDocuments(const QString &path, const QList<QByteArray> &pages);
+
     // Answers a test may script.
     [[nodiscard]] static ScriptedAnswer document(const QJsonValue &data, const QJsonArray &included = {},
                                                  int status = 200);

@@ -5,10 +5,12 @@
 #include "app/Screen.h"
 
 #include "Applier.h"
+#include "Expected.h"
 #include "MotionLevel.h"
 #include "PendingChange.h"
 #include "ProjectRecord.h"
 #include "ReviewEvent.h"
+#include "Writer.h"
 #include "audit/Scorecard.h"
 #include "audit/URLHealth.h"
 
@@ -279,6 +281,16 @@ public:
     QCoro::Task<std::optional<QString>> releaseVersion();
     // The version of the newest "live" snapshot.
     [[nodiscard]] std::optional<QString> liveVersion();
+    // The failure of a build list.
+    struct VersionError {
+        QString message;
+        bool operator==(const VersionError &) const = default;
+    };
+    // The valid builds of the project's version and platform, newest first.
+    QCoro::Task<Expected<QList<Writer::Build>, VersionError>> buildsForVersion();
+    // The app's recent builds, newest first.
+    QCoro::Task<Expected<QList<Writer::BuildInfo>, VersionError>> recentBuilds();
+    QCoro::Task<std::optional<QString>> attachBuild(Writer::BuildInfo build);
 
     // The App Review demo password of a project lives under this service and account.
     [[nodiscard]] static QString demoPasswordService();

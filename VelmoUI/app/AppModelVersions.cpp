@@ -59,6 +59,12 @@ QString stepKey(const char *operation, const ProjectRecord *project)
     return QLatin1String(operation) + QLatin1Char(' ') + project->id().toString(QUuid::WithoutBraces);
 }
 
+QString buildListFailure(const ASCError &error)
+{
+    const QString sentence = error.errorDescription();
+    return sentence.isEmpty() ? QStringLiteral("Couldn't list builds.") : sentence;
+}
+
 } // namespace
 
 std::optional<AppModel::VersionCall> AppModel::versionCall(bool needsAppID, bool needsVersionID)
@@ -224,6 +230,60 @@ QCoro::Task<std::optional<QString>> AppModel::releaseVersion()
         co_return std::nullopt;
     recordVersionStep(call->project, QStringLiteral("release"), QString(), version,
                       QStringLiteral("Released ") + version);
+    auto reimporting = m_connection->reimportAndWait(call->project);
+    co_await reimporting;
+    co_return std::nullopt;
+}
+
+QCoro::Task<Expected<QList<Writer::Build>, AppModel::VersionError>> AppModel::buildsForVersion()
+{
+    std::optional<VersionCall> call = versionCall(true, false);
+    if (!call)
+        co_return VersionError{connectFirstSentence};
+    const QString app = *call->project->ascAppID();
+    // The version App Store Connect holds, not the one planned on this Mac.
+    const QString version = call->project->version();
+    const QString platform = ascPlatform(call->project->platform());
+    Writer writer(*call->client, m_services.sleeper);
+    auto listing = writer.builds(app, version, platform);
+    ASCResult<QList<Writer::Build>> builds = co_await listing;
+    if (!builds)
+        co_return VersionError{buildListFailure(builds.error())};
+    co_return std::move(builds).value();
+}
+
+QCoro::Task<Expected<QList<Writer::BuildInfo>, AppModel::VersionError>> AppModel::recentBuilds()
+{
+    std::optional<VersionCall> call = versionCall(true, false);
+    if (!call)
+        co_return VersionError{connectFirstSentence};
+    const QString app = *call->project->ascAppID();
+    Writer writer(*call->client, m_services.sleeper);
+    auto listing = writer.buildInfos(app);
+    ASCResult<QList<Writer::BuildInfo>> builds = co_await listing;
+    if (!builds)
+        co_return VersionError{buildListFailure(builds.error())};
+    co_return std::move(builds).value();
+}
+
+QCoro::Task<std::optional<QString>> AppModel::attachBuild(Writer::BuildInfo build)
+{
+    std::optional<VersionCall> call = versionCall(false, true);
+    if (!call)
+        co_return connectFirstSentence;
+    const StepMark mark(m_versionSteps, this, stepKey("attachBuild", call->project));
+    if (!mark.taken())
+        co_return alreadyRunningSentence;
+    const QPointer<AppModel> self(this);
+    const QString versionID = *call->project->ascVersionID();
+    Writer writer(*call->client, m_services.sleeper);
+    auto attaching = writer.attachBuild(versionID, build.id);
+    const ASCResult<void> attached = co_await attaching;
+    if (!attached)
+        co_return attached.error().errorDescription();
+    if (!self || !call->project)
+        co_return std::nullopt;
+    // No history entry: the re-import brings the build in.
     auto reimporting = m_connection->reimportAndWait(call->project);
     co_await reimporting;
     co_return std::nullopt;

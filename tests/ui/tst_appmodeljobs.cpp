@@ -479,6 +479,49 @@ private Q_SLOTS:
         QVERIFY(m_fake->requests("PATCH", "/v1/appStoreVersions/" + versionID).isEmpty());
         QVERIFY(notes(project).isEmpty());
     }
+
+    void buildListsAndAttachingABuild()
+    {
+        openImportedApp();
+        m_apps->addPreReleaseVersion(appID, QStringLiteral("pre-10-ios"), QStringLiteral("1.0"), QStringLiteral("IOS"));
+        m_apps->addPreReleaseVersion(appID, QStringLiteral("pre-10-mac"), QStringLiteral("1.0"), QStringLiteral("MAC_OS"));
+        m_apps->addPreReleaseVersion(appID, QStringLiteral("pre-11-ios"), QStringLiteral("1.1"), QStringLiteral("IOS"));
+        const QStringList preReleases{"pre-10-ios", "pre-10-mac", "pre-11-ios", "pre-10-ios"};
+        for (int n = 1; n <= 4; ++n) {
+            m_apps->addBuild(appID, QStringLiteral("b-%1").arg(n),
+                             QJsonObject{{"version", QString::number(n)},
+                                         {"uploadedDate", QStringLiteral("2031-05-0%1T09:00:00Z").arg(n)},
+                                         {"processingState", "VALID"},
+                                         {"expired", false}},
+                             preReleases.at(n - 1));
+        }
+        // The version App Store Connect holds counts, not the one planned here.
+        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
+        const auto builds = QCoro::waitFor(m_model->buildsForVersion());
+        QVERIFY(builds);
+        QStringList numbers;
+        for (const Writer::Build &build : builds.value())
+            numbers.append(build.number);
+        QCOMPARE(numbers, QStringList({"4", "1"}));
+
+        const auto recent = QCoro::waitFor(m_model->recentBuilds());
+        QVERIFY(recent);
+        QCOMPARE(recent->size(), 4);
+        const qsizetype reads = appReads();
+        const qsizetype entries = notes(m_model->project()).size();
+        QCOMPARE(QCoro::waitFor(m_model->attachBuild(recent->first())), std::nullopt);
+        const QList<RecordedRequest> patches =
+            m_fake->requests("PATCH", "/v1/appStoreVersions/" + versionID + "/relationships/build");
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(patches.first().body).object().value("data").toObject().value("id").toString(),
+                 recent->first().id);
+        QCOMPARE(notes(m_model->project()).size(), entries);
+        QCOMPARE(appReads(), reads + 1);
+
+        m_model->project()->setAscAppID(std::nullopt);
+        QCOMPARE(QCoro::waitFor(m_model->recentBuilds()).error(),
+                 AppModel::VersionError{QStringLiteral("Connect App Store Connect first.")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppModelJobs)

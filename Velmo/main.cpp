@@ -1,3 +1,4 @@
+#include "app/AccountStoreLink.h"
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "app/ConnectionModel.h"
@@ -8,6 +9,7 @@
 #include "BundleInfo.h"
 #include "Clock.h"
 #include "MediaVault.h"
+#include "Notifier.h"
 #include "ProjectStore.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
@@ -49,6 +51,9 @@ int main(int argc, char *argv[])
     // No backend configuration in this build: no account, and no cloud features.
     const std::unique_ptr<AccountStore> account =
         AccountStore::create(BundleInfo::fromBuild(), secrets, settings, network);
+    const std::unique_ptr<AccountStoreLink> accountLink =
+        account ? std::make_unique<AccountStoreLink>(*account) : nullptr;
+    FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));
     const AppPaths paths;
 
     // Without a store the application still runs; nothing is reported.
@@ -78,7 +83,7 @@ int main(int argc, char *argv[])
     AppModel model(start,
                    AppModel::Services{
                        .store = store.get(),
-                       .account = nullptr,
+                       .account = accountLink.get(),
                        .connection = connection.get(),
                        .market = nullptr,
                        .paths = &paths,
@@ -87,6 +92,7 @@ int main(int argc, char *argv[])
                        .clock = &clock,
                        .sleeper = &sleeper,
                        .riskLevels = {},
+                       .notifier = &notifier,
                    });
     model.restoreAppearance();
     model.startReviewAlerts();

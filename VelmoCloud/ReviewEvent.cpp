@@ -2,6 +2,7 @@
 
 #include "CloudDecoder.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QLoggingCategory>
 
@@ -74,10 +75,51 @@ Expected<ReviewEvent, QString> ReviewEvent::fromJson(const QJsonObject &row)
     return event;
 }
 
+QString ReviewEvent::displayTitle() const
+{
+    if (event_type == QLatin1String("buildUploadStateUpdated")) {
+        if (!new_value)
+            return QStringLiteral("Build updated");
+        if (*new_value == QLatin1String("COMPLETE"))
+            return QStringLiteral("New build ready");
+        if (*new_value == QLatin1String("FAILED"))
+            return QStringLiteral("Build processing failed");
+        return QStringLiteral("Build ") + new_value->toLower();
+    }
+    if (!new_value)
+        return QStringLiteral("Updated");
+    static const QHash<QString, QString> versionStates{
+        {QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("Waiting for review")},
+        {QStringLiteral("IN_REVIEW"), QStringLiteral("In review")},
+        {QStringLiteral("PENDING_DEVELOPER_RELEASE"), QStringLiteral("Approved \u00b7 ready to release")},
+        {QStringLiteral("PENDING_APPLE_RELEASE"), QStringLiteral("Approved \u00b7 releases on schedule")},
+        {QStringLiteral("READY_FOR_DISTRIBUTION"), QStringLiteral("Live on the App Store")},
+        {QStringLiteral("REJECTED"), QStringLiteral("Rejected")},
+        {QStringLiteral("METADATA_REJECTED"), QStringLiteral("Listing rejected")},
+        {QStringLiteral("INVALID_BINARY"), QStringLiteral("Build rejected")},
+        {QStringLiteral("DEVELOPER_REJECTED"), QStringLiteral("Pulled from review")},
+    };
+    if (const auto known = versionStates.constFind(*new_value); known != versionStates.constEnd())
+        return *known;
+    // Any other state reads as words: "PROCESSING_EXCEPTION" → "Processing Exception".
+    QString words = QString(*new_value).replace(QLatin1Char('_'), QLatin1Char(' ')).toLower();
+    bool wordStart = true;
+    for (QChar &c : words) {
+        if (c.isSpace()) {
+            wordStart = true;
+        } else if (wordStart) {
+            c = c.toUpper();
+            wordStart = false;
+        }
+    }
+    return words;
+}
+
 ReviewEventPage ReviewEventPage::fromRows(const QJsonArray &rows, qint64 previousID)
 {
     ReviewEventPage page;
     page.lastSeenID = previousID;
+    page.rows = rows.size();
     page.events.reserve(rows.size());
     for (const QJsonValue &value : rows) {
         const QJsonObject row = value.toObject();

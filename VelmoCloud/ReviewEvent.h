@@ -25,6 +25,9 @@ struct ReviewEvent {
     // A missing or null required column, a wrong type or a bad date refuses the row; the text says which.
     [[nodiscard]] static Expected<ReviewEvent, QString> fromJson(const QJsonObject &row);
 
+    // The one-line text of what happened, read from the type and the new value; never empty.
+    [[nodiscard]] QString displayTitle() const;
+
     bool operator==(const ReviewEvent &) const = default;
 };
 
@@ -33,6 +36,8 @@ struct ReviewEvent {
 struct ReviewEventPage {
     QList<ReviewEvent> events;
     qint64 lastSeenID = 0;
+    // Rows the read returned, readable or not: a page as long as the limit may have more behind it.
+    qsizetype rows = 0;
 
     // Rows in ascending id order, decoded one by one; a bad row is logged and skipped, never the page.
     [[nodiscard]] static ReviewEventPage fromRows(const QJsonArray &rows, qint64 previousID);

@@ -724,13 +724,6 @@ QCoro::Task<> AppModel::runReviewAlerts()
     }
 }
 
-QCoro::Task<> AppModel::pollReviewAlerts()
-{
-    if (!m_account || !m_account->isSignedIn())
-        co_return;
-    Q_EMIT reviewAlertsDue();
-}
-
 void AppModel::scheduleAnalyticsRefresh()
 {
     runAnalyticsRefresh();

@@ -4,8 +4,13 @@
 #include "app/Fixtures.h"
 #include "app/Screen.h"
 
+#include "Applier.h"
+#include "Expected.h"
 #include "MotionLevel.h"
+#include "PendingChange.h"
 #include "ProjectRecord.h"
+#include "ReviewEvent.h"
+#include "Writer.h"
 #include "audit/Scorecard.h"
 #include "audit/URLHealth.h"
 
@@ -14,6 +19,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -29,6 +35,7 @@ class AppPaths;
 class Clock;
 class ConnectionLink;
 class MarketLink;
+class Notifier;
 class ProjectStore;
 class SecureStore;
 class Settings;
@@ -94,6 +101,7 @@ public:
         Sleeper *sleeper = nullptr;
         // Levels of the rejection-risk rows built from a scorecard's findings.
         std::function<QList<int>(const QList<Finding> &)> riskLevels;
+        Notifier *notifier = nullptr; // none: review alerts are kept but not shown
     };
 
     struct Options {
@@ -216,6 +224,73 @@ public:
     void scheduleAnalyticsRefresh();
     // Re-imports the open linked project when its last import is over a day old.
     void reimportIfStale();
+    // The review events received since launch, at most the 50 newest, oldest first.
+    [[nodiscard]] const QList<ReviewEvent> &reviewEvents() const { return m_reviewEvents; }
+    static constexpr qsizetype reviewEventsKept = 50;
+
+    // --- apply ---------------------------------------------------------------------------------
+    // The progress of the one apply run, as the apply sheet shows it.
+    struct ApplyState {
+        enum class Kind { running, finished, failed, idle };
+        Kind kind = Kind::idle;
+        QList<Applier::Step> steps; // running
+        Applier::Report report;     // finished
+        QString message;            // failed
+        bool operator==(const ApplyState &) const = default;
+
+        [[nodiscard]] static ApplyState running(QList<Applier::Step> steps)
+        {
+            return {Kind::running, std::move(steps), {}, {}};
+        }
+        [[nodiscard]] static ApplyState finished(Applier::Report report)
+        {
+            return {Kind::finished, {}, std::move(report), {}};
+        }
+        [[nodiscard]] static ApplyState failed(QString message) { return {Kind::failed, {}, {}, std::move(message)}; }
+    };
+    using ApplyFailures = QHash<QUuid, QHash<QString, QString>>;
+
+    [[nodiscard]] const ApplyState &applyState() const { return m_applyState; }
+    // Observers hear only of a different value.
+    void setApplyState(const ApplyState &state);
+    // The apply sheet closes.
+    Q_INVOKABLE void clearApplyState() { setApplyState(ApplyState()); }
+    // Sends the open project's pending changes with these ids, in the pending list's order. A call
+    // while a run is under way is refused.
+    QCoro::Task<> apply(QSet<QString> changeIDs);
+    Q_INVOKABLE void startApply(const QStringList &changeIDs);
+    [[nodiscard]] bool isApplying() const { return m_applying; }
+    // Per project, per pending change: the message of its last failed step.
+    [[nodiscard]] const ApplyFailures &applyFailures() const { return m_applyFailures; }
+    [[nodiscard]] std::optional<QString> applyFailure(const PendingChange &change) const;
+    // The listing as App Store Connect holds it, scored; none without such a snapshot.
+    [[nodiscard]] std::optional<Scorecard> baselineScorecard();
+
+    // --- versions and builds -------------------------------------------------------------------
+    // Each operation that calls App Store Connect returns the sentence to show, or none on success.
+    static inline const QString connectFirstSentence = QStringLiteral("Connect App Store Connect first.");
+    static inline const QString alreadyRunningSentence = QStringLiteral("That's already in progress.");
+
+    // Plans the next version on this Mac, keeping the listing as it is live.
+    [[nodiscard]] std::optional<QString> startVersion(const QString &version);
+    QCoro::Task<std::optional<QString>> pushPlannedVersion();
+    // Without `keepDrafts` every waiting change is discarded too.
+    void discardPlannedVersion(bool keepDrafts);
+    QCoro::Task<std::optional<QString>> renumberVersion(QString version);
+    QCoro::Task<std::optional<QString>> cancelReview();
+    QCoro::Task<std::optional<QString>> releaseVersion();
+    // The version of the newest "live" snapshot.
+    [[nodiscard]] std::optional<QString> liveVersion();
+    // The failure of a build list.
+    struct VersionError {
+        QString message;
+        bool operator==(const VersionError &) const = default;
+    };
+    // The valid builds of the project's version and platform, newest first.
+    QCoro::Task<Expected<QList<Writer::Build>, VersionError>> buildsForVersion();
+    // The app's recent builds, newest first.
+    QCoro::Task<Expected<QList<Writer::BuildInfo>, VersionError>> recentBuilds();
+    QCoro::Task<std::optional<QString>> attachBuild(Writer::BuildInfo build);
 
     // The App Review demo password of a project lives under this service and account.
     [[nodiscard]] static QString demoPasswordService();
@@ -244,8 +319,11 @@ Q_SIGNALS:
     void projectsChanged();
     void projectDataChanged();
     void knownURLHealthChanged();
-    // One pass of the review-alert poll is due while signed in.
+    // A pass of the review-alert poll begins while signed in.
     void reviewAlertsDue();
+    void reviewEventsChanged();
+    void applyStateChanged();
+    void applyFailuresChanged();
     // The open project's analytics are due for a quiet refresh (at most six hours old).
     void analyticsRefreshDue(ProjectRecord *project);
 
@@ -260,6 +338,12 @@ private:
     void removeProjectSecrets(ProjectRecord *project);
     QCoro::Task<> runReviewAlerts();
     QCoro::Task<> runAnalyticsRefresh();
+    QCoro::Task<> announceReviewEvents(QList<ReviewEvent> events);
+    // One App Store Connect step of a version: the project it acts on and a client for it.
+    struct VersionCall;
+    [[nodiscard]] std::optional<VersionCall> versionCall(bool needsAppID, bool needsVersionID);
+    void recordVersionStep(ProjectRecord *project, const QString &field, const QString &before, const QString &after,
+                           const QString &note);
     [[nodiscard]] int localeReadiness();
 
     Screen m_screen;
@@ -291,4 +375,12 @@ private:
     QString m_listingLocale;
     QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
     QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
+
+    // --- jobs, apply, versions ---
+    QList<ReviewEvent> m_reviewEvents;
+    ApplyState m_applyState;
+    ApplyFailures m_applyFailures;
+    bool m_applying = false;
+    // "operation project-id" of the version steps under way.
+    QSet<QString> m_versionSteps;
 };

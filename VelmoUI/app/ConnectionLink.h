@@ -1,6 +1,12 @@
 #pragma once
 
+#include "ASCClient.h"
+#include "Applier.h"
+
+#include <QCoroTask>
+
 #include <functional>
+#include <memory>
 
 class ProjectRecord;
 
@@ -17,6 +23,16 @@ public:
     [[nodiscard]] virtual bool isImporting(const ProjectRecord *project) const = 0;
     // Reads the project's app again, quietly; runs on its own.
     virtual void reimport(ProjectRecord *project) = 0;
+    // The same read, finished when it is.
+    [[nodiscard]] virtual QCoro::Task<> reimportAndWait(ProjectRecord *project)
+    {
+        reimport(project);
+        co_return;
+    }
+    // A new client for the saved key; none while disconnected.
+    [[nodiscard]] virtual std::unique_ptr<ASCClient> client() const { return nullptr; }
+    // A new applier for one apply; none while disconnected.
+    [[nodiscard]] virtual std::unique_ptr<Applier> makeApplier() const { return nullptr; }
 
     // After an import the user started, with the imported project.
     virtual void setOnImported(ProjectCallback callback) = 0;

@@ -759,9 +759,15 @@ bool ConnectionModel::isImporting(const ProjectRecord *project) const
 
 void ConnectionModel::reimport(ProjectRecord *project)
 {
+    reimportAndWait(project);
+}
+
+QCoro::Task<> ConnectionModel::reimportAndWait(ProjectRecord *project)
+{
     if (!project || !project->ascAppID())
-        return;
+        co_return;
     const ImportedListing::App app{*project->ascAppID(), project->name(), project->bundleID().value_or(QString()),
                                    QString(), project->primaryLocale()};
-    importApp(app, true);
+    auto importing = importApp(app, true);
+    co_await importing;
 }

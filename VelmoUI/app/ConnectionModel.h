@@ -172,10 +172,10 @@ public:
     [[nodiscard]] QString connectedKeyIDOrEmpty() const { return m_connectedKeyID.value_or(QString()); }
     [[nodiscard]] const std::optional<ASCCredentials> &credentials() const { return m_credentials; }
     // A new client with its own signer and request log on every call; none while disconnected.
-    [[nodiscard]] std::unique_ptr<ASCClient> client() const;
+    [[nodiscard]] std::unique_ptr<ASCClient> client() const override;
     // A new applier for one apply over the saved credentials, with the media vault when it opens;
     // none while disconnected.
-    [[nodiscard]] std::unique_ptr<Applier> makeApplier() const;
+    [[nodiscard]] std::unique_ptr<Applier> makeApplier() const override;
 
     // --- apps and the import ------------------------------------------------------------------
     [[nodiscard]] const QList<ImportedListing::App> &apps() const { return m_apps; }
@@ -203,6 +203,7 @@ public:
     // ConnectionLink
     [[nodiscard]] bool isImporting(const ProjectRecord *project) const override;
     void reimport(ProjectRecord *project) override;
+    [[nodiscard]] QCoro::Task<> reimportAndWait(ProjectRecord *project) override;
     void setOnImported(ProjectCallback callback) override { m_onImported = std::move(callback); }
     void setOnOpen(ProjectCallback callback) override { m_onOpen = std::move(callback); }
 

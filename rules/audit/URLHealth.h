@@ -9,12 +9,12 @@
 // What one check of a listing's web address found.
 struct URLHealth
 {
-    std::optional<int> status;
+    std::optional<int> status{};
     qint64 milliseconds = 0;
-    std::optional<QUrl> finalURL;
+    std::optional<QUrl> finalURL{};
     bool isHTTPS = false;
-    std::optional<QString> error;  // present when the check failed
-    QDateTime checkedAt;
+    std::optional<QString> error{}; // present when the check failed
+    QDateTime checkedAt{};
 
     // An answer from 200 to 399 that ended on https.
     [[nodiscard]] bool isHealthy() const;

@@ -14,10 +14,10 @@ struct KeywordSignal {
     QString term;
     QString storefront;
     QDateTime observedAt;
-    std::optional<qint64> demand;
+    std::optional<qint64> demand{};
     qint64 competition = 0;
-    std::optional<qint64> yourRank;
-    QStringList topApps;
+    std::optional<qint64> yourRank{};
+    QStringList topApps{};
 
     // Signals of one term share their identity across storefronts.
     [[nodiscard]] QString id() const { return term; }

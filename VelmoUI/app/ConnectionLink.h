@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ASCClient.h"
+
 #include <functional>
+#include <memory>
 
 class ProjectRecord;
 
@@ -22,4 +25,8 @@ public:
     virtual void setOnImported(ProjectCallback callback) = 0;
     // Asked to open the project already linked to the app the user chose.
     virtual void setOnOpen(ProjectCallback callback) = 0;
+
+    // --- code folder ---
+    // A new client over the saved key; none while no key is saved.
+    [[nodiscard]] virtual std::unique_ptr<ASCClient> client() const { return nullptr; }
 };

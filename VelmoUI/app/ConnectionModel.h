@@ -172,7 +172,7 @@ public:
     [[nodiscard]] QString connectedKeyIDOrEmpty() const { return m_connectedKeyID.value_or(QString()); }
     [[nodiscard]] const std::optional<ASCCredentials> &credentials() const { return m_credentials; }
     // A new client with its own signer and request log on every call; none while disconnected.
-    [[nodiscard]] std::unique_ptr<ASCClient> client() const;
+    [[nodiscard]] std::unique_ptr<ASCClient> client() const override;
     // A new applier for one apply over the saved credentials, with the media vault when it opens;
     // none while disconnected.
     [[nodiscard]] std::unique_ptr<Applier> makeApplier() const;

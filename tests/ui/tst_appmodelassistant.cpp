@@ -228,6 +228,53 @@ private Q_SLOTS:
         QCOMPARE(model->fullAuditError(), std::nullopt);
     }
 
+    // --- the conversation ------------------------------------------------------------------------
+
+    void concedingReplyStoresTheConcession()
+    {
+        signIn();
+        m_backend->setAIResult(QStringLiteral("ask_nobi"),
+                               QJsonDocument::fromJson(R"({"reply":"Fair point.","concede":true,"remaining_points":0,
+                                                           "confidence":"high"})").object());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        const Scorecard card = model->scorecard(project);
+        const auto open = std::find_if(card.findings.begin(), card.findings.end(), [](const Finding &f) {
+            return f.points > 0 && f.type != FindingType::experiment;
+        });
+        QVERIFY(open != card.findings.end());
+        model->openFindingThread(*open);
+        model->setThreadDraft(QStringLiteral("  Why?\n"));
+
+        QCoro::waitFor(model->askNobi());
+
+        const QJsonArray sent = m_backend->aiCalls().at(0).value("input").toObject().value("messages").toArray();
+        QCOMPARE(sent.last().toObject().value("text").toString(), QStringLiteral("Why?"));
+        const NobiThread &thread = *model->thread();
+        QVERIFY(!thread.sending);
+        QCOMPARE(thread.messages.size(), 3);
+        const NobiThread::Message &reply = thread.messages.last();
+        QCOMPARE(reply.text, QStringLiteral("Fair point."));
+        QCOMPARE(reply.confidence, std::nullopt); // only the capitalised words count
+        QVERIFY(reply.delta && *reply.delta > 0);
+        QCOMPARE(thread.payload->points, 0);
+        QCOMPARE(project->concessions().size(), 1);
+        QCOMPARE(project->concessions()[0].reason, QStringLiteral("Fair point."));
+        QCOMPARE(project->concessions()[0].findingID, open->id);
+    }
+
+    void blankDraftIsNotSent()
+    {
+        signIn();
+        addProject("Tally");
+        auto model = makeModel();
+        model->openGeneralThread();
+        model->setThreadDraft(QStringLiteral(" \n\t"));
+        QCoro::waitFor(model->askNobi());
+        QVERIFY(m_backend->aiCalls().isEmpty());
+        QCOMPARE(model->thread()->messages.size(), 1);
+    }
+
     // --- options -----------------------------------------------------------------------------------
 
     void optionIsWrittenIntoThePrimaryDraft()

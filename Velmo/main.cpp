@@ -1,4 +1,5 @@
 #include "app/AccountStoreLink.h"
+#include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "app/ConnectionModel.h"
@@ -16,6 +17,8 @@
 #include "SignInLinkRelay.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -80,6 +83,11 @@ int main(int argc, char *argv[])
             true);
     }
 
+    // The assistant runs through the account; none without a cloud configuration.
+    std::unique_ptr<AccountAssistant> assistant;
+    if (account)
+        assistant = std::make_unique<AccountAssistant>(*account);
+
     AppModel model(start,
                    AppModel::Services{
                        .store = store.get(),
@@ -93,6 +101,19 @@ int main(int argc, char *argv[])
                        .sleeper = &sleeper,
                        .riskLevels = {},
                        .notifier = &notifier,
+                       .chooseCodeFolder = []() -> std::optional<QUrl> {
+                           QFileDialog panel(nullptr, QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "
+                                                                     "React Native, the project root). Velmo reads it on "
+                                                                     "this computer and never uploads your code."));
+                           panel.setFileMode(QFileDialog::Directory);
+                           panel.setOption(QFileDialog::ShowDirsOnly);
+                           panel.setLabelText(QFileDialog::Accept, QStringLiteral("Link folder"));
+                           if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+                               return std::nullopt;
+                           return panel.selectedUrls().first();
+                       },
+                       .assistant = assistant.get(),
+                       .openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); },
                    });
     model.restoreAppearance();
     model.startReviewAlerts();

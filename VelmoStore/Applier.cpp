@@ -395,7 +395,7 @@ QCoro::Task<> Applier::sendStagedWrites(Run &run, Writer &writer)
         const QString writeID = change.kind.stagedWriteID();
         const std::optional<StagedWrite> write = StagedWrite::find(*run.project, writeID);
         if (!write) {
-            run.setState(change.id, State::failed(QStringLiteral("No longer saved on this Mac")));
+            run.setState(change.id, State::failed(QStringLiteral("No longer saved on this computer")));
             continue;
         }
         run.setState(change.id, State::running());

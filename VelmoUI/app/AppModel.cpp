@@ -76,16 +76,6 @@ AppModel::AppModel(Screen start, Services services, QObject *parent)
 
 AppModel::~AppModel() = default;
 
-template<typename T>
-bool AppModel::assign(T &field, const T &value, void (AppModel::*changed)())
-{
-    if (field == value)
-        return false;
-    field = value;
-    Q_EMIT(this->*changed)();
-    return true;
-}
-
 // --- start-up ------------------------------------------------------------------------------------
 
 void AppModel::openFirstProject(const Options &options)

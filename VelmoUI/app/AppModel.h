@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppValues.h"
+#include "app/NobiThread.h"
 #include "app/Fixtures.h"
 #include "app/Screen.h"
 
@@ -13,6 +14,10 @@
 #include "Writer.h"
 #include "audit/Scorecard.h"
 #include "audit/URLHealth.h"
+#include "AskNobi.h"
+#include "CodeScan.h"
+#include "CodeLink.h"
+#include "NobiError.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -31,6 +36,7 @@
 #include <utility>
 
 class AccountLink;
+class AssistantLink;
 class AppPaths;
 class Clock;
 class ConnectionLink;
@@ -87,6 +93,20 @@ class AppModel : public QObject
     Q_PROPERTY(QVariantMap sidebarDetails READ sidebarDetails NOTIFY projectDataChanged)
     Q_PROPERTY(QString researchNote READ researchNoteText NOTIFY projectDataChanged)
 
+    // --- code folder ---
+    Q_PROPERTY(bool codeBusy READ codeBusy NOTIFY codeBusyChanged)
+    // Empty means none.
+    Q_PROPERTY(QString codeError READ codeErrorText NOTIFY codeErrorChanged)
+
+    // --- assistant ---
+    Q_PROPERTY(bool fullAuditRunning READ fullAuditRunning NOTIFY fullAuditRunningChanged)
+    Q_PROPERTY(QString fullAuditTitle READ fullAuditTitle NOTIFY fullAuditRunningChanged)
+    Q_PROPERTY(QString fullAuditError READ fullAuditErrorText NOTIFY fullAuditErrorChanged)
+
+    // --- options, skips and fixes ---
+    Q_PROPERTY(QString optionMessage READ optionMessageText NOTIFY optionMessageChanged)
+    Q_PROPERTY(bool hasOptionNeedingVersion READ hasOptionNeedingVersion NOTIFY optionNeedingVersionChanged)
+
 public:
     // What the model is handed; the optional ones are null when missing.
     struct Services {
@@ -100,8 +120,15 @@ public:
         const Clock *clock = nullptr;
         Sleeper *sleeper = nullptr;
         // Levels of the rejection-risk rows built from a scorecard's findings.
-        std::function<QList<int>(const QList<Finding> &)> riskLevels;
+        std::function<QList<int>(const QList<Finding> &)> riskLevels{};
         Notifier *notifier = nullptr; // none: review alerts are kept but not shown
+        // --- code folder ---
+        // The modal folder chooser; none when the user cancels.
+        std::function<std::optional<QUrl>()> chooseCodeFolder{};
+        // --- assistant ---
+        AssistantLink *assistant = nullptr; // none when the cloud is not configured
+        // Hands an address to the desktop's browser; only https addresses get this far.
+        std::function<void(const QUrl &)> openURL{};
     };
 
     struct Options {
@@ -271,7 +298,7 @@ public:
     static inline const QString connectFirstSentence = QStringLiteral("Connect App Store Connect first.");
     static inline const QString alreadyRunningSentence = QStringLiteral("That's already in progress.");
 
-    // Plans the next version on this Mac, keeping the listing as it is live.
+    // Plans the next version on this computer, keeping the listing as it is live.
     [[nodiscard]] std::optional<QString> startVersion(const QString &version);
     QCoro::Task<std::optional<QString>> pushPlannedVersion();
     // Without `keepDrafts` every waiting change is discarded too.
@@ -291,6 +318,57 @@ public:
     // The app's recent builds, newest first.
     QCoro::Task<Expected<QList<Writer::BuildInfo>, VersionError>> recentBuilds();
     QCoro::Task<std::optional<QString>> attachBuild(Writer::BuildInfo build);
+
+    // --- code folder ---
+    [[nodiscard]] bool codeBusy() const { return m_codeBusy; }
+    [[nodiscard]] std::optional<QString> codeError() const { return m_codeError; }
+    [[nodiscard]] QString codeErrorText() const { return m_codeError.value_or(QString()); }
+    [[nodiscard]] std::optional<QUrl> askForCodeFolder();
+    // Links the folder to the open project and scans it.
+    QCoro::Task<> linkCodeFolder(QUrl folder);
+    // Runs one folder operation under `codeBusy`; its failure becomes `codeError`.
+    QCoro::Task<> scanCodeFolder(std::function<QCoro::Task<Expected<CodeScan, CodeFolderError>>()> operation);
+    QCoro::Task<> rescanCode();
+    Q_INVOKABLE void unlinkCodeFolder();
+    // Asks for a folder and opens the import sheet for it.
+    Q_INVOKABLE void startCodeImport();
+    QCoro::Task<> createProjectFromCode(QUrl folder, QString name, QString platform, QString category, QString locale,
+                                        QString story);
+    // The sentences of the files that were not added; empty when every file was.
+    QCoro::Task<QStringList> importFastlaneScreenshots();
+    // None when every product was created.
+    QCoro::Task<std::optional<QString>> createStoreKitProducts(QList<CodeScan::StoreKitProduct> products);
+
+    // --- assistant ---
+    [[nodiscard]] bool fullAuditRunning() const { return m_fullAuditRunning; }
+    [[nodiscard]] QString fullAuditTitle() const;
+    [[nodiscard]] std::optional<QString> fullAuditError() const { return m_fullAuditError; }
+    [[nodiscard]] QString fullAuditErrorText() const { return m_fullAuditError.value_or(QString()); }
+    // `session` is the guided launch's; `showAudit` switches to the audit screen after success.
+    QCoro::Task<> runFullAudit(std::optional<QString> session, bool showAudit);
+    [[nodiscard]] const std::optional<NobiThread> &thread() const { return m_thread; }
+    void setThread(const std::optional<NobiThread> &thread);
+    void setThreadDraft(const QString &draft);
+    void openFindingThread(const Finding &finding);
+    void openCategoryThread(ScoreCategory category);
+    Q_INVOKABLE void openNoteThread(const QString &title, const QString &text);
+    Q_INVOKABLE void openGeneralThread();
+    QCoro::Task<> askNobi();
+    // Opens the sign-in sheet when the assistant needs it; other failures are the caller's to show.
+    void handleNobiError(const NobiError &error);
+    // Opens an update, help or contact page; anything but https is refused.
+    Q_INVOKABLE bool openExternalURL(const QUrl &url);
+
+    // --- options, skips and fixes ---
+    [[nodiscard]] std::optional<NobiOption> optionNeedingVersion() const { return m_optionNeedingVersion; }
+    [[nodiscard]] bool hasOptionNeedingVersion() const { return m_optionNeedingVersion.has_value(); }
+    [[nodiscard]] std::optional<QString> optionMessage() const { return m_optionMessage; }
+    [[nodiscard]] QString optionMessageText() const { return m_optionMessage.value_or(QString()); }
+    void setOptionMessage(const std::optional<QString> &message);
+    // Writes the option into the primary locale's draft, or parks it while its fields are locked.
+    void applyOption(const NobiOption &option);
+    // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
+    void openFix(const Finding &finding, bool withAssistant);
 
     // The App Review demo password of a project lives under this service and account.
     [[nodiscard]] static QString demoPasswordService();
@@ -326,10 +404,32 @@ Q_SIGNALS:
     void applyFailuresChanged();
     // The open project's analytics are due for a quiet refresh (at most six hours old).
     void analyticsRefreshDue(ProjectRecord *project);
+    // --- code folder ---
+    void codeBusyChanged();
+    void codeErrorChanged();
+    // --- assistant ---
+    void fullAuditRunningChanged();
+    void fullAuditErrorChanged();
+    void threadChanged();
+    // --- options, skips and fixes ---
+    void optionNeedingVersionChanged();
+    void optionMessageChanged();
+    // A link the listing should check now (an option wrote it).
+    void urlCheckRequested(const QString &url);
+    // The listing should open on this field's fix; `withAssistant` starts it with the assistant.
+    void fixRequested(const QString &field, const Finding &finding, bool withAssistant);
 
 private:
+    // Stores and notifies only when the value changes.
     template<typename T>
-    bool assign(T &field, const T &value, void (AppModel::*changed)());
+    bool assign(T &field, const T &value, void (AppModel::*changed)())
+    {
+        if (field == value)
+            return false;
+        field = value;
+        Q_EMIT(this->*changed)();
+        return true;
+    }
 
     void openFirstProject(const Options &options);
     void installConnectionCallbacks();
@@ -383,4 +483,22 @@ private:
     bool m_applying = false;
     // "operation project-id" of the version steps under way.
     QSet<QString> m_versionSteps;
+    // --- code folder ---
+    void setCodeBusy(bool busy);
+    void setCodeError(const std::optional<QString> &error);
+    bool m_codeBusy = false;
+    std::optional<QString> m_codeError;
+
+    // --- assistant ---
+    void setFullAuditRunning(bool running);
+    void setFullAuditError(const std::optional<QString> &error);
+    [[nodiscard]] QMap<QString, QString> listingMap();
+    [[nodiscard]] QStringList marketLines() const;
+    bool m_fullAuditRunning = false;
+    std::optional<QString> m_fullAuditError;
+    std::optional<NobiThread> m_thread;
+
+    // --- options, skips and fixes ---
+    std::optional<NobiOption> m_optionNeedingVersion;
+    std::optional<QString> m_optionMessage;
 };

@@ -100,7 +100,7 @@ std::optional<QString> AppModel::startVersion(const QString &version)
     m_store->snapshotLive(project, version);
     project->setPlannedVersion(version);
     recordVersionStep(project, QStringLiteral("version"), current, version,
-                      QStringLiteral("Started version ") + version + QStringLiteral(" on this Mac"));
+                      QStringLiteral("Started version ") + version + QStringLiteral(" on this computer"));
     return std::nullopt;
 }
 
@@ -143,7 +143,7 @@ void AppModel::discardPlannedVersion(bool keepDrafts)
         m_store->discardAll(project);
     project->setPlannedVersion(std::nullopt);
     recordVersionStep(project, QStringLiteral("version"), planned, QString(),
-                      QStringLiteral("Discarded version ") + planned + QStringLiteral(" (it was only on this Mac)"));
+                      QStringLiteral("Discarded version ") + planned + QStringLiteral(" (it was only on this computer)"));
 }
 
 QCoro::Task<std::optional<QString>> AppModel::renumberVersion(QString version)
@@ -241,7 +241,7 @@ QCoro::Task<Expected<QList<Writer::Build>, AppModel::VersionError>> AppModel::bu
     if (!call)
         co_return VersionError{connectFirstSentence};
     const QString app = *call->project->ascAppID();
-    // The version App Store Connect holds, not the one planned on this Mac.
+    // The version App Store Connect holds, not the one planned on this computer.
     const QString version = call->project->version();
     const QString platform = ascPlatform(call->project->platform());
     Writer writer(*call->client, m_services.sleeper);

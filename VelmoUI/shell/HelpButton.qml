@@ -24,7 +24,8 @@ SquareButton {
                 required property var modelData
                 divider: modelData.divider
                 text: modelData.title
-                onTriggered: Qt.openUrlExternally(modelData.url)
+                // Only https pages open; the model refuses anything else.
+                onTriggered: root.model.app?.openExternalURL(modelData.url)
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

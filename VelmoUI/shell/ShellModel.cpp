@@ -468,7 +468,7 @@ QString ShellModel::versionText(int level) const
         return working;
     if (!VersionLocks::hasUnpushedVersion(*project))
         return project->version() + QStringLiteral(" · in progress");
-    return working + (level == 1 ? QStringLiteral(" · local") : QStringLiteral(" · on this Mac, not pushed"));
+    return working + (level == 1 ? QStringLiteral(" · local") : QStringLiteral(" · on this computer, not pushed"));
 }
 
 QString ShellModel::versionHelp() const
@@ -478,7 +478,7 @@ QString ShellModel::versionHelp() const
         return {};
     if (VersionLocks::hasUnpushedVersion(*project))
         return QStringLiteral("Version ") + VersionLocks::workingVersion(*project)
-               + QStringLiteral(" exists only on this Mac. Open Updates to push it.");
+               + QStringLiteral(" exists only on this computer. Open Updates to push it.");
     return QStringLiteral("See everything version ") + project->version() + QStringLiteral(" sends to App Review");
 }
 
@@ -607,7 +607,7 @@ QVariantMap ShellModel::texts()
         {QStringLiteral("placeholderNote"),
          QStringLiteral("Nobi is still building this screen. The design reference is in `design/prototype`.")},
         {QStringLiteral("pendingHelp"),
-         QStringLiteral("Saved on this Mac, not in App Store Connect yet. Open Preview & apply to check and send them.")},
+         QStringLiteral("Saved on this computer, not in App Store Connect yet. Open Preview & apply to check and send them.")},
         {QStringLiteral("syncHelp"),
          QStringLiteral("Re-imports the app from App Store Connect: listing, screenshots, versions, purchases and "
                         "review status. Your unapplied drafts are kept. Analytics has its own refresh on the "

@@ -736,7 +736,7 @@ private Q_SLOTS:
                                   << std::optional<Fixtures::Badge>({"Rejected", Style::action});
         QTest::newRow("live, not editable") << app << std::optional<QString>("READY_FOR_SALE") << false << none
                                             << std::optional<Fixtures::Badge>();
-        QTest::newRow("planned on this Mac") << app << std::optional<QString>("READY_FOR_SALE") << false
+        QTest::newRow("planned on this computer") << app << std::optional<QString>("READY_FOR_SALE") << false
                                              << std::optional<QString>("1.1")
                                              << std::optional<Fixtures::Badge>({"1.1 · local", Style::action});
     }

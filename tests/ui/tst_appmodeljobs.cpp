@@ -373,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(project->snapshots().last()->label(), QStringLiteral("Live 1.0, before 1.1"));
         QCOMPARE(project->plannedVersion(), std::optional<QString>(QStringLiteral("1.1")));
         QCOMPARE(m_model->liveVersion(), std::optional<QString>(QStringLiteral("1.0")));
-        QCOMPARE(notes(project), QStringList{QStringLiteral("version|1.0|1.1|Started version 1.1 on this Mac")});
+        QCOMPARE(notes(project), QStringList{QStringLiteral("version|1.0|1.1|Started version 1.1 on this computer")});
         QVERIFY(!m_store->context()->hasChanges());
 
         m_store->edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
@@ -381,7 +381,7 @@ private Q_SLOTS:
         m_model->discardPlannedVersion(true);
         QVERIFY(pending(ListingFieldKey::subtitle));
         QVERIFY(!project->plannedVersion());
-        QCOMPARE(notes(project).last(), QStringLiteral("version|1.1||Discarded version 1.1 (it was only on this Mac)"));
+        QCOMPARE(notes(project).last(), QStringLiteral("version|1.1||Discarded version 1.1 (it was only on this computer)"));
 
         QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
         m_model->discardPlannedVersion(false);

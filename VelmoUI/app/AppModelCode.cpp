@@ -1,0 +1,186 @@
+// The code folder of the open project: link, scan, import, fastlane screenshots and StoreKit products.
+#include "app/AppModel.h"
+
+#include "app/ConnectionLink.h"
+
+#include "ASCClient.h"
+#include "AppPaths.h"
+#include "LocalScreenshots.h"
+#include "MediaVault.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "SecureStore.h"
+#include "VersionLocks.h"
+#include "Writer.h"
+
+#include <QPointer>
+
+// Every awaited call is started in a statement of its own first: GCC 12 mishandles some
+// temporaries of the call that live across a suspension.
+
+void AppModel::setCodeBusy(bool busy)
+{
+    assign(m_codeBusy, busy, &AppModel::codeBusyChanged);
+}
+
+void AppModel::setCodeError(const std::optional<QString> &error)
+{
+    assign(m_codeError, error, &AppModel::codeErrorChanged);
+}
+
+std::optional<QUrl> AppModel::askForCodeFolder()
+{
+    if (!m_services.chooseCodeFolder)
+        return std::nullopt;
+    return m_services.chooseCodeFolder();
+}
+
+QCoro::Task<> AppModel::scanCodeFolder(std::function<QCoro::Task<Expected<CodeScan, CodeFolderError>>()> operation)
+{
+    const QPointer<AppModel> self(this);
+    setCodeBusy(true);
+    setCodeError(std::nullopt);
+    QCoro::Task<Expected<CodeScan, CodeFolderError>> running = operation();
+    const Expected<CodeScan, CodeFolderError> scanned = co_await running;
+    if (!self)
+        co_return;
+    if (!scanned)
+        setCodeError(QStringLiteral("Couldn't read the folder: ") + scanned.error().message()
+                     + QStringLiteral(" Link it again to restore access."));
+    setCodeBusy(false);
+}
+
+QCoro::Task<> AppModel::linkCodeFolder(QUrl folder)
+{
+    if (!m_store || !m_project)
+        co_return;
+    ProjectStore *store = m_store;
+    QPointer<ProjectRecord> project = m_project;
+    auto linkFolder = [store, project, path = folder.toLocalFile()]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
+        ProjectRecord *target = project;
+        if (!target)
+            co_return CodeFolderError{.code = CodeFolderError::Code::notLinked, .path = path};
+        QCoro::Task<Expected<CodeScan, CodeFolderError>> linking = CodeFolder::link(path, target, *store);
+        Expected<CodeScan, CodeFolderError> linked = co_await linking;
+        co_return linked;
+    };
+    QCoro::Task<> scanning = scanCodeFolder(linkFolder);
+    co_await scanning;
+}
+
+QCoro::Task<> AppModel::rescanCode()
+{
+    if (!m_store || !m_project || !m_project->codeBookmark())
+        co_return;
+    ProjectStore *store = m_store;
+    QPointer<ProjectRecord> project = m_project;
+    auto rescanFolder = [store, project]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
+        ProjectRecord *target = project;
+        if (!target)
+            co_return CodeFolderError{};
+        QCoro::Task<Expected<CodeScan, CodeFolderError>> scanning = CodeFolder::rescan(target, *store);
+        Expected<CodeScan, CodeFolderError> scanned = co_await scanning;
+        co_return scanned;
+    };
+    QCoro::Task<> scanning = scanCodeFolder(rescanFolder);
+    co_await scanning;
+}
+
+void AppModel::unlinkCodeFolder()
+{
+    if (!m_store || !m_project)
+        return;
+    ::unlinkCodeFolder(m_project, *m_store);
+}
+
+void AppModel::startCodeImport()
+{
+    if (const std::optional<QUrl> folder = askForCodeFolder())
+        requestCodeImport(*folder);
+}
+
+QCoro::Task<> AppModel::createProjectFromCode(QUrl folder, QString name, QString platform, QString category,
+                                              QString locale, QString story)
+{
+    if (!m_store)
+        co_return;
+    createProject(name, platform, category, locale);
+    if (!m_project)
+        co_return;
+    const QPointer<AppModel> self(this);
+    if (!story.isEmpty()) {
+        m_project->setAppStory(story);
+        m_store->save();
+    }
+    QCoro::Task<> linking = linkCodeFolder(folder);
+    co_await linking;
+    if (self)
+        self->setScreen(Screen::listing);
+}
+
+QCoro::Task<QStringList> AppModel::importFastlaneScreenshots()
+{
+    if (!m_store || !m_project)
+        co_return QStringList();
+    const std::optional<CodeScan> scan = codeScan(*m_project);
+    if (!scan || !scan->fastlane)
+        co_return QStringList();
+    if (!m_services.paths)
+        co_return QStringList();
+    const Expected<MediaVault, VaultError> vault = MediaVault::open(m_services.paths->root(), *m_services.secrets);
+    if (!vault)
+        co_return QStringList();
+    if (VersionLocks::isLockedUntilNextVersion(*m_project))
+        co_return QStringList{m_project->version()
+                              + QStringLiteral(" is live. Create the next version before changing screenshots.")};
+    if (!CodeFolder::resolve(*m_project))
+        co_return QStringList{QStringLiteral("Link the folder again to restore access.")};
+
+    QStringList messages;
+    LocalScreenshots shots(*m_store);
+    const QMap<QString, QStringList> &sets = scan->fastlane->screenshots;
+    for (auto set = sets.cbegin(); set != sets.cend(); ++set) {
+        const QString locale = set.key() == QLatin1String("default") ? m_project->primaryLocale() : set.key();
+        for (const LocalShotError &error : shots.add(set.value(), m_project, locale, std::nullopt, *vault))
+            messages.append(error.message);
+    }
+    co_return messages;
+}
+
+QCoro::Task<std::optional<QString>> AppModel::createStoreKitProducts(QList<CodeScan::StoreKitProduct> products)
+{
+    const QString connectFirst = QStringLiteral("Connect App Store Connect first.");
+    if (!m_project || !m_project->ascAppID() || !m_connection)
+        co_return connectFirst;
+    const std::unique_ptr<ASCClient> client = m_connection->client();
+    if (!client)
+        co_return connectFirst;
+
+    const QPointer<AppModel> self(this);
+    QPointer<ProjectRecord> project = m_project;
+    const QString appID = *m_project->ascAppID();
+    Writer writer(*client, m_services.sleeper);
+    int created = 0;
+    for (const CodeScan::StoreKitProduct &product : std::as_const(products)) {
+        // Subscriptions need a group and prices; they are made on the subscriptions screen.
+        if (product.type == QLatin1String("AutoRenewable"))
+            continue;
+        const QString name = product.displayName.isEmpty() ? product.id : product.displayName;
+        const QString productID = product.id;
+        const QString type = product.ascType();
+        QCoro::Task<ASCResult<std::optional<QString>>> creating =
+            writer.createInAppPurchase(appID, name, productID, type, std::nullopt);
+        const ASCResult<std::optional<QString>> result = co_await creating;
+        if (!result) {
+            QString sentence = result.error().errorDescription();
+            if (sentence.isEmpty())
+                sentence = QStringLiteral("failed");
+            co_return QStringLiteral("Created ") + QString::number(created) + QStringLiteral(". ") + product.id
+                + QStringLiteral(": ") + sentence;
+        }
+        ++created;
+    }
+    if (self && project && self->m_connection)
+        self->m_connection->reimport(project);
+    co_return std::nullopt;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FullAudit.h"
+#include "NobiAppContext.h"
+#include "ImportedListing.h"
+#include "audit/Finding.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class LocaleRecord;
+class MediaVault;
+class ProjectRecord;
+class ProjectStore;
+class Scorecard;
+
+// What the assistant's full audit is sent about a project, and how its findings come back.
+namespace AuditPayload {
+
+// `vault` is where the screenshot images are read; without one no image is sent.
+[[nodiscard]] FullAuditInput fullAuditPayload(ProjectStore &store, ProjectRecord *project, const NobiAppContext &context,
+                                              const Scorecard &card, const MediaVault *vault);
+[[nodiscard]] FullAuditInput::LocaleGap localeGap(LocaleRecord &locale);
+// The project's products, then (with `pricingFacts`) its facts that mention a trial or a price.
+[[nodiscard]] QStringList productLines(const ProjectRecord &project, qsizetype limit, bool pricingFacts);
+[[nodiscard]] QString productLine(const ImportedListing::CommerceItem &item);
+// The primary locale's first iPhone set, as JPEG data URLs no larger than 512 pixels.
+[[nodiscard]] QStringList screenshots(ProjectRecord *project, qsizetype limit, const MediaVault &vault);
+
+[[nodiscard]] Finding finding(const FullAuditResult::Finding &reply);
+[[nodiscard]] QList<Finding> findings(const QList<FullAuditResult::Finding> &reply);
+
+// The short description of the app every assistant task carries.
+[[nodiscard]] NobiAppContext appContext(ProjectStore &store, ProjectRecord *project);
+
+} // namespace AuditPayload

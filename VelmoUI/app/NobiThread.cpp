@@ -1,0 +1,161 @@
+#include "app/NobiThread.h"
+
+#include "audit/Scorecard.h"
+
+namespace {
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+// Experiments and findings worth nothing are never named as missing points.
+QList<Finding> openFindings(const Scorecard &card, std::optional<ScoreCategory> category = std::nullopt)
+{
+    QList<Finding> open;
+    for (const Finding &finding : card.findings) {
+        if (finding.type == FindingType::experiment || finding.points <= 0)
+            continue;
+        if (category && finding.category != *category)
+            continue;
+        open.append(finding);
+    }
+    return open;
+}
+
+// The openers' titles differ from the score screen's in places.
+QString openerTitle(ScoreCategory category)
+{
+    switch (category) {
+    case ScoreCategory::discoverability:
+        return QStringLiteral("Discoverability");
+    case ScoreCategory::conversion:
+        return QStringLiteral("Conversion assets");
+    case ScoreCategory::readiness:
+        return QStringLiteral("Readiness + compliance");
+    case ScoreCategory::localization:
+        return QStringLiteral("Localization");
+    case ScoreCategory::measurement:
+        return QStringLiteral("Measurement plan");
+    }
+    return {};
+}
+
+NobiThread::Message opening(const QString &text, const QStringList &evidence, std::optional<Confidence> confidence)
+{
+    NobiThread::Message message;
+    message.role = NobiThread::Message::Role::nobi;
+    message.text = text;
+    message.evidence = evidence;
+    message.confidence = confidence;
+    return message;
+}
+
+} // namespace
+
+NobiThread NobiThread::forFinding(const Finding &finding)
+{
+    NobiThread thread;
+    thread.subject = Subject::finding(finding.id);
+    thread.title = finding.title;
+    thread.messages = {opening(finding.why, finding.evidence, finding.confidence)};
+    thread.payload = AskNobiInput::Finding(finding.title, finding.detail, finding.evidence, finding.why, finding.points,
+                                           rawValue(finding.confidence),
+                                           finding.concession ? finding.concession->wouldAccept : QString());
+    return thread;
+}
+
+NobiThread NobiThread::forCategory(ScoreCategory category, const Scorecard &card)
+{
+    const QList<Finding> open = openFindings(card, category);
+    const int earned = card.points(category);
+    const int capped = cap(category);
+    const QString score = number(earned) + QLatin1Char('/') + number(capped);
+
+    QString text;
+    if (open.isEmpty()) {
+        text = score + QStringLiteral(". Nothing open here that I can point to. Nice work.");
+    } else {
+        QStringList entries;
+        for (const Finding &finding : open)
+            entries.append(finding.area + QStringLiteral(" (+") + number(finding.points) + QLatin1Char(')'));
+        text = score + QStringLiteral(". The missing points come from: ") + entries.join(QStringLiteral(", "))
+            + QStringLiteral(". Open any of them to argue the details.");
+    }
+    QStringList details;
+    QStringList evidence;
+    for (const Finding &finding : open) {
+        details.append(finding.title + QStringLiteral(": ") + finding.detail);
+        evidence.append(finding.evidence);
+    }
+
+    NobiThread thread;
+    thread.subject = Subject::forCategory(category);
+    thread.title = QStringLiteral("Why ") + score + QStringLiteral(" for ") + openerTitle(category) + QLatin1Char('?');
+    thread.messages = {opening(text, {}, Confidence::high)};
+    thread.payload = AskNobiInput::Finding(openerTitle(category) + QStringLiteral(" score ") + score,
+                                           details.join(QLatin1Char(' ')), evidence, text, capped - earned,
+                                           QStringLiteral("High"), QString());
+    return thread;
+}
+
+NobiThread NobiThread::general(const QString &appName, const Scorecard &card)
+{
+    const QList<Finding> open = openFindings(card);
+    const QString score = number(card.score());
+
+    QString text;
+    if (open.isEmpty()) {
+        text = QStringLiteral("Hoo! ") + appName + QStringLiteral(" scores ") + score
+            + QStringLiteral("/100 and nothing big is open. Ask me anything about the listing: names, keywords, "
+                             "screenshots, review risks.");
+    } else {
+        QStringList wins;
+        for (const Finding &finding : open.mid(0, 3))
+            wins.append(finding.title + QStringLiteral(" (+") + number(finding.points) + QLatin1Char(')'));
+        text = QStringLiteral("Hoo! ") + appName + QStringLiteral(" scores ") + score
+            + QStringLiteral("/100. Biggest wins: ") + wins.join(QStringLiteral("; "))
+            + QStringLiteral(". Ask me anything, or ask for fixes you can apply.");
+    }
+    QStringList details;
+    QStringList evidence;
+    for (const Finding &finding : open.mid(0, 5)) {
+        details.append(finding.title + QStringLiteral(": ") + finding.detail);
+        evidence.append(finding.area + QStringLiteral(": ") + finding.title + QStringLiteral(" (")
+                        + number(finding.points) + QStringLiteral(" pts)"));
+    }
+
+    NobiThread thread;
+    thread.subject = Subject::general();
+    thread.title = QStringLiteral("Ask Nobi about ") + appName;
+    thread.messages = {opening(text, {}, std::nullopt)};
+    thread.payload = AskNobiInput::Finding(QStringLiteral("General question about ") + appName,
+                                           QStringLiteral("ASO score ") + score + QStringLiteral("/100. Open findings: ")
+                                               + details.join(QLatin1Char(' ')),
+                                           evidence, text, 0, QStringLiteral("High"), QString());
+    return thread;
+}
+
+QList<AskNobiInput::Message> NobiThread::wireMessages() const
+{
+    QList<AskNobiInput::Message> wire;
+    for (const Message &message : messages.mid(std::max<qsizetype>(0, messages.size() - 12))) {
+        QString text = message.text;
+        if (!message.options.isEmpty()) {
+            QStringList lines;
+            for (qsizetype k = 0; k < message.options.size(); ++k) {
+                const NobiOption &option = message.options[k];
+                QStringList changes;
+                for (const NobiOption::Change &change : option.changes)
+                    changes.append(change.field + QStringLiteral(" = \"") + change.value + QLatin1Char('"'));
+                lines.append(QStringLiteral("Option ") + number(k + 1) + QStringLiteral(" \u2014 ") + option.title
+                             + QStringLiteral(": ") + changes.join(QStringLiteral("; ")));
+            }
+            text += QStringLiteral("\n\nOptions offered:\n") + lines.join(QLatin1Char('\n'));
+        }
+        wire.append(AskNobiInput::Message(message.role == Message::Role::user ? QStringLiteral("user")
+                                                                              : QStringLiteral("nobi"),
+                                          text));
+    }
+    return wire;
+}

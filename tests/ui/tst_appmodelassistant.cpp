@@ -1,0 +1,454 @@
+#include "app/AccountAssistant.h"
+#include "app/AppModel.h"
+#include "app/AuditPayload.h"
+
+#include "AccountStore.h"
+#include "AppPaths.h"
+#include "ChangeRecord.h"
+#include "Clock.h"
+#include "FakeBackend.h"
+#include "InMemorySecureStore.h"
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "Settings.h"
+#include "SnapshotRecord.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Phase = AccountStore::Phase;
+
+namespace {
+
+QJsonObject auditResult()
+{
+    return QJsonDocument::fromJson(R"({
+        "summary": "Clear name, thin screenshots.",
+        "findings": [{"key": "shots", "type": "blocking", "category": "conversion", "area": "Screenshots",
+                      "field": "screenshots", "title": "First shot says nothing", "detail": "d", "evidence": ["e"],
+                      "why": "w", "points": 9, "confidence": "High", "fix_label": "", "would_accept": "A caption"}],
+        "screenshot_story": {"reviewed": 3, "first_three_clear": false, "notes": ["No caption"]}
+    })").object();
+}
+
+NobiOption option(const QString &title, const QList<std::pair<QString, QString>> &changes)
+{
+    NobiOption made{.title = title, .why = QStringLiteral("why"), .changes = {}};
+    for (const auto &[field, value] : changes)
+        made.changes.append(NobiOption::Change{.field = field, .value = value, .length = 5, .limit = 30, .overLimit = false});
+    return made;
+}
+
+} // namespace
+
+class TestAppModelAssistant : public QObject
+{
+    Q_OBJECT
+
+    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
+    RecordingSleeper m_sleeper;
+    std::unique_ptr<InMemorySecureStore> m_secrets;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<AppPaths> m_paths;
+    std::unique_ptr<ProjectStore> m_store;
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<AccountStore> m_account;
+    std::unique_ptr<AccountAssistant> m_assistant;
+    QList<QUrl> m_opened;
+
+    ProjectRecord *addProject(const QString &name)
+    {
+        auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
+                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+        project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}, {"subtitle", "Count things"}}));
+        project->appendLocale(new LocaleRecord("de-DE", false, {{"name", name}}));
+        project = m_store->context()->insert(project);
+        m_store->snapshot(project, "Project created", "baseline");
+        m_clock.advance(1);
+        return project;
+    }
+
+    // A project whose App Store version is live and nothing newer is planned.
+    ProjectRecord *addLiveProject(const QString &name)
+    {
+        ProjectRecord *project = addProject(name);
+        project->setAscAppID(QStringLiteral("1234"));
+        project->setAscVersionEditable(false);
+        m_store->save();
+        return project;
+    }
+
+    void signIn()
+    {
+        m_account = std::make_unique<AccountStore>(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey),
+                                                   QStringLiteral("direct"), QStringLiteral("1.4"), *m_secrets,
+                                                   *m_settings, *m_network);
+        m_account->client().setTrustedCertificates(m_backend->caCertificates());
+        m_account->start();
+        QTRY_COMPARE(m_account->phase(), Phase::signedIn);
+        m_assistant = std::make_unique<AccountAssistant>(*m_account);
+    }
+
+    std::unique_ptr<AppModel> makeModel()
+    {
+        return std::make_unique<AppModel>(Screen::home, AppModel::Services{
+                                                            .store = m_store.get(),
+                                                            .account = nullptr,
+                                                            .connection = nullptr,
+                                                            .market = nullptr,
+                                                            .paths = m_paths.get(),
+                                                            .settings = m_settings.get(),
+                                                            .secrets = m_secrets.get(),
+                                                            .clock = &m_clock,
+                                                            .sleeper = &m_sleeper,
+                                                            .riskLevels = {},
+                                                            .chooseCodeFolder = {},
+                                                            .assistant = m_assistant.get(),
+                                                            .openURL = [this](const QUrl &url) { m_opened.append(url); },
+                                                        });
+    }
+
+    QList<ChangeRecord *> nobiChanges(ProjectRecord *project)
+    {
+        QList<ChangeRecord *> changes = project->changes();
+        changes.removeIf([](ChangeRecord *change) { return change->actor() != QLatin1String("nobi"); });
+        return changes;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_secrets = std::make_unique<InMemorySecureStore>(); // no session left from another backend
+        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
+        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
+        QVERIFY(m_paths->ensureRoot());
+        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
+        QVERIFY(opened);
+        m_store = std::move(opened).value();
+        m_backend = std::make_unique<FakeBackend>();
+        QVERIFY(m_backend->start());
+        m_network = std::make_unique<QNetworkAccessManager>();
+        m_opened.clear();
+    }
+
+    void cleanup()
+    {
+        m_assistant.reset();
+        m_account.reset();
+        m_network.reset();
+        m_backend.reset();
+        m_store.reset();
+        m_dir.reset();
+    }
+
+    // --- full audit ------------------------------------------------------------------------------
+
+    void fullAuditAgainstTheBackend()
+    {
+        signIn();
+        m_backend->setAIResult(QStringLiteral("full_audit"), auditResult());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        QSignalSpy running(model.get(), &AppModel::fullAuditRunningChanged);
+
+        QCoro::waitFor(model->runFullAudit(std::nullopt, true));
+
+        QCOMPARE(running.count(), 2);
+        QVERIFY(!model->fullAuditRunning());
+        QCOMPARE(model->fullAuditError(), std::nullopt);
+        QCOMPARE(model->screen(), Screen::audit);
+
+        const QList<QJsonObject> calls = m_backend->aiCalls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].value("task").toString(), QStringLiteral("full_audit"));
+        QVERIFY(!calls[0].contains("autopilot_session"));
+        const QJsonObject input = calls[0].value("input").toObject();
+        QCOMPARE(input.value("fields").toObject().value("subtitle").toString(), QStringLiteral("Count things"));
+        QCOMPARE(input.value("fields").toObject().value("whatsNew").toString(), QString());
+        QCOMPARE(input.value("locales").toArray().size(), 1);
+        QCOMPARE(input.value("locales").toArray()[0].toObject().value("code").toString(), QStringLiteral("de-DE"));
+        QVERIFY(!input.value("ruleFindings").toArray().isEmpty());
+
+        const std::optional<StoredAIAudit> audit = project->aiAudit();
+        QVERIFY(audit);
+        QCOMPARE(audit->summary, QStringLiteral("Clear name, thin screenshots."));
+        QCOMPARE(audit->findings.size(), 1);
+        const Finding &finding = audit->findings[0];
+        QCOMPARE(finding.id, QStringLiteral("AI-shots"));
+        QCOMPARE(finding.points, 5);
+        QCOMPARE(finding.fixLabel, std::nullopt);
+        QCOMPARE(finding.target, std::optional(EditTarget::screenshots()));
+        QCOMPARE(finding.concession->wouldAccept, QStringLiteral("A caption"));
+        QCOMPARE(audit->screenshotsReviewed, 3);
+
+        // One checkpoint, scored with the assistant's finding in the card.
+        const QList<SnapshotRecord *> snapshots = project->snapshots();
+        QCOMPARE(snapshots.size(), 2);
+        QCOMPARE(snapshots.last()->label(), QStringLiteral("Nobi full audit"));
+        QCOMPARE(snapshots.last()->kind(), QStringLiteral("checkpoint"));
+        const Scorecard card = model->scorecard(project);
+        QVERIFY(std::any_of(card.findings.begin(), card.findings.end(),
+                            [](const Finding &f) { return f.id == QLatin1String("AI-shots"); }));
+        QCOMPARE(snapshots.last()->score(), std::optional<qint64>(card.score()));
+        QVERIFY(m_settings->value("velmo.firstAuditTracked").toBool());
+    }
+
+    void failedAuditKeepsTheProjectAndTheFirstAuditFlag()
+    {
+        signIn(); // the backend has no result for the task: it refuses it
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        QCoro::waitFor(model->runFullAudit(QStringLiteral("pilot-1"), false));
+        QCOMPARE(model->fullAuditErrorText(), QStringLiteral("This version of Velmo needs an update for that."));
+        QVERIFY(!model->fullAuditRunning());
+        QCOMPARE(project->aiAudit(), std::nullopt);
+        QCOMPARE(project->snapshots().size(), 1);
+        QVERIFY(!m_settings->value("velmo.firstAuditTracked").toBool());
+        QCOMPARE(m_backend->aiCalls().at(0).value("autopilot_session").toString(), QStringLiteral("pilot-1"));
+        QCOMPARE(model->screen(), Screen::home);
+    }
+
+    void auditWithoutSessionAsksForSignIn()
+    {
+        addProject("Tally");
+        auto model = makeModel();
+        QCoro::waitFor(model->runFullAudit(std::nullopt, true));
+        QVERIFY(model->showSignIn());
+        QVERIFY(!model->fullAuditRunning());
+        QCOMPARE(model->fullAuditError(), std::nullopt);
+    }
+
+    // --- the conversation ------------------------------------------------------------------------
+
+    void concedingReplyStoresTheConcession()
+    {
+        signIn();
+        m_backend->setAIResult(QStringLiteral("ask_nobi"),
+                               QJsonDocument::fromJson(R"({"reply":"Fair point.","concede":true,"remaining_points":0,
+                                                           "confidence":"high"})").object());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        const Scorecard card = model->scorecard(project);
+        const auto open = std::find_if(card.findings.begin(), card.findings.end(), [](const Finding &f) {
+            return f.points > 0 && f.type != FindingType::experiment;
+        });
+        QVERIFY(open != card.findings.end());
+        model->openFindingThread(*open);
+        model->setThreadDraft(QStringLiteral("  Why?\n"));
+
+        QCoro::waitFor(model->askNobi());
+
+        const QJsonArray sent = m_backend->aiCalls().at(0).value("input").toObject().value("messages").toArray();
+        QCOMPARE(sent.last().toObject().value("text").toString(), QStringLiteral("Why?"));
+        const NobiThread &thread = *model->thread();
+        QVERIFY(!thread.sending);
+        QCOMPARE(thread.messages.size(), 3);
+        const NobiThread::Message &reply = thread.messages.last();
+        QCOMPARE(reply.text, QStringLiteral("Fair point."));
+        QCOMPARE(reply.confidence, std::nullopt); // only the capitalised words count
+        QVERIFY(reply.delta && *reply.delta > 0);
+        QCOMPARE(thread.payload->points, 0);
+        QCOMPARE(project->concessions().size(), 1);
+        QCOMPARE(project->concessions()[0].reason, QStringLiteral("Fair point."));
+        QCOMPARE(project->concessions()[0].findingID, open->id);
+    }
+
+    void blankDraftIsNotSent()
+    {
+        signIn();
+        addProject("Tally");
+        auto model = makeModel();
+        model->openGeneralThread();
+        model->setThreadDraft(QStringLiteral(" \n\t"));
+        QCoro::waitFor(model->askNobi());
+        QVERIFY(m_backend->aiCalls().isEmpty());
+        QCOMPARE(model->thread()->messages.size(), 1);
+    }
+
+    // --- options -----------------------------------------------------------------------------------
+
+    void optionIsWrittenIntoThePrimaryDraft()
+    {
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        model->setListingLocale("de-DE");
+        model->openGeneralThread();
+        QSignalSpy checks(model.get(), &AppModel::urlCheckRequested);
+        const NobiOption chosen = option("Sharper", {{"subtitle", "Count anything fast"},
+                                                     {"supportURL", "https://tally.example/help"},
+                                                     {"Subtitle", "ignored"}});
+        model->applyOption(chosen);
+
+        QCOMPARE(model->listingLocale(), QStringLiteral("en-US"));
+        QCOMPARE(m_store->value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything fast"));
+        const QList<ChangeRecord *> changes = nobiChanges(project);
+        QCOMPARE(changes.size(), 2);
+        for (ChangeRecord *change : changes)
+            QCOMPARE(change->note(), std::optional(QStringLiteral("Nobi option: Sharper")));
+        QCOMPARE(checks.count(), 1);
+        QCOMPARE(checks[0][0].toString(), QStringLiteral("https://tally.example/help"));
+        QVERIFY(model->thread()->applied.contains(chosen.id()));
+        QCOMPARE(model->optionMessage(),
+                 std::optional(QStringLiteral("Applied to your draft. Review it in Preview & apply before it goes to Apple.")));
+    }
+
+    void optionThatChangesNothingIsNotMarkedApplied_data()
+    {
+        QTest::addColumn<NobiOption>("chosen");
+        QTest::newRow("same text as the draft") << option("Same", {{"subtitle", "Count things"}});
+        QTest::newRow("no field matches exactly") << option("Capital", {{"Subtitle", "Count anything"}});
+    }
+
+    void optionThatChangesNothingIsNotMarkedApplied()
+    {
+        QFETCH(NobiOption, chosen);
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        model->openGeneralThread();
+        model->applyOption(chosen);
+        QVERIFY(nobiChanges(project).isEmpty());
+        QVERIFY(model->thread()->applied.isEmpty());
+        QCOMPARE(model->optionMessage(),
+                 std::optional(QStringLiteral("Nothing to change: your draft already reads like this option.")));
+    }
+
+    void optionThatCannotApplyIsIgnored_data()
+    {
+        QTest::addColumn<NobiOption>("chosen");
+        NobiOption over = option("Long", {{"subtitle", "far too long"}});
+        over.changes[0].overLimit = true;
+        QTest::newRow("over its limit") << over;
+        QTest::newRow("no changes") << option("Empty", {});
+    }
+
+    void optionThatCannotApplyIsIgnored()
+    {
+        QFETCH(NobiOption, chosen);
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        model->applyOption(chosen);
+        QVERIFY(nobiChanges(project).isEmpty());
+        QCOMPARE(model->optionMessage(), std::nullopt);
+        QVERIFY(!model->hasOptionNeedingVersion());
+    }
+
+    void lockedFieldParksTheWholeOption()
+    {
+        ProjectRecord *project = addLiveProject("Tally");
+        auto model = makeModel();
+        const NobiOption both = option("Both", {{"name", "Tally Pro"}, {"promotionalText", "Now faster"}});
+        model->applyOption(both);
+        QCOMPARE(model->optionNeedingVersion(), std::optional(both));
+        QVERIFY(nobiChanges(project).isEmpty());
+        QCOMPARE(model->optionMessage(), std::nullopt);
+
+        // Promotional text is never locked.
+        model->applyOption(option("Promo", {{"promotionalText", "Now faster"}}));
+        QCOMPARE(m_store->value(project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Now faster"));
+        QCOMPARE(model->optionNeedingVersion(), std::optional(both));
+    }
+
+    // --- skips and fixes ---------------------------------------------------------------------------
+
+    void openFixGoesWhereTheFindingIsFixed_data()
+    {
+        QTest::addColumn<Finding>("finding");
+        QTest::addColumn<bool>("withAssistant");
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("fixField"); // empty: no fix request
+        QTest::addColumn<bool>("fixWithAssistant");
+        QTest::newRow("subtitle with the assistant")
+            << Finding{.id = "D-sub", .target = EditTarget::field(ListingFieldKey::subtitle)} << true << Screen::listing
+            << "subtitle" << "en-US" << "subtitle" << true;
+        QTest::newRow("copyright never with the assistant")
+            << Finding{.id = "R-copy", .target = EditTarget::field(ListingFieldKey::copyright)} << true
+            << Screen::listing << "copyright" << "en-US" << "copyright" << false;
+        QTest::newRow("a locale the project has")
+            << Finding{.id = "L-de", .target = EditTarget::locale("de-DE")} << false << Screen::listing << ""
+            << "de-DE" << "" << false;
+        QTest::newRow("a locale it lacks")
+            << Finding{.id = "L-fr", .target = EditTarget::locale("fr-FR")} << false << Screen::languages << ""
+            << "en-US" << "" << false;
+        QTest::newRow("code") << Finding{.id = "R-code", .target = EditTarget::code()} << false << Screen::code << ""
+                              << "en-US" << "" << false;
+    }
+
+    void openFixGoesWhereTheFindingIsFixed()
+    {
+        QFETCH(Finding, finding);
+        QFETCH(bool, withAssistant);
+        QFETCH(Screen, screen);
+        QFETCH(QString, focus);
+        QFETCH(QString, locale);
+        QFETCH(QString, fixField);
+        QFETCH(bool, fixWithAssistant);
+        addProject("Tally");
+        auto model = makeModel();
+        model->setListingLocale("de-DE");
+        model->setListingLocale("en-US");
+        QSignalSpy fixes(model.get(), &AppModel::fixRequested);
+        model->openFix(finding, withAssistant);
+        QCOMPARE(model->screen(), screen);
+        QCOMPARE(model->listingFocus(), focus);
+        QCOMPARE(model->listingLocale(), locale);
+        QCOMPARE(fixes.count(), fixField.isEmpty() ? 0 : 1);
+        if (!fixField.isEmpty()) {
+            QCOMPARE(fixes[0][0].toString(), fixField);
+            QCOMPARE(fixes[0][2].toBool(), fixWithAssistant);
+        }
+    }
+
+    void designWithNobiOpensTheStudioUnlessTheVersionIsLive()
+    {
+        const Finding finding{.id = "C-shots", .fixLabel = QStringLiteral("Design with Nobi"),
+                              .target = EditTarget::screenshots()};
+        addProject("Draft");
+        auto model = makeModel();
+        model->openFix(finding, false);
+        QCOMPARE(model->screen(), Screen::screenshots);
+        QCOMPARE(model->flow(), std::optional(AssistantFlow::create));
+
+        model->setFlow(std::nullopt);
+        model->openProject(addLiveProject("Live"));
+        model->openFix(finding, false);
+        QCOMPARE(model->screen(), Screen::screenshots);
+        QCOMPARE(model->flow(), std::nullopt);
+    }
+
+    // --- links -------------------------------------------------------------------------------------
+
+    void onlyHttpsLinksAreOpened_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https page") << QUrl("https://velmo.app/changelog") << true;
+        QTest::newRow("plain http") << QUrl("http://velmo.app/changelog") << false;
+        QTest::newRow("local file") << QUrl("file:///etc/passwd") << false;
+        QTest::newRow("script") << QUrl("javascript:alert(1)") << false;
+        QTest::newRow("no host") << QUrl("https:///path") << false;
+    }
+
+    void onlyHttpsLinksAreOpened()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, opened);
+        auto model = makeModel();
+        QCOMPARE(model->openExternalURL(url), opened);
+        QCOMPARE(m_opened.size(), opened ? 1 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppModelAssistant)
+#include "tst_appmodelassistant.moc"

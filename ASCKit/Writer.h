@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnalyticsFetch.h"
 #include "ASCClient.h"
 #include "ASCError.h"
 #include "AssetFile.h"
@@ -21,6 +22,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -536,12 +538,45 @@ public:
     // created and the live listed requests, without duplicates.
     [[nodiscard]] QCoro::Task<ASCResult<QStringList>> requestAnalytics(QString appID);
 
+    // The App Analytics reports read: two by exact name, and three usage families of which only the
+    // report whose name ends with "Standard" is read.
+    static constexpr QStringView discoveryReport = AnalyticsSegment::engagementReport;
+    static constexpr QStringView downloadsReport = AnalyticsSegment::downloadsReport;
+    static constexpr std::array<QStringView, 3> usageReports{
+        AnalyticsSegment::sessionsLabel, AnalyticsSegment::installationsLabel, AnalyticsSegment::purchasesLabel};
+    // Usage instances processed longer ago than this are not listed.
+    static constexpr qint64 usageHistorySeconds = 120 * 86400;
+    // Reads the daily instances of the requests' reports that are not in `seen`, newest processing
+    // date first, at most `limit` of them (seen ones cost nothing). Fails whole when a listing or a
+    // download fails; an instance with a bad segment file is left unread and named in the result.
+    // A negative limit is refused.
+    [[nodiscard]] QCoro::Task<ASCResult<AnalyticsFetch>> fetchAnalytics(QStringList requestIDs, QSet<QString> seen,
+                                                                        int limit);
+
 private:
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<Resource>>> getToOne(QString path, ASCClient::Query query);
     // The availability's territory availabilities: territory id → (resource id, available).
     [[nodiscard]] QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> territoryAvailabilities(QString availabilityID);
     [[nodiscard]] QCoro::Task<ASCResult<Document>> getAll(QString path, ASCClient::Query query, int pageLimit);
+
+    // One listed instance of a wanted App Analytics report.
+    struct AnalyticsInstance {
+        QString id;
+        QString label; // the engagement report's name, or the usage family
+        QString processingDate; // empty when App Store Connect gives none
+    };
+    // One instance's sums, or why a segment file could not be read.
+    struct AnalyticsInstanceSums {
+        UsageRows usage{};
+        AnalyticsRows rows{};
+        TerritoryDownloads territoryDownloads{};
+        std::optional<QString> unreadReason{};
+    };
+    // The wanted reports' instances of one request, usage ones processed on or after `usageCutOff`.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<AnalyticsInstance>>> analyticsInstances(QString requestID,
+                                                                                       QString usageCutOff);
+    [[nodiscard]] QCoro::Task<ASCResult<AnalyticsInstanceSums>> readAnalyticsInstance(AnalyticsInstance instance);
     // The territories' prices equal to one price point, read from its "equalizations" path.
     [[nodiscard]] QCoro::Task<ASCResult<QList<TerritoryPrice>>> equalizations(QString path, QString pricePointType);
 

@@ -4,6 +4,7 @@
 #include "FakeAppStoreConnect.h"
 #include "TestData.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,12 @@
 #include <QUrl>
 
 namespace {
+
+// The signature of a report file's address: fixed per name, secret to nobody but never to be logged.
+QString reportSignature(const QString &name)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(name.toUtf8() + "report-host", QCryptographicHash::Sha256).toHex());
+}
 
 bool isToMany(const QString &type, const QString &relationship)
 {
@@ -71,6 +78,8 @@ void FakeASCAppModel::install(FakeAppStoreConnect &peer)
     // The upload host: addresses that carry their own authorisation, so no token may come with them.
     for (const char *method : {"PUT", "POST", "PATCH"})
         peer.handleOpen(method, QStringLiteral("/upload/*"), handler);
+    // Report files behind pre-signed addresses, likewise.
+    peer.handleOpen("GET", QStringLiteral("/reports/*"), handler);
 }
 
 void FakeASCAppModel::put(const QString &type, const QString &id, const QJsonObject &attributes)
@@ -422,6 +431,50 @@ FakeASCAppModel::Key FakeASCAppModel::addAppKeyword(const QString &appID, const 
                                    id, QJsonObject());
     m_filterFacts.insert(keyText(keyword), QJsonObject{{QStringLiteral("locale"), locale}, {QStringLiteral("platform"), platform}});
     return keyword;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAnalyticsReportRequest(const QString &appID, const QString &id,
+                                                                const QString &accessType, bool stoppedDueToInactivity)
+{
+    const Key request = addRelated({QStringLiteral("apps"), appID}, QStringLiteral("analyticsReportRequests"),
+                                    QStringLiteral("analyticsReportRequests"), id,
+                                    QJsonObject{{QStringLiteral("accessType"), accessType},
+                                                {QStringLiteral("stoppedDueToInactivity"), stoppedDueToInactivity}},
+                                    {"reports"});
+    return request;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAnalyticsReport(const QString &requestID, const QString &id, const QString &name,
+                                                         const QString &category)
+{
+    return addRelated({QStringLiteral("analyticsReportRequests"), requestID}, QStringLiteral("reports"),
+                      QStringLiteral("analyticsReports"), id,
+                      QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("category"), category}}, {"instances"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAnalyticsReportInstance(const QString &reportID, const QString &id,
+                                                                 const QJsonValue &processingDate, const QString &granularity)
+{
+    return addRelated({QStringLiteral("analyticsReports"), reportID}, QStringLiteral("instances"),
+                      QStringLiteral("analyticsReportInstances"), id,
+                      QJsonObject{{QStringLiteral("granularity"), granularity}, {QStringLiteral("processingDate"), processingDate}},
+                      {"segments"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addAnalyticsReportSegment(const QString &instanceID, const QString &id, const QJsonValue &url)
+{
+    QJsonObject attributes{{QStringLiteral("checksum"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e")}};
+    if (!url.isNull())
+        attributes.insert(QStringLiteral("url"), url);
+    return addRelated({QStringLiteral("analyticsReportInstances"), instanceID}, QStringLiteral("segments"),
+                      QStringLiteral("analyticsReportSegments"), id, attributes);
+}
+
+QString FakeASCAppModel::addReportFile(const QString &name, const QByteArray &bytes, int failures)
+{
+    m_reportFiles.insert(name, HostedReport{bytes, failures});
+    return m_base + QStringLiteral("/reports/") + name + QStringLiteral("?X-Amz-Expires=3600&X-Amz-Signature=")
+           + reportSignature(name);
 }
 
 QStringList FakeASCAppModel::addTerritories()
@@ -832,11 +885,14 @@ ScriptedAnswer FakeASCAppModel::answer(const RecordedRequest &request)
         result = *scripted;
     else if (request.path.startsWith(QStringLiteral("/upload/")))
         result = uploadPart(request);
+    else if (request.path.startsWith(QStringLiteral("/reports/")))
+        result = reportFile(request);
     else if (request.method == "GET")
         result = document(request);
     else
         result = write(request);
-    if (!scripted && m_peer && !request.path.startsWith(QStringLiteral("/upload/")))
+    if (!scripted && m_peer && !request.path.startsWith(QStringLiteral("/upload/"))
+        && !request.path.startsWith(QStringLiteral("/reports/")))
         m_peer->checkAnswer(request, result);
     if (result.delayMs <= 0)
         result.delayMs = m_delayMs;
@@ -1386,6 +1442,22 @@ void FakeASCAppModel::planUpload(Resource &resource)
                                            {QStringLiteral("warnings"), QJsonArray()},
                                            {QStringLiteral("state"), QStringLiteral("AWAITING_UPLOAD")}});
     m_assets.insert(resource.id, asset);
+}
+
+ScriptedAnswer FakeASCAppModel::reportFile(const RecordedRequest &request)
+{
+    const QString name = request.path.mid(QStringLiteral("/reports/").size());
+    // Like the storage host behind a pre-signed address: no file without its signature.
+    if (!m_reportFiles.contains(name) || request.queryValue(QStringLiteral("X-Amz-Signature")) != reportSignature(name))
+        return ScriptedAnswer::text(403, "AccessDenied");
+    HostedReport &file = m_reportFiles[name];
+    if (file.failures > 0) {
+        --file.failures;
+        return ScriptedAnswer::text(500, "InternalError");
+    }
+    ScriptedAnswer answer = ScriptedAnswer::text(200, file.bytes);
+    answer.headers = {{"Content-Type", "application/a-gzip"}};
+    return answer;
 }
 
 ScriptedAnswer FakeASCAppModel::uploadPart(const RecordedRequest &request)

@@ -102,6 +102,20 @@ public:
     // One of the app's search keywords; a keyword has no attributes, but filters by locale and platform.
     Key addAppKeyword(const QString &appID, const QString &id, const QString &locale, const QString &platform);
 
+    // App Analytics: an app's report request, its reports, their instances and each instance's
+    // segments. A segment's "url" is the value given (an address from `addReportFile`, or anything
+    // else to play a broken one; null leaves it out).
+    Key addAnalyticsReportRequest(const QString &appID, const QString &id, const QString &accessType,
+                                  bool stoppedDueToInactivity = false);
+    Key addAnalyticsReport(const QString &requestID, const QString &id, const QString &name,
+                           const QString &category = QStringLiteral("APP_STORE_ENGAGEMENT"));
+    Key addAnalyticsReportInstance(const QString &reportID, const QString &id, const QJsonValue &processingDate,
+                                   const QString &granularity = QStringLiteral("DAILY"));
+    Key addAnalyticsReportSegment(const QString &instanceID, const QString &id, const QJsonValue &url);
+    // A file on the report host, which answers GET "/reports/<name>" without a token and only with
+    // the signature of the address returned here; the first `failures` downloads are answered 500.
+    QString addReportFile(const QString &name, const QByteArray &bytes, int failures = 0);
+
     // Commerce. App Store Connect's territories (175 of them, with their currencies); their ids.
     QStringList addTerritories();
     // A price point of a type ("appPricePoints", "inAppPurchasePricePoints", "subscriptionPricePoints")
@@ -235,6 +249,7 @@ private:
     [[nodiscard]] ScriptedAnswer link(const Key &key, const QString &relationship, const QJsonValue &data, bool add);
     [[nodiscard]] ScriptedAnswer remove(const Key &key);
     [[nodiscard]] ScriptedAnswer uploadPart(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer reportFile(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);
     void planUpload(Resource &resource);
     void advanceDelivery(const Key &key);
@@ -255,5 +270,10 @@ private:
     QList<ReceivedPart> m_receivedParts;
     int m_created = 0;
     QStringList m_teamEmails;
+    struct HostedReport {
+        QByteArray bytes;
+        int failures = 0;
+    };
+    QHash<QString, HostedReport> m_reportFiles; // by name
     QHash<QString, QJsonObject> m_filterFacts; // by key text: values filters see beside the attributes
 };

@@ -367,6 +367,9 @@ public:
     void setOptionMessage(const std::optional<QString> &message);
     // Writes the option into the primary locale's draft, or parks it while its fields are locked.
     void applyOption(const NobiOption &option);
+    // Plans the next version on this computer and applies the parked option; the sentence of a
+    // refused version, which leaves the option parked. None when no option is parked.
+    [[nodiscard]] std::optional<QString> startVersionForOption(const QString &version);
     // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
     void openFix(const Finding &finding, bool withAssistant);
 
@@ -499,6 +502,8 @@ private:
     std::optional<NobiThread> m_thread;
 
     // --- options, skips and fixes ---
+    enum class OptionOutcome { ignored, parked, unchanged, written };
+    OptionOutcome writeOption(const NobiOption &option);
     std::optional<NobiOption> m_optionNeedingVersion;
     std::optional<QString> m_optionMessage;
 };

@@ -358,6 +358,65 @@ private Q_SLOTS:
         QCOMPARE(model->optionNeedingVersion(), std::optional(both));
     }
 
+    void startingTheVersionAppliesTheParkedOption()
+    {
+        ProjectRecord *project = addLiveProject("Tally");
+        auto model = makeModel();
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(project->plannedVersion(), std::nullopt);
+
+        const NobiOption renamed = option("Renamed", {{"name", "Tally Pro"}, {"subtitle", "Count anything"}});
+        model->applyOption(renamed);
+        QVERIFY(model->hasOptionNeedingVersion());
+
+        // A refused version leaves the option parked and nothing written.
+        const std::optional<QString> refused = model->startVersionForOption(QStringLiteral("0.9"));
+        QVERIFY(refused);
+        QCOMPARE(model->optionNeedingVersion(), std::optional(renamed));
+        QCOMPARE(project->plannedVersion(), std::nullopt);
+        QVERIFY(nobiChanges(project).isEmpty());
+
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(project->plannedVersion(), std::optional(QStringLiteral("1.1")));
+        QCOMPARE(m_store->value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
+        QCOMPARE(m_store->value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything"));
+        const QList<ChangeRecord *> changes = nobiChanges(project);
+        QCOMPARE(changes.size(), 2);
+        for (ChangeRecord *change : changes)
+            QCOMPARE(change->note(), std::optional(QStringLiteral("Nobi option: Renamed")));
+        QCOMPARE(model->optionMessage(),
+                 std::optional(QStringLiteral("Started 1.1 on this computer and applied the change. Nothing is in App "
+                                              "Store Connect yet: push 1.1 from Updates when you're ready.")));
+    }
+
+    void parkedOptionThatChangesNothingSaysSo()
+    {
+        ProjectRecord *project = addLiveProject("Tally");
+        auto model = makeModel();
+        model->applyOption(option("Same", {{"name", "Tally"}}));
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QVERIFY(nobiChanges(project).isEmpty());
+        QCOMPARE(model->optionMessage(),
+                 std::optional(QStringLiteral("Started 1.1 on this computer. Nothing to change: your draft already "
+                                              "reads like this option.")));
+    }
+
+    void openingAnotherProjectDropsTheConversationAndTheParkedOption()
+    {
+        addLiveProject("Tally");
+        auto model = makeModel();
+        model->openGeneralThread();
+        model->applyOption(option("Renamed", {{"name", "Tally Pro"}}));
+        QVERIFY(model->thread() && model->hasOptionNeedingVersion());
+        ProjectRecord *other = addProject("Other");
+        model->openProject(other);
+        QCOMPARE(model->thread(), std::nullopt);
+        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(other->plannedVersion(), std::nullopt);
+    }
+
     // --- skips and fixes ---------------------------------------------------------------------------
 
     void openFixGoesWhereTheFindingIsFixed_data()

@@ -38,6 +38,25 @@ QJsonObject auditResult()
     })").object();
 }
 
+// A reply that concedes, whatever the conversation is about, and offers one option.
+QJsonObject concedingReply()
+{
+    return QJsonDocument::fromJson(R"({"reply":"You have a point.","concede":true,"remaining_points":0,
+        "score_log_reason":"Fair","confidence":"Low",
+        "options":[{"title":"Shorter","why":"w","changes":[{"field":"subtitle","value":"Count it",
+                    "length":8,"limit":30,"over_limit":false}]}]})").object();
+}
+
+// The first finding of the card that still costs points.
+std::optional<Finding> openFinding(const Scorecard &card)
+{
+    for (const Finding &finding : card.findings) {
+        if (finding.points > 0 && finding.type != FindingType::experiment)
+            return finding;
+    }
+    return std::nullopt;
+}
+
 NobiOption option(const QString &title, const QList<std::pair<QString, QString>> &changes)
 {
     NobiOption made{.title = title, .why = QStringLiteral("why"), .changes = {}};
@@ -273,6 +292,88 @@ private Q_SLOTS:
         QCoro::waitFor(model->askNobi());
         QVERIFY(m_backend->aiCalls().isEmpty());
         QCOMPARE(model->thread()->messages.size(), 1);
+    }
+
+    void categoryAndNoteConversations_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::newRow("category") << false;
+        QTest::newRow("note") << true;
+    }
+
+    // Only a finding can be conceded: the same conceding reply elsewhere stores nothing.
+    void categoryAndNoteConversations()
+    {
+        QFETCH(bool, note);
+        signIn();
+        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        model->setOptionMessage(QStringLiteral("Applied to your draft."));
+        if (note)
+            model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."));
+        else
+            model->openCategoryThread(ScoreCategory::conversion);
+        QCOMPARE(model->optionMessage(), std::nullopt);
+        const NobiThread opened = *model->thread();
+        QCOMPARE(opened.subject, note ? NobiThread::Subject::note(QStringLiteral("Research"))
+                                      : NobiThread::Subject::forCategory(ScoreCategory::conversion));
+        QCOMPARE(opened.messages.size(), 1);
+        QVERIFY(opened.payload);
+        if (note) {
+            QCOMPARE(opened.title, QStringLiteral("Research"));
+            QCOMPARE(opened.messages[0].text, QStringLiteral("Demand for \"tally\" is low."));
+            QCOMPARE(opened.messages[0].confidence, std::optional(Confidence::medium));
+            QCOMPARE(*opened.payload,
+                     AskNobiInput::Finding(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."), {},
+                                           QStringLiteral("Demand for \"tally\" is low."), 0, QStringLiteral("Medium"),
+                                           QString()));
+        }
+
+        model->setThreadDraft(QStringLiteral("Is that fair?"));
+        QCoro::waitFor(model->askNobi());
+
+        const QJsonObject input = m_backend->aiCalls().at(0).value("input").toObject();
+        QCOMPARE(input.value("finding").toObject(), opened.payload->toJson());
+        QCOMPARE(input.value("listing").toObject().value("subtitle").toString(), QStringLiteral("Count things"));
+        const NobiThread &thread = *model->thread();
+        QCOMPARE(thread.messages.size(), 3);
+        const NobiThread::Message &reply = thread.messages.last();
+        QCOMPARE(reply.text, QStringLiteral("You have a point."));
+        QCOMPARE(reply.confidence, std::optional(Confidence::low));
+        QCOMPARE(reply.delta, std::nullopt);
+        QCOMPARE(reply.options.size(), 1);
+        QCOMPARE(reply.options[0].title, QStringLiteral("Shorter"));
+        QCOMPARE(thread.payload, opened.payload);
+        QVERIFY(project->concessions().isEmpty());
+    }
+
+    void lateReplyIsDroppedWhenTheConversationChanged()
+    {
+        signIn();
+        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        const std::optional<Finding> finding = openFinding(model->scorecard(project));
+        QVERIFY(finding);
+        model->openFindingThread(*finding);
+        model->setThreadDraft(QStringLiteral("Why?"));
+
+        auto asking = model->askNobi();
+        QVERIFY(model->thread()->sending);
+        model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand is low."));
+        QCoro::waitFor(std::move(asking));
+
+        QCOMPARE(m_backend->aiCalls().size(), 1);
+        const NobiThread &thread = *model->thread();
+        QCOMPARE(thread.subject, NobiThread::Subject::note(QStringLiteral("Research")));
+        QCOMPARE(thread.messages.size(), 1);
+        QVERIFY(!thread.sending);
+        QCOMPARE(thread.error, std::nullopt);
+        // The concession was saved before the reply was dropped.
+        QCOMPARE(project->concessions().size(), 1);
+        QCOMPARE(project->concessions()[0].findingID, finding->id);
+        QCOMPARE(project->concessions()[0].reason, QStringLiteral("Fair"));
     }
 
     // --- options -----------------------------------------------------------------------------------

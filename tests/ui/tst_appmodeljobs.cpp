@@ -65,6 +65,15 @@ RouteHandler eventTable(const QList<QJsonObject> *rows)
     };
 }
 
+CodeScan::StoreKitProduct storeKitProduct(const QString &id, const QString &type, const QString &displayName)
+{
+    CodeScan::StoreKitProduct product;
+    product.id = id;
+    product.type = type;
+    product.displayName = displayName;
+    return product;
+}
+
 QStringList notes(ProjectRecord *project)
 {
     QStringList out;
@@ -553,10 +562,10 @@ private Q_SLOTS:
         QFETCH(QString, result);
         QFETCH(bool, reread);
         const QMap<QString, CodeScan::StoreKitProduct> catalogue{
-            {"coins.small", {.id = "coins.small", .type = "Consumable", .displayName = "Small coins"}},
-            {"pro.monthly", {.id = "pro.monthly", .type = "AutoRenewable", .displayName = "Pro", .period = "P1M"}},
-            {"unlock.all", {.id = "unlock.all", .type = "NonConsumable", .displayName = ""}},
-            {"season.pass", {.id = "season.pass", .type = "NonRenewing", .displayName = "Season pass"}},
+            {"coins.small", storeKitProduct("coins.small", "Consumable", "Small coins")},
+            {"pro.monthly", storeKitProduct("pro.monthly", "AutoRenewable", "Pro")},
+            {"unlock.all", storeKitProduct("unlock.all", "NonConsumable", "")},
+            {"season.pass", storeKitProduct("season.pass", "NonRenewing", "Season pass")},
         };
         QList<CodeScan::StoreKitProduct> products;
         for (const QString &id : chosen)
@@ -595,7 +604,7 @@ private Q_SLOTS:
     void storeKitProductsNeedALinkedAppAndAKey()
     {
         openImportedApp();
-        const QList<CodeScan::StoreKitProduct> products{{.id = "coins.small", .type = "Consumable", .displayName = ""}};
+        const QList<CodeScan::StoreKitProduct> products{storeKitProduct("coins.small", "Consumable", "")};
         m_model->project()->setAscAppID(std::nullopt);
         QCOMPARE(QCoro::waitFor(m_model->createStoreKitProducts(products)),
                  std::optional<QString>(QStringLiteral("Connect App Store Connect first.")));

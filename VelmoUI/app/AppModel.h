@@ -32,6 +32,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -442,9 +443,19 @@ private:
     QCoro::Task<> runReviewAlerts();
     QCoro::Task<> runAnalyticsRefresh();
     QCoro::Task<> announceReviewEvents(QList<ReviewEvent> events);
-    // One App Store Connect step of a version: the project it acts on and a client for it.
-    struct VersionCall;
-    [[nodiscard]] std::optional<VersionCall> versionCall(bool needsAppID, bool needsVersionID);
+    // What an operation that calls App Store Connect acts on: the open project, holding the ids the
+    // operation needs, and a client for the saved key. None is the "connect first" case.
+    struct ASCCall {
+        QPointer<ProjectRecord> project;
+        std::unique_ptr<ASCClient> client;
+    };
+    [[nodiscard]] std::optional<ASCCall> ascCall(bool needsAppID, bool needsVersionID);
+    // App Store Connect's refusal of the step, or none when it accepted it.
+    using VersionStepSend = std::function<QCoro::Task<std::optional<QString>>(Writer &, QPointer<ProjectRecord>)>;
+    // One version step: refused while the same step of the project runs; once App Store Connect
+    // accepts it, `accepted` updates the project and the app is read again.
+    QCoro::Task<std::optional<QString>> runVersionStep(const char *operation, ASCCall call, VersionStepSend send,
+                                                       std::function<void(ProjectRecord *)> accepted);
     void recordVersionStep(ProjectRecord *project, const QString &field, const QString &before, const QString &after,
                            const QString &note);
     [[nodiscard]] int localeReadiness();

@@ -149,17 +149,14 @@ QCoro::Task<QStringList> AppModel::importFastlaneScreenshots()
 
 QCoro::Task<std::optional<QString>> AppModel::createStoreKitProducts(QList<CodeScan::StoreKitProduct> products)
 {
-    const QString connectFirst = QStringLiteral("Connect App Store Connect first.");
-    if (!m_project || !m_project->ascAppID() || !m_connection)
-        co_return connectFirst;
-    const std::unique_ptr<ASCClient> client = m_connection->client();
-    if (!client)
-        co_return connectFirst;
+    std::optional<ASCCall> call = ascCall(true, false);
+    if (!call)
+        co_return connectFirstSentence;
 
     const QPointer<AppModel> self(this);
-    QPointer<ProjectRecord> project = m_project;
-    const QString appID = *m_project->ascAppID();
-    Writer writer(*client, m_services.sleeper);
+    const QPointer<ProjectRecord> project = call->project;
+    const QString appID = *project->ascAppID();
+    Writer writer(*call->client, m_services.sleeper);
     int created = 0;
     for (const CodeScan::StoreKitProduct &product : std::as_const(products)) {
         // Subscriptions need a group and prices; they are made on the subscriptions screen.
@@ -171,13 +168,9 @@ QCoro::Task<std::optional<QString>> AppModel::createStoreKitProducts(QList<CodeS
         QCoro::Task<ASCResult<std::optional<QString>>> creating =
             writer.createInAppPurchase(appID, name, productID, type, std::nullopt);
         const ASCResult<std::optional<QString>> result = co_await creating;
-        if (!result) {
-            QString sentence = result.error().errorDescription();
-            if (sentence.isEmpty())
-                sentence = QStringLiteral("failed");
+        if (!result)
             co_return QStringLiteral("Created ") + QString::number(created) + QStringLiteral(". ") + product.id
-                + QStringLiteral(": ") + sentence;
-        }
+                + QStringLiteral(": ") + failureSentence(result.error(), QStringLiteral("failed"));
         ++created;
     }
     if (self && project && self->m_connection)

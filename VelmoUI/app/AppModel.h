@@ -500,12 +500,20 @@ private:
     // --- code folder ---
     void setCodeBusy(bool busy);
     void setCodeError(const std::optional<QString> &error);
+    using CodeProjectOperation =
+        std::function<QCoro::Task<Expected<CodeScan, CodeFolderError>>(ProjectRecord *, ProjectStore &)>;
+    // Runs the operation on the open project under `codeBusy`, as `scanCodeFolder` does.
+    QCoro::Task<> scanOpenProject(CodeFolderError closed, CodeProjectOperation operation);
     bool m_codeBusy = false;
     std::optional<QString> m_codeError;
 
     // --- assistant ---
     void setFullAuditRunning(bool running);
     void setFullAuditError(const std::optional<QString> &error);
+    // True with a session; otherwise the sign-in sheet opens.
+    [[nodiscard]] bool assistantReady();
+    // The sentence of an assistant failure, after the sign-in sheet opened when it is needed.
+    [[nodiscard]] QString nobiFailure(const NobiError &error);
     [[nodiscard]] QMap<QString, QString> listingMap();
     [[nodiscard]] QStringList marketLines() const;
     bool m_fullAuditRunning = false;

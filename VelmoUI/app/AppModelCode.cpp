@@ -50,39 +50,41 @@ QCoro::Task<> AppModel::scanCodeFolder(std::function<QCoro::Task<Expected<CodeSc
     setCodeBusy(false);
 }
 
+QCoro::Task<> AppModel::scanOpenProject(CodeFolderError closed, CodeProjectOperation operation)
+{
+    ProjectStore *store = m_store;
+    const QPointer<ProjectRecord> project = m_project;
+    // The project may be deleted before the operation starts; then it fails with `closed`.
+    auto onOpenProject = [store, project, closed, operation]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
+        ProjectRecord *target = project;
+        if (!target)
+            co_return closed;
+        QCoro::Task<Expected<CodeScan, CodeFolderError>> running = operation(target, *store);
+        Expected<CodeScan, CodeFolderError> result = co_await running;
+        co_return result;
+    };
+    QCoro::Task<> scanning = scanCodeFolder(onOpenProject);
+    co_await scanning;
+}
+
 QCoro::Task<> AppModel::linkCodeFolder(QUrl folder)
 {
     if (!m_store || !m_project)
         co_return;
-    ProjectStore *store = m_store;
-    QPointer<ProjectRecord> project = m_project;
-    auto linkFolder = [store, project, path = folder.toLocalFile()]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
-        ProjectRecord *target = project;
-        if (!target)
-            co_return CodeFolderError{.code = CodeFolderError::Code::notLinked, .path = path};
-        QCoro::Task<Expected<CodeScan, CodeFolderError>> linking = CodeFolder::link(path, target, *store);
-        Expected<CodeScan, CodeFolderError> linked = co_await linking;
-        co_return linked;
-    };
-    QCoro::Task<> scanning = scanCodeFolder(linkFolder);
-    co_await scanning;
+    const QString path = folder.toLocalFile();
+    QCoro::Task<> linking = scanOpenProject(
+        CodeFolderError{.code = CodeFolderError::Code::notLinked, .path = path},
+        [path](ProjectRecord *project, ProjectStore &store) { return CodeFolder::link(path, project, store); });
+    co_await linking;
 }
 
 QCoro::Task<> AppModel::rescanCode()
 {
     if (!m_store || !m_project || !m_project->codeBookmark())
         co_return;
-    ProjectStore *store = m_store;
-    QPointer<ProjectRecord> project = m_project;
-    auto rescanFolder = [store, project]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
-        ProjectRecord *target = project;
-        if (!target)
-            co_return CodeFolderError{};
-        QCoro::Task<Expected<CodeScan, CodeFolderError>> scanning = CodeFolder::rescan(target, *store);
-        Expected<CodeScan, CodeFolderError> scanned = co_await scanning;
-        co_return scanned;
-    };
-    QCoro::Task<> scanning = scanCodeFolder(rescanFolder);
+    QCoro::Task<> scanning = scanOpenProject(CodeFolderError{}, [](ProjectRecord *project, ProjectStore &store) {
+        return CodeFolder::rescan(project, store);
+    });
     co_await scanning;
 }
 

@@ -284,6 +284,12 @@ void AppModel::openProject(ProjectRecord *project)
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
     Q_EMIT projectDataChanged();
+    // The conversation and an option it parked belong to the project that was open.
+    setThread(std::nullopt);
+    if (m_optionNeedingVersion) {
+        m_optionNeedingVersion.reset();
+        Q_EMIT optionNeedingVersionChanged();
+    }
     reimportIfStale();
 }
 

@@ -32,6 +32,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -367,6 +368,9 @@ public:
     void setOptionMessage(const std::optional<QString> &message);
     // Writes the option into the primary locale's draft, or parks it while its fields are locked.
     void applyOption(const NobiOption &option);
+    // Plans the next version on this computer and applies the parked option; the sentence of a
+    // refused version, which leaves the option parked. None when no option is parked.
+    [[nodiscard]] std::optional<QString> startVersionForOption(const QString &version);
     // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
     void openFix(const Finding &finding, bool withAssistant);
 
@@ -439,9 +443,19 @@ private:
     QCoro::Task<> runReviewAlerts();
     QCoro::Task<> runAnalyticsRefresh();
     QCoro::Task<> announceReviewEvents(QList<ReviewEvent> events);
-    // One App Store Connect step of a version: the project it acts on and a client for it.
-    struct VersionCall;
-    [[nodiscard]] std::optional<VersionCall> versionCall(bool needsAppID, bool needsVersionID);
+    // What an operation that calls App Store Connect acts on: the open project, holding the ids the
+    // operation needs, and a client for the saved key. None is the "connect first" case.
+    struct ASCCall {
+        QPointer<ProjectRecord> project;
+        std::unique_ptr<ASCClient> client;
+    };
+    [[nodiscard]] std::optional<ASCCall> ascCall(bool needsAppID, bool needsVersionID);
+    // App Store Connect's refusal of the step, or none when it accepted it.
+    using VersionStepSend = std::function<QCoro::Task<std::optional<QString>>(Writer &, QPointer<ProjectRecord>)>;
+    // One version step: refused while the same step of the project runs; once App Store Connect
+    // accepts it, `accepted` updates the project and the app is read again.
+    QCoro::Task<std::optional<QString>> runVersionStep(const char *operation, ASCCall call, VersionStepSend send,
+                                                       std::function<void(ProjectRecord *)> accepted);
     void recordVersionStep(ProjectRecord *project, const QString &field, const QString &before, const QString &after,
                            const QString &note);
     [[nodiscard]] int localeReadiness();
@@ -486,12 +500,20 @@ private:
     // --- code folder ---
     void setCodeBusy(bool busy);
     void setCodeError(const std::optional<QString> &error);
+    using CodeProjectOperation =
+        std::function<QCoro::Task<Expected<CodeScan, CodeFolderError>>(ProjectRecord *, ProjectStore &)>;
+    // Runs the operation on the open project under `codeBusy`, as `scanCodeFolder` does.
+    QCoro::Task<> scanOpenProject(CodeFolderError closed, CodeProjectOperation operation);
     bool m_codeBusy = false;
     std::optional<QString> m_codeError;
 
     // --- assistant ---
     void setFullAuditRunning(bool running);
     void setFullAuditError(const std::optional<QString> &error);
+    // True with a session; otherwise the sign-in sheet opens.
+    [[nodiscard]] bool assistantReady();
+    // The sentence of an assistant failure, after the sign-in sheet opened when it is needed.
+    [[nodiscard]] QString nobiFailure(const NobiError &error);
     [[nodiscard]] QMap<QString, QString> listingMap();
     [[nodiscard]] QStringList marketLines() const;
     bool m_fullAuditRunning = false;
@@ -499,6 +521,8 @@ private:
     std::optional<NobiThread> m_thread;
 
     // --- options, skips and fixes ---
+    enum class OptionOutcome { ignored, parked, unchanged, written };
+    OptionOutcome writeOption(const NobiOption &option);
     std::optional<NobiOption> m_optionNeedingVersion;
     std::optional<QString> m_optionMessage;
 };

@@ -70,14 +70,26 @@ void AppModel::handleNobiError(const NobiError &error)
         setShowSignIn(true);
 }
 
+bool AppModel::assistantReady()
+{
+    if (m_services.assistant && m_services.assistant->hasSession())
+        return true;
+    setShowSignIn(true);
+    return false;
+}
+
+QString AppModel::nobiFailure(const NobiError &error)
+{
+    handleNobiError(error);
+    return error.sentence();
+}
+
 QCoro::Task<> AppModel::runFullAudit(std::optional<QString> session, bool showAudit)
 {
     if (!m_store || !m_project || m_fullAuditRunning)
         co_return;
-    if (!m_services.assistant || !m_services.assistant->hasSession()) {
-        setShowSignIn(true);
+    if (!assistantReady())
         co_return;
-    }
     setFullAuditRunning(true);
     setFullAuditError(std::nullopt);
 
@@ -104,8 +116,7 @@ QCoro::Task<> AppModel::runFullAudit(std::optional<QString> session, bool showAu
     if (!self)
         co_return;
     if (!reply) {
-        handleNobiError(reply.error());
-        setFullAuditError(reply.error().sentence());
+        setFullAuditError(nobiFailure(reply.error()));
         setFullAuditRunning(false);
         co_return;
     }
@@ -227,10 +238,8 @@ QCoro::Task<> AppModel::askNobi()
     const QString question = trimmedDraft(m_thread->draft);
     if (question.isEmpty())
         co_return;
-    if (!m_services.assistant || !m_services.assistant->hasSession()) {
-        setShowSignIn(true);
+    if (!assistantReady())
         co_return;
-    }
 
     NobiThread thread = *m_thread;
     NobiThread::Message asked;
@@ -285,8 +294,7 @@ QCoro::Task<> AppModel::askNobi()
         thread.messages.append(message);
         thread.sending = false;
     } else {
-        handleNobiError(reply.error());
-        thread.error = reply.error().sentence();
+        thread.error = nobiFailure(reply.error());
         thread.sending = false;
     }
     // A reply to a conversation the user has left is dropped; its concession stays saved.

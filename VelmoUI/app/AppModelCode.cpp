@@ -50,39 +50,41 @@ QCoro::Task<> AppModel::scanCodeFolder(std::function<QCoro::Task<Expected<CodeSc
     setCodeBusy(false);
 }
 
+QCoro::Task<> AppModel::scanOpenProject(CodeFolderError closed, CodeProjectOperation operation)
+{
+    ProjectStore *store = m_store;
+    const QPointer<ProjectRecord> project = m_project;
+    // The project may be deleted before the operation starts; then it fails with `closed`.
+    auto onOpenProject = [store, project, closed, operation]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
+        ProjectRecord *target = project;
+        if (!target)
+            co_return closed;
+        QCoro::Task<Expected<CodeScan, CodeFolderError>> running = operation(target, *store);
+        Expected<CodeScan, CodeFolderError> result = co_await running;
+        co_return result;
+    };
+    QCoro::Task<> scanning = scanCodeFolder(onOpenProject);
+    co_await scanning;
+}
+
 QCoro::Task<> AppModel::linkCodeFolder(QUrl folder)
 {
     if (!m_store || !m_project)
         co_return;
-    ProjectStore *store = m_store;
-    QPointer<ProjectRecord> project = m_project;
-    auto linkFolder = [store, project, path = folder.toLocalFile()]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
-        ProjectRecord *target = project;
-        if (!target)
-            co_return CodeFolderError{.code = CodeFolderError::Code::notLinked, .path = path};
-        QCoro::Task<Expected<CodeScan, CodeFolderError>> linking = CodeFolder::link(path, target, *store);
-        Expected<CodeScan, CodeFolderError> linked = co_await linking;
-        co_return linked;
-    };
-    QCoro::Task<> scanning = scanCodeFolder(linkFolder);
-    co_await scanning;
+    const QString path = folder.toLocalFile();
+    QCoro::Task<> linking = scanOpenProject(
+        CodeFolderError{.code = CodeFolderError::Code::notLinked, .path = path},
+        [path](ProjectRecord *project, ProjectStore &store) { return CodeFolder::link(path, project, store); });
+    co_await linking;
 }
 
 QCoro::Task<> AppModel::rescanCode()
 {
     if (!m_store || !m_project || !m_project->codeBookmark())
         co_return;
-    ProjectStore *store = m_store;
-    QPointer<ProjectRecord> project = m_project;
-    auto rescanFolder = [store, project]() -> QCoro::Task<Expected<CodeScan, CodeFolderError>> {
-        ProjectRecord *target = project;
-        if (!target)
-            co_return CodeFolderError{};
-        QCoro::Task<Expected<CodeScan, CodeFolderError>> scanning = CodeFolder::rescan(target, *store);
-        Expected<CodeScan, CodeFolderError> scanned = co_await scanning;
-        co_return scanned;
-    };
-    QCoro::Task<> scanning = scanCodeFolder(rescanFolder);
+    QCoro::Task<> scanning = scanOpenProject(CodeFolderError{}, [](ProjectRecord *project, ProjectStore &store) {
+        return CodeFolder::rescan(project, store);
+    });
     co_await scanning;
 }
 
@@ -149,17 +151,14 @@ QCoro::Task<QStringList> AppModel::importFastlaneScreenshots()
 
 QCoro::Task<std::optional<QString>> AppModel::createStoreKitProducts(QList<CodeScan::StoreKitProduct> products)
 {
-    const QString connectFirst = QStringLiteral("Connect App Store Connect first.");
-    if (!m_project || !m_project->ascAppID() || !m_connection)
-        co_return connectFirst;
-    const std::unique_ptr<ASCClient> client = m_connection->client();
-    if (!client)
-        co_return connectFirst;
+    std::optional<ASCCall> call = ascCall(true, false);
+    if (!call)
+        co_return connectFirstSentence;
 
     const QPointer<AppModel> self(this);
-    QPointer<ProjectRecord> project = m_project;
-    const QString appID = *m_project->ascAppID();
-    Writer writer(*client, m_services.sleeper);
+    const QPointer<ProjectRecord> project = call->project;
+    const QString appID = *project->ascAppID();
+    Writer writer(*call->client, m_services.sleeper);
     int created = 0;
     for (const CodeScan::StoreKitProduct &product : std::as_const(products)) {
         // Subscriptions need a group and prices; they are made on the subscriptions screen.
@@ -171,13 +170,9 @@ QCoro::Task<std::optional<QString>> AppModel::createStoreKitProducts(QList<CodeS
         QCoro::Task<ASCResult<std::optional<QString>>> creating =
             writer.createInAppPurchase(appID, name, productID, type, std::nullopt);
         const ASCResult<std::optional<QString>> result = co_await creating;
-        if (!result) {
-            QString sentence = result.error().errorDescription();
-            if (sentence.isEmpty())
-                sentence = QStringLiteral("failed");
+        if (!result)
             co_return QStringLiteral("Created ") + QString::number(created) + QStringLiteral(". ") + product.id
-                + QStringLiteral(": ") + sentence;
-        }
+                + QStringLiteral(": ") + failureSentence(result.error(), QStringLiteral("failed"));
         ++created;
     }
     if (self && project && self->m_connection)

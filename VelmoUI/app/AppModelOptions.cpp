@@ -11,6 +11,13 @@
 #include "listing/FieldCatalog.h"
 #include "text/Text.h"
 
+namespace {
+
+const QString nothingToChangeSentence =
+    QStringLiteral("Nothing to change: your draft already reads like this option.");
+
+} // namespace
+
 void AppModel::setOptionMessage(const std::optional<QString> &message)
 {
     assign(m_optionMessage, message, &AppModel::optionMessageChanged);
@@ -18,8 +25,32 @@ void AppModel::setOptionMessage(const std::optional<QString> &message)
 
 void AppModel::applyOption(const NobiOption &option)
 {
+    writeOption(option);
+}
+
+std::optional<QString> AppModel::startVersionForOption(const QString &version)
+{
+    if (!m_optionNeedingVersion || !m_store || !m_project)
+        return std::nullopt;
+    const NobiOption parked = *m_optionNeedingVersion;
+    if (std::optional<QString> problem = startVersion(version))
+        return problem;
+    m_optionNeedingVersion.reset();
+    Q_EMIT optionNeedingVersionChanged();
+    // The planned version lifts the locks, so the option is written now.
+    const QString started = QStringLiteral("Started ") + version + QStringLiteral(" on this computer");
+    if (writeOption(parked) == OptionOutcome::written)
+        setOptionMessage(started + QStringLiteral(" and applied the change. Nothing is in App Store Connect yet: push ")
+                         + version + QStringLiteral(" from Updates when you're ready."));
+    else
+        setOptionMessage(started + QStringLiteral(". ") + nothingToChangeSentence);
+    return std::nullopt;
+}
+
+AppModel::OptionOutcome AppModel::writeOption(const NobiOption &option)
+{
     if (!m_store || !m_project || !option.isApplicable())
-        return;
+        return OptionOutcome::ignored;
     ProjectRecord *project = m_project;
 
     // Field names must match exactly; anything else is not a listing field and is left out.
@@ -32,7 +63,7 @@ void AppModel::applyOption(const NobiOption &option)
         if (VersionLocks::lockReason(*project, key)) {
             m_optionNeedingVersion = option;
             Q_EMIT optionNeedingVersionChanged();
-            return;
+            return OptionOutcome::parked;
         }
     }
 
@@ -49,8 +80,8 @@ void AppModel::applyOption(const NobiOption &option)
     }
     // An option that writes nothing is not reported as applied.
     if (!wrote) {
-        setOptionMessage(QStringLiteral("Nothing to change: your draft already reads like this option."));
-        return;
+        setOptionMessage(nothingToChangeSentence);
+        return OptionOutcome::unchanged;
     }
     if (m_thread) {
         NobiThread thread = *m_thread;
@@ -58,6 +89,7 @@ void AppModel::applyOption(const NobiOption &option)
         setThread(thread);
     }
     setOptionMessage(QStringLiteral("Applied to your draft. Review it in Preview & apply before it goes to Apple."));
+    return OptionOutcome::written;
 }
 
 void AppModel::openFix(const Finding &finding, bool withAssistant)

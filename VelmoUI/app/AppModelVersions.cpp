@@ -14,11 +14,6 @@
 // Every awaited call is started in a statement of its own first: GCC 12 mishandles some
 // temporaries of the call that live across a suspension.
 
-struct AppModel::VersionCall {
-    QPointer<ProjectRecord> project;
-    std::unique_ptr<ASCClient> client;
-};
-
 namespace {
 
 const QString userActor = QStringLiteral("user");
@@ -59,15 +54,19 @@ QString stepKey(const char *operation, const ProjectRecord *project)
     return QLatin1String(operation) + QLatin1Char(' ') + project->id().toString(QUuid::WithoutBraces);
 }
 
-QString buildListFailure(const ASCError &error)
+template<typename T>
+std::optional<QString> refusal(const ASCResult<T> &result)
 {
-    const QString sentence = error.errorDescription();
-    return sentence.isEmpty() ? QStringLiteral("Couldn't list builds.") : sentence;
+    if (result)
+        return std::nullopt;
+    return result.error().errorDescription();
 }
+
+const QString buildListFailure = QStringLiteral("Couldn't list builds.");
 
 } // namespace
 
-std::optional<AppModel::VersionCall> AppModel::versionCall(bool needsAppID, bool needsVersionID)
+std::optional<AppModel::ASCCall> AppModel::ascCall(bool needsAppID, bool needsVersionID)
 {
     if (!m_project || !m_connection)
         return std::nullopt;
@@ -76,7 +75,7 @@ std::optional<AppModel::VersionCall> AppModel::versionCall(bool needsAppID, bool
     std::unique_ptr<ASCClient> client = m_connection->client();
     if (!client)
         return std::nullopt;
-    return VersionCall{m_project, std::move(client)};
+    return ASCCall{m_project, std::move(client)};
 }
 
 void AppModel::recordVersionStep(ProjectRecord *project, const QString &field, const QString &before,
@@ -87,6 +86,26 @@ void AppModel::recordVersionStep(ProjectRecord *project, const QString &field, c
     // Saved at once: the re-import that follows may fail.
     if (m_store)
         m_store->save();
+}
+
+QCoro::Task<std::optional<QString>> AppModel::runVersionStep(const char *operation, ASCCall call, VersionStepSend send,
+                                                             std::function<void(ProjectRecord *)> accepted)
+{
+    const StepMark mark(m_versionSteps, this, stepKey(operation, call.project));
+    if (!mark.taken())
+        co_return alreadyRunningSentence;
+    const QPointer<AppModel> self(this);
+    Writer writer(*call.client, m_services.sleeper);
+    auto sending = send(writer, call.project);
+    const std::optional<QString> refused = co_await sending;
+    if (refused)
+        co_return refused;
+    if (!self || !call.project)
+        co_return std::nullopt;
+    accepted(call.project);
+    auto reimporting = m_connection->reimportAndWait(call.project);
+    co_await reimporting;
+    co_return std::nullopt;
 }
 
 std::optional<QString> AppModel::startVersion(const QString &version)
@@ -108,29 +127,26 @@ QCoro::Task<std::optional<QString>> AppModel::pushPlannedVersion()
 {
     if (!m_project || !m_project->plannedVersion())
         co_return connectFirstSentence;
-    std::optional<VersionCall> call = versionCall(true, false);
+    std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
         co_return connectFirstSentence;
-    const StepMark mark(m_versionSteps, this, stepKey("push", call->project));
-    if (!mark.taken())
-        co_return alreadyRunningSentence;
-    const QPointer<AppModel> self(this);
     const QString planned = *call->project->plannedVersion();
     const QString app = *call->project->ascAppID();
     const QString platform = ascPlatform(call->project->platform());
-    Writer writer(*call->client, m_services.sleeper);
-    auto creating = writer.createVersion(app, platform, planned);
-    const ASCResult<std::optional<QString>> created = co_await creating;
-    if (!created)
-        co_return created.error().errorDescription();
-    if (!self || !call->project)
-        co_return std::nullopt;
-    call->project->setPlannedVersion(std::nullopt);
-    recordVersionStep(call->project, QStringLiteral("version"), QString(), planned,
-                      QStringLiteral("Pushed version ") + planned + QStringLiteral(" to App Store Connect"));
-    auto reimporting = m_connection->reimportAndWait(call->project);
-    co_await reimporting;
-    co_return std::nullopt;
+    auto pushing = runVersionStep(
+        "push", std::move(*call),
+        [app, platform, planned](Writer &writer, QPointer<ProjectRecord>) -> QCoro::Task<std::optional<QString>> {
+            auto creating = writer.createVersion(app, platform, planned);
+            const ASCResult<std::optional<QString>> created = co_await creating;
+            co_return refusal(created);
+        },
+        [this, planned](ProjectRecord *project) {
+            project->setPlannedVersion(std::nullopt);
+            recordVersionStep(project, QStringLiteral("version"), QString(), planned,
+                              QStringLiteral("Pushed version ") + planned + QStringLiteral(" to App Store Connect"));
+        });
+    const std::optional<QString> result = co_await pushing;
+    co_return result;
 }
 
 void AppModel::discardPlannedVersion(bool keepDrafts)
@@ -148,96 +164,89 @@ void AppModel::discardPlannedVersion(bool keepDrafts)
 
 QCoro::Task<std::optional<QString>> AppModel::renumberVersion(QString version)
 {
-    std::optional<VersionCall> call =
-        m_project && m_project->ascVersionEditable() ? versionCall(false, true) : std::nullopt;
+    std::optional<ASCCall> call = m_project && m_project->ascVersionEditable() ? ascCall(false, true) : std::nullopt;
     if (!call)
         co_return QStringLiteral("Only a version that's still being prepared can be renumbered.");
-    const StepMark mark(m_versionSteps, this, stepKey("renumber", call->project));
-    if (!mark.taken())
-        co_return alreadyRunningSentence;
-    const QPointer<AppModel> self(this);
     const QString before = call->project->version();
     const QString versionID = *call->project->ascVersionID();
-    Writer writer(*call->client, m_services.sleeper);
-    auto updating = writer.updateVersionString(versionID, version);
-    const ASCResult<void> updated = co_await updating;
-    if (!updated)
-        co_return updated.error().errorDescription();
-    if (!self || !call->project)
-        co_return std::nullopt;
-    recordVersionStep(call->project, QStringLiteral("version"), before, version,
-                      QStringLiteral("Renumbered ") + before + QStringLiteral(" to ") + version
-                          + QStringLiteral(" in App Store Connect"));
-    auto reimporting = m_connection->reimportAndWait(call->project);
-    co_await reimporting;
-    co_return std::nullopt;
+    auto renumbering = runVersionStep(
+        "renumber", std::move(*call),
+        [versionID, version](Writer &writer, QPointer<ProjectRecord>) -> QCoro::Task<std::optional<QString>> {
+            auto updating = writer.updateVersionString(versionID, version);
+            const ASCResult<void> updated = co_await updating;
+            co_return refusal(updated);
+        },
+        [this, before, version](ProjectRecord *project) {
+            recordVersionStep(project, QStringLiteral("version"), before, version,
+                              QStringLiteral("Renumbered ") + before + QStringLiteral(" to ") + version
+                                  + QStringLiteral(" in App Store Connect"));
+        });
+    const std::optional<QString> result = co_await renumbering;
+    co_return result;
 }
 
 QCoro::Task<std::optional<QString>> AppModel::cancelReview()
 {
-    std::optional<VersionCall> call = versionCall(true, false);
+    std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
         co_return connectFirstSentence;
-    const StepMark mark(m_versionSteps, this, stepKey("cancelReview", call->project));
-    if (!mark.taken())
-        co_return alreadyRunningSentence;
-    const QPointer<AppModel> self(this);
     const QString app = *call->project->ascAppID();
     const QString platform = ascPlatform(call->project->platform());
-    Writer writer(*call->client, m_services.sleeper);
-    auto finding = writer.inFlightReviewSubmission(app, platform);
-    const ASCResult<std::optional<Writer::InFlightSubmission>> inFlight = co_await finding;
-    if (!inFlight)
-        co_return inFlight.error().errorDescription();
-    if (!inFlight.value())
-        co_return QStringLiteral("Nothing is waiting for or in review right now.");
-    if (!call->project)
-        co_return std::nullopt;
-    const QString stateBefore = call->project->ascVersionState().value_or(QString());
-    const QString version = call->project->version();
-    const QString submissionID = inFlight.value()->id;
-    auto canceling = writer.cancelReviewSubmission(submissionID);
-    const ASCResult<void> canceled = co_await canceling;
-    if (!canceled)
-        co_return canceled.error().errorDescription();
-    if (!self || !call->project)
-        co_return std::nullopt;
-    call->project->setUserMarkedSubmittedAt(std::nullopt);
-    recordVersionStep(call->project, QStringLiteral("submission"), stateBefore, QStringLiteral("canceled"),
-                      QStringLiteral("Removed ") + version + QStringLiteral(" from App Review"));
-    auto reimporting = m_connection->reimportAndWait(call->project);
-    co_await reimporting;
-    co_return std::nullopt;
+    // Taken as the project stands just before the submission is cancelled.
+    QString stateBefore;
+    QString version;
+    auto canceling = runVersionStep(
+        "cancelReview", std::move(*call),
+        [app, platform, &stateBefore, &version](Writer &writer,
+                                                QPointer<ProjectRecord> project) -> QCoro::Task<std::optional<QString>> {
+            auto finding = writer.inFlightReviewSubmission(app, platform);
+            const ASCResult<std::optional<Writer::InFlightSubmission>> inFlight = co_await finding;
+            if (!inFlight)
+                co_return inFlight.error().errorDescription();
+            if (!inFlight.value())
+                co_return QStringLiteral("Nothing is waiting for or in review right now.");
+            if (!project)
+                co_return std::nullopt;
+            stateBefore = project->ascVersionState().value_or(QString());
+            version = project->version();
+            auto cancelling = writer.cancelReviewSubmission(inFlight.value()->id);
+            const ASCResult<void> canceled = co_await cancelling;
+            co_return refusal(canceled);
+        },
+        [this, &stateBefore, &version](ProjectRecord *project) {
+            project->setUserMarkedSubmittedAt(std::nullopt);
+            recordVersionStep(project, QStringLiteral("submission"), stateBefore, QStringLiteral("canceled"),
+                              QStringLiteral("Removed ") + version + QStringLiteral(" from App Review"));
+        });
+    const std::optional<QString> result = co_await canceling;
+    co_return result;
 }
 
 QCoro::Task<std::optional<QString>> AppModel::releaseVersion()
 {
-    std::optional<VersionCall> call = versionCall(false, true);
+    std::optional<ASCCall> call = ascCall(false, true);
     if (!call)
         co_return connectFirstSentence;
-    const StepMark mark(m_versionSteps, this, stepKey("release", call->project));
-    if (!mark.taken())
-        co_return alreadyRunningSentence;
-    const QPointer<AppModel> self(this);
     const QString version = call->project->version();
     const QString versionID = *call->project->ascVersionID();
-    Writer writer(*call->client, m_services.sleeper);
-    auto releasing = writer.releaseVersion(versionID);
-    const ASCResult<void> released = co_await releasing;
-    if (!released)
-        co_return released.error().errorDescription();
-    if (!self || !call->project)
-        co_return std::nullopt;
-    recordVersionStep(call->project, QStringLiteral("release"), QString(), version,
-                      QStringLiteral("Released ") + version);
-    auto reimporting = m_connection->reimportAndWait(call->project);
-    co_await reimporting;
-    co_return std::nullopt;
+    auto releasing = runVersionStep(
+        "release", std::move(*call),
+        [versionID](Writer &writer, QPointer<ProjectRecord>) -> QCoro::Task<std::optional<QString>> {
+            auto requesting = writer.releaseVersion(versionID);
+            const ASCResult<void> released = co_await requesting;
+            co_return refusal(released);
+        },
+        [this, version](ProjectRecord *project) {
+            recordVersionStep(project, QStringLiteral("release"), QString(), version,
+                              QStringLiteral("Released ") + version);
+        });
+    const std::optional<QString> result = co_await releasing;
+    co_return result;
 }
 
 QCoro::Task<Expected<QList<Writer::Build>, AppModel::VersionError>> AppModel::buildsForVersion()
 {
-    std::optional<VersionCall> call = versionCall(true, false);
+    std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
         co_return VersionError{connectFirstSentence};
     const QString app = *call->project->ascAppID();
@@ -248,13 +257,13 @@ QCoro::Task<Expected<QList<Writer::Build>, AppModel::VersionError>> AppModel::bu
     auto listing = writer.builds(app, version, platform);
     ASCResult<QList<Writer::Build>> builds = co_await listing;
     if (!builds)
-        co_return VersionError{buildListFailure(builds.error())};
+        co_return VersionError{failureSentence(builds.error(), buildListFailure)};
     co_return std::move(builds).value();
 }
 
 QCoro::Task<Expected<QList<Writer::BuildInfo>, AppModel::VersionError>> AppModel::recentBuilds()
 {
-    std::optional<VersionCall> call = versionCall(true, false);
+    std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
         co_return VersionError{connectFirstSentence};
     const QString app = *call->project->ascAppID();
@@ -262,31 +271,28 @@ QCoro::Task<Expected<QList<Writer::BuildInfo>, AppModel::VersionError>> AppModel
     auto listing = writer.buildInfos(app);
     ASCResult<QList<Writer::BuildInfo>> builds = co_await listing;
     if (!builds)
-        co_return VersionError{buildListFailure(builds.error())};
+        co_return VersionError{failureSentence(builds.error(), buildListFailure)};
     co_return std::move(builds).value();
 }
 
 QCoro::Task<std::optional<QString>> AppModel::attachBuild(Writer::BuildInfo build)
 {
-    std::optional<VersionCall> call = versionCall(false, true);
+    std::optional<ASCCall> call = ascCall(false, true);
     if (!call)
         co_return connectFirstSentence;
-    const StepMark mark(m_versionSteps, this, stepKey("attachBuild", call->project));
-    if (!mark.taken())
-        co_return alreadyRunningSentence;
-    const QPointer<AppModel> self(this);
     const QString versionID = *call->project->ascVersionID();
-    Writer writer(*call->client, m_services.sleeper);
-    auto attaching = writer.attachBuild(versionID, build.id);
-    const ASCResult<void> attached = co_await attaching;
-    if (!attached)
-        co_return attached.error().errorDescription();
-    if (!self || !call->project)
-        co_return std::nullopt;
+    const QString buildID = build.id;
     // No history entry: the re-import brings the build in.
-    auto reimporting = m_connection->reimportAndWait(call->project);
-    co_await reimporting;
-    co_return std::nullopt;
+    auto attaching = runVersionStep(
+        "attachBuild", std::move(*call),
+        [versionID, buildID](Writer &writer, QPointer<ProjectRecord>) -> QCoro::Task<std::optional<QString>> {
+            auto sending = writer.attachBuild(versionID, buildID);
+            const ASCResult<void> attached = co_await sending;
+            co_return refusal(attached);
+        },
+        [](ProjectRecord *) {});
+    const std::optional<QString> result = co_await attaching;
+    co_return result;
 }
 
 std::optional<QString> AppModel::liveVersion()

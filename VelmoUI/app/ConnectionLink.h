@@ -2,6 +2,7 @@
 
 #include "ASCClient.h"
 #include "Applier.h"
+#include "ASCError.h"
 
 #include <QCoroTask>
 
@@ -9,6 +10,13 @@
 #include <memory>
 
 class ProjectRecord;
+
+// The sentence shown for an App Store Connect failure; the fallback when the error has none.
+[[nodiscard]] inline QString failureSentence(const ASCError &error, const QString &fallback)
+{
+    const QString sentence = error.errorDescription();
+    return sentence.isEmpty() ? fallback : sentence;
+}
 
 // What the application model asks of the App Store Connect connection.
 class ConnectionLink

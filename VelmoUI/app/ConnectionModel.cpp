@@ -483,9 +483,7 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
         const int row = failure.code() == ASCError::Code::offline || failure.code() == ASCError::Code::unauthorized
                             ? 1
                             : 2;
-        QString sentence = failure.errorDescription();
-        if (sentence.isEmpty())
-            sentence = QStringLiteral("App Store Connect refused the request.");
+        const QString sentence = failureSentence(failure, QStringLiteral("App Store Connect refused the request."));
         // An answer that refuses the read still shows App Store Connect was reached.
         if (row == 2)
             setCheck(1, Check::State::done);
@@ -697,10 +695,7 @@ QCoro::Task<> ConnectionModel::importApp(ImportedListing::App app, bool quiet)
     if (!self)
         co_return;
     if (!read) {
-        QString sentence = read.error().errorDescription();
-        if (sentence.isEmpty())
-            sentence = QStringLiteral("Import failed.");
-        setImportState(ImportState::failed(sentence));
+        setImportState(ImportState::failed(failureSentence(read.error(), QStringLiteral("Import failed."))));
         setImportingAppID(std::nullopt);
         co_return;
     }

@@ -38,6 +38,25 @@ QJsonObject auditResult()
     })").object();
 }
 
+// A reply that concedes, whatever the conversation is about, and offers one option.
+QJsonObject concedingReply()
+{
+    return QJsonDocument::fromJson(R"({"reply":"You have a point.","concede":true,"remaining_points":0,
+        "score_log_reason":"Fair","confidence":"Low",
+        "options":[{"title":"Shorter","why":"w","changes":[{"field":"subtitle","value":"Count it",
+                    "length":8,"limit":30,"over_limit":false}]}]})").object();
+}
+
+// The first finding of the card that still costs points.
+std::optional<Finding> openFinding(const Scorecard &card)
+{
+    for (const Finding &finding : card.findings) {
+        if (finding.points > 0 && finding.type != FindingType::experiment)
+            return finding;
+    }
+    return std::nullopt;
+}
+
 NobiOption option(const QString &title, const QList<std::pair<QString, QString>> &changes)
 {
     NobiOption made{.title = title, .why = QStringLiteral("why"), .changes = {}};
@@ -275,6 +294,88 @@ private Q_SLOTS:
         QCOMPARE(model->thread()->messages.size(), 1);
     }
 
+    void categoryAndNoteConversations_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::newRow("category") << false;
+        QTest::newRow("note") << true;
+    }
+
+    // Only a finding can be conceded: the same conceding reply elsewhere stores nothing.
+    void categoryAndNoteConversations()
+    {
+        QFETCH(bool, note);
+        signIn();
+        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        model->setOptionMessage(QStringLiteral("Applied to your draft."));
+        if (note)
+            model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."));
+        else
+            model->openCategoryThread(ScoreCategory::conversion);
+        QCOMPARE(model->optionMessage(), std::nullopt);
+        const NobiThread opened = *model->thread();
+        QCOMPARE(opened.subject, note ? NobiThread::Subject::note(QStringLiteral("Research"))
+                                      : NobiThread::Subject::forCategory(ScoreCategory::conversion));
+        QCOMPARE(opened.messages.size(), 1);
+        QVERIFY(opened.payload);
+        if (note) {
+            QCOMPARE(opened.title, QStringLiteral("Research"));
+            QCOMPARE(opened.messages[0].text, QStringLiteral("Demand for \"tally\" is low."));
+            QCOMPARE(opened.messages[0].confidence, std::optional(Confidence::medium));
+            QCOMPARE(*opened.payload,
+                     AskNobiInput::Finding(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."), {},
+                                           QStringLiteral("Demand for \"tally\" is low."), 0, QStringLiteral("Medium"),
+                                           QString()));
+        }
+
+        model->setThreadDraft(QStringLiteral("Is that fair?"));
+        QCoro::waitFor(model->askNobi());
+
+        const QJsonObject input = m_backend->aiCalls().at(0).value("input").toObject();
+        QCOMPARE(input.value("finding").toObject(), opened.payload->toJson());
+        QCOMPARE(input.value("listing").toObject().value("subtitle").toString(), QStringLiteral("Count things"));
+        const NobiThread &thread = *model->thread();
+        QCOMPARE(thread.messages.size(), 3);
+        const NobiThread::Message &reply = thread.messages.last();
+        QCOMPARE(reply.text, QStringLiteral("You have a point."));
+        QCOMPARE(reply.confidence, std::optional(Confidence::low));
+        QCOMPARE(reply.delta, std::nullopt);
+        QCOMPARE(reply.options.size(), 1);
+        QCOMPARE(reply.options[0].title, QStringLiteral("Shorter"));
+        QCOMPARE(thread.payload, opened.payload);
+        QVERIFY(project->concessions().isEmpty());
+    }
+
+    void lateReplyIsDroppedWhenTheConversationChanged()
+    {
+        signIn();
+        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        const std::optional<Finding> finding = openFinding(model->scorecard(project));
+        QVERIFY(finding);
+        model->openFindingThread(*finding);
+        model->setThreadDraft(QStringLiteral("Why?"));
+
+        auto asking = model->askNobi();
+        QVERIFY(model->thread()->sending);
+        model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand is low."));
+        QCoro::waitFor(std::move(asking));
+
+        QCOMPARE(m_backend->aiCalls().size(), 1);
+        const NobiThread &thread = *model->thread();
+        QCOMPARE(thread.subject, NobiThread::Subject::note(QStringLiteral("Research")));
+        QCOMPARE(thread.messages.size(), 1);
+        QVERIFY(!thread.sending);
+        QCOMPARE(thread.error, std::nullopt);
+        // The concession was saved before the reply was dropped.
+        QCOMPARE(project->concessions().size(), 1);
+        QCOMPARE(project->concessions()[0].findingID, finding->id);
+        QCOMPARE(project->concessions()[0].reason, QStringLiteral("Fair"));
+    }
+
     // --- options -----------------------------------------------------------------------------------
 
     void optionIsWrittenIntoThePrimaryDraft()
@@ -356,6 +457,65 @@ private Q_SLOTS:
         model->applyOption(option("Promo", {{"promotionalText", "Now faster"}}));
         QCOMPARE(m_store->value(project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Now faster"));
         QCOMPARE(model->optionNeedingVersion(), std::optional(both));
+    }
+
+    void startingTheVersionAppliesTheParkedOption()
+    {
+        ProjectRecord *project = addLiveProject("Tally");
+        auto model = makeModel();
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(project->plannedVersion(), std::nullopt);
+
+        const NobiOption renamed = option("Renamed", {{"name", "Tally Pro"}, {"subtitle", "Count anything"}});
+        model->applyOption(renamed);
+        QVERIFY(model->hasOptionNeedingVersion());
+
+        // A refused version leaves the option parked and nothing written.
+        const std::optional<QString> refused = model->startVersionForOption(QStringLiteral("0.9"));
+        QVERIFY(refused);
+        QCOMPARE(model->optionNeedingVersion(), std::optional(renamed));
+        QCOMPARE(project->plannedVersion(), std::nullopt);
+        QVERIFY(nobiChanges(project).isEmpty());
+
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(project->plannedVersion(), std::optional(QStringLiteral("1.1")));
+        QCOMPARE(m_store->value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
+        QCOMPARE(m_store->value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything"));
+        const QList<ChangeRecord *> changes = nobiChanges(project);
+        QCOMPARE(changes.size(), 2);
+        for (ChangeRecord *change : changes)
+            QCOMPARE(change->note(), std::optional(QStringLiteral("Nobi option: Renamed")));
+        QCOMPARE(model->optionMessage(),
+                 std::optional(QStringLiteral("Started 1.1 on this computer and applied the change. Nothing is in App "
+                                              "Store Connect yet: push 1.1 from Updates when you're ready.")));
+    }
+
+    void parkedOptionThatChangesNothingSaysSo()
+    {
+        ProjectRecord *project = addLiveProject("Tally");
+        auto model = makeModel();
+        model->applyOption(option("Same", {{"name", "Tally"}}));
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QVERIFY(nobiChanges(project).isEmpty());
+        QCOMPARE(model->optionMessage(),
+                 std::optional(QStringLiteral("Started 1.1 on this computer. Nothing to change: your draft already "
+                                              "reads like this option.")));
+    }
+
+    void openingAnotherProjectDropsTheConversationAndTheParkedOption()
+    {
+        addLiveProject("Tally");
+        auto model = makeModel();
+        model->openGeneralThread();
+        model->applyOption(option("Renamed", {{"name", "Tally Pro"}}));
+        QVERIFY(model->thread() && model->hasOptionNeedingVersion());
+        ProjectRecord *other = addProject("Other");
+        model->openProject(other);
+        QCOMPARE(model->thread(), std::nullopt);
+        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(other->plannedVersion(), std::nullopt);
     }
 
     // --- skips and fixes ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "ASCCredentials.h"
 #include "BackendClient.h"
 #include "ChangeRecord.h"
+#include "CodeScan.h"
 #include "Clock.h"
 #include "CloudConfig.h"
 #include "FakeASCAppModel.h"
@@ -62,6 +63,15 @@ RouteHandler eventTable(const QList<QJsonObject> *rows)
         }
         return ScriptedAnswer::json(200, QJsonDocument(page).toJson(QJsonDocument::Compact));
     };
+}
+
+CodeScan::StoreKitProduct storeKitProduct(const QString &id, const QString &type, const QString &displayName)
+{
+    CodeScan::StoreKitProduct product;
+    product.id = id;
+    product.type = type;
+    product.displayName = displayName;
+    return product;
 }
 
 QStringList notes(ProjectRecord *project)
@@ -521,6 +531,88 @@ private Q_SLOTS:
         m_model->project()->setAscAppID(std::nullopt);
         QCOMPARE(QCoro::waitFor(m_model->recentBuilds()).error(),
                  AppModel::VersionError{QStringLiteral("Connect App Store Connect first.")});
+    }
+
+    // --- StoreKit products from the code folder ----------------------------------------------
+
+    void storeKitProducts_data()
+    {
+        QTest::addColumn<QStringList>("chosen");    // ids from the catalogue in the test
+        QTest::addColumn<int>("refusedPost");       // 1-based; 0 refuses none
+        QTest::addColumn<QStringList>("posted");    // name|productId|type
+        QTest::addColumn<QString>("result");        // empty: none
+        QTest::addColumn<bool>("reread");
+        const QStringList all{"coins.small", "pro.monthly", "unlock.all", "season.pass"};
+        const QStringList created{"Small coins|coins.small|CONSUMABLE", "unlock.all|unlock.all|NON_CONSUMABLE",
+                                  "Season pass|season.pass|NON_RENEWING_SUBSCRIPTION"};
+        QTest::newRow("subscriptions skipped, the rest in order") << all << 0 << created << QString() << true;
+        QTest::newRow("stops at the first refusal")
+            << all << 2 << created.mid(0, 2)
+            << "Created 1. unlock.all: App Store Connect refused this: This value is already used. Change it and try again."
+            << false;
+        QTest::newRow("nothing to create still re-reads") << QStringList{"pro.monthly"} << 0 << QStringList()
+                                                          << QString() << true;
+    }
+
+    void storeKitProducts()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(int, refusedPost);
+        QFETCH(QStringList, posted);
+        QFETCH(QString, result);
+        QFETCH(bool, reread);
+        const QMap<QString, CodeScan::StoreKitProduct> catalogue{
+            {"coins.small", storeKitProduct("coins.small", "Consumable", "Small coins")},
+            {"pro.monthly", storeKitProduct("pro.monthly", "AutoRenewable", "Pro")},
+            {"unlock.all", storeKitProduct("unlock.all", "NonConsumable", "")},
+            {"season.pass", storeKitProduct("season.pass", "NonRenewing", "Season pass")},
+        };
+        QList<CodeScan::StoreKitProduct> products;
+        for (const QString &id : chosen)
+            products.append(catalogue.value(id));
+        openImportedApp();
+        ProjectRecord *project = m_model->project();
+        int posts = 0;
+        m_apps->setInterceptor([&](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+            if (request.method != "POST" || request.path != QLatin1String("/v2/inAppPurchases") || ++posts != refusedPost)
+                return std::nullopt;
+            return FakeASCAppModel::errorAnswer(409, "ENTITY_ERROR.ATTRIBUTE.INVALID.DUPLICATE",
+                                                "The provided entity includes an attribute with a value that has already been used",
+                                                "The product ID has already been used.");
+        });
+        const qsizetype reads = appReads();
+
+        const std::optional<QString> answer = QCoro::waitFor(m_model->createStoreKitProducts(products));
+        QCOMPARE(answer.value_or(QString()), result);
+        QCOMPARE(m_connection->isImporting(project), reread);
+        QTRY_VERIFY(!m_connection->isImporting(project));
+        QCOMPARE(appReads(), reads + (reread ? 1 : 0));
+
+        QStringList sent;
+        for (const RecordedRequest &request : m_fake->requests("POST", "/v2/inAppPurchases")) {
+            const QJsonObject data = QJsonDocument::fromJson(request.body).object().value("data").toObject();
+            const QJsonObject attributes = data.value("attributes").toObject();
+            QVERIFY(!attributes.contains("reviewNote"));
+            QCOMPARE(data.value("relationships").toObject().value("app").toObject().value("data").toObject().value("id").toString(),
+                     appID);
+            sent.append(attributes.value("name").toString() + '|' + attributes.value("productId").toString() + '|'
+                        + attributes.value("inAppPurchaseType").toString());
+        }
+        QCOMPARE(sent, posted);
+    }
+
+    void storeKitProductsNeedALinkedAppAndAKey()
+    {
+        openImportedApp();
+        const QList<CodeScan::StoreKitProduct> products{storeKitProduct("coins.small", "Consumable", "")};
+        m_model->project()->setAscAppID(std::nullopt);
+        QCOMPARE(QCoro::waitFor(m_model->createStoreKitProducts(products)),
+                 std::optional<QString>(QStringLiteral("Connect App Store Connect first.")));
+        m_model->project()->setAscAppID(appID);
+        m_connection->disconnect();
+        QCOMPARE(QCoro::waitFor(m_model->createStoreKitProducts(products)),
+                 std::optional<QString>(QStringLiteral("Connect App Store Connect first.")));
+        QVERIFY(m_fake->requests("POST", "/v2/inAppPurchases").isEmpty());
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // Replies still on their way (the device registration after sign-in) finish first, so no
+        // awaiting task is left suspended when the network goes.
+        QTRY_VERIFY_WITH_TIMEOUT(m_network->findChildren<QNetworkReply *>().isEmpty(), 10000);
         m_assistant.reset();
         m_account.reset();
         m_network.reset();

@@ -367,7 +367,7 @@ private Q_SLOTS:
 
     // --- versions ----------------------------------------------------------------------------
 
-    void startingAndDiscardingAVersionOnThisMac()
+    void startingAndDiscardingAVersionOnThisComputer()
     {
         openImportedApp();
         ProjectRecord *project = m_model->project();

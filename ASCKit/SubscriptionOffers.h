@@ -9,9 +9,9 @@
 
 // One introductory-offer record of a subscription: one offer in one territory.
 struct IntroOffer {
-    QString id;
-    QString mode;     // "FREE_TRIAL", "PAY_AS_YOU_GO", "PAY_UP_FRONT"; empty when not given
-    QString duration; // of one period, "ONE_WEEK"; empty when not given
+    QString id{};
+    QString mode{};     // "FREE_TRIAL", "PAY_AS_YOU_GO", "PAY_UP_FRONT"; empty when not given
+    QString duration{}; // of one period, "ONE_WEEK"; empty when not given
     qint64 periods = 1;
     std::optional<QString> territory{};
     bool operator==(const IntroOffer &) const = default;
@@ -23,12 +23,12 @@ struct IntroOffer {
 
 // An offer code of a subscription.
 struct OfferCode {
-    QString id;
-    QString name;
-    QString mode;
-    QString duration;
+    QString id{};
+    QString name{};
+    QString mode{};
+    QString duration{};
     qint64 periods = 1;
-    QStringList eligibilities; // "NEW", "EXPIRED", "EXISTING"
+    QStringList eligibilities{}; // "NEW", "EXPIRED", "EXISTING"
     bool active = true;        // a code that does not say counts as active
     qint64 totalCodes = 0;
     bool operator==(const OfferCode &) const = default;
@@ -38,7 +38,7 @@ struct OfferCode {
 
 // A batch of single-use codes generated for an offer code.
 struct OneTimeUseCodeBatch {
-    QString id;
+    QString id{};
     qint64 numberOfCodes = 0;
     std::optional<QString> createdDate{};    // as App Store Connect writes it
     std::optional<QString> expirationDate{}; // "yyyy-MM-dd"
@@ -51,11 +51,11 @@ struct OneTimeUseCodeBatch {
 
 // A deal shown to people who cancelled a subscription.
 struct WinBackOffer {
-    QString id;
-    QString name; // the reference name
-    QString offerID;
-    QString mode;
-    QString duration;
+    QString id{};
+    QString name{}; // the reference name
+    QString offerID{};
+    QString mode{};
+    QString duration{};
     qint64 periods = 1;
     std::optional<QString> startDate{};
     std::optional<QString> endDate{};
@@ -67,7 +67,7 @@ struct WinBackOffer {
 
 // The app's billing grace period.
 struct GracePeriod {
-    QString id;
+    QString id{};
     bool optIn = false;
     QString duration = QStringLiteral("SIXTEEN_DAYS");
     QString renewalType = QStringLiteral("ALL_RENEWALS");

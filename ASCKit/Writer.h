@@ -581,6 +581,7 @@ public:
     [[nodiscard]] QCoro::Task<ASCResult<QString>> createOneTimeUseCodes(QString offerCodeID, qint64 numberOfCodes,
                                                                         QString expirationDate, bool sandbox);
     // The offer code's earlier batches, so a batch whose download was given up can be fetched again.
+    static constexpr int maxCodeBatchPages = 5;
     [[nodiscard]] QCoro::Task<ASCResult<QList<OneTimeUseCodeBatch>>> oneTimeUseCodeBatches(QString offerCodeID);
     // The batch's codes as the CSV bytes App Store Connect sent (empty while it still generates them).
     [[nodiscard]] QCoro::Task<ASCResult<QByteArray>> oneTimeUseCodeValues(QString batchID);
@@ -658,6 +659,13 @@ private:
     [[nodiscard]] QCoro::Task<ASCResult<void>> createIntroOffer(QString subscriptionID, QString mode, QString duration,
                                                                 qint64 periods, QString territoryID,
                                                                 std::optional<QString> pricePointID);
+    // A new offer code or win-back offer with its prices created inline.
+    [[nodiscard]] static QJsonObject offerCreateBody(const QString &type, const QString &priceType,
+                                                     const QString &subscriptionID, const QJsonObject &attributes,
+                                                     const QList<TerritoryPrice> &prices, bool free);
+    // A create whose answer names the new resource; `missing` is the decoding detail when it does not.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createResource(QByteArray method, QString path, QJsonObject body,
+                                                                 QString missing);
     // The price record in force on `today`: the latest start date not after it; none when none is.
     [[nodiscard]] static const Resource *priceInForce(const QList<Resource> &prices, const QDate &today);
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.

@@ -387,7 +387,7 @@ QCoro::Task<ASCResult<void>> ASCClient::upload(QByteArray bytes, QUrl url, QByte
     co_return ASCError::server(response.status, QStringLiteral("Screenshot upload failed"));
 }
 
-QCoro::Task<ASCResult<QString>> ASCClient::download(QString path, QByteArray accept)
+QCoro::Task<ASCResult<QByteArray>> ASCClient::download(QString path, QByteArray accept)
 {
     Headers headers;
     headers.append({QByteArray("Accept"), accept});
@@ -396,13 +396,8 @@ QCoro::Task<ASCResult<QString>> ASCClient::download(QString path, QByteArray acc
     if (!sent)
         co_return sent.error();
     const Response &response = sent.value();
-    if (response.status >= 200 && response.status <= 299) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text = decoder.decode(response.body);
-        if (decoder.hasError())
-            text.clear();
-        co_return text;
-    }
+    if (response.status >= 200 && response.status <= 299)
+        co_return response.body;
     switch (response.status) {
     case 401:
         co_return ASCError::unauthorized();

@@ -66,7 +66,8 @@ public:
                                                                        std::optional<QJsonObject> body = std::nullopt);
     // One part of an asset upload; the address carries its own authorisation, so no token is sent.
     [[nodiscard]] QCoro::Task<ASCResult<void>> upload(QByteArray bytes, QUrl url, QByteArray method, Headers headers);
-    [[nodiscard]] QCoro::Task<ASCResult<QString>> download(QString path, QByteArray accept);
+    // The body bytes of a 2xx answer, unchanged.
+    [[nodiscard]] QCoro::Task<ASCResult<QByteArray>> download(QString path, QByteArray accept);
     [[nodiscard]] QCoro::Task<ASCResult<QByteArray>> getData(QString path, Query query, QByteArray accept);
     // A report file from an absolute address, without a token; tried twice.
     [[nodiscard]] QCoro::Task<ASCResult<QByteArray>> downloadReport(QUrl url);

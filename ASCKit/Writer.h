@@ -9,6 +9,7 @@
 #include "JSONAPI.h"
 #include "PricePoint.h"
 #include "SalesDayReport.h"
+#include "SubscriptionOffers.h"
 #include "Territory.h"
 
 #include <QCoroTask>
@@ -517,6 +518,104 @@ public:
                                                                                     QString productID, QString period,
                                                                                     qint64 groupLevel);
 
+    // Runs over many territories or records. Neither throws: each gives the failure texts in the
+    // order the failures happened, empty when every item succeeded, and keeps what succeeded.
+    // Progress is (completed, total), once per item, from the run's own task.
+    using Progress = std::function<void(int completed, int total)>;
+    template<typename T>
+    using Step = std::function<QCoro::Task<ASCResult<void>>(T)>;
+    // At most this many steps in flight; a rate-limited step waits 15…75 s and keeps its place.
+    static constexpr int maxStepsInFlight = 3;
+    // One territory at a time, a pause after each; rate-limit waits of 15…90 s per territory.
+    static constexpr double pacedPause = 0.25;
+    static constexpr int pacedRateLimitWaits = 6;
+
+    // Failure texts are the error's sentence alone, in completion order.
+    template<typename T>
+    [[nodiscard]] QCoro::Task<QStringList> runConcurrently(QList<T> items, Progress progress, Step<T> step)
+    {
+        const int count = int(items.size());
+        Step<int> byIndex = [items = std::move(items), step = std::move(step)](int index) { return step(items.at(index)); };
+        return runConcurrentSteps(count, std::move(progress), std::move(byIndex));
+    }
+    // Failure texts are "<territory>: <sentence>".
+    [[nodiscard]] QCoro::Task<QStringList> runPaced(QStringList territories, Progress progress, Step<QString> step);
+
+    // Subscription prices and introductory offers. A price takes effect at once.
+    [[nodiscard]] QCoro::Task<QStringList> setSubscriptionPrices(QString subscriptionID, QList<TerritoryPrice> prices,
+                                                                 bool preserveCurrentPrice, Progress progress);
+    // A territory listed twice sends its first price both times.
+    [[nodiscard]] QCoro::Task<QStringList> setSubscriptionPricesPaced(QString subscriptionID, QList<TerritoryPrice> prices,
+                                                                      bool preserveCurrentPrice, Progress progress);
+    // The price point of the price in force today in the territory; none when it has no price.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> subscriptionPrices(QString subscriptionID,
+                                                                                    QString territoryID);
+    static constexpr int maxIntroOfferPages = 3;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<IntroOffer>>> introOffers(QString subscriptionID);
+    // A free trial never sends a price point; a paid offer sends the territory's point when the map has one.
+    [[nodiscard]] QCoro::Task<QStringList> createIntroOffers(QString subscriptionID, QString mode, QString duration,
+                                                             qint64 periods, QStringList territories,
+                                                             QMap<QString, QString> pricePoints, Progress progress);
+    // One free period per territory.
+    [[nodiscard]] QCoro::Task<QStringList> createFreeTrialsPaced(QString subscriptionID, QString duration,
+                                                                 QStringList territories, Progress progress);
+    // The same run under the name the new-product sheet uses.
+    [[nodiscard]] QCoro::Task<QStringList> createFreeTrial(QString subscriptionID, QString duration, QStringList territories,
+                                                           Progress progress)
+    {
+        return createFreeTrialsPaced(std::move(subscriptionID), std::move(duration), std::move(territories),
+                                     std::move(progress));
+    }
+    [[nodiscard]] QCoro::Task<QStringList> deleteIntroOffers(QStringList offerIDs, Progress progress);
+
+    // Offer codes. The list is the first page of at most 50.
+    static constexpr int offerCodePageSize = 50;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<OfferCode>>> offerCodes(QString subscriptionID);
+    // Each price names its territory, and its price point unless the offer is a free trial.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createOfferCode(QString subscriptionID, QString name,
+                                                                  QStringList eligibilities, bool replaceIntroOffers,
+                                                                  QString mode, QString duration, qint64 periods,
+                                                                  QList<TerritoryPrice> prices);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setOfferCodeActive(QString offerCodeID, bool active);
+    // The new batch's id.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createOneTimeUseCodes(QString offerCodeID, qint64 numberOfCodes,
+                                                                        QString expirationDate, bool sandbox);
+    // The offer code's earlier batches, so a batch whose download was given up can be fetched again.
+    static constexpr int maxCodeBatchPages = 5;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<OneTimeUseCodeBatch>>> oneTimeUseCodeBatches(QString offerCodeID);
+    // The batch's codes as the CSV bytes App Store Connect sent (empty while it still generates them).
+    [[nodiscard]] QCoro::Task<ASCResult<QByteArray>> oneTimeUseCodeValues(QString batchID);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> createCustomCode(QString offerCodeID, QString customCode,
+                                                                qint64 numberOfCodes,
+                                                                std::optional<QString> expirationDate);
+
+    // Win-back offers (the first page of at most 50) and the app's billing grace period.
+    static constexpr int winBackOfferPageSize = 50;
+    [[nodiscard]] QCoro::Task<ASCResult<QList<WinBackOffer>>> winBackOffers(QString subscriptionID);
+    struct WinBackEligibility {
+        qint64 paidMonths = 0;
+        qint64 minMonthsSinceLastSubscribed = 0;
+        qint64 maxMonthsSinceLastSubscribed = 0;
+        std::optional<qint64> waitBetweenOffersMonths{};
+    };
+    // Each price names its territory, and its price point unless the offer is a free trial.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>>
+    createWinBackOffer(QString subscriptionID, QString referenceName, QString offerID, QString mode, QString duration,
+                       qint64 periods, WinBackEligibility eligibility, QString startDate, std::optional<QString> endDate,
+                       bool promoted, QList<TerritoryPrice> prices);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteWinBackOffer(QString winBackOfferID);
+    // None when the app has no grace period resource.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<GracePeriod>>> gracePeriod(QString appID);
+    // The sandbox setting follows the production one.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setGracePeriod(QString gracePeriodID, bool optIn, QString duration,
+                                                              QString renewalType);
+    // The same write under the name the subscriptions screen uses.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> updateGracePeriod(QString gracePeriodID, bool optIn, QString duration,
+                                                                 QString renewalType)
+    {
+        return setGracePeriod(std::move(gracePeriodID), optIn, std::move(duration), std::move(renewalType));
+    }
+
     // Sales and Trends. The app's SKU, none when App Store Connect gives none.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> appSKU(QString appID);
     // One day's summary reduced to the app; none when there is no report for the day (404) or the
@@ -554,6 +653,21 @@ public:
                                                                         int limit);
 
 private:
+    [[nodiscard]] QCoro::Task<QStringList> runConcurrentSteps(int count, Progress progress, Step<int> step);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> setSubscriptionPrice(QString subscriptionID, QString territoryID,
+                                                                    QString pricePointID, bool preserveCurrentPrice);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> createIntroOffer(QString subscriptionID, QString mode, QString duration,
+                                                                qint64 periods, QString territoryID,
+                                                                std::optional<QString> pricePointID);
+    // A new offer code or win-back offer with its prices created inline.
+    [[nodiscard]] static QJsonObject offerCreateBody(const QString &type, const QString &priceType,
+                                                     const QString &subscriptionID, const QJsonObject &attributes,
+                                                     const QList<TerritoryPrice> &prices, bool free);
+    // A create whose answer names the new resource; `missing` is the decoding detail when it does not.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createResource(QByteArray method, QString path, QJsonObject body,
+                                                                 QString missing);
+    // The price record in force on `today`: the latest start date not after it; none when none is.
+    [[nodiscard]] static const Resource *priceInForce(const QList<Resource> &prices, const QDate &today);
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<Resource>>> getToOne(QString path, ASCClient::Query query);
     // The availability's territory availabilities: territory id → (resource id, available).

@@ -30,9 +30,11 @@ std::optional<QString> relatedString(const Document &document, const Resource &r
     return related.isEmpty() ? std::nullopt : related.first().string(attribute);
 }
 
+} // namespace
+
 // The price record in force on `today`: the latest start date not after it. A record without a
 // readable start date has been in force since always; equal dates keep the first.
-const Resource *priceInForce(const QList<Resource> &prices, const QDate &today)
+const Resource *Writer::priceInForce(const QList<Resource> &prices, const QDate &today)
 {
     const Resource *chosen = nullptr;
     QDate chosenStart;
@@ -47,8 +49,6 @@ const Resource *priceInForce(const QList<Resource> &prices, const QDate &today)
     }
     return chosen;
 }
-
-} // namespace
 
 QCoro::Task<ASCResult<CommerceDetail>> Writer::commerceDetail(QString productID, CommerceKind kind)
 {

@@ -569,7 +569,7 @@ void TestASCClient::redirectToAnotherOriginDropsTheToken()
 
     const auto moved = QCoro::waitFor(asc->download(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "text/csv"));
     QVERIFY(moved);
-    QCOMPARE(*moved, QStringLiteral("moved data"));
+    QCOMPARE(*moved, QByteArray("moved data"));
     QCOMPARE(m_fake->rejectedTokens(), 0); // the token went along on the same origin
     QCOMPARE(asc->requestLog(), (QStringList{"/v1/salesReports", "/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"}));
 
@@ -614,7 +614,7 @@ void TestASCClient::downloads()
     QCOMPARE(QCoro::waitFor(asc->download(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "text/csv")).error(),
              ASCError::server(403, QStringLiteral("Couldn't download")));
     QCOMPARE(*QCoro::waitFor(asc->download(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/1/values"), "text/csv")),
-             QStringLiteral("CODE1\nCODE2\n"));
+             QByteArray("CODE1\nCODE2\n"));
     QCOMPARE(m_fake->requests().last().header("Accept"), QByteArray("text/csv"));
 
     m_fake->enqueue("GET", QStringLiteral("/v1/salesReports"),

@@ -620,6 +620,52 @@ FakeASCAppModel::Key FakeASCAppModel::addIntroductoryOffer(const QString &subscr
                       QStringLiteral("subscriptionIntroductoryOffers"), id, attributes);
 }
 
+FakeASCAppModel::Key FakeASCAppModel::addOfferCode(const QString &subscriptionID, const QString &id,
+                                                   const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("subscriptions"), subscriptionID}, QStringLiteral("offerCodes"),
+                      QStringLiteral("subscriptionOfferCodes"), id, attributes, {"oneTimeUseCodes", "customCodes", "prices"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addOneTimeUseCodeBatch(const QString &offerCodeID, const QString &id,
+                                                             const QJsonObject &attributes)
+{
+    const Key offerCode{QStringLiteral("subscriptionOfferCodes"), offerCodeID};
+    const Key batch = addRelated(offerCode, QStringLiteral("oneTimeUseCodes"),
+                                 QStringLiteral("subscriptionOfferCodeOneTimeUseCodes"), id, attributes);
+    relateOne(batch, QStringLiteral("offerCode"), offerCode);
+    m_codeBatches.insert(id, CodeBatch{});
+    return batch;
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addWinBackOffer(const QString &subscriptionID, const QString &id,
+                                                      const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("subscriptions"), subscriptionID}, QStringLiteral("winBackOffers"),
+                      QStringLiteral("winBackOffers"), id, attributes, {"prices"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::setGracePeriod(const QString &appID, const QString &id, const QJsonObject &attributes)
+{
+    return addRelated({QStringLiteral("apps"), appID}, QStringLiteral("subscriptionGracePeriod"),
+                      QStringLiteral("subscriptionGracePeriods"), id, attributes);
+}
+
+QByteArray FakeASCAppModel::codeValues(const QString &batchID) const
+{
+    const qint64 count = qint64(attributes({QStringLiteral("subscriptionOfferCodeOneTimeUseCodes"), batchID})
+                                    .value(QStringLiteral("numberOfCodes"))
+                                    .toDouble());
+    QByteArray csv;
+    for (qint64 index = 0; index < count; ++index)
+        csv += QCryptographicHash::hash(batchID.toUtf8() + QByteArray::number(index), QCryptographicHash::Sha1)
+                   .toHex()
+                   .left(12)
+                   .toUpper()
+               + '\n';
+    return csv;
+}
+
 FakeASCAppModel::Key FakeASCAppModel::setProductAvailability(const Key &product, const QString &id,
                                                              const QStringList &territories, bool availableInNewTerritories)
 {
@@ -887,6 +933,9 @@ ScriptedAnswer FakeASCAppModel::answer(const RecordedRequest &request)
         result = uploadPart(request);
     else if (request.path.startsWith(QStringLiteral("/reports/")))
         result = reportFile(request);
+    else if (request.method == "GET" && request.path.startsWith(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/"))
+             && request.path.endsWith(QStringLiteral("/values")))
+        result = oneTimeUseCodeValues(request);
     else if (request.method == "GET")
         result = document(request);
     else
@@ -1163,6 +1212,14 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
         return QStringLiteral("iapPriceSchedule");
     if (childType.endsWith(QStringLiteral("AppStoreReviewScreenshots")))
         return QStringLiteral("appStoreReviewScreenshot");
+    // Subscription offers and prices are listed under names of their own.
+    static const QHash<QString, QString> named{{QStringLiteral("subscriptionPrices"), QStringLiteral("prices")},
+                                               {QStringLiteral("subscriptionIntroductoryOffers"), QStringLiteral("introductoryOffers")},
+                                               {QStringLiteral("subscriptionOfferCodes"), QStringLiteral("offerCodes")},
+                                               {QStringLiteral("subscriptionOfferCodeOneTimeUseCodes"), QStringLiteral("oneTimeUseCodes")},
+                                               {QStringLiteral("subscriptionOfferCodeCustomCodes"), QStringLiteral("customCodes")}};
+    if (const QString name = named.value(childType); !name.isEmpty() && api.isToMany(parentType, name))
+        return name;
     if (api.isToMany(parentType, childType))
         return childType;
     const QString singular = childType.endsWith(QStringLiteral("ies")) ? childType.chopped(3) + QLatin1Char('y')
@@ -1233,6 +1290,8 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
 {
     const QJsonObject attributes = data.value(QStringLiteral("attributes")).toObject();
     const QJsonObject relationships = data.value(QStringLiteral("relationships")).toObject();
+    if (const auto refused = offerRefusal(type, attributes, included))
+        return *refused;
     // An app has one availability; App Store Connect refuses a second one.
     if (type == QStringLiteral("appAvailabilities")) {
         const QString appID = relationships.value(QStringLiteral("app"))[QStringLiteral("data")][QStringLiteral("id")].toString();
@@ -1354,6 +1413,12 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
 
     const QString id = QStringLiteral("%1-new-%2").arg(type).arg(++m_created);
     QJsonObject initial = attributes;
+    // A batch of single-use codes is generated after its creation.
+    if (type == QStringLiteral("subscriptionOfferCodeOneTimeUseCodes")) {
+        m_codeBatches.insert(id, CodeBatch{m_generatingReads, m_emptyWhileGenerating});
+        initial.insert(QStringLiteral("active"), true);
+        initial.insert(QStringLiteral("createdDate"), QStringLiteral("2026-12-16T23:30:00-08:00"));
+    }
     if (type == QStringLiteral("betaAppReviewSubmissions"))
         initial.insert(QStringLiteral("betaReviewState"), QStringLiteral("WAITING_FOR_REVIEW"));
     // A new review submission collects items until it is submitted.
@@ -1408,6 +1473,41 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     if (AppStoreConnectAPI::shared().attributeNames(type).contains(QStringLiteral("uploadOperations")))
         planUpload(resource);
     return resourceDocument(resource, request, 201);
+}
+
+std::optional<ScriptedAnswer> FakeASCAppModel::offerRefusal(const QString &type, const QJsonObject &attributes,
+                                                             const QJsonArray &included) const
+{
+    // Reported of the live API: a free offer code or win-back offer refuses any price point.
+    if (type != QStringLiteral("subscriptionOfferCodes") && type != QStringLiteral("winBackOffers"))
+        return std::nullopt;
+    if (attributes.value(QStringLiteral("offerMode")).toString() != QStringLiteral("FREE_TRIAL"))
+        return std::nullopt;
+    for (int index = 0; index < included.size(); ++index) {
+        if (included.at(index)[QStringLiteral("relationships")].toObject().contains(QStringLiteral("subscriptionPricePoint")))
+            return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                               QStringLiteral("A free trial offer can't have a price point."),
+                               QStringLiteral("/included/%1/relationships/subscriptionPricePoint").arg(index));
+    }
+    return std::nullopt;
+}
+
+ScriptedAnswer FakeASCAppModel::oneTimeUseCodeValues(const RecordedRequest &request)
+{
+    const QString batchID = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts).value(2);
+    auto batch = m_codeBatches.find(batchID);
+    if (batch == m_codeBatches.end() || !contains({QStringLiteral("subscriptionOfferCodeOneTimeUseCodes"), batchID}))
+        return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                           QStringLiteral("There is no resource of type 'subscriptionOfferCodeOneTimeUseCodes' with id '%1'")
+                               .arg(batchID));
+    if (batch->pendingReads > 0) {
+        --batch->pendingReads;
+        if (batch->emptyWhileGenerating)
+            return ScriptedAnswer{200, {{"Content-Type", "text/csv"}}, {}, 0};
+        return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                           QStringLiteral("The codes are still being generated."));
+    }
+    return ScriptedAnswer{200, {{"Content-Type", "text/csv"}}, codeValues(batchID), 0};
 }
 
 void FakeASCAppModel::planUpload(Resource &resource)

@@ -135,6 +135,21 @@ public:
     Key addSubscriptionPrice(const QString &subscriptionID, const QString &id, const QString &territoryID,
                              const QString &customerPrice, const QJsonValue &startDate);
     Key addIntroductoryOffer(const QString &subscriptionID, const QString &id, const QJsonObject &attributes);
+    // Subscription offers: offer codes, their batches of single-use codes, win-back offers, and the
+    // app's billing grace period (none until one is set: the app answers {"data": null}).
+    Key addOfferCode(const QString &subscriptionID, const QString &id, const QJsonObject &attributes);
+    Key addOneTimeUseCodeBatch(const QString &offerCodeID, const QString &id, const QJsonObject &attributes);
+    Key addWinBackOffer(const QString &subscriptionID, const QString &id, const QJsonObject &attributes);
+    Key setGracePeriod(const QString &appID, const QString &id, const QJsonObject &attributes);
+    // Batches made from now on are still generating for this many reads of their values, answered
+    // 404 (or 200 with no body when `emptyWhileGenerating`), before their CSV comes: one code a line.
+    void setCodeGeneration(int pendingReads, bool emptyWhileGenerating = false)
+    {
+        m_generatingReads = pendingReads;
+        m_emptyWhileGenerating = emptyWhileGenerating;
+    }
+    // The CSV of a batch once generated.
+    [[nodiscard]] QByteArray codeValues(const QString &batchID) const;
     // Where an in-app purchase or subscription sells.
     Key setProductAvailability(const Key &product, const QString &id, const QStringList &territories,
                                bool availableInNewTerritories);
@@ -250,6 +265,10 @@ private:
     [[nodiscard]] ScriptedAnswer remove(const Key &key);
     [[nodiscard]] ScriptedAnswer uploadPart(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer reportFile(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer oneTimeUseCodeValues(const RecordedRequest &request);
+    // App Store Connect's refusal of a new offer that its API description cannot express, if any.
+    [[nodiscard]] std::optional<ScriptedAnswer> offerRefusal(const QString &type, const QJsonObject &attributes,
+                                                             const QJsonArray &included) const;
     [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);
     void planUpload(Resource &resource);
     void advanceDelivery(const Key &key);
@@ -275,5 +294,12 @@ private:
         int failures = 0;
     };
     QHash<QString, HostedReport> m_reportFiles; // by name
+    struct CodeBatch {
+        int pendingReads = 0;
+        bool emptyWhileGenerating = false;
+    };
+    QHash<QString, CodeBatch> m_codeBatches; // by batch id
+    int m_generatingReads = 0;
+    bool m_emptyWhileGenerating = false;
     QHash<QString, QJsonObject> m_filterFacts; // by key text: values filters see beside the attributes
 };

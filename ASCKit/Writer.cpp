@@ -174,6 +174,26 @@ QCoro::Task<ASCResult<void>> Writer::write(QByteArray method, QString path, std:
     co_return {};
 }
 
+QCoro::Task<ASCResult<std::optional<QString>>> Writer::createOptional(QString path, QJsonObject body)
+{
+    const auto created = co_await send(QByteArray("POST"), path, body);
+    if (!created)
+        co_return created.error();
+    if (!created.value() || created.value()->data.isEmpty())
+        co_return std::optional<QString>();
+    co_return std::optional<QString>(created.value()->data.first().id);
+}
+
+QCoro::Task<ASCResult<QString>> Writer::createResource(QString path, QJsonObject body, QString missing)
+{
+    const auto created = co_await createOptional(path, body);
+    if (!created)
+        co_return created.error();
+    if (!created.value())
+        co_return ASCError::decoding(missing);
+    co_return *created.value();
+}
+
 QCoro::Task<ASCResult<Document>> Writer::get(QString path, ASCClient::Query query)
 {
     if (!m_client)

@@ -663,9 +663,6 @@ private:
     [[nodiscard]] static QJsonObject offerCreateBody(const QString &type, const QString &priceType,
                                                      const QString &subscriptionID, const QJsonObject &attributes,
                                                      const QList<TerritoryPrice> &prices, bool free);
-    // A create whose answer names the new resource; `missing` is the decoding detail when it does not.
-    [[nodiscard]] QCoro::Task<ASCResult<QString>> createResource(QByteArray method, QString path, QJsonObject body,
-                                                                 QString missing);
     // The price record in force on `today`: the latest start date not after it; none when none is.
     [[nodiscard]] static const Resource *priceInForce(const QList<Resource> &prices, const QDate &today);
     // The one resource of a to-one read; none when App Store Connect answers {"data": null} or 404.
@@ -714,6 +711,10 @@ private:
                                                                        std::optional<QJsonObject> body = std::nullopt);
     [[nodiscard]] QCoro::Task<ASCResult<void>> write(QByteArray method, QString path,
                                                      std::optional<QJsonObject> body = std::nullopt);
+    // A POST whose answer names the new resource: its id, none when the answer names none.
+    [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createOptional(QString path, QJsonObject body);
+    // The same when the id is needed; `missing` is the decoding detail when the answer names none.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createResource(QString path, QJsonObject body, QString missing);
     [[nodiscard]] QCoro::Task<ASCResult<Document>> get(QString path, ASCClient::Query query);
     [[nodiscard]] QCoro::Task<std::optional<QString>> findLocalization(QString path, QString locale);
 

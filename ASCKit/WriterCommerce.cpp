@@ -327,10 +327,5 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createSubscription(QStrin
                     {QStringLiteral("groupLevel"), groupLevel}},
         QJsonObject{{QStringLiteral("group"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
     const QString target = QStringLiteral("/v1/subscriptions");
-    const auto created = co_await send("POST", target, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return std::optional<QString>();
-    co_return std::optional<QString>(created.value()->data.first().id);
+    co_return co_await createOptional(target, body);
 }

@@ -75,12 +75,7 @@ QCoro::Task<ASCResult<QString>> Writer::createEncryptionDeclaration(QString appI
                     {QStringLiteral("containsThirdPartyCryptography"), thirdPartyCryptography},
                     {QStringLiteral("availableOnFrenchStore"), availableOnFrenchStore}},
         QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-    const auto created = co_await send("POST", target, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return ASCError::decoding(QStringLiteral("no declaration"));
-    co_return created.value()->data.first().id;
+    co_return co_await createResource(target, body, QStringLiteral("no declaration"));
 }
 
 QCoro::Task<ASCResult<void>> Writer::linkEncryptionDeclaration(QString buildID, QString declarationID)

@@ -15,14 +15,6 @@ QString path(const QString &type, const QString &id = {})
     return id.isNull() ? QStringLiteral("/v1/") + type : QStringLiteral("/v1/") + type + QLatin1Char('/') + id;
 }
 
-// The id of the first resource of a create's reply; none when the reply has no body or no resource.
-std::optional<QString> createdID(const std::optional<Document> &reply)
-{
-    if (!reply || reply->data.isEmpty())
-        return std::nullopt;
-    return reply->data.first().id;
-}
-
 } // namespace
 
 const QStringList &Writer::liveAppInfoStates()
@@ -56,10 +48,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createVersionLocalization
     const QString target = path(versionLocalizationType);
     const QJsonObject body =
         RequestBody::document(versionLocalizationType, std::nullopt, RequestBody::texts(attributes), relationships);
-    const auto reply = co_await send("POST", target, body);
-    if (!reply)
-        co_return reply.error();
-    co_return createdID(reply.value());
+    co_return co_await createOptional(target, body);
 }
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::createInfoLocalization(QString appInfoID, QString locale,
@@ -70,10 +59,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createInfoLocalization(QS
     const QString target = path(infoLocalizationType);
     const QJsonObject body =
         RequestBody::document(infoLocalizationType, std::nullopt, RequestBody::texts(attributes), relationships);
-    const auto reply = co_await send("POST", target, body);
-    if (!reply)
-        co_return reply.error();
-    co_return createdID(reply.value());
+    co_return co_await createOptional(target, body);
 }
 
 QCoro::Task<std::optional<QString>> Writer::findLocalization(QString listPath, QString locale)
@@ -169,8 +155,5 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createVersion(QString app
     const QJsonObject relationships{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}};
     const QString target = path(versionType);
     const QJsonObject body = RequestBody::document(versionType, std::nullopt, attributes, relationships);
-    const auto reply = co_await send("POST", target, body);
-    if (!reply)
-        co_return reply.error();
-    co_return createdID(reply.value());
+    co_return co_await createOptional(target, body);
 }

@@ -46,16 +46,6 @@ QJsonObject Writer::offerCreateBody(const QString &type, const QString &priceTyp
     return body;
 }
 
-QCoro::Task<ASCResult<QString>> Writer::createResource(QByteArray method, QString path, QJsonObject body, QString missing)
-{
-    const auto created = co_await send(method, path, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return ASCError::decoding(missing);
-    co_return created.value()->data.first().id;
-}
-
 QCoro::Task<ASCResult<QList<OfferCode>>> Writer::offerCodes(QString subscriptionID)
 {
     const ASCClient::Query query{{QStringLiteral("limit"), QString::number(offerCodePageSize)}};
@@ -85,7 +75,7 @@ QCoro::Task<ASCResult<QString>> Writer::createOfferCode(QString subscriptionID, 
                                              subscriptionID, attributes, prices, mode == QStringLiteral("FREE_TRIAL"));
     const QString target = QStringLiteral("/v1/subscriptionOfferCodes");
     const QString missing = QStringLiteral("no offer code");
-    co_return co_await createResource("POST", target, body, missing);
+    co_return co_await createResource(target, body, missing);
 }
 
 QCoro::Task<ASCResult<void>> Writer::setOfferCodeActive(QString offerCodeID, bool active)
@@ -108,7 +98,7 @@ QCoro::Task<ASCResult<QString>> Writer::createOneTimeUseCodes(QString offerCodeI
         RequestBody::document(QStringLiteral("subscriptionOfferCodeOneTimeUseCodes"), std::nullopt, attributes, relationships);
     const QString target = QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes");
     const QString missing = QStringLiteral("no code batch");
-    co_return co_await createResource("POST", target, body, missing);
+    co_return co_await createResource(target, body, missing);
 }
 
 QCoro::Task<ASCResult<QList<OneTimeUseCodeBatch>>> Writer::oneTimeUseCodeBatches(QString offerCodeID)

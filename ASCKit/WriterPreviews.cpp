@@ -33,12 +33,7 @@ QCoro::Task<ASCResult<QString>> Writer::ensurePreviewSet(QString localizationID,
          RequestBody::toOne(QStringLiteral("appStoreVersionLocalizations"), localizationID)}};
     const QJsonObject body = RequestBody::document(QStringLiteral("appPreviewSets"), std::nullopt,
                                                    QJsonObject{{QStringLiteral("previewType"), previewType}}, relationships);
-    const auto created = co_await send("POST", target, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return ASCError::decoding(QStringLiteral("no preview set"));
-    co_return created.value()->data.first().id;
+    co_return co_await createResource(target, body, QStringLiteral("no preview set"));
 }
 
 QCoro::Task<ASCResult<QMap<QString, QStringList>>> Writer::previewSets(QString localizationID)

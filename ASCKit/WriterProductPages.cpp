@@ -153,12 +153,7 @@ QCoro::Task<ASCResult<QString>> Writer::createCustomProductPage(QString appID, Q
     body.insert(QStringLiteral("included"), QJsonArray{version, localization});
 
     const QString target = QStringLiteral("/v1/") + pageType;
-    const auto created = co_await send("POST", target, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return ASCError::decoding(QStringLiteral("no product page"));
-    co_return created.value()->data.first().id;
+    co_return co_await createResource(target, body, QStringLiteral("no product page"));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateCustomProductPage(QString pageID, std::optional<QString> name,

@@ -44,12 +44,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createInAppPurchase(QStri
     const QString target = QStringLiteral("/v2/inAppPurchases");
     const QJsonObject body = RequestBody::document(QStringLiteral("inAppPurchases"), std::nullopt, attributes,
                                                    QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-    const auto created = co_await send("POST", target, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return std::optional<QString>();
-    co_return std::optional<QString>(created.value()->data.first().id);
+    co_return co_await createOptional(target, body);
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteIntroOffer(QString offerID)

@@ -136,12 +136,7 @@ QCoro::Task<ASCResult<QString>> Writer::ensureReviewDetail(QString versionID)
     const QJsonObject body = RequestBody::document(
         detailType, std::nullopt, std::nullopt,
         QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(versionType, versionID)}});
-    const auto created = co_await send("POST", target, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return ASCError::decoding(QStringLiteral("no review detail"));
-    co_return created.value()->data.first().id;
+    co_return co_await createResource(target, body, QStringLiteral("no review detail"));
 }
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::updateReviewDetail(QString versionID,

@@ -23,12 +23,7 @@ QCoro::Task<ASCResult<QString>> Writer::ensureScreenshotSet(QString parentID, QS
     const QString target = QStringLiteral("/v1/") + screenshotSets;
     const QJsonObject body = RequestBody::document(
         screenshotSets, std::nullopt, QJsonObject{{QStringLiteral("screenshotDisplayType"), displayType}}, relationships);
-    const auto reply = co_await send("POST", target, body);
-    if (!reply)
-        co_return reply.error();
-    if (!reply.value() || reply.value()->data.isEmpty())
-        co_return ASCError::decoding(QStringLiteral("no screenshot set id"));
-    co_return reply.value()->data.first().id;
+    co_return co_await createResource(target, body, QStringLiteral("no screenshot set id"));
 }
 
 QCoro::Task<ASCResult<QString>> Writer::uploadScreenshot(AssetFile file, QString fileName, QString setID,

@@ -102,12 +102,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createBetaGroup(QString a
     const QString target = QStringLiteral("/v1/betaGroups");
     const QJsonObject body = RequestBody::document(
         groupType, std::nullopt, attributes, QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-    const auto created = co_await send("POST", target, body);
-    if (!created)
-        co_return created.error();
-    if (!created.value() || created.value()->data.isEmpty())
-        co_return std::optional<QString>();
-    co_return std::optional<QString>(created.value()->data.first().id);
+    co_return co_await createOptional(target, body);
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteBetaGroup(QString groupID)

@@ -43,7 +43,7 @@ QCoro::Task<ASCResult<QString>> Writer::createWinBackOffer(QString subscriptionI
                                              subscriptionID, attributes, prices, mode == QStringLiteral("FREE_TRIAL"));
     const QString target = QStringLiteral("/v1/winBackOffers");
     const QString missing = QStringLiteral("no win-back offer");
-    co_return co_await createResource("POST", target, body, missing);
+    co_return co_await createResource(target, body, missing);
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteWinBackOffer(QString winBackOfferID)

@@ -4,6 +4,7 @@
 // throughput over the same files: gunzip, UTF-8 check and segment reading, in MB/s of text.
 
 #include "ASCClient.h"
+#include "BenchSupport.h"
 #include "AnalyticsSegment.h"
 #include "Clock.h"
 #include "FakeASCAppModel.h"
@@ -144,13 +145,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    const auto credentials = ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
-    if (!credentials) {
-        std::fprintf(stderr, "the peer's key does not validate\n");
-        return 1;
-    }
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     QNetworkAccessManager network;
-    ASCClient client(credentials.value(), &network, peer.baseURL());
+    ASCClient client(credentials, &network, peer.baseURL());
     client.setClock(&clock);
     RecordingSleeper sleeper;
     client.setSleeper(&sleeper);

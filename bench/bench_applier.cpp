@@ -2,6 +2,7 @@
 // request after 20 ms: the requests of the run (the writes, then the read-back) and its wall time.
 
 #include "Applier.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -34,13 +35,12 @@ int main(int argc, char *argv[])
     FakeASCAppModel model;
     model.install(peer);
     const QString appID = model.addGeneratedApp(QStringLiteral("6400000040"), locales, 1, 0);
-    const auto credentials =
-        ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     QNetworkAccessManager network;
     ManualClock clock(QDateTime::currentDateTimeUtc());
     auto opened = ProjectStore::openInMemory(clock);
     ProjectStore &store = *opened.value();
-    ASCClient reader(credentials.value(), &network, peer.baseURL());
+    ASCClient reader(credentials, &network, peer.baseURL());
     Importer importer(reader, &clock);
     const auto imported = QCoro::waitFor(importer.run(appID, [](Importer::Stage) {}));
     if (!imported) {
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     const qsizetype before = peer.requests().size();
 
     InMemorySecureStore secrets;
-    Applier applier(store, Applier::clientFactory(credentials.value(), &network, peer.baseURL()), std::nullopt, secrets);
+    Applier applier(store, Applier::clientFactory(credentials, &network, peer.baseURL()), std::nullopt, secrets);
     QElapsedTimer timer;
     timer.start();
     const Applier::Report report = QCoro::waitFor(applier.apply(changes, project, [](const QList<Applier::Step> &) {}));

@@ -3,6 +3,7 @@
 // reads 600 equalizations from the loopback App Store Connect, every answer held back 20 ms.
 
 #include "ASCClient.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -75,19 +76,6 @@ Document joined(const QList<QByteArray> &bodies)
     return all;
 }
 
-double medianMs(const std::function<void()> &work)
-{
-    QList<double> runs;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        runs.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs.at(runs.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,8 +101,8 @@ int main(int argc, char *argv[])
     const QList<QByteArray> equalizationPages = pages(3, 200, territories);
     qsizetype points = 0;
     qsizetype rows = 0;
-    const double pointsMs = medianMs([&] { points = PricePoint::parseAll(joined(pointPages)).size(); });
-    const double equalizationsMs = medianMs([&] { rows = TerritoryPrice::parseAll(joined(equalizationPages)).size(); });
+    const double pointsMs = Bench::medianMs([&] { points = PricePoint::parseAll(joined(pointPages)).size(); });
+    const double equalizationsMs = Bench::medianMs([&] { rows = TerritoryPrice::parseAll(joined(equalizationPages)).size(); });
 
     // 600 equalizations of one app price point, over the wire.
     model.addApp(QStringLiteral("app-1"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Squares")}});
@@ -125,13 +113,9 @@ int main(int argc, char *argv[])
         model.addPricePoint(point, QStringLiteral("equalizations"), QStringLiteral("appPricePoints"), QStringLiteral("eq-%1").arg(i),
                             territories.at(i % territories.size()), QStringLiteral("%1.99").arg(i % 50), QStringLiteral("1.00"));
     model.setAnswerDelay(delayMs);
-    const auto credentials = ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
-    if (!credentials) {
-        std::fprintf(stderr, "the peer's key does not validate\n");
-        return 1;
-    }
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     QNetworkAccessManager network;
-    ASCClient client(credentials.value(), &network, peer.baseURL());
+    ASCClient client(credentials, &network, peer.baseURL());
     RecordingSleeper sleeper;
     Writer writer(client, &sleeper);
     QElapsedTimer wall;

@@ -3,6 +3,7 @@
 // run over the same list with a recording sleeper (one request and one 0.25 s pause per territory).
 
 #include "ASCClient.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -45,13 +46,9 @@ int main(int argc, char *argv[])
     }
     model.setAnswerDelay(delayMs);
 
-    const auto credentials = ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
-    if (!credentials) {
-        std::fprintf(stderr, "the peer's key does not validate\n");
-        return 1;
-    }
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     QNetworkAccessManager network;
-    ASCClient client(credentials.value(), &network, peer.baseURL());
+    ASCClient client(credentials, &network, peer.baseURL());
     RecordingSleeper sleeper;
     Writer writer(client, &sleeper);
 

@@ -4,6 +4,7 @@
 // 20 ms: one read of the availability and its territories, then one PATCH per changed territory.
 
 #include "ASCClient.h"
+#include "BenchSupport.h"
 #include "AssetFile.h"
 #include "Clock.h"
 #include "Crypto.h"
@@ -88,13 +89,9 @@ int main(int argc, char *argv[])
         available.append({territory, true});
     model.setAvailability(QStringLiteral("app-1"), QStringLiteral("aa-1"), available);
 
-    const auto credentials = ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
-    if (!credentials) {
-        std::fprintf(stderr, "the peer's key does not validate\n");
-        return 1;
-    }
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     QNetworkAccessManager network;
-    ASCClient client(credentials.value(), &network, peer.baseURL());
+    ASCClient client(credentials, &network, peer.baseURL());
     RecordingSleeper sleeper;
     Writer writer(client, &sleeper);
 

@@ -2,6 +2,7 @@
 // App Store Connect, every answer held back 20 ms, and reports the wall time and request count.
 
 #include "ASCClient.h"
+#include "BenchSupport.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "Importer.h"
@@ -32,17 +33,13 @@ int main(int argc, char *argv[])
     const QString appID = model.addGeneratedApp(QStringLiteral("6400000001"), locales, displayTypes, screenshots);
     model.setAnswerDelay(delayMs);
 
-    const auto credentials = ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
-    if (!credentials) {
-        std::fprintf(stderr, "the peer's key does not validate\n");
-        return 1;
-    }
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     std::printf("import of %d locales x %d display types x %d screenshots, %d ms per answer\n", locales, displayTypes,
                 screenshots, delayMs);
     for (int run = 1; run <= runs; ++run) {
         // A fresh client each run, so the request count is this import's own.
         QNetworkAccessManager network;
-        ASCClient client(credentials.value(), &network, peer.baseURL());
+        ASCClient client(credentials, &network, peer.baseURL());
         Importer importer(client);
         QElapsedTimer timer;
         timer.start();

@@ -3,6 +3,7 @@
 // and sorts 1,000 TestFlight testers from 5 pages of 200.
 
 #include "ASCClient.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -49,19 +50,6 @@ QList<QByteArray> testerPages()
     return bodies;
 }
 
-double medianMs(const std::function<void()> &work)
-{
-    QList<double> runs;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        runs.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs.at(runs.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -74,7 +62,7 @@ int main(int argc, char *argv[])
     // Testers: decoding the pages as the client joins them, then building and sorting.
     const QList<QByteArray> bodies = testerPages();
     qsizetype testers = 0;
-    const double testersMs = medianMs([&] {
+    const double testersMs = Bench::medianMs([&] {
         Document all;
         for (const QByteArray &body : bodies) {
             auto page = Document::decode(body);
@@ -106,13 +94,9 @@ int main(int argc, char *argv[])
         }
     }
     model.setAnswerDelay(delayMs);
-    const auto credentials = ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
-    if (!credentials) {
-        std::fprintf(stderr, "the peer's key does not validate\n");
-        return 1;
-    }
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     QNetworkAccessManager network;
-    ASCClient client(credentials.value(), &network, peer.baseURL());
+    ASCClient client(credentials, &network, peer.baseURL());
     RecordingSleeper sleeper;
     Writer writer(client, &sleeper);
     QElapsedTimer wall;

@@ -4,6 +4,7 @@
 // streams, so the peak must stay far below the file's size.
 
 #include "ASCClient.h"
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -91,13 +92,9 @@ int main(int argc, char *argv[])
     model.put(QStringLiteral("appPreviewSets"), QStringLiteral("pset-1"), QJsonObject{{QStringLiteral("previewType"), QStringLiteral("IPHONE_67")}});
     model.setAnswerDelay(delayMs);
 
-    const auto credentials = ASCCredentials::validated(peer.issuerID(), peer.keyID(), QString::fromLatin1(peer.privateKeyPem()));
-    if (!credentials) {
-        std::fprintf(stderr, "the peer's key does not validate\n");
-        return 1;
-    }
+    const ASCCredentials credentials = Bench::peerCredentials(peer);
     QNetworkAccessManager network;
-    ASCClient client(credentials.value(), &network, peer.baseURL());
+    ASCClient client(credentials, &network, peer.baseURL());
     RecordingSleeper sleeper;
     Writer writer(client, &sleeper);
 

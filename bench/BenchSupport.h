@@ -2,11 +2,15 @@
 
 // What the benchmarks share: the loopback peer's team key and a median timer.
 
+#include "ASCClient.h"
 #include "ASCCredentials.h"
+#include "Clock.h"
 #include "FakeAppStoreConnect.h"
+#include "Writer.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QNetworkAccessManager>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +30,27 @@ inline ASCCredentials peerCredentials(const FakeAppStoreConnect &peer)
     }
     return credentials.value();
 }
+
+// The peer listening, or the benchmark ends.
+inline void start(FakeAppStoreConnect &peer)
+{
+    if (!peer.start()) {
+        std::fprintf(stderr, "the loopback peer did not start\n");
+        std::exit(1);
+    }
+}
+
+// A writer over a client of the peer's key; its sleeper returns at once.
+struct PeerWriter {
+    explicit PeerWriter(const FakeAppStoreConnect &peer)
+        : client(peerCredentials(peer), &network, peer.baseURL()), writer(client, &sleeper)
+    {
+    }
+    QNetworkAccessManager network;
+    ASCClient client;
+    RecordingSleeper sleeper;
+    Writer writer;
+};
 
 // Milliseconds of the middle run of `runs`.
 inline double medianMs(const std::function<void()> &work, int runs = 7)

@@ -100,10 +100,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(23, 30), QTimeZone::utc()));
     FakeAppStoreConnect peer;
-    if (!peer.start()) {
-        std::fprintf(stderr, "the loopback peer did not start\n");
-        return 1;
-    }
+    Bench::start(peer);
     peer.setClock(&clock);
     FakeASCAppModel model;
     model.install(peer);

@@ -84,10 +84,7 @@ int main(int argc, char *argv[])
     constexpr int delayMs = 20;
 
     FakeAppStoreConnect peer;
-    if (!peer.start()) {
-        std::fprintf(stderr, "the loopback peer did not start\n");
-        return 1;
-    }
+    Bench::start(peer);
     FakeASCAppModel model;
     model.install(peer);
     const QStringList territories = model.addTerritories();
@@ -113,11 +110,8 @@ int main(int argc, char *argv[])
         model.addPricePoint(point, QStringLiteral("equalizations"), QStringLiteral("appPricePoints"), QStringLiteral("eq-%1").arg(i),
                             territories.at(i % territories.size()), QStringLiteral("%1.99").arg(i % 50), QStringLiteral("1.00"));
     model.setAnswerDelay(delayMs);
-    const ASCCredentials credentials = Bench::peerCredentials(peer);
-    QNetworkAccessManager network;
-    ASCClient client(credentials, &network, peer.baseURL());
-    RecordingSleeper sleeper;
-    Writer writer(client, &sleeper);
+    Bench::PeerWriter rig(peer);
+    Writer &writer = rig.writer;
     QElapsedTimer wall;
     wall.start();
     const auto read = QCoro::waitFor(writer.appPriceEqualizations(QStringLiteral("base")));
@@ -134,7 +128,7 @@ int main(int argc, char *argv[])
                 static_cast<long long>(rows), static_cast<long long>(territories.size()), equalizationsMs);
     std::printf("both: %.2f ms (limit 25 ms)\n", pointsMs + equalizationsMs);
     std::printf("equalization read from the loopback peer: %lld rows, %lld requests, wall %lld ms at %d ms per answer\n",
-                static_cast<long long>(read->size()), static_cast<long long>(client.requestLog().size()),
+                static_cast<long long>(read->size()), static_cast<long long>(rig.client.requestLog().size()),
                 static_cast<long long>(readMs), delayMs);
     if (pointsMs + equalizationsMs > 25.0) {
         std::fprintf(stderr, "decoding and sorting took more than 25 ms\n");

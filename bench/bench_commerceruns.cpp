@@ -27,10 +27,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     FakeAppStoreConnect peer;
-    if (!peer.start()) {
-        std::fprintf(stderr, "the loopback peer did not start\n");
-        return 1;
-    }
+    Bench::start(peer);
     FakeASCAppModel model;
     model.install(peer);
     const QStringList territories = model.addTerritories();
@@ -46,18 +43,15 @@ int main(int argc, char *argv[])
     }
     model.setAnswerDelay(delayMs);
 
-    const ASCCredentials credentials = Bench::peerCredentials(peer);
-    QNetworkAccessManager network;
-    ASCClient client(credentials, &network, peer.baseURL());
-    RecordingSleeper sleeper;
-    Writer writer(client, &sleeper);
+    Bench::PeerWriter rig(peer);
+    Writer &writer = rig.writer;
 
     QElapsedTimer wall;
     wall.start();
     const QStringList failures = QCoro::waitFor(writer.setSubscriptionPrices(QStringLiteral("sub-1"), prices, false, {}));
     const qint64 concurrentMs = wall.elapsed();
     const int concurrentInFlight = model.maxInFlight(pricesPath);
-    const qsizetype concurrentRequests = client.requestLog().size();
+    const qsizetype concurrentRequests = rig.client.requestLog().size();
     if (!failures.isEmpty()) {
         std::fprintf(stderr, "%lld territories failed, first: %s\n", static_cast<long long>(failures.size()),
                      qPrintable(failures.first()));
@@ -67,9 +61,9 @@ int main(int argc, char *argv[])
     wall.restart();
     const QStringList pacedFailures = QCoro::waitFor(writer.setSubscriptionPricesPaced(QStringLiteral("sub-1"), prices, false, {}));
     const qint64 pacedMs = wall.elapsed();
-    const qsizetype pacedRequests = client.requestLog().size() - concurrentRequests;
+    const qsizetype pacedRequests = rig.client.requestLog().size() - concurrentRequests;
     qsizetype pauses = 0;
-    for (double wait : sleeper.waits())
+    for (double wait : rig.sleeper.waits())
         pauses += wait == Writer::pacedPause ? 1 : 0;
     if (!pacedFailures.isEmpty()) {
         std::fprintf(stderr, "%lld territories failed in the paced run\n", static_cast<long long>(pacedFailures.size()));

@@ -71,10 +71,7 @@ int main(int argc, char *argv[])
     const double besideMs = besideTheTransferMs(image);
 
     FakeAppStoreConnect peer;
-    if (!peer.start()) {
-        std::fprintf(stderr, "the loopback peer did not start\n");
-        return 1;
-    }
+    Bench::start(peer);
     peer.server().setBodyRecordLimit(64 * 1024);
     FakeASCAppModel model;
     model.install(peer);
@@ -89,11 +86,8 @@ int main(int argc, char *argv[])
         available.append({territory, true});
     model.setAvailability(QStringLiteral("app-1"), QStringLiteral("aa-1"), available);
 
-    const ASCCredentials credentials = Bench::peerCredentials(peer);
-    QNetworkAccessManager network;
-    ASCClient client(credentials, &network, peer.baseURL());
-    RecordingSleeper sleeper;
-    Writer writer(client, &sleeper);
+    Bench::PeerWriter rig(peer);
+    Writer &writer = rig.writer;
 
     QElapsedTimer wall;
     wall.start();
@@ -105,7 +99,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "upload failed: %s\n", qPrintable(uploaded.error().error.errorDescription()));
         return 1;
     }
-    const qsizetype uploadRequests = client.requestLog().size();
+    const qsizetype uploadRequests = rig.client.requestLog().size();
 
     model.setAnswerDelay(delayMs);
     QList<Territory> listed;
@@ -123,7 +117,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "availability change failed: %s\n", qPrintable(changed.error().errorDescription()));
         return 1;
     }
-    const qsizetype availabilityRequests = client.requestLog().size() - uploadRequests;
+    const qsizetype availabilityRequests = rig.client.requestLog().size() - uploadRequests;
 
     std::printf("review screenshot of %lld MB in %d parts: beside the transfer %.2f ms (median of 7, limit 40 ms); "
                 "end to end %lld ms on loopback, %lld requests\n",

@@ -24,10 +24,7 @@ int main(int argc, char *argv[])
     constexpr int runs = 5;
 
     FakeAppStoreConnect peer;
-    if (!peer.start()) {
-        std::fprintf(stderr, "the loopback peer did not start\n");
-        return 1;
-    }
+    Bench::start(peer);
     FakeASCAppModel model;
     model.install(peer);
     const QString appID = model.addGeneratedApp(QStringLiteral("6400000001"), locales, displayTypes, screenshots);

@@ -72,10 +72,7 @@ int main(int argc, char *argv[])
     });
 
     FakeAppStoreConnect peer;
-    if (!peer.start()) {
-        std::fprintf(stderr, "the loopback peer did not start\n");
-        return 1;
-    }
+    Bench::start(peer);
     FakeASCAppModel model;
     model.install(peer);
     model.addApp(QStringLiteral("app-1"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Squares")}});
@@ -94,11 +91,8 @@ int main(int argc, char *argv[])
         }
     }
     model.setAnswerDelay(delayMs);
-    const ASCCredentials credentials = Bench::peerCredentials(peer);
-    QNetworkAccessManager network;
-    ASCClient client(credentials, &network, peer.baseURL());
-    RecordingSleeper sleeper;
-    Writer writer(client, &sleeper);
+    Bench::PeerWriter rig(peer);
+    Writer &writer = rig.writer;
     QElapsedTimer wall;
     wall.start();
     const auto read = QCoro::waitFor(writer.customProductPages(QStringLiteral("app-1")));
@@ -110,7 +104,7 @@ int main(int argc, char *argv[])
 
     std::printf("product pages: %lld pages of %d localizations, %lld requests (1 + %d + %d expected), most in flight %d, "
                 "wall %lld ms at %d ms per answer\n",
-                static_cast<long long>(read->size()), localizations, static_cast<long long>(client.requestLog().size()), pages,
+                static_cast<long long>(read->size()), localizations, static_cast<long long>(rig.client.requestLog().size()), pages,
                 pages * localizations, model.maxInFlight(QString()), static_cast<long long>(readMs), delayMs);
     std::printf("testers: %lld from 5 pages decoded and sorted in %.2f ms (median of 7, limit 15 ms)\n",
                 static_cast<long long>(testers), testersMs);

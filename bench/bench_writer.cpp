@@ -78,10 +78,7 @@ int main(int argc, char *argv[])
     }
 
     FakeAppStoreConnect peer;
-    if (!peer.start()) {
-        std::fprintf(stderr, "the loopback peer did not start\n");
-        return 1;
-    }
+    Bench::start(peer);
     // The peer lives in this process: it must not keep every part it received.
     peer.server().setBodyRecordLimit(64 * 1024);
     FakeASCAppModel model;
@@ -92,11 +89,8 @@ int main(int argc, char *argv[])
     model.put(QStringLiteral("appPreviewSets"), QStringLiteral("pset-1"), QJsonObject{{QStringLiteral("previewType"), QStringLiteral("IPHONE_67")}});
     model.setAnswerDelay(delayMs);
 
-    const ASCCredentials credentials = Bench::peerCredentials(peer);
-    QNetworkAccessManager network;
-    ASCClient client(credentials, &network, peer.baseURL());
-    RecordingSleeper sleeper;
-    Writer writer(client, &sleeper);
+    Bench::PeerWriter rig(peer);
+    Writer &writer = rig.writer;
 
     const qint64 idleKB = memoryKB("VmRSS");
     resetPeak();
@@ -117,7 +111,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "preview upload failed: %s\n", qPrintable(preview.error().errorDescription()));
         return 1;
     }
-    const qsizetype previewRequests = client.requestLog().size();
+    const qsizetype previewRequests = rig.client.requestLog().size();
     const qint64 previewPeakKB = memoryKB("VmHWM");
 
     // The screenshots, each held in memory as the apply holds a decrypted one.
@@ -132,7 +126,7 @@ int main(int argc, char *argv[])
         }
     }
     const qint64 screenshotsMs = timer.elapsed();
-    const qsizetype allRequests = client.requestLog().size();
+    const qsizetype allRequests = rig.client.requestLog().size();
     const qint64 peakKB = memoryKB("VmHWM");
 
     std::printf("preview %lld MB in %lld parts of %lld MB: wall %lld ms, %lld requests, peak %lld MB above idle (%lld MB)\n",

@@ -88,11 +88,8 @@ Item {
         }
     }
 
-    Loader {
-        active: shell.model.app !== null
-        sourceComponent: UpdateAlert {
-            app: shell.model.app
-        }
+    UpdateAlert {
+        app: shell.model.app
     }
 
     // The quiet check of the shown window; it asks the server at most every six hours.

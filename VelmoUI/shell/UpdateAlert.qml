@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -9,23 +10,24 @@ import Velmo.UI
 Popup {
     id: alert
 
+    // Null only while the shell has no model.
     required property AppModel app
 
     objectName: "updateAlert"
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 400
     padding: 22
     modal: true
     closePolicy: Popup.CloseOnEscape
     onClosed: {
-        if (app.updateAlertShown)
+        if (app?.updateAlertShown)
             app.chooseUpdateAlertButton(app.updateAlertButtons.length > 1 ? 1 : 0)
     }
 
     // Opened and closed from the model: the popup's own closing would undo a binding of `visible`.
     function follow() {
-        if (app.updateAlertShown)
+        if (app?.updateAlertShown)
             open()
         else
             close()
@@ -36,7 +38,7 @@ Popup {
     }
     Component.onCompleted: follow()
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
     }
 
@@ -53,14 +55,14 @@ Popup {
         Text {
             objectName: "updateAlertTitle"
             width: parent.width
-            text: alert.app.updateAlertTitle
+            text: alert.app?.updateAlertTitle ?? ""
             font: BrandFonts.display(18, Font.Bold)
             color: Theme.fg
             wrapMode: Text.Wrap
         }
         Text {
             width: parent.width
-            text: alert.app.updateAlertMessage
+            text: alert.app?.updateAlertMessage ?? ""
             font: BrandFonts.text(13, Font.Normal)
             color: Theme.mute
             wrapMode: Text.Wrap
@@ -76,14 +78,14 @@ Popup {
             layoutDirection: Qt.RightToLeft
             spacing: 10
             Repeater {
-                model: alert.app.updateAlertButtons
+                model: alert.app?.updateAlertButtons ?? []
                 StickerButton {
                     required property int index
                     required property string modelData
                     objectName: "updateAlertButton " + index
                     text: modelData
                     kind: index === 0 ? StickerButtonStyle.Primary : StickerButtonStyle.Secondary
-                    onClicked: alert.app.chooseUpdateAlertButton(index)
+                    onClicked: alert.app?.chooseUpdateAlertButton(index)
                 }
             }
         }

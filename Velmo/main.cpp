@@ -9,12 +9,14 @@
 #include "BrandFonts.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "CloudConfig.h"
 #include "MediaVault.h"
 #include "Notifier.h"
 #include "ProjectStore.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
 #include "SignInLinkRelay.h"
+#include "UpdateCheck.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -88,6 +90,12 @@ int main(int argc, char *argv[])
     if (account)
         assistant = std::make_unique<AccountAssistant>(*account);
 
+    // Only the direct-download build checks for updates, at the build's https manifest address.
+    const BundleInfo bundle = BundleInfo::fromBuild();
+    std::function<QCoro::Task<std::optional<AvailableUpdate>>()> fetchUpdate;
+    if (StoreChannel::isWeb(bundle))
+        fetchUpdate = [&network, bundle] { return UpdateCheck::fetch(bundle, network); };
+
     AppModel model(start,
                    AppModel::Services{
                        .store = store.get(),
@@ -114,6 +122,8 @@ int main(int argc, char *argv[])
                        },
                        .assistant = assistant.get(),
                        .openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                       .fetchUpdate = std::move(fetchUpdate),
+                       .runningVersion = bundle.value(BundleInfo::shortVersionKey).value_or(QString()),
                    });
     model.restoreAppearance();
     model.startReviewAlerts();

@@ -18,14 +18,17 @@
 #include "CodeScan.h"
 #include "CodeLink.h"
 #include "NobiError.h"
+#include "UpdateCheck.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantMap>
@@ -108,6 +111,16 @@ class AppModel : public QObject
     Q_PROPERTY(QString optionMessage READ optionMessageText NOTIFY optionMessageChanged)
     Q_PROPERTY(bool hasOptionNeedingVersion READ hasOptionNeedingVersion NOTIFY optionNeedingVersionChanged)
 
+    // --- update check ---
+    // Whether this build checks for updates at all (the direct-download build).
+    Q_PROPERTY(bool updateCheckOffered READ updateCheckOffered CONSTANT)
+    // The alert of "Check for Updates…": shown until one of its buttons is chosen.
+    Q_PROPERTY(bool updateAlertShown READ updateAlertShown NOTIFY updateAlertChanged)
+    Q_PROPERTY(QString updateAlertTitle READ updateAlertTitle NOTIFY updateAlertChanged)
+    Q_PROPERTY(QString updateAlertMessage READ updateAlertMessage NOTIFY updateAlertChanged)
+    // In order; the first is the default.
+    Q_PROPERTY(QStringList updateAlertButtons READ updateAlertButtons NOTIFY updateAlertChanged)
+
 public:
     // What the model is handed; the optional ones are null when missing.
     struct Services {
@@ -130,6 +143,12 @@ public:
         AssistantLink *assistant = nullptr; // none when the cloud is not configured
         // Hands an address to the desktop's browser; only https addresses get this far.
         std::function<void(const QUrl &)> openURL{};
+        // --- update check ---
+        // The newer release the download host offers, none on any failure; null in a build that
+        // does not update itself.
+        std::function<QCoro::Task<std::optional<AvailableUpdate>>()> fetchUpdate{};
+        // The running marketing version the update alert names; empty when missing.
+        QString runningVersion{};
     };
 
     struct Options {
@@ -374,6 +393,27 @@ public:
     // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
     void openFix(const Finding &finding, bool withAssistant);
 
+    // --- update check ---
+    // The last check's result, kept for six hours.
+    [[nodiscard]] const std::optional<AvailableUpdate> &update() const { return m_update; }
+    // Invalid until the first check: the distant past.
+    [[nodiscard]] QDateTime lastUpdateCheck() const { return m_lastUpdateCheck; }
+    static constexpr qint64 updateCheckInterval = 6 * 60 * 60; // seconds
+    // Unforced, a check within six hours of the last one returns the kept result without asking.
+    QCoro::Task<std::optional<AvailableUpdate>> checkForUpdate(bool force);
+    // The window's unforced check when it is shown.
+    Q_INVOKABLE void checkForUpdateQuietly();
+    // "Check for Updates…": a forced check, then the alert.
+    QCoro::Task<> checkForUpdates();
+    Q_INVOKABLE void startCheckForUpdates();
+    [[nodiscard]] bool updateCheckOffered() const { return bool(m_services.fetchUpdate); }
+    [[nodiscard]] bool updateAlertShown() const { return m_updateAlert.has_value(); }
+    [[nodiscard]] QString updateAlertTitle() const { return m_updateAlert ? m_updateAlert->title : QString(); }
+    [[nodiscard]] QString updateAlertMessage() const { return m_updateAlert ? m_updateAlert->message : QString(); }
+    [[nodiscard]] QStringList updateAlertButtons() const { return m_updateAlert ? m_updateAlert->buttons : QStringList(); }
+    // Closes the alert; "Download" and "What's New" open their address (https only).
+    Q_INVOKABLE void chooseUpdateAlertButton(int index);
+
     // The App Review demo password of a project lives under this service and account.
     [[nodiscard]] static QString demoPasswordService();
     [[nodiscard]] static QString demoPasswordAccount(const QUuid &projectID);
@@ -422,6 +462,9 @@ Q_SIGNALS:
     void urlCheckRequested(const QString &url);
     // The listing should open on this field's fix; `withAssistant` starts it with the assistant.
     void fixRequested(const QString &field, const Finding &finding, bool withAssistant);
+    // --- update check ---
+    void updateChanged();
+    void updateAlertChanged();
 
 private:
     // Stores and notifies only when the value changes.
@@ -525,4 +568,15 @@ private:
     OptionOutcome writeOption(const NobiOption &option);
     std::optional<NobiOption> m_optionNeedingVersion;
     std::optional<QString> m_optionMessage;
+
+    // --- update check ---
+    struct UpdateAlert {
+        QString title;
+        QString message;
+        QStringList buttons;
+        std::optional<AvailableUpdate> update; // none: the up-to-date alert
+    };
+    std::optional<AvailableUpdate> m_update;
+    QDateTime m_lastUpdateCheck;
+    std::optional<UpdateAlert> m_updateAlert;
 };

@@ -5,7 +5,8 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// "?" on a square sticker: a menu of the product's help pages and feedback links.
+// "?" on a square sticker: a menu of the product's help pages and feedback links, and in the
+// direct-download build "Check for Updates…".
 SquareButton {
     id: root
 
@@ -28,6 +29,19 @@ SquareButton {
                 onTriggered: root.model.app?.openExternalURL(modelData.url)
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+        // After the help entries, whichever of the two lists is made first.
+        Instantiator {
+            model: root.model.checkForUpdatesShown ? [true, false] : []
+            delegate: ShellMenuItem {
+                required property bool modelData
+                objectName: divider ? "" : "checkForUpdates"
+                divider: modelData
+                text: divider ? "" : root.model.texts.checkForUpdates
+                onTriggered: root.model.app?.startCheckForUpdates()
+            }
+            onObjectAdded: (index, object) => menu.addItem(object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }

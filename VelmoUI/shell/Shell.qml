@@ -87,4 +87,11 @@ Item {
             NumberAnimation { duration: 150 }
         }
     }
+
+    UpdateAlert {
+        app: shell.model.app
+    }
+
+    // The quiet check of the shown window; it asks the server at most every six hours.
+    Component.onCompleted: shell.model.app?.checkForUpdateQuietly()
 }

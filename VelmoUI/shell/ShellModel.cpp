@@ -565,10 +565,9 @@ QVariantList ShellModel::helpMenuItems()
     };
 }
 
-bool ShellModel::checkForUpdatesShown()
+bool ShellModel::checkForUpdatesShown() const
 {
-    // Only the direct-download build updates itself.
-    return BundleInfo::fromBuild().value(BundleInfo::storeKey) == QStringLiteral("web");
+    return m_app && m_app->updateCheckOffered();
 }
 
 QString ShellModel::readinessBand(int readiness)
@@ -614,6 +613,7 @@ QVariantMap ShellModel::texts()
                         "Analytics screen.")},
         {QStringLiteral("askHelp"), QStringLiteral("Ask Nobi anything about this listing (⌘K)")},
         {QStringLiteral("localeHeader"), QStringLiteral("Editing locale · Listing follows it")},
+        {QStringLiteral("checkForUpdates"), QStringLiteral("Check for Updates…")},
         {QStringLiteral("close"), QStringLiteral("Close")},
         {QStringLiteral("minimize"), QStringLiteral("Minimize")},
         {QStringLiteral("zoom"), QStringLiteral("Zoom")},

@@ -91,7 +91,7 @@ class ShellModel : public QObject
     Q_PROPERTY(QVariantList helpItems READ helpItems CONSTANT)
     // The window's Help menu and whether the application menu offers "Check for Updates…".
     Q_PROPERTY(QVariantList helpMenuItems READ helpMenuItems CONSTANT)
-    Q_PROPERTY(bool checkForUpdatesShown READ checkForUpdatesShown CONSTANT)
+    Q_PROPERTY(bool checkForUpdatesShown READ checkForUpdatesShown NOTIFY appChanged)
     // The open app's icon as a data URL; empty without icon bytes or when they do not decode.
     Q_PROPERTY(QString appIconSource READ appIconSource NOTIFY contentChanged)
     // Icon bytes are present, whether or not they decode (the tile's shadow follows this).
@@ -167,7 +167,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QString askText(int level) const;
     [[nodiscard]] static QVariantList helpItems();
     [[nodiscard]] static QVariantList helpMenuItems();
-    [[nodiscard]] static bool checkForUpdatesShown();
+    // Only in the direct-download build, whose model is handed the update check.
+    [[nodiscard]] bool checkForUpdatesShown() const;
 
     [[nodiscard]] QString appIconSource() const;
     [[nodiscard]] bool appHasIconData() const;

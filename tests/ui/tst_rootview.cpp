@@ -13,6 +13,7 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -306,6 +307,94 @@ private Q_SLOTS:
         // The help button, third of the top bar's squares.
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(262 + 26 + 2 * 48 + 19, 32));
         QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-help-menu.png")));
+    }
+
+    void updateMenuAndAlert_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light 1280x800") << "light" << QSize(1280, 800);
+        QTest::newRow("dark 1280x800") << "dark" << QSize(1280, 800);
+        QTest::newRow("light compact 960x700") << "light" << QSize(960, 700);
+        QTest::newRow("dark compact 960x700") << "dark" << QSize(960, 700);
+    }
+
+    // The direct-download build's menu item and the alert of an update with notes.
+    void updateMenuAndAlert()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+
+        int checks = 0;
+        QList<QUrl> opened;
+        AppModel direct(Screen::audit, AppModel::Services{
+                                           .store = nullptr,
+                                           .account = nullptr,
+                                           .connection = nullptr,
+                                           .market = nullptr,
+                                           .paths = m_paths.get(),
+                                           .settings = m_settings.get(),
+                                           .secrets = &m_secrets,
+                                           .clock = &m_clock,
+                                           .sleeper = &m_sleeper,
+                                           .riskLevels = {},
+                                           .openURL = [&opened](const QUrl &url) { opened.append(url); },
+                                           .fetchUpdate = [&checks]() -> QCoro::Task<std::optional<AvailableUpdate>> {
+                                               ++checks;
+                                               co_return AvailableUpdate{
+                                                   QStringLiteral("2.0"), 9,
+                                                   QUrl(QStringLiteral("https://downloads.example.com/Velmo.tar.gz")),
+                                                   QUrl(QStringLiteral("https://velmo.example.com/changelog"))};
+                                           },
+                                           .runningVersion = QStringLiteral("1.4"),
+                                       });
+        direct.setMotionName(QStringLiteral("reduced"));
+        direct.setThemeName(theme);
+        AppSingleton::instance = &direct;
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app.get(); });
+
+        auto view = show(size);
+        QVERIFY(view);
+        QVERIFY(view->errors().isEmpty());
+        ShellModel *shell = shellOf(*view);
+        QVERIFY(shell->checkForUpdatesShown());
+        // Shown once: the quiet check asked once and showed nothing.
+        QCOMPARE(checks, 1);
+        QVERIFY(!direct.updateAlertShown());
+
+        const QString suffix = QStringLiteral("%1-%2x%3.png").arg(theme).arg(size.width()).arg(size.height());
+        QDir().mkpath(QStringLiteral("ui-artifacts"));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          QPoint(int(shell->sidebarWidth()) + 26 + 2 * 48 + 19, 32));
+        settle(*view);
+        QQuickItem *item = findItem(view->contentItem(), QStringLiteral("checkForUpdates"));
+        QVERIFY(item);
+        const QRectF itemRect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(itemRect));
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/update-menu-") + suffix));
+
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, itemRect.center().toPoint());
+        QTRY_VERIFY(direct.updateAlertShown());
+        QCOMPARE(checks, 2);
+        settle(*view);
+        const QImage alert = settle(*view);
+        QVERIFY(alert.save(QStringLiteral("ui-artifacts/update-alert-") + suffix));
+
+        // Every button whole and inside the window.
+        QQuickItem *download = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *button = findItem(view->contentItem(), QStringLiteral("updateAlertButton %1").arg(i));
+            QVERIFY(button);
+            QVERIFY(button->implicitWidth() <= button->width());
+            QVERIFY(QRectF(QPointF(), QSizeF(size))
+                        .contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))));
+            if (i == 0)
+                download = button;
+        }
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          download->mapToScene(QPointF(download->width() / 2, download->height() / 2)).toPoint());
+        QTRY_VERIFY(!direct.updateAlertShown());
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://downloads.example.com/Velmo.tar.gz"))});
     }
 };
 

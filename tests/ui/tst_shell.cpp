@@ -549,8 +549,9 @@ private Q_SLOTS:
         QVERIFY(bug.query().startsWith(QStringLiteral("type=bug&app=")));
         QVERIFY(bug.query().contains(QStringLiteral("&macos=")));
         QVERIFY(items.at(7).toMap().value(QStringLiteral("url")).toString().contains(QStringLiteral("type=question")));
-        // This build is not the direct-download one.
-        QVERIFY(!ShellModel::checkForUpdatesShown());
+        // A model without the update check (any build but the direct-download one) offers no item.
+        const auto model = makeModel();
+        QVERIFY(!ShellModel(model.get(), {}).checkForUpdatesShown());
     }
 };
 

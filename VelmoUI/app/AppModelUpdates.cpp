@@ -50,7 +50,7 @@ QCoro::Task<> AppModel::checkForUpdates()
     } else {
         alert.title = QStringLiteral("Velmo ") + found->version + QStringLiteral(" is available");
         alert.message = QStringLiteral("You have ") + running
-            + QStringLiteral(". Download the new version, open it and drag Velmo to Applications to replace this one. "
+            + QStringLiteral(". Download the new version and install it in place of this one. "
                              "Your projects, key and settings stay.");
         alert.buttons = {QStringLiteral("Download"), QStringLiteral("Later")};
         if (found->notes)

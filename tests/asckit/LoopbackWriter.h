@@ -14,6 +14,30 @@
 
 #include <memory>
 
+// An error as a short line for a table: its code, and the detail where the writer sets it.
+inline QString outcome(const ASCError &error)
+{
+    switch (error.code()) {
+    case ASCError::Code::forbidden:
+        return QStringLiteral("forbidden");
+    case ASCError::Code::notFound:
+        return QStringLiteral("not found");
+    case ASCError::Code::server:
+        return QStringLiteral("server %1").arg(error.status());
+    case ASCError::Code::decoding:
+        return QStringLiteral("decoding: ") + error.detail();
+    case ASCError::Code::conflict:
+        return QStringLiteral("conflict");
+    case ASCError::Code::unauthorized:
+        return QStringLiteral("unauthorized");
+    case ASCError::Code::rateLimited:
+        return QStringLiteral("rate limited");
+    case ASCError::Code::offline:
+        return QStringLiteral("offline");
+    }
+    return {};
+}
+
 // A writer on a fresh loopback App Store Connect with its app model, for one test function; the
 // App Store Connect requests it made are kept across functions for the description check.
 class LoopbackWriter

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
+#include "LoopbackWriter.h"
 #include "Writer.h"
 
 #include <QCoroTask>
@@ -20,28 +21,6 @@ using Key = FakeASCAppModel::Key;
 using Kind = Writer::CommerceKind;
 
 
-QString outcome(const ASCError &error)
-{
-    switch (error.code()) {
-    case ASCError::Code::forbidden:
-        return QStringLiteral("forbidden");
-    case ASCError::Code::notFound:
-        return QStringLiteral("not found");
-    case ASCError::Code::server:
-        return QStringLiteral("server %1").arg(error.status());
-    case ASCError::Code::decoding:
-        return QStringLiteral("decoding: ") + error.detail();
-    case ASCError::Code::conflict:
-        return QStringLiteral("conflict");
-    case ASCError::Code::unauthorized:
-        return QStringLiteral("unauthorized");
-    case ASCError::Code::rateLimited:
-        return QStringLiteral("rate limited");
-    case ASCError::Code::offline:
-        return QStringLiteral("offline");
-    }
-    return {};
-}
 
 CommerceDetail::Localization english(const char *id)
 {

@@ -6,6 +6,7 @@
 #include "Crypto.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
+#include "LoopbackWriter.h"
 #include "Writer.h"
 
 #include <QCoroTask>
@@ -58,29 +59,6 @@ struct Script {
     ScriptedAnswer answer;
 };
 
-// An error as a short line for a table: its code, and the detail where the writer sets it.
-QString outcome(const ASCError &error)
-{
-    switch (error.code()) {
-    case ASCError::Code::forbidden:
-        return QStringLiteral("forbidden");
-    case ASCError::Code::notFound:
-        return QStringLiteral("not found");
-    case ASCError::Code::server:
-        return QStringLiteral("server %1").arg(error.status());
-    case ASCError::Code::decoding:
-        return QStringLiteral("decoding: ") + error.detail();
-    case ASCError::Code::conflict:
-        return QStringLiteral("conflict");
-    case ASCError::Code::unauthorized:
-        return QStringLiteral("unauthorized");
-    case ASCError::Code::rateLimited:
-        return QStringLiteral("rate limited");
-    case ASCError::Code::offline:
-        return QStringLiteral("offline");
-    }
-    return {};
-}
 
 } // namespace
 

@@ -234,7 +234,8 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
         if (!alive)
             co_return ASCError::offline();
         current = target;
-        response = co_await perform(requestFor(current, isAPIOrigin(current)), method, std::nullopt);
+        auto following = perform(requestFor(current, isAPIOrigin(current)), method, std::nullopt);
+        response = co_await following;
     }
     if (!response.delivered)
         co_return ASCError::offline();
@@ -281,32 +282,33 @@ QCoro::Task<ASCResult<QByteArray>> ASCClient::read(QUrl url, int attempt)
     const QPointer<ASCClient> alive(this);
     Headers headers;
     headers.append({QByteArray("Accept"), QByteArray("application/json")});
-    for (;;) {
-        auto sent = co_await authorised(url, QByteArray("GET"), readTimeoutMs, headers, std::nullopt,
-                                        readLogEntry(url));
-        if (!sent)
-            co_return sent.error();
-        const Response &response = sent.value();
-        if (response.status >= 200 && response.status <= 299)
-            co_return response.body;
-        const bool throttled = response.status == 429;
-        const bool serverError = response.status >= 500 && response.status <= 599;
-        if (throttled || (serverError && attempt <= lastServerErrorRetry)) {
-            // A server that keeps throttling would otherwise hold the read forever.
-            if (throttled && attempt + 1 >= maxReadAttempts)
-                co_return ASCError::rateLimited();
-            if (!alive)
-                co_return ASCError::offline();
-            const double wait = retryWait(response.retryAfter, attempt);
-            if (wait > 0)
-                co_await m_sleeper->sleep(wait);
-            if (!alive)
-                co_return ASCError::offline();
-            ++attempt;
-            continue;
-        }
+    auto sending = authorised(url, QByteArray("GET"), readTimeoutMs, headers, std::nullopt, readLogEntry(url));
+    const auto sent = co_await sending;
+    if (!sent)
+        co_return sent.error();
+    const Response &response = sent.value();
+    if (response.status >= 200 && response.status <= 299)
+        co_return response.body;
+    const bool throttled = response.status == 429;
+    const bool serverError = response.status >= 500 && response.status <= 599;
+    if (!throttled && !(serverError && attempt <= lastServerErrorRetry))
         co_return refusal(response.status, response.body);
+    // A server that keeps throttling would otherwise hold the read forever.
+    if (throttled && attempt + 1 >= maxReadAttempts)
+        co_return ASCError::rateLimited();
+    if (!alive)
+        co_return ASCError::offline();
+    const double wait = retryWait(response.retryAfter, attempt);
+    if (wait > 0) {
+        auto pause = m_sleeper->sleep(wait);
+        co_await pause;
     }
+    if (!alive)
+        co_return ASCError::offline();
+    // The next attempt runs in a coroutine of its own, not in a loop: GCC 12 at -O2 corrupts the
+    // frame of a retry loop that awaits a call with by-value arguments.
+    auto again = read(url, attempt + 1);
+    co_return co_await again;
 }
 
 QCoro::Task<ASCResult<Document>> ASCClient::getAll(QString path, Query query, int pageLimit)
@@ -324,7 +326,8 @@ QCoro::Task<ASCResult<Document>> ASCClient::getAll(QString path, Query query, in
     while (next && pages < limit) {
         if (!alive)
             co_return ASCError::offline();
-        auto page = co_await getWithRetry(*next, 0);
+        auto reading = getWithRetry(*next, 0);
+        const auto page = co_await reading;
         if (!page)
             co_return page.error();
         joined.data += page->data;
@@ -431,7 +434,8 @@ QCoro::Task<ASCResult<QByteArray>> ASCClient::downloadReport(QUrl url)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!alive)
             co_return ASCError::offline();
-        response = co_await perform(QNetworkRequest(url), QByteArray("GET"), std::nullopt);
+        auto downloading = perform(QNetworkRequest(url), QByteArray("GET"), std::nullopt);
+        response = co_await downloading;
         if (response.delivered && response.status >= 200 && response.status <= 299)
             co_return response.body;
     }

@@ -228,7 +228,8 @@ QCoro::Task<ASCResult<QList<QList<ImportedListing::ScreenshotSet>>>> Importer::r
     const auto worker = [](Importer *importer, std::shared_ptr<Shared> state) -> QCoro::Task<void> {
         while (!state->failure && state->next < state->localizations.size()) {
             const qsizetype index = state->next++;
-            auto sets = co_await importer->readScreenshotSets(state->localizations.at(index).id);
+            auto setsRead = importer->readScreenshotSets(state->localizations.at(index).id);
+            auto sets = co_await setsRead;
             if (!sets) {
                 if (!state->failure)
                     state->failure = sets.error();

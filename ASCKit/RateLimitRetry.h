@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // Waits on the boot-time clock, which keeps counting while the computer sleeps, with no timer
 // slack: a wait of 75 s ends 75 s later even across a suspend.
@@ -20,6 +21,25 @@ public:
 namespace RateLimitRetry {
 inline constexpr int maxRuns = 6;
 inline constexpr double waitStep = 15.0; // seconds, times the run number
+
+// Run number `run`, and after a wait the next run in a coroutine of its own. No loop on purpose:
+// GCC 12 at -O2 corrupts the frame of a retry loop that awaits a call with by-value arguments.
+template<typename T>
+QCoro::Task<Expected<void, QString>> attempt(std::function<QCoro::Task<ASCResult<void>>(T)> operation, T value,
+                                             Sleeper &sleeper, int run)
+{
+    auto sending = operation(value);
+    const ASCResult<void> result = co_await sending;
+    if (result)
+        co_return {};
+    if (result.error().code() == ASCError::Code::rateLimited && run < maxRuns) {
+        auto wait = sleeper.sleep(run * waitStep);
+        co_await wait;
+        auto next = attempt<T>(std::move(operation), std::move(value), sleeper, run + 1);
+        co_return co_await next;
+    }
+    co_return result.error().errorDescription();
+}
 } // namespace RateLimitRetry
 
 // Runs one App Store Connect request of a burst, repeating it while it is refused for its rate
@@ -29,16 +49,8 @@ template<typename T>
 QCoro::Task<Expected<void, QString>> retryingOnRateLimit(std::function<QCoro::Task<ASCResult<void>>(T)> operation,
                                                          T value, Sleeper &sleeper)
 {
-    for (int run = 1;; ++run) {
-        const ASCResult<void> result = co_await operation(value);
-        if (result)
-            co_return {};
-        if (result.error().code() == ASCError::Code::rateLimited && run < RateLimitRetry::maxRuns) {
-            co_await sleeper.sleep(run * RateLimitRetry::waitStep);
-            continue;
-        }
-        co_return result.error().errorDescription();
-    }
+    auto runs = RateLimitRetry::attempt<T>(std::move(operation), std::move(value), sleeper, 1);
+    co_return co_await runs;
 }
 
 // The same with its waits on the continuous clock.
@@ -47,5 +59,6 @@ QCoro::Task<Expected<void, QString>> retryingOnRateLimit(std::function<QCoro::Ta
                                                          T value)
 {
     ContinuousSleeper sleeper;
-    co_return co_await retryingOnRateLimit<T>(std::move(operation), std::move(value), sleeper);
+    auto runs = RateLimitRetry::attempt<T>(std::move(operation), std::move(value), sleeper, 1);
+    co_return co_await runs;
 }

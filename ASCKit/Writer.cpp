@@ -253,7 +253,10 @@ QCoro::Task<ASCResult<QString>> Writer::runUpload(AssetUpload upload, AssetFile 
             co_return ASCError::decoding(QStringLiteral("the file changed while it was sent"));
         if (!m_client)
             co_return clientGone();
-        const auto sent = co_await m_client->upload(*bytes, part->url, part->method, part->headers);
+        // Started in a statement of its own: GCC 12 at -O2 mishandles a call's by-value arguments
+        // awaited inside a loop.
+        auto sending = m_client->upload(*bytes, part->url, part->method, part->headers);
+        const auto sent = co_await sending;
         if (!sent)
             co_return sent.error();
     }
@@ -290,7 +293,8 @@ QCoro::Task<ASCResult<void>> Writer::verifyUpload(QString resourceType, QString 
     const QString target = resourcePath(resourceType, id);
     const ASCClient::Query query{{QStringLiteral("fields[") + resourceType + QLatin1Char(']'), stateAttribute}};
     for (int attempt = 0;; ++attempt) {
-        const auto read = co_await get(target, query);
+        auto reading = get(target, query);
+        const auto read = co_await reading;
         if (!read)
             co_return read.error();
         if (!read->data.isEmpty()) {
@@ -306,7 +310,8 @@ QCoro::Task<ASCResult<void>> Writer::verifyUpload(QString resourceType, QString 
             }
         }
         const double wait = attempt < shortVerifyWaits ? 1.0 : 3.0;
-        co_await m_sleeper->sleep(wait);
+        auto pause = m_sleeper->sleep(wait);
+        co_await pause;
         if (attempt == maxVerifyReads - 1)
             co_return ASCError::server(504, fileName + QStringLiteral(" is still processing at Apple. Refresh later to check it."));
     }

@@ -88,7 +88,10 @@ QCoro::Task<ASCResult<QMap<QString, std::pair<QString, bool>>>> Writer::territor
             co_return ASCError::decoding(QStringLiteral("more territory availabilities than can be read"));
         if (!m_client)
             co_return ASCError::offline();
-        page = co_await m_client->getWithRetry(*page->next, 0);
+        // Started in a statement of its own: GCC 12 at -O2 mishandles a call's by-value arguments
+        // awaited inside a loop.
+        auto reading = m_client->getWithRetry(*page->next, 0);
+        page = co_await reading;
     }
     QMap<QString, std::pair<QString, bool>> territories;
     for (const Resource &resource : std::as_const(resources)) {
@@ -166,7 +169,8 @@ QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Ter
         const QString target = QStringLiteral("/v1/territoryAvailabilities/") + *found;
         const QJsonObject body = RequestBody::document(QStringLiteral("territoryAvailabilities"), *found,
                                                        QJsonObject{{QStringLiteral("available"), wanted}});
-        const auto changed = co_await write("PATCH", target, body);
+        auto writing = write("PATCH", target, body);
+        const auto changed = co_await writing;
         if (!changed)
             co_return changed.error();
     }

@@ -86,7 +86,10 @@ QCoro::Task<ASCResult<QList<CustomProductPage>>> Writer::customProductPages(QStr
             const QString localizationsPath =
                 QStringLiteral("/v1/appCustomProductPageVersions/") + version->id + QStringLiteral("/appCustomProductPageLocalizations");
             const ASCClient::Query localizationQuery{{QStringLiteral("limit"), QStringLiteral("50")}};
-            const auto localizations = co_await get(localizationsPath, localizationQuery);
+            // Started in statements of their own: GCC 12 at -O2 mishandles a call's by-value
+            // arguments awaited inside a loop.
+            auto readingLocalizations = get(localizationsPath, localizationQuery);
+            const auto localizations = co_await readingLocalizations;
             if (!localizations)
                 co_return localizations.error();
             for (const Resource &item : localizations->data) {
@@ -100,7 +103,8 @@ QCoro::Task<ASCResult<QList<CustomProductPage>>> Writer::customProductPages(QStr
                     QStringLiteral("/v1/appCustomProductPageLocalizations/") + item.id + QStringLiteral("/appScreenshotSets");
                 const ASCClient::Query setsQuery{{QStringLiteral("include"), QStringLiteral("appScreenshots")},
                                                  {QStringLiteral("limit"), QStringLiteral("20")}};
-                const auto sets = co_await get(setsPath, setsQuery);
+                auto readingSets = get(setsPath, setsQuery);
+                const auto sets = co_await readingSets;
                 if (sets) {
                     for (const Resource &set : sets->data)
                         localization.screenshotSets.append(

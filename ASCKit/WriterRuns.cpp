@@ -8,6 +8,7 @@
 #include <QPromise>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -57,6 +58,25 @@ void startNext(const std::shared_ptr<ConcurrentRun> &run)
     }
 }
 
+// One attempt of a paced step, and after a rate-limit wait the next one in a coroutine of its own:
+// the error's sentence, or nothing once it went through. No loop on purpose: GCC 12 at -O2
+// corrupts the frame when a retry loop nested in another awaits a call with by-value arguments.
+QCoro::Task<std::optional<QString>> pacedAttempt(Writer::Step<QString> step, QString territory, int waits, Sleeper &sleeper)
+{
+    auto sending = step(territory);
+    const ASCResult<void> result = co_await sending;
+    if (result)
+        co_return std::nullopt;
+    if (result.error().code() == ASCError::Code::rateLimited && waits < Writer::pacedRateLimitWaits) {
+        auto wait = sleeper.sleep(RateLimitRetry::waitStep * (waits + 1));
+        co_await wait;
+        auto next = pacedAttempt(std::move(step), std::move(territory), waits + 1, sleeper);
+        co_return co_await next;
+    }
+    const QString sentence = result.error().errorDescription();
+    co_return sentence.isEmpty() ? QStringLiteral("failed") : sentence;
+}
+
 } // namespace
 
 QCoro::Task<QStringList> Writer::runConcurrentSteps(int count, Progress progress, Step<int> step)
@@ -81,22 +101,14 @@ QCoro::Task<QStringList> Writer::runPaced(QStringList territories, Progress prog
     QStringList failures;
     const int total = int(territories.size());
     for (int index = 0; index < total; ++index) {
-        const QString territory = territories.at(index);
-        for (int attempt = 0;; ++attempt) {
-            const ASCResult<void> result = co_await step(territory);
-            if (result)
-                break;
-            if (result.error().code() == ASCError::Code::rateLimited && attempt < pacedRateLimitWaits) {
-                co_await m_sleeper->sleep(RateLimitRetry::waitStep * (attempt + 1));
-                continue;
-            }
-            const QString sentence = result.error().errorDescription();
-            failures.append(territory + QStringLiteral(": ") + (sentence.isEmpty() ? QStringLiteral("failed") : sentence));
-            break;
-        }
+        auto attempts = pacedAttempt(step, territories.at(index), 0, *m_sleeper);
+        const std::optional<QString> failure = co_await attempts;
+        if (failure)
+            failures.append(territories.at(index) + QStringLiteral(": ") + *failure);
         if (progress)
             progress(index + 1, total);
-        co_await m_sleeper->sleep(pacedPause);
+        auto pause = m_sleeper->sleep(pacedPause);
+        co_await pause;
     }
     co_return failures;
 }

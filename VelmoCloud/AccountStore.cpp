@@ -167,7 +167,10 @@ QCoro::Task<> AccountStore::drainAuthChanges()
     const QPointer<AccountStore> alive(this);
     while (alive && !m_authChanges.isEmpty()) {
         const AuthChange change = m_authChanges.takeFirst();
-        co_await handleAuthChange(change.event, change.session);
+        // Started in a statement of its own: GCC 12 at -O2 mishandles a call's by-value arguments
+        // awaited inside a loop.
+        auto handling = handleAuthChange(change.event, change.session);
+        co_await handling;
     }
     if (alive)
         m_handlingAuthChanges = false;

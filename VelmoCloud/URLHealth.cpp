@@ -189,7 +189,10 @@ QCoro::Task<> worker(std::shared_ptr<Shared> shared, double timeoutSeconds, Opti
         const qsizetype index = shared->next++;
         ++shared->inFlight;
         shared->run.mostInFlight = std::max(shared->run.mostInFlight, shared->inFlight);
-        shared->run.results[index] = co_await check(shared->addresses[index], timeoutSeconds, options);
+        // Started in a statement of its own: GCC 12 at -O2 mishandles a call's by-value arguments
+        // awaited inside a loop.
+        auto checking = check(shared->addresses[index], timeoutSeconds, options);
+        shared->run.results[index] = co_await checking;
         --shared->inFlight;
     }
 }

@@ -246,13 +246,17 @@ QCoro::Task<> Applier::addNewLocales(Run &run, Writer &writer)
 
         if (!locale->versionLocalizationID()) {
             const QString parent = *versionID;
-            const std::optional<QString> found = co_await writer.versionLocalizations(parent, code);
+            // Each call in these loops is started in a statement of its own and then awaited: GCC 12
+            // at -O2 mishandles a call's by-value arguments awaited inside a loop.
+            auto finding = writer.versionLocalizations(parent, code);
+            const std::optional<QString> found = co_await finding;
             locale->setVersionLocalizationID(found);
         }
         if (!locale->versionLocalizationID()) {
             const QString parent = *versionID;
             const Writer::Attributes attributes = versionLocalizationAttributes(locale->values());
-            const auto created = co_await writer.createVersionLocalization(parent, code, attributes);
+            auto creating = writer.createVersionLocalization(parent, code, attributes);
+            const auto created = co_await creating;
             if (created && created.value())
                 locale->setVersionLocalizationID(created.value());
             if (!created || !created.value()) {
@@ -264,13 +268,15 @@ QCoro::Task<> Applier::addNewLocales(Run &run, Writer &writer)
 
         if (!locale->infoLocalizationID()) {
             const QString parent = *appInfoID;
-            const std::optional<QString> found = co_await writer.infoLocalizations(parent, code);
+            auto finding = writer.infoLocalizations(parent, code);
+            const std::optional<QString> found = co_await finding;
             locale->setInfoLocalizationID(found);
         }
         if (!locale->infoLocalizationID()) {
             const QString parent = *appInfoID;
             const Writer::Attributes attributes = infoLocalizationAttributes(locale->values(), run.project->name());
-            const auto created = co_await writer.createInfoLocalization(parent, code, attributes);
+            auto creating = writer.createInfoLocalization(parent, code, attributes);
+            const auto created = co_await creating;
             if (created && created.value())
                 locale->setInfoLocalizationID(created.value());
             if (!created || !created.value()) {
@@ -327,13 +333,11 @@ QCoro::Task<> Applier::writeLocalizedFields(Run &run, Writer &writer)
             if (!localizationID) {
                 outcome = State::skipped(waitingForLocale(code));
             } else {
-                // Awaited in statements of their own: GCC 12 frees a conditional's co_await result too early.
+                // Started before it is awaited: GCC 12 frees a conditional's co_await result too early.
                 const QString id = *localizationID;
-                ASCResult<void> sent;
-                if (version)
-                    sent = co_await writer.updateVersionLocalization(id, attributes);
-                else
-                    sent = co_await writer.updateInfoLocalization(id, attributes);
+                auto sending = version ? writer.updateVersionLocalization(id, attributes)
+                                       : writer.updateInfoLocalization(id, attributes);
+                const ASCResult<void> sent = co_await sending;
                 if (!sent)
                     outcome = State::failed(failureText(sent.error(), QStringLiteral("Failed")));
             }
@@ -368,7 +372,8 @@ QCoro::Task<> Applier::writeProjectFields(Run &run, Writer &writer)
                 project->primaryCategory() ? std::optional(ASCCategory::id(*project->primaryCategory())) : std::nullopt;
             const std::optional<QString> secondary =
                 project->secondaryCategory() ? std::optional(ASCCategory::id(*project->secondaryCategory())) : std::nullopt;
-            const ASCResult<void> sent = co_await writer.updateCategories(id, primary, secondary);
+            auto sending = writer.updateCategories(id, primary, secondary);
+            const ASCResult<void> sent = co_await sending;
             run.setState(change.id, sent ? State::done() : State::failed(failureText(sent.error(), QStringLiteral("Failed"))));
         } else if (isField(change, ListingFieldKey::copyright)) {
             const std::optional<QString> versionID = project->ascVersionID();
@@ -379,7 +384,8 @@ QCoro::Task<> Applier::writeProjectFields(Run &run, Writer &writer)
             run.setState(change.id, State::running());
             const QString id = *versionID;
             const QString copyright = project->copyright();
-            const ASCResult<void> sent = co_await writer.updateCopyright(id, copyright);
+            auto sending = writer.updateCopyright(id, copyright);
+            const ASCResult<void> sent = co_await sending;
             run.setState(change.id, sent ? State::done() : State::failed(failureText(sent.error(), QStringLiteral("Failed"))));
         } else {
             run.setState(change.id, State::skipped(QStringLiteral("This field belongs to a locale")));
@@ -400,7 +406,8 @@ QCoro::Task<> Applier::sendStagedWrites(Run &run, Writer &writer)
         }
         run.setState(change.id, State::running());
         const StagedWrite found = *write;
-        const ASCResult<void> sent = co_await StagedWrite::apply(found, writer, *run.project, m_secrets);
+        auto applying = StagedWrite::apply(found, writer, *run.project, m_secrets);
+        const ASCResult<void> sent = co_await applying;
         if (sent) {
             m_store.removeStagedWrite(writeID, run.project);
             run.setState(change.id, State::done());
@@ -451,7 +458,8 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
             const QString changeID = deletionChange.value(shot->id());
             run.setState(changeID, State::running());
             const QString ascID = *shot->ascID();
-            const ASCResult<void> deleted = co_await writer.deleteScreenshot(ascID);
+            auto deleting = writer.deleteScreenshot(ascID);
+            const ASCResult<void> deleted = co_await deleting;
             if (deleted) {
                 run.setState(changeID, State::done());
                 roomMade.insert(shot->id());
@@ -489,9 +497,10 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
         }
         const QString ownerID = *owner;
         const QString displayType = shot->displayType();
-        const auto set = co_await writer.ensureScreenshotSet(ownerID, displayType, existingSetID,
-                                                             QStringLiteral("appStoreVersionLocalization"),
-                                                             QStringLiteral("appStoreVersionLocalizations"));
+        auto ensuring = writer.ensureScreenshotSet(ownerID, displayType, existingSetID,
+                                                   QStringLiteral("appStoreVersionLocalization"),
+                                                   QStringLiteral("appStoreVersionLocalizations"));
+        const auto set = co_await ensuring;
         if (!set) {
             run.setState(change.id, State::failed(failureText(set.error(), QStringLiteral("Upload failed"))));
             continue;
@@ -500,7 +509,8 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
         const QString fileName = shot->fileName().value_or(QStringLiteral("screenshot.png"));
         const AssetFile file(std::move(*bytes));
         bytes.reset();
-        const auto uploaded = co_await writer.uploadScreenshot(file, fileName, setID, [](Writer::UploadStage) {});
+        auto uploading = writer.uploadScreenshot(file, fileName, setID, [](Writer::UploadStage) {});
+        const auto uploaded = co_await uploading;
         if (!uploaded) {
             run.setState(change.id, State::failed(failureText(uploaded.error(), QStringLiteral("Upload failed"))));
             continue;
@@ -541,7 +551,8 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
         }
         run.setState(change.id, State::running());
         const QString ascID = *shot->ascID();
-        const ASCResult<void> deleted = co_await writer.deleteScreenshot(ascID);
+        auto deleting = writer.deleteScreenshot(ascID);
+        const ASCResult<void> deleted = co_await deleting;
         run.setState(change.id, deleted ? State::done() : State::failed(failureText(deleted.error(), failed)));
     }
 }
@@ -563,7 +574,8 @@ QCoro::Task<> Applier::reorderScreenshots(Run &run, Writer &writer)
         QStringList ids;
         for (const ScreenshotRecord *shot : std::as_const(kept))
             ids.append(*shot->ascID());
-        const ASCResult<void> sent = co_await writer.reorderScreenshots(setID, ids);
+        auto sending = writer.reorderScreenshots(setID, ids);
+        const ASCResult<void> sent = co_await sending;
         run.setState(change.id, sent ? State::done() : State::failed(failureText(sent.error(), QStringLiteral("Failed"))));
     }
 }

@@ -343,7 +343,10 @@ QCoro::Task<Expected<KeywordSignal, MarketError>> Market::signal(QString term, s
     // Demand: how early the term shows up in the hints of its growing prefixes.
     std::optional<qint64> demand;
     for (qsizetype k = std::min<qsizetype>(2, length);; ++k) {
-        const QStringList hints = co_await searchHints(Text::prefix(t, k), country);
+        // Started in a statement of its own: GCC 12 at -O2 mishandles a call's by-value arguments
+        // awaited inside a loop.
+        auto hinting = searchHints(Text::prefix(t, k), country);
+        const QStringList hints = co_await hinting;
         const auto found = std::find_if(hints.begin(), hints.end(), [&t](const QString &h) { return Text::lowered(h) == t; });
         if (found != hints.end()) {
             const double position = double(found - hints.begin());

@@ -4,9 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,109 +34,167 @@ QString typeName(const QJsonValue &value)
     return {};
 }
 
-QString mismatch(const QString &where, const QString &expected, const QJsonValue &found)
+// Where a value sits in the document, put into words only when an error names it: most documents
+// decode without one, and writing the place of every resource and linkage took a third of the work.
+struct Where {
+    explicit Where(QLatin1StringView name) : suffix(name) {}
+    Where(const Where &parent, QLatin1StringView suffix, QStringView key = {}) : parent(&parent), suffix(suffix), key(key) {}
+    Where(const Where &parent, qsizetype index) : parent(&parent), index(index) {}
+
+    const Where *parent = nullptr;
+    QLatin1StringView suffix; // "data", ".attributes", ".relationships." …
+    QStringView key;          // a relationship's name, after the suffix
+    qsizetype index = -1;     // an element of a list, as "[index]"
+
+    [[nodiscard]] QString text() const
+    {
+        QString out = parent ? parent->text() : QString();
+        out += suffix;
+        out += key;
+        if (index >= 0)
+            out += QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+        return out;
+    }
+};
+
+// Attribute and relationship names and type names repeat in every resource of a document: each is
+// kept once and shared, so a decoded document holds one allocation less per attribute.
+class SharedTexts
 {
-    return QStringLiteral("Expected %1 at %2 but found %3.").arg(expected, where, typeName(found));
+public:
+    [[nodiscard]] QString shared(QString text)
+    {
+        auto found = m_texts.constFind(text);
+        if (found == m_texts.constEnd())
+            found = m_texts.insert(std::move(text));
+        return *found;
+    }
+
+private:
+    QSet<QString> m_texts;
+};
+
+QString mismatch(const Where &where, const QString &expected, const QJsonValue &found)
+{
+    return QStringLiteral("Expected %1 at %2 but found %3.").arg(expected, where.text(), typeName(found));
 }
 
-Expected<Resource::Linkage, QString> decodeLinkage(const QJsonValue &json, const QString &where)
+// The strings "type" and "id" of a linkage or a resource.
+Expected<Resource::Linkage, QString> decodeIdentity(const QJsonObject &object, const Where &where, SharedTexts &texts)
+{
+    const QJsonValue type = object.value(QLatin1StringView("type"));
+    const QJsonValue id = object.value(QLatin1StringView("id"));
+    const auto check = [&where](const QJsonValue &value, QLatin1StringView key, QLatin1StringView member) -> std::optional<QString> {
+        if (value.isString())
+            return std::nullopt;
+        if (value.isUndefined())
+            return QStringLiteral("No value for \"%1\" at %2.").arg(key, where.text());
+        return mismatch(Where(where, member), QStringLiteral("a string"), value);
+    };
+    if (auto error = check(type, QLatin1StringView("type"), QLatin1StringView(".type")))
+        return *error;
+    if (auto error = check(id, QLatin1StringView("id"), QLatin1StringView(".id")))
+        return *error;
+    return Resource::Linkage{texts.shared(type.toString()), id.toString()};
+}
+
+Expected<Resource::Linkage, QString> decodeLinkage(const QJsonValue &json, const Where &where, SharedTexts &texts)
 {
     if (!json.isObject())
         return mismatch(where, QStringLiteral("an object"), json);
-    const QJsonObject object = json.toObject();
-    for (const char *key : {"type", "id"}) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isString()) {
-            return value.isUndefined()
-                       ? QStringLiteral("No value for \"%1\" at %2.").arg(QLatin1String(key), where)
-                       : mismatch(where + QLatin1Char('.') + QLatin1String(key), QStringLiteral("a string"), value);
-        }
-    }
-    return Resource::Linkage{object.value(QLatin1String("type")).toString(), object.value(QLatin1String("id")).toString()};
+    return decodeIdentity(json.toObject(), where, texts);
 }
 
-Expected<Resource::RelationshipData, QString> decodeRelationshipData(const QJsonValue &json, const QString &where)
+Expected<Resource::RelationshipData, QString> decodeRelationshipData(const QJsonValue &json, const Where &where,
+                                                                    SharedTexts &texts)
 {
     // A list first, then one linkage; the second attempt's error is the one reported.
     if (json.isArray()) {
         QList<Resource::Linkage> linkages;
         bool ok = true;
         const QJsonArray array = json.toArray();
+        linkages.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
-            auto linkage = decodeLinkage(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i));
+            auto linkage = decodeLinkage(array.at(i), Where(where, i), texts);
             if (!linkage) {
                 ok = false;
                 break;
             }
-            linkages.append(*linkage);
+            linkages.append(std::move(linkage).value());
         }
         if (ok)
-            return Resource::RelationshipData::many(linkages);
+            return Resource::RelationshipData{Resource::RelationshipData::Kind::many, std::move(linkages)};
     }
-    auto linkage = decodeLinkage(json, where);
+    auto linkage = decodeLinkage(json, where, texts);
     if (!linkage)
         return linkage.error();
     return Resource::RelationshipData::one(*linkage);
 }
 
-Expected<Resource, QString> decodeResource(const QJsonValue &json, const QString &where)
+Expected<Resource, QString> decodeResource(const QJsonValue &json, const Where &where, SharedTexts &texts)
 {
     // A resource is identified as a linkage is: an object with the strings "type" and "id".
-    const auto identity = decodeLinkage(json, where);
+    if (!json.isObject())
+        return mismatch(where, QStringLiteral("an object"), json);
+    const QJsonObject object = json.toObject();
+    auto identity = decodeIdentity(object, where, texts);
     if (!identity)
         return identity.error();
-    const QJsonObject object = json.toObject();
     Resource resource;
-    resource.type = identity->type;
-    resource.id = identity->id;
+    resource.type = std::move(identity).value().type;
+    resource.id = std::move(identity).value().id;
 
-    const QJsonValue attributes = object.value(QLatin1String("attributes"));
+    const QJsonValue attributes = object.value(QLatin1StringView("attributes"));
     if (!attributes.isUndefined() && !attributes.isNull()) {
         if (!attributes.isObject())
-            return mismatch(where + QStringLiteral(".attributes"), QStringLiteral("an object"), attributes);
+            return mismatch(Where(where, QLatin1StringView(".attributes")), QStringLiteral("an object"), attributes);
         QMap<QString, JSONValue> map;
         const QJsonObject attributeObject = attributes.toObject();
-        for (auto it = attributeObject.begin(); it != attributeObject.end(); ++it)
-            map.insert(it.key(), JSONValue(it.value()));
-        resource.attributes = map;
+        // Keys come sorted, so each goes in at the end without a search.
+        for (auto it = attributeObject.constBegin(); it != attributeObject.constEnd(); ++it)
+            map.insert(map.cend(), texts.shared(it.key()), JSONValue(it.value()));
+        resource.attributes = std::move(map);
     }
 
-    const QJsonValue relationships = object.value(QLatin1String("relationships"));
+    const QJsonValue relationships = object.value(QLatin1StringView("relationships"));
     if (!relationships.isUndefined() && !relationships.isNull()) {
         if (!relationships.isObject())
-            return mismatch(where + QStringLiteral(".relationships"), QStringLiteral("an object"), relationships);
+            return mismatch(Where(where, QLatin1StringView(".relationships")), QStringLiteral("an object"), relationships);
         QMap<QString, Resource::Relationship> map;
         const QJsonObject relationshipObject = relationships.toObject();
-        for (auto it = relationshipObject.begin(); it != relationshipObject.end(); ++it) {
-            const QString path = where + QStringLiteral(".relationships.") + it.key();
-            if (!it.value().isObject())
-                return mismatch(path, QStringLiteral("an object"), it.value());
+        for (auto it = relationshipObject.constBegin(); it != relationshipObject.constEnd(); ++it) {
+            const QString key = texts.shared(it.key());
+            const Where path(where, QLatin1StringView(".relationships."), key);
+            const QJsonValue value = it.value();
+            if (!value.isObject())
+                return mismatch(path, QStringLiteral("an object"), value);
             Resource::Relationship relationship;
-            const QJsonValue data = it.value().toObject().value(QLatin1String("data"));
+            const QJsonValue data = value.toObject().value(QLatin1StringView("data"));
             if (!data.isUndefined() && !data.isNull()) {
-                auto decoded = decodeRelationshipData(data, path + QStringLiteral(".data"));
+                auto decoded = decodeRelationshipData(data, Where(path, QLatin1StringView(".data")), texts);
                 if (!decoded)
                     return decoded.error();
-                relationship.data = *decoded;
+                relationship.data = std::move(decoded).value();
             }
-            map.insert(it.key(), relationship);
+            map.insert(map.cend(), key, std::move(relationship));
         }
-        resource.relationships = map;
+        resource.relationships = std::move(map);
     }
     return resource;
 }
 
-Expected<QList<Resource>, QString> decodeResourceList(const QJsonValue &json, const QString &where)
+Expected<QList<Resource>, QString> decodeResourceList(const QJsonValue &json, const Where &where, SharedTexts &texts)
 {
     if (!json.isArray())
         return mismatch(where, QStringLiteral("an array"), json);
     QList<Resource> list;
     const QJsonArray array = json.toArray();
+    list.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
-        auto resource = decodeResource(array.at(i), QStringLiteral("%1[%2]").arg(where).arg(i));
+        auto resource = decodeResource(array.at(i), Where(where, i), texts);
         if (!resource)
             return resource.error();
-        list.append(*resource);
+        list.append(std::move(resource).value());
     }
     return list;
 }
@@ -407,7 +468,8 @@ QList<Resource::Linkage> Resource::linkages(const QString &relationship) const
 
 Expected<Resource, QString> Resource::fromJson(const QJsonValue &json)
 {
-    return decodeResource(json, QStringLiteral("resource"));
+    SharedTexts texts;
+    return decodeResource(json, Where(QLatin1StringView("resource")), texts);
 }
 
 QJsonObject Resource::toJson() const
@@ -456,17 +518,19 @@ Expected<Document, QString> Document::decode(const QByteArray &body)
     if (data.isUndefined())
         return QStringLiteral("No value for \"data\".");
     // A list first; when that fails, one resource, whose error is the one reported.
-    if (auto list = decodeResourceList(data, QStringLiteral("data"))) {
+    SharedTexts texts;
+    const Where dataWhere(QLatin1StringView("data"));
+    if (auto list = decodeResourceList(data, dataWhere, texts)) {
         document.data = std::move(list).value();
     } else {
-        auto one = decodeResource(data, QStringLiteral("data"));
+        auto one = decodeResource(data, dataWhere, texts);
         if (!one)
             return one.error();
         document.data = {std::move(one).value()};
     }
 
     const QJsonValue included = object->value(QLatin1String("included"));
-    if (auto list = decodeResourceList(included, QStringLiteral("included")))
+    if (auto list = decodeResourceList(included, Where(QLatin1StringView("included")), texts))
         document.included = std::move(list).value();
 
     const QJsonValue links = object->value(QLatin1String("links"));

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void documentShapes();
     void includedAndLinksNeverFailTheDocument_data();
     void includedAndLinksNeverFailTheDocument();
+    void errorsNameThePlace_data();
+    void errorsNameThePlace();
     void attributeAccessors();
     void linkagesAndRelated();
     void jsonValueEquality();
@@ -105,6 +107,41 @@ void TestJSONAPI::includedAndLinksNeverFailTheDocument()
     QVERIFY2(document, qPrintable(document ? QString() : document.error()));
     QCOMPARE(document->included.size(), included);
     QCOMPARE(document->next.value_or(QUrl()).toString(), next);
+}
+
+void TestJSONAPI::errorsNameThePlace_data()
+{
+    QTest::addColumn<QByteArray>("resource");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing id") << QByteArray(R"({"type":"apps"})") << QStringLiteral("No value for \"id\" at resource.");
+    QTest::newRow("missing type first") << QByteArray(R"({"id":"1"})") << QStringLiteral("No value for \"type\" at resource.");
+    QTest::newRow("numeric type") << QByteArray(R"({"type":1,"id":"1"})")
+                                  << QStringLiteral("Expected a string at resource.type but found a number.");
+    QTest::newRow("null id") << QByteArray(R"({"type":"apps","id":null})")
+                             << QStringLiteral("Expected a string at resource.id but found null.");
+    QTest::newRow("attributes an array") << QByteArray(R"({"type":"apps","id":"1","attributes":[]})")
+                                         << QStringLiteral("Expected an object at resource.attributes but found an array.");
+    QTest::newRow("relationships a string") << QByteArray(R"({"type":"apps","id":"1","relationships":"x"})")
+                                            << QStringLiteral("Expected an object at resource.relationships but found a string.");
+    QTest::newRow("relationship a number") << QByteArray(R"({"type":"apps","id":"1","relationships":{"app":3}})")
+                                           << QStringLiteral("Expected an object at resource.relationships.app but found a number.");
+    QTest::newRow("linkage without id")
+        << QByteArray(R"({"type":"apps","id":"1","relationships":{"app":{"data":{"type":"apps"}}}})")
+        << QStringLiteral("No value for \"id\" at resource.relationships.app.data.");
+    QTest::newRow("linkage with a numeric id")
+        << QByteArray(R"({"type":"apps","id":"1","relationships":{"app":{"data":{"type":"apps","id":7}}}})")
+        << QStringLiteral("Expected a string at resource.relationships.app.data.id but found a number.");
+    QTest::newRow("bad element of a to-many list reports the list")
+        << QByteArray(R"({"type":"apps","id":"1","relationships":{"builds":{"data":[{"type":"builds","id":"1"},5]}}})")
+        << QStringLiteral("Expected an object at resource.relationships.builds.data but found an array.");
+}
+
+void TestJSONAPI::errorsNameThePlace()
+{
+    QFETCH(QByteArray, resource);
+    QFETCH(QString, error);
+    const auto decoded = Resource::fromJson(QJsonDocument::fromJson(resource).object());
+    QCOMPARE(decoded ? QString() : decoded.error(), error);
 }
 
 void TestJSONAPI::attributeAccessors()

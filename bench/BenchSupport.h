@@ -1,11 +1,13 @@
 #pragma once
 
-// What the benchmarks share: the loopback peer's team key and a median timer.
+// What the benchmarks share: the shared test data, the loopback peers, the peer's team key and a
+// median timer.
 
 #include "ASCClient.h"
 #include "ASCCredentials.h"
 #include "Clock.h"
 #include "FakeAppStoreConnect.h"
+#include "TestData.h"
 #include "Writer.h"
 
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
 
 namespace Bench {
 
@@ -31,9 +34,22 @@ inline ASCCredentials peerCredentials(const FakeAppStoreConnect &peer)
     return credentials.value();
 }
 
-// The peer listening, or the benchmark ends.
-inline void start(FakeAppStoreConnect &peer)
+// The shared test data found, or the benchmark ends saying where it looked.
+inline void requireTestData()
 {
+    if (TestData::root().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(TestData::missingSentence()));
+        std::exit(1);
+    }
+}
+
+// A loopback peer listening, or the benchmark ends. The App Store Connect peer reads its API
+// description from the test data, so that comes first.
+template<typename Peer>
+inline void start(Peer &peer)
+{
+    if constexpr (std::is_same_v<Peer, FakeAppStoreConnect>)
+        requireTestData();
     if (!peer.start()) {
         std::fprintf(stderr, "the loopback peer did not start\n");
         std::exit(1);

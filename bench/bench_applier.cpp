@@ -30,8 +30,7 @@ int main(int argc, char *argv[])
                                        ListingFieldKey::supportURL, ListingFieldKey::marketingURL};
 
     FakeAppStoreConnect peer;
-    if (!peer.start())
-        return 1;
+    Bench::start(peer);
     FakeASCAppModel model;
     model.install(peer);
     const QString appID = model.addGeneratedApp(QStringLiteral("6400000040"), locales, 1, 0);

@@ -19,7 +19,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -34,10 +33,7 @@ volatile qsizetype bodyBytes = 0;
 // write the reservation and commit bodies.
 double besideTheTransferMs(const QByteArray &image)
 {
-    QList<double> runs;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    return Bench::medianMs([&image] {
         const AssetFile file(image);
         Crypto::MD5Stream md5;
         qint64 sliced = 0;
@@ -54,10 +50,7 @@ double besideTheTransferMs(const QByteArray &image)
             QStringLiteral("inAppPurchaseAppStoreReviewScreenshots"), QStringLiteral("shot"),
             QJsonObject{{QStringLiteral("uploaded"), true}, {QStringLiteral("sourceFileChecksum"), md5.finishHex()}});
         bodyBytes = QJsonDocument(reserve).toJson().size() + QJsonDocument(commit).toJson().size();
-        runs.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs.at(runs.size() / 2);
+    });
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "Clock.h"
 #include "FakePublicStore.h"
 #include "Market.h"
@@ -11,8 +12,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 // Decoding a 200-app search answer built from a real reply's elements, and researching 20 keyword
 // terms against the loopback public store with 20 ms per answer.
@@ -24,6 +25,10 @@ QByteArray searchAnswer(int count)
                                 .object()
                                 .value(QLatin1String("results"))
                                 .toArray();
+    if (real.isEmpty()) {
+        std::fprintf(stderr, "The recorded search answer appstore-public-api/mas/slack.json has no results to copy.\n");
+        std::exit(1);
+    }
     QJsonArray results;
     for (int i = 0; i < count; ++i) {
         QJsonObject element = real.at(i % real.size()).toObject();
@@ -39,24 +44,19 @@ QByteArray searchAnswer(int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    Bench::requireTestData();
 
     const QByteArray answer = searchAnswer(200);
-    QList<double> times;
     qsizetype decoded = 0;
-    for (int run = 0; run < 21; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    const double decodeMs = Bench::medianMs([&] {
         const auto page = Market::Page::decode(answer);
-        times.append(double(timer.nsecsElapsed()) / 1e6);
         decoded = page ? page->results.size() : -1;
-    }
-    std::sort(times.begin(), times.end());
+    }, 21);
     std::printf("decode a %lld-app search answer of %.2f MB: %.2f ms (median of 21)\n", qlonglong(decoded),
-                double(answer.size()) / 1e6, times[10]);
+                double(answer.size()) / 1e6, decodeMs);
 
     FakePublicStore store;
-    if (!store.start())
-        return 1;
+    Bench::start(store);
     store.setLatencyMs(20);
     QStringList terms;
     for (int i = 0; i < 20; ++i)

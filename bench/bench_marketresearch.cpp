@@ -1,11 +1,10 @@
+#include "BenchSupport.h"
 #include "KeywordGaps.h"
 #include "MeaningModel.h"
 #include "SimilarFinder.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <cstdio>
 
 // The market research model's pure work for one run: a meaning model over 700 descriptions of
@@ -50,20 +49,6 @@ StoreApp app(qint64 id, QRandomGenerator &random)
     return a;
 }
 
-template<typename Work>
-double medianMs(int runs, Work work)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -84,7 +69,7 @@ int main()
     const QDateTime now(QDate(2026, 6, 1), QTime(0, 0), Qt::UTC);
 
     qsizetype found = 0;
-    const double research = medianMs(5, [&] {
+    const double research = Bench::medianMs([&] {
         QList<std::pair<qint64, QString>> documents;
         for (const StoreApp &a : apps)
             documents.append({a.id, a.name + QStringLiteral(". ") + a.description});
@@ -93,15 +78,15 @@ int main()
             return model.meaning(a.name + QStringLiteral(". ") + a.description);
         };
         found = SimilarFinder::find(own, results, chart, now, meaning).size();
-    });
+    }, 5);
     std::printf("meaning model over 700 descriptions + SimilarFinder::find: %.1f ms (median of 5, %lld entries)\n",
                 research, qlonglong(found));
 
     const QList<StoreApp> similar = apps.mid(0, 20);
     qsizetype gaps = 0;
-    const double gapTime = medianMs(21, [&] {
+    const double gapTime = Bench::medianMs([&] {
         gaps = KeywordGaps::find(similar, QStringLiteral("Stride habit tracker streak"), own.text.left(1500), 25).size();
-    });
+    }, 21);
     std::printf("KeywordGaps::find over 20 apps: %.2f ms (median of 21, %lld gaps)\n", gapTime, qlonglong(gaps));
     return 0;
 }

@@ -50,7 +50,8 @@ public:
     [[nodiscard]] static QUrl searchHost(const BundleInfo &info);
     [[nodiscard]] static QUrl hintsHost(const BundleInfo &info);
 
-    // Lower-case country code to storefront identifier; only the hints header uses it.
+    // Lower-case country code to Apple's storefront identifier, for every territory App Store
+    // Connect sells in that has a storefront of its own; only the hints header uses it.
     [[nodiscard]] static const QHash<QString, qint64> &storefrontIDs();
 
     Market(QNetworkAccessManager *session, QUrl searchBase, QUrl hintsBase, const Clock *clock);

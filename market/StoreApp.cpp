@@ -45,7 +45,11 @@ std::optional<StoreApp> StoreApp::fromJson(const QJsonValue &value)
     StoreApp app;
     app.id = *id;
     app.name = textOr(o, QStringLiteral("trackName"));
-    app.seller = textOr(o, QStringLiteral("sellerName"));
+    // The developer "artistId" names, as the store shows it; the seller (a legal entity, "Example
+    // Ltd") only where a record has no artist name, as stored records do not.
+    app.seller = textOr(o, QStringLiteral("artistName"));
+    if (app.seller.isEmpty())
+        app.seller = textOr(o, QStringLiteral("sellerName"));
     app.bundleID = textOr(o, QStringLiteral("bundleId"));
     app.genre = textOr(o, QStringLiteral("primaryGenreName"));
     app.rating = StoredJSON::toNumber(o.value(QStringLiteral("averageUserRating"))).value_or(0);

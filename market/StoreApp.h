@@ -8,11 +8,13 @@
 #include <optional>
 
 // A public App Store app as the store's search and lookup replies describe it. Its JSON form uses
-// the store's own key names, so stored competitors read with the same decoding as replies.
+// the store's own key names, so stored competitors read with the same decoding as replies. The
+// developer's name is read from "artistName" (the developer "artistId" names), else "sellerName",
+// and written under "sellerName", so a stored record reads back the same.
 struct StoreApp {
     qint64 id = 0;
     QString name;
-    QString seller;
+    QString seller; // the developer's name: "artistName" of a reply, kept under "sellerName"
     QString bundleID;
     QString genre;
     double rating = 0;

@@ -164,7 +164,9 @@ void TestBuildsAPI::buildInfosWithTheirVersions()
     m_rig.model->addApp("app-1", {});
     m_rig.model->addVersion("app-1", "ver-live", {{"versionString", "0.9"}, {"appStoreState", "READY_FOR_SALE"},
                                                   {"appVersionState", "READY_FOR_DISTRIBUTION"}});
-    m_rig.model->addVersion("app-1", "ver-old", {{"versionString", "0.8"}, {"appStoreState", "REMOVED_FROM_SALE"}});
+    // Only the deprecated store state, as older answers have it.
+    m_rig.model->addVersion("app-1", "ver-old", {{"versionString", "0.8"}, {"appStoreState", "REMOVED_FROM_SALE"},
+                                                 {"appVersionState", QJsonValue::Null}});
     m_rig.model->addPreReleaseVersion("app-1", "pre-1", "0.9", "IOS");
     m_rig.model->addBuild("app-1", "b-used", {{"version", "90"}, {"uploadedDate", "2026-01-03T10:00:00Z"},
                                               {"processingState", "VALID"}, {"expired", false}}, "pre-1");

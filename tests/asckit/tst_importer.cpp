@@ -90,8 +90,13 @@ QString TestImporter::addSmallApp(const QString &appID, const QStringList &versi
     for (const QString &row : versionRows) {
         const QStringList parts = row.split('|');
         QJsonObject attributes{{"platform", "IOS"}, {"versionString", parts.at(0)}, {"createdDate", parts.value(2)}};
-        if (!parts.at(1).isEmpty())
+        if (parts.at(1).isEmpty()) {
+            // A version whose answer names no state at all.
+            attributes.insert("appVersionState", QJsonValue::Null);
+            attributes.insert("appStoreState", QJsonValue::Null);
+        } else {
             attributes.insert("appVersionState", parts.at(1));
+        }
         m_model->addVersion(appID, parts.at(0), attributes);
     }
     const QString versionID = versionRows.first().section('|', 0, 0);

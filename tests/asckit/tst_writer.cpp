@@ -189,7 +189,8 @@ void TestWriter::seed()
     m_model->put("appStoreReviewAttachments", "att-1", QJsonObject{{"fileName", "demo.mov"}, {"fileSize", 2048}});
     m_model->relate(Key{"appStoreReviewDetails", "rd-1"}, "appStoreReviewAttachments", Key{"appStoreReviewAttachments", "att-1"});
     m_model->setBuild("ver-1", "build-1", QJsonObject{{"version", "42"}, {"usesNonExemptEncryption", false}});
-    m_model->put("builds", "build-2", QJsonObject{{"version", "43"}});
+    // Its export compliance is not answered yet.
+    m_model->put("builds", "build-2", QJsonObject{{"version", "43"}, {"usesNonExemptEncryption", QJsonValue::Null}});
     m_model->setAgeRating("info-1", "age-1", QJsonObject{{"gambling", false}});
     m_model->put("appStoreVersionPhasedReleases", "pr-1", QJsonObject{{"phasedReleaseState", "ACTIVE"}, {"currentDayNumber", 3}});
     m_model->relateOne(Key{"appStoreVersions", "ver-1"}, "appStoreVersionPhasedRelease", Key{"appStoreVersionPhasedReleases", "pr-1"});

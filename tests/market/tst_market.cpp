@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(MarketError)
@@ -113,6 +114,36 @@ private Q_SLOTS:
         QVERIFY(m_store->requests(FakePublicStore::Route::lookup).isEmpty());
     }
 
+    // The store groups a developer's apps by "artistId"; the name beside it is "artistName", which
+    // often differs from the seller's legal name.
+    void developerIsTheArtist()
+    {
+        m_store->setSearchReply(TestData::read("appstore-public-api/mas/slack.json"));
+        const auto real = QCoro::waitFor(m_market->search(QStringLiteral("slack"), QStringLiteral("us"), 50, true));
+        QVERIFY(real);
+        const auto lists = std::find_if(real->begin(), real->end(), [](const StoreApp &app) { return app.id == 940239558; });
+        QVERIFY(lists != real->end());
+        QCOMPARE(lists->seller, QStringLiteral("SDWR")); // sold by "Alexey Linkov"
+        QCOMPARE(lists->artistID, std::optional<qint64>(560094566));
+
+        FakePublicStore store;
+        QVERIFY(store.start());
+        const Market market(&m_network, store.baseURL(), store.baseURL(), m_clock.get());
+        store.setSearchResults(QStringLiteral("habit"),
+                               {App{.id = 1, .name = QStringLiteral("Stride"), .bundleID = QStringLiteral("com.stride"),
+                                    .ratingCount = 10, .developer = QStringLiteral("Stride Labs"),
+                                    .seller = QStringLiteral("Stride Labs Holdings LLC"), .artistID = 42},
+                                App{.id = 2, .name = QStringLiteral("Pace"), .bundleID = QStringLiteral("com.pace"),
+                                    .ratingCount = 10, .developer = {}, .seller = QStringLiteral("Pace GmbH"),
+                                    .artistID = std::nullopt}});
+        const auto found = QCoro::waitFor(market.search(QStringLiteral("habit"), QStringLiteral("us"), 10, false));
+        QVERIFY(found);
+        QCOMPARE(found->size(), 2);
+        QCOMPARE(found->at(0).seller, QStringLiteral("Stride Labs"));
+        QCOMPARE(found->at(0).artistID, std::optional<qint64>(42));
+        QCOMPARE(found->at(1).seller, QStringLiteral("Developer of Pace"));
+    }
+
     void requestShapes_data()
     {
         QTest::addColumn<QString>("operation");
@@ -130,8 +161,12 @@ private Q_SLOTS:
                                    << "clientApplication=Software&term=habit%20tr" << QByteArray("143444-1,29");
         QTest::newRow("hints, in") << "hints x/in" << "/WebObjects/MZSearchHints.woa/wa/hints"
                                    << "clientApplication=Software&term=x" << QByteArray("143467-1,29");
-        QTest::newRow("hints, unknown storefront") << "hints x/NZ" << "/WebObjects/MZSearchHints.woa/wa/hints"
-                                                   << "clientApplication=Software&term=x" << QByteArray("143441-1,29");
+        QTest::newRow("hints, New Zealand") << "hints x/NZ" << "/WebObjects/MZSearchHints.woa/wa/hints"
+                                            << "clientApplication=Software&term=x" << QByteArray("143461-1,29");
+        QTest::newRow("hints, Kosovo") << "hints x/xk" << "/WebObjects/MZSearchHints.woa/wa/hints"
+                                       << "clientApplication=Software&term=x" << QByteArray("143624-1,29");
+        QTest::newRow("hints, a country outside the territories") << "hints x/AQ" << "/WebObjects/MZSearchHints.woa/wa/hints"
+                                                                  << "clientApplication=Software&term=x" << QByteArray("143441-1,29");
         QTest::newRow("chart, limit capped") << "chart 6013/us/200/iphone"
                                              << "/us/rss/topfreeapplications/limit=100/genre=6013/json" << "" << QByteArray();
         QTest::newRow("chart for mac") << "chart 6000/fr/25/mac" << "/fr/rss/topfreemacapps/limit=25/genre=6000/json"
@@ -325,7 +360,7 @@ private Q_SLOTS:
         info.setValue(BundleInfo::appStoreHintsURLKey, QStringLiteral("http://hints.example.com"));
         QCOMPARE(Market::searchHost(info), QUrl(QStringLiteral("https://store.example.com")));
         QCOMPARE(Market::hintsHost(info), QUrl(QStringLiteral("https://search.itunes.apple.com")));
-        QCOMPARE(Market::storefrontIDs().size(), 12);
+        QCOMPARE(Market::storefrontIDs().size(), 175);
     }
 
     void signal_data()

@@ -101,6 +101,36 @@ private Q_SLOTS:
             QVERIFY2(!object.contains(key), qPrintable(key));
     }
 
+    // The developer's name is the artist's, the seller's only where a record has none (stored
+    // records); it is written back under "sellerName" and reads back the same.
+    void developerName_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("seller");
+        QTest::newRow("reply naming artist and seller")
+            << QByteArray(R"({"trackId":1,"artistId":560094566,"artistName":"SDWR","sellerName":"Alexey Linkov"})")
+            << "SDWR";
+        QTest::newRow("stored record") << QByteArray(R"({"trackId":1,"sellerName":"Example Ltd"})") << "Example Ltd";
+        QTest::newRow("empty artist name") << QByteArray(R"({"trackId":1,"artistName":"","sellerName":"Example Ltd"})")
+                                           << "Example Ltd";
+        QTest::newRow("artist name not text") << QByteArray(R"({"trackId":1,"artistName":5,"sellerName":"Example Ltd"})")
+                                              << "Example Ltd";
+        QTest::newRow("neither") << QByteArray(R"({"trackId":1})") << "";
+    }
+
+    void developerName()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, seller);
+        const std::optional<StoreApp> app = StoreApp::fromJson(*StoredJSON::decodeObject(json));
+        QVERIFY(app);
+        QCOMPARE(app->seller, seller);
+        const QJsonObject written = app->toJson();
+        QCOMPARE(written.value("sellerName").toString(), seller);
+        QVERIFY(!written.contains("artistName"));
+        QVERIFY(StoreApp::fromJson(written) == app);
+    }
+
     void decoding_data()
     {
         QTest::addColumn<QString>("type");

@@ -1,12 +1,18 @@
+#include "AppStoreConnectAPI.h"
+#include "Clock.h"
 #include "Crypto.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
+#include "TestData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,8 +38,12 @@ private Q_SLOTS:
     void answersAsApple();
     void tokensAsAppleDocumentsThem_data();
     void tokensAsAppleDocumentsThem();
+    void tokenExpiryAndScope_data();
+    void tokenExpiryAndScope();
     void cursorsAreOpaque();
     void seedsCarryThePublicAttributes();
+    void answersCarryTheValuesAppleSends_data();
+    void answersCarryTheValuesAppleSends();
     void answersOutsideTheDescriptionAreRecorded();
 
 private:
@@ -45,10 +55,11 @@ private:
             return body.value(QStringLiteral("errors")).toArray().first().toObject();
         }
     };
-    // A token as a team key (iss) signs it, or an individual key (sub, "user" for a real one).
-    [[nodiscard]] QByteArray token(const QString &subject) const;
+    // A token as a team key (iss) signs it, or an individual key (sub, "user" for a real one);
+    // `claims` replace the usual ones.
+    [[nodiscard]] QByteArray token(const QString &subject, const QJsonObject &claims) const;
     Reply send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
-               const QByteArray &scheme = "Bearer", const QString &subject = {});
+               const QByteArray &scheme = "Bearer", const QString &subject = {}, const QJsonObject &claims = {});
 
     std::unique_ptr<FakeAppStoreConnect> m_fake;
     std::unique_ptr<FakeASCAppModel> m_model;
@@ -61,7 +72,10 @@ void TestFakeAppStoreConnect::init()
     QVERIFY(m_fake->start());
     m_model = std::make_unique<FakeASCAppModel>();
     m_model->install(*m_fake);
-    m_model->addApp(QStringLiteral("1"), QJsonObject{{"name", "Squares"}, {"bundleId", "com.example.squares"}});
+    m_model->addApp(QStringLiteral("1"), QJsonObject{{"name", "Squares"},
+                                                     {"bundleId", "com.example.squares"},
+                                                     {"sku", "SQUARES"},
+                                                     {"primaryLocale", "en-US"}});
     m_model->addVersion(QStringLiteral("1"), QStringLiteral("v1"),
                         QJsonObject{{"platform", "IOS"}, {"versionString", "1.0"}, {"appVersionState", "PREPARE_FOR_SUBMISSION"}});
     m_model->addAppInfo(QStringLiteral("1"), QStringLiteral("info"), QJsonObject{{"state", "PREPARE_FOR_SUBMISSION"}});
@@ -74,7 +88,7 @@ void TestFakeAppStoreConnect::cleanup()
     m_fake.reset(); // fails the test when an answer departed from the description
 }
 
-QByteArray TestFakeAppStoreConnect::token(const QString &subject) const
+QByteArray TestFakeAppStoreConnect::token(const QString &subject, const QJsonObject &given) const
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     QJsonObject claims{{"aud", "appstoreconnect-v1"}, {"iat", now}, {"exp", now + 600}};
@@ -82,6 +96,8 @@ QByteArray TestFakeAppStoreConnect::token(const QString &subject) const
         claims.insert("sub", subject);
     else
         claims.insert("iss", m_fake->issuerID());
+    for (auto it = given.begin(); it != given.end(); ++it)
+        claims.insert(it.key(), it.value());
     const QByteArray signingInput =
         base64URL(QJsonDocument(QJsonObject{{"alg", "ES256"}, {"kid", m_fake->keyID()}, {"typ", "JWT"}}).toJson(QJsonDocument::Compact))
         + '.' + base64URL(QJsonDocument(claims).toJson(QJsonDocument::Compact));
@@ -90,10 +106,10 @@ QByteArray TestFakeAppStoreConnect::token(const QString &subject) const
 
 TestFakeAppStoreConnect::Reply TestFakeAppStoreConnect::send(const QByteArray &method, const QString &pathAndQuery,
                                                              const QByteArray &body, const QByteArray &scheme,
-                                                             const QString &subject)
+                                                             const QString &subject, const QJsonObject &claims)
 {
     QNetworkRequest request(m_fake->baseURL().resolved(QUrl(pathAndQuery)));
-    request.setRawHeader("Authorization", scheme + ' ' + token(subject));
+    request.setRawHeader("Authorization", scheme + ' ' + token(subject, claims));
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, method, body));
@@ -232,6 +248,64 @@ void TestFakeAppStoreConnect::tokensAsAppleDocumentsThem()
     QCOMPARE(m_fake->lastTokenProblem(), problem);
 }
 
+void TestFakeAppStoreConnect::tokenExpiryAndScope_data()
+{
+    QTest::addColumn<int>("issued");  // seconds from the peer's now
+    QTest::addColumn<int>("expires"); // likewise
+    QTest::addColumn<QJsonValue>("scope"); // undefined: no scope claim
+    QTest::addColumn<QString>("address");  // read with GET
+    QTest::addColumn<QString>("problem");  // empty: answered 200
+
+    const QJsonValue none(QJsonValue::Undefined);
+    const QString app = QStringLiteral("/v1/apps/1");
+    const QString versions = QStringLiteral("/v1/apps/1/appStoreVersions?filter[platform]=IOS");
+    QTest::newRow("expires in 20 minutes") << 0 << 1200 << none << app << QString();
+    QTest::newRow("expires a second later") << 0 << 1201 << none << app << "expires more than 20 minutes ahead";
+    QTest::newRow("issued an hour ago, expires soon") << -3600 << 60 << none << app << QString();
+    QTest::newRow("issued ahead, expires too far ahead") << 600 << 1800 << none << app
+                                                        << "expires more than 20 minutes ahead";
+    QTest::newRow("expires now") << -600 << 0 << none << app << "expired";
+    QTest::newRow("scope names the request") << 0 << 600 << QJsonValue(QJsonArray{"GET /v1/apps/1"}) << app << QString();
+    QTest::newRow("scope names it among others") << 0 << 600 << QJsonValue(QJsonArray{"GET /v1/apps", "GET /v1/apps/1"})
+                                                 << app << QString();
+    QTest::newRow("scope names another path") << 0 << 600 << QJsonValue(QJsonArray{"GET /v1/apps"}) << app
+                                              << "out of scope";
+    QTest::newRow("scope names another method") << 0 << 600 << QJsonValue(QJsonArray{"PATCH /v1/apps/1"}) << app
+                                                << "out of scope";
+    QTest::newRow("scope names the request's filter")
+        << 0 << 600 << QJsonValue(QJsonArray{"GET /v1/apps/1/appStoreVersions?filter[platform]=IOS"}) << versions
+        << QString();
+    QTest::newRow("scope names another filter value")
+        << 0 << 600 << QJsonValue(QJsonArray{"GET /v1/apps/1/appStoreVersions?filter[platform]=MAC_OS"}) << versions
+        << "out of scope";
+    QTest::newRow("scope names a filter the request lacks")
+        << 0 << 600 << QJsonValue(QJsonArray{"GET /v1/apps/1/appStoreVersions?filter[platform]=IOS"})
+        << "/v1/apps/1/appStoreVersions" << "out of scope";
+    QTest::newRow("empty scope") << 0 << 600 << QJsonValue(QJsonArray{}) << app << "out of scope";
+    QTest::newRow("scope that is not a list") << 0 << 600 << QJsonValue("GET /v1/apps/1") << app << "out of scope";
+}
+
+void TestFakeAppStoreConnect::tokenExpiryAndScope()
+{
+    QFETCH(int, issued);
+    QFETCH(int, expires);
+    QFETCH(QJsonValue, scope);
+    QFETCH(QString, address);
+    QFETCH(QString, problem);
+
+    // The peer's clock stands still, so a row's seconds are exact.
+    const ManualClock clock(QDateTime::currentDateTimeUtc());
+    m_fake->setClock(&clock);
+    const qint64 now = clock.now().toSecsSinceEpoch();
+    QJsonObject claims{{"iat", now + issued}, {"exp", now + expires}};
+    if (!scope.isUndefined())
+        claims.insert("scope", scope);
+    const Reply reply = send("GET", address, {}, "Bearer", {}, claims);
+    m_fake->setClock(nullptr);
+    QCOMPARE(reply.status, problem.isEmpty() ? 200 : 401);
+    QCOMPARE(m_fake->lastTokenProblem(), problem);
+}
+
 void TestFakeAppStoreConnect::cursorsAreOpaque()
 {
     for (int i = 2; i <= 3; ++i)
@@ -278,6 +352,73 @@ void TestFakeAppStoreConnect::seedsCarryThePublicAttributes()
     const Reply linkage = send("GET", QStringLiteral("/v1/apps/1/relationships/appStoreVersions"));
     QCOMPARE(linkage.status, 200);
     QCOMPARE(linkage.body.value("data").toArray().first().toObject(), (QJsonObject{{"type", "appStoreVersions"}, {"id", "v1"}}));
+}
+
+void TestFakeAppStoreConnect::answersCarryTheValuesAppleSends_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("an app") << "/v1/apps/1" << "apps";
+    QTest::newRow("its versions") << "/v1/apps/1/appStoreVersions" << "appStoreVersions";
+    QTest::newRow("a build") << "/v1/builds/b1" << "builds";
+}
+
+void TestFakeAppStoreConnect::answersCarryTheValuesAppleSends()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, type);
+
+    // Seeds name what a test names (an app's identity, a version string, a build number) and
+    // leave the rest to the peer; the app declares its content rights, as a developer does once.
+    m_model->addBuild(QStringLiteral("1"), QStringLiteral("b1"), QJsonObject{{"version", "7"}});
+    QCOMPARE(send("PATCH", QStringLiteral("/v1/apps/1"),
+                  R"({"data":{"type":"apps","id":"1","attributes":{"contentRightsDeclaration":"USES_THIRD_PARTY_CONTENT"}}})")
+                 .status,
+             200);
+
+    // What Apple's recorded answers carry for the type: a value in every one, or null in every one.
+    const QStringList publicNames = AppStoreConnectAPI::shared().attributeNames(type);
+    QSet<QString> valued;
+    QSet<QString> null;
+    QDirIterator files(TestData::path("asc-api-responses"), {"*.json"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonArray resources = document.value("included").toArray();
+        const QJsonValue data = document.value("data");
+        if (document.contains("type")) {
+            resources.append(document); // a bare resource object
+        } else if (data.isArray()) {
+            for (const QJsonValue &resource : data.toArray())
+                resources.append(resource);
+        } else {
+            resources.append(data);
+        }
+        for (const QJsonValue &resource : std::as_const(resources)) {
+            if (resource["type"] != type)
+                continue;
+            const QJsonObject attributes = resource["attributes"].toObject();
+            for (auto it = attributes.begin(); it != attributes.end(); ++it)
+                (it.value().isNull() ? null : valued).insert(it.key());
+        }
+    }
+    QVERIFY(!valued.isEmpty());
+
+    const Reply reply = send("GET", address);
+    QCOMPARE(reply.status, 200);
+    const QJsonValue data = reply.body.value("data");
+    const QJsonArray answered = data.isArray() ? data.toArray() : QJsonArray{data};
+    QVERIFY(!answered.isEmpty());
+    for (const QJsonValue &resource : answered) {
+        const QJsonObject attributes = resource["attributes"].toObject();
+        for (const QString &name : publicNames) {
+            if (valued.contains(name) && !null.contains(name))
+                QVERIFY2(!attributes.value(name).isNull(), qPrintable(name + QStringLiteral(" is null")));
+            else if (null.contains(name) && !valued.contains(name))
+                QVERIFY2(attributes.value(name).isNull(), qPrintable(name + QStringLiteral(" is not null")));
+        }
+    }
 }
 
 void TestFakeAppStoreConnect::answersOutsideTheDescriptionAreRecorded()

@@ -26,6 +26,74 @@ bool isToMany(const QString &type, const QString &relationship)
     return AppStoreConnectAPI::shared().isToMany(type, relationship).value_or(true);
 }
 
+// What App Store Connect answers for an attribute a seed leaves out, where every recorded answer
+// of the type carries a value (the recordings of the shared test data); null elsewhere, as Apple
+// sends null for what is not set. Names and numbers (an app's name, a version string, a build
+// number) are the seed's to give.
+QJsonValue appleValue(const QString &type, const QString &name, const QJsonObject &given)
+{
+    static const QHash<QString, QJsonObject> values{
+        {QStringLiteral("apps"), QJsonObject{{QStringLiteral("isOrEverWasMadeForKids"), false}}},
+        {QStringLiteral("appStoreVersions"),
+         QJsonObject{{QStringLiteral("platform"), QStringLiteral("IOS")},
+                     {QStringLiteral("appStoreState"), QStringLiteral("PREPARE_FOR_SUBMISSION")},
+                     {QStringLiteral("appVersionState"), QStringLiteral("PREPARE_FOR_SUBMISSION")},
+                     {QStringLiteral("releaseType"), QStringLiteral("AFTER_APPROVAL")},
+                     {QStringLiteral("downloadable"), true},
+                     {QStringLiteral("createdDate"), QStringLiteral("2019-09-24T06:02:48-07:00")}}},
+        {QStringLiteral("builds"),
+         QJsonObject{{QStringLiteral("uploadedDate"), QStringLiteral("2021-02-02T04:00:19-08:00")},
+                     {QStringLiteral("expired"), false},
+                     {QStringLiteral("minOsVersion"), QStringLiteral("10.2")},
+                     {QStringLiteral("computedMinMacOsVersion"), QStringLiteral("11.0")},
+                     {QStringLiteral("computedMinVisionOsVersion"), QStringLiteral("1.0")},
+                     {QStringLiteral("iconAssetToken"),
+                      QJsonObject{{QStringLiteral("templateUrl"),
+                                   QStringLiteral("https://is2-ssl.mzstatic.com/image/thumb/Purple114/v4/80/d3/39/"
+                                                  "80d339cc-1ce8-0987-e3c0-25fc8de3275a/Icon-83.5@2x.png.png/{w}x{h}bb.{f}")},
+                                  {QStringLiteral("width"), 167},
+                                  {QStringLiteral("height"), 167}}},
+                     {QStringLiteral("processingState"), QStringLiteral("VALID")},
+                     {QStringLiteral("buildAudienceType"), QStringLiteral("APP_STORE_ELIGIBLE")},
+                     {QStringLiteral("usesNonExemptEncryption"), false}}},
+    };
+    if (type == QStringLiteral("builds") && name == QStringLiteral("expirationDate")) {
+        // A TestFlight build expires 90 days after its upload.
+        const QDateTime uploaded = QDateTime::fromString(
+            given.value(QStringLiteral("uploadedDate")).toString(values[type].value(QStringLiteral("uploadedDate")).toString()),
+            Qt::ISODate);
+        return uploaded.isValid() ? QJsonValue(uploaded.addDays(90).toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+    }
+    if (type == QStringLiteral("appStoreVersions")) {
+        // The deprecated store state and the version state that replaced it name one state two ways.
+        static const QHash<QString, QString> storeStateOf{
+            {QStringLiteral("READY_FOR_DISTRIBUTION"), QStringLiteral("READY_FOR_SALE")},
+            {QStringLiteral("PROCESSING_FOR_DISTRIBUTION"), QStringLiteral("PROCESSING_FOR_APP_STORE")},
+        };
+        static const QHash<QString, QString> versionStateOf{
+            {QStringLiteral("READY_FOR_SALE"), QStringLiteral("READY_FOR_DISTRIBUTION")},
+            {QStringLiteral("PREORDER_READY_FOR_SALE"), QStringLiteral("READY_FOR_DISTRIBUTION")},
+            {QStringLiteral("REMOVED_FROM_SALE"), QStringLiteral("READY_FOR_DISTRIBUTION")},
+            {QStringLiteral("DEVELOPER_REMOVED_FROM_SALE"), QStringLiteral("READY_FOR_DISTRIBUTION")},
+            {QStringLiteral("PROCESSING_FOR_APP_STORE"), QStringLiteral("PROCESSING_FOR_DISTRIBUTION")},
+        };
+        const QString versionState = given.value(QStringLiteral("appVersionState")).toString();
+        const QString storeState = given.value(QStringLiteral("appStoreState")).toString();
+        if (name == QStringLiteral("appStoreState") && !versionState.isEmpty())
+            return storeStateOf.value(versionState, versionState);
+        if (name == QStringLiteral("appVersionState") && !storeState.isEmpty()) {
+            const QString state = versionStateOf.value(storeState, storeState);
+            const QJsonArray known = AppStoreConnectAPI::shared().schema(QStringLiteral("AppVersionState"))
+                                         .value(QStringLiteral("enum"))
+                                         .toArray();
+            if (known.contains(state))
+                return state;
+        }
+    }
+    const QJsonValue value = values.value(type).value(name);
+    return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+}
+
 // The attributes the public API has for the type, each one present as App Store Connect sends them.
 QJsonObject publicAttributes(const QString &type, const QJsonObject &given)
 {
@@ -34,7 +102,7 @@ QJsonObject publicAttributes(const QString &type, const QJsonObject &given)
         return given; // not an API type: the answer check reports it
     QJsonObject attributes;
     for (const QString &name : api.attributeNames(type))
-        attributes.insert(name, given.contains(name) ? given.value(name) : QJsonValue(QJsonValue::Null));
+        attributes.insert(name, given.contains(name) ? given.value(name) : appleValue(type, name, given));
     return attributes;
 }
 

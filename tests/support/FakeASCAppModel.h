@@ -24,8 +24,10 @@ class FakeAppStoreConnect;
 // limits, filters on an attribute, an id or a relationship, paging through next links with the
 // peer's opaque cursors, 404 error documents for unknown ids, and `{"data": null}` for an empty
 // to-one relationship. The peer in front refuses whatever the API description does not allow.
-// Resources keep the attributes the public API has, every one of them (null when not given), as
-// App Store Connect sends them; relationships are to-one or to-many as the description says.
+// Resources keep the attributes the public API has, every one of them, as App Store Connect sends
+// them: one a seed leaves out holds Apple's value where Apple always answers one (a version's
+// states, release type and "downloadable", a build's audience) and null elsewhere; relationships
+// are to-one or to-many as the description says.
 //
 // Writes change the model, so a later read sees them: POST creates (201, with a new id, related
 // to the parent its body names), PATCH merges attributes and replaces to-one relationships, PATCH

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray fromBase64URL(const QByteArray &text, bool *ok)
@@ -280,15 +282,39 @@ std::optional<QString> FakeAppStoreConnect::tokenProblem(const RecordedRequest &
     const QJsonValue exp = claims.value(QStringLiteral("exp"));
     if (!iat.isDouble() || !exp.isDouble())
         return QStringLiteral("times missing");
-    const qint64 issued = iat.toInteger();
+    // Apple bounds the expiry from the time of the request, whatever the token says it was issued.
     const qint64 expires = exp.toInteger();
-    // App Store Connect refuses tokens that live longer than 20 minutes.
-    if (expires <= issued || expires - issued > 1200)
-        return QStringLiteral("lifetime out of range");
     const qint64 now = (m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc()).toSecsSinceEpoch();
     if (now >= expires)
         return QStringLiteral("expired");
+    if (expires - now > maxTokenLifetimeSeconds)
+        return QStringLiteral("expires more than 20 minutes ahead");
+    if (claims.contains(QStringLiteral("scope")) && !scopeAllows(claims.value(QStringLiteral("scope")), request))
+        return QStringLiteral("out of scope");
     return std::nullopt;
+}
+
+bool FakeAppStoreConnect::scopeAllows(const QJsonValue &scope, const RecordedRequest &request)
+{
+    // A list of operations, "GET /v1/apps?filter[platform]=IOS": the method and path must be the
+    // request's; a query an entry names must be in the request too.
+    if (!scope.isArray())
+        return false;
+    for (const QJsonValue &entry : scope.toArray()) {
+        const QString operation = entry.toString();
+        const qsizetype space = operation.indexOf(QLatin1Char(' '));
+        if (space < 1 || operation.left(space).toLatin1() != request.method)
+            continue;
+        const QUrl address(operation.mid(space + 1));
+        if (!address.isValid() || address.path(QUrl::FullyDecoded) != request.path)
+            continue;
+        const QList<std::pair<QString, QString>> items = QUrlQuery(address).queryItems(QUrl::FullyDecoded);
+        if (std::all_of(items.begin(), items.end(), [&](const std::pair<QString, QString> &item) {
+                return request.query.allQueryItemValues(item.first, QUrl::FullyDecoded).contains(item.second);
+            }))
+            return true;
+    }
+    return false;
 }
 
 ScriptedAnswer FakeAppStoreConnect::dispatch(const RecordedRequest &request)

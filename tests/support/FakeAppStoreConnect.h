@@ -16,7 +16,8 @@ class Clock;
 
 // A fake App Store Connect on 127.0.0.1. Every API route checks the bearer token for real (ES256
 // with the public half of a key made at run time, audience, issuer or individual-key subject, key
-// ID, expiry) and answers a bad one with 401 and an error document. Then every request goes through
+// ID, an expiry at most 20 minutes after the request, the scope when there is one) and answers a
+// bad one with 401 and an error document. Then every request goes through
 // the API's OpenAPI description, before any route or scripted answer: an address, method, query
 // parameter or write body that App Store Connect refuses gets its refusal (404, 403/405, 400,
 // 409/422), and a deprecated operation is noted. Resources are served as JSON:API documents; collections page through absolute next
@@ -93,8 +94,11 @@ public:
     // Why the last token was refused (empty when none was).
     [[nodiscard]] QString lastTokenProblem() const { return m_lastTokenProblem; }
 
-    // The problem with a request's bearer token, or nothing when it is good.
+    // The problem with a request's bearer token, or nothing when it is good. As Apple documents
+    // tokens: one that expires more than 20 minutes after the request is refused, and a "scope"
+    // claim must name the request's method and path.
     [[nodiscard]] std::optional<QString> tokenProblem(const RecordedRequest &request) const;
+    static constexpr qint64 maxTokenLifetimeSeconds = 20 * 60;
 
     // An opaque cursor for a position in the collection at path; only this peer reads it back.
     [[nodiscard]] QString cursor(const QString &path, int offset) const;
@@ -122,6 +126,7 @@ private:
     // App Store Connect's refusal of the request's address, query or body, if any.
     [[nodiscard]] std::optional<AppStoreConnectAPI::Refusal> refusalOf(const RecordedRequest &request) const;
     void noteDeprecation(const RecordedRequest &request);
+    [[nodiscard]] static bool scopeAllows(const QJsonValue &scope, const RecordedRequest &request);
 
     LoopbackServer m_server;
     QByteArray m_privateKey;

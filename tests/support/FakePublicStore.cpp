@@ -16,7 +16,9 @@ QJsonObject appObject(const FakePublicStore::App &app)
         {QStringLiteral("kind"), QStringLiteral("software")},
         {QStringLiteral("trackId"), app.id},
         {QStringLiteral("trackName"), app.name},
-        {QStringLiteral("sellerName"), QStringLiteral("Seller of %1").arg(app.name)},
+        {QStringLiteral("artistName"),
+         app.developer.isEmpty() ? QStringLiteral("Developer of %1").arg(app.name) : app.developer},
+        {QStringLiteral("sellerName"), app.seller.isEmpty() ? QStringLiteral("Seller of %1").arg(app.name) : app.seller},
         {QStringLiteral("primaryGenreName"), QStringLiteral("Health & Fitness")},
         {QStringLiteral("userRatingCount"), app.ratingCount},
         {QStringLiteral("averageUserRating"), 4.5},
@@ -24,6 +26,8 @@ QJsonObject appObject(const FakePublicStore::App &app)
     };
     if (!app.bundleID.isEmpty())
         o.insert(QStringLiteral("bundleId"), app.bundleID);
+    if (app.artistID)
+        o.insert(QStringLiteral("artistId"), *app.artistID);
     return o;
 }
 

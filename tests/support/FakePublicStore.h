@@ -20,12 +20,17 @@ class FakePublicStore : public QObject
 public:
     enum class Route { search, lookup, chart, hints };
 
-    // One app of a generated reply, written with the store's key names.
+    // One app of a generated reply, written with the store's key names. The developer ("artistName")
+    // and the seller ("sellerName") differ, as they often do in the store: "Developer of <name>"
+    // and "Seller of <name>" unless given.
     struct App {
         qint64 id = 0;
         QString name;
         QString bundleID;
         qint64 ratingCount = 0;
+        QString developer{};
+        QString seller{};
+        std::optional<qint64> artistID{};
     };
 
     explicit FakePublicStore(QObject *parent = nullptr);

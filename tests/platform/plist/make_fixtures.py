@@ -3,9 +3,10 @@
 
 The *.bplist files are the binary forms of XML plists from the MIT-licensed folders of the shared
 test data (BlueWallet, Maccy); types.bplist holds one value of every type. Run it again only when
-the fixtures must change, and commit the bytes:
+the fixtures must change, and commit the bytes. From the checkout, with the shared test data
+beside it (the default when no folder is given and VELMO_TESTDATA_DIR is not set):
 
-    tests/platform/plist/make_fixtures.py /work/shared/testdata
+    tests/platform/plist/make_fixtures.py ../shared/testdata
 """
 import datetime
 import os
@@ -13,6 +14,7 @@ import plistlib
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKOUT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 
 # fixture name -> path below the shared test data folder
 FROM_XML = {
@@ -41,7 +43,8 @@ TYPES = {
 
 
 def main():
-    testdata = sys.argv[1] if len(sys.argv) > 1 else os.environ["VELMO_TESTDATA_DIR"]
+    testdata = sys.argv[1] if len(sys.argv) > 1 else os.environ.get(
+        "VELMO_TESTDATA_DIR", os.path.join(CHECKOUT, "..", "shared", "testdata"))
     for name, relative in FROM_XML.items():
         with open(os.path.join(testdata, relative), "rb") as source:
             value = plistlib.load(source)

@@ -49,7 +49,7 @@ struct AnalyticsDay {
     [[nodiscard]] QString rowKey() const;
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<AnalyticsDay> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<AnalyticsDay> fromJson(const QJsonValue &value);
 };
 
 // The field groups of a day row, one per report: discovery brings impressions and page views,
@@ -80,7 +80,7 @@ struct UsageDay {
     friend bool operator==(const UsageDay &, const UsageDay &) = default;
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<UsageDay> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<UsageDay> fromJson(const QJsonValue &value);
 };
 
 // The field groups of a usage day, one per usage report: sessions (with their duration and
@@ -111,7 +111,7 @@ struct SalesDay {
     friend bool operator==(const SalesDay &, const SalesDay &) = default;
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<SalesDay> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<SalesDay> fromJson(const QJsonValue &value);
 };
 
 // Day keys: "yyyy-MM-dd" of the date in UTC on the Gregorian calendar, ASCII digits.

@@ -65,6 +65,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(AnalyticsDayFields)
 struct AnalyticsDayUpdate {
     AnalyticsDay day;
     AnalyticsDayFields fields = AnalyticsDayField::discovery | AnalyticsDayField::downloads;
+
+    friend bool operator==(const AnalyticsDayUpdate &, const AnalyticsDayUpdate &) = default;
 };
 
 // One day of the usage reports.
@@ -97,6 +99,8 @@ struct UsageDayUpdate {
     QString date; // day key
     UsageDay day;
     UsageFields fields = UsageField::sessions | UsageField::installs | UsageField::purchases;
+
+    friend bool operator==(const UsageDayUpdate &, const UsageDayUpdate &) = default;
 };
 
 // One day of the Sales and Trends daily summary.

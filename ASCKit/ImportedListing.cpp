@@ -45,11 +45,9 @@ QJsonObject ImportedListing::CommerceItem::toJson() const
     return w.object();
 }
 
-std::optional<ImportedListing::CommerceItem> ImportedListing::CommerceItem::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<ImportedListing::CommerceItem> ImportedListing::CommerceItem::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    StoredJSON::Reader r(value.toObject());
+    StoredJSON::Reader r(value, QStringLiteral("commerce"));
     CommerceItem item;
     item.id = r.text(QStringLiteral("id"));
     item.name = r.text(QStringLiteral("name"));
@@ -57,9 +55,7 @@ std::optional<ImportedListing::CommerceItem> ImportedListing::CommerceItem::from
     item.kind = r.text(QStringLiteral("kind"));
     item.state = r.text(QStringLiteral("state"));
     item.period = r.optionalText(QStringLiteral("period"));
-    if (!r.ok())
-        return std::nullopt;
-    return item;
+    return r.finish(std::move(item));
 }
 
 QJsonArray ImportedListing::CommerceItem::toJson(const QList<CommerceItem> &items)
@@ -70,16 +66,17 @@ QJsonArray ImportedListing::CommerceItem::toJson(const QList<CommerceItem> &item
     return array;
 }
 
-std::optional<QList<ImportedListing::CommerceItem>> ImportedListing::CommerceItem::listFromJson(const QJsonValue &value)
+StoredJSON::Decoded<QList<ImportedListing::CommerceItem>> ImportedListing::CommerceItem::listFromJson(const QJsonValue &value)
 {
     if (!value.isArray())
-        return std::nullopt;
+        return StoredJSON::DecodingError{StoredJSON::DecodingError::Kind::typeMismatch, {},
+                                         QStringLiteral("Expected to decode an array.")};
     QList<CommerceItem> items;
     for (const QJsonValue &element : value.toArray()) {
         auto item = fromJson(element);
         if (!item)
-            return std::nullopt;
-        items.append(*item);
+            return item.error();
+        items.append(std::move(item).value());
     }
     return items;
 }
@@ -110,11 +107,9 @@ QJsonObject ImportedListing::Submission::toJson() const
     return w.object();
 }
 
-std::optional<ImportedListing::Submission> ImportedListing::Submission::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<ImportedListing::Submission> ImportedListing::Submission::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    StoredJSON::Reader r(value.toObject());
+    StoredJSON::Reader r(value, QStringLiteral("submission"));
     Submission submission;
     submission.buildVersion = r.optionalText(QStringLiteral("buildVersion"));
     submission.buildNumber = r.optionalText(QStringLiteral("buildNumber"));
@@ -136,7 +131,5 @@ std::optional<ImportedListing::Submission> ImportedListing::Submission::fromJson
     submission.availableTerritories = r.optionalInteger(QStringLiteral("availableTerritories"));
     submission.everReleased = r.boolean(QStringLiteral("everReleased"));
     submission.isUpdate = r.boolean(QStringLiteral("isUpdate"));
-    if (!r.ok())
-        return std::nullopt;
-    return submission;
+    return r.finish(std::move(submission));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/StoredJSON.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -86,9 +88,9 @@ struct ImportedListing {
 
         [[nodiscard]] QJsonObject toJson() const;
         // Absent when a required member is missing or null, or any member has the wrong type.
-        [[nodiscard]] static std::optional<CommerceItem> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<CommerceItem> fromJson(const QJsonValue &value);
         [[nodiscard]] static QJsonArray toJson(const QList<CommerceItem> &items);
-        [[nodiscard]] static std::optional<QList<CommerceItem>> listFromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<QList<CommerceItem>> listFromJson(const QJsonValue &value);
 
         bool operator==(const CommerceItem &) const = default;
     };
@@ -120,7 +122,7 @@ struct ImportedListing {
 
         [[nodiscard]] QJsonObject toJson() const;
         // Absent when "everReleased" or "isUpdate" is missing or null, or any member has the wrong type.
-        [[nodiscard]] static std::optional<Submission> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<Submission> fromJson(const QJsonValue &value);
 
         bool operator==(const Submission &) const = default;
     };

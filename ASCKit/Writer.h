@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnalyticsFetch.h"
+#include "AnalyticsSegment.h"
 #include "ASCClient.h"
 #include "ASCError.h"
 #include "AssetFile.h"

@@ -3,8 +3,10 @@
 
 #include "ReportFile.h"
 #include "RequestBody.h"
+#include "TabSeparated.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -39,23 +41,27 @@ const QString reportsLimit = QStringLiteral("200");
     return {};
 }
 
-// The fetch's sums. Instances arrive newest first, so a report's day (and source) keeps the
+// The fetch's sums. Instances arrive newest first, so a report's day (and source text) keeps the
 // numbers of the first instance that has it; the taken keys ("report|day…") record which it did.
+// Rows stay keyed by Apple's texts until the end, when they become the cache's updates.
 struct FetchSums {
     AnalyticsFetch fetch;
+    UsageRows usage;
+    QMap<QString, UsageFields> usageFields; // day of `usage` → the usage reports that filled it
     AnalyticsRows rows;
+    QMap<QString, AnalyticsDayFields> rowFields; // key of `rows` → the reports that filled it
     QSet<QString> taken;
 
-    void addUsage(const QString &family, const UsageRows &usage)
+    void addUsage(const QString &family, const UsageRows &instanceUsage)
     {
         const UsageField field = family == AnalyticsSegment::sessionsLabel         ? UsageField::sessions
                                  : family == AnalyticsSegment::installationsLabel ? UsageField::installs
                                                                                   : UsageField::purchases;
-        for (auto read = usage.begin(); read != usage.end(); ++read) {
+        for (auto read = instanceUsage.begin(); read != instanceUsage.end(); ++read) {
             const QString key = family + QLatin1Char('|') + read.key();
             if (taken.contains(key))
                 continue;
-            UsageRow &row = fetch.usage[read.key()];
+            UsageRow &row = usage[read.key()];
             switch (field) {
             case UsageField::sessions:
                 row.sessions = read->sessions;
@@ -69,10 +75,9 @@ struct FetchSums {
             case UsageField::purchases:
                 row.purchases = read->purchases;
                 row.proceedsUSD = read->proceedsUSD;
-                row.salesUSD = read->salesUSD;
                 break;
             }
-            fetch.usageFields[read.key()] |= field;
+            usageFields[read.key()] |= field;
             taken.insert(key);
         }
     }
@@ -95,18 +100,55 @@ struct FetchSums {
                 row->downloads = read->downloads;
                 row->redownloads = read->redownloads;
             }
-            fetch.rowFields[read.key()] |= discovery ? AnalyticsDayField::discovery : AnalyticsDayField::downloads;
+            rowFields[read.key()] |= discovery ? AnalyticsDayField::discovery : AnalyticsDayField::downloads;
             taken.insert(key);
         }
         for (auto day = territories.begin(); day != territories.end(); ++day) {
             const QString key = prefix + day.key() + QStringLiteral("|territories");
-            if (taken.contains(key))
+            if (taken.contains(key) || !analyticsDate(day.key()))
                 continue;
             // Replaced, not added to: an older instance restating the day is not counted twice.
-            fetch.territoryDownloads[day.key()] = day.value();
-            fetch.territoryDays.insert(day.key());
+            fetch.territories[day.key()] = day.value();
             taken.insert(key);
         }
+    }
+
+    // The rows and usage days as the cache's updates. Source texts that name one traffic source
+    // add up (Apple has several that count as "other"), and their report fields join.
+    AnalyticsFetch finish()
+    {
+        std::map<std::pair<QString, TrafficSource>, AnalyticsDayUpdate> days;
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+            const std::optional<TrafficSource> source = trafficSource(row->source);
+            if (!source || !analyticsDate(row->date))
+                continue;
+            auto [at, added] = days.try_emplace({row->date, *source});
+            AnalyticsDayUpdate &update = at->second;
+            if (added)
+                update = {.day = {.date = row->date, .source = *source}, .fields = {}};
+            AnalyticsDay &day = update.day;
+            day.impressions = ReportNumber::add(day.impressions, row->impressions);
+            day.pageViews = ReportNumber::add(day.pageViews, row->pageViews);
+            day.downloads = ReportNumber::add(day.downloads, row->downloads);
+            day.redownloads = ReportNumber::add(day.redownloads, row->redownloads);
+            update.fields |= rowFields.value(row.key());
+        }
+        for (auto &entry : days)
+            fetch.days.append(std::move(entry.second));
+        for (auto day = usage.cbegin(); day != usage.cend(); ++day) {
+            if (!analyticsDate(day.key()))
+                continue;
+            fetch.usage.append({.date = day.key(),
+                                .day = {.sessions = day->sessions,
+                                        .sessionSeconds = day->sessionSeconds,
+                                        .activeDevices = day->activeDevices,
+                                        .installs = day->installs,
+                                        .deletions = day->deletions,
+                                        .purchases = day->purchases,
+                                        .proceedsUSD = day->proceedsUSD},
+                                .fields = usageFields.value(day.key())});
+        }
+        return std::move(fetch);
     }
 };
 
@@ -284,6 +326,5 @@ QCoro::Task<ASCResult<AnalyticsFetch>> Writer::fetchAnalytics(QStringList reques
             sums.addEngagement(instance.label, read->rows, read->territoryDownloads);
         sums.fetch.instances.insert(instance.id);
     }
-    sums.fetch.rows = sums.rows.values();
-    co_return sums.fetch;
+    co_return sums.finish();
 }

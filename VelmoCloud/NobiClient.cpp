@@ -15,16 +15,16 @@ struct AIErrorBody {
     QString error;
     std::optional<QString> message;
 
-    static std::optional<AIErrorBody> read(const QByteArray &bytes)
+    static StoredJSON::Decoded<AIErrorBody> read(const QByteArray &bytes)
     {
         const std::optional<QJsonObject> object = StoredJSON::decodeObject(bytes);
         if (!object)
-            return std::nullopt;
+            return StoredJSON::DecodingError{};
         StoredJSON::Reader r(*object);
         AIErrorBody body;
         body.error = r.text(QStringLiteral("error"));
         body.message = r.optionalText(QStringLiteral("message"));
-        return r.finish(std::move(body), nullptr);
+        return r.finish(std::move(body));
     }
 };
 
@@ -36,7 +36,7 @@ NobiJSON::Decoded<AutopilotSession> AutopilotSession::fromJson(const QJsonValue 
     AutopilotSession s;
     s.sessionID = r.text(QStringLiteral("session_id"));
     s.expiresAt = r.optionalText(QStringLiteral("expires_at"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 NobiClient::NobiClient(BackendClient &client, int timeout) : m_client(client), m_timeout(timeout)
@@ -103,7 +103,7 @@ NobiError NobiClient::failure(const QString &task, const BackendError &error)
 {
     switch (error.kind) {
     case BackendError::Kind::http: {
-        const std::optional<AIErrorBody> body = AIErrorBody::read(error.body);
+        const StoredJSON::Decoded<AIErrorBody> body = AIErrorBody::read(error.body);
         if (error.status == 400 || error.status == 413) {
             const QString message = body && body->message ? *body->message : QStringLiteral("-");
             qCWarning(lcNobi).noquote() << QStringLiteral("[Nobi] %1 rejected (%2): %3").arg(task, QString::number(error.status), message);

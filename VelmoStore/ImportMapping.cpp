@@ -143,7 +143,10 @@ QList<ImportedListing::CommerceItem> importedCommerceItems(const ProjectRecord &
     const std::optional<QJsonArray> array = StoredJSON::decodeArray(*data);
     if (!array)
         return {};
-    return ImportedListing::CommerceItem::listFromJson(*array).value_or(QList<ImportedListing::CommerceItem>{});
+    StoredJSON::Decoded<QList<ImportedListing::CommerceItem>> items = ImportedListing::CommerceItem::listFromJson(*array);
+    if (!items)
+        return {};
+    return std::move(items).value();
 }
 
 void ImportMapping::recordImportChange(const QString &field, const std::optional<QString> &localeCode,

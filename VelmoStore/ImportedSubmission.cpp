@@ -11,5 +11,8 @@ std::optional<ImportedListing::Submission> importedSubmission(const ProjectRecor
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(*data);
     if (!object)
         return std::nullopt;
-    return ImportedListing::Submission::fromJson(*object);
+    StoredJSON::Decoded<ImportedListing::Submission> submission = ImportedListing::Submission::fromJson(*object);
+    if (!submission)
+        return std::nullopt;
+    return std::move(submission).value();
 }

@@ -30,7 +30,10 @@ ListingSnapshot currentListing(ProjectRecord *project)
 
 std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot)
 {
-    return ListingSnapshot::decode(snapshot->payload());
+    StoredJSON::Decoded<ListingSnapshot> decoded = ListingSnapshot::decode(snapshot->payload());
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded).value();
 }
 
 SnapshotRecord *ListingHistory::snapshot(ProjectRecord *project, const QString &label, const QString &kind,

@@ -25,7 +25,7 @@ QByteArray ListingSnapshot::encode() const
     return StoredJSON::encode(toJson()).value_or(QByteArray());
 }
 
-std::optional<ListingSnapshot> ListingSnapshot::fromJson(const QJsonObject &object)
+StoredJSON::Decoded<ListingSnapshot> ListingSnapshot::fromJson(const QJsonObject &object)
 {
     StoredJSON::Reader r(object);
     ListingSnapshot snapshot;
@@ -33,27 +33,23 @@ std::optional<ListingSnapshot> ListingSnapshot::fromJson(const QJsonObject &obje
     snapshot.secondaryCategory = r.optionalText(QStringLiteral("secondaryCategory"));
     snapshot.copyright = r.text(QStringLiteral("copyright"));
     const QJsonObject localeObject = r.object(QStringLiteral("locales"));
-    if (!r.ok())
-        return std::nullopt;
-    for (auto locale = localeObject.begin(); locale != localeObject.end(); ++locale) {
-        if (!locale.value().isObject())
-            return std::nullopt;
-        QMap<QString, QString> fields;
-        const QJsonObject inner = locale.value().toObject();
-        for (auto field = inner.begin(); field != inner.end(); ++field) {
-            if (!field.value().isString())
-                return std::nullopt;
-            fields.insert(field.key(), field.value().toString());
-        }
-        snapshot.locales.insert(locale.key(), fields);
+    for (auto locale = localeObject.begin(); locale != localeObject.end() && r.ok(); ++locale) {
+        StoredJSON::Reader fields(locale.value(), locale.key());
+        QMap<QString, QString> texts;
+        for (auto field = fields.object().begin(); field != fields.object().end(); ++field)
+            texts.insert(field.key(), fields.textValue(field.value(), field.key()));
+        if (const auto &error = fields.error())
+            r.fail(*error);
+        snapshot.locales.insert(locale.key(), texts);
     }
-    return snapshot;
+    return r.finish(std::move(snapshot));
 }
 
-std::optional<ListingSnapshot> ListingSnapshot::decode(const QByteArray &bytes)
+StoredJSON::Decoded<ListingSnapshot> ListingSnapshot::decode(const QByteArray &bytes)
 {
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(bytes);
     if (!object)
-        return std::nullopt;
+        return StoredJSON::DecodingError{StoredJSON::DecodingError::Kind::dataCorrupted, {},
+                                         QStringLiteral("The data is not a JSON object.")};
     return fromJson(*object);
 }

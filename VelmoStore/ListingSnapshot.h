@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/StoredJSON.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -20,6 +22,6 @@ struct ListingSnapshot {
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray encode() const;
     // Strict: a missing "copyright" or "locales", or a value of the wrong type anywhere, fails.
-    [[nodiscard]] static std::optional<ListingSnapshot> fromJson(const QJsonObject &object);
-    [[nodiscard]] static std::optional<ListingSnapshot> decode(const QByteArray &bytes);
+    [[nodiscard]] static StoredJSON::Decoded<ListingSnapshot> fromJson(const QJsonObject &object);
+    [[nodiscard]] static StoredJSON::Decoded<ListingSnapshot> decode(const QByteArray &bytes);
 };

@@ -100,7 +100,7 @@ QJsonObject MarketState::toJson() const
     return w.object();
 }
 
-std::optional<MarketState> MarketState::fromJson(const QJsonObject &object, Unread *unread)
+StoredJSON::Decoded<MarketState> MarketState::fromJson(const QJsonObject &object, Unread *unread)
 {
     StoredJSON::Reader r(object);
     MarketState state;
@@ -110,8 +110,8 @@ std::optional<MarketState> MarketState::fromJson(const QJsonObject &object, Unre
             skipped.lists.insert(key, decoded.unread);
         return decoded.items;
     };
-    const auto integer = [](const QJsonValue &v) { return StoredJSON::toInteger(v); };
-    const auto text = [](const QJsonValue &v) { return StoredJSON::toText(v); };
+    const auto integer = &StoredJSON::integerElement;
+    const auto text = &StoredJSON::textElement;
 
     state.competitors = take(competitorsKey, StoredList::decode<StoreApp>(r.array(competitorsKey), &StoreApp::fromJson));
     state.pinned = take(pinnedKey, StoredList::decode<qint64>(r.array(pinnedKey), integer));
@@ -135,11 +135,9 @@ std::optional<MarketState> MarketState::fromJson(const QJsonObject &object, Unre
     state.similarAt = r.optionalDate(QStringLiteral("similarAt"));
     state.similarVersion = r.optionalInteger(QStringLiteral("similarVersion"));
     state.similarKey = r.optionalText(QStringLiteral("similarKey"));
-    if (!r.ok())
-        return std::nullopt;
-    if (unread)
+    if (unread && r.ok())
         *unread = skipped;
-    return state;
+    return r.finish(std::move(state));
 }
 
 QJsonObject MarketState::withUnread(QJsonObject encoded, const Unread &unread)

@@ -4,7 +4,8 @@
 #include "SimilarityScan.h"
 #include "SimilarApp.h"
 #include "StoreApp.h"
-#include "StoredList.h"
+#include "json/StoredJSON.h"
+#include "json/StoredList.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -57,7 +58,7 @@ struct MarketState {
     [[nodiscard]] QJsonObject toJson() const;
     // Fails when a required key is missing or of the wrong type; single list elements and label
     // entries that do not decode are left out and described in `unread`.
-    [[nodiscard]] static std::optional<MarketState> fromJson(const QJsonObject &object, Unread *unread = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<MarketState> fromJson(const QJsonObject &object, Unread *unread = nullptr);
     // The assistant's stored look-alike result; none when there is none or it no longer reads.
     [[nodiscard]] std::optional<SimilarityResult> similarity() const;
     // Replaces the stored result (none clears it); the date is the caller's.

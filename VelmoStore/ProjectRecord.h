@@ -4,7 +4,7 @@
 #include "ProductPlan.h"
 #include "RecordColumns.h"
 #include "StoredAuditValues.h"
-#include "StoredList.h"
+#include "json/StoredList.h"
 
 #include "analytics/AnalyticsCache.h"
 #include "analytics/StoreChange.h"
@@ -152,7 +152,7 @@ public:
     // A stored JSON list read element by element (absent or non-array data reads as empty).
     template<typename T>
     [[nodiscard]] StoredList::Decoded<T> storedArray(const QString &property, const std::optional<QByteArray> &data,
-                                                    const std::function<std::optional<T>(const QJsonValue &)> &element) const
+                                                    const std::function<StoredJSON::Decoded<T>(const QJsonValue &)> &element) const
     {
         if (!data)
             return {};

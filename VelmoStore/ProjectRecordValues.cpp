@@ -29,10 +29,6 @@ std::optional<QByteArray> encodeArray(const QJsonArray &array)
     return StoredJSON::encode(array);
 }
 
-const std::function<std::optional<QString>(const QJsonValue &)> textElement = [](const QJsonValue &v) {
-    return StoredJSON::toText(v);
-};
-
 } // namespace
 
 void ProjectRecord::reportUnreadable(const QString &property, const QByteArray &data, qsizetype elements) const
@@ -70,13 +66,13 @@ bool ProjectRecord::writeEncoded(const QString &property, const std::optional<QB
 
 QStringList ProjectRecord::skippedFindings() const
 {
-    return storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, textElement).items;
+    return storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, &StoredJSON::textElement).items;
 }
 
 bool ProjectRecord::setSkippedFindings(const QStringList &findingIDs)
 {
     const QList<StoredList::Unread> unread =
-        storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, textElement).unread;
+        storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, &StoredJSON::textElement).unread;
     if (findingIDs.isEmpty() && unread.isEmpty()) {
         setSkippedFindingsData(std::nullopt);
         return true;
@@ -104,10 +100,12 @@ std::optional<StoredAIAudit> ProjectRecord::aiAudit() const
     if (!m_aiAuditData)
         return std::nullopt;
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(*m_aiAuditData);
-    std::optional<StoredAIAudit> audit = object ? StoredAIAudit::fromJson(*object) : std::nullopt;
-    if (!audit)
+    StoredJSON::Decoded<StoredAIAudit> audit = object ? StoredAIAudit::fromJson(*object) : StoredJSON::DecodingError{};
+    if (!audit) {
         reportUnreadable(QStringLiteral("aiAuditData"), *m_aiAuditData, -1);
-    return audit;
+        return std::nullopt;
+    }
+    return std::move(audit).value();
 }
 
 bool ProjectRecord::setAiAudit(const std::optional<StoredAIAudit> &audit)
@@ -141,7 +139,7 @@ MarketState ProjectRecord::market() const
         return {};
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(*m_marketData);
     MarketState::Unread unread;
-    std::optional<MarketState> state = object ? MarketState::fromJson(*object, &unread) : std::nullopt;
+    StoredJSON::Decoded<MarketState> state = object ? MarketState::fromJson(*object, &unread) : StoredJSON::DecodingError{};
     if (!state) {
         reportUnreadable(QStringLiteral("marketData"), *m_marketData, -1);
         return {};
@@ -213,7 +211,7 @@ QList<StoreChange> ProjectRecord::storeChanges()
     QList<Entry> entries;
     std::optional<ListingSnapshot> previous;
     for (const SnapshotRecord *snapshot : std::as_const(steps)) {
-        std::optional<ListingSnapshot> listing = ListingSnapshot::decode(snapshot->payload());
+        StoredJSON::Decoded<ListingSnapshot> listing = ListingSnapshot::decode(snapshot->payload());
         if (!listing)
             continue;
         if (previous) {
@@ -236,7 +234,7 @@ QList<StoreChange> ProjectRecord::storeChanges()
                     entries.append({snapshot->date(), changed});
             }
         }
-        previous = std::move(listing);
+        previous = std::move(listing).value();
     }
 
     QList<StoreChange> out;

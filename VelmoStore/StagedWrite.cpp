@@ -76,11 +76,9 @@ QJsonObject StagedWrite::toJson() const
     return out;
 }
 
-std::optional<StagedWrite> StagedWrite::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<StagedWrite> StagedWrite::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    StoredJSON::Reader r(value.toObject());
+    StoredJSON::Reader r(value, QStringLiteral("stagedData"));
     const QString id = r.text(QStringLiteral("id"));
     const QString kindText = r.text(QStringLiteral("kind"));
     const QString label = r.text(QStringLiteral("label"));
@@ -91,9 +89,10 @@ std::optional<StagedWrite> StagedWrite::fromJson(const QJsonValue &value)
     const auto lists = r.map<QStringList>(QStringLiteral("lists"), StoredJSON::toTextList);
     const QDateTime savedAt = r.date(QStringLiteral("savedAt"));
     const std::optional<Kind> kind = kindFromRaw(kindText);
-    if (!r.ok() || !kind)
-        return std::nullopt;
-    return StagedWrite{id, *kind, label, before, after, strings, flags, lists, savedAt};
+    if (!kind && r.ok())
+        r.fail(StoredJSON::DecodingError::Kind::dataCorrupted, QStringLiteral("kind"),
+               QStringLiteral("Cannot initialize Kind from invalid String value %1").arg(kindText));
+    return r.finish(StagedWrite{id, kind.value_or(Kind::reviewInfo), label, before, after, strings, flags, lists, savedAt});
 }
 
 StagedWriteList StagedWriteList::decode(const std::optional<QByteArray> &data)
@@ -105,8 +104,8 @@ StagedWriteList StagedWriteList::decode(const std::optional<QByteArray> &data)
     if (!array)
         return out;
     for (const QJsonValue &element : *array) {
-        if (std::optional<StagedWrite> write = StagedWrite::fromJson(element))
-            out.m_elements.append(*write);
+        if (StoredJSON::Decoded<StagedWrite> write = StagedWrite::fromJson(element))
+            out.m_elements.append(std::move(write).value());
         else
             out.m_elements.append(element);
     }

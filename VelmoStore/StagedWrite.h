@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ASCError.h"
+#include "json/StoredJSON.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -56,7 +57,7 @@ struct StagedWrite
 
     [[nodiscard]] QJsonObject toJson() const;
     // Strict: all nine keys required with their JSON types, kind from the fixed list.
-    [[nodiscard]] static std::optional<StagedWrite> fromJson(const QJsonValue &value);
+    [[nodiscard]] static StoredJSON::Decoded<StagedWrite> fromJson(const QJsonValue &value);
 };
 
 // The JSON array kept in ProjectRecord.stagedData. Elements are decoded one by one: an element

@@ -14,19 +14,15 @@ QJsonObject StoredConcession::toJson() const
     return w.object();
 }
 
-std::optional<StoredConcession> StoredConcession::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<StoredConcession> StoredConcession::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    StoredJSON::Reader r(value.toObject());
+    StoredJSON::Reader r(value, QStringLiteral("concessions"));
     StoredConcession c;
     c.findingID = r.text(QStringLiteral("findingID"));
     c.remainingPoints = r.integer(QStringLiteral("remainingPoints"));
     c.reason = r.text(QStringLiteral("reason"));
     c.date = r.date(QStringLiteral("date"));
-    if (!r.ok())
-        return std::nullopt;
-    return c;
+    return r.finish(std::move(c));
 }
 
 QJsonObject StoredAIAudit::toJson() const
@@ -44,19 +40,15 @@ QJsonObject StoredAIAudit::toJson() const
     return w.object();
 }
 
-std::optional<StoredAIAudit> StoredAIAudit::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<StoredAIAudit> StoredAIAudit::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    StoredJSON::Reader r(value.toObject());
+    StoredJSON::Reader r(value, QStringLiteral("aiAudit"));
     StoredAIAudit a;
     a.date = r.date(QStringLiteral("date"));
     a.summary = r.text(QStringLiteral("summary"));
-    a.findings = r.list<Finding>(QStringLiteral("findings"), [](const QJsonValue &v) { return Finding::fromJson(v); });
+    a.findings = r.decodedList<Finding>(QStringLiteral("findings"), &Finding::fromJson);
     a.screenshotNotes = r.textList(QStringLiteral("screenshotNotes"));
     a.firstThreeClear = r.boolean(QStringLiteral("firstThreeClear"));
     a.screenshotsReviewed = r.integer(QStringLiteral("screenshotsReviewed"));
-    if (!r.ok())
-        return std::nullopt;
-    return a;
+    return r.finish(std::move(a));
 }

@@ -22,7 +22,7 @@ struct StoredConcession {
 
     [[nodiscard]] QJsonObject toJson() const;
     // Strict: every key is required.
-    [[nodiscard]] static std::optional<StoredConcession> fromJson(const QJsonValue &value);
+    [[nodiscard]] static StoredJSON::Decoded<StoredConcession> fromJson(const QJsonValue &value);
 };
 
 // The assistant's last full audit of the listing.
@@ -38,5 +38,5 @@ struct StoredAIAudit {
 
     [[nodiscard]] QJsonObject toJson() const;
     // Strict: every key is required, and every finding must decode.
-    [[nodiscard]] static std::optional<StoredAIAudit> fromJson(const QJsonValue &value);
+    [[nodiscard]] static StoredJSON::Decoded<StoredAIAudit> fromJson(const QJsonValue &value);
 };

@@ -53,7 +53,9 @@ void BenchAnalyticsCache::initTestCase()
     m_cache.requestIDs = {QStringLiteral("r-ongoing"), QStringLiteral("r-snapshot")};
     m_bytes = *m_cache.encode();
     qInfo() << "document size" << m_bytes.size() << "bytes";
-    QCOMPARE(AnalyticsCache::decode(m_bytes), std::optional<AnalyticsCache>(m_cache));
+    const StoredJSON::Decoded<AnalyticsCache> read = AnalyticsCache::decode(m_bytes);
+    QVERIFY(read);
+    QCOMPARE(*read, m_cache);
 
     for (int d = 29; d >= 0; --d)
         for (const TrafficSource source : allCases<TrafficSource>())
@@ -64,7 +66,7 @@ void BenchAnalyticsCache::initTestCase()
 void BenchAnalyticsCache::decode()
 {
     QBENCHMARK {
-        const std::optional<AnalyticsCache> cache = AnalyticsCache::decode(m_bytes);
+        const StoredJSON::Decoded<AnalyticsCache> cache = AnalyticsCache::decode(m_bytes);
         QVERIFY(cache);
     }
 }

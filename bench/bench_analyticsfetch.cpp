@@ -183,7 +183,7 @@ int main(int argc, char *argv[])
     std::printf("analytics fetch: %lld instances read (%lld unread), %lld rows, %lld usage days; %lld requests (%d expected: "
                 "12 listing pages + 2 per instance); wall %lld ms\n",
                 static_cast<long long>(fetched->instances.size()), static_cast<long long>(fetched->unreadInstances.size()),
-                static_cast<long long>(fetched->rows.size()), static_cast<long long>(fetched->usage.size()),
+                static_cast<long long>(fetched->days.size()), static_cast<long long>(fetched->usage.size()),
                 static_cast<long long>(client.requestLog().size()), expectedRequests, static_cast<long long>(fetchMs));
     std::printf("reader: %.1f MB of segment text (%lld files, %d lines each) in %.0f ms: %.1f MB/s, gunzip included "
                 "(target 30 MB/s)\n",

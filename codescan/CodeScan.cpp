@@ -40,21 +40,6 @@ QJsonObject objectOf(const QMap<QString, QString> &map)
     return object;
 }
 
-std::optional<QStringList> textListOf(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList out;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &item : array) {
-        std::optional<QString> text = StoredJSON::toText(item);
-        if (!text)
-            return std::nullopt;
-        out.append(*text);
-    }
-    return out;
-}
-
 std::optional<QMap<QString, QString>> textMapOf(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -70,38 +55,15 @@ std::optional<QMap<QString, QString>> textMapOf(const QJsonValue &value)
     return out;
 }
 
-// A required object member whose every value decodes; one bad value fails the reader.
-template<typename T>
-QMap<QString, T> mapOf(Reader &r, const QString &key, const std::function<std::optional<T>(const QJsonValue &)> &element)
-{
-    QMap<QString, T> out;
-    const QJsonObject object = r.object(key);
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        std::optional<T> decoded = element(it.value());
-        if (!decoded) {
-            r.fail();
-            return {};
-        }
-        out.insert(it.key(), std::move(*decoded));
-    }
-    return out;
-}
-
 QMap<QString, QStringList> textListMap(Reader &r, const QString &key)
 {
-    return mapOf<QStringList>(r, key, textListOf);
+    return r.map<QStringList>(key, &StoredJSON::toTextList);
 }
 
 template<typename T>
 std::optional<T> optionalObject(Reader &r, const QString &key)
 {
-    const std::optional<QJsonObject> object = r.optionalObject(key);
-    if (!object)
-        return std::nullopt;
-    std::optional<T> decoded = T::fromJson(*object);
-    if (!decoded)
-        r.fail();
-    return decoded;
+    return r.optionalDecoded<T>(key, &T::fromJson);
 }
 
 template<typename T>
@@ -110,14 +72,6 @@ std::optional<QJsonValue> optionalJson(const std::optional<T> &value)
     if (!value)
         return std::nullopt;
     return QJsonValue(value->toJson());
-}
-
-template<typename T>
-std::optional<T> readIfOk(const Reader &r, T value)
-{
-    if (!r.ok())
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -139,11 +93,9 @@ QJsonObject AccessibilityHints::toJson() const
     return w.object();
 }
 
-std::optional<AccessibilityHints> AccessibilityHints::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<AccessibilityHints> AccessibilityHints::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("accessibility"));
     AccessibilityHints hints;
     hints.labels = r.integer(QStringLiteral("labels"));
     hints.textStyles = r.integer(QStringLiteral("textStyles"));
@@ -154,7 +106,7 @@ std::optional<AccessibilityHints> AccessibilityHints::fromJson(const QJsonValue 
     hints.forcesLight = r.boolean(QStringLiteral("forcesLight"));
     hints.playsVideo = r.integer(QStringLiteral("playsVideo"));
     hints.captions = r.integer(QStringLiteral("captions"));
-    return readIfOk(r, hints);
+    return r.finish(hints);
 }
 
 QJsonObject CodeScan::Permission::toJson() const
@@ -167,17 +119,15 @@ QJsonObject CodeScan::Permission::toJson() const
     return w.object();
 }
 
-std::optional<CodeScan::Permission> CodeScan::Permission::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<CodeScan::Permission> CodeScan::Permission::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("permissions"));
     Permission permission;
     permission.key = r.text(QStringLiteral("key"));
     permission.label = r.text(QStringLiteral("label"));
     permission.text = r.optionalText(QStringLiteral("text"));
     permission.evidence = r.textList(QStringLiteral("evidence"));
-    return readIfOk(r, permission);
+    return r.finish(permission);
 }
 
 QJsonObject CodeScan::Dependency::toJson() const
@@ -187,15 +137,13 @@ QJsonObject CodeScan::Dependency::toJson() const
     return w.object();
 }
 
-std::optional<CodeScan::Dependency> CodeScan::Dependency::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<CodeScan::Dependency> CodeScan::Dependency::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("dependencies"));
     Dependency dependency;
     dependency.name = r.text(QStringLiteral("name"));
     dependency.source = r.text(QStringLiteral("source"));
-    return readIfOk(r, dependency);
+    return r.finish(dependency);
 }
 
 QJsonObject CodeScan::CollectedData::toJson() const
@@ -208,17 +156,15 @@ QJsonObject CodeScan::CollectedData::toJson() const
     return w.object();
 }
 
-std::optional<CodeScan::CollectedData> CodeScan::CollectedData::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<CodeScan::CollectedData> CodeScan::CollectedData::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("collected"));
     CollectedData data;
     data.type = r.text(QStringLiteral("type"));
     data.linked = r.boolean(QStringLiteral("linked"));
     data.tracking = r.boolean(QStringLiteral("tracking"));
     data.purposes = r.textList(QStringLiteral("purposes"));
-    return readIfOk(r, data);
+    return r.finish(data);
 }
 
 QJsonObject CodeScan::PrivacyManifest::toJson() const
@@ -232,18 +178,16 @@ QJsonObject CodeScan::PrivacyManifest::toJson() const
     return w.object();
 }
 
-std::optional<CodeScan::PrivacyManifest> CodeScan::PrivacyManifest::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<CodeScan::PrivacyManifest> CodeScan::PrivacyManifest::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("privacyManifest"));
     PrivacyManifest manifest;
     manifest.path = r.text(QStringLiteral("path"));
     manifest.tracking = r.boolean(QStringLiteral("tracking"));
     manifest.trackingDomains = r.textList(QStringLiteral("trackingDomains"));
-    manifest.collected = r.list<CollectedData>(QStringLiteral("collected"), &CollectedData::fromJson);
+    manifest.collected = r.decodedList<CollectedData>(QStringLiteral("collected"), &CollectedData::fromJson);
     manifest.accessedAPIs = textListMap(r, QStringLiteral("accessedAPIs"));
-    return readIfOk(r, manifest);
+    return r.finish(manifest);
 }
 
 QJsonObject CodeScan::StoreKitProduct::toJson() const
@@ -258,11 +202,9 @@ QJsonObject CodeScan::StoreKitProduct::toJson() const
     return w.object();
 }
 
-std::optional<CodeScan::StoreKitProduct> CodeScan::StoreKitProduct::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<CodeScan::StoreKitProduct> CodeScan::StoreKitProduct::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("storeKit"));
     StoreKitProduct product;
     product.id = r.text(QStringLiteral("id"));
     product.type = r.text(QStringLiteral("type"));
@@ -270,7 +212,7 @@ std::optional<CodeScan::StoreKitProduct> CodeScan::StoreKitProduct::fromJson(con
     product.price = r.optionalText(QStringLiteral("price"));
     product.period = r.optionalText(QStringLiteral("period"));
     product.introOffer = r.optionalText(QStringLiteral("introOffer"));
-    return readIfOk(r, product);
+    return r.finish(product);
 }
 
 QJsonObject CodeScan::Fastlane::toJson() const
@@ -288,19 +230,17 @@ QJsonObject CodeScan::Fastlane::toJson() const
     return w.object();
 }
 
-std::optional<CodeScan::Fastlane> CodeScan::Fastlane::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<CodeScan::Fastlane> CodeScan::Fastlane::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("fastlane"));
     Fastlane fastlane;
     fastlane.path = r.text(QStringLiteral("path"));
-    fastlane.locales = mapOf<QMap<QString, QString>>(r, QStringLiteral("locales"), textMapOf);
+    fastlane.locales = r.map<QMap<QString, QString>>(QStringLiteral("locales"), textMapOf);
     fastlane.copyright = r.optionalText(QStringLiteral("copyright"));
     fastlane.primaryCategory = r.optionalText(QStringLiteral("primaryCategory"));
     fastlane.secondaryCategory = r.optionalText(QStringLiteral("secondaryCategory"));
     fastlane.screenshots = textListMap(r, QStringLiteral("screenshots"));
-    return readIfOk(r, fastlane);
+    return r.finish(fastlane);
 }
 
 QJsonObject CodeScan::toJson() const
@@ -344,11 +284,9 @@ QJsonObject CodeScan::toJson() const
     return w.object();
 }
 
-std::optional<CodeScan> CodeScan::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<CodeScan> CodeScan::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    Reader r(value.toObject());
+    Reader r(value, QStringLiteral("codeScan"));
     CodeScan scan;
     scan.scannedAt = r.date(QStringLiteral("scannedAt"));
     scan.rootPath = r.text(QStringLiteral("rootPath"));
@@ -370,14 +308,14 @@ std::optional<CodeScan> CodeScan::fromJson(const QJsonValue &value)
     scan.iconHasAlpha = r.optionalBoolean(QStringLiteral("iconHasAlpha"));
     scan.iconSize = r.optionalInteger(QStringLiteral("iconSize"));
     scan.languages = r.textList(QStringLiteral("languages"));
-    scan.permissions = r.list<Permission>(QStringLiteral("permissions"), &Permission::fromJson);
+    scan.permissions = r.decodedList<Permission>(QStringLiteral("permissions"), &Permission::fromJson);
     scan.encryptionDeclared = r.optionalBoolean(QStringLiteral("encryptionDeclared"));
     scan.entitlements = r.textList(QStringLiteral("entitlements"));
     scan.extensions = r.textList(QStringLiteral("extensions"));
-    scan.dependencies = r.list<Dependency>(QStringLiteral("dependencies"), &Dependency::fromJson);
+    scan.dependencies = r.decodedList<Dependency>(QStringLiteral("dependencies"), &Dependency::fromJson);
     scan.privacyManifest = optionalObject<PrivacyManifest>(r, QStringLiteral("privacyManifest"));
     scan.requiredReasonAPIs = textListMap(r, QStringLiteral("requiredReasonAPIs"));
-    scan.storeKit = r.list<StoreKitProduct>(QStringLiteral("storeKit"), &StoreKitProduct::fromJson);
+    scan.storeKit = r.decodedList<StoreKitProduct>(QStringLiteral("storeKit"), &StoreKitProduct::fromJson);
     scan.storeKitPath = r.optionalText(QStringLiteral("storeKitPath"));
     scan.signInHints = r.textList(QStringLiteral("signInHints"));
     scan.uiStrings = r.textList(QStringLiteral("uiStrings"));
@@ -385,7 +323,7 @@ std::optional<CodeScan> CodeScan::fromJson(const QJsonValue &value)
     scan.filesScanned = r.integer(QStringLiteral("filesScanned"));
     scan.warnings = r.textList(QStringLiteral("warnings"));
     scan.accessibility = optionalObject<AccessibilityHints>(r, QStringLiteral("accessibility"));
-    return readIfOk(r, std::move(scan));
+    return r.finish(std::move(scan));
 }
 
 std::optional<QByteArray> CodeScan::encoded() const
@@ -403,7 +341,10 @@ std::optional<CodeScan> CodeScan::decoded(const std::optional<QByteArray> &data)
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(*data);
     if (!object)
         return std::nullopt;
-    return fromJson(*object);
+    StoredJSON::Decoded<CodeScan> scan = fromJson(*object);
+    if (!scan)
+        return std::nullopt;
+    return std::move(scan).value();
 }
 
 size_t qHash(const CodeScan::Dependency &dependency, size_t seed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/StoredJSON.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHashFunctions>
@@ -29,7 +31,7 @@ struct AccessibilityHints
     bool operator==(const AccessibilityHints &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<AccessibilityHints> fromJson(const QJsonValue &value);
+    [[nodiscard]] static StoredJSON::Decoded<AccessibilityHints> fromJson(const QJsonValue &value);
 };
 
 // What one scan of a developer's project folder found. Plain data: stored as strict JSON in the
@@ -45,7 +47,7 @@ struct CodeScan
 
         bool operator==(const Permission &) const = default;
         [[nodiscard]] QJsonObject toJson() const;
-        [[nodiscard]] static std::optional<Permission> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<Permission> fromJson(const QJsonValue &value);
     };
 
     struct Dependency
@@ -55,7 +57,7 @@ struct CodeScan
 
         bool operator==(const Dependency &) const = default;
         [[nodiscard]] QJsonObject toJson() const;
-        [[nodiscard]] static std::optional<Dependency> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<Dependency> fromJson(const QJsonValue &value);
     };
 
     struct CollectedData
@@ -67,7 +69,7 @@ struct CodeScan
 
         bool operator==(const CollectedData &) const = default;
         [[nodiscard]] QJsonObject toJson() const;
-        [[nodiscard]] static std::optional<CollectedData> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<CollectedData> fromJson(const QJsonValue &value);
     };
 
     struct PrivacyManifest
@@ -80,7 +82,7 @@ struct CodeScan
 
         bool operator==(const PrivacyManifest &) const = default;
         [[nodiscard]] QJsonObject toJson() const;
-        [[nodiscard]] static std::optional<PrivacyManifest> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<PrivacyManifest> fromJson(const QJsonValue &value);
     };
 
     struct StoreKitProduct
@@ -94,7 +96,7 @@ struct CodeScan
 
         bool operator==(const StoreKitProduct &) const = default;
         [[nodiscard]] QJsonObject toJson() const;
-        [[nodiscard]] static std::optional<StoreKitProduct> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<StoreKitProduct> fromJson(const QJsonValue &value);
 
         // The App Store Connect in-app purchase type; anything unknown is auto-renewable.
         [[nodiscard]] QString ascType() const;
@@ -113,7 +115,7 @@ struct CodeScan
 
         bool operator==(const Fastlane &) const = default;
         [[nodiscard]] QJsonObject toJson() const;
-        [[nodiscard]] static std::optional<Fastlane> fromJson(const QJsonValue &value);
+        [[nodiscard]] static StoredJSON::Decoded<Fastlane> fromJson(const QJsonValue &value);
     };
 
     // One App Privacy label row a scan implies; identified by its type.
@@ -169,7 +171,7 @@ struct CodeScan
 
     [[nodiscard]] QJsonObject toJson() const;
     // Strict: a missing, null or mistyped required member anywhere makes the whole value unreadable.
-    [[nodiscard]] static std::optional<CodeScan> fromJson(const QJsonValue &value);
+    [[nodiscard]] static StoredJSON::Decoded<CodeScan> fromJson(const QJsonValue &value);
     // The stored form: compact UTF-8 JSON; nothing when the scan time or a number cannot be written.
     [[nodiscard]] std::optional<QByteArray> encoded() const;
     // No scan for no data, empty data or a document that does not read.

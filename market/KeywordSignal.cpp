@@ -18,11 +18,9 @@ QJsonObject KeywordSignal::toJson() const
     return w.object();
 }
 
-std::optional<KeywordSignal> KeywordSignal::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<KeywordSignal> KeywordSignal::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    StoredJSON::Reader r(value.toObject());
+    StoredJSON::Reader r(value, QStringLiteral("signals"));
     KeywordSignal s;
     s.term = r.text(QStringLiteral("term"));
     s.storefront = r.text(QStringLiteral("storefront"));
@@ -31,9 +29,7 @@ std::optional<KeywordSignal> KeywordSignal::fromJson(const QJsonValue &value)
     s.competition = r.integer(QStringLiteral("competition"));
     s.yourRank = r.optionalInteger(QStringLiteral("yourRank"));
     s.topApps = r.textList(QStringLiteral("topApps"));
-    if (!r.ok())
-        return std::nullopt;
-    return s;
+    return r.finish(std::move(s));
 }
 
 QList<KeywordSignal> mergedSignals(const QList<KeywordSignal> &stored, const QList<KeywordSignal> &researched)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/StoredJSON.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -26,7 +28,7 @@ struct KeywordSignal {
 
     [[nodiscard]] QJsonObject toJson() const;
     // Strict: every key but "demand" and "yourRank" is required.
-    [[nodiscard]] static std::optional<KeywordSignal> fromJson(const QJsonValue &value);
+    [[nodiscard]] static StoredJSON::Decoded<KeywordSignal> fromJson(const QJsonValue &value);
 };
 
 // The stored signals after a research: a stored signal gives way only to a new signal of the same

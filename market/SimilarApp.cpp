@@ -45,14 +45,19 @@ QJsonObject SimilarApp::toJson() const
     return w.object();
 }
 
-std::optional<SimilarApp> SimilarApp::fromJson(const QJsonValue &value)
+StoredJSON::Decoded<SimilarApp> SimilarApp::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    StoredJSON::Reader r(value.toObject());
+    using StoredJSON::DecodingError;
+    StoredJSON::Reader r(value, QStringLiteral("similar"));
     SimilarApp s;
     const std::optional<StoreApp> app = StoreApp::fromJson(r.object(QStringLiteral("app")));
-    const std::optional<Group> group = similarGroupFromRaw(r.text(QStringLiteral("group")));
+    if (!app && r.ok())
+        r.fail(DecodingError::Kind::dataCorrupted, QStringLiteral("app"), QStringLiteral("The app has no readable store id."));
+    const QString groupText = r.text(QStringLiteral("group"));
+    const std::optional<Group> group = similarGroupFromRaw(groupText);
+    if (!group && r.ok())
+        r.fail(DecodingError::Kind::dataCorrupted, QStringLiteral("group"),
+               QStringLiteral("Cannot initialize Group from invalid String value %1").arg(groupText));
     s.score = r.number(QStringLiteral("score"));
     s.termsHit = r.integer(QStringLiteral("termsHit"));
     s.termsTotal = r.integer(QStringLiteral("termsTotal"));
@@ -65,15 +70,15 @@ std::optional<SimilarApp> SimilarApp::fromJson(const QJsonValue &value)
     if (const std::optional<QJsonObject> verdict = r.optionalObject(QStringLiteral("nobi"))) {
         StoredJSON::Reader v(*verdict);
         Verdict out{v.text(QStringLiteral("kind")), v.text(QStringLiteral("why"))};
-        if (!v.ok())
-            return std::nullopt;
+        if (const auto &error = v.error())
+            r.fail(*error);
         s.nobi = out;
     }
-    if (!r.ok() || !app || !group)
-        return std::nullopt;
-    s.app = *app;
-    s.group = *group;
-    return s;
+    if (app)
+        s.app = *app;
+    if (group)
+        s.group = *group;
+    return r.finish(std::move(s));
 }
 
 QStringList SimilarApp::evidence(const QLocale &locale) const

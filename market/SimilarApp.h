@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StoreApp.h"
+#include "json/StoredJSON.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -49,7 +50,7 @@ struct SimilarApp {
 
     // Fails the encoding of its document when `score` or `meaning` is not finite.
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<SimilarApp> fromJson(const QJsonValue &value);
+    [[nodiscard]] static StoredJSON::Decoded<SimilarApp> fromJson(const QJsonValue &value);
 };
 
 [[nodiscard]] QString rawValue(SimilarApp::Group group);

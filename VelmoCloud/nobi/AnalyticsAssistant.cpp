@@ -26,7 +26,7 @@ NobiJSON::Decoded<AnalyticsInsightsResult::Item> AnalyticsInsightsResult::Item::
     i.detail = r.text(QStringLiteral("detail"));
     i.kind = r.text(QStringLiteral("kind"));
     i.action = r.text(QStringLiteral("action"));
-    return NobiJSON::finish(r, std::move(i));
+    return r.finish(std::move(i));
 }
 
 NobiJSON::Decoded<AnalyticsInsightsResult> AnalyticsInsightsResult::fromJson(const QJsonValue &value)
@@ -35,7 +35,7 @@ NobiJSON::Decoded<AnalyticsInsightsResult> AnalyticsInsightsResult::fromJson(con
     AnalyticsInsightsResult a;
     a.headline = r.text(QStringLiteral("headline"));
     a.items = NobiJSON::list<Item>(r, QStringLiteral("items"));
-    return NobiJSON::finish(r, std::move(a));
+    return r.finish(std::move(a));
 }
 
 QJsonObject AnalyticsQuestionInput::Turn::toJson() const
@@ -68,5 +68,5 @@ NobiJSON::Decoded<AnalyticsAnswer> AnalyticsAnswer::fromJson(const QJsonValue &v
     AnalyticsAnswer a;
     a.answer = r.text(QStringLiteral("answer"));
     a.next_steps = r.textList(QStringLiteral("next_steps"));
-    return NobiJSON::finish(r, std::move(a));
+    return r.finish(std::move(a));
 }

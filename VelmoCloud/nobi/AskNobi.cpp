@@ -77,7 +77,7 @@ NobiJSON::Decoded<NobiOption::Change> NobiOption::Change::fromJson(const QJsonVa
     c.length = r.integer(QStringLiteral("length"));
     c.limit = r.integer(QStringLiteral("limit"));
     c.overLimit = r.boolean(QStringLiteral("over_limit"));
-    return NobiJSON::finish(r, std::move(c));
+    return r.finish(std::move(c));
 }
 
 size_t qHash(const NobiOption::Change &change, size_t seed)
@@ -106,7 +106,7 @@ NobiJSON::Decoded<NobiOption> NobiOption::fromJson(const QJsonValue &value)
     o.title = r.text(QStringLiteral("title"));
     o.why = r.text(QStringLiteral("why"));
     o.changes = NobiJSON::list<Change>(r, QStringLiteral("changes"));
-    return NobiJSON::finish(r, std::move(o));
+    return r.finish(std::move(o));
 }
 
 NobiJSON::Decoded<NobiReply> NobiReply::fromJson(const QJsonValue &value)
@@ -119,5 +119,5 @@ NobiJSON::Decoded<NobiReply> NobiReply::fromJson(const QJsonValue &value)
     reply.scoreLogReason = r.optionalText(QStringLiteral("score_log_reason")).value_or(QString());
     reply.confidence = r.optionalText(QStringLiteral("confidence")).value_or(QStringLiteral("Medium"));
     reply.options = NobiJSON::optionalList<NobiOption>(r, QStringLiteral("options")).value_or(QList<NobiOption>());
-    return NobiJSON::finish(r, std::move(reply));
+    return r.finish(std::move(reply));
 }

@@ -81,5 +81,5 @@ NobiJSON::Decoded<CreativeDirectionsResult> CreativeDirectionsResult::fromJson(c
     Reader r(value, QStringLiteral("result"));
     CreativeDirectionsResult c;
     c.directions = NobiJSON::list<CreativeDirection>(r, QStringLiteral("directions"));
-    return NobiJSON::finish(r, std::move(c));
+    return r.finish(std::move(c));
 }

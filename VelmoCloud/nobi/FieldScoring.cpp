@@ -22,7 +22,7 @@ NobiJSON::Decoded<FieldScore> FieldScore::fromJson(const QJsonValue &value)
     s.length = r.integer(QStringLiteral("length"));
     s.limit = r.integer(QStringLiteral("limit"));
     s.overLimit = r.boolean(QStringLiteral("over_limit"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 QJsonObject FieldSuggestionsInput::toJson() const
@@ -53,7 +53,7 @@ NobiJSON::Decoded<FieldSuggestions::Suggestion> FieldSuggestions::Suggestion::fr
     s.limit = r.integer(QStringLiteral("limit"));
     s.overLimit = r.boolean(QStringLiteral("over_limit"));
     s.missingLocked = r.textList(QStringLiteral("missing_locked"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 NobiJSON::Decoded<FieldSuggestions> FieldSuggestions::fromJson(const QJsonValue &value)
@@ -61,5 +61,5 @@ NobiJSON::Decoded<FieldSuggestions> FieldSuggestions::fromJson(const QJsonValue 
     Reader r(value, QStringLiteral("result"));
     FieldSuggestions s;
     s.suggestions = NobiJSON::list<Suggestion>(r, QStringLiteral("suggestions"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }

@@ -38,7 +38,7 @@ NobiJSON::Decoded<FullAuditResult::Finding> FullAuditResult::Finding::fromJson(c
     f.confidence = r.text(QStringLiteral("confidence"));
     f.fixLabel = r.text(QStringLiteral("fix_label"));
     f.wouldAccept = r.text(QStringLiteral("would_accept"));
-    return NobiJSON::finish(r, std::move(f));
+    return r.finish(std::move(f));
 }
 
 QJsonObject FullAuditResult::Finding::toJson() const
@@ -67,7 +67,7 @@ NobiJSON::Decoded<FullAuditResult::ScreenshotStory> FullAuditResult::ScreenshotS
     s.reviewed = r.integer(QStringLiteral("reviewed"));
     s.firstThreeClear = r.boolean(QStringLiteral("first_three_clear"));
     s.notes = r.textList(QStringLiteral("notes"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 QJsonObject FullAuditResult::ScreenshotStory::toJson() const
@@ -84,7 +84,7 @@ NobiJSON::Decoded<FullAuditResult> FullAuditResult::fromJson(const QJsonValue &v
     a.summary = r.text(QStringLiteral("summary"));
     a.findings = NobiJSON::list<Finding>(r, QStringLiteral("findings"));
     a.screenshotStory = NobiJSON::object<ScreenshotStory>(r, QStringLiteral("screenshot_story"));
-    return NobiJSON::finish(r, std::move(a));
+    return r.finish(std::move(a));
 }
 
 QJsonObject FullAuditResult::toJson() const

@@ -15,7 +15,7 @@ NobiJSON::Decoded<ListingFields> ListingFields::fromJson(const QJsonValue &value
     f.description = r.text(QStringLiteral("description"));
     f.promotionalText = r.text(QStringLiteral("promotionalText"));
     f.whatsNew = r.text(QStringLiteral("whatsNew"));
-    return NobiJSON::finish(r, std::move(f));
+    return r.finish(std::move(f));
 }
 
 QJsonObject ListingFields::toJson() const
@@ -46,7 +46,7 @@ NobiJSON::Decoded<FillResult::NameOption> FillResult::NameOption::fromJson(const
     o.text = r.text(QStringLiteral("text"));
     o.why = r.text(QStringLiteral("why"));
     o.points = r.integer(QStringLiteral("points"));
-    return NobiJSON::finish(r, std::move(o));
+    return r.finish(std::move(o));
 }
 
 NobiJSON::Decoded<FillResult::Claim> FillResult::Claim::fromJson(const QJsonValue &value)
@@ -58,7 +58,7 @@ NobiJSON::Decoded<FillResult::Claim> FillResult::Claim::fromJson(const QJsonValu
     // An unverified claim needs confirming whatever the reply says.
     c.needsConfirmation = r.optionalBoolean(QStringLiteral("needs_confirmation")).value_or(true)
         || c.source == QLatin1String("unverified");
-    return NobiJSON::finish(r, std::move(c));
+    return r.finish(std::move(c));
 }
 
 size_t qHash(const FillResult::Claim &claim, size_t seed)
@@ -77,7 +77,7 @@ NobiJSON::Decoded<FillResult> FillResult::fromJson(const QJsonValue &value)
     f.promotionalText = r.text(QStringLiteral("promotionalText"));
     f.claims = NobiJSON::list<Claim>(r, QStringLiteral("claims"));
     f.decisionNotes = r.textList(QStringLiteral("decision_notes"));
-    return NobiJSON::finish(r, std::move(f));
+    return r.finish(std::move(f));
 }
 
 QJsonObject LocaleGenInput::toJson() const
@@ -97,5 +97,5 @@ NobiJSON::Decoded<LocaleGenResult> LocaleGenResult::fromJson(const QJsonValue &v
     g.fields = NobiJSON::object<ListingFields>(r, QStringLiteral("fields"));
     g.keywordNotes = r.textList(QStringLiteral("keyword_notes"));
     g.needsReview = r.textList(QStringLiteral("needs_review"));
-    return NobiJSON::finish(r, std::move(g));
+    return r.finish(std::move(g));
 }

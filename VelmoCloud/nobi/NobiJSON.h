@@ -20,7 +20,7 @@ namespace NobiJSON {
 
 using DecodingError = StoredJSON::DecodingError;
 template<typename T>
-using Decoded = Expected<T, DecodingError>;
+using Decoded = StoredJSON::Decoded<T>;
 
 // The key is there and not null.
 [[nodiscard]] bool given(const QJsonObject &object, const QString &key);
@@ -33,45 +33,25 @@ using Decoded = Expected<T, DecodingError>;
 [[nodiscard]] QJsonObject textMap(const QMap<QString, QString> &map);
 
 template<typename T>
-Decoded<T> finish(const StoredJSON::Reader &reader, T value)
-{
-    if (const auto &error = reader.error())
-        return *error;
-    return value;
-}
-
-// A nested record of type T (its own `static Decoded<T> fromJson(const QJsonValue &)`).
-template<typename T>
-std::optional<T> nested(const QJsonValue &value, DecodingError *error)
-{
-    Decoded<T> decoded = T::fromJson(value);
-    if (!decoded) {
-        *error = decoded.error();
-        return std::nullopt;
-    }
-    return std::move(decoded).value();
-}
-
-template<typename T>
 T object(StoredJSON::Reader &reader, const QString &key)
 {
     if (!given(reader.object(), key)) {
         reader.fail(DecodingError::Kind::keyNotFound, key, QStringLiteral("No value associated with key \"%1\".").arg(key));
         return T{};
     }
-    return reader.optionalDecoded<T>(key, &nested<T>).value_or(T{});
+    return reader.optionalDecoded<T>(key, &T::fromJson).value_or(T{});
 }
 
 template<typename T>
 std::optional<T> optionalObject(StoredJSON::Reader &reader, const QString &key)
 {
-    return reader.optionalDecoded<T>(key, &nested<T>);
+    return reader.optionalDecoded<T>(key, &T::fromJson);
 }
 
 template<typename T>
 QList<T> list(StoredJSON::Reader &reader, const QString &key)
 {
-    return reader.decodedList<T>(key, &nested<T>);
+    return reader.decodedList<T>(key, &T::fromJson);
 }
 
 template<typename T>

@@ -23,7 +23,7 @@ NobiJSON::Decoded<PlanResult::Localization> PlanResult::Localization::fromJson(c
     l.locale = r.text(QStringLiteral("locale"));
     l.displayName = r.text(QStringLiteral("display_name"));
     l.description = r.text(QStringLiteral("description"));
-    return NobiJSON::finish(r, std::move(l));
+    return r.finish(std::move(l));
 }
 
 QJsonObject PlanResult::Localization::toJson() const
@@ -67,7 +67,7 @@ NobiJSON::Decoded<PlanResult::Product> PlanResult::Product::fromJson(const QJson
     p.problems = r.textList(QStringLiteral("problems"));
     p.reviewNote = r.optionalText(QStringLiteral("review_note"));
     p.excludedTerritories = r.optionalTextList(QStringLiteral("excluded_territories"));
-    return NobiJSON::finish(r, std::move(p));
+    return r.finish(std::move(p));
 }
 
 QJsonObject PlanResult::Product::toJson() const
@@ -98,7 +98,7 @@ NobiJSON::Decoded<PlanResult> PlanResult::fromJson(const QJsonValue &value)
     p.tradeoffs = r.textList(QStringLiteral("tradeoffs"));
     p.products = NobiJSON::list<Product>(r, QStringLiteral("products"));
     p.excludedTerritories = r.optionalTextList(QStringLiteral("excludedTerritories"));
-    return NobiJSON::finish(r, std::move(p));
+    return r.finish(std::move(p));
 }
 
 QJsonObject PlanResult::toJson() const

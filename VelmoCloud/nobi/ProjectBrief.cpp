@@ -28,5 +28,5 @@ NobiJSON::Decoded<BriefResult> BriefResult::fromJson(const QJsonValue &value)
     b.categoryGuess = r.text(QStringLiteral("category_guess"));
     b.monetizationGuess = r.text(QStringLiteral("monetization_guess"));
     b.openQuestions = r.textList(QStringLiteral("open_questions"));
-    return NobiJSON::finish(r, std::move(b));
+    return r.finish(std::move(b));
 }

@@ -20,7 +20,7 @@ NobiJSON::Decoded<ShotStyle> ShotStyle::fromJson(const QJsonValue &value)
     s.frameColor = r.optionalText(QStringLiteral("frame_color"));
     s.deviceFrame = r.optionalBoolean(QStringLiteral("device_frame"));
     s.uppercase = r.optionalBoolean(QStringLiteral("uppercase"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 QJsonObject ShotStyle::toJson() const
@@ -54,7 +54,7 @@ NobiJSON::Decoded<ShotDirection::Caption> ShotDirection::Caption::fromJson(const
         c.style.layout = layout;
     if (const auto background = r.optionalText(QStringLiteral("background")); background && !background->isEmpty())
         c.style.background = background;
-    return NobiJSON::finish(r, std::move(c));
+    return r.finish(std::move(c));
 }
 
 QJsonObject ShotDirection::Caption::toJson() const
@@ -100,7 +100,7 @@ NobiJSON::Decoded<ShotDirection> ShotDirection::fromJson(const QJsonValue &value
     d.frameColor = r.optionalText(QStringLiteral("frame_color")).value_or(d.frameColor);
     d.decor = r.optionalText(QStringLiteral("decor")).value_or(d.decor);
     d.decorSeed = newDecorSeed();
-    return NobiJSON::finish(r, std::move(d));
+    return r.finish(std::move(d));
 }
 
 QJsonObject ShotDirection::toJson() const
@@ -187,7 +187,7 @@ NobiJSON::Decoded<ShotPreviewsResult> ShotPreviewsResult::fromJson(const QJsonVa
     Reader r(value, QStringLiteral("result"));
     ShotPreviewsResult s;
     s.directions = NobiJSON::list<ShotDirection>(r, QStringLiteral("directions"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 ShotFinalInput::ShotFinalInput(NobiAppContext context, QStringList rendered, const QStringList &pricing)
@@ -220,7 +220,7 @@ NobiJSON::Decoded<ShotFinalResult::Check> ShotFinalResult::Check::fromJson(const
     c.readable = r.boolean(QStringLiteral("readable"));
     c.platformCorrect = r.boolean(QStringLiteral("platform_correct"));
     c.issues = r.textList(QStringLiteral("issues"));
-    return NobiJSON::finish(r, std::move(c));
+    return r.finish(std::move(c));
 }
 
 NobiJSON::Decoded<ShotFinalResult> ShotFinalResult::fromJson(const QJsonValue &value)
@@ -229,5 +229,5 @@ NobiJSON::Decoded<ShotFinalResult> ShotFinalResult::fromJson(const QJsonValue &v
     ShotFinalResult s;
     s.summary = r.text(QStringLiteral("summary"));
     s.checks = NobiJSON::list<Check>(r, QStringLiteral("checks"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }

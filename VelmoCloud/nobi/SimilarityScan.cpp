@@ -70,7 +70,7 @@ NobiJSON::Decoded<SimilarityResult::Flag> SimilarityResult::Flag::fromJson(const
     f.sharedFeatures = r.optionalTextList(QStringLiteral("shared_features")).value_or(QStringList());
     f.uniqueFeatures = r.optionalTextList(QStringLiteral("unique_features")).value_or(QStringList());
     f.fix = r.optionalText(QStringLiteral("fix")).value_or(f.fix);
-    return NobiJSON::finish(r, std::move(f));
+    return r.finish(std::move(f));
 }
 
 QJsonObject SimilarityResult::Flag::toJson() const
@@ -129,7 +129,7 @@ NobiJSON::Decoded<SimilarityResult::Check> SimilarityResult::Check::fromJson(con
     c.status = r.text(QStringLiteral("status"));
     c.closestApp = r.text(QStringLiteral("closest_app"));
     c.note = r.text(QStringLiteral("note"));
-    return NobiJSON::finish(r, std::move(c));
+    return r.finish(std::move(c));
 }
 
 QJsonObject SimilarityResult::Check::toJson() const
@@ -163,7 +163,7 @@ NobiJSON::Decoded<SimilarityResult> SimilarityResult::fromJson(const QJsonValue 
     s.appSummary = r.optionalText(QStringLiteral("app_summary")).value_or(QString());
     s.checks = NobiJSON::optionalList<Check>(r, QStringLiteral("checks")).value_or(QList<Check>());
     s.notComparable = r.optionalTextList(QStringLiteral("not_comparable")).value_or(QStringList());
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 QJsonObject SimilarityResult::toJson() const
@@ -226,7 +226,7 @@ NobiJSON::Decoded<SortCompetitorsResult::Verdict> SortCompetitorsResult::Verdict
     v.id = r.integer(QStringLiteral("id"));
     v.kind = r.text(QStringLiteral("kind"));
     v.why = r.text(QStringLiteral("why"));
-    return NobiJSON::finish(r, std::move(v));
+    return r.finish(std::move(v));
 }
 
 NobiJSON::Decoded<SortCompetitorsResult> SortCompetitorsResult::fromJson(const QJsonValue &value)
@@ -234,5 +234,5 @@ NobiJSON::Decoded<SortCompetitorsResult> SortCompetitorsResult::fromJson(const Q
     Reader r(value, QStringLiteral("result"));
     SortCompetitorsResult s;
     s.verdicts = NobiJSON::list<Verdict>(r, QStringLiteral("verdicts"));
-    return NobiJSON::finish(r, std::move(s));
+    return r.finish(std::move(s));
 }

@@ -511,7 +511,8 @@ qsizetype importedCommerceItemCount(const ProjectRecord &project)
     const std::optional<QJsonArray> array = StoredJSON::decodeArray(*project.commerceData());
     if (!array)
         return 0;
-    return ImportedListing::CommerceItem::listFromJson(*array).value_or(QList<ImportedListing::CommerceItem>()).size();
+    const auto items = ImportedListing::CommerceItem::listFromJson(*array);
+    return items ? items->size() : 0;
 }
 
 } // namespace

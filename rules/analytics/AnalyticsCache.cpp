@@ -38,203 +38,48 @@ std::pair<typename Map::const_iterator, typename Map::const_iterator> newest(con
 
 // --- reading -------------------------------------------------------------------------------
 
-// Reads the cache's twelve keys. Strict when `unread` is null: the first failure ends the read.
-// Otherwise every element that does not read is set aside in `unread` and the rest is kept.
-class CacheReader
+// Day key → territory → first-time downloads.
+StoredJSON::Decoded<QMap<QString, qint64>> territoryDownloads(const QJsonValue &value)
 {
-public:
-    CacheReader(const QJsonObject &object, AnalyticsCache::Unread *unread) : m_object(object), m_unread(unread) { }
+    StoredJSON::Reader r(value, QStringLiteral("territories"));
+    QMap<QString, qint64> downloads;
+    const QJsonObject &object = r.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        downloads.insert(it.key(), r.integer(it.key()));
+    return r.finish(std::move(downloads));
+}
 
-    std::optional<AnalyticsCache> read(DecodingError *error)
-    {
-        AnalyticsCache cache;
-        readArray(u"days", [&](const QJsonValue &v, DecodingError *e) {
-            std::optional<AnalyticsDay> day = AnalyticsDay::fromJson(v, e);
-            if (day)
-                cache.days.append(std::move(*day));
-            return day.has_value();
-        });
-        readObject(u"territories", [&](const QString &key, const QJsonValue &v, DecodingError *e) {
-            QMap<QString, qint64> perTerritory;
-            const QJsonObject inner = v.toObject();
-            if (!v.isObject()) {
-                *e = {DecodingError::Kind::typeMismatch, key, QStringLiteral("Expected an object of territories.")};
-                return false;
-            }
-            for (auto it = inner.begin(); it != inner.end(); ++it) {
-                const std::optional<qint64> downloads = StoredJSON::toInteger(it.value());
-                if (!downloads) {
-                    *e = {DecodingError::Kind::typeMismatch, it.key(), QStringLiteral("Expected an integer.")};
-                    return false;
-                }
-                perTerritory.insert(it.key(), *downloads);
-            }
-            cache.territories.insert(key, std::move(perTerritory));
-            return true;
-        });
-        readArray(u"seenInstances", [&](const QJsonValue &v, DecodingError *e) {
-            return text(v, e, [&](const QString &id) { cache.seenInstances.insert(id); });
-        });
-        readArray(u"requestIDs", [&](const QJsonValue &v, DecodingError *e) {
-            return text(v, e, [&](const QString &id) { cache.requestIDs.append(id); });
-        });
-        readValue(u"requestedAt", [&](const QJsonValue &v, DecodingError *e) { return date(v, e, cache.requestedAt); });
-        readValue(u"refreshedAt", [&](const QJsonValue &v, DecodingError *e) { return date(v, e, cache.refreshedAt); });
-        readValue(u"insights", [&](const QJsonValue &v, DecodingError *e) {
-            cache.insights = AnalyticsInsights::fromJson(v, e);
-            return cache.insights.has_value();
-        });
-        readArray(u"questions", [&](const QJsonValue &v, DecodingError *e) {
-            std::optional<AnalyticsQA> question = AnalyticsQA::fromJson(v, e);
-            if (question)
-                cache.questions.append(std::move(*question));
-            return question.has_value();
-        });
-        readObject(u"usage", [&](const QString &key, const QJsonValue &v, DecodingError *e) {
-            std::optional<UsageDay> day = UsageDay::fromJson(v, e);
-            if (day)
-                cache.usage.insert(key, *day);
-            return day.has_value();
-        });
-        readObject(u"sales", [&](const QString &key, const QJsonValue &v, DecodingError *e) {
-            std::optional<SalesDay> day = SalesDay::fromJson(v, e);
-            if (day)
-                cache.sales.insert(key, std::move(*day));
-            return day.has_value();
-        });
-        readValue(u"vendorNumber", [&](const QJsonValue &v, DecodingError *e) {
-            return text(v, e, [&](const QString &number) { cache.vendorNumber = number; });
-        });
-        readValue(u"salesRefreshedAt", [&](const QJsonValue &v, DecodingError *e) { return date(v, e, cache.salesRefreshedAt); });
-        if (m_error) {
-            if (error)
-                *error = *m_error;
-            return std::nullopt;
-        }
-        return cache;
-    }
-
-private:
-    template<typename Use>
-    static bool text(const QJsonValue &v, DecodingError *e, Use use)
-    {
-        if (!v.isString()) {
-            *e = {DecodingError::Kind::typeMismatch, {}, QStringLiteral("Expected a string.")};
-            return false;
-        }
-        use(v.toString());
-        return true;
-    }
-
-    static bool date(const QJsonValue &v, DecodingError *e, std::optional<QDateTime> &into)
-    {
-        into = StoredJSON::toDate(v);
-        if (!into)
-            *e = {DecodingError::Kind::typeMismatch, {}, QStringLiteral("Expected a date as a number.")};
-        return into.has_value();
-    }
-
-    bool failed() const { return m_error && !m_unread; }
-
-    void fail(QStringView key, DecodingError error)
-    {
-        if (error.key.isEmpty())
-            error.key = key.toString();
-        if (!m_error)
-            m_error = error;
-    }
-
-    // The key's value when it is present and not null.
-    std::optional<QJsonValue> present(QStringView key) const
-    {
-        const QJsonValue v = m_object.value(key);
-        if (v.isUndefined() || v.isNull())
-            return std::nullopt;
-        return v;
-    }
-
-    template<typename Read>
-    void readValue(QStringView key, Read read)
-    {
-        if (failed())
-            return;
-        const std::optional<QJsonValue> v = present(key);
-        DecodingError e;
-        if (!v || read(*v, &e))
-            return;
-        if (m_unread)
-            m_unread->values.insert(key.toString(), *v);
-        else
-            fail(key, e);
-    }
-
-    template<typename Read>
-    void readArray(QStringView key, Read element)
-    {
-        if (failed())
-            return;
-        const std::optional<QJsonValue> v = present(key);
-        if (!v)
-            return;
-        if (!v->isArray()) {
-            if (m_unread)
-                m_unread->values.insert(key.toString(), *v);
-            else
-                fail(key, {DecodingError::Kind::typeMismatch, key.toString(), QStringLiteral("Expected an array.")});
-            return;
-        }
-        const QJsonArray items = v->toArray();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            DecodingError e;
-            if (element(items.at(i), &e))
-                continue;
-            if (!m_unread) {
-                fail(key, e);
-                return;
-            }
-            m_unread->elements[key.toString()].append({i, items.at(i)});
-        }
-    }
-
-    template<typename Read>
-    void readObject(QStringView key, Read member)
-    {
-        if (failed())
-            return;
-        const std::optional<QJsonValue> v = present(key);
-        if (!v)
-            return;
-        if (!v->isObject()) {
-            if (m_unread)
-                m_unread->values.insert(key.toString(), *v);
-            else
-                fail(key, {DecodingError::Kind::typeMismatch, key.toString(), QStringLiteral("Expected an object.")});
-            return;
-        }
-        const QJsonObject members = v->toObject();
-        for (auto it = members.begin(); it != members.end(); ++it) {
-            DecodingError e;
-            if (member(it.key(), it.value(), &e))
-                continue;
-            if (!m_unread) {
-                fail(key, e);
-                return;
-            }
-            m_unread->members[key.toString()].insert(it.key(), it.value());
-        }
-    }
-
-    QJsonObject m_object;
-    AnalyticsCache::Unread *m_unread;
-    std::optional<DecodingError> m_error;
-};
+// The cache's twelve keys. Strict without `unread`; with it, what does not read is set aside there.
+StoredJSON::Decoded<AnalyticsCache> read(const QJsonObject &object, AnalyticsCache::Unread *unread)
+{
+    StoredJSON::Reader r(object, unread);
+    AnalyticsCache cache;
+    cache.days = r.optionalDecodedList<AnalyticsDay>(QStringLiteral("days"), &AnalyticsDay::fromJson).value_or(QList<AnalyticsDay>());
+    cache.territories = r.optionalDecodedMap<QMap<QString, qint64>>(QStringLiteral("territories"), &territoryDownloads)
+                            .value_or(QMap<QString, QMap<QString, qint64>>());
+    const QStringList seen = r.optionalDecodedList<QString>(QStringLiteral("seenInstances"), &StoredJSON::textElement)
+                                 .value_or(QStringList());
+    cache.seenInstances = QSet<QString>(seen.begin(), seen.end());
+    cache.requestIDs = r.optionalDecodedList<QString>(QStringLiteral("requestIDs"), &StoredJSON::textElement)
+                           .value_or(QStringList());
+    cache.requestedAt = r.optionalDate(QStringLiteral("requestedAt"));
+    cache.refreshedAt = r.optionalDate(QStringLiteral("refreshedAt"));
+    cache.insights = r.optionalDecoded<AnalyticsInsights>(QStringLiteral("insights"), &AnalyticsInsights::fromJson);
+    cache.questions = r.optionalDecodedList<AnalyticsQA>(QStringLiteral("questions"), &AnalyticsQA::fromJson)
+                          .value_or(QList<AnalyticsQA>());
+    cache.usage = r.optionalDecodedMap<UsageDay>(QStringLiteral("usage"), &UsageDay::fromJson).value_or(QMap<QString, UsageDay>());
+    cache.sales = r.optionalDecodedMap<SalesDay>(QStringLiteral("sales"), &SalesDay::fromJson).value_or(QMap<QString, SalesDay>());
+    cache.vendorNumber = r.optionalText(QStringLiteral("vendorNumber"));
+    cache.salesRefreshedAt = r.optionalDate(QStringLiteral("salesRefreshedAt"));
+    return r.finish(std::move(cache));
+}
 
 // --- writing -------------------------------------------------------------------------------
 
 // A list with the unread elements back at their old positions (at the end when the list has
 // become shorter).
 template<typename T>
-void writeList(OrderedWriter &out, const QList<T> &items, const QList<QPair<qsizetype, QJsonValue>> &unread)
+void writeList(OrderedWriter &out, const QList<T> &items, const QList<StoredList::Unread> &unread)
 {
     if (unread.isEmpty()) {
         out.beginArray();
@@ -301,14 +146,14 @@ void AnalyticsInsights::Item::write(OrderedWriter &out) const
     out.endObject();
 }
 
-std::optional<AnalyticsInsights::Item> AnalyticsInsights::Item::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<AnalyticsInsights::Item> AnalyticsInsights::Item::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("items"));
     Item item{.title = r.text(QStringLiteral("title")),
               .detail = r.text(QStringLiteral("detail")),
               .kind = r.text(QStringLiteral("kind")),
               .action = r.optionalText(QStringLiteral("action"))};
-    return r.finish(std::move(item), error);
+    return r.finish(std::move(item));
 }
 
 void AnalyticsInsights::write(OrderedWriter &out) const
@@ -325,7 +170,7 @@ void AnalyticsInsights::write(OrderedWriter &out) const
     out.endObject();
 }
 
-std::optional<AnalyticsInsights> AnalyticsInsights::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<AnalyticsInsights> AnalyticsInsights::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("insights"));
     AnalyticsInsights insights;
@@ -333,7 +178,7 @@ std::optional<AnalyticsInsights> AnalyticsInsights::fromJson(const QJsonValue &v
     insights.items = r.decodedList<Item>(QStringLiteral("items"), &Item::fromJson);
     insights.basedOn = r.text(QStringLiteral("basedOn"));
     insights.createdAt = r.date(QStringLiteral("createdAt"));
-    return r.finish(std::move(insights), error);
+    return r.finish(std::move(insights));
 }
 
 AnalyticsQA AnalyticsQA::asked(const QString &question, const QString &answer, const QStringList &steps, const QDateTime &now)
@@ -360,7 +205,7 @@ void AnalyticsQA::write(OrderedWriter &out) const
     out.endObject();
 }
 
-std::optional<AnalyticsQA> AnalyticsQA::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<AnalyticsQA> AnalyticsQA::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("questions"));
     AnalyticsQA qa{.id = r.uuid(QStringLiteral("id")),
@@ -368,7 +213,7 @@ std::optional<AnalyticsQA> AnalyticsQA::fromJson(const QJsonValue &value, Decodi
                    .answer = r.text(QStringLiteral("answer")),
                    .steps = r.textList(QStringLiteral("steps")),
                    .askedAt = r.date(QStringLiteral("askedAt"))};
-    return r.finish(std::move(qa), error);
+    return r.finish(std::move(qa));
 }
 
 // --- merging and totals ------------------------------------------------------------------------
@@ -495,16 +340,6 @@ AnalyticsCache::DownloadTotals AnalyticsCache::downloadTotals(qsizetype dayCount
 
 // --- stored form -------------------------------------------------------------------------------
 
-qsizetype AnalyticsCache::Unread::size() const
-{
-    qsizetype count = values.size();
-    for (const auto &list : elements)
-        count += list.size();
-    for (const auto &map : members)
-        count += map.size();
-    return count;
-}
-
 std::optional<QByteArray> AnalyticsCache::encode(const Unread &unread) const
 {
     OrderedWriter out;
@@ -602,15 +437,12 @@ std::optional<QByteArray> AnalyticsCache::encode(const Unread &unread) const
     return out.bytes();
 }
 
-std::optional<AnalyticsCache> AnalyticsCache::decode(const QByteArray &bytes, DecodingError *error)
+StoredJSON::Decoded<AnalyticsCache> AnalyticsCache::decode(const QByteArray &bytes)
 {
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(bytes);
-    if (!object) {
-        if (error)
-            *error = {DecodingError::Kind::dataCorrupted, {}, QStringLiteral("The data is not a JSON object.")};
-        return std::nullopt;
-    }
-    return CacheReader(*object, nullptr).read(error);
+    if (!object)
+        return DecodingError{DecodingError::Kind::dataCorrupted, {}, QStringLiteral("The data is not a JSON object.")};
+    return read(*object, nullptr);
 }
 
 std::optional<AnalyticsCache::Salvaged> AnalyticsCache::salvage(const QByteArray &bytes)
@@ -619,7 +451,6 @@ std::optional<AnalyticsCache::Salvaged> AnalyticsCache::salvage(const QByteArray
     if (!object)
         return std::nullopt;
     Salvaged out;
-    std::optional<AnalyticsCache> cache = CacheReader(*object, &out.unread).read(nullptr);
-    out.cache = std::move(*cache);
+    out.cache = read(*object, &out.unread).value();
     return out;
 }

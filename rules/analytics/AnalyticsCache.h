@@ -31,7 +31,7 @@ struct AnalyticsInsights {
         friend bool operator==(const Item &, const Item &) = default;
 
         void write(StoredJSON::OrderedWriter &out) const;
-        [[nodiscard]] static std::optional<Item> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+        [[nodiscard]] static StoredJSON::Decoded<Item> fromJson(const QJsonValue &value);
     };
 
     QString headline;
@@ -42,7 +42,7 @@ struct AnalyticsInsights {
     friend bool operator==(const AnalyticsInsights &, const AnalyticsInsights &) = default;
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<AnalyticsInsights> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<AnalyticsInsights> fromJson(const QJsonValue &value);
 };
 
 // One question to the assistant about the data, with its answer.
@@ -60,7 +60,7 @@ struct AnalyticsQA {
                                            const QDateTime &now);
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<AnalyticsQA> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<AnalyticsQA> fromJson(const QJsonValue &value);
 };
 
 // A project's cached App Analytics and sales data, stored whole as one JSON document.
@@ -106,15 +106,9 @@ struct AnalyticsCache {
 
     // --- stored form ---------------------------------------------------------------------
 
-    // Stored elements that did not decode, kept to be written back as they were.
-    struct Unread {
-        QMap<QString, QJsonValue> values;                  // top-level key → a whole value that did not read
-        QMap<QString, QList<QPair<qsizetype, QJsonValue>>> elements; // array key → (index, element)
-        QMap<QString, QMap<QString, QJsonValue>> members;  // object key → member key → member
-
-        [[nodiscard]] bool isEmpty() const { return values.isEmpty() && elements.isEmpty() && members.isEmpty(); }
-        [[nodiscard]] qsizetype size() const;
-    };
+    // Stored elements that did not decode, kept to be written back as they were: whole values by
+    // key, array elements with their positions, object members by key.
+    using Unread = StoredJSON::Unread;
     struct Salvaged;
 
     // The stored document; nothing when a number inside is not finite. `unread` goes back where it
@@ -122,8 +116,7 @@ struct AnalyticsCache {
     // value when the cache's field is still at its default.
     [[nodiscard]] std::optional<QByteArray> encode(const Unread &unread = {}) const;
     // A missing or null key keeps its default; a value of the wrong shape fails the whole read.
-    [[nodiscard]] static std::optional<AnalyticsCache> decode(const QByteArray &bytes,
-                                                              StoredJSON::DecodingError *error = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<AnalyticsCache> decode(const QByteArray &bytes);
     // A document that does not read as a whole, read element by element: what reads, and what does
     // not. Nothing when the bytes are not a JSON object.
     [[nodiscard]] static std::optional<Salvaged> salvage(const QByteArray &bytes);

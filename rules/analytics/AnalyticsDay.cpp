@@ -67,7 +67,7 @@ void AnalyticsDay::write(StoredJSON::OrderedWriter &out) const
     out.endObject();
 }
 
-std::optional<AnalyticsDay> AnalyticsDay::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<AnalyticsDay> AnalyticsDay::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("days"));
     AnalyticsDay day;
@@ -82,7 +82,7 @@ std::optional<AnalyticsDay> AnalyticsDay::fromJson(const QJsonValue &value, Deco
     day.pageViews = r.integer(QStringLiteral("pageViews"));
     day.downloads = r.integer(QStringLiteral("downloads"));
     day.redownloads = r.integer(QStringLiteral("redownloads"));
-    return r.finish(std::move(day), error);
+    return r.finish(std::move(day));
 }
 
 // UsageDay
@@ -107,7 +107,7 @@ void UsageDay::write(StoredJSON::OrderedWriter &out) const
     out.endObject();
 }
 
-std::optional<UsageDay> UsageDay::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<UsageDay> UsageDay::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("usage"));
     UsageDay day{.sessions = r.integer(QStringLiteral("sessions")),
@@ -117,7 +117,7 @@ std::optional<UsageDay> UsageDay::fromJson(const QJsonValue &value, DecodingErro
                  .deletions = r.integer(QStringLiteral("deletions")),
                  .purchases = r.integer(QStringLiteral("purchases")),
                  .proceedsUSD = r.number(QStringLiteral("proceedsUSD"))};
-    return r.finish(std::move(day), error);
+    return r.finish(std::move(day));
 }
 
 // SalesDay
@@ -150,7 +150,7 @@ void SalesDay::write(StoredJSON::OrderedWriter &out) const
     out.endObject();
 }
 
-std::optional<SalesDay> SalesDay::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<SalesDay> SalesDay::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("sales"));
     SalesDay day;
@@ -160,7 +160,7 @@ std::optional<SalesDay> SalesDay::fromJson(const QJsonValue &value, DecodingErro
     day.iapUnits = r.integer(QStringLiteral("iapUnits"));
     day.countries = r.map<qint64>(QStringLiteral("countries"), &StoredJSON::toInteger);
     day.proceeds = r.map<double>(QStringLiteral("proceeds"), &StoredJSON::toNumber);
-    return r.finish(std::move(day), error);
+    return r.finish(std::move(day));
 }
 
 // Day keys

@@ -49,7 +49,7 @@ struct AnalyticsDay {
     [[nodiscard]] QString rowKey() const;
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<AnalyticsDay> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<AnalyticsDay> fromJson(const QJsonValue &value);
 };
 
 // The field groups of a day row, one per report: discovery brings impressions and page views,
@@ -65,6 +65,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(AnalyticsDayFields)
 struct AnalyticsDayUpdate {
     AnalyticsDay day;
     AnalyticsDayFields fields = AnalyticsDayField::discovery | AnalyticsDayField::downloads;
+
+    friend bool operator==(const AnalyticsDayUpdate &, const AnalyticsDayUpdate &) = default;
 };
 
 // One day of the usage reports.
@@ -80,7 +82,7 @@ struct UsageDay {
     friend bool operator==(const UsageDay &, const UsageDay &) = default;
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<UsageDay> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<UsageDay> fromJson(const QJsonValue &value);
 };
 
 // The field groups of a usage day, one per usage report: sessions (with their duration and
@@ -97,6 +99,8 @@ struct UsageDayUpdate {
     QString date; // day key
     UsageDay day;
     UsageFields fields = UsageField::sessions | UsageField::installs | UsageField::purchases;
+
+    friend bool operator==(const UsageDayUpdate &, const UsageDayUpdate &) = default;
 };
 
 // One day of the Sales and Trends daily summary.
@@ -111,7 +115,7 @@ struct SalesDay {
     friend bool operator==(const SalesDay &, const SalesDay &) = default;
 
     void write(StoredJSON::OrderedWriter &out) const;
-    [[nodiscard]] static std::optional<SalesDay> fromJson(const QJsonValue &value, StoredJSON::DecodingError *error);
+    [[nodiscard]] static StoredJSON::Decoded<SalesDay> fromJson(const QJsonValue &value);
 };
 
 // Day keys: "yyyy-MM-dd" of the date in UTC on the Gregorian calendar, ASCII digits.

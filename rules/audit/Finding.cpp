@@ -150,7 +150,7 @@ QJsonObject Concession::toJson() const
                        {QStringLiteral("reason"), reason}};
 }
 
-std::optional<Concession> Concession::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<Concession> Concession::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("concession"));
     Concession concession{.acknowledgement = r.text(QStringLiteral("acknowledgement")),
@@ -158,7 +158,7 @@ std::optional<Concession> Concession::fromJson(const QJsonValue &value, Decoding
                           .remainingPoints = r.int32(QStringLiteral("remainingPoints")),
                           .reply = r.text(QStringLiteral("reply")),
                           .reason = r.text(QStringLiteral("reason"))};
-    return r.finish(std::move(concession), error);
+    return r.finish(std::move(concession));
 }
 
 // EditTarget
@@ -198,11 +198,11 @@ QJsonObject EditTarget::toJson() const
     return QJsonObject{{targetCaseNames().at(int(m_kind)), payload}};
 }
 
-std::optional<EditTarget> EditTarget::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<EditTarget> EditTarget::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("target"));
     if (!r.ok())
-        return r.finish(EditTarget(), error);
+        return r.finish(EditTarget());
     // Only the five case names count; other keys are ignored.
     int found = -1;
     int count = 0;
@@ -215,7 +215,7 @@ std::optional<EditTarget> EditTarget::fromJson(const QJsonValue &value, Decoding
     if (count != 1) {
         r.fail(DecodingError::Kind::typeMismatch, QStringLiteral("target"),
                QStringLiteral("Invalid number of keys found, expected one."));
-        return r.finish(EditTarget(), error);
+        return r.finish(EditTarget());
     }
     const QString caseName = targetCaseNames().at(found);
     StoredJSON::Reader payload(r.object().value(caseName), caseName);
@@ -227,14 +227,14 @@ std::optional<EditTarget> EditTarget::fromJson(const QJsonValue &value, Decoding
         if (!key)
             payload.fail(DecodingError::Kind::dataCorrupted, QStringLiteral("_0"),
                          QStringLiteral("Cannot initialize ListingFieldKey from invalid String value %1").arg(raw));
-        return payload.finish(EditTarget::field(key.value_or(ListingFieldKey::name)), error);
+        return payload.finish(EditTarget::field(key.value_or(ListingFieldKey::name)));
     }
-    case Kind::locale: return payload.finish(EditTarget::locale(payload.text(QStringLiteral("_0"))), error);
+    case Kind::locale: return payload.finish(EditTarget::locale(payload.text(QStringLiteral("_0"))));
     case Kind::screenshots:
     case Kind::keywordResearch:
-    case Kind::code: return payload.finish(EditTarget(kind, ListingFieldKey::name, {}), error);
+    case Kind::code: return payload.finish(EditTarget(kind, ListingFieldKey::name, {}));
     }
-    return std::nullopt;
+    return payload.finish(EditTarget());
 }
 
 // Finding
@@ -264,7 +264,7 @@ QJsonObject Finding::toJson() const
     return object;
 }
 
-std::optional<Finding> Finding::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<Finding> Finding::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("finding"));
     Finding finding{.id = r.text(QStringLiteral("id")),
@@ -282,7 +282,7 @@ std::optional<Finding> Finding::fromJson(const QJsonValue &value, DecodingError 
                     .hold = r.optionalText(QStringLiteral("hold")),
                     .concession = r.optionalDecoded<Concession>(QStringLiteral("concession"), &Concession::fromJson),
                     .target = r.optionalDecoded<EditTarget>(QStringLiteral("target"), &EditTarget::fromJson)};
-    return r.finish(std::move(finding), error);
+    return r.finish(std::move(finding));
 }
 
 size_t qHash(const Concession &c, size_t seed)

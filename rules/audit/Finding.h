@@ -57,8 +57,7 @@ struct Concession
     bool operator==(const Concession &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<Concession> fromJson(const QJsonValue &value,
-                                                            StoredJSON::DecodingError *error = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<Concession> fromJson(const QJsonValue &value);
 };
 
 // Where a finding is fixed: a listing field, the screenshot sets, one locale, the keyword
@@ -84,8 +83,7 @@ public:
     bool operator==(const EditTarget &other) const;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<EditTarget> fromJson(const QJsonValue &value,
-                                                            StoredJSON::DecodingError *error = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<EditTarget> fromJson(const QJsonValue &value);
 
 private:
     EditTarget(Kind kind, ListingFieldKey field, QString locale);
@@ -118,8 +116,7 @@ struct Finding
     bool operator==(const Finding &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<Finding> fromJson(const QJsonValue &value,
-                                                         StoredJSON::DecodingError *error = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<Finding> fromJson(const QJsonValue &value);
 };
 
 [[nodiscard]] size_t qHash(const Concession &concession, size_t seed = 0);

@@ -60,7 +60,7 @@ QJsonObject ScoreLogEntry::toJson() const
                        {QStringLiteral("date"), StoredJSON::secondsSinceReferenceDate(date)}};
 }
 
-std::optional<ScoreLogEntry> ScoreLogEntry::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<ScoreLogEntry> ScoreLogEntry::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("log"));
     ScoreLogEntry entry{.id = r.uuid(QStringLiteral("id")),
@@ -68,7 +68,7 @@ std::optional<ScoreLogEntry> ScoreLogEntry::fromJson(const QJsonValue &value, De
                         .title = r.text(QStringLiteral("title")),
                         .reason = r.text(QStringLiteral("reason")),
                         .date = r.date(QStringLiteral("date"))};
-    return r.finish(std::move(entry), error);
+    return r.finish(std::move(entry));
 }
 
 // CategoryRecommendation
@@ -84,7 +84,7 @@ QJsonObject CategoryRecommendation::toJson() const
                        {QStringLiteral("points"), points}};
 }
 
-std::optional<CategoryRecommendation> CategoryRecommendation::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<CategoryRecommendation> CategoryRecommendation::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("categoryRecommendation"));
     CategoryRecommendation recommendation{.current = r.text(QStringLiteral("current")),
@@ -99,7 +99,7 @@ std::optional<CategoryRecommendation> CategoryRecommendation::fromJson(const QJs
                QStringLiteral("Cannot initialize Confidence from invalid String value %1").arg(confidence));
     recommendation.why = r.text(QStringLiteral("why"));
     recommendation.points = r.int32(QStringLiteral("points"));
-    return r.finish(std::move(recommendation), error);
+    return r.finish(std::move(recommendation));
 }
 
 // Scorecard
@@ -214,7 +214,7 @@ QJsonObject Scorecard::toJson() const
     return object;
 }
 
-std::optional<Scorecard> Scorecard::fromJson(const QJsonValue &value, DecodingError *error)
+StoredJSON::Decoded<Scorecard> Scorecard::fromJson(const QJsonValue &value)
 {
     StoredJSON::Reader r(value, QStringLiteral("scorecard"));
     Scorecard card;
@@ -244,7 +244,7 @@ std::optional<Scorecard> Scorecard::fromJson(const QJsonValue &value, DecodingEr
                                                                             &CategoryRecommendation::fromJson);
     card.log = r.decodedList<ScoreLogEntry>(QStringLiteral("log"), &ScoreLogEntry::fromJson);
     card.skipped = r.decodedList<Finding>(QStringLiteral("skipped"), &Finding::fromJson);
-    return r.finish(std::move(card), error);
+    return r.finish(std::move(card));
 }
 
 size_t qHash(const ScoreLogEntry &e, size_t seed)

@@ -23,8 +23,7 @@ struct ScoreLogEntry
     bool operator==(const ScoreLogEntry &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<ScoreLogEntry> fromJson(const QJsonValue &value,
-                                                               StoredJSON::DecodingError *error = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<ScoreLogEntry> fromJson(const QJsonValue &value);
 };
 
 // A suggested change of App Store category (display names, not identifiers).
@@ -41,8 +40,7 @@ struct CategoryRecommendation
     bool operator==(const CategoryRecommendation &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<CategoryRecommendation> fromJson(const QJsonValue &value,
-                                                                        StoredJSON::DecodingError *error = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<CategoryRecommendation> fromJson(const QJsonValue &value);
 };
 
 // The result of one audit: earned points per category, the open findings, the score log and the
@@ -80,8 +78,7 @@ struct Scorecard
     void skip(const QSet<QString> &ids);
 
     [[nodiscard]] QJsonObject toJson() const;
-    [[nodiscard]] static std::optional<Scorecard> fromJson(const QJsonValue &value,
-                                                           StoredJSON::DecodingError *error = nullptr);
+    [[nodiscard]] static StoredJSON::Decoded<Scorecard> fromJson(const QJsonValue &value);
 };
 
 [[nodiscard]] size_t qHash(const ScoreLogEntry &entry, size_t seed = 0);

@@ -294,7 +294,7 @@ std::optional<T> optionalOf(Reader &reader, const QString &key, bool present, co
     if (!present)
         return std::nullopt;
     std::optional<T> converted = convert(value);
-    if (!converted && reader.ok())
+    if (!converted && !reader.setAside(key, value) && reader.ok())
         reader.fail(readFailure(key, value, expected));
     return converted;
 }
@@ -341,6 +341,30 @@ std::optional<QStringList> toTextList(const QJsonValue &value)
     return out;
 }
 
+qsizetype Unread::size() const
+{
+    qsizetype count = values.size();
+    for (const auto &list : elements)
+        count += list.size();
+    for (const auto &map : members)
+        count += map.size();
+    return count;
+}
+
+Decoded<QString> textElement(const QJsonValue &value)
+{
+    if (std::optional<QString> text = toText(value))
+        return *text;
+    return readFailure({}, value, textExpected);
+}
+
+Decoded<qint64> integerElement(const QJsonValue &value)
+{
+    if (const std::optional<qint64> integer = toInteger(value))
+        return *integer;
+    return readFailure({}, value, integerExpected);
+}
+
 Reader::Reader(const QJsonValue &value, const QString &name)
 {
     if (value.isObject())
@@ -363,6 +387,21 @@ void Reader::fail(const DecodingError &error)
 {
     if (!m_error)
         m_error = error;
+}
+
+bool Reader::setAside(const QString &key, const QJsonValue &value)
+{
+    if (!m_unread)
+        return false;
+    m_unread->values.insert(key, value);
+    return true;
+}
+
+void Reader::failElement(const QString &key, DecodingError error)
+{
+    if (error.key.isEmpty())
+        error.key = key;
+    fail(error);
 }
 
 bool Reader::has(const QString &key) const

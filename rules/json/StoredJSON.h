@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Expected.h"
+#include "json/StoredList.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -33,6 +36,20 @@ struct DecodingError
     bool operator==(const DecodingError &) const = default;
 };
 
+// What every stored-JSON decoder returns: the value, or why it did not read.
+template<typename T>
+using Decoded = Expected<T, DecodingError>;
+
+// What a reader that sets aside left unread, to be written back as it was.
+struct Unread {
+    QMap<QString, QJsonValue> values;                        // key → a whole value that did not read
+    QMap<QString, QList<StoredList::Unread>> elements;       // array key → its unread elements
+    QMap<QString, QMap<QString, QJsonValue>> members;        // object key → member key → member
+
+    [[nodiscard]] bool isEmpty() const { return values.isEmpty() && elements.isEmpty() && members.isEmpty(); }
+    [[nodiscard]] qsizetype size() const;
+};
+
 // --- single values -------------------------------------------------------------------------
 
 // Seconds since 2001-01-01T00:00:00Z; the date is UTC, millisecond precision.
@@ -62,6 +79,10 @@ inline constexpr double maxDateSeconds = 1e13;
 // A decimal integer map key ("12", "-3"); anything else fails.
 [[nodiscard]] std::optional<qint64> integerKey(const QString &key);
 
+// Decoders of plain elements for the reader's lists and maps, with its checks and sentences.
+[[nodiscard]] Decoded<QString> textElement(const QJsonValue &value);
+[[nodiscard]] Decoded<qint64> integerElement(const QJsonValue &value);
+
 // --- documents -----------------------------------------------------------------------------
 
 // Compact bytes, or nothing when any number inside is not finite (the document writer would
@@ -76,12 +97,16 @@ inline constexpr double maxDateSeconds = 1e13;
 
 // Reads the fields of one object. Each required read that finds its key missing, null or of the
 // wrong type marks the reader failed; optional reads give nothing for a missing key or null and
-// fail only on a present value of the wrong type. Check ok() once at the end; error() tells the
-// first failure (its kind and key).
+// fail only on a present value of the wrong type. finish() hands back the value or the first
+// failure (its kind and key).
+//
+// A reader given an `Unread` sets aside instead of failing: an optional value that does not read,
+// an element of a list or a member of a map that does not decode, is kept there (with its key or
+// position) and the read goes on. Required reads still fail it.
 class Reader
 {
 public:
-    explicit Reader(const QJsonObject &object) : m_object(object) { }
+    explicit Reader(const QJsonObject &object, Unread *unread = nullptr) : m_object(object), m_unread(unread) { }
     // A value that must be an object; anything else fails the reader under `name`.
     Reader(const QJsonValue &value, const QString &name);
 
@@ -93,17 +118,16 @@ public:
     void fail(const DecodingError &error);
     [[nodiscard]] const QJsonObject &object() const { return m_object; }
     [[nodiscard]] bool has(const QString &key) const;
+    // Keeps a value of `key` that did not read when this reader sets aside; false when it does not.
+    bool setAside(const QString &key, const QJsonValue &value);
 
-    // The decoded value when every read succeeded; otherwise nothing, and the first failure in `error`.
+    // The decoded value when every read succeeded; otherwise the first failure.
     template<typename T>
-    std::optional<T> finish(T value, DecodingError *error) const
+    [[nodiscard]] Decoded<T> finish(T value) const
     {
-        if (m_error) {
-            if (error)
-                *error = *m_error;
-            return std::nullopt;
-        }
-        return value;
+        if (m_error)
+            return *m_error;
+        return Decoded<T>(std::move(value));
     }
 
     QString text(const QString &key);
@@ -133,7 +157,7 @@ public:
     QString textValue(const QJsonValue &value, const QString &key);
     int int32Value(const QJsonValue &value, const QString &key);
 
-    // A required object whose every member decodes; one bad member fails this reader.
+    // A required object whose every member converts; one bad member fails this reader.
     template<typename T, typename Convert>
     QMap<QString, T> map(const QString &key, Convert member)
     {
@@ -150,69 +174,91 @@ public:
         return out;
     }
 
-    // Values with a decoder of their own, `std::optional<T>(const QJsonValue &, DecodingError *)`;
-    // their first failure becomes this reader's.
+    // Values with a decoder of their own, `Decoded<T>(const QJsonValue &)`; their first failure
+    // becomes this reader's.
     template<typename T, typename Decode>
     std::optional<T> optionalDecoded(const QString &key, Decode decode)
     {
         if (!present(key))
             return std::nullopt;
-        DecodingError nested;
-        std::optional<T> decoded = decode(value(key), &nested);
-        if (!decoded)
-            fail(nested);
-        return decoded;
-    }
-
-    template<typename T, typename Decode>
-    QList<T> decodedList(const QString &key, Decode decode)
-    {
-        QList<T> out;
-        const QJsonArray items = array(key);
-        out.reserve(items.size());
-        for (const QJsonValue &item : items) {
-            DecodingError nested;
-            std::optional<T> decoded = decode(item, &nested);
-            if (!decoded) {
-                fail(nested);
-                return {};
-            }
-            out.append(std::move(*decoded));
-        }
-        return out;
+        const QJsonValue found = value(key);
+        Decoded<T> decoded = decode(found);
+        if (decoded)
+            return std::move(decoded).value();
+        if (!setAside(key, found))
+            fail(decoded.error());
+        return std::nullopt;
     }
 
     // A required list whose every element must decode; one bad element fails this reader.
-    template<typename T>
-    QList<T> list(const QString &key, const std::function<std::optional<T>(const QJsonValue &)> &element)
+    template<typename T, typename Decode>
+    QList<T> decodedList(const QString &key, Decode decode)
     {
-        QList<T> out;
-        const QJsonArray items = array(key);
-        for (const QJsonValue &item : items) {
-            std::optional<T> decoded = element(item);
-            if (!decoded) {
-                fail();
-                return {};
-            }
-            out.append(std::move(*decoded));
-        }
-        return out;
+        return elements<T>(key, array(key), decode);
     }
 
-    template<typename T>
-    std::optional<QList<T>> optionalList(const QString &key, const std::function<std::optional<T>(const QJsonValue &)> &element)
+    template<typename T, typename Decode>
+    std::optional<QList<T>> optionalDecodedList(const QString &key, Decode decode)
     {
-        if (!present(key))
+        const std::optional<QJsonArray> items = optionalArray(key);
+        if (!items)
             return std::nullopt;
-        return list<T>(key, element);
+        return elements<T>(key, *items, decode);
+    }
+
+    // An optional object whose every member must decode.
+    template<typename T, typename Decode>
+    std::optional<QMap<QString, T>> optionalDecodedMap(const QString &key, Decode decode)
+    {
+        const std::optional<QJsonObject> members = optionalObject(key);
+        if (!members)
+            return std::nullopt;
+        QMap<QString, T> out;
+        for (auto it = members->begin(); it != members->end(); ++it) {
+            Decoded<T> decoded = decode(it.value());
+            if (decoded) {
+                out.insert(it.key(), std::move(decoded).value());
+            } else if (m_unread) {
+                m_unread->members[key].insert(it.key(), it.value());
+            } else {
+                failElement(key, decoded.error());
+                return {};
+            }
+        }
+        return out;
     }
 
 private:
     // The key exists and is not null.
     bool present(const QString &key) const;
     QJsonValue value(const QString &key);
+    // An element's failure names the list's key when it names none of its own.
+    void failElement(const QString &key, DecodingError error);
+
+    template<typename T, typename Decode>
+    QList<T> elements(const QString &key, const QJsonArray &items, Decode decode)
+    {
+        if (m_unread) {
+            StoredList::Decoded<T> decoded = StoredList::decode<T>(items, decode);
+            if (!decoded.unread.isEmpty())
+                m_unread->elements[key] += decoded.unread;
+            return decoded.items;
+        }
+        QList<T> out;
+        out.reserve(items.size());
+        for (const QJsonValue &item : items) {
+            Decoded<T> decoded = decode(item);
+            if (!decoded) {
+                failElement(key, decoded.error());
+                return {};
+            }
+            out.append(std::move(decoded).value());
+        }
+        return out;
+    }
 
     QJsonObject m_object;
+    Unread *m_unread = nullptr;
     std::optional<DecodingError> m_error;
 };
 
@@ -258,15 +304,6 @@ QJsonArray arrayOf(const QList<T> &items)
     for (const T &item : items)
         out.append(item.toJson());
     return out;
-}
-
-// Decodes a JSON value of a type T that offers `static std::optional<T> fromJson(const QJsonObject &)`.
-template<typename T>
-std::optional<T> objectOf(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    return T::fromJson(value.toObject());
 }
 
 } // namespace StoredJSON

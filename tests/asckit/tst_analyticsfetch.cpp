@@ -53,12 +53,9 @@ QStringList sorted(const QSet<QString> &set)
     return list;
 }
 
-QMap<QString, AnalyticsRow> byKey(const QList<AnalyticsRow> &rows)
+AnalyticsDayUpdate update(const AnalyticsDay &day, AnalyticsDayFields fields)
 {
-    QMap<QString, AnalyticsRow> keyed;
-    for (const AnalyticsRow &row : rows)
-        keyed.insert(row.date + '|' + row.source, row);
-    return keyed;
+    return {.day = day, .fields = fields};
 }
 
 } // namespace
@@ -71,9 +68,12 @@ private Q_SLOTS:
     void init();
     void cleanup() { m_rig.stop(); }
 
+    void trafficSourceFromText_data();
+    void trafficSourceFromText();
     void nothingToRead();
     void newestInstanceFillsEachReportDay();
     void usageReportsAndTheirCutOff();
+    void sourceTextsOfOneTrafficSourceAddUp();
     void limitCountsUnseenInstancesOnly_data();
     void limitCountsUnseenInstancesOnly();
     void badSegmentLeavesItsInstanceUnread_data();
@@ -136,6 +136,35 @@ QStringList TestAnalyticsFetch::instancesRead() const
     return read;
 }
 
+void TestAnalyticsFetch::trafficSourceFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<TrafficSource>>("source");
+    const auto row = [](const char *name, const char *text, std::optional<TrafficSource> source) {
+        QTest::newRow(name) << QString::fromUtf8(text) << source;
+    };
+    row("Apple's search", "App Store search", TrafficSource::search);
+    row("short search", "search", TrafficSource::search);
+    row("capitals", "APP STORE SEARCH", TrafficSource::search);
+    row("Apple's browse", "App Store browse", TrafficSource::browse);
+    row("short browse", "Browse", TrafficSource::browse);
+    row("web referrer", "Web referrer", TrafficSource::webReferrer);
+    row("web referer", "web referer", TrafficSource::webReferrer);
+    row("app referrer", "App referrer", TrafficSource::appReferrer);
+    row("app referer", "App Referer", TrafficSource::appReferrer);
+    row("institutional purchase", "Institutional purchase", TrafficSource::other);
+    row("unavailable", "Unavailable", TrafficSource::other);
+    row("compared whole", " App Store search", TrafficSource::other);
+    row("empty", "", std::nullopt);
+}
+
+void TestAnalyticsFetch::trafficSourceFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<TrafficSource>, source);
+    QCOMPARE(trafficSource(text), source);
+}
+
 void TestAnalyticsFetch::nothingToRead()
 {
     addInstance("on-discovery", "d1", "2026-12-15", {GzipFile::member(engagementHeader)});
@@ -185,25 +214,17 @@ void TestAnalyticsFetch::newestInstanceFillsEachReportDay()
     QCOMPARE(sorted(fetched.instances), (QStringList{"on-d-15", "on-dl-15", "snap-d-01", "snap-dl-01"}));
     QCOMPARE(instancesRead(), (QStringList{"on-d-15", "on-dl-15", "snap-d-01", "snap-dl-01"}));
 
-    const QMap<QString, AnalyticsRow> rows = byKey(fetched.rows);
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows.value("2026-12-14|App Store search"),
-             (AnalyticsRow{.date = "2026-12-14", .source = "App Store search", .impressions = 10, .pageViews = 4,
-                           .downloads = 3, .redownloads = 1}));
-    QCOMPARE(rows.value("2026-11-30|App Store browse"),
-             (AnalyticsRow{.date = "2026-11-30", .source = "App Store browse", .impressions = 7}));
-    QCOMPARE(rows.value("2026-12-14|Web referrer"),
-             (AnalyticsRow{.date = "2026-12-14", .source = "Web referrer", .downloads = 2}));
-    // Which report filled which row: the other report's zeros must not overwrite the cache.
-    const QMap<QString, AnalyticsDayFields> fields{
-        {"2026-12-14|App Store search", AnalyticsDayField::discovery | AnalyticsDayField::downloads},
-        {"2026-11-30|App Store browse", AnalyticsDayField::discovery},
-        {"2026-12-14|Web referrer", AnalyticsDayField::downloads}};
-    QCOMPARE(fetched.rowFields, fields);
+    // By day and traffic source, each with the reports that filled it: the other report's zeros
+    // must not overwrite the cache.
+    const QList<AnalyticsDayUpdate> days{
+        update({.date = "2026-11-30", .source = TrafficSource::browse, .impressions = 7}, AnalyticsDayField::discovery),
+        update({.date = "2026-12-14", .source = TrafficSource::search, .impressions = 10, .pageViews = 4, .downloads = 3,
+                .redownloads = 1},
+               AnalyticsDayField::discovery | AnalyticsDayField::downloads),
+        update({.date = "2026-12-14", .source = TrafficSource::webReferrer, .downloads = 2}, AnalyticsDayField::downloads)};
+    QCOMPARE(fetched.days, days);
     // The older instance's territories replace nothing: the day's map is the newest instance's.
-    QCOMPARE(fetched.territoryDownloads,
-             (TerritoryDownloads{{"2026-12-14", {{"US", 3}, {"DE", 2}}}}));
-    QCOMPARE(fetched.territoryDays, QSet<QString>{"2026-12-14"});
+    QCOMPARE(fetched.territories, (TerritoryDownloads{{"2026-12-14", {{"US", 3}, {"DE", 2}}}}));
     QVERIFY(fetched.unreadInstances.isEmpty());
 
     // The pre-signed addresses went out without a token (the host refuses one) and were logged by host only.
@@ -233,22 +254,44 @@ void TestAnalyticsFetch::usageReportsAndTheirCutOff()
     QVERIFY2(result, result ? "" : qPrintable(result.error().errorDescription()));
     const AnalyticsFetch &fetched = result.value();
     QCOMPARE(sorted(fetched.instances), (QStringList{"i-new", "s-cut-off", "s-new", "s-old"}));
-    const UsageRows usage{
-        {"2026-12-09", UsageRow{.sessions = 2, .sessionSeconds = 20, .activeDevices = 1}},
-        {"2026-12-13", UsageRow{.installs = 2}},
-        {"2026-12-14", UsageRow{.sessions = 6, .sessionSeconds = 360, .activeDevices = 3, .installs = 4, .deletions = 1}}};
+    // Each day with the usage reports that filled it.
+    const QList<UsageDayUpdate> usage{
+        {.date = "2026-12-09", .day = {.sessions = 2, .sessionSeconds = 20, .activeDevices = 1}, .fields = UsageField::sessions},
+        {.date = "2026-12-13", .day = {.installs = 2}, .fields = UsageField::installs},
+        {.date = "2026-12-14",
+         .day = {.sessions = 6, .sessionSeconds = 360, .activeDevices = 3, .installs = 4, .deletions = 1},
+         .fields = UsageField::sessions | UsageField::installs}};
     QCOMPARE(fetched.usage, usage);
-    const QMap<QString, UsageFields> fields{{"2026-12-09", UsageField::sessions},
-                                            {"2026-12-13", UsageField::installs},
-                                            {"2026-12-14", UsageField::sessions | UsageField::installs}};
-    QCOMPARE(fetched.usageFields, fields);
-    QVERIFY(fetched.rows.isEmpty());
+    QVERIFY(fetched.days.isEmpty());
     for (const RecordedRequest &request : m_rig.requests()) {
         if (request.path.endsWith("/instances")) {
             QCOMPARE(request.queryValue("filter[granularity]"), "DAILY");
             QCOMPARE(request.queryValue("limit"), "200");
         }
     }
+}
+
+void TestAnalyticsFetch::sourceTextsOfOneTrafficSourceAddUp()
+{
+    addInstance("on-discovery", "d", "2026-12-15",
+                {GzipFile::member(engagementHeader + engagement("2026-12-14", "Impression", "Institutional purchase", "US", 3)
+                                  + engagement("2026-12-14", "Impression", "Unavailable", "US", 2)
+                                  + engagement("2026-12-14", "Impression", "", "US", 9)
+                                  + engagement("14/12/2026", "Impression", "App Store search", "US", 5))});
+    addInstance("on-downloads", "dl", "2026-12-15",
+                {GzipFile::member(downloadsHeader + download("2026-12-14", "First-time download", "App referrer", "US", 4)
+                                  + download("2026-12-14", "First-time download", "App Referer", "GB", 1)
+                                  + download("2026-12-14", "Redownload", "Unavailable", "US", 6))});
+
+    const auto result = fetch({"req-on"});
+    QVERIFY2(result, result ? "" : qPrintable(result.error().errorDescription()));
+    // A row without a source type, and one whose date is no day key, are left out.
+    const QList<AnalyticsDayUpdate> days{
+        update({.date = "2026-12-14", .source = TrafficSource::appReferrer, .downloads = 5}, AnalyticsDayField::downloads),
+        update({.date = "2026-12-14", .source = TrafficSource::other, .impressions = 5, .redownloads = 6},
+               AnalyticsDayField::discovery | AnalyticsDayField::downloads)};
+    QCOMPARE(result->days, days);
+    QCOMPARE(result->territories, (TerritoryDownloads{{"2026-12-14", {{"US", 4}, {"GB", 1}}}}));
 }
 
 void TestAnalyticsFetch::limitCountsUnseenInstancesOnly_data()
@@ -313,7 +356,8 @@ void TestAnalyticsFetch::badSegmentLeavesItsInstanceUnread()
     QVERIFY2(result, result ? "" : qPrintable(result.error().errorDescription()));
     QCOMPARE(sorted(result->instances), QStringList{"older"});
     QCOMPARE(result->unreadInstances, (QMap<QString, QString>{{"bad", reason}}));
-    QCOMPARE(result->rows, (QList<AnalyticsRow>{{.date = "2026-12-14", .source = "App Store search", .impressions = 2}}));
+    QCOMPARE(result->days, (QList<AnalyticsDayUpdate>{update({.date = "2026-12-14", .source = TrafficSource::search, .impressions = 2},
+                                                             AnalyticsDayField::discovery)}));
 }
 
 void TestAnalyticsFetch::downloadFailingTwiceFailsTheFetch()
@@ -323,7 +367,7 @@ void TestAnalyticsFetch::downloadFailingTwiceFailsTheFetch()
     const auto once = fetch({"req-on"});
     QVERIFY2(once, once ? "" : qPrintable(once.error().errorDescription()));
     QCOMPARE(sorted(once->instances), QStringList{"flaky"});
-    QCOMPARE(once->rows.size(), 1);
+    QCOMPARE(once->days.size(), 1);
 
     addInstance("on-discovery", "down", "2026-12-16", {GzipFile::member(engagementHeader)}, 2);
     const auto twice = fetch({"req-on"});

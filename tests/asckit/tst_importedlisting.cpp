@@ -124,7 +124,9 @@ void TestImportedListing::submissionRoundTrip()
     QCOMPARE(json.value("usesNonExemptEncryption"), QJsonValue(false));
     // Through text, as the store keeps it.
     const QJsonDocument reread = QJsonDocument::fromJson(QJsonDocument(json).toJson(QJsonDocument::Compact));
-    QCOMPARE(ImportedListing::Submission::fromJson(reread.object()), std::optional(submission));
+    const auto read = ImportedListing::Submission::fromJson(reread.object());
+    QVERIFY(read);
+    QCOMPARE(*read, submission);
 }
 
 void TestImportedListing::submissionDecoding_data()
@@ -155,7 +157,7 @@ void TestImportedListing::submissionDecoding()
     const QJsonDocument document = QJsonDocument::fromJson(json);
     const QJsonValue value = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     const auto submission = ImportedListing::Submission::fromJson(value);
-    QCOMPARE(submission.has_value(), decodes);
+    QCOMPARE(submission.hasValue(), decodes);
     if (submission)
         QVERIFY(!submission->basePrice.has_value());
 }
@@ -192,7 +194,7 @@ void TestImportedListing::commerceDecoding()
     QFETCH(bool, decodes);
     QFETCH(bool, hasPeriod);
     const auto item = ImportedListing::CommerceItem::fromJson(QJsonDocument::fromJson(json).object());
-    QCOMPARE(item.has_value(), decodes);
+    QCOMPARE(item.hasValue(), decodes);
     if (item)
         QCOMPARE(item->period.has_value(), hasPeriod);
 }
@@ -204,11 +206,13 @@ void TestImportedListing::commerceListRoundTrip()
     const QList<ImportedListing::CommerceItem> items{purchase, monthly};
     const QJsonArray array = ImportedListing::CommerceItem::toJson(items);
     QVERIFY(!array.at(0).toObject().contains("period"));
-    QCOMPARE(ImportedListing::CommerceItem::listFromJson(array), std::optional(items));
+    const auto read = ImportedListing::CommerceItem::listFromJson(array);
+    QVERIFY(read);
+    QCOMPARE(*read, items);
 
     QJsonArray broken = array;
     broken.append(QJsonObject{{"id", "30"}});
-    QVERIFY(!ImportedListing::CommerceItem::listFromJson(broken).has_value());
+    QVERIFY(!ImportedListing::CommerceItem::listFromJson(broken).hasValue());
 }
 
 void TestImportedListing::equality()

@@ -146,7 +146,7 @@ void TestAnalyticsValues::cacheRoundTrips()
     const AnalyticsCache cache = fullCache();
     const std::optional<QByteArray> bytes = cache.encode();
     QVERIFY(bytes);
-    const std::optional<AnalyticsCache> read = AnalyticsCache::decode(*bytes);
+    const StoredJSON::Decoded<AnalyticsCache> read = AnalyticsCache::decode(*bytes);
     QVERIFY(read);
     QCOMPARE(*read, cache);
     QCOMPARE(read->questions.first().id, cache.questions.first().id);
@@ -182,13 +182,13 @@ void TestAnalyticsValues::keysAreWrittenInOrder()
 
 void TestAnalyticsValues::emptyCacheReadsFromAnEmptyObject()
 {
-    QCOMPARE(AnalyticsCache::decode("{}"), std::optional<AnalyticsCache>(AnalyticsCache()));
-    QCOMPARE(AnalyticsCache::decode(R"({"days":null,"insights":null,"requestedAt":null,"unknown":1})"),
-             std::optional<AnalyticsCache>(AnalyticsCache()));
+    QCOMPARE(AnalyticsCache::decode("{}").value(), AnalyticsCache());
+    QCOMPARE(AnalyticsCache::decode(R"({"days":null,"insights":null,"requestedAt":null,"unknown":1})").value(),
+             AnalyticsCache());
     QCOMPARE(*AnalyticsCache().encode(),
              QByteArray(R"({"days":[],"territories":{},"seenInstances":[],"requestIDs":[],"questions":[],"usage":{},"sales":{}})"));
     // A document from before usage and sales existed.
-    const std::optional<AnalyticsCache> old = AnalyticsCache::decode(
+    const StoredJSON::Decoded<AnalyticsCache> old = AnalyticsCache::decode(
         R"({"days":[],"territories":{},"seenInstances":["a"],"requestIDs":[],"questions":[]})");
     QVERIFY(old);
     QVERIFY(old->usage.isEmpty() && old->sales.isEmpty() && !old->vendorNumber && !old->salesRefreshedAt);
@@ -245,7 +245,7 @@ void TestAnalyticsValues::cacheShapes()
 {
     QFETCH(QByteArray, json);
     QFETCH(bool, reads);
-    QCOMPARE(AnalyticsCache::decode(json).has_value(), reads);
+    QCOMPARE(AnalyticsCache::decode(json).hasValue(), reads);
 }
 
 void TestAnalyticsValues::cacheWithANonFiniteNumberCannotBeWritten()
@@ -285,7 +285,7 @@ void TestAnalyticsValues::downloadTotalsStopAtTheLimits()
     QFETCH(int, days);
     QFETCH(qint64, de);
     QFETCH(qint64, total);
-    const std::optional<AnalyticsCache> cache =
+    const StoredJSON::Decoded<AnalyticsCache> cache =
         AnalyticsCache::decode(QByteArray(R"({"territories":)") + territories + QByteArray("}"));
     QVERIFY(cache);
     const AnalyticsCache::DownloadTotals totals = cache->downloadTotals(days);

@@ -58,7 +58,9 @@ private Q_SLOTS:
         const QJsonObject json = f.toJson();
         QCOMPARE(json.size(), 10);
         QCOMPARE(json.value(QStringLiteral("confidence")).toString(), QStringLiteral("High"));
-        QCOMPARE(Finding::fromJson(json), f);
+        const auto read = Finding::fromJson(json);
+        QVERIFY(read);
+        QCOMPARE(*read, f);
     }
 
     void fullFindingRoundTrips_data()
@@ -81,7 +83,9 @@ private Q_SLOTS:
         f.concession = Concession{QStringLiteral("a"), QStringLiteral("b"), 1, QStringLiteral("c"), QStringLiteral("d")};
         f.target = target;
         const QByteArray bytes = QJsonDocument(f.toJson()).toJson();
-        QCOMPARE(Finding::fromJson(QJsonDocument::fromJson(bytes).object()), f);
+        const auto read = Finding::fromJson(QJsonDocument::fromJson(bytes).object());
+        QVERIFY(read);
+        QCOMPARE(*read, f);
     }
 
     void editTargetWireForm()
@@ -123,15 +127,14 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(int, kind);
         QFETCH(QString, description);
-        DecodingError error;
-        const auto target = EditTarget::fromJson(QJsonDocument::fromJson(json).object(), &error);
-        QCOMPARE(target.has_value(), ok);
+        const auto target = EditTarget::fromJson(QJsonDocument::fromJson(json).object());
+        QCOMPARE(target.hasValue(), ok);
         if (ok) {
             QCOMPARE(int(target->kind()), kind);
         } else {
-            QCOMPARE(int(error.kind), kind);
+            QCOMPARE(int(target.error().kind), kind);
             if (!description.isEmpty())
-                QCOMPARE(error.description, description);
+                QCOMPARE(target.error().description, description);
         }
     }
 
@@ -177,13 +180,12 @@ private Q_SLOTS:
             json.remove(key);
         else
             json.insert(key, value);
-        DecodingError error;
-        const auto f = Finding::fromJson(json, &error);
-        QCOMPARE(f.has_value(), ok);
+        const auto f = Finding::fromJson(json);
+        QCOMPARE(f.hasValue(), ok);
         if (ok)
             QCOMPARE(*f, bareFinding());
         else
-            QCOMPARE(int(error.kind), kind);
+            QCOMPARE(int(f.error().kind), kind);
     }
 
     void equality()

@@ -245,13 +245,13 @@ private Q_SLOTS:
         QFETCH(int, discoverability);
         QJsonObject json = Scorecard(fullMarks(), {}, when, std::nullopt, {}).toJson();
         json.insert(QStringLiteral("earned"), earned);
-        DecodingError error;
-        const auto card = Scorecard::fromJson(json, &error);
-        QCOMPARE(card.has_value(), ok);
+        const auto card = Scorecard::fromJson(json);
+        QCOMPARE(card.hasValue(), ok);
         if (ok)
             QCOMPARE(card->earned.value(ScoreCategory::discoverability), discoverability);
         else
-            QVERIFY(error.kind == DecodingError::Kind::dataCorrupted || error.kind == DecodingError::Kind::typeMismatch);
+            QVERIFY(card.error().kind == DecodingError::Kind::dataCorrupted
+                    || card.error().kind == DecodingError::Kind::typeMismatch);
     }
 
     void requiredKeys_data()
@@ -269,10 +269,10 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QJsonObject json = Scorecard(fullMarks(), {}, when, std::nullopt, {}).toJson();
         json.remove(key);
-        DecodingError error;
-        QVERIFY(!Scorecard::fromJson(json, &error));
-        QCOMPARE(error.kind, DecodingError::Kind::keyNotFound);
-        QCOMPARE(error.key, key);
+        const auto card = Scorecard::fromJson(json);
+        QVERIFY(!card);
+        QCOMPARE(card.error().kind, DecodingError::Kind::keyNotFound);
+        QCOMPARE(card.error().key, key);
     }
 
     void auditedAtOutOfRangeIsCorrupted_data()
@@ -287,10 +287,10 @@ private Q_SLOTS:
         QFETCH(double, seconds);
         QJsonObject json = Scorecard(fullMarks(), {}, when, std::nullopt, {}).toJson();
         json.insert(QStringLiteral("auditedAt"), seconds);
-        DecodingError error;
-        QVERIFY(!Scorecard::fromJson(json, &error));
-        QCOMPARE(error.kind, DecodingError::Kind::dataCorrupted);
-        QCOMPARE(error.key, QStringLiteral("auditedAt"));
+        const auto card = Scorecard::fromJson(json);
+        QVERIFY(!card);
+        QCOMPARE(card.error().kind, DecodingError::Kind::dataCorrupted);
+        QCOMPARE(card.error().key, QStringLiteral("auditedAt"));
     }
 
     void logEntryNeedsUpperOrLowerUuidText()

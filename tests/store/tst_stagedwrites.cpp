@@ -83,7 +83,9 @@ private Q_SLOTS:
         QCOMPARE(json.keys().size(), 9);
         QCOMPARE(json.value("kind").toString(), QStringLiteral("releaseType"));
         QCOMPARE(json.value("savedAt").toDouble(), 1234.5);
-        QCOMPARE(StagedWrite::fromJson(json), full);
+        const auto read = StagedWrite::fromJson(json);
+        QVERIFY(read);
+        QCOMPARE(*read, full);
 
         const auto empty = write("availability", StagedWrite::Kind::availability);
         QVERIFY(empty.toJson().value("flags").isObject());

@@ -70,7 +70,11 @@ void TestStoredValues::listingSnapshotRoundTrips()
     s.locales[QStringLiteral("en-US")][QStringLiteral("name")] = QStringLiteral("Pulse");
     s.locales[QStringLiteral("de-DE")] = {};
     const QByteArray bytes = s.encode();
-    QCOMPARE(ListingSnapshot::decode(bytes), std::optional<ListingSnapshot>(s));
+    {
+        const auto read = ListingSnapshot::decode(bytes);
+        QVERIFY(read);
+        QCOMPARE(*read, s);
+    }
     QVERIFY(!objectOf(bytes).contains(QStringLiteral("secondaryCategory")));
     ListingSnapshot emptyCategory = s;
     emptyCategory.secondaryCategory = QString();
@@ -95,13 +99,17 @@ void TestStoredValues::listingSnapshotDecoding()
 {
     QFETCH(QByteArray, json);
     QFETCH(bool, reads);
-    QCOMPARE(ListingSnapshot::decode(json).has_value(), reads);
+    QCOMPARE(ListingSnapshot::decode(json).hasValue(), reads);
 }
 
 void TestStoredValues::concessionAndAuditRoundTrip()
 {
     StoredConcession c{QStringLiteral("D-1"), 2, QStringLiteral("Fair point"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 600), Qt::UTC)};
-    QCOMPARE(StoredConcession::fromJson(c.toJson()), std::optional<StoredConcession>(c));
+    {
+        const auto read = StoredConcession::fromJson(c.toJson());
+        QVERIFY(read);
+        QCOMPARE(*read, c);
+    }
 
     Finding finding;
     finding.id = QStringLiteral("AI-1");
@@ -110,7 +118,11 @@ void TestStoredValues::concessionAndAuditRoundTrip()
     finding.why = QStringLiteral("I think it could say more.");
     StoredAIAudit audit{QDateTime(QDate(2026, 1, 2), QTime(0, 0), Qt::UTC), QStringLiteral("Good"), {finding},
                         {QStringLiteral("Clear"), QStringLiteral("Busy")}, true, 5};
-    QCOMPARE(StoredAIAudit::fromJson(audit.toJson()), std::optional<StoredAIAudit>(audit));
+    {
+        const auto read = StoredAIAudit::fromJson(audit.toJson());
+        QVERIFY(read);
+        QCOMPARE(*read, audit);
+    }
 }
 
 void TestStoredValues::concessionAndAuditDecoding_data()
@@ -178,7 +190,11 @@ void TestStoredValues::keywordSignalAndSimilarAppAreStrict()
 {
     KeywordSignal signal{QStringLiteral("sleep"), QStringLiteral("US"), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC),
                          std::nullopt, 40, 3, {QStringLiteral("A")}};
-    QCOMPARE(KeywordSignal::fromJson(signal.toJson()), std::optional<KeywordSignal>(signal));
+    {
+        const auto read = KeywordSignal::fromJson(signal.toJson());
+        QVERIFY(read);
+        QCOMPARE(*read, signal);
+    }
     QVERIFY(!signal.toJson().contains(QStringLiteral("demand")));
     QJsonObject withoutTopApps = signal.toJson();
     withoutTopApps.remove(QStringLiteral("topApps"));
@@ -188,7 +204,11 @@ void TestStoredValues::keywordSignalAndSimilarAppAreStrict()
     s.group = SimilarApp::Group::rising;
     s.meaning = 0.25;
     s.nobi = SimilarApp::Verdict{QStringLiteral("clone"), QStringLiteral("Same idea")};
-    QCOMPARE(SimilarApp::fromJson(s.toJson()), std::optional<SimilarApp>(s));
+    {
+        const auto read = SimilarApp::fromJson(s.toJson());
+        QVERIFY(read);
+        QCOMPARE(*read, s);
+    }
     QJsonObject badGroup = s.toJson();
     badGroup.insert(QStringLiteral("group"), QStringLiteral("Rising"));
     QVERIFY(!SimilarApp::fromJson(badGroup));
@@ -214,7 +234,11 @@ void TestStoredValues::marketStateRoundTrips()
     state.similarVersion = MarketState::currentSimilarVersion;
     const QJsonObject json = state.toJson();
     QCOMPARE(json.value(QStringLiteral("labels")).toObject().value(QStringLiteral("12")).toString(), QStringLiteral("rival"));
-    QCOMPARE(MarketState::fromJson(json), std::optional<MarketState>(state));
+    {
+        const auto read = MarketState::fromJson(json);
+        QVERIFY(read);
+        QCOMPARE(*read, state);
+    }
     QVERIFY(!MarketState::fromJson(objectOf(R"({"competitors":[],"pinned":[],"excluded":[],"labels":{},"signals":[]})")));
 }
 
@@ -282,7 +306,7 @@ void TestStoredValues::marketStateSkipsOnlyBadElements()
     const QJsonObject stored = objectOf(R"({"competitors":[{"trackId":1},{"trackName":"no id"},{"trackId":2}],
         "pinned":[1],"excluded":[],"labels":{"12":"a","abc":"b"},"signals":[],"storefront":"us"})");
     MarketState::Unread unread;
-    const std::optional<MarketState> state = MarketState::fromJson(stored, &unread);
+    const StoredJSON::Decoded<MarketState> state = MarketState::fromJson(stored, &unread);
     QVERIFY(state);
     QCOMPARE(ids(state->competitors), QList<qint64>({1, 2}));
     QCOMPARE(state->labels.size(), 1);

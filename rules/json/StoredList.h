@@ -4,8 +4,7 @@
 #include <QJsonValue>
 #include <QList>
 
-#include <functional>
-#include <optional>
+#include <utility>
 
 // Stored JSON lists read element by element: an element that does not decode is set aside with
 // its position instead of costing the whole list, and goes back in place when the list is written
@@ -25,14 +24,15 @@ struct Decoded {
     QList<Unread> unread;
 };
 
-template<typename T>
-[[nodiscard]] Decoded<T> decode(const QJsonArray &array, const std::function<std::optional<T>(const QJsonValue &)> &element)
+// `element` is a stored-JSON decoder: it returns `StoredJSON::Decoded<T>` for one element.
+template<typename T, typename Decode>
+[[nodiscard]] Decoded<T> decode(const QJsonArray &array, Decode element)
 {
     Decoded<T> out;
     for (qsizetype i = 0; i < array.size(); ++i) {
-        std::optional<T> decoded = element(array.at(i));
+        auto decoded = element(array.at(i));
         if (decoded)
-            out.items.append(std::move(*decoded));
+            out.items.append(std::move(decoded).value());
         else
             out.unread.append({i, array.at(i)});
     }

@@ -1,4 +1,4 @@
-#include "StoredList.h"
+#include "json/StoredList.h"
 
 namespace StoredList {
 

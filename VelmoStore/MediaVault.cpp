@@ -70,6 +70,9 @@ std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes,
     }
     if (error == 0 && sync && ::fdatasync(fd) != 0)
         error = errno;
+    // Unsynced, the data still starts for the disk now, so that the run's one sync finds little left.
+    if (error == 0 && !sync)
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::rename(aside.constData(), destination.constData()) != 0)

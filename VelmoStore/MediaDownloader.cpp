@@ -5,14 +5,17 @@
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPromise>
-#include <QThread>
+#include <QThreadPool>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcDownloads, "velmo.store.downloads")
 
 namespace {
 
@@ -30,6 +33,21 @@ public:
 Q_SIGNALS:
     void done();
 };
+
+// The result of `work`, run on a pooled thread off the event loop, through a future: a thread
+// made for each of a run's hundreds of files costs more than writing the file.
+template<typename T, typename Work>
+QFuture<T> onWorkerThread(Work work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> result = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([work = std::move(work), promise] {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return result;
+}
 
 } // namespace
 
@@ -49,21 +67,16 @@ QCoro::Task<std::optional<QByteArray>> MediaDownloader::fetch(QUrl url)
 QCoro::Task<std::optional<MediaVault::Stored>> MediaDownloader::storeAside(QByteArray content, QUuid projectID,
                                                                            QString name)
 {
-    // Sealing and the synced write stay off the event loop; the vault is safe on any thread. The
-    // end comes through a future: awaiting QThread::finished binds its private-signal tag to null.
-    auto promise = std::make_shared<QPromise<std::optional<MediaVault::Stored>>>();
-    QFuture<std::optional<MediaVault::Stored>> sealed = promise->future();
-    promise->start();
-    std::unique_ptr<QThread> worker(QThread::create([vault = m_vault, promise, content, projectID, name] {
-        std::optional<MediaVault::Stored> stored;
-        if (const auto result = vault.store(content, projectID, name))
-            stored = result.value();
-        promise->addResult(stored);
-        promise->finish();
-    }));
-    worker->start();
-    const std::optional<MediaVault::Stored> stored = co_await sealed;
-    worker->wait();
+    // Sealing and writing stay off the event loop; the vault is safe on any thread. Each file is
+    // left to the system's write-back: the run syncs once at its end.
+    const QFuture<std::optional<MediaVault::Stored>> storing =
+        onWorkerThread<std::optional<MediaVault::Stored>>([vault = m_vault, content, projectID, name] {
+            std::optional<MediaVault::Stored> stored;
+            if (const auto result = vault.store(content, projectID, name, MediaVault::Durability::refetchable))
+                stored = result.value();
+            return stored;
+        });
+    const std::optional<MediaVault::Stored> stored = co_await storing;
     co_return stored;
 }
 
@@ -116,6 +129,19 @@ QCoro::Task<QList<MediaDownloadResult>> MediaDownloader::run(QList<MediaDownload
         (*startNext)();
     if (run->finished < run->jobs.size())
         co_await qCoro(run.get(), &DownloadRun::done);
+
+    // The files are on the disk before anyone records their paths; when that cannot be made sure,
+    // no path is handed out and the screenshots are fetched again next time.
+    const QFuture<std::optional<QString>> syncing = onWorkerThread<std::optional<QString>>([vault = m_vault] {
+        const Expected<void, VaultError> synced = vault.syncAll();
+        return synced ? std::nullopt : std::optional(synced.error().detail);
+    });
+    const std::optional<QString> unsynced = co_await syncing;
+    if (unsynced) {
+        qCWarning(lcDownloads).noquote() << "[Downloads] The media files could not be synced:" << *unsynced;
+        for (MediaDownloadResult &result : run->results)
+            result = {result.recordID, std::nullopt, std::nullopt, std::nullopt};
+    }
     co_return run->results;
 }
 

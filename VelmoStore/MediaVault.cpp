@@ -10,7 +10,12 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcMediaVault, "velmo.store.vault")
 
@@ -31,6 +36,64 @@ bool isProjectFolderName(const QString &name)
 // again. A failure is not kept, so a keyring unlocked later is read on the next try.
 QMutex sharedKeyMutex;
 std::optional<QByteArray> sharedKey;
+
+// Writes `bytes` beside `path` under a hidden name no vault path can take, then renames the
+// complete file over `path`; the hidden file is removed on every failure. With `sync` the data is
+// on the disk before the rename and the rename is on the disk before this returns. The failure's
+// words, or none.
+std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes, bool sync)
+{
+    const QFileInfo target(path);
+    const QByteArray folder = QFile::encodeName(target.path());
+    const QByteArray destination = QFile::encodeName(path);
+    const QByteArray aside =
+        QFile::encodeName(target.path() + QLatin1String("/.") + target.fileName() + QLatin1Char('.')
+                          + QString::fromLatin1(Crypto::randomBytes(6).toHex()) + QLatin1String(".tmp"));
+    const auto failure = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+
+    const int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failure(errno);
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    int error = 0;
+    while (left > 0 && error == 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written > 0) {
+            data += written;
+            left -= written;
+        } else if (written == 0) {
+            error = EIO;
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (error == 0 && sync && ::fdatasync(fd) != 0)
+        error = errno;
+    // Unsynced, the data still starts for the disk now, so that the run's one sync finds little left.
+    if (error == 0 && !sync)
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(aside.constData(), destination.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(aside.constData());
+        return failure(error);
+    }
+    if (sync) {
+        // The new name is only as durable as the folder entry that holds it.
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return failure(errno);
+        const bool synced = ::fsync(dir) == 0;
+        error = errno;
+        ::close(dir);
+        if (!synced)
+            return failure(error);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -144,7 +207,7 @@ std::optional<QString> MediaVault::filePath(const QString &vaultPath) const
 }
 
 Expected<MediaVault::Stored, VaultError> MediaVault::store(const QByteArray &content, const QUuid &projectID,
-                                                           const QString &name) const
+                                                           const QString &name, Durability durability) const
 {
     const QString folderName = uuidText(projectID);
     const QString vaultPath = folderName + QLatin1Char('/') + name + QLatin1String(".enc");
@@ -156,10 +219,22 @@ Expected<MediaVault::Stored, VaultError> MediaVault::store(const QByteArray &con
     const std::optional<QByteArray> sealed = Crypto::sealAESGCM(m_key, content);
     if (!sealed)
         return VaultError{VaultError::Code::sealFailed, {}};
-    QSaveFile out(*file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*sealed) != sealed->size() || !out.commit())
-        return VaultError{VaultError::Code::writeFailed, out.errorString()};
+    if (const std::optional<QString> failure = replaceFile(*file, *sealed, durability == Durability::synced))
+        return VaultError{VaultError::Code::writeFailed, *failure};
     return Stored{vaultPath, Crypto::sha256Hex(content)};
+}
+
+Expected<void, VaultError> MediaVault::syncAll() const
+{
+    const int folder = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return VaultError{VaultError::Code::writeFailed, QString::fromLocal8Bit(std::strerror(errno))};
+    const bool synced = ::syncfs(folder) == 0;
+    const int error = errno;
+    ::close(folder);
+    if (!synced)
+        return VaultError{VaultError::Code::writeFailed, QString::fromLocal8Bit(std::strerror(error))};
+    return {};
 }
 
 Expected<QByteArray, VaultError> MediaVault::read(const QString &vaultPath) const

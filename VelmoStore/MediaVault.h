@@ -41,6 +41,17 @@ struct VaultError {
 class MediaVault
 {
 public:
+    // How a stored file reaches the disk. Either way the file is written aside in its folder and
+    // renamed over the old one when complete, so a failed or cut-off write leaves the old file.
+    enum class Durability {
+        // Synced before it takes the old file's place, and the folder after: files made on this
+        // computer, which exist nowhere else.
+        synced,
+        // Left to the system's write-back: media that can be fetched again. Whoever records their
+        // paths calls syncAll() first.
+        refetchable,
+    };
+
     struct Stored {
         QString path;
         QString sha256;
@@ -68,7 +79,11 @@ public:
 
     // Seals and writes atomically, replacing an item of the same name.
     [[nodiscard]] Expected<Stored, VaultError> store(const QByteArray &content, const QUuid &projectID,
-                                                     const QString &name) const;
+                                                     const QString &name,
+                                                     Durability durability = Durability::synced) const;
+    // Writes everything the vault's file system still holds in memory to the disk: one sync for
+    // a whole run of refetchable stores.
+    [[nodiscard]] Expected<void, VaultError> syncAll() const;
     [[nodiscard]] Expected<QByteArray, VaultError> read(const QString &vaultPath) const;
     // Something is at the path; nothing is read or checked.
     [[nodiscard]] bool exists(const QString &vaultPath) const;

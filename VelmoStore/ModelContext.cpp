@@ -78,11 +78,14 @@ const QSet<QString> &deferredColumns(RecordEntity entity)
     return all[int(entity)];
 }
 
+// A member list leaves out the deferred columns and the owner's row, which it already knows.
 QString selectSQL(RecordEntity entity, bool deferring = false)
 {
     QStringList names{QStringLiteral("\"pk\"")};
-    for (const QString &c : columns(entity))
-        names.append(deferring && deferredColumns(entity).contains(c) ? QStringLiteral("NULL") : quoted(c));
+    for (const QString &c : columns(entity)) {
+        const bool leftOut = deferring && (deferredColumns(entity).contains(c) || c == QLatin1String("project"));
+        names.append(leftOut ? QStringLiteral("NULL") : quoted(c));
+    }
     return QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), quoted(entityName(entity)));
 }
 
@@ -155,6 +158,9 @@ private:
 ModelContext::ModelContext(QString connectionName)
     : m_connectionName(std::move(connectionName))
 {
+    // Every record is a child of its context; a load of thousands would otherwise send a
+    // ChildAdded event for each, which nothing here handles.
+    d_ptr->receiveChildEvents = false;
 }
 
 ModelContext::~ModelContext()

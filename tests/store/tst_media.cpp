@@ -23,6 +23,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace {
 
 const QByteArray testKey(32, '\x2a');
@@ -33,6 +37,38 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// Every entry of a folder, hidden ones too.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Files of this process stop growing at `bytes` while it lives (root included): a write past it
+// fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace
 
@@ -159,6 +195,50 @@ private Q_SLOTS:
         QVERIFY(v.removeProject(project));
         QVERIFY(!v.exists(path));
         QCOMPARE(v.removeProject(QUuid::createUuid()).error().code, VaultError::Code::removeFailed);
+    }
+
+    void failedStoreKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("synced");
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("synced, write cut short") << true << true;
+        QTest::newRow("refetchable, write cut short") << false << true;
+        QTest::newRow("synced, rename refused") << true << false;
+        QTest::newRow("refetchable, rename refused") << false << false;
+    }
+    void failedStoreKeepsTheOldFile()
+    {
+        QFETCH(bool, synced);
+        QFETCH(bool, cutShort);
+        const auto durability = synced ? MediaVault::Durability::synced : MediaVault::Durability::refetchable;
+        const MediaVault v = vault();
+        const QUuid project = QUuid::createUuid();
+        const QString folder = QDir(root()).filePath(uuidText(project));
+        const QString path = v.store("the good one", project, "shot", durability)->path;
+        const QByteArray good = TestFileBytes(QDir(root()).filePath(path));
+        // In place of a second item, a folder with something in it: nothing can be renamed over it.
+        QVERIFY(QDir(folder).mkpath("blocked.enc/inside"));
+
+        if (cutShort) {
+            const FileSizeLimit limit(4096);
+            const auto failed = v.store(Crypto::randomBytes(100 * 1024), project, "shot", durability);
+            QVERIFY(!failed);
+            QCOMPARE(failed.error().code, VaultError::Code::writeFailed);
+        } else {
+            const auto failed = v.store("new", project, "blocked", durability);
+            QVERIFY(!failed);
+            QCOMPARE(failed.error().code, VaultError::Code::writeFailed);
+            QVERIFY(!failed.error().detail.isEmpty());
+        }
+        QCOMPARE(TestFileBytes(QDir(root()).filePath(path)), good);
+        QCOMPARE(v.read(path).value(), QByteArray("the good one"));
+        QCOMPARE(entries(folder), (QStringList{"blocked.enc", "shot.enc"}));
+
+        // A store that succeeds replaces the file and leaves nothing beside it.
+        QVERIFY(v.store("a better one", project, "shot", durability));
+        QCOMPARE(v.read(path).value(), QByteArray("a better one"));
+        QCOMPARE(entries(folder), (QStringList{"blocked.enc", "shot.enc"}));
+        QVERIFY(v.syncAll());
     }
 
     void missingKeyEmptiesOnlyProjectFolders()
@@ -445,6 +525,9 @@ private Q_SLOTS:
         QVERIFY(byAsc["T404"]->originalPath());
         QVERIFY(!byAsc["P206"]->originalPath());
         QVERIFY(!byAsc["P206"]->thumbnailPath());
+        // Only the sealed files are left in the project's folder: nothing written aside stays.
+        for (const QString &name : entries(QDir(root()).filePath(uuidText(m_project->id()))))
+            QVERIFY2(name.endsWith(".enc") && !name.startsWith('.'), qPrintable(name));
 
         // Only the failed one is picked again, and a deleted file brings its screenshot back.
         QCOMPARE(screenshotDownloadJobs(m_project, &v).size(), 1);

@@ -1,16 +1,56 @@
-# velmo_add_test(<name> SOURCES <files...> LINKS <targets...>)
+# velmo_add_test(<name> [VIEWS] SOURCES <files...> LINKS <targets...>)
 # One QtTest binary per area; the CTest label is the folder under tests/.
+# VIEWS marks a binary that loads QML views and compares renders: the sanitizer build leaves it out,
+# since its C++ runs in the other binaries and its renders need not be checked twice.
 function(velmo_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "VIEWS" "" "SOURCES;LINKS" ${ARGN})
+    if(ARG_VIEWS AND VELMO_SANITIZE)
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test velmo_warnings ${ARG_LINKS})
     target_compile_definitions(${name} PRIVATE
         VELMO_TESTDATA_DIR="${VELMO_TESTDATA_DIR}"
         VELMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(TARGET velmo_test_pch)
+        # The header text must compile where the precompiled form is refused.
+        target_include_directories(${name} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:Qt6::Network,INTERFACE_INCLUDE_DIRECTORIES>
+            $<TARGET_PROPERTY:QCoro6::Core,INTERFACE_INCLUDE_DIRECTORIES>)
+        target_precompile_headers(${name} REUSE_FROM velmo_test_pch)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     get_filename_component(label "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+    set(labels "${label}")
+    if(ARG_VIEWS)
+        list(APPEND labels views)
+    endif()
     set_tests_properties(${name} PROPERTIES
-        LABELS "${label}"
+        LABELS "${labels}"
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.*=false")
+endfunction()
+
+# One precompiled header that every test binary reuses: the Qt Core, network and coroutine headers
+# most tests include, which cost far more to parse than the tests themselves. QtTest stays out of it,
+# since its headers read macros whose values differ from folder to folder.
+function(velmo_add_test_precompiled_headers)
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/velmo_test_pch.cpp")
+    if(NOT EXISTS "${source}")
+        file(WRITE "${source}" "// The precompiled header's own translation unit.\n")
+    endif()
+    add_library(velmo_test_pch OBJECT "${source}")
+    # Qt Network's headers without its QT_NETWORK_LIB definition: a macro defined for the header but
+    # not for a test that reuses it makes GCC refuse the precompiled form.
+    target_link_libraries(velmo_test_pch PRIVATE Qt6::Core QCoro6::Core velmo_warnings)
+    target_include_directories(velmo_test_pch SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt6::Network,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(velmo_test_pch PRIVATE
+        VELMO_TESTDATA_DIR="${VELMO_TESTDATA_DIR}"
+        VELMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_precompile_headers(velmo_test_pch PRIVATE
+        <QtCore> <QJsonArray> <QJsonDocument> <QJsonObject>
+        <QJsonValue> <QList> <QMap> <QNetworkAccessManager> <QNetworkReply> <QObject> <QString>
+        <QStringList> <QTemporaryDir> <QTimer> <QUrl> <QCoroTask>
+        <algorithm> <functional> <memory> <optional>)
 endfunction()

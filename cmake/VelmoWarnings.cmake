@@ -17,3 +17,11 @@ function(velmo_precompile_common_headers target)
         <QByteArray> <QDateTime> <QHash> <QJsonArray> <QJsonObject> <QJsonValue> <QList> <QMap>
         <QObject> <QString> <QStringList> <optional>)
 endfunction()
+
+# The QML modules' sources (and the type registrations and caches generated for them) also share the
+# QML registration and Qt Quick headers.
+function(velmo_precompile_quick_headers target)
+    velmo_precompile_common_headers(${target})
+    target_precompile_headers(${target} PRIVATE
+        <QtCore> <QtQml/qqmlregistration.h> <QQmlEngine> <QQuickItem> <QColor>)
+endfunction()

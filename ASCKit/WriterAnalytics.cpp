@@ -178,7 +178,10 @@ QCoro::Task<ASCResult<QStringList>> Writer::requestAnalytics(QString appID)
             QJsonObject{{QStringLiteral("accessType"), accessType}},
             QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
         const QByteArray method("POST");
-        const auto created = co_await send(method, path, body);
+        // Started in a statement of its own: GCC 12 at -O2 mishandles a call's by-value arguments
+        // awaited inside a loop.
+        auto sending = send(method, path, body);
+        const auto created = co_await sending;
         if (created) {
             if (created.value() && !created.value()->data.isEmpty())
                 ids.append(created.value()->data.first().id);
@@ -225,7 +228,8 @@ QCoro::Task<ASCResult<QList<Writer::AnalyticsInstance>>> Writer::analyticsInstan
         if (report == reports->data.end())
             continue;
         const QString instanceList = QStringLiteral("/v1/analyticsReports/") + report->id + QStringLiteral("/instances");
-        const auto instances = co_await getAll(instanceList, daily, 5);
+        auto listing = getAll(instanceList, daily, 5);
+        const auto instances = co_await listing;
         if (!instances)
             co_return instances.error();
         for (const Resource &instance : instances->data)
@@ -242,7 +246,8 @@ QCoro::Task<ASCResult<QList<Writer::AnalyticsInstance>>> Writer::analyticsInstan
         if (report == reports->data.end())
             continue;
         const QString instanceList = QStringLiteral("/v1/analyticsReports/") + report->id + QStringLiteral("/instances");
-        const auto instances = co_await getAll(instanceList, daily, 2);
+        auto listing = getAll(instanceList, daily, 2);
+        const auto instances = co_await listing;
         if (!instances)
             co_return instances.error();
         for (const Resource &instance : instances->data) {
@@ -271,7 +276,8 @@ QCoro::Task<ASCResult<Writer::AnalyticsInstanceSums>> Writer::readAnalyticsInsta
         if (!m_client)
             co_return ASCError::offline();
         // The address is pre-signed: the client sends it no token and logs only its host.
-        const auto bytes = co_await m_client->downloadReport(*url);
+        auto downloading = m_client->downloadReport(*url);
+        const auto bytes = co_await downloading;
         if (!bytes)
             co_return bytes.error();
         const auto text = ReportFile::text(bytes.value());
@@ -294,7 +300,8 @@ QCoro::Task<ASCResult<AnalyticsFetch>> Writer::fetchAnalytics(QStringList reques
     const QString usageCutOff = analyticsDayString(m_client->clock().now().addSecs(-usageHistorySeconds));
     QList<AnalyticsInstance> listed;
     for (const QString &requestID : std::as_const(requestIDs)) {
-        const auto instances = co_await analyticsInstances(requestID, usageCutOff);
+        auto listing = analyticsInstances(requestID, usageCutOff);
+        const auto instances = co_await listing;
         if (!instances)
             co_return instances.error();
         listed += instances.value();
@@ -313,7 +320,8 @@ QCoro::Task<ASCResult<AnalyticsFetch>> Writer::fetchAnalytics(QStringList reques
         if (seen.contains(instance.id))
             continue;
         ++examined;
-        const auto read = co_await readAnalyticsInstance(instance);
+        auto reading = readAnalyticsInstance(instance);
+        const auto read = co_await reading;
         if (!read)
             co_return read.error();
         if (read->unreadReason) {

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void includesStayInsideTheFolder();
     void propertyListLinkOutOfFolderIsNotRead();
     void oversizedFilesAreUnreadable();
+    void readsTheFileNotItsCap();
     void selfIncludingConfigurationIsReadOnce();
     void includesStopAtTheTotalBytes();
     void realProjectsMatchTheirGoldens_data();
@@ -344,6 +345,27 @@ void TestXcodeProject::oversizedFilesAreUnreadable()
     big += QByteArray(ProjectFolder::maxXcconfigBytes, '\n');
     writeFile(dir.filePath(u"big.xcconfig"_s), big);
     QVERIFY(XcodeProject::parseXcconfig(dir.filePath(u"big.xcconfig"_s), 0, ProjectFolder(dir.path())).isEmpty());
+}
+
+void TestXcodeProject::readsTheFileNotItsCap()
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(u"App.xcodeproj/project.pbxproj"_s);
+    writeFile(project, "// !$*UTF8*$!\n{}\n");
+    const ProjectFolder folder(dir.path());
+    const std::optional<QByteArray> bytes = folder.read(project, ProjectFolder::maxProjectFileBytes);
+    QCOMPARE(bytes, "// !$*UTF8*$!\n{}\n"_ba);
+    // Asking for the cap would hold 64 MiB for these few bytes.
+    QVERIFY2(bytes->capacity() < 4096, qPrintable(QString::number(bytes->capacity())));
+
+    // A file of exactly the cap is read; one byte more is refused.
+    const QString hundred = dir.filePath(u"hundred.txt"_s);
+    writeFile(hundred, QByteArray(100, 'a'));
+    QCOMPARE(folder.read(hundred, 100), QByteArray(100, 'a'));
+    QCOMPARE(folder.read(hundred, 99), std::nullopt);
+    QCOMPARE(folder.read(dir.filePath(u"empty.txt"_s), 100), std::nullopt);
+    writeFile(dir.filePath(u"empty.txt"_s), {});
+    QCOMPARE(folder.read(dir.filePath(u"empty.txt"_s), 100), QByteArray());
 }
 
 void TestXcodeProject::selfIncludingConfigurationIsReadOnce()

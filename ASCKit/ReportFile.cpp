@@ -11,14 +11,12 @@ namespace ReportFile {
 namespace {
 
 constexpr qsizetype trailerSize = 8;
-// Far beyond any report; keeps a forged trailer size from asking for more than memory holds.
-constexpr qint64 absoluteBound = qint64(1) << 30;
-
-quint32 littleEndian32(QByteArrayView data, qsizetype at)
-{
-    return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 | quint32(quint8(data[at + 2])) << 16
-           | quint32(quint8(data[at + 3])) << 24;
-}
+// The output allowed, all members together. The size a trailer claims is never trusted: a few
+// forged bytes would make a small file inflate to gigabytes. Deflate expands data up to about
+// 1000 times; text reports stay far below 256, and any file may give 4 MiB.
+constexpr qint64 maxExpansion = 256;
+constexpr qint64 minOutputBound = qint64(4) << 20;
+constexpr qint64 maxOutputBound = qint64(256) << 20;
 
 bool hasMagic(QByteArrayView data, qsizetype at)
 {
@@ -65,14 +63,11 @@ Expected<QByteArray, GunzipError> gunzip(QByteArrayView data)
     if (!first)
         return GunzipError::notGzip;
 
-    // The bound the one-shot decoder reached after four capacities: 64 × the first.
     const qint64 payload = data.size() - trailerSize - *first;
-    const qint64 expected = littleEndian32(data, data.size() - 4);
-    const qint64 capacity = std::max({qint64(65536), 4 * payload, expected});
-    const qint64 bound = std::min(64 * capacity, absoluteBound);
+    const qint64 bound = std::min(std::max(maxExpansion * payload, minOutputBound), maxOutputBound);
 
+    // Grows as the data inflates; nothing is reserved on the word of the trailer.
     QByteArray out;
-    out.reserve(qsizetype(std::min({expected, bound, qint64(64) << 20})));
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return GunzipError::undecodable;
@@ -95,7 +90,7 @@ Expected<QByteArray, GunzipError> gunzip(QByteArrayView data)
                 return GunzipError::undecodable; // bad data, or input ended inside the member
             out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
             if (out.size() >= bound)
-                return GunzipError::undecodable;
+                return GunzipError::tooLarge;
         }
         position = data.size() - qsizetype(stream.avail_in);
         if (position + trailerSize > data.size())
@@ -120,8 +115,15 @@ Expected<QString, TextError> text(QByteArrayView body)
     if (unzipped) {
         inflated = std::move(unzipped).value();
         bytes = inflated;
-    } else if (unzipped.error() == GunzipError::undecodable) {
-        return TextError::undecodable;
+    } else {
+        switch (unzipped.error()) {
+        case GunzipError::notGzip:
+            break; // read as it is
+        case GunzipError::undecodable:
+            return TextError::undecodable;
+        case GunzipError::tooLarge:
+            return TextError::tooLarge;
+        }
     }
     // The decoder drops one leading byte-order mark by default.
     // Stateless, so a sequence cut at the end of the file is an error, not a wait for more bytes.

@@ -35,6 +35,8 @@ const QString reportsLimit = QStringLiteral("200");
     switch (error) {
     case ReportFile::TextError::undecodable:
         return QStringLiteral("A report file is damaged and could not be unpacked.");
+    case ReportFile::TextError::tooLarge:
+        return QStringLiteral("A report file is too large to unpack.");
     case ReportFile::TextError::notUTF8:
         return QStringLiteral("A report file is not UTF-8 text.");
     }

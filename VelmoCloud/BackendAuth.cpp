@@ -138,16 +138,13 @@ Expected<QString, BackendError> BackendAuth::newCodeChallenge()
     return QString::fromLatin1(base64URL(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)));
 }
 
-QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::tokenRequest(QString grantType, QJsonObject body,
-                                                                            Event event,
-                                                                            std::optional<QString> bearer)
+QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(QString path, BackendTransport::Query query,
+                                                                              QByteArray body, Event event,
+                                                                              std::optional<QString> bearer)
 {
     const QPointer<BackendAuth> alive(this);
     const quint64 generation = m_generation;
-    // GCC 12 can't hold a braced list across a co_await ("array used as initializer"): name it first.
-    const BackendTransport::Query query{{QStringLiteral("grant_type"), grantType}};
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/token"), query,
-                                          json(body), bearer,
+    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), path, query, body, bearer,
                                           BackendTransport::defaultTimeoutMs);
     if (!alive)
         co_return BackendError::network();
@@ -166,25 +163,18 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::tokenRequest(QS
     co_return *session;
 }
 
+QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::tokenRequest(QString grantType, QJsonObject body,
+                                                                            Event event,
+                                                                            std::optional<QString> bearer)
+{
+    return sessionRequest(QStringLiteral("/auth/v1/token"), {{QStringLiteral("grant_type"), grantType}}, json(body), event,
+                          std::move(bearer));
+}
+
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::signInAnonymously()
 {
-    const QPointer<BackendAuth> alive(this);
-    const QByteArray body = json({{QStringLiteral("data"), QJsonObject()}});
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/signup"), {}, body,
-                                          std::nullopt,
-                                          BackendTransport::defaultTimeoutMs);
-    if (!alive)
-        co_return BackendError::network();
-    if (!sent)
-        co_return sent.error();
-    if (!succeeded(sent->status))
-        co_return authErrorFrom(sent->status, sent->body);
-    const auto session = BackendSession::fromJson(QJsonDocument::fromJson(sent->body).object(), now());
-    if (!session)
-        co_return BackendError::decoding(QStringLiteral("The sign-in service sent an unreadable session."));
-    if (auto adopted = adopt(*session, Event::signedIn); !adopted)
-        co_return adopted.error();
-    co_return *session;
+    return sessionRequest(QStringLiteral("/auth/v1/signup"), {}, json({{QStringLiteral("data"), QJsonObject()}}),
+                          Event::signedIn, std::nullopt);
 }
 
 QCoro::Task<Expected<void, BackendError>> BackendAuth::signInWithOTP(QString email)

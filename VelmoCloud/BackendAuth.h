@@ -77,6 +77,11 @@ Q_SIGNALS:
     void authStateChanged(BackendAuth::Event event, const std::optional<BackendSession> &session);
 
 private:
+    // One request answered with a session, which is decoded and adopted.
+    [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> sessionRequest(QString path,
+                                                                                   BackendTransport::Query query,
+                                                                                   QByteArray body, Event event,
+                                                                                   std::optional<QString> bearer);
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> tokenRequest(QString grantType, QJsonObject body,
                                                                                  Event event,
                                                                                  std::optional<QString> bearer);

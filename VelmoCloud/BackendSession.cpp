@@ -19,6 +19,26 @@ std::optional<BackendUser> userFromJson(const QJsonValue &value)
     return user;
 }
 
+// The end of year 9999 in seconds since 1970: the latest expiry a reply can mean.
+constexpr double latestExpiry = 253'402'300'799.0;
+
+// "expires_at", else "expires_in" from now; nothing when the expiry is not a number, not finite,
+// or lies before 1970 or after 9999, since converting such a number to whole seconds is undefined.
+std::optional<QDateTime> expiryFromJson(const QJsonObject &json, const QDateTime &now)
+{
+    const QJsonValue expiresAt = json.value(QLatin1String("expires_at"));
+    const QJsonValue expiresIn = json.value(QLatin1String("expires_in"));
+    const bool absolute = expiresAt.isDouble();
+    if (!absolute && !expiresIn.isDouble())
+        return std::nullopt;
+    const double seconds = absolute ? expiresAt.toDouble() : double(now.toSecsSinceEpoch()) + expiresIn.toDouble();
+    if (!(seconds >= 0 && seconds <= latestExpiry)) // false for NaN too
+        return std::nullopt;
+    if (absolute)
+        return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
+    return now.addSecs(qint64(expiresIn.toDouble()));
+}
+
 } // namespace
 
 std::optional<BackendSession> BackendSession::fromJson(const QJsonObject &json, const QDateTime &now)
@@ -34,14 +54,10 @@ std::optional<BackendSession> BackendSession::fromJson(const QJsonObject &json, 
     session.accessToken = access.toString();
     session.refreshToken = refresh.toString();
     session.user = *user;
-    const QJsonValue expiresAt = json.value(QLatin1String("expires_at"));
-    const QJsonValue expiresIn = json.value(QLatin1String("expires_in"));
-    if (expiresAt.isDouble())
-        session.expiresAt = QDateTime::fromSecsSinceEpoch(qint64(expiresAt.toDouble()), Qt::UTC);
-    else if (expiresIn.isDouble())
-        session.expiresAt = now.addSecs(qint64(expiresIn.toDouble()));
-    else
+    const std::optional<QDateTime> expiresAt = expiryFromJson(json, now);
+    if (!expiresAt)
         return std::nullopt;
+    session.expiresAt = *expiresAt;
     return session;
 }
 

@@ -23,6 +23,7 @@ struct BackendSession {
     BackendUser user;
 
     // A token answer gives "expires_at" (seconds since 1970) or only "expires_in", counted from `now`.
+    // Nothing when the expiry is missing, not finite, or falls outside the years 1970 to 9999.
     [[nodiscard]] static std::optional<BackendSession> fromJson(const QJsonObject &json, const QDateTime &now);
     [[nodiscard]] QJsonObject toJson() const;
 

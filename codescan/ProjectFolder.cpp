@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr qint64 growthStep = 64 * 1024;
+
 // Rebuilds an absolute path, replacing each component that does not exist by the first entry of
 // its folder that equals it without regard to case (names in code-point order, so the choice is
 // stable). Nothing when a component has no match.
@@ -72,10 +74,21 @@ std::optional<QByteArray> ProjectFolder::read(const QString &path, qint64 maxByt
     if (!canonical)
         return std::nullopt;
     QFile file(*canonical);
-    if (!QFileInfo(file).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // Read one byte past the cap, in case the file grew since its size was taken.
-    QByteArray bytes = file.read(maxBytes + 1);
+    const qint64 size = file.size();
+    if (size > maxBytes)
+        return std::nullopt;
+    // The file's own size and one byte more, which shows that it grew since its size was taken;
+    // asking for the cap would reserve all of it. A file that grew is read on in steps, never
+    // past the cap.
+    QByteArray bytes = file.read(size + 1);
+    while (bytes.size() > size && bytes.size() <= maxBytes) {
+        const QByteArray more = file.read(std::min<qint64>(growthStep, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
 
 namespace {
 
@@ -329,19 +331,39 @@ QString XcodeProject::expand(const QString &text, const Settings &settings, int 
     return expandAt(text, context, depth);
 }
 
-XcodeProject::Settings XcodeProject::parseXcconfig(const QString &file, int depth, const ProjectFolder &folder)
+namespace {
+
+// One parse of a configuration file and its includes: each file is read once, and the files
+// read together stay under a total, so a file that includes itself many times cannot multiply.
+struct XcconfigParse
 {
-    Settings settings;
+    const ProjectFolder &folder;
+    QSet<QString> read; // canonical paths
+    qint64 bytesLeft = XcodeProject::maxXcconfigParseBytes;
+};
+
+XcodeProject::Settings parseXcconfigFile(const QString &file, int depth, XcconfigParse &parse)
+{
+    XcodeProject::Settings settings;
     if (depth > 3)
         return settings;
-    const std::optional<QString> canonical = folder.resolve(file);
-    const std::optional<QString> text = canonical ? folder.readText(*canonical, ProjectFolder::maxXcconfigBytes) : std::nullopt;
-    if (!text)
+    const std::optional<QString> canonical = parse.folder.resolve(file);
+    if (!canonical || parse.read.contains(*canonical))
+        return settings;
+    parse.read.insert(*canonical);
+    const std::optional<QByteArray> bytes =
+        parse.folder.read(*canonical, std::min(ProjectFolder::maxXcconfigBytes, parse.bytesLeft));
+    if (!bytes)
+        return settings;
+    parse.bytesLeft -= bytes->size();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
         return settings;
     // Includes are relative to the folder of the file as named (a link's own folder).
-    const QString directory = parentFolder(QDir::isAbsolutePath(file) ? file : folder.root() + u'/' + file);
+    const QString directory = parentFolder(QDir::isAbsolutePath(file) ? file : parse.folder.root() + u'/' + file);
 
-    for (const QStringView rawLine : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QStringView rawLine : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
         QStringView line = rawLine;
         if (const qsizetype comment = line.indexOf(u"//"); comment >= 0)
             line = line.left(comment);
@@ -356,7 +378,8 @@ XcodeProject::Settings XcodeProject::parseXcconfig(const QString &file, int dept
                 ++begin;
             while (end > begin && (path[end - 1] == u' ' || path[end - 1] == u'"'))
                 --end;
-            const Settings included = parseXcconfig(joinedPath(directory, path.mid(begin, end - begin)), depth + 1, folder);
+            const XcodeProject::Settings included =
+                parseXcconfigFile(joinedPath(directory, path.mid(begin, end - begin)), depth + 1, parse);
             for (auto it = included.cbegin(); it != included.cend(); ++it)
                 settings.insert(it.key(), it.value());
             continue;
@@ -378,4 +401,12 @@ XcodeProject::Settings XcodeProject::parseXcconfig(const QString &file, int dept
         settings.insert(name, value);
     }
     return settings;
+}
+
+} // namespace
+
+XcodeProject::Settings XcodeProject::parseXcconfig(const QString &file, int depth, const ProjectFolder &folder)
+{
+    XcconfigParse parse{.folder = folder, .read = {}};
+    return parseXcconfigFile(file, depth, parse);
 }

@@ -43,8 +43,11 @@ struct XcodeProject
     [[nodiscard]] static QString expand(const QString &text, const Settings &settings, int depth = 0);
     static constexpr qsizetype maxExpandedLength = 64 * 1024;
 
-    // One build configuration file and the files it includes (three levels deep).
+    // One build configuration file and the files it includes (three levels deep). Each file is
+    // read once per call (a file included again contributes nothing), and the files read stay
+    // within maxXcconfigParseBytes in all: a file past that total counts as unreadable.
     [[nodiscard]] static Settings parseXcconfig(const QString &file, int depth, const ProjectFolder &folder);
+    static constexpr qint64 maxXcconfigParseBytes = 4 * 1024 * 1024;
 };
 
 // The pbxproj object graph with the lookups the reader needs. The parent index is built once, on

@@ -12,6 +12,10 @@ using Result = Expected<PropertyList, PropertyListError>;
 
 [[nodiscard]] Result readOldStyle(QByteArrayView text);
 [[nodiscard]] Result readXml(const QByteArray &bytes);
+// The two halves of readXml: the quick reader of plain UTF-8 XML, which gives an error for any
+// document it leaves to the other, and QXmlStreamReader's reading of every document.
+[[nodiscard]] Result readXmlPlain(const QByteArray &bytes);
+[[nodiscard]] Result readXmlFully(const QByteArray &bytes);
 [[nodiscard]] Result readBinary(QByteArrayView bytes);
 
 [[nodiscard]] inline PropertyListError error(PropertyListError::Kind kind, qsizetype offset)

@@ -1,10 +1,14 @@
 #include "PropertyListFormats.h"
 
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // The XML format. QXmlStreamReader never fetches an external entity, and its limit on entity
@@ -153,12 +157,13 @@ std::optional<double> parseDate(QStringView text)
 
 std::optional<QByteArray> parseBase64(QStringView text)
 {
-    QByteArray compact;
-    compact.reserve(text.size());
+    QByteArray compact(text.size(), Qt::Uninitialized);
+    char *out = compact.data();
     for (const QChar c : text) {
         if (!isXmlSpace(c))
-            compact.append(char(c.unicode() < 0x80 ? c.unicode() : '!'));
+            *out++ = char(c.unicode() < 0x80 ? c.unicode() : '!');
     }
+    compact.truncate(out - compact.data());
     auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
@@ -180,13 +185,480 @@ qsizetype byteOffset(const QByteArray &bytes, qint64 characters)
     return qMin(i, bytes.size());
 }
 
+// The XML that property-list writers produce, read straight from UTF-8 bytes: a declaration of
+// version 1.0 in UTF-8, a DOCTYPE without an internal subset, elements with ASCII names,
+// attributes without references, text with the predefined entities and character references,
+// CDATA sections and comments. It offers the few calls of QXmlStreamReader that XmlReader makes.
+// Anything outside that subset, and anything ill-formed, ends in Invalid: the document is then
+// read again by QXmlStreamReader, whose value or error stands.
+class PlainXmlTokens
+{
+public:
+    explicit PlainXmlTokens(const QByteArray &bytes)
+        : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+    {
+    }
+
+    [[nodiscard]] bool atEnd() const { return m_done; }
+    [[nodiscard]] bool hasError() const { return m_failed; }
+    [[nodiscard]] QXmlStreamReader::Error error() const
+    {
+        return m_failed ? QXmlStreamReader::CustomError : QXmlStreamReader::NoError;
+    }
+    // Errors are reported by QXmlStreamReader's reading; none is reported from here.
+    [[nodiscard]] qint64 characterOffset() const { return 0; }
+    [[nodiscard]] QStringView name() const { return m_name; }
+    [[nodiscard]] QStringView text() const
+    {
+        decodePending();
+        return m_text;
+    }
+    [[nodiscard]] QString takeText()
+    {
+        decodePending();
+        return std::move(m_text);
+    }
+    [[nodiscard]] bool isWhitespace() const { return m_whitespace; }
+    [[nodiscard]] QXmlStreamEntityDeclarations entityDeclarations() const { return {}; }
+
+    QXmlStreamReader::TokenType readNext()
+    {
+        if (m_done)
+            return m_failed ? QXmlStreamReader::Invalid : QXmlStreamReader::EndDocument;
+        if (!m_started) {
+            m_started = true;
+            if (!prolog())
+                return fail();
+        }
+        if (m_pendingEnd) {
+            m_pendingEnd = false;
+            return endElement();
+        }
+        if (m_open.empty()) {
+            if (!m_rootSeen) {
+                if (!startsWith("<") || m_p + 1 >= m_end || !isNameStart(uchar(m_p[1])))
+                    return fail();
+                return startElement();
+            }
+            // After the root: white space and comments only.
+            for (;;) {
+                skipSpace();
+                if (m_p == m_end) {
+                    m_done = true;
+                    return QXmlStreamReader::EndDocument;
+                }
+                if (!startsWith("<!--") || !skipComment())
+                    return fail();
+            }
+        }
+        if (m_p == m_end)
+            return fail();
+        if (*m_p != '<')
+            return characters();
+        if (startsWith("</"))
+            return endTag();
+        if (startsWith("<!--"))
+            return skipComment() ? QXmlStreamReader::Comment : fail();
+        if (startsWith("<![CDATA["))
+            return cdata();
+        if (m_p + 1 < m_end && isNameStart(uchar(m_p[1])))
+            return startElement();
+        return fail();
+    }
+
+private:
+    static bool isSpace(uchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isNameStart(uchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isNameChar(uchar c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    }
+    // Bytes of XML characters in UTF-8: no control character but tab and line breaks, valid
+    // sequences, no U+FFFE or U+FFFF, and no U+FEFF (which QXmlStreamReader may drop).
+    static bool isPlainText(const char *from, const char *to)
+    {
+        bool high = false;
+        for (const char *p = from; p < to; ++p) {
+            const uchar c = uchar(*p);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return false;
+            if (c == 0xEF && to - p >= 3
+                && ((uchar(p[1]) == 0xBF && (uchar(p[2]) == 0xBE || uchar(p[2]) == 0xBF))
+                    || (uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF)))
+                return false;
+            high = high || c >= 0x80;
+        }
+        return !high || QByteArrayView(from, to - from).isValidUtf8();
+    }
+
+    QXmlStreamReader::TokenType fail()
+    {
+        m_failed = true;
+        m_done = true;
+        return QXmlStreamReader::Invalid;
+    }
+
+    bool startsWith(const char *literal) const
+    {
+        const qsizetype length = qsizetype(qstrlen(literal));
+        return m_end - m_p >= length && std::memcmp(m_p, literal, size_t(length)) == 0;
+    }
+
+    bool skipSpace()
+    {
+        const char *from = m_p;
+        while (m_p < m_end && isSpace(uchar(*m_p)))
+            ++m_p;
+        return m_p != from;
+    }
+
+    // A name at the current position; empty when there is none.
+    QByteArrayView readName()
+    {
+        const char *from = m_p;
+        if (m_p < m_end && isNameStart(uchar(*m_p))) {
+            ++m_p;
+            while (m_p < m_end && isNameChar(uchar(*m_p)))
+                ++m_p;
+        }
+        return QByteArrayView(from, m_p - from);
+    }
+
+    // One shared QString per element name: a list repeats the same few.
+    const QString &internedName(QByteArrayView name)
+    {
+        for (const QString &known : m_names) {
+            if (known.size() == name.size() && QLatin1StringView(name) == known)
+                return known;
+        }
+        m_names.push_back(QString::fromLatin1(name));
+        return m_names.back();
+    }
+
+    // A quoted value without "<", "&" or the quote, in plain text.
+    bool skipQuoted(QByteArrayView *value = nullptr)
+    {
+        if (m_p == m_end || (*m_p != '"' && *m_p != '\''))
+            return false;
+        const char quote = *m_p++;
+        const char *from = m_p;
+        while (m_p < m_end && *m_p != quote) {
+            if (*m_p == '<' || *m_p == '&')
+                return false;
+            ++m_p;
+        }
+        if (m_p == m_end || !isPlainText(from, m_p))
+            return false;
+        if (value)
+            *value = QByteArrayView(from, m_p - from);
+        ++m_p;
+        return true;
+    }
+
+    // name S? = S? "value"
+    bool pseudoAttribute(const char *name, QByteArrayView *value)
+    {
+        if (!startsWith(name))
+            return false;
+        m_p += qstrlen(name);
+        skipSpace();
+        if (m_p == m_end || *m_p != '=')
+            return false;
+        ++m_p;
+        skipSpace();
+        return skipQuoted(value);
+    }
+
+    bool prolog()
+    {
+        if (startsWith("\xEF\xBB\xBF"))
+            m_p += 3;
+        if (startsWith("<?xml") && m_end - m_p > 5 && isSpace(uchar(m_p[5]))) {
+            m_p += 5;
+            skipSpace();
+            QByteArrayView value;
+            if (!pseudoAttribute("version", &value) || value != "1.0")
+                return false;
+            bool spaced = skipSpace();
+            if (spaced && startsWith("encoding")) {
+                if (!pseudoAttribute("encoding", &value) || QLatin1StringView(value).compare(QLatin1StringView("UTF-8"), Qt::CaseInsensitive) != 0)
+                    return false;
+                spaced = skipSpace();
+            }
+            if (spaced && startsWith("standalone")) {
+                if (!pseudoAttribute("standalone", &value) || (value != "yes" && value != "no"))
+                    return false;
+                skipSpace();
+            }
+            if (!startsWith("?>"))
+                return false;
+            m_p += 2;
+        }
+        bool doctype = false;
+        for (;;) {
+            skipSpace();
+            if (startsWith("<!--")) {
+                if (!skipComment())
+                    return false;
+            } else if (startsWith("<!DOCTYPE") && !doctype && !m_rootSeen) {
+                doctype = true;
+                if (!skipDoctype())
+                    return false;
+            } else {
+                return true;
+            }
+        }
+    }
+
+    // <!DOCTYPE name [PUBLIC "id" "uri" | SYSTEM "uri"]>, with no internal subset.
+    bool skipDoctype()
+    {
+        m_p += 9;
+        if (!skipSpace() || readName().isEmpty())
+            return false;
+        const bool spaced = skipSpace();
+        if (spaced && (startsWith("PUBLIC") || startsWith("SYSTEM"))) {
+            const bool isPublic = startsWith("PUBLIC");
+            m_p += 6;
+            if (!skipSpace())
+                return false;
+            if (isPublic) {
+                QByteArrayView id;
+                if (!skipQuoted(&id))
+                    return false;
+                for (const char c : id) {
+                    if (!isNameChar(uchar(c)) && !std::strchr(" \r\n'()+,/:=?;!*#@$%", c))
+                        return false;
+                }
+                if (!skipSpace())
+                    return false;
+            }
+            if (!skipQuoted())
+                return false;
+            skipSpace();
+        }
+        if (m_p == m_end || *m_p != '>')
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    bool skipComment()
+    {
+        const char *from = m_p + 4;
+        const char *dashes = from;
+        for (;;) {
+            dashes = static_cast<const char *>(std::memchr(dashes, '-', size_t(m_end - dashes)));
+            if (!dashes || m_end - dashes < 2)
+                return false;
+            if (dashes[1] == '-')
+                break;
+            ++dashes;
+        }
+        // "--" may only end the comment.
+        if (m_end - dashes < 3 || dashes[2] != '>' || !isPlainText(from, dashes))
+            return false;
+        m_p = dashes + 3;
+        return true;
+    }
+
+    QXmlStreamReader::TokenType startElement()
+    {
+        ++m_p;
+        const QString &name = internedName(readName());
+        QVarLengthArray<QByteArrayView, 4> attributes;
+        for (;;) {
+            const bool spaced = skipSpace();
+            if (m_p == m_end)
+                return fail();
+            if (*m_p == '>' || *m_p == '/')
+                break;
+            const QByteArrayView attribute = readName();
+            if (!spaced || attribute.isEmpty() || attributes.contains(attribute))
+                return fail();
+            attributes.append(attribute);
+            skipSpace();
+            if (m_p == m_end || *m_p != '=')
+                return fail();
+            ++m_p;
+            skipSpace();
+            if (!skipQuoted())
+                return fail();
+        }
+        if (*m_p == '/') {
+            if (!startsWith("/>"))
+                return fail();
+            m_p += 2;
+            m_pendingEnd = true;
+        } else {
+            ++m_p;
+        }
+        m_open.push_back(&name);
+        m_rootSeen = true;
+        m_name = name;
+        return QXmlStreamReader::StartElement;
+    }
+
+    QXmlStreamReader::TokenType endElement()
+    {
+        m_name = *m_open.back();
+        m_open.pop_back();
+        return QXmlStreamReader::EndElement;
+    }
+
+    QXmlStreamReader::TokenType endTag()
+    {
+        m_p += 2;
+        const QByteArrayView name = readName();
+        skipSpace();
+        if (m_p == m_end || *m_p != '>' || QLatin1StringView(name) != *m_open.back())
+            return fail();
+        ++m_p;
+        return endElement();
+    }
+
+    QXmlStreamReader::TokenType cdata()
+    {
+        const char *from = m_p + 9;
+        const QByteArrayView rest(from, m_end - from);
+        const qsizetype close = rest.indexOf("]]>");
+        if (close < 0 || !isPlainText(from, from + close) || rest.first(close).contains('\r'))
+            return fail();
+        m_pending = {};
+        m_text = QString::fromUtf8(from, close);
+        m_whitespace = false;
+        m_p = from + close + 3;
+        return QXmlStreamReader::Characters;
+    }
+
+    // Text up to the next "<". Line breaks are normalised as XML requires ("\r\n" and "\r" become
+    // "\n"); a reference makes the text count as more than white space.
+    QXmlStreamReader::TokenType characters()
+    {
+        const char *stop = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+        if (!stop || !isPlainText(m_p, stop))
+            return fail();
+        bool whitespace = true;
+        bool plain = true;
+        for (const char *p = m_p; p < stop; ++p) {
+            const uchar c = uchar(*p);
+            if (!isSpace(c))
+                whitespace = false;
+            if (c == '&' || c == '\r' || (c == ']' && stop - p >= 3 && p[1] == ']' && p[2] == '>'))
+                plain = false;
+        }
+        m_whitespace = whitespace;
+        if (plain) {
+            // Decoded only when asked for: the white space between elements never is.
+            m_pending = QByteArrayView(m_p, stop - m_p);
+            m_p = stop;
+            return QXmlStreamReader::Characters;
+        }
+        m_pending = {};
+        m_text.clear();
+        const char *run = m_p;
+        const auto flush = [&](const char *to) { m_text += QString::fromUtf8(run, to - run); };
+        for (const char *p = m_p; p < stop;) {
+            if (*p == ']' && stop - p >= 3 && p[1] == ']' && p[2] == '>')
+                return fail(); // not allowed in text
+            if (*p == '\r') {
+                flush(p);
+                m_text += u'\n';
+                p += p + 1 < stop && p[1] == '\n' ? 2 : 1;
+                run = p;
+                continue;
+            }
+            if (*p != '&') {
+                ++p;
+                continue;
+            }
+            flush(p);
+            const char *semicolon = static_cast<const char *>(std::memchr(p, ';', size_t(std::min<qsizetype>(stop - p, 12))));
+            if (!semicolon)
+                return fail();
+            const std::optional<char32_t> c = reference(QByteArrayView(p + 1, semicolon - p - 1));
+            if (!c)
+                return fail();
+            m_text += QStringView(QChar::fromUcs4(*c));
+            m_whitespace = false;
+            p = semicolon + 1;
+            run = p;
+        }
+        flush(stop);
+        m_p = stop;
+        return QXmlStreamReader::Characters;
+    }
+
+    // The character of a predefined entity or a character reference (the text between "&" and
+    // ";"); nothing for any other entity or for a character XML does not allow.
+    static std::optional<char32_t> reference(QByteArrayView name)
+    {
+        if (name == "lt")
+            return U'<';
+        if (name == "gt")
+            return U'>';
+        if (name == "amp")
+            return U'&';
+        if (name == "apos")
+            return U'\'';
+        if (name == "quot")
+            return U'"';
+        if (name.size() < 2 || name[0] != '#')
+            return std::nullopt;
+        const bool hex = name[1] == 'x';
+        const QByteArrayView digits = name.sliced(hex ? 2 : 1);
+        if (digits.isEmpty() || digits.size() > 6)
+            return std::nullopt;
+        char32_t value = 0;
+        for (const char c : digits) {
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * (hex ? 16 : 10) + char32_t(digit);
+        }
+        const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF)
+                             || (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+        return allowed ? std::optional<char32_t>(value) : std::nullopt;
+    }
+
+    void decodePending() const
+    {
+        if (m_pending.data()) {
+            m_text = QString::fromUtf8(m_pending);
+            m_pending = {};
+        }
+    }
+
+    const char *m_p;
+    const char *m_end;
+    mutable QByteArrayView m_pending; // text not yet decoded
+    bool m_started = false;
+    bool m_done = false;
+    bool m_failed = false;
+    bool m_rootSeen = false;
+    bool m_pendingEnd = false;
+    bool m_whitespace = false;
+    QStringView m_name;
+    mutable QString m_text;
+    std::vector<const QString *> m_open;
+    std::deque<QString> m_names; // stable addresses
+};
+
+template<typename Tokens>
 class XmlReader
 {
 public:
     explicit XmlReader(const QByteArray &bytes) : m_bytes(bytes), m_xml(bytes)
     {
         // Property lists have no namespaces; "a:b" is just an unknown element name.
-        m_xml.setNamespaceProcessing(false);
+        if constexpr (std::is_same_v<Tokens, QXmlStreamReader>)
+            m_xml.setNamespaceProcessing(false);
     }
 
     Result read()
@@ -363,6 +835,8 @@ private:
                     text += m_xml.text();
                 else if (isKey)
                     text = sharedKey(m_xml.text());
+                else if constexpr (std::is_same_v<Tokens, PlainXmlTokens>)
+                    text = m_xml.takeText();
                 else
                     text = m_xml.text().toString();
                 break;
@@ -424,7 +898,7 @@ private:
     }
 
     const QByteArray &m_bytes;
-    QXmlStreamReader m_xml;
+    Tokens m_xml;
     std::vector<Frame> m_stack;
     std::optional<PropertyList> m_root;
     QList<QString> m_recentKeys;
@@ -436,7 +910,21 @@ namespace PropertyListFormats {
 
 Result readXml(const QByteArray &bytes)
 {
-    return XmlReader(bytes).read();
+    // The plain reader takes about a third of QXmlStreamReader's time on what writers produce;
+    // whatever it leaves goes to QXmlStreamReader, so the value or error is always that one's.
+    if (Result plain = readXmlPlain(bytes))
+        return plain;
+    return readXmlFully(bytes);
+}
+
+Result readXmlPlain(const QByteArray &bytes)
+{
+    return XmlReader<PlainXmlTokens>(bytes).read();
+}
+
+Result readXmlFully(const QByteArray &bytes)
+{
+    return XmlReader<QXmlStreamReader>(bytes).read();
 }
 
 } // namespace PropertyListFormats

@@ -32,8 +32,10 @@ void writeDate(OrderedWriter &out, const QDateTime &date)
 template<typename Map>
 std::pair<typename Map::const_iterator, typename Map::const_iterator> newest(const Map &map, qsizetype count)
 {
-    const qsizetype skip = map.size() - std::clamp<qsizetype>(count, 0, map.size());
-    return {std::next(map.cbegin(), skip), map.cend()};
+    auto first = map.cend();
+    for (qsizetype taken = 0; taken < count && first != map.cbegin(); ++taken)
+        --first;
+    return {first, map.cend()};
 }
 
 // --- reading -------------------------------------------------------------------------------

@@ -335,6 +335,8 @@ void TestAnalyticsFetch::badSegmentLeavesItsInstanceUnread_data()
                                << "A report file is damaged and could not be unpacked.";
     QTest::newRow("not UTF-8") << QJsonValue() << GzipFile::member(engagementHeader + "2026-12-10\t\xE9t\xE9\n")
                                << "A report file is not UTF-8 text.";
+    QTest::newRow("too large to unpack") << QJsonValue() << GzipFile::member(QByteArray(5 << 20, '\0'))
+                                         << "A report file is too large to unpack.";
 }
 
 void TestAnalyticsFetch::badSegmentLeavesItsInstanceUnread()

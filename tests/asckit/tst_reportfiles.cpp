@@ -3,6 +3,7 @@
 #include "ReportFile.h"
 #include "text/Text.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -15,7 +16,40 @@ QString gunzipOutcome(const QByteArray &data)
     const auto out = ReportFile::gunzip(data);
     if (out)
         return QStringLiteral("text: ") + QString::fromLatin1(out.value());
-    return out.error() == GunzipError::notGzip ? QStringLiteral("not gzip") : QStringLiteral("undecodable");
+    switch (out.error()) {
+    case GunzipError::notGzip:
+        return QStringLiteral("not gzip");
+    case GunzipError::undecodable:
+        return QStringLiteral("undecodable");
+    case GunzipError::tooLarge:
+        return QStringLiteral("too large");
+    }
+    return {};
+}
+
+// The growth of the process's peak resident memory while `work` runs, in bytes; -1 when the
+// system cannot tell.
+template<typename Work>
+qint64 peakMemoryGrowth(Work work)
+{
+    const auto kilobytes = [](const char *field) -> qint64 {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+        }
+        return -1;
+    };
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        return -1;
+    reset.close();
+    const qint64 before = kilobytes("VmRSS:");
+    work();
+    const qint64 peak = kilobytes("VmHWM:");
+    return before < 0 || peak < 0 ? -1 : (peak - before) * 1024;
 }
 
 QByteArray repeated(char c, qsizetype n)
@@ -33,6 +67,7 @@ private Q_SLOTS:
     void gunzipTable();
     void gunzipBound_data();
     void gunzipBound();
+    void forgedTrailerIsNotTrusted();
     void reportText();
     void parseDouble_data();
     void parseDouble();
@@ -105,7 +140,32 @@ void tst_ReportFiles::gunzipBound()
     if (decodes)
         QCOMPARE(out.value().size(), size);
     else
-        QCOMPARE(out.error(), GunzipError::undecodable);
+        QCOMPARE(out.error(), GunzipError::tooLarge);
+}
+
+void tst_ReportFiles::forgedTrailerIsNotTrusted()
+{
+    // A small report whose trailer claims 4 GiB decodes into a buffer of about its own size.
+    const QByteArray text("Date\tCounts\n2026-01-01\t5\n");
+    const auto small = ReportFile::gunzip(GzipFile::member(text, {.size = 0xFFFF'FFFF}) + GzipFile::member(text));
+    QVERIFY(small);
+    QCOMPARE(small.value(), text + text);
+    QVERIFY2(small.value().capacity() < 1024 * 1024, qPrintable(QString::number(small.value().capacity())));
+
+    // 64 MiB of zeros pack into about 64 KiB: far past 256 times that, whatever the trailer says.
+    // It is refused before its output grows past the bound (about 16 MiB).
+    const QByteArray bomb = GzipFile::member(QByteArray(64 << 20, '\0'), {.size = 64 << 20});
+    QVERIFY(bomb.size() < 128 * 1024);
+    std::optional<ReportFile::TextError> refused;
+    const qint64 growth = peakMemoryGrowth([&] { refused = ReportFile::text(bomb).error(); });
+    QCOMPARE(refused, ReportFile::TextError::tooLarge);
+    if (growth >= 0)
+        QVERIFY2(growth < 48 * 1024 * 1024, qPrintable(QString::number(growth)));
+
+    // Several members are bounded together.
+    const QByteArray half = GzipFile::member(QByteArray(3 << 20, 'x'));
+    QVERIFY(ReportFile::gunzip(half));
+    QCOMPARE(ReportFile::gunzip(half + half).error(), GunzipError::tooLarge);
 }
 
 void tst_ReportFiles::reportText()

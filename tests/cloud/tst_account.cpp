@@ -1,4 +1,5 @@
 #include "AccountStore.h"
+#include "BackendSession.h"
 #include "BundleInfo.h"
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
@@ -14,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using Phase = AccountStore::Phase;
 
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void addressChecks();
     void errorSentences_data();
     void errorSentences();
+    void sessionExpiry_data();
+    void sessionExpiry();
     void appleSignInUnavailable();
     void offlineRequestShowsConnectionSentence();
     void reviewEventFeedPagesAndSkipsBadRows();
@@ -574,6 +579,49 @@ void TestAccount::errorSentences()
     QFETCH(BackendError, error);
     QFETCH(QString, sentence);
     QCOMPARE(AccountStore::errorMessage(error), sentence);
+}
+
+void TestAccount::sessionExpiry_data()
+{
+    QTest::addColumn<QJsonObject>("expiry");
+    QTest::addColumn<QDateTime>("expected"); // invalid: the session is refused
+
+    const QDateTime now(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const auto at = [](double seconds) { return QJsonObject{{QStringLiteral("expires_at"), seconds}}; };
+    const auto in = [](double seconds) { return QJsonObject{{QStringLiteral("expires_in"), seconds}}; };
+    QTest::newRow("expires_at") << at(1'900'000'000) << QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);
+    QTest::newRow("expires_in from now") << in(3600) << now.addSecs(3600);
+    QTest::newRow("expires_in already past") << in(-60) << now.addSecs(-60);
+    QTest::newRow("expires_at wins") << QJsonObject{{QStringLiteral("expires_at"), 1'900'000'000}, {QStringLiteral("expires_in"), 60}}
+                                     << QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);
+    QTest::newRow("last second of 9999") << at(253'402'300'799) << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    QTest::newRow("no expiry") << QJsonObject() << QDateTime();
+    QTest::newRow("expires_at as text") << QJsonObject{{QStringLiteral("expires_at"), QStringLiteral("soon")}} << QDateTime();
+    QTest::newRow("expires_in 1e30") << in(1e30) << QDateTime();
+    QTest::newRow("expires_in -1e19") << in(-1e19) << QDateTime();
+    QTest::newRow("expires_at 1e30") << at(1e30) << QDateTime();
+    QTest::newRow("expires_at -1e19") << at(-1e19) << QDateTime();
+    QTest::newRow("expires_at before 1970") << at(-1) << QDateTime();
+    QTest::newRow("expires_at after 9999") << at(253'402'300'800) << QDateTime();
+    QTest::newRow("expires_at not a number") << at(nan) << QDateTime();
+    QTest::newRow("expires_in infinite") << in(infinity) << QDateTime();
+}
+
+void TestAccount::sessionExpiry()
+{
+    QFETCH(QJsonObject, expiry);
+    QFETCH(QDateTime, expected);
+    QJsonObject reply{{QStringLiteral("access_token"), QStringLiteral("a")},
+                      {QStringLiteral("refresh_token"), QStringLiteral("r")},
+                      {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("6B1F4E2A-0C1D-4E5F-8A9B-0C1D2E3F4A5B")}}}};
+    for (auto it = expiry.begin(); it != expiry.end(); ++it)
+        reply.insert(it.key(), it.value());
+    const auto session = BackendSession::fromJson(reply, QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC));
+    QCOMPARE(session.has_value(), expected.isValid());
+    if (session)
+        QCOMPARE(session->expiresAt, expected);
 }
 
 void TestAccount::appleSignInUnavailable()

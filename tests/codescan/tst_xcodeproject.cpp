@@ -3,6 +3,7 @@
 #include "XcodeProject.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void includesStayInsideTheFolder();
     void propertyListLinkOutOfFolderIsNotRead();
     void oversizedFilesAreUnreadable();
+    void readsTheFileNotItsCap();
+    void selfIncludingConfigurationIsReadOnce();
+    void includesStopAtTheTotalBytes();
     void realProjectsMatchTheirGoldens_data();
     void realProjectsMatchTheirGoldens();
     void walkOrderAndSkippedEntries();
@@ -173,6 +177,8 @@ void TestXcodeProject::parsesXcconfig_data()
     QTest::newRow("optional include missing") << "#include? \"missing.xcconfig\"\nA = 1\n"_ba << ""_ba << u"A"_s << u"1"_s;
     QTest::newRow("include cycle ends") << "#include \"inc.xcconfig\"\n"_ba << "#include \"main.xcconfig\"\nB = 2\n"_ba
                                         << u"B"_s << u"2"_s;
+    QTest::newRow("file included again contributes nothing")
+        << "#include \"inc.xcconfig\"\nA = main\n#include \"inc.xcconfig\"\n"_ba << "A = included\n"_ba << u"A"_s << u"main"_s;
 }
 
 void TestXcodeProject::parsesXcconfig()
@@ -339,6 +345,61 @@ void TestXcodeProject::oversizedFilesAreUnreadable()
     big += QByteArray(ProjectFolder::maxXcconfigBytes, '\n');
     writeFile(dir.filePath(u"big.xcconfig"_s), big);
     QVERIFY(XcodeProject::parseXcconfig(dir.filePath(u"big.xcconfig"_s), 0, ProjectFolder(dir.path())).isEmpty());
+}
+
+void TestXcodeProject::readsTheFileNotItsCap()
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(u"App.xcodeproj/project.pbxproj"_s);
+    writeFile(project, "// !$*UTF8*$!\n{}\n");
+    const ProjectFolder folder(dir.path());
+    const std::optional<QByteArray> bytes = folder.read(project, ProjectFolder::maxProjectFileBytes);
+    QCOMPARE(bytes, "// !$*UTF8*$!\n{}\n"_ba);
+    // Asking for the cap would hold 64 MiB for these few bytes.
+    QVERIFY2(bytes->capacity() < 4096, qPrintable(QString::number(bytes->capacity())));
+
+    // A file of exactly the cap is read; one byte more is refused.
+    const QString hundred = dir.filePath(u"hundred.txt"_s);
+    writeFile(hundred, QByteArray(100, 'a'));
+    QCOMPARE(folder.read(hundred, 100), QByteArray(100, 'a'));
+    QCOMPARE(folder.read(hundred, 99), std::nullopt);
+    QCOMPARE(folder.read(dir.filePath(u"empty.txt"_s), 100), std::nullopt);
+    writeFile(dir.filePath(u"empty.txt"_s), {});
+    QCOMPARE(folder.read(dir.filePath(u"empty.txt"_s), 100), QByteArray());
+}
+
+void TestXcodeProject::selfIncludingConfigurationIsReadOnce()
+{
+    // Read again for every include, 40,000 lines that include their own file (some in another
+    // letter case) would take 40,000 reads at the first level and 40,000 times more at the next.
+    QTemporaryDir dir;
+    QByteArray text = "A = 1\n";
+    for (int line = 0; line < 40'000; ++line)
+        text += line % 2 ? "#include \"SELF.xcconfig\"\n" : "#include \"self.xcconfig\"\n";
+    QVERIFY(text.size() <= ProjectFolder::maxXcconfigBytes);
+    writeFile(dir.filePath(u"self.xcconfig"_s), text);
+    QElapsedTimer timer;
+    timer.start();
+    const XcodeProject::Settings settings = XcodeProject::parseXcconfig(dir.filePath(u"self.xcconfig"_s), 0, ProjectFolder(dir.path()));
+    QCOMPARE(settings, (XcodeProject::Settings{{u"A"_s, u"1"_s}}));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()) + u" ms"_s));
+}
+
+void TestXcodeProject::includesStopAtTheTotalBytes()
+{
+    // Five files of nearly 1 MB each, every one under its own cap: the fifth is past the total.
+    QTemporaryDir dir;
+    QByteArray main;
+    for (const char name : {'a', 'b', 'c', 'd', 'e'}) {
+        main += "#include \"" + QByteArray(1, name) + ".xcconfig\"\n";
+        writeFile(dir.filePath(QLatin1Char(name) + u".xcconfig"_s),
+                  "//" + QByteArray(1'000'000, 'x') + "\nFROM_" + QByteArray(1, name) + " = 1\n");
+    }
+    writeFile(dir.filePath(u"main.xcconfig"_s), main);
+    const XcodeProject::Settings settings = XcodeProject::parseXcconfig(dir.filePath(u"main.xcconfig"_s), 0, ProjectFolder(dir.path()));
+    QCOMPARE(settings.size(), 4);
+    QVERIFY(settings.contains(u"FROM_d"_s));
+    QVERIFY(!settings.contains(u"FROM_e"_s));
 }
 
 void TestXcodeProject::realProjectsMatchTheirGoldens_data()

@@ -1,4 +1,5 @@
 #include "PropertyList.h"
+#include "PropertyListFormats.h"
 
 #include "TestData.h"
 
@@ -134,6 +135,7 @@ private Q_SLOTS:
     void depthLimit();
     void sizeLimitRefusesUnparsed();
     void mutantsGiveAValueOrAnError();
+    void plainXmlReadingAgreesWithQXmlStreamReader();
 };
 
 void TestPropertyList::realFilesParse_data()
@@ -574,6 +576,63 @@ void TestPropertyList::mutantsGiveAValueOrAnError()
             QVERIFY2(list.error().offset >= 0 && list.error().offset <= bytes.size(), qPrintable(QString::number(i)));
     }
     qInfo("%d of 3000 mutants still read, in %lld ms", values, qint64(total.elapsed()));
+}
+
+void TestPropertyList::plainXmlReadingAgreesWithQXmlStreamReader()
+{
+    // The quick reader must take what writers produce, and give what QXmlStreamReader gives for
+    // every document it takes; anything else it must leave.
+    QList<QByteArray> seeds;
+    for (const char *path : {"xcode-projects/p0deje__Maccy/Maccy/Info.plist", "xcode-projects/BlueWallet__BlueWallet/ios/PrivacyInfo.xcprivacy",
+                             "xcode-projects/BlueWallet__BlueWallet/ios/BlueWallet/Info.plist",
+                             "xcode-projects/Dimillian__IcySky/App/IcySky.entitlements"})
+        seeds.append(TestData::read(QString::fromLatin1(path)));
+    seeds.append("\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8' standalone='no' ?>\r\n<!-- made by hand -->\r\n"
+                 "<!DOCTYPE plist SYSTEM \"x.dtd\"><plist version=\"1.0\"><dict>\r\n<key>a &amp; b</key><string>x &lt;&#65;&#x1F600;"
+                 "<![CDATA[<&>]]>\r\ny\rz<!-- c --></string><key>e</key><dict/><key>d</key><data>AAEC\r\nAw==</data>"
+                 "<key>k</key><array><true/><real>1.5</real><date>2001-01-02T00:00:00Z</date></array></dict></plist>\n");
+    for (const QByteArray &seed : std::as_const(seeds)) {
+        const auto plain = PropertyListFormats::readXmlPlain(seed);
+        QVERIFY2(plain, qPrintable(QString::fromUtf8(seed.left(80))));
+        QCOMPARE(*plain, *PropertyListFormats::readXmlFully(seed));
+    }
+
+    const QList<QByteArray> pieces = {
+        "&amp;", "&#x41;", "&#0;", "&#xD800;", "&bogus;", "&", "<!--x-->", "--", "<![CDATA[<]]>", "]]>", "\r\n", "\r",
+        "<?pi x?>", "<a:b/>", "<dict>", "</dict>", "<key>k</key>", "<string>", "</string>", "'", "\"", "=", " x=\"1\"",
+        " x='&lt;'", "\xC3\xA9", "\xFF", "\x01", "\xEF\xBF\xBE", "<!DOCTYPE plist [<!ENTITY e \"v\">]>", "&e;", "<", ">", "/",
+        " ", "\t", "\0", "<?xml version=\"1.1\"?>", "encoding=\"ISO-8859-1\"",
+    };
+    QRandomGenerator random(20261216);
+    int taken = 0;
+    for (int i = 0; i < 6000; ++i) {
+        QByteArray bytes = seeds[i % seeds.size()];
+        for (int e = 1 + int(random.bounded(3)); e > 0 && !bytes.isEmpty(); --e) {
+            const qsizetype at = random.bounded(bytes.size());
+            switch (random.bounded(4)) {
+            case 0:
+                bytes.insert(at, pieces[random.bounded(pieces.size())]);
+                break;
+            case 1:
+                bytes[at] = char(random.bounded(256));
+                break;
+            case 2:
+                bytes.remove(at, random.bounded(1, 8));
+                break;
+            case 3:
+                bytes.insert(at, bytes.mid(random.bounded(bytes.size()), random.bounded(1, 32)));
+                break;
+            }
+        }
+        const auto plain = PropertyListFormats::readXmlPlain(bytes);
+        if (!plain)
+            continue;
+        ++taken;
+        const auto full = PropertyListFormats::readXmlFully(bytes);
+        QVERIFY2(full, qPrintable(QString::number(i) + u' ' + QString::fromUtf8(bytes.toPercentEncoding(" <>/=\"'!?"))));
+        QVERIFY2(*plain == *full, qPrintable(QString::number(i) + u' ' + QString::fromUtf8(bytes.toPercentEncoding(" <>/=\"'!?"))));
+    }
+    qInfo("the quick reader took %d of 6000 mutants", taken);
 }
 
 QTEST_GUILESS_MAIN(TestPropertyList)

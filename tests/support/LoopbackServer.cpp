@@ -7,11 +7,31 @@
 #include <QMetaEnum>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTcpServer>
 #include <QTimer>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
 namespace {
+
+// The server writes an answer's head and body apart; with Nagle's algorithm on, the body then waits
+// for the client's delayed acknowledgement, about 40 ms per answer.
+class LowDelayServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        const int on = 1;
+        ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        QTcpServer::incomingConnection(descriptor);
+    }
+};
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
@@ -111,8 +131,18 @@ void LoopbackServer::useTls(const QSslCertificate &certificate, const QSslKey &k
 
 bool LoopbackServer::start()
 {
-    m_port = m_server->listen(QHostAddress::LocalHost, 0);
-    return m_port != 0;
+    if (m_tls) {
+        m_port = m_server->listen(QHostAddress::LocalHost, 0);
+        return m_port != 0;
+    }
+    auto *sockets = new LowDelayServer(m_server.get());
+    if (!sockets->listen(QHostAddress::LocalHost, 0)) {
+        delete sockets;
+        return false;
+    }
+    m_server->bind(sockets);
+    m_port = sockets->serverPort();
+    return true;
 }
 
 QUrl LoopbackServer::baseURL() const

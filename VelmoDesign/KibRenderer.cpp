@@ -7,10 +7,14 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -99,18 +103,153 @@ void multiplyOpacity(QPainter &painter, double opacity)
     painter.setOpacity(painter.opacity() * opacity);
 }
 
-// Saves the painter's state for one part and restores it when the part is done.
+// Keeps the painter's transform and opacity for one part and puts them back when the part is done.
+// Parts change nothing else, and this is far cheaper than a full save and restore.
 class Part
 {
 public:
-    explicit Part(QPainter &painter) : m_painter(painter) { m_painter.save(); }
-    ~Part() { m_painter.restore(); }
+    explicit Part(QPainter &painter) : m_painter(painter), m_transform(painter.transform()), m_opacity(painter.opacity())
+    {
+    }
+    ~Part()
+    {
+        m_painter.setTransform(m_transform);
+        m_painter.setOpacity(m_opacity);
+    }
     Part(const Part &) = delete;
     Part &operator=(const Part &) = delete;
 
 private:
     QPainter &m_painter;
+    QTransform m_transform;
+    double m_opacity;
 };
+
+// The painter's drawing-space-to-pixel transform, when it draws into an image whose pixels can be
+// blended directly.
+std::optional<QTransform> pixelTransform(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    const int type = painter.device()->devType();
+    if (type != QInternal::Image && type != QInternal::Pixmap)
+        return std::nullopt;
+    return painter.deviceTransform();
+}
+
+// Draws `pixels` (device pixels, origin at `at`) through the painter at its opacity, unscaled.
+void blendPixels(QPainter &painter, const QImage &pixels, QPoint at, const QRect &source)
+{
+    const QTransform world = painter.worldTransform();
+    // The world transform that makes the whole transform the identity (the device may add a scale).
+    const QTransform toDevice = world.inverted() * painter.deviceTransform();
+    painter.setWorldTransform(toDevice.inverted());
+    painter.drawImage(at, pixels, source);
+    painter.setWorldTransform(world);
+}
+
+// The pixels of `path` filled with opaque `colour` under `device`, cut to `bounds`; `area` says where
+// they lie in device pixels.
+struct OpaquePixels
+{
+    QImage pixels;
+    QRect area;
+};
+
+void rasterise(OpaquePixels &into, std::span<const QPainterPath> paths, const QColor &colour,
+               const QTransform &device, const QRect &bounds, QPainter::RenderHints hints)
+{
+    QRectF extent;
+    for (const QPainterPath &path : paths)
+        extent |= path.controlPointRect();
+    into.area = device.mapRect(extent).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
+    if (into.area.isEmpty())
+        return;
+    QImage &image = into.pixels;
+    if (image.width() < into.area.width() || image.height() < into.area.height()) {
+        image = QImage(std::max(image.width(), into.area.width()), std::max(image.height(), into.area.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+    }
+    for (int y = 0; y < into.area.height(); ++y)
+        std::memset(image.scanLine(y), 0, size_t(into.area.width()) * 4);
+    QPainter opaque(&image);
+    opaque.setRenderHints(hints);
+    opaque.setPen(Qt::NoPen);
+    opaque.setTransform(device * QTransform::fromTranslate(-into.area.x(), -into.area.y()));
+    for (const QPainterPath &path : paths)
+        opaque.fillPath(path, colour);
+}
+
+QRect deviceBounds(const QPainter &painter)
+{
+    return QRect(0, 0, painter.device()->width(), painter.device()->height());
+}
+
+// Fills `paths` with `colour` at the painter's opacity; the paths must not overlap. Qt's raster
+// engine hands a translucent fill with more than a few dozen spans to a thread pool in small pieces,
+// and those hand-offs cost several times the fill itself; an opaque fill does not. So a translucent
+// fill is made opaque in a scratch image and blended in one pass: the same pixels, a fraction of the
+// time. Several small paths cost less as several fills than as one path around them all: the
+// rasteriser's work grows faster than the area it covers.
+void fill(QPainter &painter, std::span<const QPainterPath> paths, const QColor &colour)
+{
+    const double opacity = painter.opacity();
+    if (opacity <= 0 || colour.alpha() == 0)
+        return;
+    const std::optional<QTransform> device = opacity < 1 ? pixelTransform(painter) : std::nullopt;
+    if (!device || colour.alpha() != 255) {
+        for (const QPainterPath &path : paths)
+            painter.fillPath(path, colour);
+        return;
+    }
+    thread_local OpaquePixels scratch;
+    rasterise(scratch, paths, colour, *device, deviceBounds(painter), painter.renderHints());
+    if (!scratch.area.isEmpty())
+        blendPixels(painter, scratch.pixels, scratch.area.topLeft(), QRect(QPoint(0, 0), scratch.area.size()));
+}
+
+void fill(QPainter &painter, const QPainterPath &path, const QColor &colour)
+{
+    fill(painter, std::span(&path, 1), colour);
+}
+
+// As `fill`, for a large shape that keeps its place on the canvas while only its opacity changes (the
+// scan's light cone): its pixels are kept from frame to frame, per thread, for the last few canvases.
+void fillKept(QPainter &painter, const QPainterPath &path, const QColor &colour)
+{
+    const std::optional<QTransform> device = pixelTransform(painter);
+    if (!device || painter.opacity() >= 1 || colour.alpha() != 255) {
+        fill(painter, path, colour);
+        return;
+    }
+    struct Kept
+    {
+        const QPainterPath *path = nullptr;
+        QTransform device;
+        QRgb colour = 0;
+        QRect bounds;
+        QPainter::RenderHints hints;
+        OpaquePixels pixels;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local size_t next = 0;
+    const QRect bounds = deviceBounds(painter);
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
+        return k.path == &path && k.device == *device && k.colour == colour.rgba() && k.bounds == bounds
+            && k.hints == painter.renderHints();
+    });
+    if (found == kept.end()) {
+        found = kept.begin() + std::ptrdiff_t(next);
+        next = (next + 1) % kept.size();
+        *found = Kept{.path = &path, .device = *device, .colour = colour.rgba(), .bounds = bounds,
+                      .hints = painter.renderHints(), .pixels = std::move(found->pixels)};
+        rasterise(found->pixels, std::span(&path, 1), colour, *device, bounds, painter.renderHints());
+    }
+    if (!found->pixels.area.isEmpty())
+        blendPixels(painter, found->pixels.pixels, found->pixels.area.topLeft(),
+                    QRect(QPoint(0, 0), found->pixels.area.size()));
+}
 
 QPainterPath roundedRect(const QRectF &rect, double corner)
 {
@@ -142,28 +281,31 @@ QPainterPath quad(QPointF from, QPointF to, QPointF control)
     return path;
 }
 
-QPen roundPen(const QColor &colour, double width)
+// The outline a stroke with round caps and joins covers, to be filled in place of stroking: the
+// stroker then runs once per process instead of once per frame. The fine curve threshold keeps the
+// outline as close to the curve as a stroke at any canvas size would be.
+QPainterPath strokeOutline(const QPainterPath &path, double width, Qt::PenCapStyle cap = Qt::RoundCap,
+                           const QList<qreal> &dashes = {})
 {
-    QPen pen(colour, width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-void strokePath(QPainter &painter, const QPainterPath &path, const QPen &pen)
-{
-    painter.strokePath(path, pen);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(cap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCurveThreshold(0.02);
+    if (!dashes.isEmpty())
+        stroker.setDashPattern(dashes);
+    return stroker.createStroke(path);
 }
 
 // The first `fraction` of a polyline's length.
-QPainterPath trimmed(const QList<QPointF> &points, double fraction)
+QPainterPath trimmed(const std::array<QPointF, 3> &points, double fraction)
 {
     double total = 0;
-    for (qsizetype i = 1; i < points.size(); ++i)
+    for (size_t i = 1; i < points.size(); ++i)
         total += QLineF(points[i - 1], points[i]).length();
     double left = total * std::min(fraction, 1.0);
     QPainterPath path(points.front());
-    for (qsizetype i = 1; i < points.size() && left > 0; ++i) {
+    for (size_t i = 1; i < points.size() && left > 0; ++i) {
         const QLineF segment(points[i - 1], points[i]);
         if (segment.length() <= left) {
             path.lineTo(points[i]);
@@ -181,11 +323,268 @@ QFont displayFont(double size)
     return BrandFonts::display(size, QFont::ExtraBold);
 }
 
+// The part of a circle above the line y = `bottom`: what an eyelid covering the top of the white
+// shows, with no clip to set up.
+QPainterPath capAbove(QPointF centre, double radius, double bottom)
+{
+    QPainterPath path;
+    if (bottom <= centre.y() - radius)
+        return path;
+    if (bottom >= centre.y() + radius)
+        return circle(centre, radius);
+    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    // Angles count counter-clockwise from three o'clock with y upwards, as QPainterPath's arcs do.
+    const double chord = std::asin((centre.y() - bottom) / radius) * 180 / std::numbers::pi;
+    path.arcMoveTo(box, chord);
+    path.arcTo(box, chord, 180 - 2 * chord);
+    path.closeSubpath();
+    return path;
+}
+
+// The band between the lines y = `top` and y = `bottom` inside a circle: the sweep bar cut to the eye.
+QPainterPath bandInside(QPointF centre, double radius, double top, double bottom)
+{
+    top = std::max(top, centre.y() - radius);
+    bottom = std::min(bottom, centre.y() + radius);
+    QPainterPath path;
+    if (bottom <= top)
+        return path;
+    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    const auto angle = [&](double y) { return std::asin((centre.y() - y) / radius) * 180 / std::numbers::pi; };
+    const double upper = angle(top);
+    const double lower = angle(bottom);
+    path.arcMoveTo(box, upper);
+    path.arcTo(box, upper, lower - upper); // down the right side
+    path.arcTo(box, 180 - lower, lower - upper); // across, then up the left side
+    path.closeSubpath();
+    return path;
+}
+
+// The fixed colours of the drawing, read once.
+struct Colours
+{
+    QColor ink = Color::hex(u"#15142E");
+    QColor yellow = Color::hex(u"#FFD23F");
+    QColor green = Color::hex(u"#19A974");
+    QColor red = Color::hex(u"#E5484D");
+    QColor paper = Color::hex(u"#FFF8EC");
+    QColor lines = Color::hex(u"#D9D2C3");
+};
+
+const Colours &colours()
+{
+    static const Colours fixed;
+    return fixed;
+}
+
+constexpr QPointF eyeCentres[2] = {{80, 90}, {160, 90}};
+constexpr double whiteRadius = 27;
+constexpr double pupilRadius = 13;
+constexpr QPointF badgeCentre(212, 30);
+
+// Every fixed shape of the drawing, in the drawing space, built on first use and shared by all
+// frames (and threads: render threads draw concurrently, and a built path is only read). A frame
+// only places these with its sampled poses; shapes that are the same stroke in every frame are
+// kept as their filled outline.
+struct Shapes
+{
+    struct Eye
+    {
+        QPainterPath ring;
+        QPainterPath white;
+        QPainterPath pupil[2]; // normal, small (puff)
+        QPainterPath highlight[2];
+        QPainterPath happy;    // the closed eye of a party
+        QPainterPath reticle;  // the dashed ring of a scan
+        QPainterPath hairs;    // the cross-hairs of a scan, with flat ends at the rim of the white
+    };
+
+    QPainterPath shadow;
+    QPainterPath beam;
+    std::vector<QPainterPath> ruff; // one spike a path
+    QPainterPath wing;
+    QPainterPath feet;
+    QPainterPath body;
+    QPainterPath belly;
+    std::array<QPainterPath, 5> feathers;
+    QPainterPath tuft[2];
+    QPainterPath head;
+    Eye eye[2];
+    QPainterPath lowerBeak;
+    QPainterPath upperBeak;
+    QPainterPath hootRing;
+    struct Brow
+    {
+        QPainterPath outline;
+        QPointF pivot; // the centre of the line's bounding box
+    };
+    Brow puffBrow[2];
+    Brow confusedBrow[2];
+    QPainterPath paper;
+    QPainterPath paperEdge;
+    QPainterPath clamp;
+    QPainterPath textLines;
+    QPainterPath hand;
+    QPainterPath check[3];
+    QPainterPath bubble;
+    QPainterPath badge;
+    QPainterPath bang;
+    QPainterPath question;
+    QPainterPath confetti[18];
+
+    Shapes();
+};
+
+// A check mark of the clipboard's row j.
+std::array<QPointF, 3> checkMark(int j)
+{
+    return {QPointF(9, 34.0 + 18 * j), QPointF(14, 39.0 + 18 * j), QPointF(23, 29.0 + 18 * j)};
+}
+
+Shapes::Brow brow(NobiMood mood, int index)
+{
+    const double cx = eyeCentres[index].x();
+    const double y = eyeCentres[index].y() - 44;
+    QPainterPath line;
+    if (mood == NobiMood::puff) {
+        const double w = index == 0 ? 27 : -27;
+        line.moveTo(cx - 0.95 * w, y - 10);
+        line.lineTo(cx + 0.55 * w, y + 4);
+    } else if (index == 0) {
+        line.moveTo(cx - 16.2, y + 2);
+        line.lineTo(cx + 16.2, y + 2);
+    } else {
+        line = quad({cx - 18.9, y - 4}, {cx + 18.9, y - 6}, {cx, y - 22});
+    }
+    return {.outline = strokeOutline(line, 8), .pivot = line.boundingRect().center()};
+}
+
+Shapes::Shapes()
+{
+    shadow.addEllipse(QRectF(50, 218, 140, 16));
+    beam.moveTo(80, 90);
+    beam.lineTo(160, 90);
+    beam.lineTo(270, 250);
+    beam.lineTo(-30, 250);
+    beam.closeSubpath();
+
+    const QPointF c(120, 128);
+    const double inner = 104 * 0.82;
+    const double outer = 104 * 1.12;
+    for (int i = 0; i < 20; ++i) {
+        const double a = i / 20.0 * 2 * std::numbers::pi;
+        if (std::abs(a - std::numbers::pi / 2) < 0.6)
+            continue; // none straight down, where the feet stand
+        const auto at = [&](double radius, double angle) {
+            return c + radius * QPointF(std::cos(angle), std::sin(angle));
+        };
+        ruff.push_back(triangle(at(inner, a - 0.13), at(outer, a), at(inner, a + 0.13)));
+    }
+
+    wing = roundedRect({-14, 0, 28, 74}, 14);
+    feet = roundedRect({90, 212, 22, 10}, 5);
+    feet.addPath(roundedRect({128, 212, 22, 10}, 5));
+    body = roundedRect({44, 116, 152, 104}, 42);
+    belly = roundedRect({76, 140, 88, 68}, 32);
+    const QPointF marks[5][3] = {
+        {{92, 160}, {108, 160}, {100, 168}},  {{112, 160}, {128, 160}, {120, 168}},
+        {{132, 160}, {148, 160}, {140, 168}}, {{102, 178}, {118, 178}, {110, 186}},
+        {{122, 178}, {138, 178}, {130, 186}},
+    };
+    for (size_t i = 0; i < feathers.size(); ++i)
+        feathers[i] = strokeOutline(quad(marks[i][0], marks[i][1], marks[i][2]), 3);
+
+    tuft[0] = triangle({40, 52}, {30, 4}, {84, 30});
+    tuft[1] = triangle({200, 52}, {210, 4}, {156, 30});
+    head = roundedRect({24, 26, 192, 128}, 56);
+    for (int i = 0; i < 2; ++i) {
+        const QPointF centre = eyeCentres[i];
+        const double cx = centre.x();
+        const double cy = centre.y();
+        Eye &e = eye[i];
+        e.ring = circle(centre, 37);
+        e.white = circle(centre, whiteRadius);
+        for (int small = 0; small < 2; ++small) {
+            const double r = small ? 0.6 * pupilRadius : pupilRadius;
+            e.pupil[small] = circle({cx, cy + 2}, r);
+            e.highlight[small] = circle({cx + 0.38 * r, cy + 2 - 0.4 * r}, 0.34 * r);
+        }
+        e.happy = strokeOutline(quad({cx - 14.85, cy + 5}, {cx + 14.85, cy + 5}, {cx, cy - 17.55}), 7);
+        e.reticle = strokeOutline(circle(centre, 45), 3, Qt::FlatCap, {5.0 / 3, 7.0 / 3}); // in pen widths
+        // Two lines 1.5 wide across the white; where they cross the pupil covers them.
+        e.hairs.addRect(QRectF(cx - whiteRadius, cy - 0.75, 2 * whiteRadius, 1.5));
+        e.hairs.addRect(QRectF(cx - 0.75, cy - whiteRadius, 1.5, 2 * whiteRadius));
+        e.hairs.setFillRule(Qt::WindingFill);
+        puffBrow[i] = brow(NobiMood::puff, i);
+        confusedBrow[i] = brow(NobiMood::confused, i);
+    }
+
+    lowerBeak = triangle({110, 118}, {130, 118}, {120, 131});
+    upperBeak = triangle({106, 108}, {134, 108}, {120, 125});
+    hootRing = strokeOutline(circle({120, 124}, 10), 3, Qt::SquareCap);
+
+    paper = roundedRect({0, 8, 64, 80}, 8);
+    paperEdge = strokeOutline(paper, 3.5, Qt::SquareCap);
+    clamp = roundedRect({18, 2, 28, 14}, 4);
+    for (int j = 0; j < 3; ++j) {
+        textLines.addPath(roundedRect({30, 32.0 + 18 * j, 26, 6}, 3));
+        check[j] = strokeOutline(trimmed(checkMark(j), 1), 4);
+    }
+    hand = circle({-2, 54}, 10);
+
+    bubble = roundedRect({0, 0, 86, 52}, 16);
+    bubble.addPath(triangle({12, 48}, {30, 48}, {6, 66}));
+    bubble.setFillRule(Qt::WindingFill);
+
+    badge = circle(badgeCentre, 20);
+    // The glyph's own outline is centred, so the mark sits in the middle of the disc.
+    QPainterPath mark;
+    mark.addText(0, 0, displayFont(30), QStringLiteral("!"));
+    bang = mark.translated(badgeCentre - mark.boundingRect().center());
+    // The layout box's left edge, 0.78 of its height down, lies on (204, 36).
+    const QFont font = displayFont(58);
+    const QFontMetricsF metrics(font);
+    const double top = 36 - 0.78 * (metrics.ascent() + metrics.descent());
+    question.addText(204, top + metrics.ascent(), font, QStringLiteral("?"));
+
+    for (int i = 0; i < 18; ++i) {
+        const double x = (53 * i) % 260 - 10;
+        confetti[i] = roundedRect({x, -30, 7, 12}, 2);
+    }
+}
+
+const Shapes &shapes()
+{
+    static const Shapes built;
+    return built;
+}
+
+// The bubble's text as a filled outline: one line centred on the bubble's middle, running out of the
+// bubble when it is long. A view keeps its text from frame to frame, so each thread keeps the last.
+QPainterPath bubbleText(const QString &text)
+{
+    thread_local QString lastText;
+    thread_local QPainterPath lastPath;
+    if (lastPath.isEmpty() || text != lastText) {
+        const QFont font = displayFont(30);
+        const QFontMetricsF metrics(font);
+        QPainterPath path;
+        path.addText(43 - metrics.horizontalAdvance(text) / 2, 26 + (metrics.ascent() - metrics.descent()) / 2, font,
+                     text);
+        lastText = text;
+        lastPath = path;
+    }
+    return lastPath;
+}
+
 // The drawing of one frame: the renderer's inputs, the frame's sampling and the mood's tracks.
 class Drawing
 {
 public:
-    Drawing(const KibRenderer &r, QPainter &painter) : r(r), m_painter(painter), frame(r.t), mood(r.mood) {}
+    Drawing(const KibRenderer &r, QPainter &painter)
+        : r(r), m_painter(painter), frame(r.t), mood(r.mood), shape(shapes()), colour(colours())
+    {
+    }
 
     void draw(const QSizeF &canvas, bool tight);
 
@@ -204,8 +603,8 @@ private:
     void spikes();
     void wing(bool right);
     void headGroup();
-    void eye(int index, QPointF centre);
-    void iris(int index, QPointF centre);
+    void eye(int index);
+    void iris(int index);
     void beak();
     void brows();
     void clipboard();
@@ -218,6 +617,8 @@ private:
     QPainter &m_painter;
     Frame frame;
     NobiMood mood;
+    const Shapes &shape;
+    const Colours &colour;
 };
 
 std::optional<Track> Drawing::bodyTrack() const
@@ -284,7 +685,7 @@ double Drawing::lidRest(int eye) const
 void Drawing::draw(const QSizeF &canvas, bool tight)
 {
     QPainter &p = m_painter;
-    Part fitted(p);
+    p.save(); // the caller's painter comes back as it was handed in
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setTransform(KibRenderer::fit(KibRenderer::viewBox(tight), canvas), true);
@@ -309,6 +710,7 @@ void Drawing::draw(const QSizeF &canvas, bool tight)
     }
     if (mood == NobiMood::party && r.t)
         confetti();
+    p.restore();
 }
 
 void Drawing::groundShadow()
@@ -319,9 +721,7 @@ void Drawing::groundShadow()
     if (!apply(p, frame.pose(shadow), {120, 226}))
         return;
     multiplyOpacity(p, frame.opacity(shadow, 0.13));
-    QPainterPath ellipse;
-    ellipse.addEllipse(QRectF(50, 218, 140, 16));
-    p.fillPath(ellipse, Qt::black);
+    fill(p, shape.shadow, Qt::black);
 }
 
 void Drawing::scanBeam()
@@ -330,12 +730,7 @@ void Drawing::scanBeam()
     Part part(p);
     const double opacity = r.t ? frame.opacity(track(K::scanBeamPulse(), 1.4, easeInOut)) : 0.17;
     multiplyOpacity(p, opacity);
-    QPainterPath beam(QPointF(80, 90));
-    beam.lineTo(160, 90);
-    beam.lineTo(270, 250);
-    beam.lineTo(-30, 250);
-    beam.closeSubpath();
-    p.fillPath(beam, r.P.beak);
+    fillKept(p, shape.beam, r.P.beak);
 }
 
 void Drawing::bodyGroup()
@@ -348,21 +743,13 @@ void Drawing::bodyGroup()
         spikes();
     wing(false);
     wing(true);
-    p.fillPath(roundedRect({90, 212, 22, 10}, 5), r.P.feet());
-    p.fillPath(roundedRect({128, 212, 22, 10}, 5), r.P.feet());
-    p.fillPath(roundedRect({44, 116, 152, 104}, 42), r.P.body);
-    p.fillPath(roundedRect({76, 140, 88, 68}, 32), r.P.belly);
+    fill(p, shape.feet, r.P.feet());
+    fill(p, shape.body, r.P.body);
+    fill(p, shape.belly, r.P.belly);
     {
         Part feathers(p);
         multiplyOpacity(p, 0.6);
-        const QPen pen = roundPen(r.P.shade, 3);
-        const QPointF marks[5][3] = {
-            {{92, 160}, {108, 160}, {100, 168}},  {{112, 160}, {128, 160}, {120, 168}},
-            {{132, 160}, {148, 160}, {140, 168}}, {{102, 178}, {118, 178}, {110, 186}},
-            {{122, 178}, {138, 178}, {130, 186}},
-        };
-        for (const auto &mark : marks)
-            strokePath(p, quad(mark[0], mark[1], mark[2]), pen);
+        fill(p, shape.feathers, r.P.shade);
     }
     headGroup();
 }
@@ -373,20 +760,7 @@ void Drawing::spikes()
     Part part(p);
     if (!apply(p, frame.pose(track(K::spikesPop(), 0.5, overshoot, 0, 1, Fill::both)), {120, 117}))
         return;
-    const QPointF c(120, 128);
-    const double inner = 104 * 0.82;
-    const double outer = 104 * 1.12;
-    QPainterPath ruff;
-    for (int i = 0; i < 20; ++i) {
-        const double a = i / 20.0 * 2 * std::numbers::pi;
-        if (std::abs(a - std::numbers::pi / 2) < 0.6)
-            continue; // none straight down, where the feet stand
-        const auto at = [&](double radius, double angle) {
-            return c + radius * QPointF(std::cos(angle), std::sin(angle));
-        };
-        ruff.addPath(triangle(at(inner, a - 0.13), at(outer, a), at(inner, a + 0.13)));
-    }
-    p.fillPath(ruff, r.P.shade);
+    fill(p, shape.ruff, r.P.shade);
 }
 
 void Drawing::wing(bool right)
@@ -396,7 +770,7 @@ void Drawing::wing(bool right)
     p.translate(right ? 198 : 42, 130);
     if (!apply(p, frame.pose(wingTrack(right)), {0, 0}))
         return;
-    p.fillPath(roundedRect({-14, 0, 28, 74}, 14), r.P.shade);
+    fill(p, shape.wing, r.P.shade);
 }
 
 void Drawing::headGroup()
@@ -405,75 +779,71 @@ void Drawing::headGroup()
     Part part(p);
     if (!apply(p, frame.pose(headTrack()), {120, 79}))
         return;
-    p.fillPath(triangle({40, 52}, {30, 4}, {84, 30}), r.P.body);
-    p.fillPath(triangle({200, 52}, {210, 4}, {156, 30}), r.P.body);
-    p.fillPath(roundedRect({24, 26, 192, 128}, 56), r.P.body);
-    eye(0, {80, 90});
-    eye(1, {160, 90});
+    fill(p, shape.tuft[0], r.P.body);
+    fill(p, shape.tuft[1], r.P.body);
+    fill(p, shape.head, r.P.body);
+    eye(0);
+    eye(1);
     beak();
     if (mood == NobiMood::puff || mood == NobiMood::confused)
         brows();
 }
 
-void Drawing::eye(int index, QPointF centre)
+void Drawing::eye(int index)
 {
     QPainter &p = m_painter;
+    const QPointF centre = eyeCentres[index];
+    const Shapes::Eye &e = shape.eye[index];
     Part part(p);
     if (mood == NobiMood::scan
         && !apply(p, frame.pose(track(K::scanZoom(), 0.5, overshoot, 0, 1, Fill::forwards)), centre))
         return;
-    p.fillPath(circle(centre, 37), r.P.ring);
-    const QPainterPath white = circle(centre, 27);
-    p.fillPath(white, Qt::white);
-    {
-        Part inside(p);
-        p.setClipPath(white, Qt::IntersectClip);
-        iris(index, centre);
-
-        const double rest = lidRest(index);
-        Pose lid = frame.pose(blinkTrack(index), Pose{.sy = rest});
-        if (lid.sy > 0.001 && apply(p, lid, {centre.x(), centre.y() - 27}))
-            p.fillRect(QRectF(centre.x() - 27, centre.y() - 27, 54, 54), r.P.body);
-    }
+    fill(p, e.ring, r.P.ring);
+    fill(p, e.white, Qt::white);
+    // What lies inside the white is drawn cut to it by its own shape: no clip path per frame.
+    iris(index);
+    const Pose lid = frame.pose(blinkTrack(index), Pose{.sy = lidRest(index)});
+    // The lid grows down from the top of the white; its track only ever scales it vertically.
+    if (lid.sy > 0.001)
+        fill(p, capAbove(centre, whiteRadius, centre.y() - whiteRadius + 2 * whiteRadius * lid.sy), r.P.body);
     if (mood == NobiMood::scan) {
         Part reticle(p);
-        if (!apply(p, frame.pose(track(K::scanRingSpin(), 4, linear)), centre))
-            return;
-        QPen pen(r.P.beak, 3);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({5.0 / 3, 7.0 / 3}); // QPen counts dashes in pen widths
-        strokePath(p, circle(centre, 45), pen);
+        if (apply(p, frame.pose(track(K::scanRingSpin(), 4, linear)), centre))
+            fill(p, e.reticle, r.P.beak);
     }
 }
 
-void Drawing::iris(int index, QPointF centre)
+void Drawing::iris(int index)
 {
     QPainter &p = m_painter;
+    const QPointF centre = eyeCentres[index];
+    const Shapes::Eye &e = shape.eye[index];
     const double cx = centre.x();
     const double cy = centre.y();
     if (mood == NobiMood::scan) {
         {
             Part hairs(p);
             multiplyOpacity(p, 0.5);
-            QPen pen(r.P.beak, 1.5);
-            p.setPen(pen);
-            p.drawLine(QLineF(cx - 27, cy, cx + 27, cy));
-            p.drawLine(QLineF(cx, cy - 27, cx, cy + 27));
+            fill(p, e.hairs, r.P.beak);
         }
-        p.fillPath(circle(centre, 0.55 * 13), KibRenderer::ink());
+        fill(p, circle(centre, 0.55 * pupilRadius), colour.ink);
         const Track sweep = track(K::scanSweep(), 0.8, easeInOut, 0.1 * index, loop, Fill::none, true);
         const double v = frame.value(sweep, Keyframes::Channel::scalar, 0);
-        Part bar(p);
-        multiplyOpacity(p, 0.85);
-        p.fillRect(QRectF(cx - 27, cy - 33 + 60 * v, 54, 6), r.P.beak);
+        const double top = cy - 33 + 60 * v;
+        const QPainterPath bar = bandInside(centre, whiteRadius, top, top + 6);
+        if (!bar.isEmpty()) {
+            Part part(p);
+            multiplyOpacity(p, 0.85);
+            fill(p, bar, r.P.beak);
+        }
         return;
     }
     if (mood == NobiMood::party) {
-        strokePath(p, quad({cx - 14.85, cy + 5}, {cx + 14.85, cy + 5}, {cx, cy - 17.55}),
-                   roundPen(KibRenderer::ink(), 7));
+        fill(p, e.happy, colour.ink);
         return;
     }
-    const double radius = mood == NobiMood::puff ? 0.6 * 13 : 13;
+    // The pupil never reaches the rim: at most 7 + 13 from the centre, inside the white's 27.
+    const int small = mood == NobiMood::puff ? 1 : 0;
     Part pupil(p);
     if (r.look) {
         p.translate(r.look->x, r.look->y);
@@ -481,8 +851,8 @@ void Drawing::iris(int index, QPointF centre)
         const Pose wander = frame.pose(track(K::pupilWander(), 5, easeInOut));
         apply(p, wander, {0, 0});
     }
-    p.fillPath(circle({cx, cy + 2}, radius), KibRenderer::ink());
-    p.fillPath(circle({cx + 0.38 * radius, cy + 2 - 0.4 * radius}, 0.34 * radius), Qt::white);
+    fill(p, e.pupil[small], colour.ink);
+    fill(p, e.highlight[small], Qt::white);
 }
 
 void Drawing::beak()
@@ -492,9 +862,9 @@ void Drawing::beak()
         Part lower(p);
         if (apply(p, frame.pose(mood == NobiMood::hoot ? std::optional(track(K::beakOpen(), 0.5, easeInOut)) : std::nullopt),
                   {0, 0}))
-            p.fillPath(triangle({110, 118}, {130, 118}, {120, 131}), r.P.beakDark);
+            fill(p, shape.lowerBeak, r.P.beakDark);
     }
-    p.fillPath(triangle({106, 108}, {134, 108}, {120, 125}), r.P.beak);
+    fill(p, shape.upperBeak, r.P.beak);
     if (mood != NobiMood::hoot || !r.t)
         return;
     for (int i = 0; i < 3; ++i) {
@@ -503,7 +873,7 @@ void Drawing::beak()
         if (!apply(p, frame.pose(hoot), {120, 124}))
             continue;
         multiplyOpacity(p, frame.opacity(hoot));
-        strokePath(p, circle({120, 124}, 10), QPen(r.P.beak, 3));
+        fill(p, shape.hootRing, r.P.beak);
     }
 }
 
@@ -513,22 +883,10 @@ void Drawing::brows()
     const Track pop = track(K::popIn(), 0.4, overshoot, 0, 1, Fill::both);
     const Pose pose = frame.pose(pop);
     for (int index = 0; index < 2; ++index) {
-        const double cx = index == 0 ? 80 : 160;
-        const double y = 90 - 44;
-        QPainterPath brow;
-        if (mood == NobiMood::puff) {
-            const double w = index == 0 ? 27 : -27;
-            brow.moveTo(cx - 0.95 * w, y - 10);
-            brow.lineTo(cx + 0.55 * w, y + 4);
-        } else if (index == 0) {
-            brow.moveTo(cx - 16.2, y + 2);
-            brow.lineTo(cx + 16.2, y + 2);
-        } else {
-            brow = quad({cx - 18.9, y - 4}, {cx + 18.9, y - 6}, {cx, y - 22});
-        }
+        const Shapes::Brow &brow = mood == NobiMood::puff ? shape.puffBrow[index] : shape.confusedBrow[index];
         Part part(p);
-        if (apply(p, pose, brow.boundingRect().center()))
-            strokePath(p, brow, roundPen(KibRenderer::ink(), 8));
+        if (apply(p, pose, brow.pivot))
+            fill(p, brow.outline, colour.ink);
     }
 }
 
@@ -541,23 +899,23 @@ void Drawing::clipboard()
     if (!apply(p, frame.pose(board, Pose{.rotation = -8}), {26, 45}))
         return;
     multiplyOpacity(p, frame.opacity(board));
-    const QPainterPath paper = roundedRect({0, 8, 64, 80}, 8);
-    p.fillPath(paper, Color::hex(u"#FFF8EC"));
-    strokePath(p, paper, QPen(KibRenderer::ink(), 3.5));
-    p.fillPath(roundedRect({18, 2, 28, 14}, 4), KibRenderer::ink());
+    fill(p, shape.paper, colour.paper);
+    fill(p, shape.paperEdge, colour.ink);
+    fill(p, shape.clamp, colour.ink);
     for (int j = 0; j < 3; ++j) {
         double v = 1;
         if (r.t) {
             const Track check = track(K::checkDraw(), 0.3, easeOut, 0.7 + 0.35 * j, 1, Fill::forwards);
             v = frame.progress(check) ? frame.value(check, Keyframes::Channel::scalar, 0) : 0;
         }
-        if (v > 0) {
-            const QList<QPointF> mark = {{9, 34.0 + 18 * j}, {14, 39.0 + 18 * j}, {23, 29.0 + 18 * j}};
-            strokePath(p, trimmed(mark, v), roundPen(Color::hex(j == 2 ? u"#E5484D" : u"#19A974"), 4));
-        }
-        p.fillPath(roundedRect({30, 32.0 + 18 * j, 26, 6}, 3), Color::hex(u"#D9D2C3"));
+        const QColor &ink = j == 2 ? colour.red : colour.green;
+        if (v >= 1)
+            fill(p, shape.check[j], ink);
+        else if (v > 0)
+            fill(p, strokeOutline(trimmed(checkMark(j), v), 4), ink); // only while the mark is drawn
     }
-    p.fillPath(circle({-2, 54}, 10), r.P.shade);
+    fill(p, shape.textLines, colour.lines);
+    fill(p, shape.hand, r.P.shade);
 }
 
 void Drawing::speechBubble()
@@ -567,31 +925,18 @@ void Drawing::speechBubble()
     p.translate(160, -30);
     if (!apply(p, frame.pose(track(K::popIn(), 0.55, overshoot, 0.15, 1, Fill::both)), {0, 66}))
         return;
-    QPainterPath shape = roundedRect({0, 0, 86, 52}, 16);
-    shape.addPath(triangle({12, 48}, {30, 48}, {6, 66}));
-    shape.setFillRule(Qt::WindingFill);
-    p.fillPath(shape, KibRenderer::ink());
-    // One line centred on the bubble's middle; a long text runs out of the bubble.
-    const QFont font = displayFont(30);
-    const QFontMetricsF metrics(font);
-    QPainterPath text;
-    text.addText(43 - metrics.horizontalAdvance(*r.bubble) / 2, 26 + (metrics.ascent() - metrics.descent()) / 2, font,
-                 *r.bubble);
-    p.fillPath(text, Qt::white);
+    fill(p, shape.bubble, colour.ink);
+    fill(p, bubbleText(*r.bubble), Qt::white);
 }
 
 void Drawing::badge()
 {
     QPainter &p = m_painter;
     Part part(p);
-    const QPointF centre(212, 30);
-    if (!apply(p, frame.pose(track(K::popIn(), 0.45, overshoot, 0.2, 1, Fill::both)), centre))
+    if (!apply(p, frame.pose(track(K::popIn(), 0.45, overshoot, 0.2, 1, Fill::both)), badgeCentre))
         return;
-    p.fillPath(circle(centre, 20), Color::hex(u"#E5484D"));
-    // The glyph's own outline is centred, so the mark sits in the middle of the disc.
-    QPainterPath mark;
-    mark.addText(0, 0, displayFont(30), QStringLiteral("!"));
-    p.fillPath(mark.translated(centre - mark.boundingRect().center()), Qt::white);
+    fill(p, shape.badge, colour.red);
+    fill(p, shape.bang, Qt::white);
 }
 
 void Drawing::questionMark()
@@ -602,20 +947,13 @@ void Drawing::questionMark()
     if (!apply(p, frame.pose(pop), {219, 16}))
         return;
     multiplyOpacity(p, frame.opacity(pop));
-    const QFont font = displayFont(58);
-    const QFontMetricsF metrics(font);
-    // The layout box's left edge, 0.78 of its height down, lies on (204, 36).
-    const double top = 36 - 0.78 * (metrics.ascent() + metrics.descent());
-    QPainterPath mark;
-    mark.addText(204, top + metrics.ascent(), font, QStringLiteral("?"));
-    p.fillPath(mark, r.P.beak);
+    fill(p, shape.question, r.P.beak);
 }
 
 void Drawing::confetti()
 {
     QPainter &p = m_painter;
-    const QColor colours[6] = {r.P.body, r.P.beak, Color::hex(u"#FFD23F"), Color::hex(u"#19A974"), r.P.belly,
-                               KibRenderer::ink()};
+    const QColor pieceColours[6] = {r.P.body, r.P.beak, colour.yellow, colour.green, r.P.belly, colour.ink};
     for (int i = 0; i < 18; ++i) {
         Part piece(p);
         const double x = (53 * i) % 260 - 10;
@@ -623,7 +961,7 @@ void Drawing::confetti()
         if (!apply(p, frame.pose(fall), {x + 3.5, -24}))
             continue;
         multiplyOpacity(p, frame.opacity(fall));
-        p.fillPath(roundedRect({x, -30, 7, 12}, 2), colours[i % 6]);
+        fill(p, shape.confetti[i], pieceColours[i % 6]);
     }
 }
 
@@ -631,7 +969,7 @@ void Drawing::confetti()
 
 QColor KibRenderer::ink()
 {
-    return Color::hex(u"#15142E");
+    return colours().ink;
 }
 
 QRectF KibRenderer::viewBox(bool tight)

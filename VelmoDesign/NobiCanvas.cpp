@@ -4,6 +4,7 @@
 #include "PointerTracker.h"
 #include "TrackPointer.h"
 
+#include <QAbstractAnimation>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -16,13 +17,31 @@ double steadySeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// An endless animation that calls `tick` on every step of the animation driver: once per display
+// frame where the window is synchronised with the display, else on the driver's own timer.
+class FrameTicks : public QAbstractAnimation
+{
+public:
+    explicit FrameTicks(std::function<void()> tick) : m_tick(std::move(tick)) {}
+
+    [[nodiscard]] int duration() const override { return -1; }
+
+protected:
+    void updateCurrentTime(int) override { m_tick(); }
+
+private:
+    std::function<void()> m_tick;
+};
+
 } // namespace
 
-NobiCanvas::NobiCanvas(QQuickItem *parent) : QQuickPaintedItem(parent), m_now(steadySeconds)
+NobiCanvas::NobiCanvas(QQuickItem *parent)
+    : QQuickPaintedItem(parent), m_now(steadySeconds), m_frames(std::make_unique<FrameTicks>([this] { update(); }))
 {
     setAntialiasing(true);
-    m_start = m_now();
 }
+
+NobiCanvas::~NobiCanvas() = default;
 
 void NobiCanvas::paint(QPainter *painter)
 {
@@ -33,15 +52,23 @@ void NobiCanvas::paint(QPainter *painter)
 
 std::optional<double> NobiCanvas::elapsed() const
 {
-    if (!animating())
-        return std::nullopt;
-    return m_now() - m_start;
+    if (!animating() || !m_clockRan)
+        return std::nullopt; // before its first run the bird shows its resting frame
+    return m_clock + (m_runStart ? m_now() - *m_runStart : 0);
+}
+
+void NobiCanvas::restartClock()
+{
+    m_clock = 0;
+    m_clockRan = running();
+    if (running())
+        m_runStart = m_now();
 }
 
 void NobiCanvas::setTimeSource(std::function<double()> now)
 {
     m_now = std::move(now);
-    m_start = m_now();
+    restartClock();
     update();
 }
 
@@ -50,7 +77,7 @@ void NobiCanvas::setMood(NobiMood mood)
     if (mood == m_mood)
         return;
     m_mood = mood;
-    m_start = m_now(); // every animation of the new mood starts from its beginning
+    restartClock(); // every animation of the new mood starts from its beginning
     Q_EMIT moodChanged();
     update();
 }
@@ -120,8 +147,8 @@ void NobiCanvas::changeAnimating(const std::function<void()> &change)
     change();
     Q_EMIT animatingChanged();
     if (before != animating()) {
-        updateDrive();
-        update();
+        updateRunning();
+        update(); // the resting frame, or the moving one again
     }
 }
 
@@ -143,39 +170,69 @@ void NobiCanvas::setMotionLevel(const QString &raw)
 void NobiCanvas::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
-    m_start = m_now(); // the clock starts when the view is first shown
     followTracker();
-    updateDrive();
+    watchWindow();
 }
 
 void NobiCanvas::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickPaintedItem::itemChange(change, data);
     if (change == ItemSceneChange)
-        updateDrive();
+        watchWindow();
     if (change == ItemParentHasChanged || change == ItemSceneChange)
         followTracker();
-    if (change == ItemVisibleHasChanged && data.boolValue && animating())
-        update(); // the frames stopped while hidden
+    if (change == ItemVisibleHasChanged)
+        updateRunning();
 }
 
 void NobiCanvas::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     updateLook();
+    updateRunning();
 }
 
-void NobiCanvas::updateDrive()
+bool NobiCanvas::seen() const
 {
-    QObject::disconnect(m_frameConnection);
-    if (!animating() || !window())
+    const QQuickWindow *shownIn = window();
+    return shownIn && isComponentComplete() && isVisible() && !size().isEmpty() && shownIn->isVisible()
+        && shownIn->visibility() != QWindow::Minimized && shownIn->isActive();
+}
+
+void NobiCanvas::watchWindow()
+{
+    if (window() != m_window) {
+        for (const QMetaObject::Connection &connection : std::as_const(m_windowConnections))
+            QObject::disconnect(connection);
+        m_windowConnections.clear();
+        m_window = window();
+        if (m_window) {
+            m_windowConnections = {
+                connect(m_window, &QWindow::activeChanged, this, &NobiCanvas::updateRunning),
+                connect(m_window, &QWindow::visibilityChanged, this, &NobiCanvas::updateRunning),
+                connect(m_window, &QWindow::visibleChanged, this, &NobiCanvas::updateRunning),
+            };
+        }
+    }
+    updateRunning();
+}
+
+void NobiCanvas::updateRunning()
+{
+    const bool run = animating() && seen();
+    if (run == running())
         return;
-    // Each shown frame asks for the next one while the canvas is visible: a fresh `t` per display frame.
-    m_frameConnection = connect(window(), &QQuickWindow::frameSwapped, this, [this] {
-        if (isVisible())
-            update();
-    });
-    update();
+    if (run) {
+        m_runStart = m_now();
+        m_clockRan = true;
+        m_frames->start();
+        update();
+    } else {
+        m_clock += m_now() - *m_runStart; // the last frame stays on screen, the clock stops with it
+        m_runStart.reset();
+        m_frames->stop();
+    }
+    Q_EMIT runningChanged();
 }
 
 void NobiCanvas::followTracker()

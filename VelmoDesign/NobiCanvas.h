@@ -3,20 +3,26 @@
 #include "NobiMood.h"
 #include "NobiPalette.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PointerTracker;
+class QAbstractAnimation;
+class QQuickWindow;
 class TrackPointer;
 
 // The mascot's canvas inside `NobiView`: draws the bird with `KibRenderer` and, unless it holds
-// still, asks for a new frame after every frame the window shows. The view resolves the palette and
-// the motion level from the theme and motion in force.
+// still, asks for a new frame on every display frame while it is seen: visible, in a shown window
+// that is active and not minimised. Anywhere else the mood's clock stops and the canvas keeps its
+// last frame, so a window that nobody looks at costs nothing. The view resolves the palette and the
+// motion level from the theme and motion in force.
 class NobiCanvas : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -31,10 +37,12 @@ class NobiCanvas : public QQuickPaintedItem
     Q_PROPERTY(bool still READ still WRITE setStill NOTIFY animatingChanged)
     Q_PROPERTY(QString motionLevel READ motionLevel WRITE setMotionLevel NOTIFY animatingChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(double tilt READ tilt NOTIFY lookChanged)
 
 public:
     explicit NobiCanvas(QQuickItem *parent = nullptr);
+    ~NobiCanvas() override;
 
     void paint(QPainter *painter) override;
 
@@ -60,10 +68,13 @@ public:
 
     // Still or reduced motion stop every animation.
     [[nodiscard]] bool animating() const { return !Nobi::holdsStill(m_still, m_motion); }
+    // Animating and seen: the frames and the mood's clock run.
+    [[nodiscard]] bool running() const { return m_runStart.has_value(); }
     // The gaze while following the pointer; none otherwise.
     [[nodiscard]] std::optional<Look> look() const { return m_look; }
     [[nodiscard]] double tilt() const { return m_look ? m_look->tilt : 0; }
-    // Seconds on the mood's clock, none while holding still.
+    // Seconds on the mood's clock, none while holding still or before the clock first ran. The
+    // clock runs only while the canvas runs: a canvas that comes back shows on from where it stopped.
     [[nodiscard]] std::optional<double> elapsed() const;
 
     // The clock the animations run on, in seconds; a steady clock unless a test hands in its own.
@@ -74,6 +85,7 @@ Q_SIGNALS:
     void appearanceChanged();
     void animatingChanged();
     void lookChanged();
+    void runningChanged();
     // After each frame the canvas painted; frames are only painted when something changed or moves.
     void painted();
 
@@ -84,7 +96,10 @@ protected:
 
 private:
     void changeAnimating(const std::function<void()> &change);
-    void updateDrive();
+    [[nodiscard]] bool seen() const;
+    void watchWindow();
+    void updateRunning();
+    void restartClock();
     void followTracker();
     void updateLook();
 
@@ -97,11 +112,15 @@ private:
     MotionLevel m_motion = MotionLevel::full;
 
     std::function<double()> m_now;
-    double m_start = 0;
+    double m_clock = 0;               // seconds the mood's clock ran before the current run
+    std::optional<double> m_runStart; // when the current run began; none while not running
+    bool m_clockRan = false;          // the clock ran since the mood was set
     std::optional<Look> m_look;
     QPointer<QQuickItem> m_around; // the TrackPointer around; kept as an item, it may be half torn down
     QPointer<PointerTracker> m_tracker;
     QMetaObject::Connection m_aroundConnection;
     QMetaObject::Connection m_trackerConnection;
-    QMetaObject::Connection m_frameConnection;
+    QPointer<QQuickWindow> m_window;
+    QList<QMetaObject::Connection> m_windowConnections;
+    std::unique_ptr<QAbstractAnimation> m_frames; // ticks once per display frame while running
 };

@@ -28,7 +28,8 @@ NobiPalette make(const QString &name, QStringView body, QStringView shade, QStri
 
 QColor NobiPalette::feet() const
 {
-    return beakHex == u"#FF8A3D" ? Color::hex(u"#FFD23F") : beak;
+    static const QColor yellow = Color::hex(u"#FFD23F"); // read on every frame of the mascot
+    return beakHex == u"#FF8A3D" ? yellow : beak;
 }
 
 const QList<NobiPalette> &NobiPalette::all()

@@ -1,6 +1,8 @@
 // The mascot at 60 frames a second: CPU time of one frame of the renderer per mood, and of a window
-// showing one animating mascot; then the same window with the mascot holding still, which should
-// paint nothing. Figures are CPU time of this process, so other work on the machine matters less.
+// showing one animating mascot; then the same window with the mascot holding still, behind another
+// active window and hidden, each of which should paint nothing. Figures are CPU time of this process,
+// so other work on the machine matters less. Moods named on the command line are measured alone, at
+// 520 points (for a profiler).
 #include "KibRenderer.h"
 #include "MotionProvider.h"
 #include "NobiCanvas.h"
@@ -16,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
+#include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
@@ -37,7 +40,7 @@ double cpuSeconds()
     return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
-void benchRenderer(int side)
+void benchRenderer(int side, const QList<NobiMood> &moods)
 {
     // Ten seconds of each mood's clock, five times over; the median run is reported, as the machine
     // may be busy with other work.
@@ -45,7 +48,7 @@ void benchRenderer(int side)
     constexpr int runs = 5;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     std::printf("renderer alone, %dx%d canvas, %d frames at 1/60 s steps, median of %d runs:\n", side, side, frames, runs);
-    for (NobiMood mood : Nobi::allMoods) {
+    for (NobiMood mood : moods) {
         std::vector<double> perFrame;
         for (int run = 0; run < runs; ++run) {
             const double start = cpuSeconds();
@@ -122,6 +125,13 @@ void runFor(const char *label, double seconds, NobiCanvas *canvas)
     std::printf("\n");
 }
 
+void settle()
+{
+    QEventLoop loop; // the frame asked for before a change, or the one that shows the still bird
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void benchWindow(const QString &mood)
 {
     Window w;
@@ -129,14 +139,25 @@ void benchWindow(const QString &mood)
         return;
     std::printf("window with one %s mascot, %dx%d, %s renderer:\n", qPrintable(mood), side, side,
                 qPrintable(qEnvironmentVariable("QT_QUICK_BACKEND", QStringLiteral("default"))));
-    runFor("animating, display-driven:", 2, w.canvas);
+    settle();
+    runFor("animating:", 2, w.canvas);
     w.motion->setSystemReduce(true);
-    QEventLoop settle; // the one frame that shows the still bird
-    QTimer::singleShot(200, &settle, &QEventLoop::quit);
-    settle.exec();
+    settle();
     runFor("reduced motion (still):", 2, w.canvas);
     w.motion->setSystemReduce(false);
     runFor("animating again:", 1, w.canvas);
+
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    settle();
+    runFor("another window active:", 2, w.canvas);
+    other.hide();
+    w.view.requestActivate();
+    runFor("active again:", 1, w.canvas);
+    w.view.hide();
+    settle();
+    runFor("window hidden:", 2, w.canvas);
 }
 
 } // namespace
@@ -147,8 +168,18 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
-    benchRenderer(side);
-    benchRenderer(520);
+    QList<NobiMood> moods;
+    for (const QString &argument : app.arguments().mid(1)) {
+        if (const std::optional<NobiMood> mood = Nobi::fromRaw(argument))
+            moods.append(*mood);
+    }
+    if (!moods.isEmpty()) {
+        benchRenderer(520, moods);
+        return 0;
+    }
+    moods = QList<NobiMood>(Nobi::allMoods.begin(), Nobi::allMoods.end());
+    benchRenderer(side, moods);
+    benchRenderer(520, moods);
     benchWindow(QStringLiteral("idle"));
     benchWindow(QStringLiteral("party"));
     benchWindow(QStringLiteral("scan"));

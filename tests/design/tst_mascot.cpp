@@ -19,6 +19,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
@@ -127,6 +128,8 @@ class TestMascot : public QObject
     Q_OBJECT
 
 private:
+    enum class Pause { viewHidden, parentHidden, windowHidden, windowMinimised, windowInactive, reducedMotion, still };
+
     struct Scene
     {
         std::unique_ptr<QQuickView> view;
@@ -137,7 +140,7 @@ private:
         PointerTracker *tracker = nullptr;
     };
 
-    static Scene load(bool reduced = false)
+    static Scene load(bool reduced = false, bool show = true)
     {
         Scene s;
         s.view = std::make_unique<QQuickView>();
@@ -157,7 +160,8 @@ private:
         s.canvas = root->findChild<QQuickItem *>(QStringLiteral("view"))->findChild<NobiCanvas *>();
         s.stillCanvas = root->findChild<QQuickItem *>(QStringLiteral("still"))->findChild<NobiCanvas *>();
         s.tracker = root->findChild<PointerTracker *>(QStringLiteral("tracker"));
-        s.view->show();
+        if (show)
+            s.view->show();
         return s;
     }
 
@@ -432,18 +436,22 @@ private Q_SLOTS:
     {
         Scene s = load();
         QVERIFY(s.canvas && s.stillCanvas);
-        QVERIFY(QTest::qWaitForWindowExposed(s.view.get()));
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
         QVERIFY(s.canvas->animating());
+        QVERIFY(s.canvas->running());
         QVERIFY(!s.stillCanvas->animating());
+        QVERIFY(!s.stillCanvas->running());
         QSignalSpy moving(s.canvas, &NobiCanvas::painted);
         QSignalSpy still(s.stillCanvas, &NobiCanvas::painted);
         QTest::qWait(400);
-        QVERIFY2(moving.count() >= 5, qPrintable(QString::number(moving.count())));
+        // One frame per tick of the animation driver (60 a second), not as many as the renderer allows.
+        QVERIFY2(moving.count() >= 5 && moving.count() <= 40, qPrintable(QString::number(moving.count())));
         QCOMPARE(still.count(), 0);
 
         // Reduced motion freezes the animating one: a frame or two to settle, then nothing.
         s.motion->setSystemReduce(true);
         QVERIFY(!s.canvas->animating());
+        QVERIFY(!s.canvas->running());
         QVERIFY(!s.canvas->elapsed());
         QTest::qWait(100);
         moving.clear();
@@ -454,7 +462,117 @@ private Q_SLOTS:
         s.motion->setSystemReduce(false);
         s.motion->setChosen(QStringLiteral("calm"));
         QVERIFY(s.canvas->animating());
+        QVERIFY(s.canvas->running());
         QTRY_VERIFY(moving.count() >= 5);
+    }
+
+    // Where nobody sees the bird, it stops: no frames and no clock. It goes on from the same moment.
+    void pausesWhereItIsNotSeen_data()
+    {
+        QTest::addColumn<int>("pause");
+        QTest::newRow("view hidden") << int(Pause::viewHidden);
+        QTest::newRow("parent hidden") << int(Pause::parentHidden);
+        QTest::newRow("window hidden") << int(Pause::windowHidden);
+        QTest::newRow("window minimised") << int(Pause::windowMinimised);
+        QTest::newRow("another window active") << int(Pause::windowInactive);
+        QTest::newRow("reduced motion") << int(Pause::reducedMotion);
+        QTest::newRow("still") << int(Pause::still);
+    }
+
+    void pausesWhereItIsNotSeen()
+    {
+        QFETCH(int, pause);
+        Scene s = load();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        QVERIFY(s.canvas->running());
+        double now = 100;
+        s.canvas->setTimeSource([&now] { return now; });
+        now = 103;
+        QCOMPARE(*s.canvas->elapsed(), 3.0);
+
+        QSignalSpy running(s.canvas, &NobiCanvas::runningChanged);
+        QQuickItem *view = s.canvas->parentItem();
+        QWindow other;
+        other.resize(50, 50);
+        const auto act = [&](bool stop) {
+            switch (Pause(pause)) {
+            case Pause::viewHidden:
+                view->setVisible(!stop);
+                break;
+            case Pause::parentHidden:
+                s.view->rootObject()->setVisible(!stop);
+                break;
+            case Pause::windowHidden:
+                if (stop)
+                    s.view->hide();
+                else
+                    s.view->show();
+                break;
+            case Pause::windowMinimised:
+                if (stop)
+                    s.view->showMinimized();
+                else
+                    s.view->showNormal();
+                break;
+            case Pause::windowInactive:
+                if (stop) {
+                    other.show();
+                    QVERIFY(QTest::qWaitForWindowActive(&other));
+                } else {
+                    s.view->requestActivate();
+                }
+                break;
+            case Pause::reducedMotion:
+                s.motion->setSystemReduce(stop);
+                break;
+            case Pause::still:
+                view->setProperty("still", stop);
+                break;
+            }
+        };
+        act(true);
+        QTRY_VERIFY(!s.canvas->running());
+        QCOMPARE(running.count(), 1);
+        const bool resting = pause == int(Pause::reducedMotion) || pause == int(Pause::still);
+        // Asked to hold still, the bird shows its resting frame; merely unseen, it keeps its last one.
+        QCOMPARE(s.canvas->elapsed(), resting ? std::nullopt : std::optional(3.0));
+        QSignalSpy frames(s.canvas, &NobiCanvas::painted);
+        QTest::qWait(100); // a frame asked for before the stop, or the resting frame
+        frames.clear();
+        now = 110;
+        QTest::qWait(250);
+        QCOMPARE(frames.count(), 0);
+        QCOMPARE(s.canvas->elapsed(), resting ? std::nullopt : std::optional(3.0));
+
+        act(false);
+        QTRY_VERIFY(s.canvas->running());
+        QCOMPARE(running.count(), 2);
+        now = 111;
+        QCOMPARE(*s.canvas->elapsed(), 4.0); // the seven unseen seconds did not count
+        QTRY_VERIFY(frames.count() >= 3);
+    }
+
+    // A bird that has never been seen shows its resting frame; its clock starts when it is first seen.
+    void clockStartsWhenFirstSeen()
+    {
+        Scene s = load(false, false);
+        QQuickItem *view = s.canvas->parentItem();
+        NobiCanvas *canvas = s.canvas;
+        view->setVisible(false);
+        s.view->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        QVERIFY(canvas->animating());
+        QVERIFY(!canvas->running());
+        QVERIFY(!canvas->elapsed());
+
+        double now = 50;
+        canvas->setTimeSource([&now] { return now; });
+        now = 60;
+        view->setVisible(true);
+        QVERIFY(canvas->running());
+        QCOMPARE(*canvas->elapsed(), 0.0);
+        now = 60.5;
+        QCOMPARE(*canvas->elapsed(), 0.5);
     }
 
     void reducedMotionDrawsTheStillFrame()
@@ -481,6 +599,7 @@ private Q_SLOTS:
     void moodChangeRestartsTheClock()
     {
         Scene s = load();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
         double now = 100;
         s.canvas->setTimeSource([&now] { return now; });
         now = 107.5;

@@ -68,6 +68,7 @@ AppModel::Services ScreenRig::services()
     return AppModel::Services{
         .store = m_store.get(),
         .account = nullptr,
+        .accountStore = m_accountStore.get(),
         .connection = &connection,
         .market = nullptr,
         .paths = m_paths.get(),
@@ -76,6 +77,7 @@ AppModel::Services ScreenRig::services()
         .clock = m_clock,
         .sleeper = &sleeper,
         .riskLevels = {},
+        .assistant = m_assistant.get(),
     };
 }
 
@@ -215,9 +217,10 @@ QImage ScreenRig::settle(QQuickView &view)
 
 namespace {
 
+// Items drawn fully transparent (measuring copies, faded-out layers) count as not shown.
 QQuickItem *findIn(QQuickItem *item, const QString &name)
 {
-    if (!item || !item->isVisible())
+    if (!item || !item->isVisible() || item->opacity() == 0)
         return nullptr;
     if (item->objectName() == name)
         return item;

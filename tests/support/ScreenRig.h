@@ -151,7 +151,7 @@ public:
     // A few frames drawn, then the window's picture.
     static QImage settle(QQuickView &view);
 
-    // The first visible item of that object name, depth first.
+    // The first item of that object name that is shown (visible, not fully transparent), depth first.
     [[nodiscard]] static QQuickItem *find(QQuickView &view, const QString &objectName);
     // A click at the centre of the named item; false when there is none.
     [[nodiscard]] static bool click(QQuickView &view, const QString &objectName);

@@ -500,7 +500,7 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally");
         const auto model = makeModel();
         const QMetaObject *meta = model->metaObject();
-        for (const char *name : {"openAppSummary", "currentScore", "sidebarDetails", "researchNote", "projects"}) {
+        for (const char *name : {"openAppSummary", "currentScore", "researchNote", "projects"}) {
             const QMetaProperty property = meta->property(meta->indexOfProperty(name));
             QVERIFY2(property.isValid() && property.hasNotifySignal(), name);
         }
@@ -565,7 +565,6 @@ private Q_SLOTS:
         const auto model = makeModel();
         for (Screen screen : allCases<Screen>())
             QCOMPARE(model->sidebarDetail(screen), std::nullopt);
-        QVERIFY(model->sidebarDetails().isEmpty());
         QCOMPARE(model->researchNote(), std::nullopt);
     }
 
@@ -587,7 +586,6 @@ private Q_SLOTS:
         project->setCodeScanData(QByteArray("{}"));
         QCOMPARE(model->sidebarDetail(Screen::code), (Fixtures::Badge{"✓", Style::info}));
         QCOMPARE(model->sidebarDetail(Screen::history), std::nullopt);
-        QCOMPARE(model->sidebarDetails().value("languages").value<Fixtures::Badge>(), (Fixtures::Badge{"1", Style::info}));
         QVERIFY(model->researchNote()->startsWith("Rule checks only so far."));
     }
 
@@ -662,6 +660,10 @@ private Q_SLOTS:
         QTest::newRow("unlinked") << none << none << true << none << std::optional<Fixtures::Badge>();
         QTest::newRow("in review") << app << std::optional<QString>("IN_REVIEW") << false << none
                                    << std::optional<Fixtures::Badge>({"In review", Style::info});
+        QTest::newRow("waiting for review") << app << std::optional<QString>("WAITING_FOR_REVIEW") << false << none
+                                            << std::optional<Fixtures::Badge>({"In review", Style::info});
+        QTest::newRow("invalid binary") << app << std::optional<QString>("INVALID_BINARY") << true << none
+                                        << std::optional<Fixtures::Badge>({"Rejected", Style::action});
         QTest::newRow("ready to release") << app << std::optional<QString>("PENDING_DEVELOPER_RELEASE") << false << none
                                           << std::optional<Fixtures::Badge>({"Ready to release", Style::action});
         QTest::newRow("rejected") << app << std::optional<QString>("METADATA_REJECTED") << true << none

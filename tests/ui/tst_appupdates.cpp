@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "shell/ShellModel.h"
+#include "shell/UpdateAlertModel.h"
 
 #include "BundleInfo.h"
 #include "Clock.h"
@@ -154,21 +155,39 @@ private Q_SLOTS:
         for (qsizetype button = 0; button < opens.size(); ++button) {
             m_opened.clear();
             const auto model = makeModel();
-            QSignalSpy changed(model.get(), &AppModel::updateAlertChanged);
-            QCoro::waitFor(model->checkForUpdates());
-            QVERIFY(model->updateAlertShown());
-            QCOMPARE(model->updateAlertTitle(), title);
-            QCOMPARE(model->updateAlertButtons(), buttons);
-            QVERIFY(model->updateAlertMessage().startsWith(title == QStringLiteral("Velmo is up to date")
+            UpdateAlertModel alert(model.get());
+            QSignalSpy changed(&alert, &UpdateAlertModel::alertChanged);
+            QCoro::waitFor(alert.checkForUpdates());
+            QVERIFY(alert.shown());
+            QCOMPARE(alert.title(), title);
+            QCOMPARE(alert.buttons(), buttons);
+            QVERIFY(alert.message().startsWith(title == QStringLiteral("Velmo is up to date")
                                                                ? QStringLiteral("You have Velmo 1.4, the latest version.")
                                                                : QStringLiteral("You have 1.4. Download the new version")));
 
-            model->chooseUpdateAlertButton(int(button));
-            QVERIFY(!model->updateAlertShown());
+            alert.choose(int(button));
+            QVERIFY(!alert.shown());
             QCOMPARE(changed.size(), 2);
             const QList<QUrl> expected = opens.at(button).isEmpty() ? QList<QUrl>() : QList<QUrl>{opens.at(button)};
             QCOMPARE(m_opened, expected);
         }
+    }
+
+    // "Check for Updates…" asks the application, and the shell's alert answers with a forced check.
+    void menuItemRunsTheForcedCheck()
+    {
+        m_server->route("GET", QStringLiteral("/latest.json"), ScriptedAnswer::json(200, newerManifest));
+        const auto model = makeModel();
+        UpdateAlertModel alert(model.get());
+        QVERIFY(QCoro::waitFor(model->checkForUpdate(false)));
+        QCOMPARE(manifestRequests(), 1);
+        model->startCheckForUpdates();
+        QTRY_VERIFY(alert.shown());
+        QCOMPARE(manifestRequests(), 2);
+        // Closed any other way it counts as "Later": nothing opens.
+        alert.dismiss();
+        QVERIFY(!alert.shown());
+        QVERIFY(m_opened.isEmpty());
     }
 
     void openingRefusesPlainHttp()

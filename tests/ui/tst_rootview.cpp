@@ -58,6 +58,7 @@ private Q_SLOTS:
     {
         m_app->setThemeName(QStringLiteral("light"));
         m_app->navigate(Screen::audit);
+        m_app->assistantSession().setThread(std::nullopt);
         m_rig->settings().remove(Settings::sidebarFoldedKey);
     }
 
@@ -138,6 +139,22 @@ private Q_SLOTS:
         // The "Keywords" row of the full sidebar: below the switcher, in the "Store listing" group.
         QVERIFY(ScreenRig::click(*view, QStringLiteral("navRow Keywords")));
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
+    }
+
+    void askNobiFromTheKey()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        // Shortcuts go to the active window.
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view.get(), Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(m_app->assistantSession().thread());
+        QCOMPARE(m_app->assistantSession().thread()->subject, NobiThread::Subject::general());
+        // While it is open the pill is gone.
+        QTRY_VERIFY(!shellOf(*view)->askShown());
+        m_app->assistantSession().setThread(std::nullopt);
+        QTRY_VERIFY(shellOf(*view)->askShown());
     }
 
     void pillsAndChips_data()
@@ -231,7 +248,7 @@ private Q_SLOTS:
                                       QUrl(QStringLiteral("https://velmo.example.com/changelog"))};
         };
         services.runningVersion = QStringLiteral("1.4");
-        AppModel &direct = rig.makeApp(Screen::audit, std::move(services));
+        rig.makeApp(Screen::audit, std::move(services));
 
         auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
                              theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
@@ -241,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(shell->checkForUpdatesShown());
         // Shown once: the quiet check asked once and showed nothing.
         QCOMPARE(checks, 1);
-        QVERIFY(!direct.updateAlertShown());
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("updateAlertTitle")));
 
         const QString suffix = QStringLiteral("%1-%2x%3.png").arg(theme).arg(size.width()).arg(size.height());
         QDir().mkpath(QStringLiteral("ui-artifacts"));
@@ -255,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/update-menu-") + suffix));
 
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, itemRect.center().toPoint());
-        QTRY_VERIFY(direct.updateAlertShown());
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("updateAlertTitle")));
         QCOMPARE(checks, 2);
         settle(*view);
         const QImage alert = settle(*view);
@@ -274,7 +291,7 @@ private Q_SLOTS:
         }
         QTest::mouseClick(view.get(), Qt::LeftButton, {},
                           download->mapToScene(QPointF(download->width() / 2, download->height() / 2)).toPoint());
-        QTRY_VERIFY(!direct.updateAlertShown());
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("updateAlertTitle")));
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://downloads.example.com/Velmo.tar.gz"))});
     }
 };

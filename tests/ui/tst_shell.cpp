@@ -290,6 +290,15 @@ private Q_SLOTS:
         QCOMPARE(shell.askText(0), QStringLiteral("✦ Ask Nobi"));
         QCOMPARE(shell.askText(2), QStringLiteral("✦"));
         QVERIFY(shell.askShown());
+        // The pill (or Ctrl+K) opens the general conversation, and steps aside while it is open.
+        QSignalSpy content(&shell, &ShellModel::contentChanged);
+        shell.askNobi();
+        QVERIFY(app->assistantSession().thread());
+        QCOMPARE(app->assistantSession().thread()->subject, NobiThread::Subject::general());
+        QVERIFY(!shell.askShown());
+        QVERIFY(content.size() > 0);
+        app->assistantSession().setThread(std::nullopt);
+        QVERIFY(shell.askShown());
         shell.showSectionNamed(QStringLiteral("home"));
         QCOMPARE(shell.breadcrumbName(), QString());
         QCOMPARE(shell.screenTitle(), QStringLiteral("All apps"));

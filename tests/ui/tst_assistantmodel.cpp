@@ -1,6 +1,7 @@
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "app/AuditPayload.h"
+#include "drawer/AssistantModel.h"
 
 #include "ChangeRecord.h"
 #include "Clock.h"
@@ -62,11 +63,13 @@ NobiOption option(const QString &title, const QList<std::pair<QString, QString>>
 
 } // namespace
 
-class TestAppModelAssistant : public QObject
+class TestAssistantModel : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<ScreenRig> m_rig;
+    // The assistant model over the last application model made.
+    std::unique_ptr<AssistantModel> m_nobi;
     QList<QUrl> m_opened;
 
     ProjectRecord *addProject(const QString &name)
@@ -99,7 +102,9 @@ class TestAppModelAssistant : public QObject
         services.connection = nullptr;
         services.assistant = m_rig->assistant();
         services.openURL = [this](const QUrl &url) { m_opened.append(url); };
-        return std::make_unique<AppModel>(Screen::home, std::move(services));
+        auto model = std::make_unique<AppModel>(Screen::home, std::move(services));
+        m_nobi = std::make_unique<AssistantModel>(model.get());
+        return model;
     }
 
     QList<ChangeRecord *> nobiChanges(ProjectRecord *project)
@@ -116,7 +121,11 @@ private Q_SLOTS:
         m_opened.clear();
     }
 
-    void cleanup() { m_rig.reset(); }
+    void cleanup()
+    {
+        m_nobi.reset();
+        m_rig.reset();
+    }
 
     // --- full audit ------------------------------------------------------------------------------
 
@@ -126,13 +135,13 @@ private Q_SLOTS:
         m_rig->backend()->setAIResult(QStringLiteral("full_audit"), auditResult());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        QSignalSpy running(model.get(), &AppModel::fullAuditRunningChanged);
+        QSignalSpy running(m_nobi.get(), &AssistantModel::fullAuditRunningChanged);
 
-        QCoro::waitFor(model->runFullAudit(std::nullopt, true));
+        QCoro::waitFor(m_nobi->runFullAudit(std::nullopt, true));
 
         QCOMPARE(running.count(), 2);
-        QVERIFY(!model->fullAuditRunning());
-        QCOMPARE(model->fullAuditError(), std::nullopt);
+        QVERIFY(!m_nobi->fullAuditRunning());
+        QCOMPARE(m_nobi->fullAuditError(), std::nullopt);
         QCOMPARE(model->screen(), Screen::audit);
 
         const QList<QJsonObject> calls = m_rig->backend()->aiCalls();
@@ -175,9 +184,9 @@ private Q_SLOTS:
         signIn(); // the backend has no result for the task: it refuses it
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        QCoro::waitFor(model->runFullAudit(QStringLiteral("pilot-1"), false));
-        QCOMPARE(model->fullAuditErrorText(), QStringLiteral("This version of Velmo needs an update for that."));
-        QVERIFY(!model->fullAuditRunning());
+        QCoro::waitFor(m_nobi->runFullAudit(QStringLiteral("pilot-1"), false));
+        QCOMPARE(m_nobi->fullAuditErrorText(), QStringLiteral("This version of Velmo needs an update for that."));
+        QVERIFY(!m_nobi->fullAuditRunning());
         QCOMPARE(project->aiAudit(), std::nullopt);
         QCOMPARE(project->snapshots().size(), 1);
         QVERIFY(!m_rig->settings().value("velmo.firstAuditTracked").toBool());
@@ -189,10 +198,10 @@ private Q_SLOTS:
     {
         addProject("Tally");
         auto model = makeModel();
-        QCoro::waitFor(model->runFullAudit(std::nullopt, true));
+        QCoro::waitFor(m_nobi->runFullAudit(std::nullopt, true));
         QVERIFY(model->showSignIn());
-        QVERIFY(!model->fullAuditRunning());
-        QCOMPARE(model->fullAuditError(), std::nullopt);
+        QVERIFY(!m_nobi->fullAuditRunning());
+        QCOMPARE(m_nobi->fullAuditError(), std::nullopt);
     }
 
     // --- the conversation ------------------------------------------------------------------------
@@ -210,14 +219,14 @@ private Q_SLOTS:
             return f.points > 0 && f.type != FindingType::experiment;
         });
         QVERIFY(open != card.findings.end());
-        model->openFindingThread(*open);
-        model->setThreadDraft(QStringLiteral("  Why?\n"));
+        m_nobi->openFindingThread(*open);
+        m_nobi->setThreadDraft(QStringLiteral("  Why?\n"));
 
-        QCoro::waitFor(model->askNobi());
+        QCoro::waitFor(m_nobi->askNobi());
 
         const QJsonArray sent = m_rig->backend()->aiCalls().at(0).value("input").toObject().value("messages").toArray();
         QCOMPARE(sent.last().toObject().value("text").toString(), QStringLiteral("Why?"));
-        const NobiThread &thread = *model->thread();
+        const NobiThread &thread = *m_nobi->thread();
         QVERIFY(!thread.sending);
         QCOMPARE(thread.messages.size(), 3);
         const NobiThread::Message &reply = thread.messages.last();
@@ -235,11 +244,11 @@ private Q_SLOTS:
         signIn();
         addProject("Tally");
         auto model = makeModel();
-        model->openGeneralThread();
-        model->setThreadDraft(QStringLiteral(" \n\t"));
-        QCoro::waitFor(model->askNobi());
+        m_nobi->openGeneralThread();
+        m_nobi->setThreadDraft(QStringLiteral(" \n\t"));
+        QCoro::waitFor(m_nobi->askNobi());
         QVERIFY(m_rig->backend()->aiCalls().isEmpty());
-        QCOMPARE(model->thread()->messages.size(), 1);
+        QCOMPARE(m_nobi->thread()->messages.size(), 1);
     }
 
     void categoryAndNoteConversations_data()
@@ -257,13 +266,13 @@ private Q_SLOTS:
         m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        model->setOptionMessage(QStringLiteral("Applied to your draft."));
+        m_nobi->setOptionMessage(QStringLiteral("Applied to your draft."));
         if (note)
-            model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."));
+            m_nobi->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."));
         else
-            model->openCategoryThread(ScoreCategory::conversion);
-        QCOMPARE(model->optionMessage(), std::nullopt);
-        const NobiThread opened = *model->thread();
+            m_nobi->openCategoryThread(ScoreCategory::conversion);
+        QCOMPARE(m_nobi->optionMessage(), std::nullopt);
+        const NobiThread opened = *m_nobi->thread();
         QCOMPARE(opened.subject, note ? NobiThread::Subject::note(QStringLiteral("Research"))
                                       : NobiThread::Subject::forCategory(ScoreCategory::conversion));
         QCOMPARE(opened.messages.size(), 1);
@@ -278,13 +287,13 @@ private Q_SLOTS:
                                            QString()));
         }
 
-        model->setThreadDraft(QStringLiteral("Is that fair?"));
-        QCoro::waitFor(model->askNobi());
+        m_nobi->setThreadDraft(QStringLiteral("Is that fair?"));
+        QCoro::waitFor(m_nobi->askNobi());
 
         const QJsonObject input = m_rig->backend()->aiCalls().at(0).value("input").toObject();
         QCOMPARE(input.value("finding").toObject(), opened.payload->toJson());
         QCOMPARE(input.value("listing").toObject().value("subtitle").toString(), QStringLiteral("Count things"));
-        const NobiThread &thread = *model->thread();
+        const NobiThread &thread = *m_nobi->thread();
         QCOMPARE(thread.messages.size(), 3);
         const NobiThread::Message &reply = thread.messages.last();
         QCOMPARE(reply.text, QStringLiteral("You have a point."));
@@ -304,16 +313,16 @@ private Q_SLOTS:
         auto model = makeModel();
         const std::optional<Finding> finding = openFinding(model->scorecard(project));
         QVERIFY(finding);
-        model->openFindingThread(*finding);
-        model->setThreadDraft(QStringLiteral("Why?"));
+        m_nobi->openFindingThread(*finding);
+        m_nobi->setThreadDraft(QStringLiteral("Why?"));
 
-        auto asking = model->askNobi();
-        QVERIFY(model->thread()->sending);
-        model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand is low."));
+        auto asking = m_nobi->askNobi();
+        QVERIFY(m_nobi->thread()->sending);
+        m_nobi->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand is low."));
         QCoro::waitFor(std::move(asking));
 
         QCOMPARE(m_rig->backend()->aiCalls().size(), 1);
-        const NobiThread &thread = *model->thread();
+        const NobiThread &thread = *m_nobi->thread();
         QCOMPARE(thread.subject, NobiThread::Subject::note(QStringLiteral("Research")));
         QCOMPARE(thread.messages.size(), 1);
         QVERIFY(!thread.sending);
@@ -331,12 +340,12 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
         model->setListingLocale("de-DE");
-        model->openGeneralThread();
+        m_nobi->openGeneralThread();
         QSignalSpy checks(model.get(), &AppModel::urlCheckRequested);
         const NobiOption chosen = option("Sharper", {{"subtitle", "Count anything fast"},
                                                      {"supportURL", "https://tally.example/help"},
                                                      {"Subtitle", "ignored"}});
-        model->applyOption(chosen);
+        m_nobi->applyOption(chosen);
 
         QCOMPARE(model->listingLocale(), QStringLiteral("en-US"));
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything fast"));
@@ -346,8 +355,8 @@ private Q_SLOTS:
             QCOMPARE(change->note(), std::optional(QStringLiteral("Nobi option: Sharper")));
         QCOMPARE(checks.count(), 1);
         QCOMPARE(checks[0][0].toString(), QStringLiteral("https://tally.example/help"));
-        QVERIFY(model->thread()->applied.contains(chosen.id()));
-        QCOMPARE(model->optionMessage(),
+        QVERIFY(m_nobi->thread()->applied.contains(chosen.id()));
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Applied to your draft. Review it in Preview & apply before it goes to Apple.")));
     }
 
@@ -363,11 +372,11 @@ private Q_SLOTS:
         QFETCH(NobiOption, chosen);
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        model->openGeneralThread();
-        model->applyOption(chosen);
+        m_nobi->openGeneralThread();
+        m_nobi->applyOption(chosen);
         QVERIFY(nobiChanges(project).isEmpty());
-        QVERIFY(model->thread()->applied.isEmpty());
-        QCOMPARE(model->optionMessage(),
+        QVERIFY(m_nobi->thread()->applied.isEmpty());
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Nothing to change: your draft already reads like this option.")));
     }
 
@@ -385,10 +394,10 @@ private Q_SLOTS:
         QFETCH(NobiOption, chosen);
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        model->applyOption(chosen);
+        m_nobi->applyOption(chosen);
         QVERIFY(nobiChanges(project).isEmpty());
-        QCOMPARE(model->optionMessage(), std::nullopt);
-        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(m_nobi->optionMessage(), std::nullopt);
+        QVERIFY(!m_nobi->hasOptionNeedingVersion());
     }
 
     void lockedFieldParksTheWholeOption()
@@ -396,37 +405,37 @@ private Q_SLOTS:
         ProjectRecord *project = addLiveProject("Tally");
         auto model = makeModel();
         const NobiOption both = option("Both", {{"name", "Tally Pro"}, {"promotionalText", "Now faster"}});
-        model->applyOption(both);
-        QCOMPARE(model->optionNeedingVersion(), std::optional(both));
+        m_nobi->applyOption(both);
+        QCOMPARE(m_nobi->optionNeedingVersion(), std::optional(both));
         QVERIFY(nobiChanges(project).isEmpty());
-        QCOMPARE(model->optionMessage(), std::nullopt);
+        QCOMPARE(m_nobi->optionMessage(), std::nullopt);
 
         // Promotional text is never locked.
-        model->applyOption(option("Promo", {{"promotionalText", "Now faster"}}));
+        m_nobi->applyOption(option("Promo", {{"promotionalText", "Now faster"}}));
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Now faster"));
-        QCOMPARE(model->optionNeedingVersion(), std::optional(both));
+        QCOMPARE(m_nobi->optionNeedingVersion(), std::optional(both));
     }
 
     void startingTheVersionAppliesTheParkedOption()
     {
         ProjectRecord *project = addLiveProject("Tally");
         auto model = makeModel();
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
         QCOMPARE(project->plannedVersion(), std::nullopt);
 
         const NobiOption renamed = option("Renamed", {{"name", "Tally Pro"}, {"subtitle", "Count anything"}});
-        model->applyOption(renamed);
-        QVERIFY(model->hasOptionNeedingVersion());
+        m_nobi->applyOption(renamed);
+        QVERIFY(m_nobi->hasOptionNeedingVersion());
 
         // A refused version leaves the option parked and nothing written.
-        const std::optional<QString> refused = model->startVersionForOption(QStringLiteral("0.9"));
+        const std::optional<QString> refused = m_nobi->startVersionForOption(QStringLiteral("0.9"));
         QVERIFY(refused);
-        QCOMPARE(model->optionNeedingVersion(), std::optional(renamed));
+        QCOMPARE(m_nobi->optionNeedingVersion(), std::optional(renamed));
         QCOMPARE(project->plannedVersion(), std::nullopt);
         QVERIFY(nobiChanges(project).isEmpty());
 
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
-        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QVERIFY(!m_nobi->hasOptionNeedingVersion());
         QCOMPARE(project->plannedVersion(), std::optional(QStringLiteral("1.1")));
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything"));
@@ -434,7 +443,7 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 2);
         for (ChangeRecord *change : changes)
             QCOMPARE(change->note(), std::optional(QStringLiteral("Nobi option: Renamed")));
-        QCOMPARE(model->optionMessage(),
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Started 1.1 on this computer and applied the change. Nothing is in App "
                                               "Store Connect yet: push 1.1 from Updates when you're ready.")));
     }
@@ -443,10 +452,10 @@ private Q_SLOTS:
     {
         ProjectRecord *project = addLiveProject("Tally");
         auto model = makeModel();
-        model->applyOption(option("Same", {{"name", "Tally"}}));
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        m_nobi->applyOption(option("Same", {{"name", "Tally"}}));
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
         QVERIFY(nobiChanges(project).isEmpty());
-        QCOMPARE(model->optionMessage(),
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Started 1.1 on this computer. Nothing to change: your draft already "
                                               "reads like this option.")));
     }
@@ -455,14 +464,14 @@ private Q_SLOTS:
     {
         addLiveProject("Tally");
         auto model = makeModel();
-        model->openGeneralThread();
-        model->applyOption(option("Renamed", {{"name", "Tally Pro"}}));
-        QVERIFY(model->thread() && model->hasOptionNeedingVersion());
+        m_nobi->openGeneralThread();
+        m_nobi->applyOption(option("Renamed", {{"name", "Tally Pro"}}));
+        QVERIFY(m_nobi->thread() && m_nobi->hasOptionNeedingVersion());
         ProjectRecord *other = addProject("Other");
         model->openProject(other);
-        QCOMPARE(model->thread(), std::nullopt);
-        QVERIFY(!model->hasOptionNeedingVersion());
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(m_nobi->thread(), std::nullopt);
+        QVERIFY(!m_nobi->hasOptionNeedingVersion());
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
         QCOMPARE(other->plannedVersion(), std::nullopt);
     }
 
@@ -558,5 +567,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppModelAssistant)
-#include "tst_appmodelassistant.moc"
+QTEST_GUILESS_MAIN(TestAssistantModel)
+#include "tst_assistantmodel.moc"

@@ -100,6 +100,7 @@ int main(int argc, char *argv[])
                    AppModel::Services{
                        .store = store.get(),
                        .account = accountLink.get(),
+                       .accountStore = account.get(),
                        .connection = connection.get(),
                        .market = nullptr,
                        .paths = &paths,

@@ -5,6 +5,16 @@
 #include "app/LocaleNames.h"
 #include "app/MarketLink.h"
 #include "app/ProjectScorecards.h"
+#include "audit/AuditBadge.h"
+#include "checks/RiskBadge.h"
+#include "code/CodeBadge.h"
+#include "languages/LanguagesBadge.h"
+#include "listing/ListingBadge.h"
+#include "market/KeywordsBadge.h"
+#include "preview/PreviewBadge.h"
+#include "products/ProductsBadge.h"
+#include "release/UpdatesBadge.h"
+#include "screenshots/ScreenshotsBadge.h"
 
 #include "AppPaths.h"
 #include "AuditInputs.h"
@@ -285,11 +295,8 @@ void AppModel::openProject(ProjectRecord *project)
     Q_EMIT listingLocaleChanged();
     Q_EMIT projectDataChanged();
     // The conversation and an option it parked belong to the project that was open.
-    setThread(std::nullopt);
-    if (m_optionNeedingVersion) {
-        m_optionNeedingVersion.reset();
-        Q_EMIT optionNeedingVersionChanged();
-    }
+    m_assistantSession.setThread(std::nullopt);
+    m_assistantSession.setOptionNeedingVersion(std::nullopt);
     reimportIfStale();
 }
 
@@ -482,160 +489,34 @@ void AppModel::noteURLHealth(const QString &url, const URLHealth &health)
 
 // --- sidebar -----------------------------------------------------------------------------------
 
-namespace {
-
-Fixtures::Badge badge(const QString &text, Fixtures::BadgeStyle style)
-{
-    return Fixtures::Badge{.text = text, .style = style};
-}
-
-Fixtures::Badge count(qsizetype n, Fixtures::BadgeStyle style)
-{
-    return badge(QString::number(n), style);
-}
-
-bool isBlocking(const Finding &finding)
-{
-    return finding.type == FindingType::blocking;
-}
-
-bool targetsScreenshots(const Finding &finding)
-{
-    return finding.target && finding.target->kind() == EditTarget::Kind::screenshots;
-}
-
-qsizetype importedCommerceItemCount(const ProjectRecord &project)
-{
-    if (!project.commerceData())
-        return 0;
-    const std::optional<QJsonArray> array = StoredJSON::decodeArray(*project.commerceData());
-    if (!array)
-        return 0;
-    const auto items = ImportedListing::CommerceItem::listFromJson(*array);
-    return items ? items->size() : 0;
-}
-
-} // namespace
-
 std::optional<Fixtures::Badge> AppModel::sidebarDetail(Screen screen)
 {
-    using Style = Fixtures::BadgeStyle;
     if (!m_store || !m_project)
         return std::nullopt;
     ProjectRecord &project = *m_project;
     const Scorecard card = currentScorecard();
-    QList<Finding> open;
-    for (const Finding &finding : card.findings) {
-        if (finding.type != FindingType::experiment)
-            open.append(finding);
-    }
-
+    // Each section's rule lives with its area.
     switch (screen) {
     case Screen::audit:
-        return count(card.score(), card.blockers().isEmpty() ? Style::info : Style::action);
-    case Screen::listing: {
-        QSet<ListingFieldKey> fields;
-        bool blocked = false;
-        for (const Finding &finding : std::as_const(open)) {
-            if (finding.target && finding.target->kind() == EditTarget::Kind::field)
-                fields.insert(finding.target->fieldKey());
-            // A blocker anywhere but the screenshots marks the listing, whatever section fixes it.
-            if (isBlocking(finding) && finding.target && !targetsScreenshots(finding))
-                blocked = true;
-        }
-        if (fields.isEmpty())
-            return std::nullopt;
-        return count(fields.size(), blocked ? Style::action : Style::todo);
-    }
-    case Screen::screenshots: {
-        qsizetype n = 0;
-        bool blocked = false;
-        for (const Finding &finding : std::as_const(open)) {
-            if (targetsScreenshots(finding)) {
-                ++n;
-                blocked = blocked || isBlocking(finding);
-            }
-        }
-        if (n == 0)
-            return std::nullopt;
-        return count(n, blocked ? Style::action : Style::todo);
-    }
-    case Screen::keywords: {
-        const qsizetype gaps = m_services.market ? m_services.market->keywordGapCount() : 0;
-        if (gaps == 0)
-            return std::nullopt;
-        return badge(QString::number(gaps) + (gaps == 1 ? QStringLiteral(" keyword gap") : QStringLiteral(" keyword gaps")),
-                     Style::dot);
-    }
+        return AuditBadge::sidebar(card);
+    case Screen::listing:
+        return ListingBadge::sidebar(AuditBadge::openFindings(card));
+    case Screen::screenshots:
+        return ScreenshotsBadge::sidebar(AuditBadge::openFindings(card));
+    case Screen::keywords:
+        return KeywordsBadge::sidebar(m_services.market ? m_services.market->keywordGapCount() : 0);
     case Screen::languages:
-        return count(project.locales().size(), Style::info);
-    case Screen::inAppPurchases: {
-        const qsizetype n = importedCommerceItemCount(project);
-        if (n == 0)
-            return std::nullopt;
-        return count(n, Style::info);
-    }
-    case Screen::risk: {
-        const QList<int> levels = m_services.riskLevels ? m_services.riskLevels(card.findings) : QList<int>();
-        qsizetype n = 0;
-        bool likely = false;
-        for (int level : levels) {
-            if (level >= 2) {
-                ++n;
-                likely = likely || level >= 3;
-            }
-        }
-        if (n == 0)
-            return std::nullopt;
-        return count(n, likely ? Style::action : Style::todo);
-    }
-    case Screen::code: {
-        if (!project.codeScanData())
-            return std::nullopt;
-        qsizetype n = 0;
-        bool blocked = false;
-        for (const Finding &finding : std::as_const(open)) {
-            if (finding.id.startsWith(QLatin1String("R-code")) || finding.id.startsWith(QLatin1String("L-code"))) {
-                ++n;
-                blocked = blocked || isBlocking(finding);
-            }
-        }
-        if (n == 0)
-            return badge(QStringLiteral("\u2713"), Style::info);
-        return count(n, blocked ? Style::action : Style::todo);
-    }
-    case Screen::preview: {
-        const qsizetype n = pendingChanges(&project).size();
-        if (n == 0)
-            return std::nullopt;
-        return count(n, Style::todo);
-    }
-    case Screen::updates: {
-        if (VersionLocks::hasUnpushedVersion(project))
-            return badge(VersionLocks::workingVersion(project) + QStringLiteral(" \u00B7 local"), Style::action);
-        if (!project.ascAppID())
-            return std::nullopt;
-        const QString state = project.ascVersionState().value_or(QString());
-        if (state == QLatin1String("WAITING_FOR_REVIEW") || state == QLatin1String("IN_REVIEW"))
-            return badge(QStringLiteral("In review"), Style::info);
-        if (state == QLatin1String("PENDING_DEVELOPER_RELEASE"))
-            return badge(QStringLiteral("Ready to release"), Style::action);
-        if (state == QLatin1String("REJECTED") || state == QLatin1String("METADATA_REJECTED")
-            || state == QLatin1String("INVALID_BINARY"))
-            return badge(QStringLiteral("Rejected"), Style::action);
-        if (!project.ascVersionEditable())
-            return std::nullopt;
-        qsizetype sendable = 0;
-        for (const PendingChange &change : pendingChanges(&project)) {
-            if (!change.lockedReason)
-                ++sendable;
-        }
-        if (sendable > 0)
-            return badge(QString::number(sendable) + QStringLiteral(" to send"), Style::action);
-        if (!card.blockers().isEmpty())
-            return badge(project.version(), Style::info);
-        return badge(QStringLiteral("Ready to submit"), Style::action);
-    }
+        return LanguagesBadge::sidebar(project);
+    case Screen::inAppPurchases:
+        return ProductsBadge::sidebar(project);
+    case Screen::risk:
+        return RiskBadge::sidebar(m_services.riskLevels ? m_services.riskLevels(card.findings) : QList<int>());
+    case Screen::code:
+        return CodeBadge::sidebar(project, AuditBadge::openFindings(card));
+    case Screen::preview:
+        return PreviewBadge::sidebar(project);
+    case Screen::updates:
+        return UpdatesBadge::sidebar(project, card);
     case Screen::home:
     case Screen::analytics:
     case Screen::productPages:
@@ -647,16 +528,6 @@ std::optional<Fixtures::Badge> AppModel::sidebarDetail(Screen screen)
         return std::nullopt;
     }
     return std::nullopt;
-}
-
-QVariantMap AppModel::sidebarDetails()
-{
-    QVariantMap details;
-    for (Screen screen : allCases<Screen>()) {
-        if (const std::optional<Fixtures::Badge> detail = sidebarDetail(screen))
-            details.insert(rawValue(screen), QVariant::fromValue(*detail));
-    }
-    return details;
 }
 
 std::optional<QString> AppModel::researchNote() const

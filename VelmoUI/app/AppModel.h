@@ -1,21 +1,16 @@
 #pragma once
 
 #include "app/AppValues.h"
-#include "app/NobiThread.h"
 #include "app/Fixtures.h"
 #include "app/Screen.h"
+#include "drawer/AssistantSession.h"
+#include "preview/ApplyRun.h"
 
-#include "Applier.h"
-#include "Expected.h"
 #include "MotionLevel.h"
-#include "PendingChange.h"
 #include "ProjectRecord.h"
 #include "ReviewEvent.h"
-#include "Writer.h"
 #include "audit/Scorecard.h"
 #include "audit/URLHealth.h"
-#include "AskNobi.h"
-#include "CodeScan.h"
 #include "CodeLink.h"
 #include "NobiError.h"
 #include "UpdateCheck.h"
@@ -31,7 +26,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -40,6 +34,7 @@
 #include <utility>
 
 class AccountLink;
+class AccountStore;
 class AssistantLink;
 class AppPaths;
 class Clock;
@@ -93,39 +88,18 @@ class AppModel : public QObject
     Q_PROPERTY(QList<ProjectRecord *> projects READ projects NOTIFY projectsChanged)
     Q_PROPERTY(AppSummary openAppSummary READ openAppSummary NOTIFY projectDataChanged)
     Q_PROPERTY(int currentScore READ currentScore NOTIFY projectDataChanged)
-    // Screen raw value → badge, for the sections that have one.
-    Q_PROPERTY(QVariantMap sidebarDetails READ sidebarDetails NOTIFY projectDataChanged)
     Q_PROPERTY(QString researchNote READ researchNoteText NOTIFY projectDataChanged)
-
-    // --- code folder ---
-    Q_PROPERTY(bool codeBusy READ codeBusy NOTIFY codeBusyChanged)
-    // Empty means none.
-    Q_PROPERTY(QString codeError READ codeErrorText NOTIFY codeErrorChanged)
-
-    // --- assistant ---
-    Q_PROPERTY(bool fullAuditRunning READ fullAuditRunning NOTIFY fullAuditRunningChanged)
-    Q_PROPERTY(QString fullAuditTitle READ fullAuditTitle NOTIFY fullAuditRunningChanged)
-    Q_PROPERTY(QString fullAuditError READ fullAuditErrorText NOTIFY fullAuditErrorChanged)
-
-    // --- options, skips and fixes ---
-    Q_PROPERTY(QString optionMessage READ optionMessageText NOTIFY optionMessageChanged)
-    Q_PROPERTY(bool hasOptionNeedingVersion READ hasOptionNeedingVersion NOTIFY optionNeedingVersionChanged)
 
     // --- update check ---
     // Whether this build checks for updates at all (the direct-download build).
     Q_PROPERTY(bool updateCheckOffered READ updateCheckOffered CONSTANT)
-    // The alert of "Check for Updates…": shown until one of its buttons is chosen.
-    Q_PROPERTY(bool updateAlertShown READ updateAlertShown NOTIFY updateAlertChanged)
-    Q_PROPERTY(QString updateAlertTitle READ updateAlertTitle NOTIFY updateAlertChanged)
-    Q_PROPERTY(QString updateAlertMessage READ updateAlertMessage NOTIFY updateAlertChanged)
-    // In order; the first is the default.
-    Q_PROPERTY(QStringList updateAlertButtons READ updateAlertButtons NOTIFY updateAlertChanged)
 
 public:
     // What the model is handed; the optional ones are null when missing.
     struct Services {
         ProjectStore *store = nullptr;         // none when the store could not be opened
         AccountLink *account = nullptr;        // none when the cloud is not configured
+        AccountStore *accountStore = nullptr;  // the same account, for the sign-in and settings screens
         ConnectionLink *connection = nullptr;  // none without a store
         MarketLink *market = nullptr;
         const AppPaths *paths = nullptr;       // where project media live
@@ -256,7 +230,6 @@ public:
 
     // --- sidebar -------------------------------------------------------------------------------
     [[nodiscard]] std::optional<Fixtures::Badge> sidebarDetail(Screen screen);
-    [[nodiscard]] QVariantMap sidebarDetails();
     [[nodiscard]] std::optional<QString> researchNote() const;
     [[nodiscard]] QString researchNoteText() const { return researchNote().value_or(QString()); }
 
@@ -275,121 +248,29 @@ public:
     [[nodiscard]] const QList<ReviewEvent> &reviewEvents() const { return m_reviewEvents; }
     static constexpr qsizetype reviewEventsKept = 50;
 
-    // --- apply ---------------------------------------------------------------------------------
-    // The progress of the one apply run, as the apply sheet shows it.
-    struct ApplyState {
-        enum class Kind { running, finished, failed, idle };
-        Kind kind = Kind::idle;
-        QList<Applier::Step> steps; // running
-        Applier::Report report;     // finished
-        QString message;            // failed
-        bool operator==(const ApplyState &) const = default;
+    // --- what outlives a page ---------------------------------------------------------------
+    // The apply under way and the last failures; the preview screen drives it.
+    [[nodiscard]] ApplyRun &applyRun() { return m_applyRun; }
+    // The assistant's conversation, full audit and parked option; the assistant model drives it.
+    [[nodiscard]] AssistantSession &assistantSession() { return m_assistantSession; }
+    [[nodiscard]] const AssistantSession &assistantSession() const { return m_assistantSession; }
+    // "operation project-id" of the version steps under way; the updates screen refuses a second
+    // start of one.
+    [[nodiscard]] QSet<QString> &versionStepsUnderWay() { return m_versionSteps; }
+    [[nodiscard]] const Services &services() const { return m_services; }
 
-        [[nodiscard]] static ApplyState running(QList<Applier::Step> steps)
-        {
-            return {Kind::running, std::move(steps), {}, {}};
-        }
-        [[nodiscard]] static ApplyState finished(Applier::Report report)
-        {
-            return {Kind::finished, {}, std::move(report), {}};
-        }
-        [[nodiscard]] static ApplyState failed(QString message) { return {Kind::failed, {}, {}, std::move(message)}; }
-    };
-    using ApplyFailures = QHash<QUuid, QHash<QString, QString>>;
-
-    [[nodiscard]] const ApplyState &applyState() const { return m_applyState; }
-    // Observers hear only of a different value.
-    void setApplyState(const ApplyState &state);
-    // The apply sheet closes.
-    Q_INVOKABLE void clearApplyState() { setApplyState(ApplyState()); }
-    // Sends the open project's pending changes with these ids, in the pending list's order. A call
-    // while a run is under way is refused.
-    QCoro::Task<> apply(QSet<QString> changeIDs);
-    Q_INVOKABLE void startApply(const QStringList &changeIDs);
-    [[nodiscard]] bool isApplying() const { return m_applying; }
-    // Per project, per pending change: the message of its last failed step.
-    [[nodiscard]] const ApplyFailures &applyFailures() const { return m_applyFailures; }
-    [[nodiscard]] std::optional<QString> applyFailure(const PendingChange &change) const;
-    // The listing as App Store Connect holds it, scored; none without such a snapshot.
-    [[nodiscard]] std::optional<Scorecard> baselineScorecard();
-
-    // --- versions and builds -------------------------------------------------------------------
-    // Each operation that calls App Store Connect returns the sentence to show, or none on success.
+    // The sentences of operations that call App Store Connect, shared by the screens.
     static inline const QString connectFirstSentence = QStringLiteral("Connect App Store Connect first.");
     static inline const QString alreadyRunningSentence = QStringLiteral("That's already in progress.");
 
-    // Plans the next version on this computer, keeping the listing as it is live.
-    [[nodiscard]] std::optional<QString> startVersion(const QString &version);
-    QCoro::Task<std::optional<QString>> pushPlannedVersion();
-    // Without `keepDrafts` every waiting change is discarded too.
-    void discardPlannedVersion(bool keepDrafts);
-    QCoro::Task<std::optional<QString>> renumberVersion(QString version);
-    QCoro::Task<std::optional<QString>> cancelReview();
-    QCoro::Task<std::optional<QString>> releaseVersion();
-    // The version of the newest "live" snapshot.
-    [[nodiscard]] std::optional<QString> liveVersion();
-    // The failure of a build list.
-    struct VersionError {
-        QString message;
-        bool operator==(const VersionError &) const = default;
-    };
-    // The valid builds of the project's version and platform, newest first.
-    QCoro::Task<Expected<QList<Writer::Build>, VersionError>> buildsForVersion();
-    // The app's recent builds, newest first.
-    QCoro::Task<Expected<QList<Writer::BuildInfo>, VersionError>> recentBuilds();
-    QCoro::Task<std::optional<QString>> attachBuild(Writer::BuildInfo build);
-
-    // --- code folder ---
-    [[nodiscard]] bool codeBusy() const { return m_codeBusy; }
-    [[nodiscard]] std::optional<QString> codeError() const { return m_codeError; }
-    [[nodiscard]] QString codeErrorText() const { return m_codeError.value_or(QString()); }
-    [[nodiscard]] std::optional<QUrl> askForCodeFolder();
-    // Links the folder to the open project and scans it.
-    QCoro::Task<> linkCodeFolder(QUrl folder);
-    // Runs one folder operation under `codeBusy`; its failure becomes `codeError`.
-    QCoro::Task<> scanCodeFolder(std::function<QCoro::Task<Expected<CodeScan, CodeFolderError>>()> operation);
-    QCoro::Task<> rescanCode();
-    Q_INVOKABLE void unlinkCodeFolder();
-    // Asks for a folder and opens the import sheet for it.
-    Q_INVOKABLE void startCodeImport();
-    QCoro::Task<> createProjectFromCode(QUrl folder, QString name, QString platform, QString category, QString locale,
-                                        QString story);
-    // The sentences of the files that were not added; empty when every file was.
-    QCoro::Task<QStringList> importFastlaneScreenshots();
-    // None when every product was created.
-    QCoro::Task<std::optional<QString>> createStoreKitProducts(QList<CodeScan::StoreKitProduct> products);
-
-    // --- assistant ---
-    [[nodiscard]] bool fullAuditRunning() const { return m_fullAuditRunning; }
-    [[nodiscard]] QString fullAuditTitle() const;
-    [[nodiscard]] std::optional<QString> fullAuditError() const { return m_fullAuditError; }
-    [[nodiscard]] QString fullAuditErrorText() const { return m_fullAuditError.value_or(QString()); }
-    // `session` is the guided launch's; `showAudit` switches to the audit screen after success.
-    QCoro::Task<> runFullAudit(std::optional<QString> session, bool showAudit);
-    [[nodiscard]] const std::optional<NobiThread> &thread() const { return m_thread; }
-    void setThread(const std::optional<NobiThread> &thread);
-    void setThreadDraft(const QString &draft);
-    void openFindingThread(const Finding &finding);
-    void openCategoryThread(ScoreCategory category);
-    Q_INVOKABLE void openNoteThread(const QString &title, const QString &text);
+    // --- assistant ---------------------------------------------------------------------------
+    // The open project's general conversation (the top bar's assistant pill, Ctrl+K); one already
+    // open stays as it is.
     Q_INVOKABLE void openGeneralThread();
-    QCoro::Task<> askNobi();
     // Opens the sign-in sheet when the assistant needs it; other failures are the caller's to show.
     void handleNobiError(const NobiError &error);
     // Opens an update, help or contact page; anything but https is refused.
     Q_INVOKABLE bool openExternalURL(const QUrl &url);
-
-    // --- options, skips and fixes ---
-    [[nodiscard]] std::optional<NobiOption> optionNeedingVersion() const { return m_optionNeedingVersion; }
-    [[nodiscard]] bool hasOptionNeedingVersion() const { return m_optionNeedingVersion.has_value(); }
-    [[nodiscard]] std::optional<QString> optionMessage() const { return m_optionMessage; }
-    [[nodiscard]] QString optionMessageText() const { return m_optionMessage.value_or(QString()); }
-    void setOptionMessage(const std::optional<QString> &message);
-    // Writes the option into the primary locale's draft, or parks it while its fields are locked.
-    void applyOption(const NobiOption &option);
-    // Plans the next version on this computer and applies the parked option; the sentence of a
-    // refused version, which leaves the option parked. None when no option is parked.
-    [[nodiscard]] std::optional<QString> startVersionForOption(const QString &version);
     // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
     void openFix(const Finding &finding, bool withAssistant);
 
@@ -403,16 +284,11 @@ public:
     QCoro::Task<std::optional<AvailableUpdate>> checkForUpdate(bool force);
     // The window's unforced check when it is shown.
     Q_INVOKABLE void checkForUpdateQuietly();
-    // "Check for Updates…": a forced check, then the alert.
-    QCoro::Task<> checkForUpdates();
-    Q_INVOKABLE void startCheckForUpdates();
+    // "Check for Updates…": the shell's update alert runs a forced check and shows its answer.
+    Q_INVOKABLE void startCheckForUpdates() { Q_EMIT updateCheckRequested(); }
     [[nodiscard]] bool updateCheckOffered() const { return bool(m_services.fetchUpdate); }
-    [[nodiscard]] bool updateAlertShown() const { return m_updateAlert.has_value(); }
-    [[nodiscard]] QString updateAlertTitle() const { return m_updateAlert ? m_updateAlert->title : QString(); }
-    [[nodiscard]] QString updateAlertMessage() const { return m_updateAlert ? m_updateAlert->message : QString(); }
-    [[nodiscard]] QStringList updateAlertButtons() const { return m_updateAlert ? m_updateAlert->buttons : QStringList(); }
-    // Closes the alert; "Download" and "What's New" open their address (https only).
-    Q_INVOKABLE void chooseUpdateAlertButton(int index);
+    // The running marketing version the update alert names; empty when missing.
+    [[nodiscard]] QString runningVersion() const { return m_services.runningVersion; }
 
     // The App Review demo password of a project lives under this service and account.
     [[nodiscard]] static QString demoPasswordService();
@@ -444,27 +320,16 @@ Q_SIGNALS:
     // A pass of the review-alert poll begins while signed in.
     void reviewAlertsDue();
     void reviewEventsChanged();
-    void applyStateChanged();
-    void applyFailuresChanged();
     // The open project's analytics are due for a quiet refresh (at most six hours old).
     void analyticsRefreshDue(ProjectRecord *project);
-    // --- code folder ---
-    void codeBusyChanged();
-    void codeErrorChanged();
-    // --- assistant ---
-    void fullAuditRunningChanged();
-    void fullAuditErrorChanged();
-    void threadChanged();
-    // --- options, skips and fixes ---
-    void optionNeedingVersionChanged();
-    void optionMessageChanged();
     // A link the listing should check now (an option wrote it).
     void urlCheckRequested(const QString &url);
     // The listing should open on this field's fix; `withAssistant` starts it with the assistant.
     void fixRequested(const QString &field, const Finding &finding, bool withAssistant);
     // --- update check ---
     void updateChanged();
-    void updateAlertChanged();
+    // "Check for Updates…" was chosen.
+    void updateCheckRequested();
 
 private:
     // Stores and notifies only when the value changes.
@@ -486,21 +351,6 @@ private:
     QCoro::Task<> runReviewAlerts();
     QCoro::Task<> runAnalyticsRefresh();
     QCoro::Task<> announceReviewEvents(QList<ReviewEvent> events);
-    // What an operation that calls App Store Connect acts on: the open project, holding the ids the
-    // operation needs, and a client for the saved key. None is the "connect first" case.
-    struct ASCCall {
-        QPointer<ProjectRecord> project;
-        std::unique_ptr<ASCClient> client;
-    };
-    [[nodiscard]] std::optional<ASCCall> ascCall(bool needsAppID, bool needsVersionID);
-    // App Store Connect's refusal of the step, or none when it accepted it.
-    using VersionStepSend = std::function<QCoro::Task<std::optional<QString>>(Writer &, QPointer<ProjectRecord>)>;
-    // One version step: refused while the same step of the project runs; once App Store Connect
-    // accepts it, `accepted` updates the project and the app is read again.
-    QCoro::Task<std::optional<QString>> runVersionStep(const char *operation, ASCCall call, VersionStepSend send,
-                                                       std::function<void(ProjectRecord *)> accepted);
-    void recordVersionStep(ProjectRecord *project, const QString &field, const QString &before, const QString &after,
-                           const QString &note);
     [[nodiscard]] int localeReadiness();
 
     Screen m_screen;
@@ -533,50 +383,12 @@ private:
     QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
     QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
 
-    // --- jobs, apply, versions ---
     QList<ReviewEvent> m_reviewEvents;
-    ApplyState m_applyState;
-    ApplyFailures m_applyFailures;
-    bool m_applying = false;
-    // "operation project-id" of the version steps under way.
+    ApplyRun m_applyRun;
+    AssistantSession m_assistantSession;
     QSet<QString> m_versionSteps;
-    // --- code folder ---
-    void setCodeBusy(bool busy);
-    void setCodeError(const std::optional<QString> &error);
-    using CodeProjectOperation =
-        std::function<QCoro::Task<Expected<CodeScan, CodeFolderError>>(ProjectRecord *, ProjectStore &)>;
-    // Runs the operation on the open project under `codeBusy`, as `scanCodeFolder` does.
-    QCoro::Task<> scanOpenProject(CodeFolderError closed, CodeProjectOperation operation);
-    bool m_codeBusy = false;
-    std::optional<QString> m_codeError;
-
-    // --- assistant ---
-    void setFullAuditRunning(bool running);
-    void setFullAuditError(const std::optional<QString> &error);
-    // True with a session; otherwise the sign-in sheet opens.
-    [[nodiscard]] bool assistantReady();
-    // The sentence of an assistant failure, after the sign-in sheet opened when it is needed.
-    [[nodiscard]] QString nobiFailure(const NobiError &error);
-    [[nodiscard]] QMap<QString, QString> listingMap();
-    [[nodiscard]] QStringList marketLines() const;
-    bool m_fullAuditRunning = false;
-    std::optional<QString> m_fullAuditError;
-    std::optional<NobiThread> m_thread;
-
-    // --- options, skips and fixes ---
-    enum class OptionOutcome { ignored, parked, unchanged, written };
-    OptionOutcome writeOption(const NobiOption &option);
-    std::optional<NobiOption> m_optionNeedingVersion;
-    std::optional<QString> m_optionMessage;
 
     // --- update check ---
-    struct UpdateAlert {
-        QString title;
-        QString message;
-        QStringList buttons;
-        std::optional<AvailableUpdate> update; // none: the up-to-date alert
-    };
     std::optional<AvailableUpdate> m_update;
     QDateTime m_lastUpdateCheck;
-    std::optional<UpdateAlert> m_updateAlert;
 };

@@ -25,6 +25,8 @@ public:
     BadgeStyle style = BadgeStyle::info;
 
     friend bool operator==(const Badge &, const Badge &) = default;
+
+    [[nodiscard]] static Badge count(qsizetype n, BadgeStyle style) { return Badge{QString::number(n), style}; }
 };
 
 namespace FoodCal {

@@ -9,28 +9,31 @@ struct ScreenRow {
     const char16_t *raw;
     const char16_t *title;
     const char16_t *glyph;
+    // The page under the module; empty: the placeholder.
+    const char16_t *page;
 };
 
-// Declaration order; the glyphs are single scalars without emoji presentation.
+// Declaration order; the glyphs are single scalars without emoji presentation. A screen issue
+// names its page here; the screen host loads it.
 const ScreenRow rows[] = {
-    {Screen::home, u"home", u"All apps", u"\u2302"},
-    {Screen::audit, u"audit", u"Audit", u"\u25CE"},
-    {Screen::analytics, u"analytics", u"Analytics", u"\u2197"},
-    {Screen::listing, u"listing", u"Listing", u"\u2630"},
-    {Screen::productPages, u"productPages", u"Product pages", u"\u29C9"},
-    {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD"},
-    {Screen::keywords, u"keywords", u"Keywords", u"#"},
-    {Screen::languages, u"languages", u"Languages", u"\u6587"},
-    {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$"},
-    {Screen::similar, u"similar", u"Similar apps", u"\u25C7"},
-    {Screen::risk, u"risk", u"Rejection risk", u"\u2691"},
-    {Screen::code, u"code", u"Xcode project", u"\u2318"},
-    {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295"},
-    {Screen::testflight, u"testflight", u"TestFlight", u"\u2708"},
-    {Screen::preview, u"preview", u"Preview & apply", u"\u25B6"},
-    {Screen::updates, u"updates", u"Updates", u"\u21BB"},
-    {Screen::history, u"history", u"History", u"\u27F2"},
-    {Screen::settings, u"settings", u"Settings", u"\u2699"},
+    {Screen::home, u"home", u"All apps", u"\u2302", u""},
+    {Screen::audit, u"audit", u"Audit", u"\u25CE", u""},
+    {Screen::analytics, u"analytics", u"Analytics", u"\u2197", u""},
+    {Screen::listing, u"listing", u"Listing", u"\u2630", u""},
+    {Screen::productPages, u"productPages", u"Product pages", u"\u29C9", u""},
+    {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD", u""},
+    {Screen::keywords, u"keywords", u"Keywords", u"#", u""},
+    {Screen::languages, u"languages", u"Languages", u"\u6587", u""},
+    {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$", u""},
+    {Screen::similar, u"similar", u"Similar apps", u"\u25C7", u""},
+    {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u""},
+    {Screen::code, u"code", u"Xcode project", u"\u2318", u""},
+    {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295", u""},
+    {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u""},
+    {Screen::preview, u"preview", u"Preview & apply", u"\u25B6", u""},
+    {Screen::updates, u"updates", u"Updates", u"\u21BB", u""},
+    {Screen::history, u"history", u"History", u"\u27F2", u""},
+    {Screen::settings, u"settings", u"Settings", u"\u2699", u""},
 };
 
 const ScreenRow &row(Screen screen)
@@ -71,6 +74,11 @@ QString Sections::title(Screen screen)
 QString Sections::glyph(Screen screen)
 {
     return QString::fromUtf16(row(screen).glyph);
+}
+
+QString Sections::page(Screen screen)
+{
+    return QString::fromUtf16(row(screen).page);
 }
 
 bool Sections::needsApp(Screen screen)

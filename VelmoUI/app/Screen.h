@@ -44,6 +44,9 @@ Q_ENUM_NS(Screen)
 [[nodiscard]] QString glyph(Screen screen);
 // Every section but home and settings is about one app.
 [[nodiscard]] bool needsApp(Screen screen);
+// The section's page: its QML file under the module ("preview/Preview.qml"); empty while the
+// section has no page of its own and shows the placeholder.
+[[nodiscard]] QString page(Screen screen);
 inline size_t qHash(Screen s, size_t seed = 0) noexcept { return ::qHash(static_cast<int>(s), seed); }
 
 } // namespace Sections

@@ -3,18 +3,31 @@ import QtQuick
 import Velmo.Design
 import Velmo.UI
 
-// The section the model shows, built afresh on every change of section. No section has a screen of
-// its own yet: each shows the placeholder page.
+// The section the model shows: the page the section table names, or the placeholder while it
+// names none. Built afresh on every change of section, so that the page's model starts anew.
 Item {
     id: root
 
     required property ShellModel model
 
-    implicitHeight: page.count > 0 ? page.itemAt(0).implicitHeight : 0
+    readonly property bool hasPage: model.screenPage.toString() !== ""
+    readonly property Item shown: hasPage ? (page.count > 0 ? page.itemAt(0) : null)
+                                          : (placeholder.count > 0 ? placeholder.itemAt(0) : null)
+
+    implicitHeight: shown ? shown.implicitHeight : 0
 
     Repeater {
         id: page
-        model: [root.model.screenName]
+        model: root.hasPage ? [root.model.screenName] : []
+        delegate: Loader {
+            width: root.width
+            source: root.model.screenPage
+        }
+    }
+
+    Repeater {
+        id: placeholder
+        model: root.hasPage ? [] : [root.model.screenName]
         delegate: PlaceholderScreen {
             width: root.width
             model: root.model

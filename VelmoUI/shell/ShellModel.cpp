@@ -100,8 +100,10 @@ void ShellModel::setApp(AppModel *app)
 {
     if (m_app == app)
         return;
-    if (m_app)
+    if (m_app) {
         disconnect(m_app, nullptr, this, nullptr);
+        disconnect(&m_app->assistantSession(), nullptr, this, nullptr);
+    }
     m_app = app;
     if (m_app) {
         const auto changed = [this] {
@@ -121,6 +123,8 @@ void ShellModel::setApp(AppModel *app)
         connect(m_app, &AppModel::projectsChanged, this, changed);
         connect(m_app, &AppModel::projectDataChanged, this, changed);
         connect(m_app, &AppModel::listingLocaleChanged, this, changed);
+        // The assistant pill steps aside while a conversation is open.
+        connect(&m_app->assistantSession(), &AssistantSession::threadChanged, this, &ShellModel::contentChanged);
     }
     Q_EMIT appChanged();
     Q_EMIT contentChanged();
@@ -358,6 +362,14 @@ QString ShellModel::screenName() const
     return m_app ? rawValue(m_app->screen()) : QString();
 }
 
+QUrl ShellModel::screenPage() const
+{
+    const QString page = m_app ? Sections::page(m_app->screen()) : QString();
+    if (page.isEmpty())
+        return QUrl();
+    return QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + page);
+}
+
 void ShellModel::showSectionNamed(const QString &raw)
 {
     if (const std::optional<Screen> screen = fromRaw<Screen>(raw))
@@ -528,8 +540,14 @@ void ShellModel::refreshApp()
 
 bool ShellModel::askShown() const
 {
-    // No conversation is held by the model yet, so an open listing is enough.
-    return appItemsShown() && openProject() != nullptr;
+    // Absent while a conversation is open: the pill and Ctrl+K open the general one.
+    return appItemsShown() && openProject() != nullptr && !m_app->assistantSession().thread();
+}
+
+void ShellModel::askNobi()
+{
+    if (askShown())
+        m_app->openGeneralThread();
 }
 
 QString ShellModel::askText(int level) const
@@ -611,7 +629,7 @@ QVariantMap ShellModel::texts()
          QStringLiteral("Re-imports the app from App Store Connect: listing, screenshots, versions, purchases and "
                         "review status. Your unapplied drafts are kept. Analytics has its own refresh on the "
                         "Analytics screen.")},
-        {QStringLiteral("askHelp"), QStringLiteral("Ask Nobi anything about this listing (⌘K)")},
+        {QStringLiteral("askHelp"), QStringLiteral("Ask Nobi anything about this listing (Ctrl+K)")},
         {QStringLiteral("localeHeader"), QStringLiteral("Editing locale · Listing follows it")},
         {QStringLiteral("checkForUpdates"), QStringLiteral("Check for Updates…")},
         {QStringLiteral("close"), QStringLiteral("Close")},

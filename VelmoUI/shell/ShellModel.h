@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -71,6 +72,8 @@ class ShellModel : public QObject
     // Top bar.
     // The raw value of the section shown ("home", "audit"…).
     Q_PROPERTY(QString screenName READ screenName NOTIFY contentChanged)
+    // The section's own page, empty while it has none (the screen host shows the placeholder).
+    Q_PROPERTY(QUrl screenPage READ screenPage NOTIFY contentChanged)
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY contentChanged)
     Q_PROPERTY(QString breadcrumbName READ breadcrumbName NOTIFY contentChanged)
     Q_PROPERTY(bool appItemsShown READ appItemsShown NOTIFY contentChanged)
@@ -139,6 +142,7 @@ public:
 
     // --- top bar ------------------------------------------------------------------------------
     [[nodiscard]] QString screenName() const;
+    [[nodiscard]] QUrl screenPage() const;
     // By raw value; unknown names do nothing.
     Q_INVOKABLE void showSectionNamed(const QString &raw);
     Q_INVOKABLE [[nodiscard]] static QString sectionTitle(const QString &raw);
@@ -164,6 +168,8 @@ public:
     [[nodiscard]] QString syncText() const;
     Q_INVOKABLE void refreshApp();
     [[nodiscard]] bool askShown() const;
+    // The assistant pill or Ctrl+K: the open project's general conversation.
+    Q_INVOKABLE void askNobi();
     Q_INVOKABLE [[nodiscard]] QString askText(int level) const;
     [[nodiscard]] static QVariantList helpItems();
     [[nodiscard]] static QVariantList helpMenuItems();

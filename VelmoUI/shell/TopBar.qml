@@ -17,6 +17,14 @@ Item {
 
     height: 64
 
+    // The assistant pill's key, while the pill is offered.
+    Shortcut {
+        sequence: "Ctrl+K"
+        context: Qt.ApplicationShortcut
+        enabled: bar.model.askShown
+        onActivated: bar.model.askNobi()
+    }
+
     // The bar is the window's title bar: drag to move, double-click to zoom.
     MouseArea {
         anchors.fill: parent
@@ -112,7 +120,13 @@ Item {
             ToolTip.visible: askArea.containsMouse
             ToolTip.delay: 600
             ToolTip.text: bar.model.texts.askHelp
-            MouseArea { id: askArea; anchors.fill: parent; hoverEnabled: true }
+            MouseArea {
+                id: askArea
+                objectName: "askNobi"
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: bar.model.askNobi()
+            }
         }
     }
 

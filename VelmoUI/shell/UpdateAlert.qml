@@ -12,6 +12,9 @@ Popup {
 
     // Null only while the shell has no model.
     required property AppModel app
+    readonly property UpdateAlertModel model: UpdateAlertModel {
+        app: alert.app
+    }
 
     objectName: "updateAlert"
     parent: T.Overlay.overlay
@@ -20,21 +23,18 @@ Popup {
     padding: 22
     modal: true
     closePolicy: Popup.CloseOnEscape
-    onClosed: {
-        if (app?.updateAlertShown)
-            app.chooseUpdateAlertButton(app.updateAlertButtons.length > 1 ? 1 : 0)
-    }
+    onClosed: model.dismiss()
 
     // Opened and closed from the model: the popup's own closing would undo a binding of `visible`.
     function follow() {
-        if (app?.updateAlertShown)
+        if (model.shown)
             open()
         else
             close()
     }
     Connections {
-        target: alert.app
-        function onUpdateAlertChanged() { alert.follow() }
+        target: alert.model
+        function onAlertChanged() { alert.follow() }
     }
     Component.onCompleted: follow()
 
@@ -55,14 +55,14 @@ Popup {
         Text {
             objectName: "updateAlertTitle"
             width: parent.width
-            text: alert.app?.updateAlertTitle ?? ""
+            text: alert.model.title
             font: BrandFonts.display(18, Font.Bold)
             color: Theme.fg
             wrapMode: Text.Wrap
         }
         Text {
             width: parent.width
-            text: alert.app?.updateAlertMessage ?? ""
+            text: alert.model.message
             font: BrandFonts.text(13, Font.Normal)
             color: Theme.mute
             wrapMode: Text.Wrap
@@ -78,14 +78,14 @@ Popup {
             layoutDirection: Qt.RightToLeft
             spacing: 10
             Repeater {
-                model: alert.app?.updateAlertButtons ?? []
+                model: alert.model.buttons
                 StickerButton {
                     required property int index
                     required property string modelData
                     objectName: "updateAlertButton " + index
                     text: modelData
                     kind: index === 0 ? StickerButtonStyle.Primary : StickerButtonStyle.Secondary
-                    onClicked: alert.app?.chooseUpdateAlertButton(index)
+                    onClicked: alert.model.choose(index)
                 }
             }
         }

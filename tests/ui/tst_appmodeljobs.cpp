@@ -1,9 +1,11 @@
 #include "app/AccountStoreLink.h"
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "code/CodeModel.h"
+#include "preview/PreviewModel.h"
+#include "release/UpdatesModel.h"
 
 #include "AccountStore.h"
-#include "AppPaths.h"
 #include "ASCCredentials.h"
 #include "BackendClient.h"
 #include "ChangeRecord.h"
@@ -13,22 +15,19 @@
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
-#include "InMemorySecureStore.h"
 #include "ModelContext.h"
 #include "Notifier.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -92,36 +91,23 @@ class TestAppModelJobs : public QObject
     Q_OBJECT
 
     SystemClock m_clock;
-    RecordingSleeper m_sleeper;
-    QNetworkAccessManager m_network;
-    InMemorySecureStore m_keychain;
     RecordingNotifier m_notifier;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
-    std::unique_ptr<ProjectStore> m_store;
-    std::unique_ptr<FakeAppStoreConnect> m_fake;
-    std::unique_ptr<FakeASCAppModel> m_apps;
-    std::unique_ptr<ConnectionModel> m_connection;
+    std::unique_ptr<ScreenRig> m_rig;
+    FakeAppStoreConnect *m_fake = nullptr;
+    FakeASCAppModel *m_apps = nullptr;
+    ConnectionModel *m_connection = nullptr;
     std::unique_ptr<AppModel> m_model;
+    // The screens' models over `m_model`.
+    std::unique_ptr<PreviewModel> m_preview;
+    std::unique_ptr<UpdatesModel> m_updates;
+    std::unique_ptr<CodeModel> m_code;
 
     // A model over a connection with the fake's key saved, and the fake's app imported and open.
     void openImportedApp(AccountLink *account = nullptr)
     {
         m_apps->addGeneratedApp(appID, 1, 1, 0);
-        const auto credentials = ASCCredentials::validated(m_fake->issuerID(), m_fake->keyID(),
-                                                           QString::fromLatin1(m_fake->privateKeyPem()));
-        QVERIFY(credentials);
-        QVERIFY(ASCKeychain::save(m_keychain, credentials.value()));
-        ConnectionModel::Services services;
-        services.store = m_store.get();
-        services.keychain = &m_keychain;
-        services.network = &m_network;
-        services.apiBase = m_fake->baseURL();
-        services.downloadsFolder = m_dir->filePath(QStringLiteral("Downloads"));
-        services.clock = &m_clock;
-        services.sleeper = &m_sleeper;
-        m_connection = std::make_unique<ConnectionModel>(services, true);
+        m_connection = m_rig->connectAppStoreConnect();
+        QVERIFY(m_connection);
         QVERIFY(m_connection->isConnected());
         makeModel(account);
         QCoro::waitFor(m_connection->loadApps());
@@ -133,19 +119,14 @@ class TestAppModelJobs : public QObject
 
     void makeModel(AccountLink *account = nullptr)
     {
-        m_model = std::make_unique<AppModel>(Screen::audit, AppModel::Services{
-                                                                .store = m_store.get(),
-                                                                .account = account,
-                                                                .connection = m_connection.get(),
-                                                                .market = nullptr,
-                                                                .paths = m_paths.get(),
-                                                                .settings = m_settings.get(),
-                                                                .secrets = &m_keychain,
-                                                                .clock = &m_clock,
-                                                                .sleeper = &m_sleeper,
-                                                                .riskLevels = {},
-                                                                .notifier = &m_notifier,
-                                                            });
+        AppModel::Services services = m_rig->services();
+        services.account = account;
+        services.connection = m_connection;
+        services.notifier = &m_notifier;
+        m_model = std::make_unique<AppModel>(Screen::audit, std::move(services));
+        m_preview = std::make_unique<PreviewModel>(m_model.get());
+        m_updates = std::make_unique<UpdatesModel>(m_model.get());
+        m_code = std::make_unique<CodeModel>(m_model.get());
     }
 
     [[nodiscard]] qsizetype appReads() const { return m_fake->requests("GET", "/v1/apps/" + appID).size(); }
@@ -162,33 +143,23 @@ class TestAppModelJobs : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("settings.ini")));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath(QStringLiteral("data")));
-        auto opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        QVERIFY(ASCKeychain::remove(m_keychain));
+        m_rig = std::make_unique<ScreenRig>(&m_clock);
         m_notifier = RecordingNotifier();
-        m_fake = std::make_unique<FakeAppStoreConnect>();
-        QVERIFY(m_fake->start());
-        m_apps = std::make_unique<FakeASCAppModel>();
-        m_apps->install(*m_fake);
+        m_connection = nullptr;
+        m_fake = m_rig->startAppStoreConnect();
+        QVERIFY(m_fake);
+        m_apps = m_rig->ascApps();
     }
 
     void cleanup()
     {
         if (m_fake)
             QCOMPARE(m_fake->violations(), QStringList());
+        m_preview.reset();
+        m_updates.reset();
+        m_code.reset();
         m_model.reset();
-        m_connection.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(m_network.findChildren<QNetworkReply *>().isEmpty(), 10000);
-        m_apps.reset();
-        m_fake.reset();
-        m_store.reset();
-        m_settings.reset();
-        m_dir.reset();
+        m_rig.reset();
     }
 
     // --- review alerts -----------------------------------------------------------------------
@@ -227,25 +198,21 @@ private Q_SLOTS:
 
     void firstPollTakesTheBacklogAsReadThenAnnouncesNewEvents()
     {
-        FakeBackend backend;
-        QVERIFY(backend.start());
+        AccountStore *account = m_rig->signInToBackend();
+        QVERIFY(account);
+        FakeBackend &backend = *m_rig->backend();
         QList<QJsonObject> rows;
         for (qint64 id = 1; id <= 120; ++id)
             rows.append(eventRow(id, QStringLiteral("appStoreVersionAppVersionStateUpdated"), QStringLiteral("IN_REVIEW")));
         backend.handle("GET", feedPath, eventTable(&rows));
-        AccountStore account(CloudConfig(backend.baseURL(), FakeBackend::publishableKey), QStringLiteral("direct"),
-                             QStringLiteral("1.4"), m_keychain, *m_settings, m_network);
-        account.client().setTrustedCertificates(backend.caCertificates());
-        account.start();
-        QTRY_COMPARE(account.phase(), AccountStore::Phase::signedIn);
-        AccountStoreLink link(account);
+        AccountStoreLink link(*account);
         openImportedApp(&link);
         const qsizetype readsAfterImport = appReads();
 
         // The first pass on this computer: the whole backlog is read, nothing is announced.
         QCoro::waitFor(m_model->pollReviewAlerts());
         QCOMPARE(backend.requests("GET", feedPath).size(), 3);
-        QCOMPARE(m_settings->value(Settings::lastEventIDKey).toLongLong(), 120);
+        QCOMPARE(m_rig->settings().value(Settings::lastEventIDKey).toLongLong(), 120);
         QVERIFY(m_notifier.posted.isEmpty());
         QCOMPARE(appReads(), readsAfterImport);
         QCOMPARE(m_model->reviewEvents().size(), 50);
@@ -268,7 +235,7 @@ private Q_SLOTS:
                                      QStringLiteral("asc-122 Other: New build ready"),
                                      QStringLiteral("asc-124 Your app: Build processing failed")}));
         QCOMPARE(appReads(), readsAfterImport + 1); // event 121 is about the open app
-        QCOMPARE(m_settings->value(Settings::lastEventIDKey).toLongLong(), 124);
+        QCOMPARE(m_rig->settings().value(Settings::lastEventIDKey).toLongLong(), 124);
         QCOMPARE(m_model->reviewEvents().size(), 50);
         QCOMPARE(m_model->reviewEvents().last().id, 124);
 
@@ -277,7 +244,7 @@ private Q_SLOTS:
         rows.append(eventRow(125, QStringLiteral("buildUploadStateUpdated"), QStringLiteral("COMPLETE"),
                              QStringLiteral("777")));
         QCoro::waitFor(m_model->pollReviewAlerts());
-        QCOMPARE(m_settings->value(Settings::lastEventIDKey).toLongLong(), 125);
+        QCOMPARE(m_rig->settings().value(Settings::lastEventIDKey).toLongLong(), 125);
         QCOMPARE(m_notifier.posted.size(), 3);
     }
 
@@ -286,14 +253,14 @@ private Q_SLOTS:
     void applyWithoutAKeyFailsAtOnce()
     {
         openImportedApp();
-        QVERIFY(ASCKeychain::remove(m_keychain));
+        QVERIFY(ASCKeychain::remove(m_rig->secrets));
         m_model.reset();
         m_connection->disconnect();
         QVERIFY(!m_connection->isConnected());
         makeModel();
         const qsizetype requests = m_fake->requests().size();
-        QCoro::waitFor(m_model->apply({}));
-        QCOMPARE(m_model->applyState(), AppModel::ApplyState::failed(QStringLiteral("Connect App Store Connect first.")));
+        QCoro::waitFor(m_preview->apply({}));
+        QCOMPARE(m_preview->applyState(), ApplyState::failed(QStringLiteral("Connect App Store Connect first.")));
         QCOMPARE(m_fake->requests().size(), requests);
     }
 
@@ -301,9 +268,9 @@ private Q_SLOTS:
     {
         openImportedApp();
         ProjectRecord *project = m_model->project();
-        m_store->edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
+        m_rig->store().edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
                       QStringLiteral("user"));
-        m_store->edit(QStringLiteral("Now with widgets"), ListingFieldKey::promotionalText, project,
+        m_rig->store().edit(QStringLiteral("Now with widgets"), ListingFieldKey::promotionalText, project,
                       QStringLiteral("en-US"), QStringLiteral("user"));
         const std::optional<PendingChange> subtitle = pending(ListingFieldKey::subtitle);
         const std::optional<PendingChange> promo = pending(ListingFieldKey::promotionalText);
@@ -318,18 +285,18 @@ private Q_SLOTS:
             if (change.id == subtitle->id || change.id == promo->id)
                 pendingOrder.append(change.id);
         }
-        QList<AppModel::ApplyState> states;
-        connect(m_model.get(), &AppModel::applyStateChanged, this, [&] { states.append(m_model->applyState()); });
+        QList<ApplyState> states;
+        connect(m_preview.get(), &PreviewModel::applyStateChanged, this, [&] { states.append(m_preview->applyState()); });
         // The selection follows the pending list's order; an id no longer pending is ignored.
-        auto running = m_model->apply({promo->id, subtitle->id, QStringLiteral("gone")});
-        QCOMPARE(m_model->applyState().kind, AppModel::ApplyState::Kind::running);
+        auto running = m_preview->apply({promo->id, subtitle->id, QStringLiteral("gone")});
+        QCOMPARE(m_preview->applyState().kind, ApplyState::Kind::running);
         // A second run meanwhile is refused: nothing goes out twice.
-        QCoro::waitFor(m_model->apply({promo->id, subtitle->id}));
+        QCoro::waitFor(m_preview->apply({promo->id, subtitle->id}));
         QCoro::waitFor(std::move(running));
 
-        QCOMPARE(states.first(), AppModel::ApplyState::running({}));
-        const AppModel::ApplyState finished = m_model->applyState();
-        QCOMPARE(finished.kind, AppModel::ApplyState::Kind::finished);
+        QCOMPARE(states.first(), ApplyState::running({}));
+        const ApplyState finished = m_preview->applyState();
+        QCOMPARE(finished.kind, ApplyState::Kind::finished);
         QStringList stepIDs;
         for (const Applier::Step &step : finished.report.steps)
             stepIDs.append(step.id);
@@ -337,14 +304,14 @@ private Q_SLOTS:
         QCOMPARE(stepIDs.size(), 2);
         QCOMPARE(m_fake->requests("PATCH", versionLocalization).size(), 1);
         QCOMPARE(m_fake->requests("PATCH", infoLocalization).size(), 1);
-        const std::optional<QString> failure = m_model->applyFailure(*subtitle);
+        const std::optional<QString> failure = m_preview->applyFailure(*subtitle);
         QVERIFY(failure);
         QVERIFY2(failure->contains(QStringLiteral("Subtitle refused.")), qPrintable(*failure));
-        QVERIFY(!m_model->applyFailure(*promo));
+        QVERIFY(!m_preview->applyFailure(*promo));
         SnapshotRecord *applied = project->snapshots().last();
         QCOMPARE(applied->kind(), QStringLiteral("applied"));
         QCOMPARE(applied->score(), std::optional<qint64>(m_model->scorecard(project).score()));
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
 
         const std::optional<PendingChange> retried = pending(ListingFieldKey::subtitle);
         QVERIFY(retried);
@@ -353,15 +320,15 @@ private Q_SLOTS:
         // The retry goes through but App Store Connect can't be read back: no new "applied"
         // snapshot, and the last run's keeps its score.
         applied->setScore(1);
-        m_store->save();
+        m_rig->store().save();
         const qsizetype snapshots = project->snapshots().size();
         m_fake->enqueue("GET", "/v1/apps/" + appID,
                         FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "No access."));
-        QCoro::waitFor(m_model->apply({retried->id}));
-        QCOMPARE(m_model->applyState().kind, AppModel::ApplyState::Kind::finished);
+        QCoro::waitFor(m_preview->apply({retried->id}));
+        QCOMPARE(m_preview->applyState().kind, ApplyState::Kind::finished);
         QCOMPARE(project->snapshots().size(), snapshots);
         QCOMPARE(project->snapshots().last()->score(), std::optional<qint64>(1));
-        QVERIFY(!m_model->applyFailure(*retried));
+        QVERIFY(!m_preview->applyFailure(*retried));
         QCOMPARE(m_fake->requests("PATCH", infoLocalization).size(), 2);
     }
 
@@ -373,43 +340,43 @@ private Q_SLOTS:
         ProjectRecord *project = m_model->project();
         QCOMPARE(project->version(), QStringLiteral("1.0"));
         const qsizetype snapshots = project->snapshots().size();
-        QVERIFY(m_model->startVersion(QStringLiteral("0.9")));
+        QVERIFY(m_updates->startVersion(QStringLiteral("0.9")));
         QCOMPARE(project->snapshots().size(), snapshots);
         QVERIFY(notes(project).isEmpty());
-        QVERIFY(!m_model->liveVersion());
+        QVERIFY(!m_updates->liveVersion());
 
-        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(m_updates->startVersion(QStringLiteral("1.1")), std::nullopt);
         QCOMPARE(project->snapshots().last()->kind(), QStringLiteral("live"));
         QCOMPARE(project->snapshots().last()->label(), QStringLiteral("Live 1.0, before 1.1"));
         QCOMPARE(project->plannedVersion(), std::optional<QString>(QStringLiteral("1.1")));
-        QCOMPARE(m_model->liveVersion(), std::optional<QString>(QStringLiteral("1.0")));
+        QCOMPARE(m_updates->liveVersion(), std::optional<QString>(QStringLiteral("1.0")));
         QCOMPARE(notes(project), QStringList{QStringLiteral("version|1.0|1.1|Started version 1.1 on this computer")});
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
 
-        m_store->edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
+        m_rig->store().edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
                       QStringLiteral("user"));
-        m_model->discardPlannedVersion(true);
+        m_updates->discardPlannedVersion(true);
         QVERIFY(pending(ListingFieldKey::subtitle));
         QVERIFY(!project->plannedVersion());
         QCOMPARE(notes(project).last(), QStringLiteral("version|1.1||Discarded version 1.1 (it was only on this computer)"));
 
-        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
-        m_model->discardPlannedVersion(false);
+        QCOMPARE(m_updates->startVersion(QStringLiteral("1.1")), std::nullopt);
+        m_updates->discardPlannedVersion(false);
         QVERIFY(!pending(ListingFieldKey::subtitle));
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
     }
 
     void pushingThePlannedVersion()
     {
         openImportedApp();
         ProjectRecord *project = m_model->project();
-        QCOMPARE(QCoro::waitFor(m_model->pushPlannedVersion()),
+        QCOMPARE(QCoro::waitFor(m_updates->pushPlannedVersion()),
                  std::optional<QString>(QStringLiteral("Connect App Store Connect first.")));
         QVERIFY(m_fake->requests("POST", "/v1/appStoreVersions").isEmpty());
 
-        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(m_updates->startVersion(QStringLiteral("1.1")), std::nullopt);
         const qsizetype reads = appReads();
-        QCOMPARE(QCoro::waitFor(m_model->pushPlannedVersion()), std::nullopt);
+        QCOMPARE(QCoro::waitFor(m_updates->pushPlannedVersion()), std::nullopt);
         const QList<RecordedRequest> posts = m_fake->requests("POST", "/v1/appStoreVersions");
         QCOMPARE(posts.size(), 1);
         const QJsonObject data = QJsonDocument::fromJson(posts.first().body).object().value("data").toObject();
@@ -449,13 +416,13 @@ private Q_SLOTS:
                                                 {QStringLiteral("platform"), QStringLiteral("IOS")}});
         ProjectRecord *project = m_model->project();
         project->setUserMarkedSubmittedAt(m_clock.now());
-        m_store->save();
+        m_rig->store().save();
         const auto run = [&] {
             if (operation == QLatin1String("renumber"))
-                return m_model->renumberVersion(QStringLiteral("1.0.1"));
+                return m_updates->renumberVersion(QStringLiteral("1.0.1"));
             if (operation == QLatin1String("cancel"))
-                return m_model->cancelReview();
-            return m_model->releaseVersion();
+                return m_updates->cancelReview();
+            return m_updates->releaseVersion();
         };
         const qsizetype reads = appReads();
         m_fake->enqueue("GET", "/v1/apps/" + appID,
@@ -468,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(notes(project), QStringList{note});
         QCOMPARE(appReads(), reads + 1);
         QCOMPARE(m_connection->importState().kind, ConnectionModel::ImportState::Kind::failed);
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
         QCOMPARE(project->userMarkedSubmittedAt().has_value(), operation != QLatin1String("cancel"));
     }
 
@@ -476,15 +443,15 @@ private Q_SLOTS:
     {
         openImportedApp();
         ProjectRecord *project = m_model->project();
-        QCOMPARE(QCoro::waitFor(m_model->cancelReview()),
+        QCOMPARE(QCoro::waitFor(m_updates->cancelReview()),
                  std::optional<QString>(QStringLiteral("Nothing is waiting for or in review right now.")));
         m_fake->enqueue("POST", QStringLiteral("/v1/appStoreVersionReleaseRequests"),
                         FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Conflict", "Not approved yet."));
-        const std::optional<QString> refused = QCoro::waitFor(m_model->releaseVersion());
+        const std::optional<QString> refused = QCoro::waitFor(m_updates->releaseVersion());
         QVERIFY(refused);
         QVERIFY2(refused->startsWith(QStringLiteral("App Store Connect refused this: ")), qPrintable(*refused));
         project->setAscVersionEditable(false);
-        QCOMPARE(QCoro::waitFor(m_model->renumberVersion(QStringLiteral("1.0.1"))),
+        QCOMPARE(QCoro::waitFor(m_updates->renumberVersion(QStringLiteral("1.0.1"))),
                  std::optional<QString>(QStringLiteral("Only a version that's still being prepared can be renumbered.")));
         QVERIFY(m_fake->requests("PATCH", "/v1/appStoreVersions/" + versionID).isEmpty());
         QVERIFY(notes(project).isEmpty());
@@ -506,20 +473,20 @@ private Q_SLOTS:
                              preReleases.at(n - 1));
         }
         // The version App Store Connect holds counts, not the one planned here.
-        QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
-        const auto builds = QCoro::waitFor(m_model->buildsForVersion());
+        QCOMPARE(m_updates->startVersion(QStringLiteral("1.1")), std::nullopt);
+        const auto builds = QCoro::waitFor(m_updates->buildsForVersion());
         QVERIFY(builds);
         QStringList numbers;
         for (const Writer::Build &build : builds.value())
             numbers.append(build.number);
         QCOMPARE(numbers, QStringList({"4", "1"}));
 
-        const auto recent = QCoro::waitFor(m_model->recentBuilds());
+        const auto recent = QCoro::waitFor(m_updates->recentBuilds());
         QVERIFY(recent);
         QCOMPARE(recent->size(), 4);
         const qsizetype reads = appReads();
         const qsizetype entries = notes(m_model->project()).size();
-        QCOMPARE(QCoro::waitFor(m_model->attachBuild(recent->first())), std::nullopt);
+        QCOMPARE(QCoro::waitFor(m_updates->attachBuild(recent->first())), std::nullopt);
         const QList<RecordedRequest> patches =
             m_fake->requests("PATCH", "/v1/appStoreVersions/" + versionID + "/relationships/build");
         QCOMPARE(patches.size(), 1);
@@ -529,8 +496,8 @@ private Q_SLOTS:
         QCOMPARE(appReads(), reads + 1);
 
         m_model->project()->setAscAppID(std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_model->recentBuilds()).error(),
-                 AppModel::VersionError{QStringLiteral("Connect App Store Connect first.")});
+        QCOMPARE(QCoro::waitFor(m_updates->recentBuilds()).error(),
+                 UpdatesModel::VersionError{QStringLiteral("Connect App Store Connect first.")});
     }
 
     // --- StoreKit products from the code folder ----------------------------------------------
@@ -582,7 +549,7 @@ private Q_SLOTS:
         });
         const qsizetype reads = appReads();
 
-        const std::optional<QString> answer = QCoro::waitFor(m_model->createStoreKitProducts(products));
+        const std::optional<QString> answer = QCoro::waitFor(m_code->createStoreKitProducts(products));
         QCOMPARE(answer.value_or(QString()), result);
         QCOMPARE(m_connection->isImporting(project), reread);
         QTRY_VERIFY(!m_connection->isImporting(project));
@@ -606,11 +573,11 @@ private Q_SLOTS:
         openImportedApp();
         const QList<CodeScan::StoreKitProduct> products{storeKitProduct("coins.small", "Consumable", "")};
         m_model->project()->setAscAppID(std::nullopt);
-        QCOMPARE(QCoro::waitFor(m_model->createStoreKitProducts(products)),
+        QCOMPARE(QCoro::waitFor(m_code->createStoreKitProducts(products)),
                  std::optional<QString>(QStringLiteral("Connect App Store Connect first.")));
         m_model->project()->setAscAppID(appID);
         m_connection->disconnect();
-        QCOMPARE(QCoro::waitFor(m_model->createStoreKitProducts(products)),
+        QCOMPARE(QCoro::waitFor(m_code->createStoreKitProducts(products)),
                  std::optional<QString>(QStringLiteral("Connect App Store Connect first.")));
         QVERIFY(m_fake->requests("POST", "/v2/inAppPurchases").isEmpty());
     }

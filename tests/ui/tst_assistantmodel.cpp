@@ -1,30 +1,25 @@
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "app/AuditPayload.h"
+#include "drawer/AssistantModel.h"
 
-#include "AccountStore.h"
-#include "AppPaths.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "FakeBackend.h"
-#include "InMemorySecureStore.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
-using Phase = AccountStore::Phase;
 
 namespace {
 
@@ -68,32 +63,24 @@ NobiOption option(const QString &title, const QList<std::pair<QString, QString>>
 
 } // namespace
 
-class TestAppModelAssistant : public QObject
+class TestAssistantModel : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    RecordingSleeper m_sleeper;
-    std::unique_ptr<InMemorySecureStore> m_secrets;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
-    std::unique_ptr<ProjectStore> m_store;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    std::unique_ptr<AccountStore> m_account;
-    std::unique_ptr<AccountAssistant> m_assistant;
+    std::unique_ptr<ScreenRig> m_rig;
+    // The assistant model over the last application model made.
+    std::unique_ptr<AssistantModel> m_nobi;
     QList<QUrl> m_opened;
 
     ProjectRecord *addProject(const QString &name)
     {
         auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
-                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
         project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}, {"subtitle", "Count things"}}));
         project->appendLocale(new LocaleRecord("de-DE", false, {{"name", name}}));
-        project = m_store->context()->insert(project);
-        m_store->snapshot(project, "Project created", "baseline");
-        m_clock.advance(1);
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
         return project;
     }
 
@@ -103,38 +90,21 @@ class TestAppModelAssistant : public QObject
         ProjectRecord *project = addProject(name);
         project->setAscAppID(QStringLiteral("1234"));
         project->setAscVersionEditable(false);
-        m_store->save();
+        m_rig->store().save();
         return project;
     }
 
-    void signIn()
-    {
-        m_account = std::make_unique<AccountStore>(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey),
-                                                   QStringLiteral("direct"), QStringLiteral("1.4"), *m_secrets,
-                                                   *m_settings, *m_network);
-        m_account->client().setTrustedCertificates(m_backend->caCertificates());
-        m_account->start();
-        QTRY_COMPARE(m_account->phase(), Phase::signedIn);
-        m_assistant = std::make_unique<AccountAssistant>(*m_account);
-    }
+    void signIn() { QVERIFY(m_rig->signInToBackend()); }
 
     std::unique_ptr<AppModel> makeModel()
     {
-        return std::make_unique<AppModel>(Screen::home, AppModel::Services{
-                                                            .store = m_store.get(),
-                                                            .account = nullptr,
-                                                            .connection = nullptr,
-                                                            .market = nullptr,
-                                                            .paths = m_paths.get(),
-                                                            .settings = m_settings.get(),
-                                                            .secrets = m_secrets.get(),
-                                                            .clock = &m_clock,
-                                                            .sleeper = &m_sleeper,
-                                                            .riskLevels = {},
-                                                            .chooseCodeFolder = {},
-                                                            .assistant = m_assistant.get(),
-                                                            .openURL = [this](const QUrl &url) { m_opened.append(url); },
-                                                        });
+        AppModel::Services services = m_rig->services();
+        services.connection = nullptr;
+        services.assistant = m_rig->assistant();
+        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        auto model = std::make_unique<AppModel>(Screen::home, std::move(services));
+        m_nobi = std::make_unique<AssistantModel>(model.get());
+        return model;
     }
 
     QList<ChangeRecord *> nobiChanges(ProjectRecord *project)
@@ -147,31 +117,14 @@ class TestAppModelAssistant : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_secrets = std::make_unique<InMemorySecureStore>(); // no session left from another backend
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
-        QVERIFY(m_paths->ensureRoot());
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        m_backend = std::make_unique<FakeBackend>();
-        QVERIFY(m_backend->start());
-        m_network = std::make_unique<QNetworkAccessManager>();
+        m_rig = std::make_unique<ScreenRig>();
         m_opened.clear();
     }
 
     void cleanup()
     {
-        // Replies still on their way (the device registration after sign-in) finish first, so no
-        // awaiting task is left suspended when the network goes.
-        QTRY_VERIFY_WITH_TIMEOUT(m_network->findChildren<QNetworkReply *>().isEmpty(), 10000);
-        m_assistant.reset();
-        m_account.reset();
-        m_network.reset();
-        m_backend.reset();
-        m_store.reset();
-        m_dir.reset();
+        m_nobi.reset();
+        m_rig.reset();
     }
 
     // --- full audit ------------------------------------------------------------------------------
@@ -179,19 +132,19 @@ private Q_SLOTS:
     void fullAuditAgainstTheBackend()
     {
         signIn();
-        m_backend->setAIResult(QStringLiteral("full_audit"), auditResult());
+        m_rig->backend()->setAIResult(QStringLiteral("full_audit"), auditResult());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        QSignalSpy running(model.get(), &AppModel::fullAuditRunningChanged);
+        QSignalSpy running(m_nobi.get(), &AssistantModel::fullAuditRunningChanged);
 
-        QCoro::waitFor(model->runFullAudit(std::nullopt, true));
+        QCoro::waitFor(m_nobi->runFullAudit(std::nullopt, true));
 
         QCOMPARE(running.count(), 2);
-        QVERIFY(!model->fullAuditRunning());
-        QCOMPARE(model->fullAuditError(), std::nullopt);
+        QVERIFY(!m_nobi->fullAuditRunning());
+        QCOMPARE(m_nobi->fullAuditError(), std::nullopt);
         QCOMPARE(model->screen(), Screen::audit);
 
-        const QList<QJsonObject> calls = m_backend->aiCalls();
+        const QList<QJsonObject> calls = m_rig->backend()->aiCalls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].value("task").toString(), QStringLiteral("full_audit"));
         QVERIFY(!calls[0].contains("autopilot_session"));
@@ -223,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(std::any_of(card.findings.begin(), card.findings.end(),
                             [](const Finding &f) { return f.id == QLatin1String("AI-shots"); }));
         QCOMPARE(snapshots.last()->score(), std::optional<qint64>(card.score()));
-        QVERIFY(m_settings->value("velmo.firstAuditTracked").toBool());
+        QVERIFY(m_rig->settings().value("velmo.firstAuditTracked").toBool());
     }
 
     void failedAuditKeepsTheProjectAndTheFirstAuditFlag()
@@ -231,13 +184,13 @@ private Q_SLOTS:
         signIn(); // the backend has no result for the task: it refuses it
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        QCoro::waitFor(model->runFullAudit(QStringLiteral("pilot-1"), false));
-        QCOMPARE(model->fullAuditErrorText(), QStringLiteral("This version of Velmo needs an update for that."));
-        QVERIFY(!model->fullAuditRunning());
+        QCoro::waitFor(m_nobi->runFullAudit(QStringLiteral("pilot-1"), false));
+        QCOMPARE(m_nobi->fullAuditErrorText(), QStringLiteral("This version of Velmo needs an update for that."));
+        QVERIFY(!m_nobi->fullAuditRunning());
         QCOMPARE(project->aiAudit(), std::nullopt);
         QCOMPARE(project->snapshots().size(), 1);
-        QVERIFY(!m_settings->value("velmo.firstAuditTracked").toBool());
-        QCOMPARE(m_backend->aiCalls().at(0).value("autopilot_session").toString(), QStringLiteral("pilot-1"));
+        QVERIFY(!m_rig->settings().value("velmo.firstAuditTracked").toBool());
+        QCOMPARE(m_rig->backend()->aiCalls().at(0).value("autopilot_session").toString(), QStringLiteral("pilot-1"));
         QCOMPARE(model->screen(), Screen::home);
     }
 
@@ -245,10 +198,10 @@ private Q_SLOTS:
     {
         addProject("Tally");
         auto model = makeModel();
-        QCoro::waitFor(model->runFullAudit(std::nullopt, true));
+        QCoro::waitFor(m_nobi->runFullAudit(std::nullopt, true));
         QVERIFY(model->showSignIn());
-        QVERIFY(!model->fullAuditRunning());
-        QCOMPARE(model->fullAuditError(), std::nullopt);
+        QVERIFY(!m_nobi->fullAuditRunning());
+        QCOMPARE(m_nobi->fullAuditError(), std::nullopt);
     }
 
     // --- the conversation ------------------------------------------------------------------------
@@ -256,7 +209,7 @@ private Q_SLOTS:
     void concedingReplyStoresTheConcession()
     {
         signIn();
-        m_backend->setAIResult(QStringLiteral("ask_nobi"),
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"),
                                QJsonDocument::fromJson(R"({"reply":"Fair point.","concede":true,"remaining_points":0,
                                                            "confidence":"high"})").object());
         ProjectRecord *project = addProject("Tally");
@@ -266,14 +219,14 @@ private Q_SLOTS:
             return f.points > 0 && f.type != FindingType::experiment;
         });
         QVERIFY(open != card.findings.end());
-        model->openFindingThread(*open);
-        model->setThreadDraft(QStringLiteral("  Why?\n"));
+        m_nobi->openFindingThread(*open);
+        m_nobi->setThreadDraft(QStringLiteral("  Why?\n"));
 
-        QCoro::waitFor(model->askNobi());
+        QCoro::waitFor(m_nobi->askNobi());
 
-        const QJsonArray sent = m_backend->aiCalls().at(0).value("input").toObject().value("messages").toArray();
+        const QJsonArray sent = m_rig->backend()->aiCalls().at(0).value("input").toObject().value("messages").toArray();
         QCOMPARE(sent.last().toObject().value("text").toString(), QStringLiteral("Why?"));
-        const NobiThread &thread = *model->thread();
+        const NobiThread &thread = *m_nobi->thread();
         QVERIFY(!thread.sending);
         QCOMPARE(thread.messages.size(), 3);
         const NobiThread::Message &reply = thread.messages.last();
@@ -291,11 +244,11 @@ private Q_SLOTS:
         signIn();
         addProject("Tally");
         auto model = makeModel();
-        model->openGeneralThread();
-        model->setThreadDraft(QStringLiteral(" \n\t"));
-        QCoro::waitFor(model->askNobi());
-        QVERIFY(m_backend->aiCalls().isEmpty());
-        QCOMPARE(model->thread()->messages.size(), 1);
+        m_nobi->openGeneralThread();
+        m_nobi->setThreadDraft(QStringLiteral(" \n\t"));
+        QCoro::waitFor(m_nobi->askNobi());
+        QVERIFY(m_rig->backend()->aiCalls().isEmpty());
+        QCOMPARE(m_nobi->thread()->messages.size(), 1);
     }
 
     void categoryAndNoteConversations_data()
@@ -310,16 +263,16 @@ private Q_SLOTS:
     {
         QFETCH(bool, note);
         signIn();
-        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        model->setOptionMessage(QStringLiteral("Applied to your draft."));
+        m_nobi->setOptionMessage(QStringLiteral("Applied to your draft."));
         if (note)
-            model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."));
+            m_nobi->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand for \"tally\" is low."));
         else
-            model->openCategoryThread(ScoreCategory::conversion);
-        QCOMPARE(model->optionMessage(), std::nullopt);
-        const NobiThread opened = *model->thread();
+            m_nobi->openCategoryThread(ScoreCategory::conversion);
+        QCOMPARE(m_nobi->optionMessage(), std::nullopt);
+        const NobiThread opened = *m_nobi->thread();
         QCOMPARE(opened.subject, note ? NobiThread::Subject::note(QStringLiteral("Research"))
                                       : NobiThread::Subject::forCategory(ScoreCategory::conversion));
         QCOMPARE(opened.messages.size(), 1);
@@ -334,13 +287,13 @@ private Q_SLOTS:
                                            QString()));
         }
 
-        model->setThreadDraft(QStringLiteral("Is that fair?"));
-        QCoro::waitFor(model->askNobi());
+        m_nobi->setThreadDraft(QStringLiteral("Is that fair?"));
+        QCoro::waitFor(m_nobi->askNobi());
 
-        const QJsonObject input = m_backend->aiCalls().at(0).value("input").toObject();
+        const QJsonObject input = m_rig->backend()->aiCalls().at(0).value("input").toObject();
         QCOMPARE(input.value("finding").toObject(), opened.payload->toJson());
         QCOMPARE(input.value("listing").toObject().value("subtitle").toString(), QStringLiteral("Count things"));
-        const NobiThread &thread = *model->thread();
+        const NobiThread &thread = *m_nobi->thread();
         QCOMPARE(thread.messages.size(), 3);
         const NobiThread::Message &reply = thread.messages.last();
         QCOMPARE(reply.text, QStringLiteral("You have a point."));
@@ -355,21 +308,21 @@ private Q_SLOTS:
     void lateReplyIsDroppedWhenTheConversationChanged()
     {
         signIn();
-        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
         const std::optional<Finding> finding = openFinding(model->scorecard(project));
         QVERIFY(finding);
-        model->openFindingThread(*finding);
-        model->setThreadDraft(QStringLiteral("Why?"));
+        m_nobi->openFindingThread(*finding);
+        m_nobi->setThreadDraft(QStringLiteral("Why?"));
 
-        auto asking = model->askNobi();
-        QVERIFY(model->thread()->sending);
-        model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand is low."));
+        auto asking = m_nobi->askNobi();
+        QVERIFY(m_nobi->thread()->sending);
+        m_nobi->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand is low."));
         QCoro::waitFor(std::move(asking));
 
-        QCOMPARE(m_backend->aiCalls().size(), 1);
-        const NobiThread &thread = *model->thread();
+        QCOMPARE(m_rig->backend()->aiCalls().size(), 1);
+        const NobiThread &thread = *m_nobi->thread();
         QCOMPARE(thread.subject, NobiThread::Subject::note(QStringLiteral("Research")));
         QCOMPARE(thread.messages.size(), 1);
         QVERIFY(!thread.sending);
@@ -387,23 +340,23 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
         model->setListingLocale("de-DE");
-        model->openGeneralThread();
+        m_nobi->openGeneralThread();
         QSignalSpy checks(model.get(), &AppModel::urlCheckRequested);
         const NobiOption chosen = option("Sharper", {{"subtitle", "Count anything fast"},
                                                      {"supportURL", "https://tally.example/help"},
                                                      {"Subtitle", "ignored"}});
-        model->applyOption(chosen);
+        m_nobi->applyOption(chosen);
 
         QCOMPARE(model->listingLocale(), QStringLiteral("en-US"));
-        QCOMPARE(m_store->value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything fast"));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything fast"));
         const QList<ChangeRecord *> changes = nobiChanges(project);
         QCOMPARE(changes.size(), 2);
         for (ChangeRecord *change : changes)
             QCOMPARE(change->note(), std::optional(QStringLiteral("Nobi option: Sharper")));
         QCOMPARE(checks.count(), 1);
         QCOMPARE(checks[0][0].toString(), QStringLiteral("https://tally.example/help"));
-        QVERIFY(model->thread()->applied.contains(chosen.id()));
-        QCOMPARE(model->optionMessage(),
+        QVERIFY(m_nobi->thread()->applied.contains(chosen.id()));
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Applied to your draft. Review it in Preview & apply before it goes to Apple.")));
     }
 
@@ -419,11 +372,11 @@ private Q_SLOTS:
         QFETCH(NobiOption, chosen);
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        model->openGeneralThread();
-        model->applyOption(chosen);
+        m_nobi->openGeneralThread();
+        m_nobi->applyOption(chosen);
         QVERIFY(nobiChanges(project).isEmpty());
-        QVERIFY(model->thread()->applied.isEmpty());
-        QCOMPARE(model->optionMessage(),
+        QVERIFY(m_nobi->thread()->applied.isEmpty());
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Nothing to change: your draft already reads like this option.")));
     }
 
@@ -441,10 +394,10 @@ private Q_SLOTS:
         QFETCH(NobiOption, chosen);
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
-        model->applyOption(chosen);
+        m_nobi->applyOption(chosen);
         QVERIFY(nobiChanges(project).isEmpty());
-        QCOMPARE(model->optionMessage(), std::nullopt);
-        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(m_nobi->optionMessage(), std::nullopt);
+        QVERIFY(!m_nobi->hasOptionNeedingVersion());
     }
 
     void lockedFieldParksTheWholeOption()
@@ -452,45 +405,45 @@ private Q_SLOTS:
         ProjectRecord *project = addLiveProject("Tally");
         auto model = makeModel();
         const NobiOption both = option("Both", {{"name", "Tally Pro"}, {"promotionalText", "Now faster"}});
-        model->applyOption(both);
-        QCOMPARE(model->optionNeedingVersion(), std::optional(both));
+        m_nobi->applyOption(both);
+        QCOMPARE(m_nobi->optionNeedingVersion(), std::optional(both));
         QVERIFY(nobiChanges(project).isEmpty());
-        QCOMPARE(model->optionMessage(), std::nullopt);
+        QCOMPARE(m_nobi->optionMessage(), std::nullopt);
 
         // Promotional text is never locked.
-        model->applyOption(option("Promo", {{"promotionalText", "Now faster"}}));
-        QCOMPARE(m_store->value(project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Now faster"));
-        QCOMPARE(model->optionNeedingVersion(), std::optional(both));
+        m_nobi->applyOption(option("Promo", {{"promotionalText", "Now faster"}}));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Now faster"));
+        QCOMPARE(m_nobi->optionNeedingVersion(), std::optional(both));
     }
 
     void startingTheVersionAppliesTheParkedOption()
     {
         ProjectRecord *project = addLiveProject("Tally");
         auto model = makeModel();
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
         QCOMPARE(project->plannedVersion(), std::nullopt);
 
         const NobiOption renamed = option("Renamed", {{"name", "Tally Pro"}, {"subtitle", "Count anything"}});
-        model->applyOption(renamed);
-        QVERIFY(model->hasOptionNeedingVersion());
+        m_nobi->applyOption(renamed);
+        QVERIFY(m_nobi->hasOptionNeedingVersion());
 
         // A refused version leaves the option parked and nothing written.
-        const std::optional<QString> refused = model->startVersionForOption(QStringLiteral("0.9"));
+        const std::optional<QString> refused = m_nobi->startVersionForOption(QStringLiteral("0.9"));
         QVERIFY(refused);
-        QCOMPARE(model->optionNeedingVersion(), std::optional(renamed));
+        QCOMPARE(m_nobi->optionNeedingVersion(), std::optional(renamed));
         QCOMPARE(project->plannedVersion(), std::nullopt);
         QVERIFY(nobiChanges(project).isEmpty());
 
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
-        QVERIFY(!model->hasOptionNeedingVersion());
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QVERIFY(!m_nobi->hasOptionNeedingVersion());
         QCOMPARE(project->plannedVersion(), std::optional(QStringLiteral("1.1")));
-        QCOMPARE(m_store->value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
-        QCOMPARE(m_store->value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything"));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything"));
         const QList<ChangeRecord *> changes = nobiChanges(project);
         QCOMPARE(changes.size(), 2);
         for (ChangeRecord *change : changes)
             QCOMPARE(change->note(), std::optional(QStringLiteral("Nobi option: Renamed")));
-        QCOMPARE(model->optionMessage(),
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Started 1.1 on this computer and applied the change. Nothing is in App "
                                               "Store Connect yet: push 1.1 from Updates when you're ready.")));
     }
@@ -499,10 +452,10 @@ private Q_SLOTS:
     {
         ProjectRecord *project = addLiveProject("Tally");
         auto model = makeModel();
-        model->applyOption(option("Same", {{"name", "Tally"}}));
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        m_nobi->applyOption(option("Same", {{"name", "Tally"}}));
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
         QVERIFY(nobiChanges(project).isEmpty());
-        QCOMPARE(model->optionMessage(),
+        QCOMPARE(m_nobi->optionMessage(),
                  std::optional(QStringLiteral("Started 1.1 on this computer. Nothing to change: your draft already "
                                               "reads like this option.")));
     }
@@ -511,14 +464,14 @@ private Q_SLOTS:
     {
         addLiveProject("Tally");
         auto model = makeModel();
-        model->openGeneralThread();
-        model->applyOption(option("Renamed", {{"name", "Tally Pro"}}));
-        QVERIFY(model->thread() && model->hasOptionNeedingVersion());
+        m_nobi->openGeneralThread();
+        m_nobi->applyOption(option("Renamed", {{"name", "Tally Pro"}}));
+        QVERIFY(m_nobi->thread() && m_nobi->hasOptionNeedingVersion());
         ProjectRecord *other = addProject("Other");
         model->openProject(other);
-        QCOMPARE(model->thread(), std::nullopt);
-        QVERIFY(!model->hasOptionNeedingVersion());
-        QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
+        QCOMPARE(m_nobi->thread(), std::nullopt);
+        QVERIFY(!m_nobi->hasOptionNeedingVersion());
+        QCOMPARE(m_nobi->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
         QCOMPARE(other->plannedVersion(), std::nullopt);
     }
 
@@ -614,5 +567,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppModelAssistant)
-#include "tst_appmodelassistant.moc"
+QTEST_GUILESS_MAIN(TestAssistantModel)
+#include "tst_assistantmodel.moc"

@@ -1,14 +1,15 @@
-#include "app/AppModel.h"
+#include "release/UpdatesModel.h"
 
+#include "app/AppModel.h"
 #include "app/ConnectionLink.h"
 #include "app/ImportMappings.h"
 
 #include "ASCClient.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
+#include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"
-#include "Writer.h"
 #include "listing/VersionNumber.h"
 
 // Every awaited call is started in a statement of its own first: GCC 12 mishandles some
@@ -66,70 +67,94 @@ const QString buildListFailure = QStringLiteral("Couldn't list builds.");
 
 } // namespace
 
-std::optional<AppModel::ASCCall> AppModel::ascCall(bool needsAppID, bool needsVersionID)
+UpdatesModel::UpdatesModel(QObject *parent) : QObject(parent) {}
+
+UpdatesModel::UpdatesModel(AppModel *app, QObject *parent) : QObject(parent)
 {
-    if (!m_project || !m_connection)
+    setApp(app);
+}
+
+void UpdatesModel::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+}
+
+std::optional<UpdatesModel::ASCCall> UpdatesModel::ascCall(bool needsAppID, bool needsVersionID) const
+{
+    ProjectRecord *project = m_app ? m_app->project() : nullptr;
+    if (!project || !m_app->connection())
         return std::nullopt;
-    if ((needsAppID && !m_project->ascAppID()) || (needsVersionID && !m_project->ascVersionID()))
+    if ((needsAppID && !project->ascAppID()) || (needsVersionID && !project->ascVersionID()))
         return std::nullopt;
-    std::unique_ptr<ASCClient> client = m_connection->client();
+    std::unique_ptr<ASCClient> client = m_app->connection()->client();
     if (!client)
         return std::nullopt;
-    return ASCCall{m_project, std::move(client)};
+    return ASCCall{m_app, project, std::move(client)};
 }
 
-void AppModel::recordVersionStep(ProjectRecord *project, const QString &field, const QString &before,
-                                 const QString &after, const QString &note)
+void UpdatesModel::recordVersionStep(AppModel &app, ProjectRecord *project, const QString &field,
+                                     const QString &before, const QString &after, const QString &note)
 {
     project->appendChange(
-        new ChangeRecord(std::nullopt, field, before, after, userActor, note, m_services.clock->now()));
+        new ChangeRecord(std::nullopt, field, before, after, userActor, note, app.clock()->now()));
     // Saved at once: the re-import that follows may fail.
-    if (m_store)
-        m_store->save();
+    if (app.store())
+        app.store()->save();
 }
 
-QCoro::Task<std::optional<QString>> AppModel::runVersionStep(const char *operation, ASCCall call, VersionStepSend send,
-                                                             std::function<void(ProjectRecord *)> accepted)
+QCoro::Task<std::optional<QString>> UpdatesModel::runVersionStep(const char *operation, ASCCall call,
+                                                                 VersionStepSend send,
+                                                                 std::function<void(AppModel &, ProjectRecord *)> accepted)
 {
-    const StepMark mark(m_versionSteps, this, stepKey(operation, call.project));
+    const QPointer<AppModel> app = call.app;
+    const StepMark mark(app->versionStepsUnderWay(), app.data(), stepKey(operation, call.project));
     if (!mark.taken())
-        co_return alreadyRunningSentence;
-    const QPointer<AppModel> self(this);
-    Writer writer(*call.client, m_services.sleeper);
+        co_return AppModel::alreadyRunningSentence;
+    Writer writer(*call.client, app->services().sleeper);
     auto sending = send(writer, call.project);
     const std::optional<QString> refused = co_await sending;
     if (refused)
         co_return refused;
-    if (!self || !call.project)
+    if (!app || !call.project)
         co_return std::nullopt;
-    accepted(call.project);
-    auto reimporting = m_connection->reimportAndWait(call.project);
+    accepted(*app, call.project);
+    auto reimporting = app->connection()->reimportAndWait(call.project);
     co_await reimporting;
     co_return std::nullopt;
 }
 
-std::optional<QString> AppModel::startVersion(const QString &version)
+std::optional<QString> UpdatesModel::startVersion(const QString &version)
 {
-    if (!m_store || !m_project)
+    if (!m_app)
         return std::nullopt;
-    ProjectRecord *project = m_project;
+    return startVersion(*m_app, version);
+}
+
+std::optional<QString> UpdatesModel::startVersion(AppModel &app, const QString &version)
+{
+    ProjectStore *store = app.store();
+    ProjectRecord *project = app.project();
+    if (!store || !project)
+        return std::nullopt;
     if (std::optional<QString> problem = VersionNumber::validate(version, project->version()))
         return problem;
     const QString current = project->version();
-    m_store->snapshotLive(project, version);
+    store->snapshotLive(project, version);
     project->setPlannedVersion(version);
-    recordVersionStep(project, QStringLiteral("version"), current, version,
+    recordVersionStep(app, project, QStringLiteral("version"), current, version,
                       QStringLiteral("Started version ") + version + QStringLiteral(" on this computer"));
     return std::nullopt;
 }
-
-QCoro::Task<std::optional<QString>> AppModel::pushPlannedVersion()
+QCoro::Task<std::optional<QString>> UpdatesModel::pushPlannedVersion()
 {
-    if (!m_project || !m_project->plannedVersion())
-        co_return connectFirstSentence;
+    if (!m_app || !m_app->project() || !m_app->project()->plannedVersion())
+        co_return AppModel::connectFirstSentence;
     std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
-        co_return connectFirstSentence;
+        co_return AppModel::connectFirstSentence;
     const QString planned = *call->project->plannedVersion();
     const QString app = *call->project->ascAppID();
     const QString platform = ascPlatform(call->project->platform());
@@ -140,31 +165,33 @@ QCoro::Task<std::optional<QString>> AppModel::pushPlannedVersion()
             const ASCResult<std::optional<QString>> created = co_await creating;
             co_return refusal(created);
         },
-        [this, planned](ProjectRecord *project) {
+        [planned](AppModel &app, ProjectRecord *project) {
             project->setPlannedVersion(std::nullopt);
-            recordVersionStep(project, QStringLiteral("version"), QString(), planned,
+            recordVersionStep(app, project, QStringLiteral("version"), QString(), planned,
                               QStringLiteral("Pushed version ") + planned + QStringLiteral(" to App Store Connect"));
         });
     const std::optional<QString> result = co_await pushing;
     co_return result;
 }
 
-void AppModel::discardPlannedVersion(bool keepDrafts)
+void UpdatesModel::discardPlannedVersion(bool keepDrafts)
 {
-    if (!m_store || !m_project || !m_project->plannedVersion())
+    ProjectStore *store = m_app ? m_app->store() : nullptr;
+    ProjectRecord *project = m_app ? m_app->project() : nullptr;
+    if (!store || !project || !project->plannedVersion())
         return;
-    ProjectRecord *project = m_project;
     const QString planned = *project->plannedVersion();
     if (!keepDrafts)
-        m_store->discardAll(project);
+        store->discardAll(project);
     project->setPlannedVersion(std::nullopt);
-    recordVersionStep(project, QStringLiteral("version"), planned, QString(),
+    recordVersionStep(*m_app, project, QStringLiteral("version"), planned, QString(),
                       QStringLiteral("Discarded version ") + planned + QStringLiteral(" (it was only on this computer)"));
 }
 
-QCoro::Task<std::optional<QString>> AppModel::renumberVersion(QString version)
+QCoro::Task<std::optional<QString>> UpdatesModel::renumberVersion(QString version)
 {
-    std::optional<ASCCall> call = m_project && m_project->ascVersionEditable() ? ascCall(false, true) : std::nullopt;
+    std::optional<ASCCall> call =
+        m_app && m_app->project() && m_app->project()->ascVersionEditable() ? ascCall(false, true) : std::nullopt;
     if (!call)
         co_return QStringLiteral("Only a version that's still being prepared can be renumbered.");
     const QString before = call->project->version();
@@ -176,8 +203,8 @@ QCoro::Task<std::optional<QString>> AppModel::renumberVersion(QString version)
             const ASCResult<void> updated = co_await updating;
             co_return refusal(updated);
         },
-        [this, before, version](ProjectRecord *project) {
-            recordVersionStep(project, QStringLiteral("version"), before, version,
+        [before, version](AppModel &app, ProjectRecord *project) {
+            recordVersionStep(app, project, QStringLiteral("version"), before, version,
                               QStringLiteral("Renumbered ") + before + QStringLiteral(" to ") + version
                                   + QStringLiteral(" in App Store Connect"));
         });
@@ -185,11 +212,11 @@ QCoro::Task<std::optional<QString>> AppModel::renumberVersion(QString version)
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> AppModel::cancelReview()
+QCoro::Task<std::optional<QString>> UpdatesModel::cancelReview()
 {
     std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
-        co_return connectFirstSentence;
+        co_return AppModel::connectFirstSentence;
     const QString app = *call->project->ascAppID();
     const QString platform = ascPlatform(call->project->platform());
     // Taken as the project stands just before the submission is cancelled.
@@ -213,20 +240,20 @@ QCoro::Task<std::optional<QString>> AppModel::cancelReview()
             const ASCResult<void> canceled = co_await cancelling;
             co_return refusal(canceled);
         },
-        [this, &stateBefore, &version](ProjectRecord *project) {
+        [&stateBefore, &version](AppModel &app, ProjectRecord *project) {
             project->setUserMarkedSubmittedAt(std::nullopt);
-            recordVersionStep(project, QStringLiteral("submission"), stateBefore, QStringLiteral("canceled"),
+            recordVersionStep(app, project, QStringLiteral("submission"), stateBefore, QStringLiteral("canceled"),
                               QStringLiteral("Removed ") + version + QStringLiteral(" from App Review"));
         });
     const std::optional<QString> result = co_await canceling;
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> AppModel::releaseVersion()
+QCoro::Task<std::optional<QString>> UpdatesModel::releaseVersion()
 {
     std::optional<ASCCall> call = ascCall(false, true);
     if (!call)
-        co_return connectFirstSentence;
+        co_return AppModel::connectFirstSentence;
     const QString version = call->project->version();
     const QString versionID = *call->project->ascVersionID();
     auto releasing = runVersionStep(
@@ -236,24 +263,24 @@ QCoro::Task<std::optional<QString>> AppModel::releaseVersion()
             const ASCResult<void> released = co_await requesting;
             co_return refusal(released);
         },
-        [this, version](ProjectRecord *project) {
-            recordVersionStep(project, QStringLiteral("release"), QString(), version,
+        [version](AppModel &app, ProjectRecord *project) {
+            recordVersionStep(app, project, QStringLiteral("release"), QString(), version,
                               QStringLiteral("Released ") + version);
         });
     const std::optional<QString> result = co_await releasing;
     co_return result;
 }
 
-QCoro::Task<Expected<QList<Writer::Build>, AppModel::VersionError>> AppModel::buildsForVersion()
+QCoro::Task<Expected<QList<Writer::Build>, UpdatesModel::VersionError>> UpdatesModel::buildsForVersion()
 {
     std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
-        co_return VersionError{connectFirstSentence};
+        co_return VersionError{AppModel::connectFirstSentence};
     const QString app = *call->project->ascAppID();
     // The version App Store Connect holds, not the one planned on this computer.
     const QString version = call->project->version();
     const QString platform = ascPlatform(call->project->platform());
-    Writer writer(*call->client, m_services.sleeper);
+    Writer writer(*call->client, m_app->services().sleeper);
     auto listing = writer.builds(app, version, platform);
     ASCResult<QList<Writer::Build>> builds = co_await listing;
     if (!builds)
@@ -261,13 +288,13 @@ QCoro::Task<Expected<QList<Writer::Build>, AppModel::VersionError>> AppModel::bu
     co_return std::move(builds).value();
 }
 
-QCoro::Task<Expected<QList<Writer::BuildInfo>, AppModel::VersionError>> AppModel::recentBuilds()
+QCoro::Task<Expected<QList<Writer::BuildInfo>, UpdatesModel::VersionError>> UpdatesModel::recentBuilds()
 {
     std::optional<ASCCall> call = ascCall(true, false);
     if (!call)
-        co_return VersionError{connectFirstSentence};
+        co_return VersionError{AppModel::connectFirstSentence};
     const QString app = *call->project->ascAppID();
-    Writer writer(*call->client, m_services.sleeper);
+    Writer writer(*call->client, m_app->services().sleeper);
     auto listing = writer.buildInfos(app);
     ASCResult<QList<Writer::BuildInfo>> builds = co_await listing;
     if (!builds)
@@ -275,11 +302,11 @@ QCoro::Task<Expected<QList<Writer::BuildInfo>, AppModel::VersionError>> AppModel
     co_return std::move(builds).value();
 }
 
-QCoro::Task<std::optional<QString>> AppModel::attachBuild(Writer::BuildInfo build)
+QCoro::Task<std::optional<QString>> UpdatesModel::attachBuild(Writer::BuildInfo build)
 {
     std::optional<ASCCall> call = ascCall(false, true);
     if (!call)
-        co_return connectFirstSentence;
+        co_return AppModel::connectFirstSentence;
     const QString versionID = *call->project->ascVersionID();
     const QString buildID = build.id;
     // No history entry: the re-import brings the build in.
@@ -290,17 +317,17 @@ QCoro::Task<std::optional<QString>> AppModel::attachBuild(Writer::BuildInfo buil
             const ASCResult<void> attached = co_await sending;
             co_return refusal(attached);
         },
-        [](ProjectRecord *) {});
+        [](AppModel &, ProjectRecord *) {});
     const std::optional<QString> result = co_await attaching;
     co_return result;
 }
 
-std::optional<QString> AppModel::liveVersion()
+std::optional<QString> UpdatesModel::liveVersion() const
 {
-    if (!m_project)
+    if (!m_app || !m_app->project())
         return std::nullopt;
     const SnapshotRecord *newest = nullptr;
-    for (const SnapshotRecord *snapshot : m_project->snapshots()) {
+    for (const SnapshotRecord *snapshot : m_app->project()->snapshots()) {
         // Of two with the same date, the earlier in the list.
         if (snapshot->kind() == QLatin1String("live") && (!newest || snapshot->date() > newest->date()))
             newest = snapshot;

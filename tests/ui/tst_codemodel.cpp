@@ -1,19 +1,18 @@
 #include "app/AppModel.h"
+#include "code/CodeModel.h"
 
-#include "AppPaths.h"
 #include "Clock.h"
 #include "CodeLink.h"
-#include "InMemorySecureStore.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -25,66 +24,47 @@ QString xcodeFolder(const QString &name)
 
 } // namespace
 
-class TestAppModelCode : public QObject
+class TestCodeModel : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    RecordingSleeper m_sleeper;
-    InMemorySecureStore m_secrets;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
-    std::unique_ptr<ProjectStore> m_store;
+    std::unique_ptr<ScreenRig> m_rig;
+    // The code model over the last application model made.
+    std::unique_ptr<CodeModel> m_code;
     std::optional<QUrl> m_chosenFolder;
 
     ProjectRecord *addProject(const QString &name)
     {
         auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
-                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
         project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}}));
-        project = m_store->context()->insert(project);
-        m_store->snapshot(project, "Project created", "baseline");
-        m_clock.advance(1);
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
         return project;
     }
 
     std::unique_ptr<AppModel> makeModel()
     {
-        return std::make_unique<AppModel>(Screen::audit, AppModel::Services{
-                                                             .store = m_store.get(),
-                                                             .account = nullptr,
-                                                             .connection = nullptr,
-                                                             .market = nullptr,
-                                                             .paths = m_paths.get(),
-                                                             .settings = m_settings.get(),
-                                                             .secrets = &m_secrets,
-                                                             .clock = &m_clock,
-                                                             .sleeper = &m_sleeper,
-                                                             .riskLevels = {},
-                                                             .chooseCodeFolder = [this] { return m_chosenFolder; },
-                                                             .assistant = nullptr,
-                                                             .openURL = {},
-                                                         });
+        AppModel::Services services = m_rig->services();
+        services.connection = nullptr;
+        services.chooseCodeFolder = [this] { return m_chosenFolder; };
+        auto model = std::make_unique<AppModel>(Screen::audit, std::move(services));
+        m_code = std::make_unique<CodeModel>(model.get());
+        return model;
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
-        QVERIFY(m_paths->ensureRoot());
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
+        m_rig = std::make_unique<ScreenRig>();
         m_chosenFolder.reset();
     }
 
     void cleanup()
     {
-        m_store.reset();
-        m_dir.reset();
+        m_code.reset();
+        m_rig.reset();
     }
 
     void linksRealXcodeFolders_data()
@@ -101,13 +81,13 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         addProject("App");
         auto model = makeModel();
-        QSignalSpy busy(model.get(), &AppModel::codeBusyChanged);
+        QSignalSpy busy(m_code.get(), &CodeModel::busyChanged);
 
-        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder(folder))));
+        QCoro::waitFor(m_code->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder(folder))));
 
         QCOMPARE(busy.count(), 2);
-        QVERIFY(!model->codeBusy());
-        QCOMPARE(model->codeError(), std::nullopt);
+        QVERIFY(!m_code->busy());
+        QCOMPARE(m_code->error(), std::nullopt);
         ProjectRecord *project = model->project();
         QCOMPARE(project->codePath(), std::optional(xcodeFolder(folder)));
         const std::optional<CodeScan> scan = codeScan(*project);
@@ -115,11 +95,11 @@ private Q_SLOTS:
         QVERIFY2(scan->projectFile, "the scan found the Xcode project");
 
         // The rescan of a linked folder runs the same way and keeps the link.
-        QCoro::waitFor(model->rescanCode());
-        QCOMPARE(model->codeError(), std::nullopt);
+        QCoro::waitFor(m_code->rescanCode());
+        QCOMPARE(m_code->error(), std::nullopt);
         QVERIFY(codeScan(*project));
 
-        model->unlinkCodeFolder();
+        m_code->unlinkCodeFolder();
         QCOMPARE(project->codeBookmark(), std::nullopt);
         QCOMPARE(codeScan(*project), std::nullopt);
     }
@@ -128,16 +108,16 @@ private Q_SLOTS:
     {
         addProject("App");
         auto model = makeModel();
-        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(m_dir->filePath("gone"))));
-        QVERIFY(!model->codeBusy());
-        QCOMPARE(model->codeError(), std::optional(QStringLiteral("Couldn't read the folder: The linked code folder is "
+        QCoro::waitFor(m_code->linkCodeFolder(QUrl::fromLocalFile(m_rig->dir().filePath("gone"))));
+        QVERIFY(!m_code->busy());
+        QCOMPARE(m_code->error(), std::optional(QStringLiteral("Couldn't read the folder: The linked code folder is "
                                                                   "no longer there. Link it again. Link it again to "
                                                                   "restore access.")));
         QCOMPARE(model->project()->codeBookmark(), std::nullopt);
 
-        QSignalSpy errors(model.get(), &AppModel::codeErrorChanged);
-        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder("Dimillian__IcySky"))));
-        QCOMPARE(model->codeError(), std::nullopt);
+        QSignalSpy errors(m_code.get(), &CodeModel::errorChanged);
+        QCoro::waitFor(m_code->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder("Dimillian__IcySky"))));
+        QCOMPARE(m_code->error(), std::nullopt);
         QCOMPARE(errors.count(), 1);
     }
 
@@ -145,23 +125,23 @@ private Q_SLOTS:
     {
         addProject("App");
         auto model = makeModel();
-        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(m_dir->filePath("gone"))));
-        const std::optional<QString> error = model->codeError();
+        QCoro::waitFor(m_code->linkCodeFolder(QUrl::fromLocalFile(m_rig->dir().filePath("gone"))));
+        const std::optional<QString> error = m_code->error();
         QVERIFY(error);
-        QSignalSpy busy(model.get(), &AppModel::codeBusyChanged);
-        QCoro::waitFor(model->rescanCode());
+        QSignalSpy busy(m_code.get(), &CodeModel::busyChanged);
+        QCoro::waitFor(m_code->rescanCode());
         QCOMPARE(busy.count(), 0);
-        QCOMPARE(model->codeError(), error);
+        QCOMPARE(m_code->error(), error);
     }
 
     void startCodeImportOpensTheSheetOnlyForAChosenFolder()
     {
         auto model = makeModel();
-        model->startCodeImport();
+        m_code->startCodeImport();
         QCOMPARE(model->codeImport(), std::nullopt);
 
         m_chosenFolder = QUrl::fromLocalFile(xcodeFolder("p0deje__Maccy"));
-        model->startCodeImport();
+        m_code->startCodeImport();
         QVERIFY(model->codeImport());
         QCOMPARE(model->codeImport()->folder, *m_chosenFolder);
     }
@@ -169,7 +149,7 @@ private Q_SLOTS:
     void createsAProjectFromAnXcodeFolder()
     {
         auto model = makeModel();
-        QCoro::waitFor(model->createProjectFromCode(QUrl::fromLocalFile(xcodeFolder("pointfreeco__isowords")),
+        QCoro::waitFor(m_code->createProjectFromCode(QUrl::fromLocalFile(xcodeFolder("pointfreeco__isowords")),
                                                     "isowords", "iOS", "Games", "en-US", "A word game."));
         ProjectRecord *project = model->project();
         QVERIFY(project);
@@ -180,17 +160,17 @@ private Q_SLOTS:
         QVERIFY(scan);
         QCOMPARE(scan->storeKit.size(), 1);
         QCOMPARE(model->screen(), Screen::listing);
-        QCOMPARE(model->codeError(), std::nullopt);
+        QCOMPARE(m_code->error(), std::nullopt);
     }
 
     void projectFromAnUnreadableFolderStillOpensTheListing()
     {
         auto model = makeModel();
-        QCoro::waitFor(model->createProjectFromCode(QUrl::fromLocalFile(m_dir->filePath("gone")), "Gone", "iOS", "",
+        QCoro::waitFor(m_code->createProjectFromCode(QUrl::fromLocalFile(m_rig->dir().filePath("gone")), "Gone", "iOS", "",
                                                     "en-US", ""));
         QVERIFY(model->project());
         QCOMPARE(model->project()->appStory(), std::nullopt);
-        QVERIFY(model->codeError());
+        QVERIFY(m_code->error());
         QCOMPARE(model->screen(), Screen::listing);
     }
 
@@ -199,13 +179,13 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Antidote");
         project->setAscAppID(QStringLiteral("123"));
         project->setAscVersionEditable(false);
-        m_store->save();
+        m_rig->store().save();
         auto model = makeModel();
-        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder("Antidote-for-Tox__Antidote"))));
+        QCoro::waitFor(m_code->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder("Antidote-for-Tox__Antidote"))));
         QVERIFY(codeScan(*project)->fastlane);
         project->setVersion(QStringLiteral("2.3"));
 
-        const QStringList messages = QCoro::waitFor(model->importFastlaneScreenshots());
+        const QStringList messages = QCoro::waitFor(m_code->importFastlaneScreenshots());
         QCOMPARE(messages, QStringList{"2.3 is live. Create the next version before changing screenshots."});
         QVERIFY(project->screenshots().isEmpty());
     }
@@ -214,10 +194,10 @@ private Q_SLOTS:
     {
         addProject("App");
         auto model = makeModel();
-        const std::optional<QString> result = QCoro::waitFor(model->createStoreKitProducts({}));
+        const std::optional<QString> result = QCoro::waitFor(m_code->createStoreKitProducts({}));
         QCOMPARE(result, std::optional(QStringLiteral("Connect App Store Connect first.")));
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppModelCode)
-#include "tst_appmodelcode.moc"
+QTEST_GUILESS_MAIN(TestCodeModel)
+#include "tst_codemodel.moc"

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class AccountStore;
+class AppModel;
+
+// The cloud account as the sign-in sheet and the settings screen show it: the store's state, and
+// its sign-ins and sign-out as invokables (they run on and report through the store's state). In a
+// build without a cloud configuration there is no account: `available` is false and the actions
+// do nothing.
+class AccountModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(bool available READ available NOTIFY appChanged)
+    // "restoring", "signedOut", "linkSent" or "signedIn"; empty without an account.
+    Q_PROPERTY(QString phase READ phase NOTIFY stateChanged)
+    // Signed in and not a guest.
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged)
+    Q_PROPERTY(bool guest READ guest NOTIFY stateChanged)
+    Q_PROPERTY(QString email READ email NOTIFY stateChanged)
+    // The address the sign-in link went to, while it waits.
+    Q_PROPERTY(QString linkEmail READ linkEmail NOTIFY stateChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    // The last failure's sentence; empty means none.
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    Q_PROPERTY(bool appleSignInAvailable READ appleSignInAvailable NOTIFY appChanged)
+
+public:
+    explicit AccountModel(QObject *parent = nullptr);
+    explicit AccountModel(AppModel *app, QObject *parent = nullptr);
+
+    [[nodiscard]] AppModel *app() const { return m_app; }
+    void setApp(AppModel *app);
+
+    [[nodiscard]] bool available() const { return account() != nullptr; }
+    [[nodiscard]] QString phase() const;
+    [[nodiscard]] bool signedIn() const;
+    [[nodiscard]] bool guest() const;
+    [[nodiscard]] QString email() const;
+    [[nodiscard]] QString linkEmail() const;
+    [[nodiscard]] bool busy() const;
+    [[nodiscard]] QString error() const;
+    [[nodiscard]] bool appleSignInAvailable() const;
+
+    // Sends a sign-in link to the typed address.
+    Q_INVOKABLE void signInWithEmail(const QString &typed);
+    Q_INVOKABLE void cancelEmailLink();
+    Q_INVOKABLE void signInWithApple();
+    Q_INVOKABLE void signOut();
+
+Q_SIGNALS:
+    void appChanged();
+    void stateChanged();
+
+private:
+    [[nodiscard]] AccountStore *account() const;
+
+    QPointer<AppModel> m_app;
+    QPointer<AccountStore> m_account;
+};

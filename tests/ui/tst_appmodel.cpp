@@ -1,19 +1,16 @@
-#include "app/AccountLink.h"
 #include "app/AppModel.h"
-#include "app/ConnectionLink.h"
 #include "app/ImportMappings.h"
-#include "app/MarketLink.h"
 #include "app/ProjectScorecards.h"
 
 #include "AppPaths.h"
 #include "Clock.h"
-#include "InMemorySecureStore.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
 #include "Theme.h"
@@ -23,50 +20,9 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class FakeAccount final : public AccountLink
-{
-public:
-    bool signedIn = true;
-    mutable int signInChecks = 0;
-    QStringList tracked;
-
-    bool isSignedIn() const override
-    {
-        ++signInChecks;
-        return signedIn;
-    }
-    void track(const QString &event) override { tracked.append(event); }
-};
-
-class FakeConnection final : public ConnectionLink
-{
-public:
-    bool connected = true;
-    bool importing = false;
-    QList<ProjectRecord *> reimported;
-    ProjectCallback onImported;
-    ProjectCallback onOpen;
-
-    bool isConnected() const override { return connected; }
-    bool isImporting(const ProjectRecord *) const override { return importing; }
-    void reimport(ProjectRecord *project) override { reimported.append(project); }
-    void setOnImported(ProjectCallback callback) override { onImported = std::move(callback); }
-    void setOnOpen(ProjectCallback callback) override { onOpen = std::move(callback); }
-};
-
-class FakeMarket final : public MarketLink
-{
-public:
-    qsizetype gaps = 0;
-    bool busy = false;
-    qsizetype keywordGapCount() const override { return gaps; }
-    bool isBusy() const override { return busy; }
-};
 
 // Each wait suspends until the test lets it go.
 class GateSleeper final : public QObject, public Sleeper
@@ -95,42 +51,30 @@ class TestAppModel : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<ProjectStore> m_store;
-    InMemorySecureStore m_secrets;
+    std::unique_ptr<ScreenRig> m_rig;
     GateSleeper m_sleeper;
-    FakeAccount m_account;
-    FakeConnection m_connection;
-    FakeMarket m_market;
-    std::unique_ptr<AppPaths> m_paths;
 
     ProjectRecord *addProject(const QString &name, const QString &source = QStringLiteral("prePublish"))
     {
         auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", source, true,
-                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
         project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}, {"subtitle", "Count things"}}));
-        project = m_store->context()->insert(project);
-        m_store->snapshot(project, "Project created", "baseline");
-        m_clock.advance(1);
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
         return project;
     }
 
+    // The rig's services with the stand-in account and market, and a sleeper that waits for the test.
     AppModel::Services services(bool withStore = true)
     {
-        return AppModel::Services{
-            .store = withStore ? m_store.get() : nullptr,
-            .account = &m_account,
-            .connection = &m_connection,
-            .market = &m_market,
-            .paths = m_paths.get(),
-            .settings = m_settings.get(),
-            .secrets = &m_secrets,
-            .clock = &m_clock,
-            .sleeper = &m_sleeper,
-            .riskLevels = {},
-        };
+        AppModel::Services services = m_rig->services();
+        if (!withStore)
+            services.store = nullptr;
+        services.account = &m_rig->account;
+        services.market = &m_rig->market;
+        services.sleeper = &m_sleeper;
+        return services;
     }
 
     std::unique_ptr<AppModel> makeModel(Screen start = Screen::audit, bool withStore = true,
@@ -148,23 +92,11 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        m_account = FakeAccount();
-        m_connection = FakeConnection();
-        m_market = FakeMarket();
+        m_rig = std::make_unique<ScreenRig>();
         m_sleeper.waits.clear();
     }
 
-    void cleanup()
-    {
-        m_store.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     // --- sections and start-up ---------------------------------------------------------------
 
@@ -254,7 +186,7 @@ private Q_SLOTS:
     {
         QVERIFY(makeModel()->showOnboarding());
         QVERIFY(!makeModel(Screen::audit, false)->showOnboarding());
-        m_settings->setValue(Settings::onboardedKey, true);
+        m_rig->settings().setValue(Settings::onboardedKey, true);
         QVERIFY(!makeModel()->showOnboarding());
     }
 
@@ -267,7 +199,7 @@ private Q_SLOTS:
         model->setShowConnect(true);
         // While onboarding is shown the screen stays; the panel always closes.
         QVERIFY(model->showOnboarding());
-        m_connection.onOpen(second);
+        m_rig->connection.onOpen(second);
         QCOMPARE(model->project(), second);
         QCOMPARE(model->screen(), Screen::settings);
         QVERIFY(!model->showConnect());
@@ -281,7 +213,7 @@ private Q_SLOTS:
 
         model->setShowOnboarding(false);
         model->setShowConnect(true);
-        m_connection.onImported(first);
+        m_rig->connection.onImported(first);
         QCOMPARE(model->project(), first);
         QCOMPARE(model->screen(), Screen::audit);
         QVERIFY(!model->showConnect());
@@ -345,29 +277,29 @@ private Q_SLOTS:
         QFETCH(QVariant, storedTheme);
         QFETCH(QString, theme);
         if (storedTheme.isValid())
-            m_settings->setValue(Settings::themeKey, storedTheme);
-        m_settings->setValue(Settings::paletteKey, "NoSuchPalette");
+            m_rig->settings().setValue(Settings::themeKey, storedTheme);
+        m_rig->settings().setValue(Settings::paletteKey, "NoSuchPalette");
         const auto model = makeModel();
         QCOMPARE(model->paletteName(), QStringLiteral("Sky"));
         model->restoreAppearance();
         QCOMPARE(model->themeName(), theme);
         QCOMPARE(model->paletteName(), QStringLiteral("NoSuchPalette"));
         // Restoring writes nothing back.
-        QCOMPARE(m_settings->value(Settings::themeKey), storedTheme);
+        QCOMPARE(m_rig->settings().value(Settings::themeKey), storedTheme);
     }
 
     void appearanceSavedOnlyAfterRestore()
     {
-        m_settings->setValue(Settings::themeKey, "light");
+        m_rig->settings().setValue(Settings::themeKey, "light");
         const auto model = makeModel();
         model->setPaletteName("Mango");
-        QCOMPARE(m_settings->value(Settings::paletteKey), QVariant());
+        QCOMPARE(m_rig->settings().value(Settings::paletteKey), QVariant());
         model->restoreAppearance();
         QVERIFY(model->persistsAppearance());
         // The launch argument "dark" comes after the restore and is kept for the next launch.
         model->setThemePreference(ThemePreference::dark);
-        QCOMPARE(m_settings->value(Settings::themeKey).toString(), QStringLiteral("dark"));
-        QCOMPARE(m_settings->value(Settings::paletteKey).toString(), QStringLiteral("Mango"));
+        QCOMPARE(m_rig->settings().value(Settings::themeKey).toString(), QStringLiteral("dark"));
+        QCOMPARE(m_rig->settings().value(Settings::paletteKey).toString(), QStringLiteral("Mango"));
     }
 
     // --- projects ----------------------------------------------------------------------------
@@ -439,19 +371,19 @@ private Q_SLOTS:
         ProjectRecord *gone = addProject("Gone");
         const QUuid goneID = gone->id();
         for (ProjectRecord *project : {kept, gone}) {
-            QVERIFY(m_secrets.write("hunter2", AppModel::demoPasswordService(),
+            QVERIFY(m_rig->secrets.write("hunter2", AppModel::demoPasswordService(),
                                     AppModel::demoPasswordAccount(project->id())));
         }
         QCOMPARE(AppModel::demoPasswordAccount(goneID), QStringLiteral("demo-") + goneID.toString(QUuid::WithoutBraces).toUpper());
-        QVERIFY(QDir().mkpath(m_paths->vaultFolder(goneID)));
+        QVERIFY(QDir().mkpath(m_rig->paths().vaultFolder(goneID)));
         const auto model = makeModel();
         model->deleteProject(gone);
-        QVERIFY(!m_secrets.item(AppModel::demoPasswordService(), AppModel::demoPasswordAccount(goneID)));
-        QVERIFY(m_secrets.item(AppModel::demoPasswordService(), AppModel::demoPasswordAccount(kept->id())));
-        QVERIFY(!QDir(m_paths->vaultFolder(goneID)).exists());
+        QVERIFY(!m_rig->secrets.item(AppModel::demoPasswordService(), AppModel::demoPasswordAccount(goneID)));
+        QVERIFY(m_rig->secrets.item(AppModel::demoPasswordService(), AppModel::demoPasswordAccount(kept->id())));
+        QVERIFY(!QDir(m_rig->paths().vaultFolder(goneID)).exists());
 
         // A keychain that refuses does not keep the project.
-        m_secrets.setRefusal(-25293);
+        m_rig->secrets.setRefusal(-25293);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("demo password of a deleted project stays"));
         model->deleteProject(kept);
         QVERIFY(model->projects().isEmpty());
@@ -462,7 +394,7 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally");
         const auto model = makeModel(Screen::risk);
         QSignalSpy changed(model.get(), &AppModel::projectChanged);
-        m_store->deleteProject(project);
+        m_rig->store().deleteProject(project);
         QCOMPARE(model->project(), nullptr);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(model->screen(), Screen::home);
@@ -477,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(model->openAppSummary(), Fixtures::FoodCal::summary());
         QCOMPARE(model->scorecard(nullptr), FoodCalSample::scorecard());
         QCOMPARE(model->sidebarDetail(Screen::languages), std::nullopt);
-        QVERIFY(m_account.tracked.isEmpty());
+        QVERIFY(m_rig->account.tracked.isEmpty());
     }
 
     void addSampleTwiceOpensTheSameSample()
@@ -492,7 +424,7 @@ private Q_SLOTS:
         model->addSampleProject();
         QCOMPARE(model->project(), sample);
         QCOMPARE(model->projects().size(), 2);
-        QCOMPARE(m_account.tracked, (QStringList{"sample_added", "sample_added"}));
+        QCOMPARE(m_rig->account.tracked, (QStringList{"sample_added", "sample_added"}));
     }
 
     void summaryOfOpenProject()
@@ -507,7 +439,7 @@ private Q_SLOTS:
         project->setPlannedVersion(QStringLiteral("1.3"));
         project->setStoreIconData(QByteArray("png"));
         project->appendLocale(new LocaleRecord("de-DE", false, {{"name", "Tally DE"}}));
-        m_store->save();
+        m_rig->store().save();
         const auto model = makeModel();
         QSignalSpy changed(model.get(), &AppModel::projectDataChanged);
         model->setListingLocale("de-DE");
@@ -532,9 +464,9 @@ private Q_SLOTS:
         const Scorecard before = model->currentScorecard();
         QCOMPARE(model->currentScorecard(), before);
         QSignalSpy changed(model.get(), &AppModel::projectDataChanged);
-        m_store->edit("Tally: Habit Counter & Tracker", ListingFieldKey::name, project, "en-US", "user");
-        m_store->edit("Count anything, every day", ListingFieldKey::subtitle, project, "en-US", "user");
-        m_store->edit("habit,counter,tracker,tally,daily,streak,goal", ListingFieldKey::keywords, project, "en-US", "user");
+        m_rig->store().edit("Tally: Habit Counter & Tracker", ListingFieldKey::name, project, "en-US", "user");
+        m_rig->store().edit("Count anything, every day", ListingFieldKey::subtitle, project, "en-US", "user");
+        m_rig->store().edit("habit,counter,tracker,tally,daily,streak,goal", ListingFieldKey::keywords, project, "en-US", "user");
         QVERIFY(changed.size() >= 3);
         QVERIFY(model->currentScorecard() != before);
         QCOMPARE(model->currentScorecard(), model->scorecard(project));
@@ -575,7 +507,7 @@ private Q_SLOTS:
         QCOMPARE(model->property("openAppSummary").value<AppSummary>(), model->openAppSummary());
         QSignalSpy data(model.get(), &AppModel::projectDataChanged);
         QSignalSpy list(model.get(), &AppModel::projectsChanged);
-        m_store->edit("Count every day", ListingFieldKey::subtitle, project, "en-US", "user");
+        m_rig->store().edit("Count every day", ListingFieldKey::subtitle, project, "en-US", "user");
         QCOMPARE(data.size(), 1);
         QCOMPARE(list.size(), 1);
         model->noteURLHealth("https://tally.app", URLHealth{.status = 200, .milliseconds = 3, .isHTTPS = true});
@@ -647,9 +579,9 @@ private Q_SLOTS:
                  (Fixtures::Badge{QString::number(card.score()), card.blockers().isEmpty() ? Style::info : Style::action}));
         QCOMPARE(model->sidebarDetail(Screen::languages), (Fixtures::Badge{"1", Style::info}));
         QCOMPARE(model->sidebarDetail(Screen::keywords), std::nullopt);
-        m_market.gaps = 1;
+        m_rig->market.gaps = 1;
         QCOMPARE(model->sidebarDetail(Screen::keywords), (Fixtures::Badge{"1 keyword gap", Style::dot}));
-        m_market.gaps = 2;
+        m_rig->market.gaps = 2;
         QCOMPARE(model->sidebarDetail(Screen::keywords), (Fixtures::Badge{"2 keyword gaps", Style::dot}));
         QCOMPARE(model->sidebarDetail(Screen::code), std::nullopt);
         project->setCodeScanData(QByteArray("{}"));
@@ -684,14 +616,14 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally");
         project->setCodeScanData(QByteArray("{}"));
         StoredAIAudit audit;
-        audit.date = m_clock.now();
+        audit.date = m_rig->manualClock.now();
         audit.findings = {
             Finding{.id = "R-code-signin", .type = FindingType::blocking, .title = "Sign in", .points = 2,
                     .target = EditTarget::code()},
             Finding{.id = "L-code-idea", .type = FindingType::experiment, .title = "Idea", .target = EditTarget::code()},
         };
         QVERIFY(project->setAiAudit(audit));
-        m_store->save();
+        m_rig->store().save();
         const auto model = makeModel();
         // Experiments never count.
         QCOMPARE(model->sidebarDetail(Screen::code), (Fixtures::Badge{"1", Fixtures::BadgeStyle::action}));
@@ -705,14 +637,14 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally");
         MarketState market;
         market.storefront = "us";
-        market.keywordSignals = {KeywordSignal{.term = "tally", .storefront = "us", .observedAt = m_clock.now().addDays(-3)},
-                                 KeywordSignal{.term = "count", .storefront = "us", .observedAt = m_clock.now().addDays(-9)}};
+        market.keywordSignals = {KeywordSignal{.term = "tally", .storefront = "us", .observedAt = m_rig->manualClock.now().addDays(-3)},
+                                 KeywordSignal{.term = "count", .storefront = "us", .observedAt = m_rig->manualClock.now().addDays(-9)}};
         QVERIFY(project->setMarket(market));
         const auto model = makeModel();
         QCOMPARE(model->researchNote(),
                  std::optional<QString>("Includes search ranks observed 3 days ago (US store). Ranks move, so this "
                                         "part can change."));
-        m_market.busy = true;
+        m_rig->market.busy = true;
         QCOMPARE(model->researchNoteText(),
                  QStringLiteral("Checking search ranks and similar apps… the score updates when that finishes."));
     }
@@ -764,7 +696,7 @@ private Q_SLOTS:
         project->setAscVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
         project->setAscVersionEditable(true);
         const auto model = makeModel();
-        m_store->edit("Count every day", ListingFieldKey::subtitle, project, "en-US", "user");
+        m_rig->store().edit("Count every day", ListingFieldKey::subtitle, project, "en-US", "user");
         const QList<PendingChange> waiting = pendingChanges(project);
         QVERIFY(!waiting.isEmpty());
         QVERIFY(std::none_of(waiting.begin(), waiting.end(), [](const PendingChange &c) { return c.lockedReason.has_value(); }));
@@ -792,11 +724,11 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally", "connected");
         project->setAscAppID(QStringLiteral("123"));
         if (importedSecondsAgo)
-            project->setLastImportedAt(m_clock.now().addMSecs(qint64(-*importedSecondsAgo * 1000)));
+            project->setLastImportedAt(m_rig->manualClock.now().addMSecs(qint64(-*importedSecondsAgo * 1000)));
         const auto model = makeModel();
-        QVERIFY(m_connection.reimported.isEmpty()); // not while the model is made
+        QVERIFY(m_rig->connection.reimported.isEmpty()); // not while the model is made
         model->setAutoRefreshApps(true);
-        QCOMPARE(m_connection.reimported.size(), reimported ? 1 : 0);
+        QCOMPARE(m_rig->connection.reimported.size(), reimported ? 1 : 0);
     }
 
     void noReimportWithoutReadyConnection()
@@ -804,15 +736,15 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Tally", "connected");
         project->setAscAppID(QStringLiteral("123"));
         const auto model = makeModel();
-        m_connection.importing = true;
+        m_rig->connection.importing = true;
         model->setAutoRefreshApps(true);
-        m_connection.importing = false;
-        m_connection.connected = false;
+        m_rig->connection.importing = false;
+        m_rig->connection.connected = false;
         model->setAutoRefreshApps(true);
-        QVERIFY(m_connection.reimported.isEmpty());
-        m_connection.connected = true;
+        QVERIFY(m_rig->connection.reimported.isEmpty());
+        m_rig->connection.connected = true;
         model->setAutoRefreshApps(true); // every assignment runs the check
-        QCOMPARE(m_connection.reimported.size(), 1);
+        QCOMPARE(m_rig->connection.reimported.size(), 1);
     }
 
     void reviewAlertSchedule()
@@ -823,11 +755,11 @@ private Q_SLOTS:
         model->startReviewAlerts(); // runs once per model
         QCOMPARE(passes.size(), 1);
         QCOMPARE(m_sleeper.waits, QList<double>{60});
-        m_account.signedIn = false;
+        m_rig->account.signedIn = false;
         m_sleeper.open();
         QCOMPARE(passes.size(), 1);
-        QCOMPARE(m_account.signInChecks, 2);
-        m_account.signedIn = true;
+        QCOMPARE(m_rig->account.signInChecks, 2);
+        m_rig->account.signedIn = true;
         m_sleeper.open();
         QCOMPARE(passes.size(), 2);
         QCOMPARE(m_sleeper.waits.size(), 3);

@@ -2,29 +2,23 @@
 #include "app/AppModel.h"
 #include "app/AuditPayload.h"
 
-#include "AccountStore.h"
-#include "AppPaths.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "FakeBackend.h"
-#include "InMemorySecureStore.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
-using Phase = AccountStore::Phase;
 
 namespace {
 
@@ -72,28 +66,18 @@ class TestAppModelAssistant : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    RecordingSleeper m_sleeper;
-    std::unique_ptr<InMemorySecureStore> m_secrets;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
-    std::unique_ptr<ProjectStore> m_store;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    std::unique_ptr<AccountStore> m_account;
-    std::unique_ptr<AccountAssistant> m_assistant;
+    std::unique_ptr<ScreenRig> m_rig;
     QList<QUrl> m_opened;
 
     ProjectRecord *addProject(const QString &name)
     {
         auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
-                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
         project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}, {"subtitle", "Count things"}}));
         project->appendLocale(new LocaleRecord("de-DE", false, {{"name", name}}));
-        project = m_store->context()->insert(project);
-        m_store->snapshot(project, "Project created", "baseline");
-        m_clock.advance(1);
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
         return project;
     }
 
@@ -103,38 +87,19 @@ class TestAppModelAssistant : public QObject
         ProjectRecord *project = addProject(name);
         project->setAscAppID(QStringLiteral("1234"));
         project->setAscVersionEditable(false);
-        m_store->save();
+        m_rig->store().save();
         return project;
     }
 
-    void signIn()
-    {
-        m_account = std::make_unique<AccountStore>(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey),
-                                                   QStringLiteral("direct"), QStringLiteral("1.4"), *m_secrets,
-                                                   *m_settings, *m_network);
-        m_account->client().setTrustedCertificates(m_backend->caCertificates());
-        m_account->start();
-        QTRY_COMPARE(m_account->phase(), Phase::signedIn);
-        m_assistant = std::make_unique<AccountAssistant>(*m_account);
-    }
+    void signIn() { QVERIFY(m_rig->signInToBackend()); }
 
     std::unique_ptr<AppModel> makeModel()
     {
-        return std::make_unique<AppModel>(Screen::home, AppModel::Services{
-                                                            .store = m_store.get(),
-                                                            .account = nullptr,
-                                                            .connection = nullptr,
-                                                            .market = nullptr,
-                                                            .paths = m_paths.get(),
-                                                            .settings = m_settings.get(),
-                                                            .secrets = m_secrets.get(),
-                                                            .clock = &m_clock,
-                                                            .sleeper = &m_sleeper,
-                                                            .riskLevels = {},
-                                                            .chooseCodeFolder = {},
-                                                            .assistant = m_assistant.get(),
-                                                            .openURL = [this](const QUrl &url) { m_opened.append(url); },
-                                                        });
+        AppModel::Services services = m_rig->services();
+        services.connection = nullptr;
+        services.assistant = m_rig->assistant();
+        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        return std::make_unique<AppModel>(Screen::home, std::move(services));
     }
 
     QList<ChangeRecord *> nobiChanges(ProjectRecord *project)
@@ -147,39 +112,18 @@ class TestAppModelAssistant : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_secrets = std::make_unique<InMemorySecureStore>(); // no session left from another backend
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
-        QVERIFY(m_paths->ensureRoot());
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        m_backend = std::make_unique<FakeBackend>();
-        QVERIFY(m_backend->start());
-        m_network = std::make_unique<QNetworkAccessManager>();
+        m_rig = std::make_unique<ScreenRig>();
         m_opened.clear();
     }
 
-    void cleanup()
-    {
-        // Replies still on their way (the device registration after sign-in) finish first, so no
-        // awaiting task is left suspended when the network goes.
-        QTRY_VERIFY_WITH_TIMEOUT(m_network->findChildren<QNetworkReply *>().isEmpty(), 10000);
-        m_assistant.reset();
-        m_account.reset();
-        m_network.reset();
-        m_backend.reset();
-        m_store.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     // --- full audit ------------------------------------------------------------------------------
 
     void fullAuditAgainstTheBackend()
     {
         signIn();
-        m_backend->setAIResult(QStringLiteral("full_audit"), auditResult());
+        m_rig->backend()->setAIResult(QStringLiteral("full_audit"), auditResult());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
         QSignalSpy running(model.get(), &AppModel::fullAuditRunningChanged);
@@ -191,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(model->fullAuditError(), std::nullopt);
         QCOMPARE(model->screen(), Screen::audit);
 
-        const QList<QJsonObject> calls = m_backend->aiCalls();
+        const QList<QJsonObject> calls = m_rig->backend()->aiCalls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].value("task").toString(), QStringLiteral("full_audit"));
         QVERIFY(!calls[0].contains("autopilot_session"));
@@ -223,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(std::any_of(card.findings.begin(), card.findings.end(),
                             [](const Finding &f) { return f.id == QLatin1String("AI-shots"); }));
         QCOMPARE(snapshots.last()->score(), std::optional<qint64>(card.score()));
-        QVERIFY(m_settings->value("velmo.firstAuditTracked").toBool());
+        QVERIFY(m_rig->settings().value("velmo.firstAuditTracked").toBool());
     }
 
     void failedAuditKeepsTheProjectAndTheFirstAuditFlag()
@@ -236,8 +180,8 @@ private Q_SLOTS:
         QVERIFY(!model->fullAuditRunning());
         QCOMPARE(project->aiAudit(), std::nullopt);
         QCOMPARE(project->snapshots().size(), 1);
-        QVERIFY(!m_settings->value("velmo.firstAuditTracked").toBool());
-        QCOMPARE(m_backend->aiCalls().at(0).value("autopilot_session").toString(), QStringLiteral("pilot-1"));
+        QVERIFY(!m_rig->settings().value("velmo.firstAuditTracked").toBool());
+        QCOMPARE(m_rig->backend()->aiCalls().at(0).value("autopilot_session").toString(), QStringLiteral("pilot-1"));
         QCOMPARE(model->screen(), Screen::home);
     }
 
@@ -256,7 +200,7 @@ private Q_SLOTS:
     void concedingReplyStoresTheConcession()
     {
         signIn();
-        m_backend->setAIResult(QStringLiteral("ask_nobi"),
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"),
                                QJsonDocument::fromJson(R"({"reply":"Fair point.","concede":true,"remaining_points":0,
                                                            "confidence":"high"})").object());
         ProjectRecord *project = addProject("Tally");
@@ -271,7 +215,7 @@ private Q_SLOTS:
 
         QCoro::waitFor(model->askNobi());
 
-        const QJsonArray sent = m_backend->aiCalls().at(0).value("input").toObject().value("messages").toArray();
+        const QJsonArray sent = m_rig->backend()->aiCalls().at(0).value("input").toObject().value("messages").toArray();
         QCOMPARE(sent.last().toObject().value("text").toString(), QStringLiteral("Why?"));
         const NobiThread &thread = *model->thread();
         QVERIFY(!thread.sending);
@@ -294,7 +238,7 @@ private Q_SLOTS:
         model->openGeneralThread();
         model->setThreadDraft(QStringLiteral(" \n\t"));
         QCoro::waitFor(model->askNobi());
-        QVERIFY(m_backend->aiCalls().isEmpty());
+        QVERIFY(m_rig->backend()->aiCalls().isEmpty());
         QCOMPARE(model->thread()->messages.size(), 1);
     }
 
@@ -310,7 +254,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, note);
         signIn();
-        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
         model->setOptionMessage(QStringLiteral("Applied to your draft."));
@@ -337,7 +281,7 @@ private Q_SLOTS:
         model->setThreadDraft(QStringLiteral("Is that fair?"));
         QCoro::waitFor(model->askNobi());
 
-        const QJsonObject input = m_backend->aiCalls().at(0).value("input").toObject();
+        const QJsonObject input = m_rig->backend()->aiCalls().at(0).value("input").toObject();
         QCOMPARE(input.value("finding").toObject(), opened.payload->toJson());
         QCOMPARE(input.value("listing").toObject().value("subtitle").toString(), QStringLiteral("Count things"));
         const NobiThread &thread = *model->thread();
@@ -355,7 +299,7 @@ private Q_SLOTS:
     void lateReplyIsDroppedWhenTheConversationChanged()
     {
         signIn();
-        m_backend->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
         const std::optional<Finding> finding = openFinding(model->scorecard(project));
@@ -368,7 +312,7 @@ private Q_SLOTS:
         model->openNoteThread(QStringLiteral("Research"), QStringLiteral("Demand is low."));
         QCoro::waitFor(std::move(asking));
 
-        QCOMPARE(m_backend->aiCalls().size(), 1);
+        QCOMPARE(m_rig->backend()->aiCalls().size(), 1);
         const NobiThread &thread = *model->thread();
         QCOMPARE(thread.subject, NobiThread::Subject::note(QStringLiteral("Research")));
         QCOMPARE(thread.messages.size(), 1);
@@ -395,7 +339,7 @@ private Q_SLOTS:
         model->applyOption(chosen);
 
         QCOMPARE(model->listingLocale(), QStringLiteral("en-US"));
-        QCOMPARE(m_store->value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything fast"));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything fast"));
         const QList<ChangeRecord *> changes = nobiChanges(project);
         QCOMPARE(changes.size(), 2);
         for (ChangeRecord *change : changes)
@@ -459,7 +403,7 @@ private Q_SLOTS:
 
         // Promotional text is never locked.
         model->applyOption(option("Promo", {{"promotionalText", "Now faster"}}));
-        QCOMPARE(m_store->value(project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Now faster"));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::promotionalText, "en-US"), QStringLiteral("Now faster"));
         QCOMPARE(model->optionNeedingVersion(), std::optional(both));
     }
 
@@ -484,8 +428,8 @@ private Q_SLOTS:
         QCOMPARE(model->startVersionForOption(QStringLiteral("1.1")), std::nullopt);
         QVERIFY(!model->hasOptionNeedingVersion());
         QCOMPARE(project->plannedVersion(), std::optional(QStringLiteral("1.1")));
-        QCOMPARE(m_store->value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
-        QCOMPARE(m_store->value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything"));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, "en-US"), QStringLiteral("Count anything"));
         const QList<ChangeRecord *> changes = nobiChanges(project);
         QCOMPARE(changes.size(), 2);
         for (ChangeRecord *change : changes)

@@ -1,19 +1,17 @@
 #include "app/AppModel.h"
 
-#include "AppPaths.h"
 #include "Clock.h"
 #include "CodeLink.h"
-#include "InMemorySecureStore.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -29,63 +27,36 @@ class TestAppModelCode : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    RecordingSleeper m_sleeper;
-    InMemorySecureStore m_secrets;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
-    std::unique_ptr<ProjectStore> m_store;
+    std::unique_ptr<ScreenRig> m_rig;
     std::optional<QUrl> m_chosenFolder;
 
     ProjectRecord *addProject(const QString &name)
     {
         auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
-                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
         project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}}));
-        project = m_store->context()->insert(project);
-        m_store->snapshot(project, "Project created", "baseline");
-        m_clock.advance(1);
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
         return project;
     }
 
     std::unique_ptr<AppModel> makeModel()
     {
-        return std::make_unique<AppModel>(Screen::audit, AppModel::Services{
-                                                             .store = m_store.get(),
-                                                             .account = nullptr,
-                                                             .connection = nullptr,
-                                                             .market = nullptr,
-                                                             .paths = m_paths.get(),
-                                                             .settings = m_settings.get(),
-                                                             .secrets = &m_secrets,
-                                                             .clock = &m_clock,
-                                                             .sleeper = &m_sleeper,
-                                                             .riskLevels = {},
-                                                             .chooseCodeFolder = [this] { return m_chosenFolder; },
-                                                             .assistant = nullptr,
-                                                             .openURL = {},
-                                                         });
+        AppModel::Services services = m_rig->services();
+        services.connection = nullptr;
+        services.chooseCodeFolder = [this] { return m_chosenFolder; };
+        return std::make_unique<AppModel>(Screen::audit, std::move(services));
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
-        QVERIFY(m_paths->ensureRoot());
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
+        m_rig = std::make_unique<ScreenRig>();
         m_chosenFolder.reset();
     }
 
-    void cleanup()
-    {
-        m_store.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     void linksRealXcodeFolders_data()
     {
@@ -128,7 +99,7 @@ private Q_SLOTS:
     {
         addProject("App");
         auto model = makeModel();
-        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(m_dir->filePath("gone"))));
+        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(m_rig->dir().filePath("gone"))));
         QVERIFY(!model->codeBusy());
         QCOMPARE(model->codeError(), std::optional(QStringLiteral("Couldn't read the folder: The linked code folder is "
                                                                   "no longer there. Link it again. Link it again to "
@@ -145,7 +116,7 @@ private Q_SLOTS:
     {
         addProject("App");
         auto model = makeModel();
-        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(m_dir->filePath("gone"))));
+        QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(m_rig->dir().filePath("gone"))));
         const std::optional<QString> error = model->codeError();
         QVERIFY(error);
         QSignalSpy busy(model.get(), &AppModel::codeBusyChanged);
@@ -186,7 +157,7 @@ private Q_SLOTS:
     void projectFromAnUnreadableFolderStillOpensTheListing()
     {
         auto model = makeModel();
-        QCoro::waitFor(model->createProjectFromCode(QUrl::fromLocalFile(m_dir->filePath("gone")), "Gone", "iOS", "",
+        QCoro::waitFor(model->createProjectFromCode(QUrl::fromLocalFile(m_rig->dir().filePath("gone")), "Gone", "iOS", "",
                                                     "en-US", ""));
         QVERIFY(model->project());
         QCOMPARE(model->project()->appStory(), std::nullopt);
@@ -199,7 +170,7 @@ private Q_SLOTS:
         ProjectRecord *project = addProject("Antidote");
         project->setAscAppID(QStringLiteral("123"));
         project->setAscVersionEditable(false);
-        m_store->save();
+        m_rig->store().save();
         auto model = makeModel();
         QCoro::waitFor(model->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder("Antidote-for-Tox__Antidote"))));
         QVERIFY(codeScan(*project)->fastlane);

@@ -3,7 +3,6 @@
 #include "app/ConnectionModel.h"
 
 #include "AccountStore.h"
-#include "AppPaths.h"
 #include "ASCCredentials.h"
 #include "BackendClient.h"
 #include "ChangeRecord.h"
@@ -13,22 +12,19 @@
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
-#include "InMemorySecureStore.h"
 #include "ModelContext.h"
 #include "Notifier.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -92,36 +88,19 @@ class TestAppModelJobs : public QObject
     Q_OBJECT
 
     SystemClock m_clock;
-    RecordingSleeper m_sleeper;
-    QNetworkAccessManager m_network;
-    InMemorySecureStore m_keychain;
     RecordingNotifier m_notifier;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
-    std::unique_ptr<ProjectStore> m_store;
-    std::unique_ptr<FakeAppStoreConnect> m_fake;
-    std::unique_ptr<FakeASCAppModel> m_apps;
-    std::unique_ptr<ConnectionModel> m_connection;
+    std::unique_ptr<ScreenRig> m_rig;
+    FakeAppStoreConnect *m_fake = nullptr;
+    FakeASCAppModel *m_apps = nullptr;
+    ConnectionModel *m_connection = nullptr;
     std::unique_ptr<AppModel> m_model;
 
     // A model over a connection with the fake's key saved, and the fake's app imported and open.
     void openImportedApp(AccountLink *account = nullptr)
     {
         m_apps->addGeneratedApp(appID, 1, 1, 0);
-        const auto credentials = ASCCredentials::validated(m_fake->issuerID(), m_fake->keyID(),
-                                                           QString::fromLatin1(m_fake->privateKeyPem()));
-        QVERIFY(credentials);
-        QVERIFY(ASCKeychain::save(m_keychain, credentials.value()));
-        ConnectionModel::Services services;
-        services.store = m_store.get();
-        services.keychain = &m_keychain;
-        services.network = &m_network;
-        services.apiBase = m_fake->baseURL();
-        services.downloadsFolder = m_dir->filePath(QStringLiteral("Downloads"));
-        services.clock = &m_clock;
-        services.sleeper = &m_sleeper;
-        m_connection = std::make_unique<ConnectionModel>(services, true);
+        m_connection = m_rig->connectAppStoreConnect();
+        QVERIFY(m_connection);
         QVERIFY(m_connection->isConnected());
         makeModel(account);
         QCoro::waitFor(m_connection->loadApps());
@@ -133,19 +112,11 @@ class TestAppModelJobs : public QObject
 
     void makeModel(AccountLink *account = nullptr)
     {
-        m_model = std::make_unique<AppModel>(Screen::audit, AppModel::Services{
-                                                                .store = m_store.get(),
-                                                                .account = account,
-                                                                .connection = m_connection.get(),
-                                                                .market = nullptr,
-                                                                .paths = m_paths.get(),
-                                                                .settings = m_settings.get(),
-                                                                .secrets = &m_keychain,
-                                                                .clock = &m_clock,
-                                                                .sleeper = &m_sleeper,
-                                                                .riskLevels = {},
-                                                                .notifier = &m_notifier,
-                                                            });
+        AppModel::Services services = m_rig->services();
+        services.account = account;
+        services.connection = m_connection;
+        services.notifier = &m_notifier;
+        m_model = std::make_unique<AppModel>(Screen::audit, std::move(services));
     }
 
     [[nodiscard]] qsizetype appReads() const { return m_fake->requests("GET", "/v1/apps/" + appID).size(); }
@@ -162,19 +133,12 @@ class TestAppModelJobs : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("settings.ini")));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath(QStringLiteral("data")));
-        auto opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        QVERIFY(ASCKeychain::remove(m_keychain));
+        m_rig = std::make_unique<ScreenRig>(&m_clock);
         m_notifier = RecordingNotifier();
-        m_fake = std::make_unique<FakeAppStoreConnect>();
-        QVERIFY(m_fake->start());
-        m_apps = std::make_unique<FakeASCAppModel>();
-        m_apps->install(*m_fake);
+        m_connection = nullptr;
+        m_fake = m_rig->startAppStoreConnect();
+        QVERIFY(m_fake);
+        m_apps = m_rig->ascApps();
     }
 
     void cleanup()
@@ -182,13 +146,7 @@ private Q_SLOTS:
         if (m_fake)
             QCOMPARE(m_fake->violations(), QStringList());
         m_model.reset();
-        m_connection.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(m_network.findChildren<QNetworkReply *>().isEmpty(), 10000);
-        m_apps.reset();
-        m_fake.reset();
-        m_store.reset();
-        m_settings.reset();
-        m_dir.reset();
+        m_rig.reset();
     }
 
     // --- review alerts -----------------------------------------------------------------------
@@ -227,25 +185,21 @@ private Q_SLOTS:
 
     void firstPollTakesTheBacklogAsReadThenAnnouncesNewEvents()
     {
-        FakeBackend backend;
-        QVERIFY(backend.start());
+        AccountStore *account = m_rig->signInToBackend();
+        QVERIFY(account);
+        FakeBackend &backend = *m_rig->backend();
         QList<QJsonObject> rows;
         for (qint64 id = 1; id <= 120; ++id)
             rows.append(eventRow(id, QStringLiteral("appStoreVersionAppVersionStateUpdated"), QStringLiteral("IN_REVIEW")));
         backend.handle("GET", feedPath, eventTable(&rows));
-        AccountStore account(CloudConfig(backend.baseURL(), FakeBackend::publishableKey), QStringLiteral("direct"),
-                             QStringLiteral("1.4"), m_keychain, *m_settings, m_network);
-        account.client().setTrustedCertificates(backend.caCertificates());
-        account.start();
-        QTRY_COMPARE(account.phase(), AccountStore::Phase::signedIn);
-        AccountStoreLink link(account);
+        AccountStoreLink link(*account);
         openImportedApp(&link);
         const qsizetype readsAfterImport = appReads();
 
         // The first pass on this computer: the whole backlog is read, nothing is announced.
         QCoro::waitFor(m_model->pollReviewAlerts());
         QCOMPARE(backend.requests("GET", feedPath).size(), 3);
-        QCOMPARE(m_settings->value(Settings::lastEventIDKey).toLongLong(), 120);
+        QCOMPARE(m_rig->settings().value(Settings::lastEventIDKey).toLongLong(), 120);
         QVERIFY(m_notifier.posted.isEmpty());
         QCOMPARE(appReads(), readsAfterImport);
         QCOMPARE(m_model->reviewEvents().size(), 50);
@@ -268,7 +222,7 @@ private Q_SLOTS:
                                      QStringLiteral("asc-122 Other: New build ready"),
                                      QStringLiteral("asc-124 Your app: Build processing failed")}));
         QCOMPARE(appReads(), readsAfterImport + 1); // event 121 is about the open app
-        QCOMPARE(m_settings->value(Settings::lastEventIDKey).toLongLong(), 124);
+        QCOMPARE(m_rig->settings().value(Settings::lastEventIDKey).toLongLong(), 124);
         QCOMPARE(m_model->reviewEvents().size(), 50);
         QCOMPARE(m_model->reviewEvents().last().id, 124);
 
@@ -277,7 +231,7 @@ private Q_SLOTS:
         rows.append(eventRow(125, QStringLiteral("buildUploadStateUpdated"), QStringLiteral("COMPLETE"),
                              QStringLiteral("777")));
         QCoro::waitFor(m_model->pollReviewAlerts());
-        QCOMPARE(m_settings->value(Settings::lastEventIDKey).toLongLong(), 125);
+        QCOMPARE(m_rig->settings().value(Settings::lastEventIDKey).toLongLong(), 125);
         QCOMPARE(m_notifier.posted.size(), 3);
     }
 
@@ -286,7 +240,7 @@ private Q_SLOTS:
     void applyWithoutAKeyFailsAtOnce()
     {
         openImportedApp();
-        QVERIFY(ASCKeychain::remove(m_keychain));
+        QVERIFY(ASCKeychain::remove(m_rig->secrets));
         m_model.reset();
         m_connection->disconnect();
         QVERIFY(!m_connection->isConnected());
@@ -301,9 +255,9 @@ private Q_SLOTS:
     {
         openImportedApp();
         ProjectRecord *project = m_model->project();
-        m_store->edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
+        m_rig->store().edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
                       QStringLiteral("user"));
-        m_store->edit(QStringLiteral("Now with widgets"), ListingFieldKey::promotionalText, project,
+        m_rig->store().edit(QStringLiteral("Now with widgets"), ListingFieldKey::promotionalText, project,
                       QStringLiteral("en-US"), QStringLiteral("user"));
         const std::optional<PendingChange> subtitle = pending(ListingFieldKey::subtitle);
         const std::optional<PendingChange> promo = pending(ListingFieldKey::promotionalText);
@@ -344,7 +298,7 @@ private Q_SLOTS:
         SnapshotRecord *applied = project->snapshots().last();
         QCOMPARE(applied->kind(), QStringLiteral("applied"));
         QCOMPARE(applied->score(), std::optional<qint64>(m_model->scorecard(project).score()));
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
 
         const std::optional<PendingChange> retried = pending(ListingFieldKey::subtitle);
         QVERIFY(retried);
@@ -353,7 +307,7 @@ private Q_SLOTS:
         // The retry goes through but App Store Connect can't be read back: no new "applied"
         // snapshot, and the last run's keeps its score.
         applied->setScore(1);
-        m_store->save();
+        m_rig->store().save();
         const qsizetype snapshots = project->snapshots().size();
         m_fake->enqueue("GET", "/v1/apps/" + appID,
                         FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "No access."));
@@ -384,9 +338,9 @@ private Q_SLOTS:
         QCOMPARE(project->plannedVersion(), std::optional<QString>(QStringLiteral("1.1")));
         QCOMPARE(m_model->liveVersion(), std::optional<QString>(QStringLiteral("1.0")));
         QCOMPARE(notes(project), QStringList{QStringLiteral("version|1.0|1.1|Started version 1.1 on this computer")});
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
 
-        m_store->edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
+        m_rig->store().edit(QStringLiteral("Count every thing"), ListingFieldKey::subtitle, project, QStringLiteral("en-US"),
                       QStringLiteral("user"));
         m_model->discardPlannedVersion(true);
         QVERIFY(pending(ListingFieldKey::subtitle));
@@ -396,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->startVersion(QStringLiteral("1.1")), std::nullopt);
         m_model->discardPlannedVersion(false);
         QVERIFY(!pending(ListingFieldKey::subtitle));
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
     }
 
     void pushingThePlannedVersion()
@@ -449,7 +403,7 @@ private Q_SLOTS:
                                                 {QStringLiteral("platform"), QStringLiteral("IOS")}});
         ProjectRecord *project = m_model->project();
         project->setUserMarkedSubmittedAt(m_clock.now());
-        m_store->save();
+        m_rig->store().save();
         const auto run = [&] {
             if (operation == QLatin1String("renumber"))
                 return m_model->renumberVersion(QStringLiteral("1.0.1"));
@@ -468,7 +422,7 @@ private Q_SLOTS:
         QCOMPARE(notes(project), QStringList{note});
         QCOMPARE(appReads(), reads + 1);
         QCOMPARE(m_connection->importState().kind, ConnectionModel::ImportState::Kind::failed);
-        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!m_rig->store().context()->hasChanges());
         QCOMPARE(project->userMarkedSubmittedAt().has_value(), operation != QLatin1String("cancel"));
     }
 

@@ -1,17 +1,14 @@
 #include "app/AppModel.h"
 #include "shell/ShellModel.h"
 
-#include "AppPaths.h"
 #include "BundleInfo.h"
 #include "Clock.h"
-#include "InMemorySecureStore.h"
 #include "LoopbackServer.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 #include "UpdateCheck.h"
 
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoroTask>
@@ -28,14 +25,8 @@ class TestAppUpdates : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
+    std::unique_ptr<ScreenRig> m_rig;
     std::unique_ptr<LoopbackServer> m_server;
-    InMemorySecureStore m_secrets;
-    RecordingSleeper m_sleeper;
-    QNetworkAccessManager m_network;
     QList<QUrl> m_opened;
 
     [[nodiscard]] QUrl manifestURL() const { return m_server->baseURL().resolved(QUrl(QStringLiteral("/latest.json"))); }
@@ -52,23 +43,14 @@ class TestAppUpdates : public QObject
         bundle.setValue(BundleInfo::storeKey, QStringLiteral("web"));
         bundle.setValue(BundleInfo::shortVersionKey, QStringLiteral("1.4"));
         bundle.setValue(BundleInfo::bundleVersionKey, QStringLiteral("12"));
-        AppModel::Services services{
-            .store = nullptr,
-            .account = nullptr,
-            .connection = nullptr,
-            .market = nullptr,
-            .paths = m_paths.get(),
-            .settings = m_settings.get(),
-            .secrets = &m_secrets,
-            .clock = &m_clock,
-            .sleeper = &m_sleeper,
-            .riskLevels = {},
-            .openURL = [this](const QUrl &url) { m_opened.append(url); },
-            .runningVersion = QStringLiteral("1.4"),
-        };
+        AppModel::Services services = m_rig->services();
+        services.store = nullptr;
+        services.connection = nullptr;
+        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        services.runningVersion = QStringLiteral("1.4");
         if (direct) {
             services.fetchUpdate = [this, bundle] {
-                return UpdateCheck::fetch(bundle, m_network, manifestURL());
+                return UpdateCheck::fetch(bundle, m_rig->network, manifestURL());
             };
         }
         return std::make_unique<AppModel>(Screen::audit, std::move(services));
@@ -77,9 +59,7 @@ class TestAppUpdates : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
+        m_rig = std::make_unique<ScreenRig>();
         m_server = std::make_unique<LoopbackServer>();
         QVERIFY(m_server->start());
         m_opened.clear();
@@ -96,21 +76,21 @@ private Q_SLOTS:
         QVERIFY(first);
         QCOMPARE(first->version, QStringLiteral("2.0"));
         QCOMPARE(manifestRequests(), 1);
-        m_clock.advance(AppModel::updateCheckInterval);
+        m_rig->manualClock.advance(AppModel::updateCheckInterval);
         QCOMPARE(QCoro::waitFor(model->checkForUpdate(false)), first);
         QCOMPARE(manifestRequests(), 1);
 
         // A forced check asks at once and starts the window again.
-        const QDateTime forcedAt = m_clock.now();
+        const QDateTime forcedAt = m_rig->manualClock.now();
         QVERIFY(QCoro::waitFor(model->checkForUpdate(true)));
         QCOMPARE(manifestRequests(), 2);
         QCOMPARE(model->lastUpdateCheck(), forcedAt);
-        m_clock.advance(AppModel::updateCheckInterval);
+        m_rig->manualClock.advance(AppModel::updateCheckInterval);
         (void)QCoro::waitFor(model->checkForUpdate(false));
         QCOMPARE(manifestRequests(), 2);
 
         // Past the window the check asks again, and a failed answer replaces the kept update.
-        m_clock.advance(1);
+        m_rig->manualClock.advance(1);
         m_server->enqueue("GET", QStringLiteral("/latest.json"), ScriptedAnswer::json(500, "{}"));
         QCOMPARE(QCoro::waitFor(model->checkForUpdate(false)), std::nullopt);
         QCOMPARE(manifestRequests(), 3);

@@ -13,6 +13,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
 
@@ -741,23 +742,14 @@ private Q_SLOTS:
     void theApplicationModelOpensAnImportedApp()
     {
         const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 0);
-        ConnectionModel connection(services(), false);
+        ScreenRig rig(&m_clock);
+        ConnectionModel::Services connectionServices = services();
+        connectionServices.store = &rig.store();
+        ConnectionModel connection(connectionServices, false);
         connectModel(connection);
-        Settings settings(m_dir->filePath(QStringLiteral("settings.ini")));
-        AppPaths paths(m_dir->filePath(QStringLiteral("data")));
-        RecordingSleeper sleeper;
-        AppModel app(Screen::home, AppModel::Services{
-                                       .store = m_store.get(),
-                                       .account = nullptr,
-                                       .connection = &connection,
-                                       .market = nullptr,
-                                       .paths = &paths,
-                                       .settings = &settings,
-                                       .secrets = &m_keychain,
-                                       .clock = &m_clock,
-                                       .sleeper = &sleeper,
-                                       .riskLevels = {},
-                                   });
+        AppModel::Services appServices = rig.services();
+        appServices.connection = &connection;
+        AppModel app(Screen::home, std::move(appServices));
         QVERIFY(!app.project());
         QCoro::waitFor(connection.importApp(connection.apps().first(), false));
         QVERIFY(app.project());

@@ -1,80 +1,22 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
-#include "app/ConnectionLink.h"
 #include "shell/ShellModel.h"
 
-#include "AppPaths.h"
-#include "BrandFonts.h"
-#include "Clock.h"
-#include "InMemorySecureStore.h"
-#include "MotionProvider.h"
 #include "ProjectRecord.h"
-#include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 
 #include <QDir>
-#include <QScopeGuard>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
-
-class FakeConnection final : public ConnectionLink
-{
-public:
-    bool isConnected() const override { return true; }
-    bool isImporting(const ProjectRecord *) const override { return false; }
-    void reimport(ProjectRecord *) override {}
-    void setOnImported(ProjectCallback) override {}
-    void setOnOpen(ProjectCallback) override {}
-};
-
-// A pixel differs when one channel is off by more than this; a picture matches while at most
-// `allowedShare` of its pixels differ (text antialiasing moves a little between font builds).
-constexpr int channelTolerance = 40;
-constexpr double allowedShare = 0.005;
 
 QString goldenDir()
 {
     return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-double differingShare(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            if (std::abs(qRed(p[col]) - qRed(q[col])) > channelTolerance
-                || std::abs(qGreen(p[col]) - qGreen(q[col])) > channelTolerance
-                || std::abs(qBlue(p[col]) - qBlue(q[col])) > channelTolerance)
-                ++differing;
-        }
-    }
-    return double(differing) / double(qint64(x.width()) * x.height());
 }
 
 } // namespace
@@ -83,46 +25,18 @@ class TestRootView : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    QTemporaryDir m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<ProjectStore> m_store;
-    std::unique_ptr<AppPaths> m_paths;
-    InMemorySecureStore m_secrets;
-    RecordingSleeper m_sleeper;
-    FakeConnection m_connection;
-    std::unique_ptr<AppModel> m_app;
+    std::unique_ptr<ScreenRig> m_rig;
+    AppModel *m_app = nullptr;
 
     // The window's content over the model, at a size, with animations stopped.
     std::unique_ptr<QQuickView> show(QSize size)
     {
-        auto view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        // Animations stopped before the first view is built: nothing is caught mid-way.
-        auto *motion = view->engine()->singletonInstance<MotionProvider *>(
-            qmlTypeId("Velmo.Design", 1, 0, "Motion"));
-        if (motion)
-            motion->setChosen(QStringLiteral("reduced"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/shell/RootView.qml")));
-        if (!view->errors().isEmpty())
-            qWarning() << view->errors();
-        view->resize(size);
-        view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()))
-            return nullptr;
-        return view;
+        const auto scheme = m_app->themeName() == QLatin1String("dark") ? ScreenRig::Scheme::dark
+                                                                         : ScreenRig::Scheme::light;
+        return m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size, scheme);
     }
 
-    QImage settle(QQuickView &view)
-    {
-        // A few frames: the canvas and the loaders finish on later ones.
-        for (int i = 0; i < 3; ++i) {
-            view.update();
-            QTest::qWait(30);
-        }
-        return view.grabWindow();
-    }
+    static QImage settle(QQuickView &view) { return ScreenRig::settle(view); }
 
     ShellModel *shellOf(QQuickView &view)
     {
@@ -132,41 +46,19 @@ class TestRootView : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        BrandFonts::ensureRegistered();
-        m_settings = std::make_unique<Settings>(m_dir.filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir.filePath("data"));
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        m_app = std::make_unique<AppModel>(Screen::audit, AppModel::Services{
-                                                              .store = m_store.get(),
-                                                              .account = nullptr,
-                                                              .connection = &m_connection,
-                                                              .market = nullptr,
-                                                              .paths = m_paths.get(),
-                                                              .settings = m_settings.get(),
-                                                              .secrets = &m_secrets,
-                                                              .clock = &m_clock,
-                                                              .sleeper = &m_sleeper,
-                                                              .riskLevels = {},
-                                                          });
-        m_app->addSampleProject();
-        m_app->setMotionName(QStringLiteral("reduced"));
-        QVERIFY(m_app->project());
-        // Linked and read two hours ago, so the top bar shows its pills.
-        ProjectRecord *sample = m_app->project();
-        sample->setAscAppID(QStringLiteral("6450000000"));
-        sample->setAscVersionEditable(true);
-        sample->setLastImportedAt(m_clock.now().addSecs(-2 * 3600));
-        m_store->save();
-        AppSingleton::instance = m_app.get();
+        QDir().mkpath(QStringLiteral("ui-artifacts"));
+        m_rig = std::make_unique<ScreenRig>();
+        m_app = &m_rig->makeApp(Screen::audit);
+        QVERIFY(m_rig->openLinkedSample());
     }
+
+    void cleanupTestCase() { m_rig.reset(); }
 
     void init()
     {
         m_app->setThemeName(QStringLiteral("light"));
         m_app->navigate(Screen::audit);
-        m_settings->remove(Settings::sidebarFoldedKey);
+        m_rig->settings().remove(Settings::sidebarFoldedKey);
     }
 
     void windowMatchesGolden_data()
@@ -193,23 +85,30 @@ private Q_SLOTS:
         QCOMPARE(image.size(), size);
 
         const QString name = QStringLiteral("shell-%1-%2x%3.png").arg(theme).arg(size.width()).arg(size.height());
-        // Every run leaves its pictures beside the test binary.
-        QDir().mkpath(QStringLiteral("ui-artifacts"));
-        QVERIFY(image.save(QStringLiteral("ui-artifacts/") + name));
+        VELMO_COMPARE_GOLDEN(image, goldenDir(), name);
+    }
 
-        const QString goldenPath = goldenDir() + QLatin1Char('/') + name;
-        const QString actualPath = goldenPath + QStringLiteral(".actual");
-        const QImage golden(goldenPath);
-        const double share = golden.isNull() ? 1 : differingShare(image, golden);
-        if (share <= allowedShare) {
-            QFile::remove(actualPath);
-            return;
-        }
-        QVERIFY(image.save(actualPath, "PNG"));
-        QFAIL(qPrintable(QStringLiteral("%1 differs from its golden in %2 % of its pixels; see %3")
-                             .arg(name)
-                             .arg(share * 100, 0, 'f', 2)
-                             .arg(actualPath)));
+    void placeholderPageMatchesGolden_data()
+    {
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::newRow("light") << ScreenRig::Scheme::light;
+        QTest::newRow("dark") << ScreenRig::Scheme::dark;
+    }
+
+    // The page alone, as the screen host shows it in the content column: its golden stays as it is
+    // when the shell around it changes.
+    void placeholderPageMatchesGolden()
+    {
+        QFETCH(ScreenRig::Scheme, scheme);
+        m_app->navigate(Screen::keywords);
+        ShellModel shell;
+        shell.setApp(m_app);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/PlaceholderScreen.qml")), QSize(900, 420),
+                                scheme, {{QStringLiteral("model"), QVariant::fromValue(&shell)}});
+        QVERIFY(view);
+        const QString name = QStringLiteral("placeholder-%1-900x420.png")
+                                 .arg(scheme == ScreenRig::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        VELMO_COMPARE_GOLDEN(settle(*view), goldenDir(), name);
     }
 
     void sidebarFollowsWidthAndSection()
@@ -237,10 +136,7 @@ private Q_SLOTS:
         auto view = show(QSize(1280, 800));
         QVERIFY(view);
         // The "Keywords" row of the full sidebar: below the switcher, in the "Store listing" group.
-        QQuickItem *row = findItem(view->rootObject(), QStringLiteral("navRow Keywords"));
-        QVERIFY(row);
-        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("navRow Keywords")));
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
     }
 
@@ -254,26 +150,20 @@ private Q_SLOTS:
     void pillsAndChips()
     {
         QFETCH(QString, theme);
-        m_app->setThemeName(theme);
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/PillGallery.qml")));
-        QVERIFY(view.errors().isEmpty());
-        // The theme follows the model only under the root view; set it as the root view would.
-        view.engine()->singletonInstance<QObject *>(qmlTypeId("Velmo.Design", 1, 0, "Theme"))
-            ->setProperty("dark", theme == QStringLiteral("dark"));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/PillGallery.qml")),
+                                QSize(760, 150),
+                                theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
 
-        QQuickItem *glass = findItem(view.rootObject(), QStringLiteral("pill glass"));
-        QQuickItem *line = findItem(view.rootObject(), QStringLiteral("pill line"));
-        QQuickItem *longer = findItem(view.rootObject(), QStringLiteral("pill long"));
+        QQuickItem *glass = ScreenRig::find(*view, QStringLiteral("pill glass"));
+        QQuickItem *line = ScreenRig::find(*view, QStringLiteral("pill line"));
+        QQuickItem *longer = ScreenRig::find(*view, QStringLiteral("pill long"));
         QVERIFY(glass && line && longer);
         // The glass border lies inside the capsule; padding is 14 and 8 points.
         QCOMPARE(glass->size(), line->size());
         QVERIFY(longer->width() > glass->width());
         QVERIFY(glass->height() > 16);
-        QVERIFY(settle(view).save(QStringLiteral("ui-artifacts/pills-%1.png").arg(theme)));
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/pills-%1.png").arg(theme)));
     }
 
     void compactRowFloatsItsHint()
@@ -281,7 +171,7 @@ private Q_SLOTS:
         auto view = show(QSize(960, 700));
         QVERIFY(view);
         ShellModel *shell = shellOf(*view);
-        QQuickItem *row = findItem(view->rootObject(), QStringLiteral("navRow Keywords"));
+        QQuickItem *row = ScreenRig::find(*view, QStringLiteral("navRow Keywords"));
         QVERIFY(row);
         const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
         QTest::mouseMove(view.get(), centre.toPoint());
@@ -327,33 +217,24 @@ private Q_SLOTS:
 
         int checks = 0;
         QList<QUrl> opened;
-        AppModel direct(Screen::audit, AppModel::Services{
-                                           .store = nullptr,
-                                           .account = nullptr,
-                                           .connection = nullptr,
-                                           .market = nullptr,
-                                           .paths = m_paths.get(),
-                                           .settings = m_settings.get(),
-                                           .secrets = &m_secrets,
-                                           .clock = &m_clock,
-                                           .sleeper = &m_sleeper,
-                                           .riskLevels = {},
-                                           .openURL = [&opened](const QUrl &url) { opened.append(url); },
-                                           .fetchUpdate = [&checks]() -> QCoro::Task<std::optional<AvailableUpdate>> {
-                                               ++checks;
-                                               co_return AvailableUpdate{
-                                                   QStringLiteral("2.0"), 9,
-                                                   QUrl(QStringLiteral("https://downloads.example.com/Velmo.tar.gz")),
-                                                   QUrl(QStringLiteral("https://velmo.example.com/changelog"))};
-                                           },
-                                           .runningVersion = QStringLiteral("1.4"),
-                                       });
-        direct.setMotionName(QStringLiteral("reduced"));
-        direct.setThemeName(theme);
-        AppSingleton::instance = &direct;
-        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app.get(); });
+        // A model of its own; the suite's model is `App` again afterwards.
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        AppModel::Services services = rig.services();
+        services.store = nullptr;
+        services.connection = nullptr;
+        services.openURL = [&opened](const QUrl &url) { opened.append(url); };
+        services.fetchUpdate = [&checks]() -> QCoro::Task<std::optional<AvailableUpdate>> {
+            ++checks;
+            co_return AvailableUpdate{QStringLiteral("2.0"), 9,
+                                      QUrl(QStringLiteral("https://downloads.example.com/Velmo.tar.gz")),
+                                      QUrl(QStringLiteral("https://velmo.example.com/changelog"))};
+        };
+        services.runningVersion = QStringLiteral("1.4");
+        AppModel &direct = rig.makeApp(Screen::audit, std::move(services));
 
-        auto view = show(size);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
+                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
         QVERIFY(view);
         QVERIFY(view->errors().isEmpty());
         ShellModel *shell = shellOf(*view);
@@ -367,7 +248,7 @@ private Q_SLOTS:
         QTest::mouseClick(view.get(), Qt::LeftButton, {},
                           QPoint(int(shell->sidebarWidth()) + 26 + 2 * 48 + 19, 32));
         settle(*view);
-        QQuickItem *item = findItem(view->contentItem(), QStringLiteral("checkForUpdates"));
+        QQuickItem *item = ScreenRig::find(*view, QStringLiteral("checkForUpdates"));
         QVERIFY(item);
         const QRectF itemRect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(itemRect));
@@ -383,7 +264,7 @@ private Q_SLOTS:
         // Every button whole and inside the window.
         QQuickItem *download = nullptr;
         for (int i = 0; i < 3; ++i) {
-            QQuickItem *button = findItem(view->contentItem(), QStringLiteral("updateAlertButton %1").arg(i));
+            QQuickItem *button = ScreenRig::find(*view, QStringLiteral("updateAlertButton %1").arg(i));
             QVERIFY(button);
             QVERIFY(button->implicitWidth() <= button->width());
             QVERIFY(QRectF(QPointF(), QSizeF(size))

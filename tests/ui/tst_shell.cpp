@@ -1,35 +1,17 @@
 #include "app/AppModel.h"
-#include "app/ConnectionLink.h"
 #include "shell/ShellModel.h"
 
-#include "AppPaths.h"
-#include "Clock.h"
-#include "InMemorySecureStore.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "Settings.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class FakeConnection final : public ConnectionLink
-{
-public:
-    bool connected = true;
-    bool importing = false;
-    QList<ProjectRecord *> reimported;
-
-    bool isConnected() const override { return connected; }
-    bool isImporting(const ProjectRecord *) const override { return importing; }
-    void reimport(ProjectRecord *project) override { reimported.append(project); }
-    void setOnImported(ProjectCallback) override {}
-    void setOnOpen(ProjectCallback) override {}
-};
 
 QStringList titles(const QVariantList &entries)
 {
@@ -56,54 +38,31 @@ class TestShell : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<ProjectStore> m_store;
-    std::unique_ptr<AppPaths> m_paths;
-    InMemorySecureStore m_secrets;
-    RecordingSleeper m_sleeper;
-    FakeConnection m_connection;
+    std::unique_ptr<ScreenRig> m_rig;
 
     ProjectRecord *addProject(const QString &name)
     {
         auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
-                                          QStringLiteral("© 2031 ") + name, {}, m_clock.now());
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
         project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}, {"subtitle", "Count things"}}));
         project->appendLocale(new LocaleRecord("de-DE", false, {{"name", name}}));
-        project = m_store->context()->insert(project);
-        m_store->snapshot(project, "Project created", "baseline");
-        m_clock.advance(1);
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
         return project;
     }
 
     std::unique_ptr<AppModel> makeModel(Screen start = Screen::audit, bool withStore = true)
     {
-        return std::make_unique<AppModel>(start, AppModel::Services{
-                                                     .store = withStore ? m_store.get() : nullptr,
-                                                     .account = nullptr,
-                                                     .connection = &m_connection,
-                                                     .market = nullptr,
-                                                     .paths = m_paths.get(),
-                                                     .settings = m_settings.get(),
-                                                     .secrets = &m_secrets,
-                                                     .clock = &m_clock,
-                                                     .sleeper = &m_sleeper,
-                                                     .riskLevels = {},
-                                                 });
+        AppModel::Services services = m_rig->services();
+        if (!withStore)
+            services.store = nullptr;
+        return std::make_unique<AppModel>(start, std::move(services));
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        m_connection = FakeConnection();
-    }
+    void init() { m_rig = std::make_unique<ScreenRig>(); }
+    void cleanup() { m_rig.reset(); }
 
     void columnsFollowWidthAndSection_data()
     {
@@ -188,7 +147,7 @@ private Q_SLOTS:
 
         shell.toggleGroup(QStringLiteral("Ship"));
         shell.toggleGroup(QStringLiteral("Checks"));
-        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Checks|Ship"));
+        QCOMPARE(m_rig->settings().value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Checks|Ship"));
         const QMap<QString, QStringList> rows = visibleRows(shell);
         // The section on screen stays under its folded header; the rest of the group goes.
         QCOMPARE(rows.value(QStringLiteral("Checks")), QStringList{QStringLiteral("Rejection risk")});
@@ -200,16 +159,16 @@ private Q_SLOTS:
         QCOMPARE(again.foldedGroups(), (QStringList{QStringLiteral("Checks"), QStringLiteral("Ship")}));
         again.setWidth(900);
         QCOMPARE(visibleRows(again).value(QStringLiteral("Ship")).size(), 4);
-        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Checks|Ship"));
+        QCOMPARE(m_rig->settings().value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Checks|Ship"));
 
         shell.toggleGroup(QStringLiteral("Checks"));
         shell.toggleGroup(QStringLiteral("Ship"));
-        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QString());
+        QCOMPARE(m_rig->settings().value(Settings::sidebarFoldedKey).toString(), QString());
     }
 
     void foldedHeaderTexts()
     {
-        m_settings->setValue(Settings::sidebarFoldedKey, QStringLiteral("||Nowhere|Store listing|"));
+        m_rig->settings().setValue(Settings::sidebarFoldedKey, QStringLiteral("||Nowhere|Store listing|"));
         addProject(QStringLiteral("Tally"));
         auto app = makeModel();
         ShellModel shell(app.get(), {});
@@ -228,7 +187,7 @@ private Q_SLOTS:
 
         // Unknown titles stay in the stored text and go back with the next write.
         shell.toggleGroup(QStringLiteral("Ship"));
-        QCOMPARE(m_settings->value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Nowhere|Ship|Store listing"));
+        QCOMPARE(m_rig->settings().value(Settings::sidebarFoldedKey).toString(), QStringLiteral("Nowhere|Ship|Store listing"));
     }
 
     void switcherWithoutProjects()
@@ -283,9 +242,9 @@ private Q_SLOTS:
 
         ProjectRecord *project = addProject(QStringLiteral("Tally"));
         project->setAscAppID(QStringLiteral("6450000000"));
-        m_store->save();
-        m_connection.connected = connected;
-        m_connection.importing = importing;
+        m_rig->store().save();
+        m_rig->connection.connected = connected;
+        m_rig->connection.importing = importing;
         auto app = makeModel();
         ShellModel shell(app.get(), {});
 
@@ -294,7 +253,7 @@ private Q_SLOTS:
                                                QStringLiteral("All apps")}));
         QCOMPARE(entries.at(2).toMap().value(QStringLiteral("enabled")).toBool(), enabled);
         shell.chooseSwitcherEntry(2);
-        QCOMPARE(m_connection.reimported.size(), enabled ? 1 : 0);
+        QCOMPARE(m_rig->connection.reimported.size(), enabled ? 1 : 0);
     }
 
     void topBarTexts()
@@ -313,7 +272,7 @@ private Q_SLOTS:
         auto values = english->values();
         values.insert(QStringLiteral("subtitle"), QStringLiteral("Count everything"));
         english->setValues(values);
-        m_store->save();
+        m_rig->store().save();
         QVERIFY(shell.pendingShown());
         const int count = shell.pendingCount();
         QCOMPARE(shell.pendingText(1), QStringLiteral("↑ %1 to send").arg(count));
@@ -366,7 +325,7 @@ private Q_SLOTS:
 
         project->setAscAppID(QStringLiteral("6450000000"));
         project->setAscVersionEditable(true);
-        m_store->save();
+        m_rig->store().save();
         QVERIFY(shell.versionShown());
         QCOMPARE(shell.versionText(0), QStringLiteral("1.0 · in progress"));
         QCOMPARE(shell.versionText(2), QStringLiteral("1.0"));
@@ -406,10 +365,10 @@ private Q_SLOTS:
         ProjectRecord *project = addProject(QStringLiteral("Tally"));
         project->setAscAppID(QStringLiteral("6450000000"));
         if (importedAgo >= 0)
-            project->setLastImportedAt(m_clock.now().addMSecs(qint64(-importedAgo * 1000)));
-        m_store->save();
-        m_connection.connected = connected;
-        m_connection.importing = importing;
+            project->setLastImportedAt(m_rig->manualClock.now().addMSecs(qint64(-importedAgo * 1000)));
+        m_rig->store().save();
+        m_rig->connection.connected = connected;
+        m_rig->connection.importing = importing;
         auto app = makeModel();
         ShellModel shell(app.get(), {});
 
@@ -422,7 +381,7 @@ private Q_SLOTS:
         if (stale && importedAgo > 0)
             QVERIFY(shell.syncText().endsWith(QStringLiteral(" · Refresh")));
         shell.refreshApp();
-        QCOMPARE(m_connection.reimported.size(), shown && !importing ? 1 : 0);
+        QCOMPARE(m_rig->connection.reimported.size(), shown && !importing ? 1 : 0);
     }
 
     void compactRowsPublishHints()

@@ -1,0 +1,143 @@
+#include "components/Confirmation.h"
+
+#include "ScreenRig.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+QString goldenDir()
+{
+    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
+}
+
+QUrl gallery(const char *name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/") + QLatin1String(name));
+}
+
+QString schemeName(ScreenRig::Scheme scheme)
+{
+    return scheme == ScreenRig::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+const Confirmation deleteProject{
+    .title = QStringLiteral("Delete \u201CTally\u201D?"),
+    .message = QStringLiteral("Its listing, screenshots and history are removed from this computer. "
+                              "Nothing changes in App Store Connect."),
+    .confirmTitle = QStringLiteral("Delete"),
+    .destructive = true,
+};
+
+const Confirmation startVersion{
+    .title = QStringLiteral("Start version 1.1?"),
+    .message = QStringLiteral("The listing stays as it is live until you push 1.1."),
+    .confirmTitle = QStringLiteral("Start 1.1"),
+};
+
+} // namespace
+
+// The design system's sheet, confirmation and popover: their pictures in both schemes, and what
+// each hands back to the model that shows it.
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ScreenRig>(); }
+    void cleanup() { m_rig.reset(); }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::addColumn<bool>("destructive");
+        for (ScreenRig::Scheme scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
+            const QByteArray suffix = schemeName(scheme).toLatin1();
+            QTest::newRow("confirm destructive " + suffix) << "confirm" << scheme << true;
+            QTest::newRow("confirm plain " + suffix) << "confirm" << scheme << false;
+            QTest::newRow("sheet " + suffix) << "sheet" << scheme << false;
+            QTest::newRow("popover " + suffix) << "popover" << scheme << false;
+        }
+    }
+
+    void pictures()
+    {
+        QFETCH(QString, page);
+        QFETCH(ScreenRig::Scheme, scheme);
+        QFETCH(bool, destructive);
+
+        std::unique_ptr<QQuickView> view;
+        QString name;
+        if (page == QLatin1String("confirm")) {
+            const Confirmation confirmation = destructive ? deleteProject : startVersion;
+            view = m_rig->show(gallery("ConfirmGallery.qml"), QSize(640, 360), scheme,
+                               {{QStringLiteral("confirmation"), QVariant::fromValue(confirmation)}});
+            name = QStringLiteral("confirm-%1-%2.png")
+                       .arg(destructive ? QStringLiteral("destructive") : QStringLiteral("plain"), schemeName(scheme));
+        } else {
+            view = m_rig->show(gallery("SheetGallery.qml"), QSize(640, 420), scheme,
+                               {{QStringLiteral("popover"), page == QLatin1String("popover")}});
+            name = QStringLiteral("%1-%2.png").arg(page, schemeName(scheme));
+        }
+        QVERIFY(view);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    void confirmationTextsComeFromTheModel()
+    {
+        auto view = m_rig->show(gallery("ConfirmGallery.qml"), QSize(640, 360), ScreenRig::Scheme::light,
+                                {{QStringLiteral("confirmation"), QVariant::fromValue(deleteProject)}});
+        QVERIFY(view);
+        QQuickItem *title = ScreenRig::find(*view, QStringLiteral("confirmTitle"));
+        QQuickItem *button = ScreenRig::find(*view, QStringLiteral("confirmButton"));
+        QVERIFY(title && button);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Delete \u201CTally\u201D?"));
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Delete"));
+        // Drawn as danger: the design system's kind for destructive actions.
+        QCOMPARE(button->property("kind").toInt(), 3);
+    }
+
+    void confirmationHandsBackTheAnswer()
+    {
+        auto view = m_rig->show(gallery("ConfirmGallery.qml"), QSize(640, 360), ScreenRig::Scheme::light,
+                                {{QStringLiteral("confirmation"), QVariant::fromValue(deleteProject)}});
+        QVERIFY(view);
+        QObject *root = view->rootObject();
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("confirmButton")));
+        QTRY_COMPARE(root->property("confirmations").toInt(), 1);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("cancelButton")));
+        QTRY_COMPARE(root->property("cancellations").toInt(), 1);
+        // Escape cancels; the dialog stays up until the model says otherwise.
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(root->property("cancellations").toInt(), 2);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("confirmTitle")));
+        QCOMPARE(root->property("confirmations").toInt(), 1);
+    }
+
+    void sheetAndPopoverAskToBeDismissed()
+    {
+        auto view = m_rig->show(gallery("SheetGallery.qml"), QSize(640, 420), ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QObject *root = view->rootObject();
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(root->property("dismissals").toInt(), 1);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("sheetTitle")));
+
+        root->setProperty("popover", true);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("popoverText")));
+        // Below the pill it points at, inside the window.
+        QQuickItem *text = ScreenRig::find(*view, QStringLiteral("popoverText"));
+        QQuickItem *anchor = ScreenRig::find(*view, QStringLiteral("popoverAnchor"));
+        QVERIFY(text->mapToScene(QPointF()).y() > anchor->mapToScene(QPointF(0, anchor->height())).y());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(600, 400));
+        QTRY_COMPARE(root->property("dismissals").toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

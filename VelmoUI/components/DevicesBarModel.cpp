@@ -121,6 +121,7 @@ void DevicesBarModel::setEditing(bool editing)
 {
     m_editing = editing;
     refresh();
+    // "Cancel" follows the editing state even where the face stays the same.
     Q_EMIT facesChanged();
 }
 
@@ -133,10 +134,12 @@ void DevicesBarModel::refresh()
         m_name = name;
         Q_EMIT devicesChanged();
     }
+    const bool shownNow = shown();
     const bool editorNow = editorShown();
     if (editorNow && !m_editorWasShown)
         m_choices.setPicked(m_devices.families);
-    if (editorNow != m_editorWasShown) {
+    if (shownNow != m_wasShown || editorNow != m_editorWasShown) {
+        m_wasShown = shownNow;
         m_editorWasShown = editorNow;
         Q_EMIT facesChanged();
     }

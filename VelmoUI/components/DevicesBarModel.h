@@ -98,6 +98,7 @@ private:
     ProjectDevices m_devices;
     QString m_name;
     bool m_editing = false;
+    bool m_wasShown = false;
     bool m_editorWasShown = false;
     DeviceChoiceList m_choices;
 };

@@ -180,20 +180,16 @@ void Glyph::paint(QPainter *painter)
         hands.lineTo(10.4, 9.8);
         stroke(hands, 1.4);
     } else if (m_name == QLatin1String("hammer")) {
+        // A head across the top and a handle down from it, leaning right.
+        painter->translate(8, 8);
+        painter->rotate(40);
+        painter->translate(-8, -8);
         QPainterPath head;
-        head.moveTo(2.2, 5.6);
-        head.lineTo(6.2, 1.8);
-        head.lineTo(10.6, 3.2);
-        head.lineTo(11.4, 4.8);
-        head.lineTo(9.6, 6.6);
-        head.lineTo(7.6, 5.8);
-        head.lineTo(4.4, 8.8);
-        head.closeSubpath();
+        head.addRoundedRect(QRectF(2.5, 1.8, 11, 4.2), 1, 1);
         fill(head);
         QPainterPath handle;
-        handle.moveTo(7.4, 7.4);
-        handle.lineTo(13.6, 13.6);
-        stroke(handle, 2.2);
+        handle.addRoundedRect(QRectF(6.9, 5.5, 2.2, 9.2), 1.1, 1.1);
+        fill(handle);
     } else if (m_name == QLatin1String("appCheck")) {
         QPainterPath tile;
         tile.addRoundedRect(QRectF(1.8, 3.2, 11, 11), 3, 3);

@@ -146,12 +146,14 @@ Item {
                     spacing: 3
 
                     Text {
+                        id: edgeLabel
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: edge.title
                         font: BrandFonts.mono(9.5, Font.DemiBold)
+                        // Shrinks to at most 80 % of its size before it is cut.
                         fontSizeMode: Text.HorizontalFit
-                        minimumPointSize: 9.5 * 0.8
+                        minimumPointSize: edgeLabel.font.pointSize * 0.8
                         elide: Text.ElideRight
                         color: Theme.mute
                     }

@@ -96,10 +96,9 @@ void ScreenshotFitSheetModel::setBackground(const QColor &background)
 
 QStringList ScreenshotFitSheetModel::swatches()
 {
-    return {QStringLiteral("#FFFFFF"), QStringLiteral("#F2F2F7"), QStringLiteral("#8E8E93"),
-            QStringLiteral("#1C1C1E"), QStringLiteral("#000000"), QStringLiteral("#FF3B30"),
-            QStringLiteral("#FF9500"), QStringLiteral("#34C759"), QStringLiteral("#007AFF"),
-            QStringLiteral("#AF52DE")};
+    return {QStringLiteral("#FFFFFF"), QStringLiteral("#F2F2F7"), QStringLiteral("#000000"),
+            QStringLiteral("#FF3B30"), QStringLiteral("#FF9500"), QStringLiteral("#34C759"),
+            QStringLiteral("#007AFF")};
 }
 
 std::optional<QByteArray> ScreenshotFitSheetModel::fittedPng()

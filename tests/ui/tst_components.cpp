@@ -1,41 +1,28 @@
+#include "ScreenRig.h"
+
 #include "app/AppModel.h"
-#include "app/ConnectionLink.h"
 #include "components/DevicesBarModel.h"
 #include "components/PrivacyPromiseModel.h"
 #include "components/ScreenshotFit.h"
 #include "components/ScreenshotFitSheetModel.h"
 
-#include "AppPaths.h"
-#include "Clock.h"
 #include "CodeLink.h"
-#include "InMemorySecureStore.h"
-#include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
-#include "Settings.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QPainter>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using ScreenshotFit::Mode;
 using ScreenshotFit::Target;
 
 namespace {
-
-class FakeConnection final : public ConnectionLink
-{
-public:
-    bool isConnected() const override { return false; }
-    bool isImporting(const ProjectRecord *) const override { return false; }
-    void reimport(ProjectRecord *) override {}
-    void setOnImported(ProjectCallback) override {}
-    void setOnOpen(ProjectCallback) override {}
-};
 
 QByteArray encoded(const QImage &image, const char *format = "PNG")
 {
@@ -91,6 +78,11 @@ Target target(const char *type, qint64 width, qint64 height)
     return {.type = QString::fromLatin1(type), .width = width, .height = height};
 }
 
+QString goldenDir()
+{
+    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
+}
+
 // The PNG colour type from the header chunk: 2 is RGB, 6 is RGB with alpha.
 int pngColourType(const QByteArray &png)
 {
@@ -103,38 +95,16 @@ class TestComponents : public QObject
 {
     Q_OBJECT
 
-    ManualClock m_clock{QDateTime(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC)};
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<AppPaths> m_paths;
-    std::unique_ptr<ProjectStore> m_store;
-    InMemorySecureStore m_secrets;
-    RecordingSleeper m_sleeper;
-    FakeConnection m_connection;
-    std::unique_ptr<AppModel> m_app;
-
-    std::unique_ptr<AppModel> makeApp(bool withStore)
-    {
-        return std::make_unique<AppModel>(Screen::audit, AppModel::Services{
-                                                             .store = withStore ? m_store.get() : nullptr,
-                                                             .account = nullptr,
-                                                             .connection = withStore ? &m_connection : nullptr,
-                                                             .market = nullptr,
-                                                             .paths = m_paths.get(),
-                                                             .settings = m_settings.get(),
-                                                             .secrets = &m_secrets,
-                                                             .clock = &m_clock,
-                                                             .sleeper = &m_sleeper,
-                                                             .riskLevels = {},
-                                                         });
-    }
+    std::unique_ptr<ScreenRig> m_rig;
+    AppModel *m_app = nullptr;
+    ProjectStore *m_store = nullptr;
 
     // The devices bar over the sample project, as a new project with nothing to go on.
     std::unique_ptr<DevicesBarModel> barOverSample()
     {
         m_app->addSampleProject();
         auto bar = std::make_unique<DevicesBarModel>();
-        bar->setApp(m_app.get());
+        bar->setApp(m_app);
         bar->setProject(m_app->project());
         return bar;
     }
@@ -142,20 +112,14 @@ class TestComponents : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_settings = std::make_unique<Settings>(m_dir->filePath("settings.ini"));
-        m_paths = std::make_unique<AppPaths>(m_dir->filePath("data"));
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        m_store = std::move(opened).value();
-        m_app = makeApp(true);
+        m_rig = std::make_unique<ScreenRig>();
+        m_app = &m_rig->makeApp();
+        m_store = &m_rig->store();
     }
 
     void cleanup()
     {
-        m_app.reset();
-        m_store.reset();
-        m_dir.reset();
+        m_rig.reset();
     }
 
     // --- exact sizes ----------------------------------------------------------------------------
@@ -493,7 +457,7 @@ private Q_SLOTS:
         ProjectRecord *project = m_app->project();
         if (setup == QLatin1String("xcode")) {
             CodeScan scan;
-            scan.scannedAt = m_clock.now();
+            scan.scannedAt = m_rig->clock().now();
             scan.rootPath = QStringLiteral("/home/dev/FoodCal");
             scan.kind = QStringLiteral("Xcode");
             scan.deviceFamilies = {QStringLiteral("Watch"), QStringLiteral("iPhone")};
@@ -508,11 +472,24 @@ private Q_SLOTS:
         m_store->save();
 
         DevicesBarModel bar;
-        bar.setApp(m_app.get());
+        bar.setApp(m_app);
         bar.setProject(project);
         QVERIFY(!bar.editorShown());
         QCOMPARE(bar.familyNames(), names);
         QCOMPARE(bar.sourceText(), words);
+    }
+
+    void theFaceIsAnnouncedOnceTheProjectArrives()
+    {
+        m_app->addSampleProject();
+        setDevices(*m_store, {DeviceFamily::iPad}, m_app->project());
+        DevicesBarModel bar;
+        QSignalSpy faces(&bar, &DevicesBarModel::facesChanged);
+        bar.setApp(m_app);
+        bar.setProject(m_app->project());
+        QVERIFY(bar.shown());
+        QVERIFY(!bar.editorShown());
+        QCOMPARE(faces.count(), 1);
     }
 
     void aSaveElsewhereRefreshesTheBar()
@@ -527,9 +504,12 @@ private Q_SLOTS:
 
     void withoutAStoreTheBarShowsNothing()
     {
-        m_app = makeApp(false);
+        AppModel::Services services = m_rig->services();
+        services.store = nullptr;
+        services.connection = nullptr;
+        m_app = &m_rig->makeApp(Screen::audit, services);
         DevicesBarModel bar;
-        bar.setApp(m_app.get());
+        bar.setApp(m_app);
         QVERIFY(!bar.shown());
         QVERIFY(!bar.editorShown());
         bar.save();
@@ -659,6 +639,62 @@ private Q_SLOTS:
         QCOMPARE(sheet.position(), 0.8);
         QCOMPARE(sheet.background(), QColor(Qt::red));
         QCOMPARE(sheet.fittedImage().pixel(645, 10), qRgb(0, 255, 0));
+    }
+    // --- golden renders -------------------------------------------------------------------------
+
+    void componentsMatchTheirGoldens_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+
+        for (const bool dark : {false, true}) {
+            const char *scheme = dark ? "dark" : "light";
+            QTest::addRow("devices-editor-%s", scheme) << "devices" << "" << dark << QSize(688, 210);
+            QTest::addRow("devices-editor-compact-%s", scheme) << "devices" << "" << dark << QSize(400, 260);
+            QTest::addRow("devices-row-%s", scheme) << "devices" << "set" << dark << QSize(688, 80);
+            QTest::addRow("privacy-full-%s", scheme) << "privacy" << "" << dark << QSize(620, 620);
+            QTest::addRow("privacy-compact-%s", scheme) << "privacy" << "compact" << dark << QSize(700, 560);
+            QTest::addRow("fitsheet-%s", scheme) << "fit" << "" << dark << QSize(688, 640);
+        }
+        QTest::addRow("fitsheet-fit-light") << "fit" << "fit" << false << QSize(688, 640);
+        QTest::addRow("fitsheet-unknown-light") << "fit" << "unknown" << false << QSize(688, 640);
+    }
+
+    void componentsMatchTheirGoldens()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, setup);
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+
+        m_app->addSampleProject();
+        if (setup == QLatin1String("set"))
+            setDevices(*m_store, {DeviceFamily::iPhone, DeviceFamily::iPad}, m_app->project());
+        QVariantMap properties{{"which", which}, {"compact", setup == QLatin1String("compact")}};
+        if (which == QLatin1String("fit"))
+            properties.insert("source", setup == QLatin1String("unknown") ? QByteArray("not an image")
+                                                                           : encoded(banded({1170, 2532}, 160), "JPEG"));
+
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                size, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light, properties);
+        QVERIFY(view);
+        if (setup == QLatin1String("fit")) {
+            QQuickItem *sheet = ScreenRig::find(*view, QStringLiteral("fitSheet"));
+            QVERIFY(sheet);
+            auto *model = sheet->property("model").value<ScreenshotFitSheetModel *>();
+            QVERIFY(model);
+            // The iPad's wider shape leaves bands beside the picture.
+            model->chooseTarget(7);
+            QVERIFY(ScreenRig::click(*view, QStringLiteral("fitMode Fit inside")));
+            QVERIFY(!model->positionShown());
+            QVERIFY(ScreenRig::click(*view, QStringLiteral("fitSwatch #FF3B30")));
+            QCOMPARE(model->background(), QColor(0xFF, 0x3B, 0x30));
+            QCOMPARE(model->fittedImage().pixel(10, 1376), qRgb(0xFF, 0x3B, 0x30));
+        }
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
+                             QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
     }
 };
 

@@ -640,6 +640,42 @@ private Q_SLOTS:
         QCOMPARE(sheet.background(), QColor(Qt::red));
         QCOMPARE(sheet.fittedImage().pixel(645, 10), qRgb(0, 255, 0));
     }
+    void devicesBarTakesClicks()
+    {
+        m_app->addSampleProject();
+        setDevices(*m_store, {DeviceFamily::iPhone}, m_app->project());
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                {688, 240}, ScreenRig::Scheme::light, {{"which", "devices"}});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("devicesCompactRow")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("devicesChange")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("devicesEditor")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("devicesCancel")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("deviceChoice Apple Watch")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("devicesSave")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("devicesCompactRow")));
+        QCOMPARE(m_app->project()->deviceList(), std::optional(QStringLiteral("iPhone,watch")));
+    }
+
+    void fitSheetHandsOverThePng()
+    {
+        const QByteArray source = encoded(banded({1170, 2532}, 20), "JPEG");
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                {688, 640}, ScreenRig::Scheme::light, {{"which", "fit"}, {"source", source}});
+        QVERIFY(view);
+        QQuickItem *sheet = ScreenRig::find(*view, QStringLiteral("fitSheet"));
+        QVERIFY(sheet);
+        QSignalSpy done(sheet, SIGNAL(done(QVariant)));
+        QSignalSpy cancelled(sheet, SIGNAL(cancelled()));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("fitUse")));
+        QCOMPARE(done.count(), 1);
+        const QByteArray png = done.at(0).at(0).value<QVariant>().toByteArray();
+        QCOMPARE(ScreenshotFit::exactScreenshotTarget(png, QStringLiteral("iOS"))->id(),
+                 QStringLiteral("APP_IPHONE_65-1242x2688"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("fitCancel")));
+        QCOMPARE(cancelled.count(), 1);
+    }
+
     // --- golden renders -------------------------------------------------------------------------
 
     void componentsMatchTheirGoldens_data()

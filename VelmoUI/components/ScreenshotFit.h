@@ -49,7 +49,8 @@ struct ImageFacts {
 [[nodiscard]] QString fitTargetExamples(const QString &platform);
 // The target the image already is, orientation included; none for images with alpha.
 [[nodiscard]] std::optional<Target> exactScreenshotTarget(const QByteArray &image, const QString &platform);
-// The target whose aspect ratio is nearest the image's; the first target for bytes that do not decode.
+// The image's own size when it is one of the targets, else the target whose aspect ratio is nearest
+// (the earliest of equally near ones); the first target for bytes that do not decode.
 [[nodiscard]] std::optional<Target> closestFitTarget(const QByteArray &image, const QString &platform);
 // The image drawn into exactly the target's size as an opaque sRGB PNG; none when the bytes do not
 // decode. `position` (clamped to 0…1) picks the part kept on the axis that overflows.

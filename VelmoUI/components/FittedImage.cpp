@@ -1,0 +1,47 @@
+#include "components/FittedImage.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+
+FittedImage::FittedImage(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void FittedImage::setImage(const QImage &image)
+{
+    m_image = image;
+    m_scaled = {};
+    Q_EMIT imageChanged();
+    Q_EMIT paintedRectChanged();
+    update();
+}
+
+QRectF FittedImage::paintedRect() const
+{
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return {};
+    const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(width(), height()), Qt::KeepAspectRatio);
+    return {(width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()};
+}
+
+void FittedImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_scaled = {};
+        Q_EMIT paintedRectChanged();
+    }
+}
+
+void FittedImage::paint(QPainter *painter)
+{
+    const QRectF target = paintedRect();
+    if (target.isEmpty())
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (target.size() * ratio).toSize();
+    if (m_scaled.size() != pixels)
+        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter->drawImage(target, m_scaled);
+}

@@ -382,7 +382,9 @@ void TestXcodeProject::selfIncludingConfigurationIsReadOnce()
     timer.start();
     const XcodeProject::Settings settings = XcodeProject::parseXcconfig(dir.filePath(u"self.xcconfig"_s), 0, ProjectFolder(dir.path()));
     QCOMPARE(settings, (XcodeProject::Settings{{u"A"_s, u"1"_s}}));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()) + u" ms"_s));
+    // Read once, this takes a second or so (several under the sanitizers on a busy machine); read
+    // again for every include, it would not finish within the hour.
+    QVERIFY2(timer.elapsed() < 60'000, qPrintable(QString::number(timer.elapsed()) + u" ms"_s));
 }
 
 void TestXcodeProject::includesStopAtTheTotalBytes()

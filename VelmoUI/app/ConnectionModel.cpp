@@ -543,51 +543,43 @@ std::unique_ptr<Applier> ConnectionModel::makeApplier() const
                                      std::move(vault), *m_services.keychain, m_services.sleeper);
 }
 
-QVariantList ConnectionModel::checkList() const
+QList<ConnectionCheckRow> ConnectionModel::checkRows() const
 {
-    QVariantList rows;
-    for (const Check &check : m_checks) {
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), check.id},
-            {QStringLiteral("label"), check.label},
-            {QStringLiteral("meta"), check.meta},
-            {QStringLiteral("state"), rawValue(check.state)},
-        });
-    }
+    QList<ConnectionCheckRow> rows;
+    for (const Check &check : m_checks)
+        rows.append({.id = check.id, .label = check.label, .meta = check.meta, .state = rawValue(check.state)});
     return rows;
 }
 
 // --- apps and the import --------------------------------------------------------------------
 
-QVariantList ConnectionModel::appList() const
+QList<ConnectionAppRow> ConnectionModel::appRows() const
 {
-    QVariantList rows;
+    QList<ConnectionAppRow> rows;
     for (const ImportedListing::App &app : m_apps) {
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), app.id},
-            {QStringLiteral("name"), app.name},
-            {QStringLiteral("bundleID"), app.bundleID},
-            {QStringLiteral("sku"), app.sku},
-            {QStringLiteral("primaryLocale"), app.primaryLocale},
-        });
+        rows.append({.id = app.id,
+                     .name = app.name,
+                     .bundleID = app.bundleID,
+                     .sku = app.sku,
+                     .primaryLocale = app.primaryLocale});
     }
     return rows;
 }
 
-QVariantMap ConnectionModel::importStateMap() const
+ImportStateView ConnectionModel::importStateView() const
 {
-    QVariantMap map{{QStringLiteral("kind"), rawValue(m_importState.kind)}};
+    ImportStateView view{.kind = rawValue(m_importState.kind)};
     switch (m_importState.kind) {
     case ImportState::Kind::idle: break;
-    case ImportState::Kind::running: map.insert(QStringLiteral("stage"), Importer::rawValue(m_importState.stage)); break;
+    case ImportState::Kind::running: view.stage = Importer::rawValue(m_importState.stage); break;
     case ImportState::Kind::downloading:
-        map.insert(QStringLiteral("done"), m_importState.done);
-        map.insert(QStringLiteral("total"), m_importState.total);
+        view.done = m_importState.done;
+        view.total = m_importState.total;
         break;
-    case ImportState::Kind::finished: map.insert(QStringLiteral("requests"), m_importState.requests); break;
-    case ImportState::Kind::failed: map.insert(QStringLiteral("message"), m_importState.message); break;
+    case ImportState::Kind::finished: view.requests = m_importState.requests; break;
+    case ImportState::Kind::failed: view.message = m_importState.message; break;
     }
-    return map;
+    return view;
 }
 
 QCoro::Task<> ConnectionModel::loadApps()

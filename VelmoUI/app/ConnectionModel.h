@@ -16,8 +16,6 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -29,6 +27,72 @@ class ProjectStore;
 class QNetworkAccessManager;
 class SecureStore;
 class Sleeper;
+
+// A row of the connection checks as views read it.
+struct ConnectionCheckRow {
+    Q_GADGET
+    QML_VALUE_TYPE(connectionCheckRow)
+    Q_PROPERTY(int id MEMBER id CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(QString meta MEMBER meta CONSTANT)
+    // "waiting", "running", "done" or "failed".
+    Q_PROPERTY(QString state MEMBER state CONSTANT)
+
+public:
+    int id = 0;
+    QString label;
+    QString meta;
+    QString state;
+
+    friend bool operator==(const ConnectionCheckRow &, const ConnectionCheckRow &) = default;
+};
+
+// An app of the connected key as views read it.
+struct ConnectionAppRow {
+    Q_GADGET
+    QML_VALUE_TYPE(connectionAppRow)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString bundleID MEMBER bundleID CONSTANT)
+    Q_PROPERTY(QString sku MEMBER sku CONSTANT)
+    Q_PROPERTY(QString primaryLocale MEMBER primaryLocale CONSTANT)
+
+public:
+    QString id;
+    QString name;
+    QString bundleID;
+    QString sku;
+    QString primaryLocale;
+
+    friend bool operator==(const ConnectionAppRow &, const ConnectionAppRow &) = default;
+};
+
+// Where the import stands, as views read it. Only the fields of its kind carry a value.
+struct ImportStateView {
+    Q_GADGET
+    QML_VALUE_TYPE(importStateView)
+    // "idle", "running", "downloading", "finished" or "failed".
+    Q_PROPERTY(QString kind MEMBER kind CONSTANT)
+    // While running: the importer's stage.
+    Q_PROPERTY(QString stage MEMBER stage CONSTANT)
+    // While downloading: screenshots done of total.
+    Q_PROPERTY(int done MEMBER done CONSTANT)
+    Q_PROPERTY(int total MEMBER total CONSTANT)
+    // Once finished: the requests the import made.
+    Q_PROPERTY(int requests MEMBER requests CONSTANT)
+    // Once failed: why.
+    Q_PROPERTY(QString message MEMBER message CONSTANT)
+
+public:
+    QString kind;
+    QString stage;
+    int done = 0;
+    int total = 0;
+    int requests = 0;
+    QString message;
+
+    friend bool operator==(const ImportStateView &, const ImportStateView &) = default;
+};
 
 // The App Store Connect connection: the team key being entered, its four checks, the saved key,
 // the key's apps and the read-only import of one of them. Main thread only. The private key text
@@ -49,13 +113,9 @@ class ConnectionModel : public QObject, public ConnectionLink
     Q_PROPERTY(bool hasKeyText READ hasKeyText NOTIFY pemChanged)
     Q_PROPERTY(QString error READ errorOrEmpty NOTIFY errorChanged)
     Q_PROPERTY(QString keyNotice READ keyNoticeOrEmpty NOTIFY keyNoticeChanged)
-    // One map per row: id, label, meta, state ("waiting", "running", "done", "failed").
-    Q_PROPERTY(QVariantList checks READ checkList NOTIFY checksChanged)
-    // One map per app: id, name, bundleID, sku, primaryLocale.
-    Q_PROPERTY(QVariantList apps READ appList NOTIFY appsChanged)
-    // kind ("idle", "running", "downloading", "finished", "failed") with stage, done, total,
-    // requests or message as the kind has them.
-    Q_PROPERTY(QVariantMap importState READ importStateMap NOTIFY importStateChanged)
+    Q_PROPERTY(QList<ConnectionCheckRow> checks READ checkRows NOTIFY checksChanged)
+    Q_PROPERTY(QList<ConnectionAppRow> apps READ appRows NOTIFY appsChanged)
+    Q_PROPERTY(ImportStateView importState READ importStateView NOTIFY importStateChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
     Q_PROPERTY(QString connectedKeyID READ connectedKeyIDOrEmpty NOTIFY connectedKeyIDChanged)
     Q_PROPERTY(QString importingAppID READ importingAppIDOrEmpty NOTIFY importingAppIDChanged)
@@ -162,7 +222,7 @@ public:
 
     // --- checks and the connection ------------------------------------------------------------
     [[nodiscard]] const QList<Check> &checks() const { return m_checks; }
-    [[nodiscard]] QVariantList checkList() const;
+    [[nodiscard]] QList<ConnectionCheckRow> checkRows() const;
     [[nodiscard]] bool isChecking() const { return m_checking; }
     // The four checks; a run started while one is under way is refused.
     QCoro::Task<> runConnectionChecks();
@@ -179,9 +239,9 @@ public:
 
     // --- apps and the import ------------------------------------------------------------------
     [[nodiscard]] const QList<ImportedListing::App> &apps() const { return m_apps; }
-    [[nodiscard]] QVariantList appList() const;
+    [[nodiscard]] QList<ConnectionAppRow> appRows() const;
     [[nodiscard]] const ImportState &importState() const { return m_importState; }
-    [[nodiscard]] QVariantMap importStateMap() const;
+    [[nodiscard]] ImportStateView importStateView() const;
     [[nodiscard]] const std::optional<QString> &importingAppID() const { return m_importingAppID; }
     [[nodiscard]] QString importingAppIDOrEmpty() const { return m_importingAppID.value_or(QString()); }
 

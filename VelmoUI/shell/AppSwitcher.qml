@@ -84,9 +84,9 @@ Item {
         Instantiator {
             model: root.model.switcherEntries
             delegate: ShellMenuItem {
-                required property var modelData
+                required property switcherEntry modelData
                 required property int index
-                divider: modelData.kind === "divider"
+                divider: modelData.divider
                 text: divider ? "" : modelData.title
                 enabled: modelData.enabled
                 onTriggered: root.model.chooseSwitcherEntry(index)

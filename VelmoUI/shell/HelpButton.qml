@@ -22,7 +22,7 @@ SquareButton {
         Instantiator {
             model: root.model.helpItems
             delegate: ShellMenuItem {
-                required property var modelData
+                required property helpMenuItem modelData
                 divider: modelData.divider
                 text: modelData.title
                 // Only https pages open; the model refuses anything else.

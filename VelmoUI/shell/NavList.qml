@@ -18,7 +18,7 @@ Column {
         model: root.model.navGroups
         delegate: Column {
             id: group
-            required property var modelData
+            required property navGroupItem modelData
             required property int index
             width: root.width
             spacing: 1
@@ -98,7 +98,7 @@ Column {
             Repeater {
                 model: group.modelData.rows
                 delegate: NavRow {
-                    required property var modelData
+                    required property navRowItem modelData
                     width: group.width
                     shell: root.model
                     compact: root.compact

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo.Design
@@ -11,7 +12,7 @@ Item {
     required property ShellModel shell
     property bool compact: false
     // A row of `ShellModel.navGroups`.
-    property var row: ({})
+    required property navRowItem row
     readonly property bool active: row.name === shell.screenName
     readonly property bool hovered: area.containsMouse
 
@@ -104,7 +105,7 @@ Item {
             color: root.active ? Theme.palette.onAccent : Theme.mute
         }
         Rectangle {
-            visible: root.row.compactDot === true
+            visible: root.row.compactDot
             x: parent.width - width / 2 - 0.5
             y: -width / 2 + 0.5
             width: 7; height: 7; radius: 3.5
@@ -118,7 +119,7 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: root.shell.showSection(root.row.screen)
+        onClicked: root.shell.showSectionNamed(root.row.name)
     }
 
     ToolTip.visible: !root.compact && root.hovered && root.row.tooltip !== ""

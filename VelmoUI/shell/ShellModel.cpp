@@ -57,14 +57,14 @@ QString feedbackURL(const QString &kind)
            + item(QStringLiteral("app"), app) + QLatin1Char('&') + item(QStringLiteral("macos"), system);
 }
 
-QVariantMap menuItem(const QString &title, const QString &url)
+HelpMenuItem menuItem(const QString &title, const QString &url)
 {
-    return {{QStringLiteral("title"), title}, {QStringLiteral("url"), url}, {QStringLiteral("divider"), false}};
+    return {.title = title, .url = url, .divider = false};
 }
 
-QVariantMap menuDivider()
+HelpMenuItem menuDivider()
 {
-    return {{QStringLiteral("title"), QString()}, {QStringLiteral("url"), QString()}, {QStringLiteral("divider"), true}};
+    return {.title = QString(), .url = QString(), .divider = true};
 }
 
 QString badgeStyleName(Fixtures::BadgeStyle style)
@@ -207,9 +207,9 @@ void ShellModel::showSection(Sections::Screen screen)
         m_app->navigate(screen);
 }
 
-QVariantList ShellModel::navGroups() const
+QList<NavGroupItem> ShellModel::navGroups() const
 {
-    QVariantList groups;
+    QList<NavGroupItem> groups;
     if (!m_app)
         return groups;
     const QStringList folded = foldedGroups();
@@ -218,7 +218,7 @@ QVariantList ShellModel::navGroups() const
     for (const ScreenGroup &group : screenGroups()) {
         const bool isFolded = group.title && folded.contains(*group.title);
         bool actionInside = false;
-        QVariantList rows;
+        QList<NavRowItem> rows;
         for (Screen screen : group.screens) {
             const std::optional<Fixtures::Badge> badge = m_app->sidebarDetail(screen);
             if (badge && badge->style == Fixtures::BadgeStyle::action)
@@ -227,34 +227,34 @@ QVariantList ShellModel::navGroups() const
                 continue;
             const bool counts = badge && badge->text != QStringLiteral("0");
             const QString title = Sections::title(screen);
-            rows.append(QVariantMap{
-                {QStringLiteral("screen"), QVariant::fromValue(screen)},
-                {QStringLiteral("name"), rawValue(screen)},
-                {QStringLiteral("title"), title},
-                {QStringLiteral("glyph"), Sections::glyph(screen)},
-                {QStringLiteral("active"), screen == current},
-                {QStringLiteral("badgeText"), badge ? badge->text : QString()},
-                {QStringLiteral("badgeStyle"), badge ? badgeStyleName(badge->style) : QString()},
+            rows.append(NavRowItem{
+                .screen = screen,
+                .name = rawValue(screen),
+                .title = title,
+                .glyph = Sections::glyph(screen),
+                .active = screen == current,
+                .badgeText = badge ? badge->text : QString(),
+                .badgeStyle = badge ? badgeStyleName(badge->style) : QString(),
                 // "0" draws no pill and no dot, though the tooltip still names it.
-                {QStringLiteral("badgeShown"), counts},
-                {QStringLiteral("compactDot"),
-                 counts && (badge->style == Fixtures::BadgeStyle::action || badge->style == Fixtures::BadgeStyle::todo)},
-                {QStringLiteral("tooltip"), badge ? title + QStringLiteral(" · ") + badge->text : QString()},
+                .badgeShown = counts,
+                .compactDot = counts
+                              && (badge->style == Fixtures::BadgeStyle::action || badge->style == Fixtures::BadgeStyle::todo),
+                .tooltip = badge ? title + QStringLiteral(" · ") + badge->text : QString(),
             });
         }
         const QString title = group.title.value_or(QString());
-        groups.append(QVariantMap{
-            {QStringLiteral("title"), title},
-            {QStringLiteral("header"), title.toUpper()},
-            {QStringLiteral("folded"), isFolded},
-            {QStringLiteral("dot"), isFolded && actionInside},
-            {QStringLiteral("tooltip"),
-             title.isEmpty() ? QString()
-                             : (isFolded ? QStringLiteral("Show ") : QStringLiteral("Fold ")) + title.toLower()},
-            {QStringLiteral("accessibleName"),
-             title.isEmpty() ? QString()
-                             : title + QStringLiteral(", ") + (isFolded ? QStringLiteral("folded") : QStringLiteral("open"))},
-            {QStringLiteral("rows"), rows},
+        groups.append(NavGroupItem{
+            .title = title,
+            .header = title.toUpper(),
+            .folded = isFolded,
+            .dot = isFolded && actionInside,
+            .tooltip = title.isEmpty()
+                           ? QString()
+                           : (isFolded ? QStringLiteral("Show ") : QStringLiteral("Fold ")) + title.toLower(),
+            .accessibleName = title.isEmpty() ? QString()
+                                              : title + QStringLiteral(", ")
+                                                    + (isFolded ? QStringLiteral("folded") : QStringLiteral("open")),
+            .rows = rows,
         });
     }
     return groups;
@@ -271,16 +271,14 @@ bool ShellModel::linkedOpenProject() const
     return project && project->ascAppID().has_value() && m_app->connection();
 }
 
-QVariantList ShellModel::switcherEntries() const
+QList<SwitcherEntry> ShellModel::switcherEntries() const
 {
-    QVariantList entries;
+    QList<SwitcherEntry> entries;
     if (!m_app)
         return entries;
     ProjectRecord *open = openProject();
     const auto entry = [](const QString &kind, const QString &title, bool enabled) {
-        return QVariantMap{{QStringLiteral("kind"), kind},
-                           {QStringLiteral("title"), title},
-                           {QStringLiteral("enabled"), enabled}};
+        return SwitcherEntry{.kind = kind, .title = title, .enabled = enabled};
     };
     for (ProjectRecord *project : m_app->projects()) {
         const bool isOpen = open && open->id() == project->id();
@@ -309,11 +307,11 @@ void ShellModel::chooseSwitcherEntry(int index)
 {
     if (!m_app)
         return;
-    const QVariantList entries = switcherEntries();
+    const QList<SwitcherEntry> entries = switcherEntries();
     if (index < 0 || index >= entries.size())
         return;
-    const QVariantMap entry = entries.at(index).toMap();
-    const QString kind = entry.value(QStringLiteral("kind")).toString();
+    const SwitcherEntry &entry = entries.at(index);
+    const QString &kind = entry.kind;
     if (kind == QStringLiteral("project")) {
         // Projects come first in the menu, in the same order.
         ProjectRecord *project = m_app->projects().value(index);
@@ -321,7 +319,7 @@ void ShellModel::chooseSwitcherEntry(int index)
         // The setter, not navigate: choosing a project always lands on its audit.
         m_app->setScreen(Screen::audit);
     } else if (kind == QStringLiteral("refresh")) {
-        if (entry.value(QStringLiteral("enabled")).toBool())
+        if (entry.enabled)
             m_app->connection()->reimport(openProject());
     } else if (kind == QStringLiteral("allApps")) {
         m_app->navigate(Screen::home);
@@ -400,9 +398,9 @@ bool ShellModel::appItemsShown() const
     return m_app && Sections::needsApp(m_app->screen());
 }
 
-QVariantList ShellModel::localeItems() const
+QList<LocaleMenuItem> ShellModel::localeItems() const
 {
-    QVariantList items;
+    QList<LocaleMenuItem> items;
     ProjectRecord *project = openProject();
     if (!project)
         return items;
@@ -421,7 +419,7 @@ QVariantList ShellModel::localeItems() const
             text.prepend(QStringLiteral("✓ "));
         if (code == project->primaryLocale())
             text.append(QStringLiteral("  · primary"));
-        items.append(QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("text"), text}});
+        items.append(LocaleMenuItem{.code = code, .text = text});
     }
     return items;
 }
@@ -555,7 +553,7 @@ QString ShellModel::askText(int level) const
     return level >= 2 ? QStringLiteral("✦") : QStringLiteral("✦ Ask Nobi");
 }
 
-QVariantList ShellModel::helpItems()
+QList<HelpMenuItem> ShellModel::helpItems()
 {
     return {
         menuItem(QStringLiteral("Questions and answers"), websitePage(QStringLiteral("/#faq"))),
@@ -569,7 +567,7 @@ QVariantList ShellModel::helpItems()
     };
 }
 
-QVariantList ShellModel::helpMenuItems()
+QList<HelpMenuItem> ShellModel::helpMenuItems()
 {
     return {
         menuItem(QStringLiteral("Velmo Questions and Answers"), websitePage(QStringLiteral("/#faq"))),
@@ -617,40 +615,37 @@ QString ShellModel::placeholderCaption() const
     return screenTitle() + QStringLiteral(" · coming in a later milestone");
 }
 
-QVariantMap ShellModel::texts()
+ShellTexts ShellModel::texts()
 {
     return {
-        {QStringLiteral("help"), QStringLiteral("Help and feedback")},
-        {QStringLiteral("placeholderNote"),
-         QStringLiteral("Nobi is still building this screen. The design reference is in `design/prototype`.")},
-        {QStringLiteral("pendingHelp"),
-         QStringLiteral("Saved on this computer, not in App Store Connect yet. Open Preview & apply to check and send them.")},
-        {QStringLiteral("syncHelp"),
-         QStringLiteral("Re-imports the app from App Store Connect: listing, screenshots, versions, purchases and "
-                        "review status. Your unapplied drafts are kept. Analytics has its own refresh on the "
-                        "Analytics screen.")},
-        {QStringLiteral("askHelp"), QStringLiteral("Ask Nobi anything about this listing (Ctrl+K)")},
-        {QStringLiteral("localeHeader"), QStringLiteral("Editing locale · Listing follows it")},
-        {QStringLiteral("checkForUpdates"), QStringLiteral("Check for Updates…")},
-        {QStringLiteral("close"), QStringLiteral("Close")},
-        {QStringLiteral("minimize"), QStringLiteral("Minimize")},
-        {QStringLiteral("zoom"), QStringLiteral("Zoom")},
+        .help = QStringLiteral("Help and feedback"),
+        .placeholderNote =
+            QStringLiteral("Nobi is still building this screen. The design reference is in `design/prototype`."),
+        .pendingHelp = QStringLiteral(
+            "Saved on this computer, not in App Store Connect yet. Open Preview & apply to check and send them."),
+        .syncHelp = QStringLiteral("Re-imports the app from App Store Connect: listing, screenshots, versions, purchases "
+                                   "and review status. Your unapplied drafts are kept. Analytics has its own refresh on "
+                                   "the Analytics screen."),
+        .askHelp = QStringLiteral("Ask Nobi anything about this listing (Ctrl+K)"),
+        .localeHeader = QStringLiteral("Editing locale · Listing follows it"),
+        .checkForUpdates = QStringLiteral("Check for Updates…"),
+        .close = QStringLiteral("Close"),
+        .minimize = QStringLiteral("Minimize"),
+        .zoom = QStringLiteral("Zoom"),
     };
 }
 
-QVariantMap ShellModel::thumbGeometry(double visible, double content, double offset)
+ThumbGeometry ShellModel::thumbGeometry(double visible, double content, double offset)
 {
     // No thumb unless the content is more than a point taller than what shows (NaN never is).
     if (!(content > visible + 1))
-        return {{QStringLiteral("shown"), false}, {QStringLiteral("length"), 0.0}, {QStringLiteral("y"), 0.0}};
+        return {};
     const double length = std::max(28.0, visible * visible / content);
     double progress = offset / (content - visible);
     if (std::isnan(progress) || progress < 0)
         progress = 0;
     progress = std::min(progress, 1.0);
-    return {{QStringLiteral("shown"), true},
-            {QStringLiteral("length"), length},
-            {QStringLiteral("y"), (visible - length) * progress}};
+    return {.shown = true, .length = length, .y = (visible - length) * progress};
 }
 
 QRectF ShellModel::fittedWindow(const QRectF &frame, const QRectF &visible)

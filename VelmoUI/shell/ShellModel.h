@@ -9,8 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -40,6 +39,157 @@ public:
     [[nodiscard]] bool hasDetail() const { return detail.has_value(); }
 };
 
+// One section's row in the sidebar.
+struct NavRowItem {
+    Q_GADGET
+    QML_VALUE_TYPE(navRowItem)
+    Q_PROPERTY(Sections::Screen screen MEMBER screen CONSTANT)
+    // The section's raw value ("home", "audit"…).
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString glyph MEMBER glyph CONSTANT)
+    Q_PROPERTY(bool active MEMBER active CONSTANT)
+    Q_PROPERTY(QString badgeText MEMBER badgeText CONSTANT)
+    // "action", "todo", "info", "dot", or empty without a badge.
+    Q_PROPERTY(QString badgeStyle MEMBER badgeStyle CONSTANT)
+    Q_PROPERTY(bool badgeShown MEMBER badgeShown CONSTANT)
+    Q_PROPERTY(bool compactDot MEMBER compactDot CONSTANT)
+    Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT)
+
+public:
+    Sections::Screen screen = Sections::Screen::home;
+    QString name;
+    QString title;
+    QString glyph;
+    bool active = false;
+    QString badgeText;
+    QString badgeStyle;
+    bool badgeShown = false;
+    bool compactDot = false;
+    QString tooltip;
+
+    friend bool operator==(const NavRowItem &, const NavRowItem &) = default;
+};
+
+// A group of the sidebar with the rows it shows (a folded group only the active one).
+struct NavGroupItem {
+    Q_GADGET
+    QML_VALUE_TYPE(navGroupItem)
+    // Empty for the untitled first group.
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString header MEMBER header CONSTANT)
+    Q_PROPERTY(bool folded MEMBER folded CONSTANT)
+    // Folded with an urgent badge inside.
+    Q_PROPERTY(bool dot MEMBER dot CONSTANT)
+    Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT)
+    Q_PROPERTY(QString accessibleName MEMBER accessibleName CONSTANT)
+    Q_PROPERTY(QList<NavRowItem> rows MEMBER rows CONSTANT)
+
+public:
+    QString title;
+    QString header;
+    bool folded = false;
+    bool dot = false;
+    QString tooltip;
+    QString accessibleName;
+    QList<NavRowItem> rows;
+
+    friend bool operator==(const NavGroupItem &, const NavGroupItem &) = default;
+};
+
+// An entry of the app switcher's menu.
+struct SwitcherEntry {
+    Q_GADGET
+    QML_VALUE_TYPE(switcherEntry)
+    // "project", "divider", "refresh" or "allApps".
+    Q_PROPERTY(QString kind MEMBER kind CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(bool enabled MEMBER enabled CONSTANT)
+    Q_PROPERTY(bool divider READ divider CONSTANT)
+
+public:
+    QString kind;
+    QString title;
+    bool enabled = false;
+
+    [[nodiscard]] bool divider() const { return kind == QStringLiteral("divider"); }
+    friend bool operator==(const SwitcherEntry &, const SwitcherEntry &) = default;
+};
+
+// An item of a help menu: a title and the page it opens, or a divider.
+struct HelpMenuItem {
+    Q_GADGET
+    QML_VALUE_TYPE(helpMenuItem)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString url MEMBER url CONSTANT)
+    Q_PROPERTY(bool divider MEMBER divider CONSTANT)
+
+public:
+    QString title;
+    QString url;
+    bool divider = false;
+
+    friend bool operator==(const HelpMenuItem &, const HelpMenuItem &) = default;
+};
+
+// A locale of the open app in the locale pill's menu.
+struct LocaleMenuItem {
+    Q_GADGET
+    QML_VALUE_TYPE(localeMenuItem)
+    Q_PROPERTY(QString code MEMBER code CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+
+public:
+    QString code;
+    QString text;
+
+    friend bool operator==(const LocaleMenuItem &, const LocaleMenuItem &) = default;
+};
+
+// The sidebar's scroll thumb: whether it shows, its length and its top below the scroll area's.
+struct ThumbGeometry {
+    Q_GADGET
+    QML_VALUE_TYPE(thumbGeometry)
+    Q_PROPERTY(bool shown MEMBER shown CONSTANT)
+    Q_PROPERTY(double length MEMBER length CONSTANT)
+    Q_PROPERTY(double y MEMBER y CONSTANT)
+
+public:
+    bool shown = false;
+    double length = 0;
+    double y = 0;
+
+    friend bool operator==(const ThumbGeometry &, const ThumbGeometry &) = default;
+};
+
+// The fixed sentences of the shell's tooltips and notes.
+struct ShellTexts {
+    Q_GADGET
+    QML_VALUE_TYPE(shellTexts)
+    Q_PROPERTY(QString help MEMBER help CONSTANT)
+    Q_PROPERTY(QString placeholderNote MEMBER placeholderNote CONSTANT)
+    Q_PROPERTY(QString pendingHelp MEMBER pendingHelp CONSTANT)
+    Q_PROPERTY(QString syncHelp MEMBER syncHelp CONSTANT)
+    Q_PROPERTY(QString askHelp MEMBER askHelp CONSTANT)
+    Q_PROPERTY(QString localeHeader MEMBER localeHeader CONSTANT)
+    Q_PROPERTY(QString checkForUpdates MEMBER checkForUpdates CONSTANT)
+    Q_PROPERTY(QString close MEMBER close CONSTANT)
+    Q_PROPERTY(QString minimize MEMBER minimize CONSTANT)
+    Q_PROPERTY(QString zoom MEMBER zoom CONSTANT)
+
+public:
+    QString help;
+    QString placeholderNote;
+    QString pendingHelp;
+    QString syncHelp;
+    QString askHelp;
+    QString localeHeader;
+    QString checkForUpdates;
+    QString close;
+    QString minimize;
+    QString zoom;
+};
+
 // What the window shell shows, worked out from the application model and the window's width: which
 // columns are shown and how wide, the sidebar's groups and rows with their folding, the app
 // switcher's menu, and the top bar's texts. QML lays these out; every text and rule is here.
@@ -61,9 +211,9 @@ class ShellModel : public QObject
     // Sidebar: groups of rows, and the app switcher.
     // Rebuilt only when the groups, badges or folding change: a change of section alone moves
     // the active row without building the list again (unless a folded group shows it).
-    Q_PROPERTY(QVariantList navGroups READ navGroups NOTIFY navChanged)
+    Q_PROPERTY(QList<NavGroupItem> navGroups READ navGroups NOTIFY navChanged)
     Q_PROPERTY(QString foldedRaw READ foldedRaw NOTIFY navChanged)
-    Q_PROPERTY(QVariantList switcherEntries READ switcherEntries NOTIFY menusChanged)
+    Q_PROPERTY(QList<SwitcherEntry> switcherEntries READ switcherEntries NOTIFY menusChanged)
     Q_PROPERTY(QString switcherAccessibleName READ switcherAccessibleName NOTIFY menusChanged)
     Q_PROPERTY(SidebarHint hint READ hintOrEmpty NOTIFY hintChanged)
     // Only while a hint is set and the compact sidebar is shown.
@@ -77,7 +227,7 @@ class ShellModel : public QObject
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY contentChanged)
     Q_PROPERTY(QString breadcrumbName READ breadcrumbName NOTIFY contentChanged)
     Q_PROPERTY(bool appItemsShown READ appItemsShown NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList localeItems READ localeItems NOTIFY menusChanged)
+    Q_PROPERTY(QList<LocaleMenuItem> localeItems READ localeItems NOTIFY menusChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY contentChanged)
     Q_PROPERTY(bool pendingShown READ pendingShown NOTIFY contentChanged)
     // The texts of the three detail levels: full, short, minimal.
@@ -91,9 +241,9 @@ class ShellModel : public QObject
     Q_PROPERTY(bool syncStale READ syncStale NOTIFY contentChanged)
     Q_PROPERTY(QString syncText READ syncText NOTIFY contentChanged)
     Q_PROPERTY(bool askShown READ askShown NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList helpItems READ helpItems CONSTANT)
+    Q_PROPERTY(QList<HelpMenuItem> helpItems READ helpItems CONSTANT)
     // The window's Help menu and whether the application menu offers "Check for Updates…".
-    Q_PROPERTY(QVariantList helpMenuItems READ helpMenuItems CONSTANT)
+    Q_PROPERTY(QList<HelpMenuItem> helpMenuItems READ helpMenuItems CONSTANT)
     Q_PROPERTY(bool checkForUpdatesShown READ checkForUpdatesShown NOTIFY appChanged)
     // The open app's icon as a data URL; empty without icon bytes or when they do not decode.
     Q_PROPERTY(QString appIconSource READ appIconSource NOTIFY contentChanged)
@@ -101,7 +251,7 @@ class ShellModel : public QObject
     Q_PROPERTY(bool appHasIconData READ appHasIconData NOTIFY contentChanged)
     Q_PROPERTY(QString placeholderCaption READ placeholderCaption NOTIFY contentChanged)
     // The fixed sentences of the shell's tooltips and notes, by name.
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(ShellTexts texts READ texts CONSTANT)
 
 public:
     explicit ShellModel(QObject *parent = nullptr);
@@ -122,12 +272,12 @@ public:
     [[nodiscard]] bool plainSidebar() const { return m_plainSidebar; }
 
     // --- sidebar ----------------------------------------------------------------------------
-    [[nodiscard]] QVariantList navGroups() const;
+    [[nodiscard]] QList<NavGroupItem> navGroups() const;
     [[nodiscard]] QString foldedRaw() const;
     [[nodiscard]] QStringList foldedGroups() const;
     Q_INVOKABLE void toggleGroup(const QString &title);
     Q_INVOKABLE void showSection(Sections::Screen screen);
-    [[nodiscard]] QVariantList switcherEntries() const;
+    [[nodiscard]] QList<SwitcherEntry> switcherEntries() const;
     [[nodiscard]] QString switcherAccessibleName() const;
     // The entry at `index` of `switcherEntries`; dividers and disabled entries do nothing.
     Q_INVOKABLE void chooseSwitcherEntry(int index);
@@ -149,7 +299,7 @@ public:
     [[nodiscard]] QString screenTitle() const;
     [[nodiscard]] QString breadcrumbName() const;
     [[nodiscard]] bool appItemsShown() const;
-    [[nodiscard]] QVariantList localeItems() const;
+    [[nodiscard]] QList<LocaleMenuItem> localeItems() const;
     Q_INVOKABLE void chooseLocale(const QString &code);
     [[nodiscard]] int pendingCount() const;
     [[nodiscard]] bool pendingShown() const;
@@ -171,19 +321,18 @@ public:
     // The assistant pill or Ctrl+K: the open project's general conversation.
     Q_INVOKABLE void askNobi();
     Q_INVOKABLE [[nodiscard]] QString askText(int level) const;
-    [[nodiscard]] static QVariantList helpItems();
-    [[nodiscard]] static QVariantList helpMenuItems();
+    [[nodiscard]] static QList<HelpMenuItem> helpItems();
+    [[nodiscard]] static QList<HelpMenuItem> helpMenuItems();
     // Only in the direct-download build, whose model is handed the update check.
     [[nodiscard]] bool checkForUpdatesShown() const;
 
     [[nodiscard]] QString appIconSource() const;
     [[nodiscard]] bool appHasIconData() const;
     [[nodiscard]] QString placeholderCaption() const;
-    [[nodiscard]] static QVariantMap texts();
+    [[nodiscard]] static ShellTexts texts();
 
-    // The sidebar's scroll thumb for a visible height, a content height and a scroll offset:
-    // `shown`, `length` and `y` (its top below the top of the scroll area).
-    Q_INVOKABLE [[nodiscard]] static QVariantMap thumbGeometry(double visible, double content, double offset);
+    // The sidebar's scroll thumb for a visible height, a content height and a scroll offset.
+    Q_INVOKABLE [[nodiscard]] static ThumbGeometry thumbGeometry(double visible, double content, double offset);
     // A window frame shrunk and pushed into the screen's visible area, 12 points from each edge;
     // a frame that already fits is returned as it is. Top-left origin.
     Q_INVOKABLE [[nodiscard]] static QRectF fittedWindow(const QRectF &frame, const QRectF &visible);

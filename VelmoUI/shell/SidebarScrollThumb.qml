@@ -10,7 +10,7 @@ Item {
     property real visibleHeight: 0
     property real contentHeight: 0
     property real offset: 0
-    readonly property var geometry: model.thumbGeometry(visibleHeight, contentHeight, offset)
+    readonly property thumbGeometry geometry: model.thumbGeometry(visibleHeight, contentHeight, offset)
 
     width: 4
     height: visibleHeight

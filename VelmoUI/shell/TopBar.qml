@@ -256,7 +256,7 @@ Item {
             Instantiator {
                 model: bar.model.localeItems
                 delegate: ShellMenuItem {
-                    required property var modelData
+                    required property localeMenuItem modelData
                     text: modelData.text
                     onTriggered: bar.model.chooseLocale(modelData.code)
                 }

@@ -13,11 +13,12 @@
 
 namespace {
 
-QStringList titles(const QVariantList &entries)
+template <typename Item>
+QStringList titles(const QList<Item> &entries)
 {
     QStringList list;
-    for (const QVariant &entry : entries)
-        list.append(entry.toMap().value(QStringLiteral("title")).toString());
+    for (const Item &entry : entries)
+        list.append(entry.title);
     return list;
 }
 
@@ -25,10 +26,8 @@ QStringList titles(const QVariantList &entries)
 QMap<QString, QStringList> visibleRows(const ShellModel &shell)
 {
     QMap<QString, QStringList> rows;
-    for (const QVariant &group : shell.navGroups()) {
-        const QVariantMap map = group.toMap();
-        rows.insert(map.value(QStringLiteral("title")).toString(), titles(map.value(QStringLiteral("rows")).toList()));
-    }
+    for (const NavGroupItem &group : shell.navGroups())
+        rows.insert(group.title, titles(group.rows));
     return rows;
 }
 
@@ -107,9 +106,9 @@ private Q_SLOTS:
         auto app = makeModel();
         ShellModel shell(app.get(), {});
         QSignalSpy changed(&shell, &ShellModel::contentChanged);
-        for (const QVariant &group : shell.navGroups()) {
-            for (const QVariant &row : group.toMap().value(QStringLiteral("rows")).toList()) {
-                const auto screen = row.toMap().value(QStringLiteral("screen")).value<Screen>();
+        for (const NavGroupItem &group : shell.navGroups()) {
+            for (const NavRowItem &row : group.rows) {
+                const Screen screen = row.screen;
                 shell.showSection(screen);
                 QCOMPARE(app->screen(), screen);
             }
@@ -119,11 +118,11 @@ private Q_SLOTS:
         // The row of the section shown is the one active row.
         shell.showSection(Screen::keywords);
         int active = 0;
-        for (const QVariant &group : shell.navGroups()) {
-            for (const QVariant &row : group.toMap().value(QStringLiteral("rows")).toList()) {
-                if (row.toMap().value(QStringLiteral("active")).toBool()) {
+        for (const NavGroupItem &group : shell.navGroups()) {
+            for (const NavRowItem &row : group.rows) {
+                if (row.active) {
                     ++active;
-                    QCOMPARE(row.toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Keywords"));
+                    QCOMPARE(row.title, QStringLiteral("Keywords"));
                 }
             }
         }
@@ -172,18 +171,18 @@ private Q_SLOTS:
         addProject(QStringLiteral("Tally"));
         auto app = makeModel();
         ShellModel shell(app.get(), {});
-        QMap<QString, QVariantMap> groups;
-        for (const QVariant &group : shell.navGroups())
-            groups.insert(group.toMap().value(QStringLiteral("title")).toString(), group.toMap());
+        QMap<QString, NavGroupItem> groups;
+        for (const NavGroupItem &group : shell.navGroups())
+            groups.insert(group.title, group);
 
-        const QVariantMap folded = groups.value(QStringLiteral("Store listing"));
-        QVERIFY(folded.value(QStringLiteral("folded")).toBool());
-        QCOMPARE(folded.value(QStringLiteral("header")).toString(), QStringLiteral("STORE LISTING"));
-        QCOMPARE(folded.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Show store listing"));
-        QCOMPARE(folded.value(QStringLiteral("accessibleName")).toString(), QStringLiteral("Store listing, folded"));
-        const QVariantMap open = groups.value(QStringLiteral("Ship"));
-        QCOMPARE(open.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Fold ship"));
-        QCOMPARE(open.value(QStringLiteral("accessibleName")).toString(), QStringLiteral("Ship, open"));
+        const NavGroupItem folded = groups.value(QStringLiteral("Store listing"));
+        QVERIFY(folded.folded);
+        QCOMPARE(folded.header, QStringLiteral("STORE LISTING"));
+        QCOMPARE(folded.tooltip, QStringLiteral("Show store listing"));
+        QCOMPARE(folded.accessibleName, QStringLiteral("Store listing, folded"));
+        const NavGroupItem open = groups.value(QStringLiteral("Ship"));
+        QCOMPARE(open.tooltip, QStringLiteral("Fold ship"));
+        QCOMPARE(open.accessibleName, QStringLiteral("Ship, open"));
 
         // Unknown titles stay in the stored text and go back with the next write.
         shell.toggleGroup(QStringLiteral("Ship"));
@@ -248,10 +247,10 @@ private Q_SLOTS:
         auto app = makeModel();
         ShellModel shell(app.get(), {});
 
-        const QVariantList entries = shell.switcherEntries();
+        const QList<SwitcherEntry> entries = shell.switcherEntries();
         QCOMPARE(titles(entries), (QStringList{QStringLiteral("✓ Tally"), QString(), title, QString(),
                                                QStringLiteral("All apps")}));
-        QCOMPARE(entries.at(2).toMap().value(QStringLiteral("enabled")).toBool(), enabled);
+        QCOMPARE(entries.at(2).enabled, enabled);
         shell.chooseSwitcherEntry(2);
         QCOMPARE(m_rig->connection.reimported.size(), enabled ? 1 : 0);
     }
@@ -283,8 +282,8 @@ private Q_SLOTS:
         shell.showSectionNamed(QStringLiteral("audit"));
         shell.chooseLocale(QStringLiteral("de-DE"));
         QStringList locales;
-        for (const QVariant &item : shell.localeItems())
-            locales.append(item.toMap().value(QStringLiteral("text")).toString());
+        for (const LocaleMenuItem &item : shell.localeItems())
+            locales.append(item.text);
         QCOMPARE(locales, (QStringList{QStringLiteral("en-US  · primary"), QStringLiteral("✓ de-DE")}));
 
         QCOMPARE(shell.askText(0), QStringLiteral("✦ Ask Nobi"));
@@ -452,11 +451,11 @@ private Q_SLOTS:
         QFETCH(double, length);
         QFETCH(double, y);
 
-        const QVariantMap thumb = ShellModel::thumbGeometry(visible, content, offset);
-        QCOMPARE(thumb.value(QStringLiteral("shown")).toBool(), shown);
+        const ThumbGeometry thumb = ShellModel::thumbGeometry(visible, content, offset);
+        QCOMPARE(thumb.shown, shown);
         if (shown) {
-            QCOMPARE(thumb.value(QStringLiteral("length")).toDouble(), length);
-            QCOMPARE(thumb.value(QStringLiteral("y")).toDouble(), y);
+            QCOMPARE(thumb.length, length);
+            QCOMPARE(thumb.y, y);
         }
     }
 
@@ -510,13 +509,13 @@ private Q_SLOTS:
         QCOMPARE(titles(ShellModel::helpItems()), expected);
         QCOMPARE(titles(ShellModel::helpMenuItems()).first(), QStringLiteral("Velmo Questions and Answers"));
 
-        const QVariantList items = ShellModel::helpItems();
-        QVERIFY(items.at(0).toMap().value(QStringLiteral("url")).toString().endsWith(QStringLiteral("/#faq")));
-        const QUrl bug(items.at(5).toMap().value(QStringLiteral("url")).toString());
+        const QList<HelpMenuItem> items = ShellModel::helpItems();
+        QVERIFY(items.at(0).url.endsWith(QStringLiteral("/#faq")));
+        const QUrl bug(items.at(5).url);
         QCOMPARE(bug.path(), QStringLiteral("/contact"));
         QVERIFY(bug.query().startsWith(QStringLiteral("type=bug&app=")));
         QVERIFY(bug.query().contains(QStringLiteral("&macos=")));
-        QVERIFY(items.at(7).toMap().value(QStringLiteral("url")).toString().contains(QStringLiteral("type=question")));
+        QVERIFY(items.at(7).url.contains(QStringLiteral("type=question")));
         // A model without the update check (any build but the direct-download one) offers no item.
         const auto model = makeModel();
         QVERIFY(!ShellModel(model.get(), {}).checkForUpdatesShown());

@@ -568,7 +568,8 @@ QList<ConnectionAppRow> ConnectionModel::appRows() const
 
 ImportStateView ConnectionModel::importStateView() const
 {
-    ImportStateView view{.kind = rawValue(m_importState.kind)};
+    ImportStateView view;
+    view.kind = rawValue(m_importState.kind);
     switch (m_importState.kind) {
     case ImportState::Kind::idle: break;
     case ImportState::Kind::running: view.stage = Importer::rawValue(m_importState.stage); break;

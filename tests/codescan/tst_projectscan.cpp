@@ -581,7 +581,8 @@ void TestProjectScan::unterminatedCommentIsLinear()
     timer.start();
     const QString code = CodeScanner::blankCommentsAndLiterals(text);
     QVERIFY(code == text);
-    QVERIFY2(timer.elapsed() < 20000, "the source pass is not linear");
+    // A linear pass takes seconds even under the sanitizers on a busy machine; a quadratic one, days.
+    QVERIFY2(timer.elapsed() < 120'000, "the source pass is not linear");
 }
 
 void TestProjectScan::sourceSignals()

@@ -4,6 +4,7 @@
 #include "Crypto.h"
 #include "SecureStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,10 +33,19 @@ bool isProjectFolderName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+// The name replaceFile() writes aside under: ".<name>.enc.<12 hex>.tmp".
+bool isAsideFileName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.enc\\.[0-9a-f]{12}\\.tmp$"));
+    return pattern.match(name).hasMatch();
+}
+
 // The process's key: filled by the first vault that needs it, then never read from the keychain
 // again. A failure is not kept, so a keyring unlocked later is read on the next try.
 QMutex sharedKeyMutex;
 std::optional<QByteArray> sharedKey;
+// Roots whose leftovers this process has swept (under sharedKeyMutex).
+QStringList sweptRoots;
 
 // Writes `bytes` beside `path` under a hidden name no vault path can take, then renames the
 // complete file over `path`; the hidden file is removed on every failure. With `sync` the data is
@@ -156,6 +166,10 @@ Expected<MediaVault, VaultError> MediaVault::open(const QString &root, SecureSto
     if (!QDir().mkpath(root))
         return VaultError{VaultError::Code::folderNotCreated, root};
     QMutexLocker lock(&sharedKeyMutex);
+    if (!sweptRoots.contains(root)) {
+        sweptRoots.append(root);
+        sweepLeftovers(root, QDateTime::currentDateTimeUtc().addSecs(-leftoverAge.count()));
+    }
     if (!sharedKey) {
         Expected<QByteArray, VaultError> key = loadOrCreateKey(keychain, root);
         if (!key)
@@ -195,6 +209,26 @@ Expected<QByteArray, VaultError> MediaVault::loadOrCreateKey(SecureStore &keycha
         return VaultError{VaultError::Code::keyNotSaved,
                           QStringLiteral("%1 %2").arg(written.error().status).arg(written.error().message)};
     return key;
+}
+
+int MediaVault::sweepLeftovers(const QString &root, const QDateTime &before)
+{
+    int removed = 0;
+    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &folder : folders) {
+        if (!isProjectFolderName(folder.fileName()))
+            continue;
+        const QFileInfoList files = QDir(folder.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo &file : files) {
+            if (!isAsideFileName(file.fileName()) || file.lastModified() >= before)
+                continue;
+            if (QFile::remove(file.filePath()))
+                ++removed;
+            else
+                qCWarning(lcMediaVault).noquote() << "[Vault] Could not remove the leftover" << file.fileName();
+        }
+    }
+    return removed;
 }
 
 std::optional<QString> MediaVault::filePath(const QString &vaultPath) const

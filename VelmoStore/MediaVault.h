@@ -6,8 +6,10 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 
+class QDateTime;
 class SecureStore;
 
 // A failure of the media vault, with the file system's or keychain's words beside the sentence.
@@ -87,6 +89,13 @@ public:
     [[nodiscard]] Expected<QByteArray, VaultError> read(const QString &vaultPath) const;
     // Something is at the path; nothing is read or checked.
     [[nodiscard]] bool exists(const QString &vaultPath) const;
+    // How old a half-written file must be before a vault that opens takes it for the leftover of
+    // a run that was cut off (a crash, a power cut) rather than a write still under way.
+    static constexpr std::chrono::seconds leftoverAge{3600};
+    // Removes the hidden files that writes leave aside in project folders when cut off, if last
+    // written before `before`; the app's vault does this once per process as it opens. The number
+    // removed.
+    static int sweepLeftovers(const QString &root, const QDateTime &before);
     // Removes the project's folder; a folder that is not there is an error.
     [[nodiscard]] Expected<void, VaultError> removeProject(const QUuid &projectID) const;
 

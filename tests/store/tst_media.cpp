@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -314,6 +315,33 @@ private Q_SLOTS:
         const auto second = MediaVault::open(root(), keychain);
         QVERIFY(second);
         QCOMPARE(second->read(path).value(), QByteArray("x"));
+    }
+
+    void leftoversOfCutOffWritesAreSwept()
+    {
+        const MediaVault v = vault();
+        const QUuid project = QUuid::createUuid();
+        QVERIFY(v.store("kept", project, "shot"));
+        const QDir folder(QDir(root()).filePath(uuidText(project)));
+        const auto leave = [&](const QString &name, qint64 secondsAgo) {
+            writeFile(folder.filePath(name), "half");
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+        };
+        leave(".shot.enc.0123456789ab.tmp", 7200);  // a crash's leftover
+        leave(".other.enc.ba9876543210.tmp", 60);   // a write that may still be under way
+        leave(".shot.enc.tmp", 7200);               // not a name the vault writes
+        leave(".notes", 7200);
+        writeFile(QDir(root()).filePath(".x.enc.0123456789ab.tmp"), "outside project folders");
+
+        QCOMPARE(MediaVault::sweepLeftovers(root(), QDateTime::currentDateTimeUtc().addSecs(
+                                                        -MediaVault::leftoverAge.count())), 1);
+        QCOMPARE(entries(folder.path()),
+                 (QStringList{".notes", ".other.enc.ba9876543210.tmp", ".shot.enc.tmp", "shot.enc"}));
+        QCOMPARE(v.read(uuidText(project) + "/shot.enc").value(), QByteArray("kept"));
+        QVERIFY(QFile::exists(QDir(root()).filePath(".x.enc.0123456789ab.tmp")));
     }
 
     // --- local screenshots -----------------------------------------------------------------------

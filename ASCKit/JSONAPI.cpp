@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -38,27 +39,33 @@ QString typeName(const QJsonValue &value)
 // decode without one, and writing the place of every resource and linkage took a third of the work.
 struct Where {
     explicit Where(QLatin1StringView name) : suffix(name) {}
-    Where(const Where &parent, QLatin1StringView suffix, QStringView key = {}) : parent(&parent), suffix(suffix), key(key) {}
+    Where(const Where &parent, QLatin1StringView suffix) : parent(&parent), suffix(suffix) {}
+    // A member of an object, named after the suffix; its key is read only for an error.
+    Where(const Where &parent, QLatin1StringView suffix, QJsonObject::const_iterator member)
+        : parent(&parent), suffix(suffix), member(member), named(true)
+    {
+    }
     Where(const Where &parent, qsizetype index) : parent(&parent), index(index) {}
 
     const Where *parent = nullptr;
     QLatin1StringView suffix; // "data", ".attributes", ".relationships." …
-    QStringView key;          // a relationship's name, after the suffix
-    qsizetype index = -1;     // an element of a list, as "[index]"
+    QJsonObject::const_iterator member;
+    bool named = false;
+    qsizetype index = -1; // an element of a list, as "[index]"
 
     [[nodiscard]] QString text() const
     {
         QString out = parent ? parent->text() : QString();
         out += suffix;
-        out += key;
+        if (named)
+            out += member.key();
         if (index >= 0)
             out += QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
         return out;
     }
 };
 
-// Attribute and relationship names and type names repeat in every resource of a document: each is
-// kept once and shared, so a decoded document holds one allocation less per attribute.
+// Type names repeat in every resource of a document: each is kept once and shared.
 class SharedTexts
 {
 public:
@@ -79,11 +86,9 @@ QString mismatch(const Where &where, const QString &expected, const QJsonValue &
     return QStringLiteral("Expected %1 at %2 but found %3.").arg(expected, where.text(), typeName(found));
 }
 
-// The strings "type" and "id" of a linkage or a resource.
-Expected<Resource::Linkage, QString> decodeIdentity(const QJsonObject &object, const Where &where, SharedTexts &texts)
+// The error of an object whose "type" and "id" are not both strings, as a linkage or a resource.
+std::optional<QString> identityError(const QJsonValue &type, const QJsonValue &id, const Where &where)
 {
-    const QJsonValue type = object.value(QLatin1StringView("type"));
-    const QJsonValue id = object.value(QLatin1StringView("id"));
     const auto check = [&where](const QJsonValue &value, QLatin1StringView key, QLatin1StringView member) -> std::optional<QString> {
         if (value.isString())
             return std::nullopt;
@@ -92,43 +97,30 @@ Expected<Resource::Linkage, QString> decodeIdentity(const QJsonObject &object, c
         return mismatch(Where(where, member), QStringLiteral("a string"), value);
     };
     if (auto error = check(type, QLatin1StringView("type"), QLatin1StringView(".type")))
-        return *error;
-    if (auto error = check(id, QLatin1StringView("id"), QLatin1StringView(".id")))
-        return *error;
-    return Resource::Linkage{texts.shared(type.toString()), id.toString()};
+        return error;
+    return check(id, QLatin1StringView("id"), QLatin1StringView(".id"));
 }
 
-Expected<Resource::Linkage, QString> decodeLinkage(const QJsonValue &json, const Where &where, SharedTexts &texts)
+std::optional<QString> linkageError(const QJsonValue &json, const Where &where)
 {
     if (!json.isObject())
         return mismatch(where, QStringLiteral("an object"), json);
-    return decodeIdentity(json.toObject(), where, texts);
+    const QJsonObject object = json.toObject();
+    return identityError(object.value(QLatin1StringView("type")), object.value(QLatin1StringView("id")), where);
 }
 
-Expected<Resource::RelationshipData, QString> decodeRelationshipData(const QJsonValue &json, const Where &where,
-                                                                    SharedTexts &texts)
+// A relationship's "data": a list of linkages first, then one linkage, whose error is the one reported.
+std::optional<QString> relationshipDataError(const QJsonValue &json, const Where &where)
 {
-    // A list first, then one linkage; the second attempt's error is the one reported.
     if (json.isArray()) {
-        QList<Resource::Linkage> linkages;
-        bool ok = true;
         const QJsonArray array = json.toArray();
-        linkages.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            auto linkage = decodeLinkage(array.at(i), Where(where, i), texts);
-            if (!linkage) {
-                ok = false;
-                break;
-            }
-            linkages.append(std::move(linkage).value());
-        }
+        bool ok = true;
+        for (qsizetype i = 0; ok && i < array.size(); ++i)
+            ok = !linkageError(array.at(i), Where(where, i));
         if (ok)
-            return Resource::RelationshipData{Resource::RelationshipData::Kind::many, std::move(linkages)};
+            return std::nullopt;
     }
-    auto linkage = decodeLinkage(json, where, texts);
-    if (!linkage)
-        return linkage.error();
-    return Resource::RelationshipData::one(*linkage);
+    return linkageError(json, where);
 }
 
 Expected<Resource, QString> decodeResource(const QJsonValue &json, const Where &where, SharedTexts &texts)
@@ -137,48 +129,40 @@ Expected<Resource, QString> decodeResource(const QJsonValue &json, const Where &
     if (!json.isObject())
         return mismatch(where, QStringLiteral("an object"), json);
     const QJsonObject object = json.toObject();
-    auto identity = decodeIdentity(object, where, texts);
-    if (!identity)
-        return identity.error();
+    const QJsonValue type = object.value(QLatin1StringView("type"));
+    const QJsonValue id = object.value(QLatin1StringView("id"));
+    if (auto error = identityError(type, id, where))
+        return *error;
     Resource resource;
-    resource.type = std::move(identity).value().type;
-    resource.id = std::move(identity).value().id;
+    resource.type = texts.shared(type.toString());
+    resource.id = id.toString();
 
+    // Attributes are kept as sent and read on access; relationships are checked here, so that
+    // reading a linkage later cannot meet a malformed one.
     const QJsonValue attributes = object.value(QLatin1StringView("attributes"));
     if (!attributes.isUndefined() && !attributes.isNull()) {
         if (!attributes.isObject())
             return mismatch(Where(where, QLatin1StringView(".attributes")), QStringLiteral("an object"), attributes);
-        QMap<QString, JSONValue> map;
-        const QJsonObject attributeObject = attributes.toObject();
-        // Keys come sorted, so each goes in at the end without a search.
-        for (auto it = attributeObject.constBegin(); it != attributeObject.constEnd(); ++it)
-            map.insert(map.cend(), texts.shared(it.key()), JSONValue(it.value()));
-        resource.attributes = std::move(map);
+        resource.attributes = attributes.toObject();
     }
 
     const QJsonValue relationships = object.value(QLatin1StringView("relationships"));
     if (!relationships.isUndefined() && !relationships.isNull()) {
         if (!relationships.isObject())
             return mismatch(Where(where, QLatin1StringView(".relationships")), QStringLiteral("an object"), relationships);
-        QMap<QString, Resource::Relationship> map;
         const QJsonObject relationshipObject = relationships.toObject();
         for (auto it = relationshipObject.constBegin(); it != relationshipObject.constEnd(); ++it) {
-            const QString key = texts.shared(it.key());
-            const Where path(where, QLatin1StringView(".relationships."), key);
+            const Where path(where, QLatin1StringView(".relationships."), it);
             const QJsonValue value = it.value();
             if (!value.isObject())
                 return mismatch(path, QStringLiteral("an object"), value);
-            Resource::Relationship relationship;
             const QJsonValue data = value.toObject().value(QLatin1StringView("data"));
-            if (!data.isUndefined() && !data.isNull()) {
-                auto decoded = decodeRelationshipData(data, Where(path, QLatin1StringView(".data")), texts);
-                if (!decoded)
-                    return decoded.error();
-                relationship.data = std::move(decoded).value();
-            }
-            map.insert(map.cend(), key, std::move(relationship));
+            if (data.isUndefined() || data.isNull())
+                continue;
+            if (auto error = relationshipDataError(data, Where(path, QLatin1StringView(".data"))))
+                return *error;
         }
-        resource.relationships = std::move(map);
+        resource.relationships = relationshipObject;
     }
     return resource;
 }
@@ -197,6 +181,44 @@ Expected<QList<Resource>, QString> decodeResourceList(const QJsonValue &json, co
         list.append(std::move(resource).value());
     }
     return list;
+}
+
+// A relationship's data as decoding accepts it: one linkage or a list of them. Nothing when the
+// relationship carries no data, or (in a resource not built by decoding) malformed data.
+struct RelationshipData {
+    bool toOne = false;
+    QList<Resource::Linkage> linkages;
+    bool operator==(const RelationshipData &) const = default;
+};
+
+std::optional<Resource::Linkage> readLinkage(const QJsonValue &json)
+{
+    const QJsonObject object = json.toObject();
+    const QJsonValue type = object.value(QLatin1StringView("type"));
+    const QJsonValue id = object.value(QLatin1StringView("id"));
+    if (!type.isString() || !id.isString())
+        return std::nullopt;
+    return Resource::Linkage{type.toString(), id.toString()};
+}
+
+std::optional<RelationshipData> readRelationshipData(const QJsonValue &relationship)
+{
+    const QJsonValue data = relationship.toObject().value(QLatin1StringView("data"));
+    if (data.isArray()) {
+        RelationshipData out;
+        const QJsonArray array = data.toArray();
+        out.linkages.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            auto linkage = readLinkage(element);
+            if (!linkage)
+                return std::nullopt;
+            out.linkages.append(std::move(*linkage));
+        }
+        return out;
+    }
+    if (auto linkage = readLinkage(data))
+        return RelationshipData{true, {std::move(*linkage)}};
+    return std::nullopt;
 }
 
 Expected<QJsonObject, QString> parseObject(const QByteArray &body)
@@ -410,22 +432,22 @@ QJsonObject Resource::Linkage::toJson() const
     return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
 }
 
-QJsonValue Resource::RelationshipData::toJson() const
+bool operator==(const Resource &a, const Resource &b)
 {
-    if (kind == Kind::one && !linkages.isEmpty())
-        return linkages.first().toJson();
-    QJsonArray array;
-    for (const Linkage &linkage : linkages)
-        array.append(linkage.toJson());
-    return array;
-}
-
-QJsonObject Resource::Relationship::toJson() const
-{
-    QJsonObject object;
-    if (data)
-        object.insert(QStringLiteral("data"), data->toJson());
-    return object;
+    if (a.type != b.type || a.id != b.id || a.attributes.has_value() != b.attributes.has_value()
+        || a.relationships.has_value() != b.relationships.has_value())
+        return false;
+    if (a.attributes && !sameJson(*a.attributes, *b.attributes))
+        return false;
+    if (!a.relationships)
+        return true;
+    if (a.relationships->keys() != b.relationships->keys())
+        return false;
+    for (auto it = a.relationships->constBegin(); it != a.relationships->constEnd(); ++it) {
+        if (readRelationshipData(it.value()) != readRelationshipData(b.relationships->value(it.key())))
+            return false;
+    }
+    return true;
 }
 
 std::optional<JSONValue> Resource::attribute(const QString &key) const
@@ -435,7 +457,7 @@ std::optional<JSONValue> Resource::attribute(const QString &key) const
     const auto it = attributes->constFind(key);
     if (it == attributes->constEnd())
         return std::nullopt;
-    return it.value();
+    return JSONValue(it.value());
 }
 
 std::optional<QString> Resource::string(const QString &key) const
@@ -461,9 +483,10 @@ QList<Resource::Linkage> Resource::linkages(const QString &relationship) const
     if (!relationships)
         return {};
     const auto it = relationships->constFind(relationship);
-    if (it == relationships->constEnd() || !it->data)
+    if (it == relationships->constEnd())
         return {};
-    return it->data->linkages;
+    auto data = readRelationshipData(it.value());
+    return data ? std::move(data->linkages) : QList<Linkage>();
 }
 
 Expected<Resource, QString> Resource::fromJson(const QJsonValue &json)
@@ -475,16 +498,20 @@ Expected<Resource, QString> Resource::fromJson(const QJsonValue &json)
 QJsonObject Resource::toJson() const
 {
     QJsonObject object{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
-    if (attributes) {
-        QJsonObject attributeObject;
-        for (auto it = attributes->begin(); it != attributes->end(); ++it)
-            attributeObject.insert(it.key(), it.value().toJson());
-        object.insert(QStringLiteral("attributes"), attributeObject);
-    }
+    if (attributes)
+        object.insert(QStringLiteral("attributes"), *attributes);
     if (relationships) {
         QJsonObject relationshipObject;
-        for (auto it = relationships->begin(); it != relationships->end(); ++it)
-            relationshipObject.insert(it.key(), it.value().toJson());
+        for (auto it = relationships->constBegin(); it != relationships->constEnd(); ++it) {
+            QJsonObject relationship;
+            if (const auto data = readRelationshipData(it.value())) {
+                QJsonArray linkages;
+                for (const Linkage &linkage : data->linkages)
+                    linkages.append(linkage.toJson());
+                relationship.insert(QStringLiteral("data"), data->toOne ? linkages.at(0) : QJsonValue(linkages));
+            }
+            relationshipObject.insert(it.key(), relationship);
+        }
         object.insert(QStringLiteral("relationships"), relationshipObject);
     }
     return object;

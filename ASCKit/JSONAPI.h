@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -51,6 +50,8 @@ private:
     QJsonValue m_value = QJsonValue(QJsonValue::Null);
 };
 
+// One resource, keeping its attributes and relationships as the document sent them: a page holds
+// hundreds of resources whose values are mostly never read, so each is read when asked for.
 class Resource
 {
 public:
@@ -61,29 +62,15 @@ public:
         [[nodiscard]] QJsonObject toJson() const;
     };
 
-    // A relationship's "data": one linkage (to-one) or a list of them (to-many).
-    struct RelationshipData {
-        enum class Kind { one, many };
-        Kind kind = Kind::many;
-        QList<Linkage> linkages; // exactly one for `one`
-        bool operator==(const RelationshipData &) const = default;
-        [[nodiscard]] static RelationshipData one(const Linkage &linkage) { return {Kind::one, {linkage}}; }
-        [[nodiscard]] static RelationshipData many(const QList<Linkage> &linkages) { return {Kind::many, linkages}; }
-        [[nodiscard]] QJsonValue toJson() const;
-    };
-
-    struct Relationship {
-        std::optional<RelationshipData> data; // absent when the relationship carries only links
-        bool operator==(const Relationship &) const = default;
-        [[nodiscard]] QJsonObject toJson() const;
-    };
-
     QString type;
     QString id;
-    std::optional<QMap<QString, JSONValue>> attributes;
-    std::optional<QMap<QString, Relationship>> relationships;
+    // Absent when the document has none (or null); read through the accessors below.
+    std::optional<QJsonObject> attributes;
+    // Each relationship's "data", when present, is one linkage or a list of them (checked when decoded).
+    std::optional<QJsonObject> relationships;
 
-    bool operator==(const Resource &) const = default;
+    // Same type, id, attributes and linkages; a relationship's links do not count.
+    friend bool operator==(const Resource &a, const Resource &b);
 
     [[nodiscard]] std::optional<JSONValue> attribute(const QString &key) const;
     [[nodiscard]] std::optional<QString> string(const QString &key) const;
@@ -94,6 +81,7 @@ public:
 
     // Strict decoding; the error is a short description of what is wrong.
     [[nodiscard]] static Expected<Resource, QString> fromJson(const QJsonValue &json);
+    // Type, id, attributes, and each relationship's data without its links.
     [[nodiscard]] QJsonObject toJson() const;
 };
 

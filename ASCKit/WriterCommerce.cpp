@@ -43,6 +43,17 @@ QJsonObject productAvailabilityBody(const QString &type, const QString &productR
                     {QStringLiteral("availableTerritories"), QJsonObject{{QStringLiteral("data"), linkages}}}});
 }
 
+// A resource's attributes as values, for a declaration whose fields are read by name.
+QMap<QString, JSONValue> attributeValues(const Resource &resource)
+{
+    QMap<QString, JSONValue> values;
+    if (!resource.attributes)
+        return values;
+    for (auto it = resource.attributes->constBegin(); it != resource.attributes->constEnd(); ++it)
+        values.insert(it.key(), JSONValue(it.value()));
+    return values;
+}
+
 } // namespace
 
 QCoro::Task<ASCResult<std::optional<Resource>>> Writer::getToOne(QString path, ASCClient::Query query)
@@ -188,7 +199,7 @@ QCoro::Task<ASCResult<std::optional<Writer::AgeRatingDeclaration>>> Writer::ageR
     if (!declaration.value())
         co_return std::optional<AgeRatingDeclaration>();
     co_return std::optional<AgeRatingDeclaration>(
-        AgeRatingDeclaration{declaration.value()->id, declaration.value()->attributes.value_or(QMap<QString, JSONValue>())});
+        AgeRatingDeclaration{declaration.value()->id, attributeValues(*declaration.value())});
 }
 
 QCoro::Task<ASCResult<std::optional<Writer::ProductAvailability>>> Writer::productAvailability(QString productID,

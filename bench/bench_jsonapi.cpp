@@ -7,9 +7,11 @@
 #include "JSONAPI.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -106,26 +108,41 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QByteArray body = page();
 
+    // Parse and decode take turns, so that a busy machine slows both alike; the typed layer is
+    // the median of each round's difference.
+    constexpr int rounds = 15;
     qsizetype objects = 0;
-    const double parseMs = Bench::medianMs([&] { objects = QJsonDocument::fromJson(body).object().size(); }, 15);
     qsizetype resources = 0;
     qsizetype linked = 0;
-    const double decodeMs = Bench::medianMs(
-        [&] {
-            const auto document = Document::decode(body);
-            if (!document)
-                return;
+    QList<double> parseTimes;
+    QList<double> decodeTimes;
+    QList<double> typedTimes;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        objects = QJsonDocument::fromJson(body).object().size();
+        const double parseMs = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        if (const auto document = Document::decode(body)) {
             resources = document->data.size() + document->included.size();
             linked = document->related(document->data.last(), QStringLiteral("appStoreVersionLocalizations")).size();
-        },
-        15);
+        }
+        const double decodeMs = double(timer.nsecsElapsed()) / 1e6;
+        parseTimes.append(parseMs);
+        decodeTimes.append(decodeMs);
+        typedTimes.append(decodeMs - parseMs);
+    }
+    const auto median = [](QList<double> times) {
+        std::sort(times.begin(), times.end());
+        return times.at(times.size() / 2);
+    };
     if (objects == 0 || resources != 800 || linked != 3) {
         std::fprintf(stderr, "the page did not decode as built (%lld resources, %lld linked)\n",
                      static_cast<long long>(resources), static_cast<long long>(linked));
         return 1;
     }
     std::printf("JSON:API page: %.2f MB, 200 resources and 600 included; parse %.2f ms, decode %.2f ms, "
-                "typed layer %.2f ms (medians of 15)\n",
-                double(body.size()) / 1e6, parseMs, decodeMs, decodeMs - parseMs);
+                "typed layer %.2f ms (medians of %d alternating rounds)\n",
+                double(body.size()) / 1e6, median(parseTimes), median(decodeTimes), median(typedTimes), rounds);
     return 0;
 }

@@ -302,7 +302,7 @@ void TestImporterFacts::buildAndReviewDetails()
         "included":[{"type":"builds","id":"b","attributes":{"version":"225","processingState":"VALID","usesNonExemptEncryption":false}},
         {"type":"appStoreReviewDetails","id":"d","attributes":{"contactPhone":"+1-555","contactEmail":"r@x.com","demoAccountName":null,"demoAccountRequired":false,"notes":""}}]})");
     const Document infos = document(R"({"data":[{"type":"appInfos","id":"i"}]})");
-    const Resource app{"apps", "a", QMap<QString, JSONValue>{{"contentRightsDeclaration", JSONValue::string("USES_THIRD_PARTY_CONTENT")}}, {}};
+    const Resource app{"apps", "a", QJsonObject{{"contentRightsDeclaration", "USES_THIRD_PARTY_CONTENT"}}, {}};
     const auto facts = ImporterFacts::submission(doc, *ImporterFacts::chooseVersion(doc), infos, infos.data.first(), app);
     QCOMPARE(facts.buildVersion, std::optional<QString>("2.0"));
     QCOMPARE(facts.buildNumber, std::optional<QString>("225"));

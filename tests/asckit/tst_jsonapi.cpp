@@ -39,6 +39,8 @@ private Q_SLOTS:
     void attributeAccessors();
     void linkagesAndRelated();
     void jsonValueEquality();
+    void resourceEquality_data();
+    void resourceEquality();
     void encodingRoundTrips();
     void realDocuments();
     void friendlyText_data();
@@ -196,7 +198,8 @@ void TestJSONAPI::linkagesAndRelated()
     QVERIFY(app.linkages("emptyMany").isEmpty());
     QVERIFY(app.linkages("absent").isEmpty());
     QCOMPARE(app.linkages("toOne"), (QList<Resource::Linkage>{{QStringLiteral("appInfos"), QStringLiteral("i1")}}));
-    QCOMPARE(app.relationships->value("toOne").data->kind, Resource::RelationshipData::Kind::one);
+    const QJsonObject json = app.toJson();
+    QVERIFY(json["relationships"]["toOne"]["data"].isObject()); // to-one stays one linkage
 
     QStringList names;
     for (const Resource &r : document.related(app, QStringLiteral("toMany")))
@@ -215,6 +218,44 @@ void TestJSONAPI::jsonValueEquality()
     const auto c = QJsonDocument::fromJson(R"({"x":[2,1,{"y":null}]})").object();
     QVERIFY(JSONValue(a) == JSONValue(b));
     QVERIFY(JSONValue(a) != JSONValue(c));
+}
+
+void TestJSONAPI::resourceEquality_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("equal");
+    const QByteArray app = R"({"type":"apps","id":"1",)";
+    QTest::newRow("a relationship's links do not count")
+        << app + R"("relationships":{"v":{"data":[],"links":{"self":"x"}}}})" << app + R"("relationships":{"v":{"data":[]}}})" << true;
+    QTest::newRow("null data is no data") << app + R"("relationships":{"v":{"data":null}}})" << app + R"("relationships":{"v":{}}})" << true;
+    QTest::newRow("a relationship without data is still one")
+        << app + R"("relationships":{"v":{}}})" << app + R"("relationships":{}})" << false;
+    QTest::newRow("no data differs from an empty list")
+        << app + R"("relationships":{"v":{}}})" << app + R"("relationships":{"v":{"data":[]}}})" << false;
+    QTest::newRow("to-one differs from a list of one")
+        << app + R"("relationships":{"v":{"data":{"type":"t","id":"2"}}}})" << app + R"("relationships":{"v":{"data":[{"type":"t","id":"2"}]}}})" << false;
+    QTest::newRow("linkage order counts")
+        << app + R"("relationships":{"v":{"data":[{"type":"t","id":"2"},{"type":"t","id":"3"}]}}})"
+        << app + R"("relationships":{"v":{"data":[{"type":"t","id":"3"},{"type":"t","id":"2"}]}}})" << false;
+    QTest::newRow("attribute key order does not count")
+        << app + R"("attributes":{"a":1,"b":[true,null]}})" << app + R"("attributes":{"b":[true,null],"a":1.0}})" << true;
+    QTest::newRow("1 is not true") << app + R"("attributes":{"a":1}})" << app + R"("attributes":{"a":true}})" << false;
+    QTest::newRow("null attribute differs from none") << app + R"("attributes":{"a":null}})" << app + R"("attributes":{}})" << false;
+    QTest::newRow("empty attributes differ from none") << app + R"("attributes":{}})" << app + R"("attributes":null})" << false;
+    QTest::newRow("id") << QByteArray(R"({"type":"apps","id":"1"})") << QByteArray(R"({"type":"apps","id":"2"})") << false;
+}
+
+void TestJSONAPI::resourceEquality()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, equal);
+    const auto first = Resource::fromJson(QJsonDocument::fromJson(a).object());
+    const auto second = Resource::fromJson(QJsonDocument::fromJson(b).object());
+    QVERIFY(first && second);
+    QCOMPARE(*first == *second, equal);
+    QCOMPARE(*second == *first, equal);
 }
 
 void TestJSONAPI::encodingRoundTrips()

@@ -146,7 +146,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::updateReviewDetail(QStrin
     if (!detailID) {
         const QString lookup = versionDetail(versionID);
         const ASCClient::Query none;
-    const auto found = co_await get(lookup, none);
+        const auto found = co_await get(lookup, none);
         if (found)
             detailID = firstID(found.value());
     }

@@ -386,6 +386,12 @@ Expected<void, StoreError> ModelContext::save()
         freeDeleted();
         return {};
     }
+    // A member moved unread takes its stored values before any write (a delete in the same save
+    // may cascade to its row).
+    for (PersistentRecord *record : std::as_const(m_changed)) {
+        if (record->isUnread(StoreKey()))
+            readStoredValues(StoreKey(), record->persistentModelID());
+    }
     auto failed = [this](const QString &detail) {
         qCWarning(lcStore) << "[Store] Save failed:" << detail;
         return StoreError{StoreError::Code::saveFailed, detail};

@@ -510,6 +510,7 @@ void TestRecords::historyLoadedUnreadKeepsItsStoredValues_data()
     QTest::newRow("moved to another project, saved") << QStringLiteral("move");
     QTest::newRow("one value written, saved") << QStringLiteral("write");
     QTest::newRow("read after its project's deletion, unsaved") << QStringLiteral("delete project");
+    QTest::newRow("moved, its old project deleted in the same save") << QStringLiteral("move, delete project");
 }
 
 // A project's changes load unread; whatever is done to one before any value is read, its values
@@ -546,6 +547,12 @@ void TestRecords::historyLoadedUnreadKeepsItsStoredValues()
         middle->setNote(QStringLiteral("written"));
         expected[1][ChangeRecord::staticMetaObject.indexOfProperty("note") - ChangeRecord::staticMetaObject.propertyOffset()] =
             QVariant::fromValue(std::optional<QString>(QStringLiteral("written")));
+    } else if (step == u"move, delete project") {
+        middle->setProject(other);
+        context->deleteRecord(project);
+        QVERIFY(context->save());
+        QCOMPARE(propertyValues(middle), expected.at(1));
+        return;
     } else {
         context->deleteRecord(project);
         for (int i = 0; i < 3; ++i)

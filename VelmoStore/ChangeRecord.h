@@ -10,7 +10,8 @@
 #include <optional>
 
 // The stored columns in schema order (see RecordColumns.h).
-// The before and after texts are read undecoded: a project's history is long and mostly never shown.
+// A project's history is long and mostly never shown: its list loads the entries unread, and the
+// first read of any reads them all, the before and after texts kept undecoded until read.
 #define VELMO_CHANGE_COLUMNS(X) \
     X(value, QUuid, id, Id, uuid, "") \
     X(value, QDateTime, date, Date, date, "") \

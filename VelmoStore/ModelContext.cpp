@@ -89,6 +89,13 @@ QString selectSQL(RecordEntity entity, bool deferring = false)
     return QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), quoted(entityName(entity)));
 }
 
+// A project's history is long and mostly never shown: its list reads the rows' keys alone, and
+// the first value read from any entry reads those of the whole list.
+bool loadsUnread(RecordEntity entity)
+{
+    return entity == RecordEntity::change;
+}
+
 QString insertSQL(RecordEntity entity)
 {
     QStringList names{QStringLiteral("\"pk\"")};
@@ -379,6 +386,12 @@ Expected<void, StoreError> ModelContext::save()
         freeDeleted();
         return {};
     }
+    // A member moved unread takes its stored values before any write (a delete in the same save
+    // may cascade to its row).
+    for (PersistentRecord *record : std::as_const(m_changed)) {
+        if (record->isUnread(StoreKey()))
+            readStoredValues(StoreKey(), record->persistentModelID());
+    }
     auto failed = [this](const QString &detail) {
         qCWarning(lcStore) << "[Store] Save failed:" << detail;
         return StoreError{StoreError::Code::saveFailed, detail};
@@ -527,6 +540,28 @@ QByteArray ModelContext::loadColumn(StoreKey, PersistentIdentifier record, QLati
     return query.row().blob(0);
 }
 
+void ModelContext::readStoredValues(StoreKey, PersistentIdentifier record)
+{
+    // The rows stored under the record's owner in the file: an unread record has never been
+    // written, so the file still names the project it was loaded with.
+    Statement query(m_handle, selectSQL(record.entity, true)
+                                  + QStringLiteral(" WHERE \"project\"=(SELECT \"project\" FROM %1 WHERE \"pk\"=?)"
+                                                   " ORDER BY \"pk\"")
+                                        .arg(quoted(entityName(record.entity))));
+    query.binder().bind(record.row);
+    TextInterner interner;
+    TextBlocks blocks;
+    const QHash<qint64, ProjectMember *> &live = m_live[int(record.entity)];
+    while (query.next()) {
+        const StoredRow row(query.statement(), &interner, &blocks);
+        ProjectMember *member = live.value(row.integer(0));
+        if (member && member->isUnread(StoreKey()))
+            member->adopt(StoreKey(), row);
+    }
+    if (query.failed())
+        qCWarning(lcStore) << "[Store] Cannot read the stored values of a record:" << query.error();
+}
+
 ProjectRecord *ModelContext::project(const QUuid &id)
 {
     return findProject(id);
@@ -535,7 +570,10 @@ ProjectRecord *ModelContext::project(const QUuid &id)
 QList<ProjectMember *> ModelContext::loadMembers(StoreKey, ProjectRecord *project, RecordEntity entity)
 {
     QList<ProjectMember *> out;
-    Statement query(m_handle, selectSQL(entity, true) + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
+    const bool unread = loadsUnread(entity);
+    // The keys alone come from the index on the owner, without visiting the table's rows.
+    const QString select = unread ? QStringLiteral("SELECT \"pk\" FROM ") + quoted(entityName(entity)) : selectSQL(entity, true);
+    Statement query(m_handle, select + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
     query.binder().bind(project->persistentModelID().row);
     TextInterner interner;
     TextBlocks blocks;
@@ -550,7 +588,10 @@ QList<ProjectMember *> ModelContext::loadMembers(StoreKey, ProjectRecord *projec
             continue;
         }
         ProjectMember *member = newMember(entity);
-        member->adopt(StoreKey(), row);
+        if (unread)
+            member->leaveUnread(StoreKey());
+        else
+            member->adopt(StoreKey(), row);
         member->attach(StoreKey(), this, rowID, RecordState::stored);
         live.insert(rowID, member);
         out.append(member);

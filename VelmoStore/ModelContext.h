@@ -67,6 +67,9 @@ public:
     [[nodiscard]] QList<ProjectMember *> loadMembers(StoreKey, ProjectRecord *project, RecordEntity entity);
     // One column of one stored row, for values read on first use.
     [[nodiscard]] QByteArray loadColumn(StoreKey, PersistentIdentifier record, QLatin1String column);
+    // The stored values of a member loaded unread, and of every other unread member of the list
+    // it was loaded with.
+    void readStoredValues(StoreKey, PersistentIdentifier record);
 
 private:
     explicit ModelContext(QString connectionName);

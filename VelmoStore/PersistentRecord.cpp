@@ -68,9 +68,18 @@ void PersistentRecord::markChanged()
 
 const QByteArray &PersistentRecord::columnValue(const LazyBytes &stored, QLatin1String column) const
 {
+    readIfUnread();
     if (stored.isPending())
         stored.resolve(m_context ? m_context->loadColumn(storeKey(), persistentModelID(), column) : QByteArray());
     return stored.bytes();
+}
+
+void PersistentRecord::readStoredValues() const
+{
+    if (m_context)
+        m_context->readStoredValues(storeKey(), persistentModelID());
+    // Without a context, or when the row is gone, the record keeps its empty values.
+    m_unread = false;
 }
 
 ProjectRecord *ProjectMember::project() const

@@ -128,7 +128,14 @@ public:
     // The stored columns in schema order (the "project" column as the owner's row).
     void bind(StoreKey, RowBinder &binder) const { bindColumns(binder); }
     // Takes the stored values from a row whose column 0 is the record's row.
-    void adopt(StoreKey, const StoredRow &row) { adoptRow(row); }
+    void adopt(StoreKey, const StoredRow &row)
+    {
+        adoptRow(row);
+        m_unread = false;
+    }
+    // Loaded by its row alone: the stored values are read on first use.
+    void leaveUnread(StoreKey) { m_unread = true; }
+    [[nodiscard]] bool isUnread(StoreKey) const { return m_unread; }
 
 protected:
     explicit PersistentRecord(QObject *parent = nullptr);
@@ -142,11 +149,16 @@ protected:
 
     // A column's value as its property reads it.
     template<typename T>
-    [[nodiscard]] static const T &columnValue(const T &stored, QLatin1String)
+    [[nodiscard]] const T &columnValue(const T &stored, QLatin1String) const
     {
+        readIfUnread();
         return stored;
     }
-    [[nodiscard]] static const QString &columnValue(const DeferredText &stored, QLatin1String) { return stored.text(); }
+    [[nodiscard]] const QString &columnValue(const DeferredText &stored, QLatin1String) const
+    {
+        readIfUnread();
+        return stored.text();
+    }
     [[nodiscard]] const QByteArray &columnValue(const LazyBytes &stored, QLatin1String column) const;
 
     // Stores a property's new value; false when it equals the current one.
@@ -169,10 +181,19 @@ private:
     static void assign(DeferredText &stored, const QString &value) { stored.setText(value); }
     static void assign(LazyBytes &stored, const QByteArray &value) { stored.setBytes(value); }
 
+    void readIfUnread() const
+    {
+        if (m_unread)
+            readStoredValues();
+    }
+    // Asks the context for the stored values (it reads those of the record's whole list at once).
+    void readStoredValues() const;
+
     ModelContext *m_context = nullptr;
     qint64 m_row;
     RecordState m_state = RecordState::unstored;
     bool m_changed = false;
+    mutable bool m_unread = false;
 };
 
 // A record owned by a project through one of its four lists.

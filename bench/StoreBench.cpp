@@ -167,6 +167,13 @@ int main(int argc, char **argv)
     const double loadMs = double(timer.nsecsElapsed()) / 1e6;
     const double loadCpuMs = cpuMilliseconds() - cpuBefore;
 
+    // The history's entries load unread: the first read of one reads the values of all of them.
+    const double readCpuBefore = cpuMilliseconds();
+    qsizetype textBytes = 0;
+    for (const ChangeRecord *change : project->changes())
+        textBytes += change->field().size() + change->before().size() + change->after().size();
+    const double readCpuMs = cpuMilliseconds() - readCpuBefore;
+
     // Then ten more projects, one after the other, for a steadier figure.
     QList<double> more;
     for (int p = 0; p < 10; ++p) {
@@ -199,6 +206,7 @@ int main(int argc, char **argv)
     std::printf("open and list %lld projects: %.1f ms (limit 100)\n", qint64(projects.size()), listMs);
     std::printf("load one project, %lld members: %.1f ms, %.1f ms of CPU (limit 20; cumulative: %s)\n",
                 qint64(members), loadMs, loadCpuMs, qPrintable(parts.join(QStringLiteral(", "))));
+    std::printf("then read the texts of every change: %.1f ms of CPU (%lld characters)\n", readCpuMs, qint64(textBytes));
     std::printf("load ten more projects: median %.1f ms, slowest %.1f ms\n", more.at(5), more.last());
     std::printf("load the same project again on a warm heap: %.1f ms\n", warmMs);
     std::printf("peak memory: %ld MB (limit 150)\n", peak);

@@ -73,6 +73,16 @@ void fillEveryProperty(QObject *record)
     }
 }
 
+// The values of a record's own persisted properties, in declaration order.
+QVariantList propertyValues(const QObject *record)
+{
+    QVariantList out;
+    const QMetaObject *meta = record->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        out.append(meta->property(i).read(record));
+    return out;
+}
+
 void compareEveryProperty(QObject *expected, QObject *actual)
 {
     const QMetaObject *meta = expected->metaObject();
@@ -103,6 +113,8 @@ private Q_SLOTS:
     void appendingToAnUnloadedListKeepsOneObjectPerRow();
     void deletingAProjectCascades();
     void deletingAMemberLeavesTheRest();
+    void historyLoadedUnreadKeepsItsStoredValues_data();
+    void historyLoadedUnreadKeepsItsStoredValues();
     void insertingAKnownIDUpdatesAndKeepsMembers();
     void identityIsTheObject();
     void writesNotifyOnlyTheirProperty();
@@ -490,6 +502,74 @@ void TestRecords::deletingAMemberLeavesTheRest()
     QCOMPARE(loaded->changes().size(), 2);
     QCOMPARE(loaded->changes().at(0)->field(), QStringLiteral("0"));
     QCOMPARE(loaded->changes().at(1)->field(), QStringLiteral("2"));
+}
+
+void TestRecords::historyLoadedUnreadKeepsItsStoredValues_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("moved to another project, saved") << QStringLiteral("move");
+    QTest::newRow("one value written, saved") << QStringLiteral("write");
+    QTest::newRow("read after its project's deletion, unsaved") << QStringLiteral("delete project");
+    QTest::newRow("moved, its old project deleted in the same save") << QStringLiteral("move, delete project");
+}
+
+// A project's changes load unread; whatever is done to one before any value is read, its values
+// are still the stored ones, those of its neighbours too.
+void TestRecords::historyLoadedUnreadKeepsItsStoredValues()
+{
+    QFETCH(QString, step);
+    QUuid id, otherID;
+    QList<QVariantList> stored;
+    {
+        auto context = ModelContext::open(path()).value();
+        ProjectRecord *project = context->insert(newProject());
+        otherID = context->insert(newProject(QStringLiteral("Other")))->id();
+        id = project->id();
+        for (int i = 0; i < 3; ++i) {
+            auto *change = new ChangeRecord(std::nullopt, QString(), QString(), QString(), QString(), std::nullopt);
+            project->appendChange(change);
+            fillEveryProperty(change);
+            change->setField(QString::number(i));
+            stored.append(propertyValues(change));
+        }
+        QVERIFY(context->save());
+    }
+
+    auto context = ModelContext::open(path()).value();
+    ProjectRecord *project = context->project(id);
+    ProjectRecord *other = context->project(otherID);
+    const QList<ChangeRecord *> changes = project->changes();
+    ChangeRecord *middle = changes.at(1);
+    QList<QVariantList> expected = stored;
+    if (step == u"move") {
+        middle->setProject(other);
+    } else if (step == u"write") {
+        middle->setNote(QStringLiteral("written"));
+        expected[1][ChangeRecord::staticMetaObject.indexOfProperty("note") - ChangeRecord::staticMetaObject.propertyOffset()] =
+            QVariant::fromValue(std::optional<QString>(QStringLiteral("written")));
+    } else if (step == u"move, delete project") {
+        middle->setProject(other);
+        context->deleteRecord(project);
+        QVERIFY(context->save());
+        QCOMPARE(propertyValues(middle), expected.at(1));
+        return;
+    } else {
+        context->deleteRecord(project);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(propertyValues(changes.at(i)), expected.at(i));
+        return;
+    }
+    QVERIFY(context->save());
+
+    auto reopened = ModelContext::open(path()).value();
+    QList<ChangeRecord *> read = reopened->project(id)->changes();
+    if (step == u"move") {
+        QCOMPARE(read.size(), 2);
+        read.insert(1, reopened->project(otherID)->changes().value(0));
+        QVERIFY(read.at(1));
+    }
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(propertyValues(read.at(i)), expected.at(i));
 }
 
 void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()

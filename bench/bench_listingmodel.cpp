@@ -120,7 +120,10 @@ int main(int argc, char **argv)
     }
     const double first = times.first();
     std::sort(times.begin(), times.end());
-    std::printf("groups after one edit (%d locales, %lld rows)    first %8.3f ms   median %8.3f ms   worst %8.3f ms\n",
-                localeCount, static_cast<long long>(rows), first, times.at(times.size() / 2), times.last());
+    // The 99th percentile next to the worst: on a busy machine one run in hundreds is preempted.
+    std::printf("groups after one edit (%d locales, %lld rows)    first %8.3f ms   median %8.3f ms   p99 %8.3f ms   "
+                "worst %8.3f ms\n",
+                localeCount, static_cast<long long>(rows), first, times.at(times.size() / 2),
+                times.at(times.size() * 99 / 100), times.last());
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "listing/AppContext.h"
 #include "listing/StoreChangeLines.h"
 
-#include "ASCClient.h"
 #include "NobiClient.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -84,6 +83,11 @@ void ListingModel::setAppModel(AppModel *app)
         return;
     m_appModel = app;
     Q_EMIT appModelChanged();
+}
+
+AppModel *ListingModel::appModel() const
+{
+    return m_appModel;
 }
 
 // --- the cards -------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "listing/ListingRow.h"
 #include "listing/ListingRows.h"
 
+#include "ASCClient.h"
 #include "Expected.h"
 #include "FieldScoring.h"
 #include "NobiAppContext.h"
@@ -27,7 +28,6 @@
 #include <memory>
 #include <optional>
 
-class ASCClient;
 class AppModel;
 class AssistantLink;
 class ProjectRecord;
@@ -126,7 +126,7 @@ public:
     // A new App Store Connect client of the connection for a `Writer`; none without a usable one.
     std::function<std::unique_ptr<ASCClient>()> writerClient = [] { return std::unique_ptr<ASCClient>(); };
     void setAppModel(AppModel *app);
-    [[nodiscard]] AppModel *appModel() const { return m_appModel; }
+    [[nodiscard]] AppModel *appModel() const;
     std::function<void(Screen)> go = [](Screen) {};
     std::function<void(Screen, const QString &)> goFocused = [](Screen, const QString &) {};
     std::function<QCoro::Task<>()> refresh = []() -> QCoro::Task<> { co_return; };

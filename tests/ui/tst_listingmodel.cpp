@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unicode/locid.h>
+
 namespace {
 
 QString goldenDir()
@@ -205,7 +207,27 @@ class TestListingModel : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Names and dates in the user's language read as an American desktop writes them.
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale::getUS(), status);
+        QVERIFY(U_SUCCESS(status));
+        qputenv("TZ", "UTC");
+    }
+
     void init() { m_rig = std::make_unique<ScreenRig>(); }
+
+    void localeNames()
+    {
+        QCOMPARE(LocaleNames::englishName("de-DE"), QStringLiteral("German (Germany)"));
+        QCOMPARE(LocaleNames::englishName("zz-ZZ"), QStringLiteral("zz-ZZ"));
+        QCOMPARE(LocaleNames::displayName("pt-BR"), QStringLiteral("Portuguese (Brazil)"));
+        const QDateTime moment(QDate(2026, 12, 15), QTime(15, 4), Qt::UTC);
+        QCOMPARE(LocaleNames::mediumDate(moment), QStringLiteral("Dec 15, 2026"));
+        QCOMPARE(LocaleNames::mediumDateTime(moment), QStringLiteral("Dec 15, 2026, 3:04\u202FPM"));
+        QCOMPARE(LocaleNames::relativeDate(moment.addDays(-1), moment), QStringLiteral("yesterday"));
+    }
     void cleanup() { m_rig.reset(); }
 
     // --- the cards -----------------------------------------------------------------------------
@@ -284,7 +306,7 @@ private Q_SLOTS:
         project->setSubmissionData(QJsonDocument(ImportedListing::Submission(false, false).toJson()).toJson());
         const QDateTime marked(QDate(2031, 4, 30), QTime(12, 0), Qt::UTC);
         project->setPrivacyLabelConfirmedAt(marked);
-        QCOMPARE(row({}, "appPrivacy").value, QStringLiteral("Published \u00B7 marked ") + LocaleNames::mediumDate(marked));
+        QCOMPARE(row({}, "appPrivacy").value, QStringLiteral("Published \u00B7 marked Apr 30, 2031"));
         QCOMPARE(row({}, "appPrivacy").status, FieldStatus::ok);
     }
 

@@ -10,6 +10,7 @@
 #include "code/CodeBadge.h"
 #include "languages/LanguagesBadge.h"
 #include "listing/ListingBadge.h"
+#include "listing/ListingModel.h"
 #include "market/KeywordsBadge.h"
 #include "preview/PreviewBadge.h"
 #include "products/ProductsBadge.h"
@@ -26,6 +27,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"
+#include "URLHealth.h"
 #include "SecureStore.h"
 #include "Settings.h"
 #include "VersionLocks.h"
@@ -49,6 +51,14 @@ Q_LOGGING_CATEGORY(lcAppModel, "velmo.app")
 namespace {
 
 const QString connectedSource = QStringLiteral("connected");
+
+// Reads the project's app again; parameters by value, as the model's action may go first.
+QCoro::Task<> reimportProject(QPointer<AppModel> app, QPointer<ProjectRecord> project)
+{
+    if (!app || !project || !app->connection())
+        co_return;
+    co_await app->connection()->reimportAndWait(project);
+}
 
 } // namespace
 
@@ -75,6 +85,11 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
         });
         openFirstProject(options);
     }
+    // An option that wrote a link has it checked by the open listing.
+    connect(this, &AppModel::urlCheckRequested, this, [this](const QString &url) {
+        if (m_listing)
+            m_listing->checkURL(url);
+    });
     installConnectionCallbacks();
     m_showOnboarding = m_store && !m_services.settings->value(Settings::onboardedKey).toBool();
 }
@@ -279,8 +294,74 @@ void AppModel::setAutoRefreshApps(bool on)
 
 void AppModel::setListingLocale(const QString &code)
 {
+    if (m_listing)
+        m_listing->setLocaleCode(code);
     if (assign(m_listingLocale, code, &AppModel::listingLocaleChanged))
         Q_EMIT projectDataChanged();
+}
+
+ListingModel *AppModel::listing() const
+{
+    return m_listing;
+}
+
+void AppModel::replaceListing(ProjectRecord *project)
+{
+    // Later so that an action of the old model that led here finishes first.
+    if (m_listing)
+        m_listing->deleteLater();
+    m_listing = nullptr;
+    if (!project || !m_store) {
+        Q_EMIT listingChanged();
+        return;
+    }
+    auto *listing = new ListingModel(*m_store, project, m_services.assistant, this);
+    const QPointer<AppModel> self(this);
+    const QPointer<ProjectRecord> opened(project);
+    listing->setAppModel(this);
+    listing->setFindings([self, opened] {
+        return self && opened ? self->scorecard(opened).findings : QList<Finding>();
+    });
+    listing->writerClient = [self]() -> std::unique_ptr<ASCClient> {
+        return self && self->m_connection ? self->m_connection->client() : nullptr;
+    };
+    listing->go = [self](Screen screen) {
+        if (self)
+            self->navigate(screen);
+    };
+    listing->goFocused = [self](Screen screen, const QString &focus) {
+        if (!self)
+            return;
+        self->navigate(screen);
+        self->setScreenFocus(focus);
+    };
+    listing->refresh = [self, opened] { return reimportProject(self, opened); };
+    listing->onCreateVersion = [self] {
+        if (!self)
+            return;
+        self->setFocusVersion(true);
+        self->navigate(Screen::updates);
+    };
+    listing->setURLHealth(m_knownURLHealth);
+    listing->onURLHealth = [self](const QString &url, const URLHealth &health) {
+        if (self)
+            self->noteURLHealth(url, health);
+    };
+    if (m_services.checkLink) {
+        listing->linkChecker = m_services.checkLink;
+    } else {
+        URLHealthChecker::Options options;
+        options.clock = m_services.clock;
+        options.sleeper = m_services.sleeper;
+        listing->linkChecker = [options](QString url) { return URLHealthChecker::check(std::move(url), 8, options); };
+    }
+    // The languages section, the preview and the shell set the locale on the model itself.
+    connect(listing, &ListingModel::localeCodeChanged, this, [this, listing] {
+        if (listing == m_listing)
+            setListingLocale(listing->localeCode());
+    });
+    m_listing = listing;
+    Q_EMIT listingChanged();
 }
 
 void AppModel::openProject(ProjectRecord *project)
@@ -291,6 +372,7 @@ void AppModel::openProject(ProjectRecord *project)
         return;
     m_project = project;
     m_listingLocale = project->primaryLocale();
+    replaceListing(project);
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
     Q_EMIT projectDataChanged();
@@ -304,6 +386,7 @@ void AppModel::closeProject()
 {
     m_project = nullptr;
     m_listingLocale.clear();
+    replaceListing(nullptr);
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
     Q_EMIT projectDataChanged();
@@ -468,6 +551,8 @@ Scorecard AppModel::currentScorecard()
 void AppModel::dropScorecards()
 {
     m_cachedCards.clear();
+    if (m_listing)
+        m_listing->noteFindingsChanged();
     if (m_store)
         m_store->save();
 }
@@ -478,11 +563,15 @@ void AppModel::setFindingSkipped(const Finding &finding, bool skipped)
         return;
     m_store->setFindingSkipped(finding.id, skipped, m_project);
     m_cachedCards.remove(m_project->id());
+    if (m_listing)
+        m_listing->noteFindingsChanged();
 }
 
 void AppModel::noteURLHealth(const QString &url, const URLHealth &health)
 {
     m_knownURLHealth.insert(url, health);
+    if (m_listing)
+        m_listing->setURLHealth(m_knownURLHealth);
     Q_EMIT knownURLHealthChanged();
     Q_EMIT projectDataChanged();
 }

@@ -35,6 +35,7 @@
 
 class AccountLink;
 class AccountStore;
+class ListingModel;
 class AssistantLink;
 class AppPaths;
 class Clock;
@@ -54,6 +55,7 @@ class AppModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application model is built at start-up.")
+    Q_MOC_INCLUDE("listing/ListingModel.h")
 
     Q_PROPERTY(Sections::Screen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(QString paletteName READ paletteName WRITE setPaletteName NOTIFY paletteNameChanged)
@@ -83,6 +85,8 @@ class AppModel : public QObject
     // The open project (null while none is open) and the locale its listing shows.
     Q_PROPERTY(ProjectRecord *project READ project NOTIFY projectChanged)
     Q_PROPERTY(QString listingLocale READ listingLocale WRITE setListingLocale NOTIFY listingLocaleChanged)
+    // The open project's listing model, one per opened project; null while none is open.
+    Q_PROPERTY(ListingModel *listing READ listing NOTIFY listingChanged)
 
     // Values derived from the store; they follow every save, project switch and link check.
     Q_PROPERTY(QList<ProjectRecord *> projects READ projects NOTIFY projectsChanged)
@@ -123,6 +127,9 @@ public:
         std::function<QCoro::Task<std::optional<AvailableUpdate>>()> fetchUpdate{};
         // The running marketing version the update alert names; empty when missing.
         QString runningVersion{};
+        // --- link checks ---
+        // Checks one listing link; none: over HTTP with the clock and sleeper above.
+        std::function<QCoro::Task<std::optional<URLHealth>>(QString)> checkLink{};
     };
 
     struct Options {
@@ -203,6 +210,7 @@ public:
     [[nodiscard]] ProjectRecord *project() const { return m_project; }
     [[nodiscard]] QString listingLocale() const { return m_listingLocale; }
     void setListingLocale(const QString &code);
+    [[nodiscard]] ListingModel *listing() const;
     // Makes the project the open one; the project already open stays as it is.
     Q_INVOKABLE void openProject(ProjectRecord *project);
 
@@ -314,6 +322,7 @@ Q_SIGNALS:
     void autoRefreshAppsChanged();
     void projectChanged();
     void listingLocaleChanged();
+    void listingChanged();
     void projectsChanged();
     void projectDataChanged();
     void knownURLHealthChanged();
@@ -347,6 +356,8 @@ private:
     void installConnectionCallbacks();
     void fallBackToHome();
     void closeProject();
+    // A new listing model for the project with its actions set; the old one goes.
+    void replaceListing(ProjectRecord *project);
     void removeProjectSecrets(ProjectRecord *project);
     QCoro::Task<> runReviewAlerts();
     QCoro::Task<> runAnalyticsRefresh();
@@ -380,6 +391,7 @@ private:
 
     QPointer<ProjectRecord> m_project;
     QString m_listingLocale;
+    QPointer<ListingModel> m_listing; // a child; kept in step with m_listingLocale
     QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
     QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
 

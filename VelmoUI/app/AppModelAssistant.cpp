@@ -4,6 +4,7 @@
 
 #include "app/ImportMappings.h"
 #include "app/MarketLink.h"
+#include "listing/ListingModel.h"
 
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
@@ -55,7 +56,10 @@ void AppModel::openFix(const Finding &finding, bool withAssistant)
         const QString field = rawValue(target.fieldKey());
         if (m_project) {
             setListingLocale(m_project->primaryLocale());
-            Q_EMIT fixRequested(field, finding, withAssistant && targetsTextField(finding));
+            const bool askAssistant = withAssistant && targetsTextField(finding);
+            if (m_listing)
+                m_listing->setFixing(ListingModel::Fixing{.rowID = field, .finding = finding, .withAssistant = askAssistant});
+            Q_EMIT fixRequested(field, finding, askAssistant);
         }
         setListingFocus(field);
         setScreen(Screen::listing);

@@ -1,6 +1,7 @@
 #include "app/AuditPayload.h"
 
-#include "CodeLink.h"
+#include "listing/AppContext.h"
+
 #include "ImportMapping.h"
 #include "LocaleRecord.h"
 #include "MediaVault.h"
@@ -166,20 +167,7 @@ QList<Finding> findings(const QList<FullAuditResult::Finding> &reply)
 
 NobiAppContext appContext(ProjectStore &store, ProjectRecord *project)
 {
-    const QString locale = project->primaryLocale();
-    QStringList keywords;
-    for (const QString &term : store.value(project, ListingFieldKey::keywords, locale).split(QLatin1Char(','))) {
-        const QString trimmed = Text::trimmedWhitespace(term);
-        if (!trimmed.isEmpty())
-            keywords.append(trimmed);
-    }
-    QStringList languages;
-    for (LocaleRecord *record : project->locales())
-        languages.append(record->code());
-    return NobiAppContext(project->name(), project->primaryCategory().value_or(QString()), locale,
-                          assistantFacts(*project), keywords, store.value(project, ListingFieldKey::subtitle, locale),
-                          project->platform(), project->appStory().value_or(store.value(project, ListingFieldKey::description, locale)),
-                          productLines(*project, 8, false), {}, languages);
+    return AppContext::build(store, project, project->primaryLocale());
 }
 
 } // namespace AuditPayload

@@ -1,5 +1,6 @@
 #include "app/LocaleNames.h"
 
+#include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
@@ -14,22 +15,44 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-} // namespace
-
-QString LocaleNames::displayName(const QString &code)
+QString nameIn(const QString &code, const icu::Locale &language)
 {
     const QByteArray id = code.toUtf8().replace('-', '_');
     const icu::Locale locale(id.constData());
     if (locale.isBogus() || code.isEmpty())
         return code;
-    icu::UnicodeString language;
-    locale.getDisplayLanguage(icu::Locale::getDefault(), language);
+    icu::UnicodeString languageName;
+    locale.getDisplayLanguage(language, languageName);
     // ICU echoes the code for a language it has no name for.
-    if (fromIcu(language) == QString::fromLatin1(locale.getLanguage()))
+    if (fromIcu(languageName) == QString::fromLatin1(locale.getLanguage()))
         return code;
     icu::UnicodeString name;
-    locale.getDisplayName(icu::Locale::getDefault(), name);
+    locale.getDisplayName(language, name);
     return fromIcu(name);
+}
+
+// ICU's own date format of the user's locale; ICU's default time zone is the system's.
+QString formatted(const QDateTime &date, icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
+{
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, icu::Locale::getDefault()));
+    if (!format)
+        return date.toString(Qt::ISODate);
+    icu::UnicodeString text;
+    format->format(UDate(date.toMSecsSinceEpoch()), text);
+    return fromIcu(text);
+}
+
+} // namespace
+
+QString LocaleNames::displayName(const QString &code)
+{
+    return nameIn(code, icu::Locale::getDefault());
+}
+
+QString LocaleNames::englishName(const QString &code)
+{
+    return nameIn(code, icu::Locale::getEnglish());
 }
 
 QString LocaleNames::relativeDate(const QDateTime &date, const QDateTime &now)
@@ -61,4 +84,14 @@ QString LocaleNames::relativeDate(const QDateTime &date, const QDateTime &now)
     if (U_FAILURE(status))
         return date.toString(Qt::ISODate);
     return fromIcu(text);
+}
+
+QString LocaleNames::mediumDate(const QDateTime &date)
+{
+    return formatted(date, icu::DateFormat::kMedium, icu::DateFormat::kNone);
+}
+
+QString LocaleNames::mediumDateTime(const QDateTime &date)
+{
+    return formatted(date, icu::DateFormat::kMedium, icu::DateFormat::kShort);
 }

@@ -1,0 +1,211 @@
+#include "listing/ListingModel.h"
+
+#include "app/AppModel.h"
+#include "app/AssistantLink.h"
+#include "listing/AppContext.h"
+#include "listing/StoreChangeLines.h"
+
+#include "NobiClient.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "URLHealth.h"
+
+#include <algorithm>
+
+ListingModel::ListingModel(ProjectStore &store, ProjectRecord *project, AssistantLink *assistant, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_project(project)
+    , m_assistant(assistant)
+    , m_localeCode(project ? project->primaryLocale() : QString())
+{
+    linkChecker = [](QString url) { return URLHealthChecker::check(std::move(url), 8); };
+    connect(&m_store, &ProjectStore::revisionChanged, this, &ListingModel::invalidate);
+}
+
+ListingModel::~ListingModel() = default;
+
+void ListingModel::invalidate()
+{
+    m_cache.valid = false;
+    Q_EMIT groupsChanged();
+}
+
+void ListingModel::setLocaleCode(const QString &code)
+{
+    if (m_localeCode == code)
+        return;
+    m_localeCode = code;
+    Q_EMIT localeCodeChanged();
+    invalidate();
+}
+
+void ListingModel::setURLHealth(const QMap<QString, URLHealth> &health)
+{
+    if (m_urlHealth == health)
+        return;
+    m_urlHealth = health;
+    Q_EMIT urlHealthChanged();
+    // Link results change the rows without a save, so the cards hear of them here.
+    invalidate();
+}
+
+QStringList ListingModel::checkingURLList() const
+{
+    QStringList urls(m_checkingURLs.begin(), m_checkingURLs.end());
+    std::sort(urls.begin(), urls.end());
+    return urls;
+}
+
+void ListingModel::setFixing(const std::optional<Fixing> &fixing)
+{
+    if (m_fixing == fixing)
+        return;
+    m_fixing = fixing;
+    Q_EMIT fixingChanged();
+}
+
+void ListingModel::setFindings(std::function<QList<Finding>()> findings)
+{
+    m_findings = findings ? std::move(findings) : [] { return QList<Finding>(); };
+    noteFindingsChanged();
+}
+
+void ListingModel::noteFindingsChanged()
+{
+    Q_EMIT findingsChanged();
+    invalidate();
+}
+
+void ListingModel::setAppModel(AppModel *app)
+{
+    if (m_appModel == app)
+        return;
+    m_appModel = app;
+    Q_EMIT appModelChanged();
+}
+
+AppModel *ListingModel::appModel() const
+{
+    return m_appModel;
+}
+
+// --- the cards -------------------------------------------------------------------------------------
+
+QList<ListingGroup> ListingModel::groups() const
+{
+    if (!m_project)
+        return {};
+    const qint64 revision = m_store.revision();
+    if (m_cache.valid && m_cache.revision == revision && m_cache.localeCode == m_localeCode)
+        return m_cache.groups;
+    // The findings are asked for only where they show: in the primary locale.
+    const QList<Finding> findings = m_localeCode == m_project->primaryLocale() ? m_findings() : QList<Finding>();
+    m_cache = Cache{
+        .valid = true,
+        .revision = revision,
+        .localeCode = m_localeCode,
+        .groups = ListingRows::build(m_store, m_project, m_localeCode, m_urlHealth, findings),
+    };
+    return m_cache.groups;
+}
+
+QStringList ListingModel::localeCodes() const
+{
+    return m_project ? ListingRows::localeCodes(*m_project) : QStringList();
+}
+
+// --- link checks -----------------------------------------------------------------------------------
+
+bool ListingModel::stillOpen(const QUuid &projectID) const
+{
+    if (!m_project || m_project->id() != projectID)
+        return false;
+    if (m_appModel) {
+        const ProjectRecord *open = m_appModel->project();
+        return open && open->id() == projectID;
+    }
+    return true;
+}
+
+QCoro::Task<> ListingModel::checkURL(QString url)
+{
+    if (url.isEmpty() || m_checkingURLs.contains(url) || !m_project)
+        co_return;
+    const QPointer<ListingModel> self(this);
+    const QUuid projectID = m_project->id();
+    m_checkingURLs.insert(url);
+    Q_EMIT checkingURLsChanged();
+
+    const std::optional<URLHealth> health = co_await linkChecker(url);
+    // The model goes with its project; nothing of it may be touched then.
+    if (!self)
+        co_return;
+    m_checkingURLs.remove(url);
+    Q_EMIT checkingURLsChanged();
+    if (!health || !stillOpen(projectID))
+        co_return;
+    QMap<QString, URLHealth> updated = m_urlHealth;
+    updated.insert(url, *health);
+    setURLHealth(updated);
+    onURLHealth(url, *health);
+}
+
+// --- the assistant ---------------------------------------------------------------------------------
+
+NobiAppContext ListingModel::nobiContext() const
+{
+    return m_project ? AppContext::build(m_store, m_project, m_localeCode) : NobiAppContext();
+}
+
+NobiAppContext ListingModel::fieldHelpContext() const
+{
+    return m_project ? AppContext::fieldHelp(m_store, m_project, m_localeCode) : NobiAppContext();
+}
+
+template<typename Result, typename Input>
+QCoro::Task<ListingModel::TaskResult<Result>> ListingModel::runTask(QString task, Input input)
+{
+    const QPointer<ListingModel> self(this);
+    const QUuid projectID = m_project->id();
+    NobiClient &client = m_assistant->nobi();
+    Expected<NobiResponse<Result>, NobiError> reply =
+        co_await client.run<Result>(std::move(task), std::move(input), NobiClient::newIdempotencyKey());
+    if (!self || !self->stillOpen(projectID))
+        co_return std::nullopt;
+    if (!reply)
+        co_return Expected<Result, NobiError>(reply.error());
+    co_return Expected<Result, NobiError>(std::move(reply).value().result);
+}
+
+QCoro::Task<ListingModel::TaskResult<FieldSuggestions>>
+ListingModel::fieldSuggestions(ListingFieldKey key, QStringList lockedWords, std::optional<QString> issue)
+{
+    if (!m_assistant || !m_assistant->hasSession())
+        co_return Expected<FieldSuggestions, NobiError>(NobiError::signInRequired());
+    if (!m_project)
+        co_return std::nullopt;
+    FieldSuggestionsInput input{
+        .field = rawValue(key),
+        .current = m_store.value(m_project, key, m_localeCode),
+        .lockedWords = std::move(lockedWords),
+        .context = fieldHelpContext(),
+        .issue = std::move(issue),
+    };
+    co_return co_await runTask<FieldSuggestions>(QStringLiteral("field_suggestions"), std::move(input));
+}
+
+QCoro::Task<ListingModel::TaskResult<FieldScore>> ListingModel::rescoreField(ListingFieldKey key, QString value)
+{
+    if (!m_assistant || !m_assistant->hasSession())
+        co_return Expected<FieldScore, NobiError>(NobiError::signInRequired());
+    if (!m_project)
+        co_return std::nullopt;
+    RescoreFieldInput input{.field = rawValue(key), .value = std::move(value), .context = nobiContext()};
+    co_return co_await runTask<FieldScore>(QStringLiteral("rescore_field"), std::move(input));
+}
+
+QStringList ListingModel::storeChangeLines() const
+{
+    return StoreChangeLines::lines(m_project);
+}

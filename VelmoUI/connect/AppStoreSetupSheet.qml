@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo.Design
@@ -400,11 +399,16 @@ Item {
                 font: BrandFonts.text(11.5, Font.Normal)
                 color: Theme.mute
             }
+            // The find button goes under the links when the row is too narrow for all three.
             Item {
+                id: buttonRow
+                readonly property bool stacked: links.implicitWidth + findButton.implicitWidth + 16 > width
                 width: stepArea.width
-                height: findButton.implicitHeight
+                height: stacked ? links.implicitHeight + 10 + findButton.implicitHeight
+                                : Math.max(links.implicitHeight, findButton.implicitHeight)
                 Row {
-                    anchors.verticalCenter: parent.verticalCenter
+                    id: links
+                    y: buttonRow.stacked ? 0 : (buttonRow.height - height) / 2
                     spacing: 10
                     PillButton {
                         objectName: "openAppsPage"
@@ -430,6 +434,7 @@ Item {
                     id: findButton
                     objectName: "findCreatedApp"
                     anchors.right: parent.right
+                    y: buttonRow.stacked ? links.implicitHeight + 10 : (buttonRow.height - height) / 2
                     text: setup.findTitle
                     style: "ink"
                     size: 13

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -54,12 +53,15 @@ Item {
             objectName: "connectBanner"
             visible: root.offersPrePublish || root.offersLater
             width: parent.width
-            height: bannerRow.implicitHeight + 20
+            height: Math.max(bannerRow.implicitHeight, bannerText.implicitHeight) + 20
             radius: 12
             color: Theme.pill
             Text {
+                id: bannerText
                 x: 14
+                width: parent.width - 28 - bannerRow.implicitWidth - 10
                 anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
                 text: "No Apple developer account or app yet? That's fine."
                 font: BrandFonts.text(13, Font.Normal)
                 color: Theme.mute
@@ -92,25 +94,41 @@ Item {
         }
 
         // --- header ---
+        // The keychain note beside the title, or under it when both do not fit on one line.
         Item {
+            id: header
+            readonly property bool stacked: titleText.implicitWidth + keychainNote.implicitWidth + 16 > width
             width: parent.width
-            height: titleText.implicitHeight
+            height: stacked ? titleText.height + 6 + keychainNote.height : titleText.height
             Text {
                 id: titleText
                 objectName: "connectTitle"
-                width: parent.width - keychainNote.implicitWidth - 16
+                width: parent.width
                 text: panel.title
+                wrapMode: Text.Wrap
                 font: BrandFonts.displayHeading(32, -0.03)
                 color: Theme.fg
-                elide: Text.ElideRight
             }
-            Text {
+            Row {
                 id: keychainNote
-                anchors.right: parent.right
-                anchors.baseline: titleText.baseline
-                text: "🔒 Stays in keychain on this computer"
-                font: BrandFonts.text(12, Font.Normal)
-                color: Theme.mute
+                anchors.right: header.stacked ? undefined : parent.right
+                y: header.stacked ? titleText.height + 6
+                                  : titleText.y + titleText.baselineOffset - noteText.baselineOffset
+                spacing: 5
+                Glyph {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 11
+                    height: 11
+                    name: "lock"
+                    color: Theme.mute
+                    cutColor: Theme.glassStrong
+                }
+                Text {
+                    id: noteText
+                    text: "Stays in keychain on this computer"
+                    font: BrandFonts.text(12, Font.Normal)
+                    color: Theme.mute
+                }
             }
         }
 
@@ -518,8 +536,11 @@ Item {
                     delegate: Rectangle {
                         id: appRow
                         required property connectAppItem modelData
+                        // On a narrow sheet the import date moves under the identifier.
+                        readonly property bool narrow: width < 640
+                        readonly property bool imported: modelData.trailing === "imported"
                         width: stepContent.width
-                        height: 56
+                        height: Math.max(56, nameColumn.implicitHeight + 20)
                         radius: 14
                         color: Theme.pill
                         Rectangle {
@@ -537,6 +558,7 @@ Item {
                             }
                         }
                         Column {
+                            id: nameColumn
                             x: 58
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 58 - trailing.width - 22
@@ -554,6 +576,14 @@ Item {
                                 elide: Text.ElideMiddle
                                 font: BrandFonts.mono(11, Font.Medium)
                                 color: Theme.mute
+                            }
+                            Text {
+                                visible: appRow.narrow && appRow.imported
+                                width: parent.width
+                                text: appRow.modelData.importedLine
+                                elide: Text.ElideRight
+                                font: BrandFonts.text(12, Font.DemiBold)
+                                color: Theme.successText
                             }
                         }
                         Row {
@@ -574,7 +604,7 @@ Item {
                                 color: Theme.mute
                             }
                             Text {
-                                visible: appRow.modelData.trailing === "imported"
+                                visible: !appRow.narrow && appRow.imported
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: appRow.modelData.importedLine
                                 font: BrandFonts.text(12, Font.DemiBold)

@@ -59,7 +59,7 @@ void ConnectPanelModel::setApp(AppModel *app)
                             &ConnectionModel::keyNoticeChanged, &ConnectionModel::checksChanged,
                             &ConnectionModel::appsChanged, &ConnectionModel::importStateChanged,
                             &ConnectionModel::isConnectedChanged, &ConnectionModel::importingAppIDChanged,
-                            &ConnectionModel::canTestChanged})
+                            &ConnectionModel::canTestChanged, &ConnectionModel::isCheckingChanged})
             connect(c, signal, this, &ConnectPanelModel::changed);
     }
     Q_EMIT appChanged();

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmo.Design
 import Velmo.UI
@@ -74,7 +73,7 @@ Column {
             objectName: "walkthroughCaption"
             width: parent.width - 32
             height: Math.max(36, implicitHeight)
-            y: 3
+            topPadding: 3
             text: walk.step.text
             textFormat: Text.StyledText
             wrapMode: Text.Wrap

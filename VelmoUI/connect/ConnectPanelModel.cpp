@@ -208,7 +208,9 @@ QList<ConnectAppItem> ConnectPanelModel::apps() const
 
 bool ConnectPanelModel::importEnabled() const
 {
-    return m_connection && m_connection->importState().kind != Kind::running;
+    // Through the screenshot downloads too: the connection runs one import at a time and would
+    // ignore a second press until the first has finished.
+    return m_connection && m_connection->importState().kind != Kind::running && !m_connection->importingAppID();
 }
 
 ConnectImportStatus ConnectPanelModel::importStatus() const

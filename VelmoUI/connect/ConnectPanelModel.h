@@ -101,7 +101,7 @@ class ConnectPanelModel : public QObject
     Q_PROPERTY(bool checksShown READ checksShown NOTIFY changed)
     Q_PROPERTY(QString appsCountLine READ appsCountLine NOTIFY changed)
     Q_PROPERTY(QList<ConnectAppItem> apps READ apps NOTIFY changed)
-    // "Import" and "Refresh" wait while an import reads.
+    // "Import" and "Refresh" wait while an import reads or downloads its screenshots.
     Q_PROPERTY(bool importEnabled READ importEnabled NOTIFY changed)
     Q_PROPERTY(ConnectImportStatus importStatus READ importStatus NOTIFY changed)
 

@@ -11,7 +11,8 @@ Popup {
 
     property bool shown: false
     property real sheetWidth: 720
-    property Component content
+    // The content's QML file.
+    property url source
 
     signal dismissed()
 
@@ -43,14 +44,15 @@ Popup {
     }
 
     contentItem: FocusScope {
-        implicitHeight: body.item ? body.item.implicitHeight : 0
+        // Room below the content for the band under its last row of pills.
+        implicitHeight: (body.item ? body.item.implicitHeight : 0) + 8
         focus: true
         Keys.onEscapePressed: sheet.dismissed()
 
         Flickable {
             anchors.fill: parent
             contentWidth: width
-            contentHeight: body.item ? body.item.implicitHeight : 0
+            contentHeight: (body.item ? body.item.implicitHeight : 0) + 8
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -58,7 +60,7 @@ Popup {
                 id: body
                 width: parent.width
                 active: sheet.shown
-                sourceComponent: sheet.content
+                source: sheet.source
             }
         }
     }

@@ -97,13 +97,13 @@ Item {
         shown: App.showConnect
         sheetWidth: 760
         onDismissed: App.showConnect = false
-        content: Component { ConnectPanel {} }
+        source: Qt.resolvedUrl("../connect/ConnectPanel.qml")
     }
     SheetFrame {
         shown: App.showAppStoreSetup
         sheetWidth: 720
         onDismissed: App.showAppStoreSetup = false
-        content: Component { AppStoreSetupSheet {} }
+        source: Qt.resolvedUrl("../connect/AppStoreSetupSheet.qml")
     }
 
     // The quiet check of the shown window; it asks the server at most every six hours.

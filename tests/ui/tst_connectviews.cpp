@@ -242,6 +242,31 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
     }
 
+    // --- the window ------------------------------------------------------------------------
+
+    void theWindowShowsThePanelAndTheSetupAsSheets()
+    {
+        AppModel &app = makeApp(false);
+        app.createProject(QStringLiteral("FoodCal"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("connectTitle")));
+        app.setShowAppStoreSetup(true);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("setupTitle")));
+        // Not connected any more: the setup hands over to the connect panel.
+        m_asc->disconnect();
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectFirst")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("connectFirst")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectTitle")));
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("setupTitle")));
+        QVERIFY(app.showConnect());
+        QVERIFY(m_asc->watchingDownloads());
+        // Escape asks the model, which closes it; the Downloads watch ends with the panel.
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.showConnect());
+        QTRY_VERIFY(!m_asc->watchingDownloads());
+    }
+
     // --- the main paths, clicked through -----------------------------------------------------
 
     void thePanelIsClickedThrough()

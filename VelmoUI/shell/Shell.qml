@@ -92,6 +92,20 @@ Item {
         app: shell.model.app
     }
 
+    // The App Store Connect connection and the new-app setup, as sheets over the window.
+    SheetFrame {
+        shown: App.showConnect
+        sheetWidth: 760
+        onDismissed: App.showConnect = false
+        source: Qt.resolvedUrl("../connect/ConnectPanel.qml")
+    }
+    SheetFrame {
+        shown: App.showAppStoreSetup
+        sheetWidth: 720
+        onDismissed: App.showAppStoreSetup = false
+        source: Qt.resolvedUrl("../connect/AppStoreSetupSheet.qml")
+    }
+
     // The quiet check of the shown window; it asks the server at most every six hours.
     Component.onCompleted: shell.model.app?.checkForUpdateQuietly()
 }

@@ -1,0 +1,340 @@
+#include "app/AppModel.h"
+#include "app/ConnectionModel.h"
+#include "connect/AppStoreSetupSheetModel.h"
+#include "connect/ConnectPanelModel.h"
+#include "connect/KeyWalkthroughModel.h"
+
+#include "FakeASCAppModel.h"
+#include "FakeAppStoreConnect.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "ScreenRig.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
+const QUrl stage = QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ConnectStage.qml"));
+
+// A sheet's width on a wide window and on the narrowest one.
+constexpr int fullWidth = 760 + 48;
+constexpr int compactWidth = 560 + 48;
+
+} // namespace
+
+class TestConnectViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScreenRig> m_rig;
+    ConnectionModel *m_asc = nullptr;
+
+    AppModel &makeApp(bool disconnected)
+    {
+        m_asc = m_rig->connectAppStoreConnect();
+        if (disconnected)
+            m_asc->disconnect();
+        AppModel::Services services = m_rig->services();
+        services.connection = m_asc;
+        return m_rig->makeApp(Screen::home, services);
+    }
+
+    QUrl keyFile()
+    {
+        const QString path = m_rig->dir().filePath(QStringLiteral("AuthKey_2X9R4HXF34.p8"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_rig->appStoreConnect()->privateKeyPem()) <= 0)
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
+    // A window as tall as the stage, or of the given height when the content will grow.
+    std::unique_ptr<QQuickView> show(const QString &which, int width, bool dark, int height = 0)
+    {
+        auto view = m_rig->show(stage, {width, height > 0 ? height : 400},
+                                dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light, {{"which", which}});
+        if (view && height == 0)
+            fit(*view);
+        return view;
+    }
+
+    // The window as tall as the stage's content.
+    static void fit(QQuickView &view)
+    {
+        QTest::qWait(20);
+        const int height = int(std::ceil(view.rootObject()->implicitHeight()));
+        if (height > 0 && height != view.height())
+            view.resize(view.width(), height);
+    }
+
+    static QObject *modelOf(QQuickView &view, const QString &objectName)
+    {
+        QQuickItem *item = ScreenRig::find(view, objectName);
+        return item ? item->property("model").value<QObject *>() : nullptr;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        QVERIFY(m_rig->startAppStoreConnect());
+        m_rig->appStoreConnect()->setClock(&m_rig->clock());
+    }
+
+    void cleanup()
+    {
+        m_rig.reset();
+        m_asc = nullptr;
+    }
+
+    void panelRenders_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("compact");
+        for (const char *state : {"create", "ids", "file", "failed", "apps"}) {
+            for (bool dark : {false, true}) {
+                for (bool compact : {false, true}) {
+                    const QByteArray name = QByteArray("connect-") + state + (dark ? "-dark" : "-light")
+                        + (compact ? "-compact" : "-full");
+                    QTest::newRow(name.constData()) << QString::fromLatin1(state) << dark << compact;
+                }
+            }
+        }
+    }
+
+    void panelRenders()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, dark);
+        QFETCH(bool, compact);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        if (state == "apps") {
+            apps.addGeneratedApp(QStringLiteral("700"), 1, 1, 0);
+            apps.addGeneratedApp(QStringLiteral("701"), 1, 1, 0);
+            apps.put(QStringLiteral("apps"), QStringLiteral("701"),
+                     QJsonObject{{"name", "Tally Counter"}, {"bundleId", "com.example.tally"}, {"sku", "T1"},
+                                 {"primaryLocale", "de-DE"}});
+        }
+        makeApp(state != "apps");
+        if (state == "ids") {
+            m_asc->setStep(ConnectionModel::Step::copyIDs);
+            m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
+        } else if (state == "file") {
+            m_asc->setStep(ConnectionModel::Step::selectKey);
+            m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
+            m_asc->loadKeyFile(keyFile());
+        } else if (state == "failed") {
+            m_rig->appStoreConnect()->enqueue(
+                "GET", "/v1/apps",
+                FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "This key can't read apps."));
+            m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
+            m_asc->loadKeyFile(keyFile());
+            m_asc->setStep(ConnectionModel::Step::test);
+        } else if (state == "apps") {
+            m_asc->setStep(ConnectionModel::Step::test);
+            QCoro::waitFor(m_asc->loadApps());
+            QCoro::waitFor(m_asc->importApp(m_asc->apps().at(0), true));
+            m_rig->manualClock.advance(300);
+        }
+        auto view = show(QStringLiteral("panel"), compact ? compactWidth : fullWidth, dark);
+        QVERIFY(view);
+        if (state == "failed") {
+            QTRY_COMPARE(m_asc->checks().at(2).state, ConnectionModel::Check::State::failed);
+            QVERIFY(ScreenRig::find(*view, QStringLiteral("connectError")));
+        }
+        if (state == "apps")
+            QVERIFY(ScreenRig::find(*view, QStringLiteral("openApp700")));
+        fit(*view);
+        const QString name = QStringLiteral("connect-%1-%2-%3.png")
+                                 .arg(state, dark ? "dark" : "light", compact ? "compact" : "full");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    void walkthroughPagesRender_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("dark");
+        for (int page = 1; page < 5; ++page) {
+            for (bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("page %1 %2").arg(page + 1).arg(dark ? "dark" : "light")))
+                    << page << dark;
+        }
+    }
+
+    void walkthroughPagesRender()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, dark);
+        makeApp(true);
+        auto view = show(QStringLiteral("walkthrough"), compactWidth, dark);
+        QVERIFY(view);
+        for (int i = 0; i < page; ++i)
+            QVERIFY(ScreenRig::click(*view, QStringLiteral("walkthroughNext")));
+        // Reduced motion: a manual slide show without a pause button.
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("walkthroughPause")));
+        QQuickItem *walkthrough = ScreenRig::find(*view, QStringLiteral("keyWalkthrough"));
+        QVERIFY(walkthrough);
+        auto *walk = walkthrough->property("walk").value<QObject *>();
+        QVERIFY(walk);
+        QCOMPARE(walk->property("index").toInt(), page);
+        const QString name = QStringLiteral("walkthrough-%1-%2.png").arg(page + 1).arg(dark ? "dark" : "light");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    void setupRenders_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("compact");
+        for (const char *state : {"bundle", "register", "create", "done"}) {
+            for (bool dark : {false, true}) {
+                for (bool compact : {false, true}) {
+                    const QByteArray name = QByteArray("setup-") + state + (dark ? "-dark" : "-light")
+                        + (compact ? "-compact" : "-full");
+                    QTest::newRow(name.constData()) << QString::fromLatin1(state) << dark << compact;
+                }
+            }
+        }
+        QTest::newRow("setup-unconnected-light-full") << "unconnected" << false << false;
+    }
+
+    void setupRenders()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, dark);
+        QFETCH(bool, compact);
+        AppModel &app = makeApp(state == "unconnected");
+        app.createProject(QStringLiteral("FoodCal"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        app.project()->setCopyright(QStringLiteral("© 2031 Acme Inc."));
+        if (state == "done")
+            m_rig->ascApps()->addGeneratedApp(QStringLiteral("800"), 1, 1, 0);
+        auto view = show(QStringLiteral("setup"), compact ? compactWidth : fullWidth, dark);
+        QVERIFY(view);
+        auto *setup = qobject_cast<AppStoreSetupSheetModel *>(modelOf(*view, QStringLiteral("setupSheet")));
+        QVERIFY(setup);
+        if (state != "bundle" && state != "unconnected") {
+            QCoro::waitFor(setup->checkWithApple());
+            QCOMPARE(setup->step(), AppStoreSetupSheetModel::Step::registerID);
+        }
+        if (state == "create" || state == "done") {
+            QCoro::waitFor(setup->registerIdentifier());
+            QCOMPARE(setup->step(), AppStoreSetupSheetModel::Step::create);
+            setup->copyToPasteboard(setup->instructions().at(5).copyValue);
+        }
+        if (state == "done") {
+            m_rig->ascApps()->put(QStringLiteral("apps"), QStringLiteral("800"),
+                                  QJsonObject{{"name", "FoodCal"}, {"bundleId", "com.acme.foodcal"}, {"sku", "FOODCAL-2031"},
+                                              {"primaryLocale", "en-US"}});
+            QCoro::waitFor(setup->findCreatedApp());
+            QCoro::waitFor(setup->linkFoundApp());
+            QCOMPARE(setup->step(), AppStoreSetupSheetModel::Step::done);
+        }
+        fit(*view);
+        const QString name = QStringLiteral("setup-%1-%2-%3.png")
+                                 .arg(state, dark ? "dark" : "light", compact ? "compact" : "full");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    // --- the window ------------------------------------------------------------------------
+
+    void theWindowShowsThePanelAndTheSetupAsSheets()
+    {
+        AppModel &app = makeApp(false);
+        app.createProject(QStringLiteral("FoodCal"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("connectTitle")));
+        app.setShowAppStoreSetup(true);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("setupTitle")));
+        // Not connected any more: the setup hands over to the connect panel.
+        m_asc->disconnect();
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectFirst")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("connectFirst")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectTitle")));
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("setupTitle")));
+        QVERIFY(app.showConnect());
+        QVERIFY(m_asc->watchingDownloads());
+        // Escape asks the model, which closes it; the Downloads watch ends with the panel.
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.showConnect());
+        QTRY_VERIFY(!m_asc->watchingDownloads());
+    }
+
+    // --- the main paths, clicked through -----------------------------------------------------
+
+    void thePanelIsClickedThrough()
+    {
+        m_rig->ascApps()->addGeneratedApp(QStringLiteral("700"), 1, 1, 0);
+        AppModel &app = makeApp(true);
+        auto view = show(QStringLiteral("panel"), fullWidth, false, 1100);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("walkthroughBrowser")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton")));
+        QCOMPARE(m_asc->step(), ConnectionModel::Step::copyIDs);
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("issuerField"), m_rig->appStoreConnect()->issuerID()));
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("keyIDField"), QStringLiteral("2X9R4HXF34")));
+        QCOMPARE(m_asc->issuerID(), m_rig->appStoreConnect()->issuerID());
+        QCOMPARE(m_asc->keyID(), QStringLiteral("2X9R4HXF34"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton")));
+        QCOMPARE(m_asc->step(), ConnectionModel::Step::selectKey);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("chooseKeyFile")));
+        // The system's file chooser is outside the window; its choice arrives like this.
+        auto *panel = qobject_cast<ConnectPanelModel *>(modelOf(*view, QStringLiteral("connectPanel")));
+        QVERIFY(panel);
+        panel->chooseFile(keyFile());
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("keyFileLine")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton")));
+        QTRY_VERIFY(m_asc->isConnected());
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("importApp700")));
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("checksCard")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("importApp700")));
+        QTRY_VERIFY(app.project());
+        QCOMPARE(app.project()->ascAppID(), std::optional<QString>("700"));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("importFinished")));
+    }
+
+    void theSetupIsClickedThrough()
+    {
+        AppModel &app = makeApp(false);
+        app.createProject(QStringLiteral("FoodCal"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        auto view = show(QStringLiteral("setup"), fullWidth, false, 1100);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("companyField"), QStringLiteral("acme.com")));
+        auto *setup = qobject_cast<AppStoreSetupSheetModel *>(modelOf(*view, QStringLiteral("setupSheet")));
+        QVERIFY(setup);
+        QCOMPARE(setup->bundleID(), QStringLiteral("com.acme.foodcal"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("checkWithApple")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("registerIdentifier")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("registerIdentifier")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("confirmButton")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("confirmButton")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("findCreatedApp")));
+        QCOMPARE(app.project()->bundleID(), std::optional<QString>("com.acme.foodcal"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("copy6")));
+        QCOMPARE(setup->copied(), std::optional<QString>("com.acme.foodcal"));
+
+        m_rig->ascApps()->addGeneratedApp(QStringLiteral("800"), 1, 1, 0);
+        m_rig->ascApps()->put(QStringLiteral("apps"), QStringLiteral("800"),
+                              QJsonObject{{"name", "FoodCal"}, {"bundleId", "com.acme.foodcal"}, {"sku", "FOODCAL-2031"},
+                                          {"primaryLocale", "en-US"}});
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("findCreatedApp")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("linkFoundApp")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("linkFoundApp")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("reviewFirstVersion")));
+        QCOMPARE(app.project()->ascAppID(), std::optional<QString>("800"));
+        app.setShowAppStoreSetup(true);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("reviewFirstVersion")));
+        QVERIFY(!app.showAppStoreSetup());
+        QCOMPARE(app.screen(), Screen::preview);
+    }
+};
+
+QTEST_MAIN(TestConnectViews)
+#include "tst_connectviews.moc"

@@ -32,6 +32,18 @@ class AccountModel : public QObject
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(bool appleSignInAvailable READ appleSignInAvailable NOTIFY appChanged)
 
+    // --- the sign-in sheet and its panel ---
+    // "link" while a link waits (it wins over a session), "signedIn", else "options".
+    Q_PROPERTY(QString panelState READ panelState NOTIFY stateChanged)
+    Q_PROPERTY(QString heading READ heading NOTIFY stateChanged)
+    // The mascot's mood in the sheet's header.
+    Q_PROPERTY(QString mood READ mood NOTIFY stateChanged)
+    Q_PROPERTY(QString note READ note NOTIFY stateChanged)
+    // Styled text: the waiting address in bold, escaped so that it is never read as markup.
+    Q_PROPERTY(QString linkCardText READ linkCardText NOTIFY stateChanged)
+    Q_PROPERTY(QString signedInLine READ signedInLine NOTIFY stateChanged)
+    Q_PROPERTY(QString emailButtonTitle READ emailButtonTitle NOTIFY stateChanged)
+
 public:
     explicit AccountModel(QObject *parent = nullptr);
     explicit AccountModel(AppModel *app, QObject *parent = nullptr);
@@ -49,15 +61,29 @@ public:
     [[nodiscard]] QString error() const;
     [[nodiscard]] bool appleSignInAvailable() const;
 
+    [[nodiscard]] QString panelState() const;
+    [[nodiscard]] QString heading() const;
+    [[nodiscard]] QString mood() const;
+    [[nodiscard]] QString note() const;
+    [[nodiscard]] QString linkCardText() const;
+    [[nodiscard]] QString signedInLine() const;
+    [[nodiscard]] QString emailButtonTitle() const;
+
     // Sends a sign-in link to the typed address.
     Q_INVOKABLE void signInWithEmail(const QString &typed);
     Q_INVOKABLE void cancelEmailLink();
     Q_INVOKABLE void signInWithApple();
     Q_INVOKABLE void signOut();
+    // Sends the link again to the address on the card.
+    Q_INVOKABLE void resend();
+    // The sign-in sheet came up: reported (queued until a sign-in when signed out).
+    Q_INVOKABLE void sheetShown();
 
 Q_SIGNALS:
     void appChanged();
     void stateChanged();
+    // The account became a signed-in, non-guest one; the sign-in sheet closes on it.
+    void signedInNow();
 
 private:
     [[nodiscard]] AccountStore *account() const;

@@ -106,6 +106,20 @@ void AccountModel::signOut()
         m_account->signOut();
 }
 
+SignInTexts AccountModel::texts()
+{
+    return {
+        .eyebrow = QStringLiteral("Your account"),
+        .promise = QStringLiteral("✓ Keys stay local"),
+        .notNow = QStringLiteral("Not now"),
+        .apple = QStringLiteral("Sign in with Apple"),
+        .divider = QStringLiteral("or"),
+        .emailPlaceholder = QStringLiteral("you@example.com"),
+        .resend = QStringLiteral("Resend"),
+        .differentEmail = QStringLiteral("Use a different email"),
+    };
+}
+
 QString AccountModel::panelState() const
 {
     if (!linkEmail().isEmpty())

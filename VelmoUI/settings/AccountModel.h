@@ -8,6 +8,32 @@
 class AccountStore;
 class AppModel;
 
+// The fixed texts of the sign-in sheet and its panel.
+struct SignInTexts {
+    Q_GADGET
+    QML_VALUE_TYPE(signInTexts)
+    Q_PROPERTY(QString eyebrow MEMBER eyebrow CONSTANT)
+    Q_PROPERTY(QString promise MEMBER promise CONSTANT)
+    Q_PROPERTY(QString notNow MEMBER notNow CONSTANT)
+    Q_PROPERTY(QString apple MEMBER apple CONSTANT)
+    Q_PROPERTY(QString divider MEMBER divider CONSTANT)
+    Q_PROPERTY(QString emailPlaceholder MEMBER emailPlaceholder CONSTANT)
+    Q_PROPERTY(QString resend MEMBER resend CONSTANT)
+    Q_PROPERTY(QString differentEmail MEMBER differentEmail CONSTANT)
+
+public:
+    QString eyebrow;
+    QString promise;
+    QString notNow;
+    QString apple;
+    QString divider;
+    QString emailPlaceholder;
+    QString resend;
+    QString differentEmail;
+
+    friend bool operator==(const SignInTexts &, const SignInTexts &) = default;
+};
+
 // The cloud account as the sign-in sheet and the settings screen show it: the store's state, and
 // its sign-ins and sign-out as invokables (they run on and report through the store's state). In a
 // build without a cloud configuration there is no account: `available` is false and the actions
@@ -33,6 +59,7 @@ class AccountModel : public QObject
     Q_PROPERTY(bool appleSignInAvailable READ appleSignInAvailable NOTIFY appChanged)
 
     // --- the sign-in sheet and its panel ---
+    Q_PROPERTY(SignInTexts texts READ texts CONSTANT)
     // "link" while a link waits (it wins over a session), "signedIn", else "options".
     Q_PROPERTY(QString panelState READ panelState NOTIFY stateChanged)
     Q_PROPERTY(QString heading READ heading NOTIFY stateChanged)
@@ -61,6 +88,7 @@ public:
     [[nodiscard]] QString error() const;
     [[nodiscard]] bool appleSignInAvailable() const;
 
+    [[nodiscard]] static SignInTexts texts();
     [[nodiscard]] QString panelState() const;
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QString mood() const;

@@ -27,6 +27,7 @@ SettingsModel::SettingsModel(QObject *parent)
     : QObject(parent), m_account(new AccountModel(this)), m_tab(appearanceTab),
       m_openFolder([](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); })
 {
+    connect(m_account, &AccountModel::stateChanged, this, &SettingsModel::accountChanged);
 }
 
 SettingsModel::~SettingsModel() = default;
@@ -181,6 +182,14 @@ void SettingsModel::signIn()
         m_app->setShowSignIn(true);
 }
 
+QString SettingsModel::accountLine() const
+{
+    if (!m_account->signedIn())
+        return QString();
+    const QString email = m_account->email();
+    return email.isEmpty() ? QStringLiteral("Signed in") : email;
+}
+
 bool SettingsModel::keyConnected() const
 {
     const ConnectionModel *model = connection();
@@ -253,6 +262,12 @@ void SettingsModel::cancelDisconnect()
 }
 
 // --- data and privacy --------------------------------------------------------------------------
+
+QString SettingsModel::ascAppID() const
+{
+    const ProjectRecord *project = m_app ? m_app->project() : nullptr;
+    return project ? project->ascAppID().value_or(QString()) : QString();
+}
 
 QString SettingsModel::exportHeading() const
 {

@@ -148,6 +148,8 @@ class SettingsModel : public QObject
     Q_PROPERTY(QString motion READ motion NOTIFY appearanceChanged)
     Q_PROPERTY(QList<PaletteSwatch> palettes READ palettes NOTIFY appearanceChanged)
 
+    // The signed-in account's address, or "Signed in" without one; empty unless signed in.
+    Q_PROPERTY(QString accountLine READ accountLine NOTIFY accountChanged)
     Q_PROPERTY(bool keyConnected READ keyConnected NOTIFY keyChanged)
     Q_PROPERTY(QString keyLine READ keyLine NOTIFY keyChanged)
     // Why the last disconnect did not happen; empty when it did or none was tried.
@@ -155,6 +157,8 @@ class SettingsModel : public QObject
     Q_PROPERTY(bool disconnectShown READ disconnectShown NOTIFY disconnectShownChanged)
     Q_PROPERTY(Confirmation disconnectConfirmation READ disconnectConfirmation CONSTANT)
 
+    // The open project's App Store Connect app id; empty when none is open or it is not linked.
+    Q_PROPERTY(QString ascAppID READ ascAppID NOTIFY projectChanged)
     Q_PROPERTY(QString exportHeading READ exportHeading NOTIFY projectChanged)
     Q_PROPERTY(bool canExport READ canExport NOTIFY projectChanged)
     Q_PROPERTY(QList<ExportChoice> exportChoices READ exportChoices NOTIFY projectChanged)
@@ -191,6 +195,7 @@ public:
 
     // --- accounts -------------------------------------------------------------------------------
     Q_INVOKABLE void signIn();
+    [[nodiscard]] QString accountLine() const;
     [[nodiscard]] bool keyConnected() const;
     [[nodiscard]] QString keyLine() const;
     [[nodiscard]] QString keyError() const;
@@ -206,6 +211,7 @@ public:
     Q_INVOKABLE void cancelDisconnect();
 
     // --- data and privacy -----------------------------------------------------------------------
+    [[nodiscard]] QString ascAppID() const;
     [[nodiscard]] QString exportHeading() const;
     [[nodiscard]] bool canExport() const;
     [[nodiscard]] QList<ExportChoice> exportChoices() const;
@@ -229,6 +235,7 @@ Q_SIGNALS:
     void tabChanged();
     void appearanceChanged();
     void keyChanged();
+    void accountChanged();
     void disconnectShownChanged();
     void projectChanged();
     void exportMessageChanged();

@@ -72,9 +72,9 @@ Item {
                     visible: settings.section === "appearance"
                     width: parent.width
                     spacing: 16
-                    SegmentedPicker {
-                        objectName: "themePicker"
-                        width: Math.min(360, parent.width)
+                    LabelledPicker {
+                        label: root.texts.themeLabel
+                        pickerName: "themePicker"
                         choices: settings.themeChoices
                         current: settings.theme
                         namePrefix: "theme:"
@@ -120,14 +120,9 @@ Item {
                             }
                         }
                     }
-                    Text {
-                        text: root.texts.motionLabel
-                        font: BrandFonts.text(13, Font.DemiBold)
-                        color: Theme.fg
-                    }
-                    SegmentedPicker {
-                        objectName: "motionPicker"
-                        width: Math.min(360, parent.width)
+                    LabelledPicker {
+                        label: root.texts.motionLabel
+                        pickerName: "motionPicker"
                         choices: settings.motionChoices
                         current: settings.motion
                         namePrefix: "motion:"
@@ -157,7 +152,7 @@ Item {
                             objectName: "accountLine"
                             visible: settings.account.signedIn
                             width: parent.width
-                            text: settings.account.email.length > 0 ? settings.account.email : "Signed in"
+                            text: settings.accountLine
                             font: BrandFonts.text(13, Font.Normal)
                             color: Theme.fg
                             elide: Text.ElideRight
@@ -400,6 +395,40 @@ Item {
                     }
                 }
             }
+        }
+
+        OnlyInAppStoreConnectCard {
+            objectName: "onlyInAppStoreConnect"
+            width: parent.width
+            appID: settings.ascAppID
+            onLinkActivated: address => settings.openLink(address)
+        }
+    }
+
+    // A segmented picker with its label before it.
+    component LabelledPicker: Row {
+        id: labelled
+        required property string label
+        required property string pickerName
+        required property var choices
+        required property string current
+        required property string namePrefix
+        signal chosen(string value)
+        spacing: 12
+        Text {
+            width: 64
+            anchors.verticalCenter: parent.verticalCenter
+            text: labelled.label
+            font: BrandFonts.text(13, Font.Normal)
+            color: Theme.fg
+        }
+        SegmentedPicker {
+            objectName: labelled.pickerName
+            width: 360
+            choices: labelled.choices
+            current: labelled.current
+            namePrefix: labelled.namePrefix
+            onChosen: value => labelled.chosen(value)
         }
     }
 

@@ -47,14 +47,14 @@ Column {
                 spacing: 8
                 PillButton {
                     objectName: "resendButton"
-                    text: "Resend"
+                    text: panel.account.texts.resend
                     style: "line"
                     size: 12.5
                     onClicked: panel.account.resend()
                 }
                 PillButton {
                     objectName: "differentEmailButton"
-                    text: "Use a different email"
+                    text: panel.account.texts.differentEmail
                     style: "quiet"
                     size: 12.5
                     onClicked: panel.account.cancelEmailLink()
@@ -89,7 +89,7 @@ Column {
                 objectName: "appleButton"
                 width: parent.width
                 height: 44
-                text: "Sign in with Apple"
+                text: panel.account.texts.apple
                 style: "ink"
                 size: 14
                 onClicked: panel.account.signInWithApple()
@@ -105,7 +105,7 @@ Column {
                 }
                 Text {
                     id: orText
-                    text: "or"
+                    text: panel.account.texts.divider
                     font: BrandFonts.text(12, Font.Normal)
                     color: Theme.mute
                 }
@@ -127,7 +127,7 @@ Column {
                 width: parent.width - sendButton.width - parent.spacing
                 height: 40
                 anchors.verticalCenter: parent.verticalCenter
-                placeholderText: "you@example.com"
+                placeholderText: panel.account.texts.emailPlaceholder
                 placeholderTextColor: Theme.mute
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 font: BrandFonts.text(14, Font.Normal)

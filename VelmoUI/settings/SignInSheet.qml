@@ -77,7 +77,7 @@ Popup {
                     width: parent.width - mascot.width - parent.spacing
                     spacing: 8
                     Text {
-                        text: "Your account"
+                        text: sheet.account.texts.eyebrow
                         font: BrandFonts.monoCapsLabel
                         color: sheet.dark ? Theme.palette.belly : Theme.palette.text
                     }
@@ -113,7 +113,7 @@ Popup {
                     anchors.left: parent.left
                     anchors.leftMargin: 24
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "✓ Keys stay local"
+                    text: sheet.account.texts.promise
                     font: BrandFonts.text(11.5, Font.Medium)
                     color: Theme.mute
                 }
@@ -129,7 +129,7 @@ Popup {
                     implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     onClicked: sheet.closeRequested()
                     contentItem: Text {
-                        text: "Not now"
+                        text: sheet.account.texts.notNow
                         font: BrandFonts.text(12.5, Font.Medium)
                         color: footer.hovered ? Theme.fg : Theme.mute
                     }

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "components/OnlyInAppStoreConnectModel.h"
 #include "settings/AccountModel.h"
 #include "settings/Feedback.h"
 #include "settings/SettingsModel.h"
@@ -79,6 +80,34 @@ private Q_SLOTS:
         QVERIFY(Feedback::aboutText(info).startsWith(QStringLiteral("Velmo 1.2 · Made by ")));
         QVERIFY(Feedback::aboutText(BundleInfo()).startsWith(QStringLiteral("Velmo  · Made by ")));
         QVERIFY(!Feedback::kindFromRaw(u"praise"));
+    }
+
+    void websiteTasks_data()
+    {
+        QTest::addColumn<std::optional<QString>>("appID");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("linked app") << std::optional<QString>("1234567890")
+                                    << QStringList({"https://appstoreconnect.apple.com/apps/1234567890/distribution/privacy",
+                                                    "https://appstoreconnect.apple.com/business",
+                                                    "https://appstoreconnect.apple.com/apps"});
+        QTest::newRow("no app") << std::optional<QString>()
+                                << QStringList({"https://appstoreconnect.apple.com/apps",
+                                                "https://appstoreconnect.apple.com/business",
+                                                "https://appstoreconnect.apple.com/apps"});
+        // An id that makes no address leaves its row without a link.
+        QTest::newRow("id with a space") << std::optional<QString>("12 34")
+                                         << QStringList({"", "https://appstoreconnect.apple.com/business",
+                                                         "https://appstoreconnect.apple.com/apps"});
+    }
+
+    void websiteTasks()
+    {
+        QFETCH(std::optional<QString>, appID);
+        QFETCH(QStringList, links);
+        QStringList shown;
+        for (const WebsiteTask &task : OnlyInAppStoreConnectModel::rows(appID))
+            shown.append(task.url.toString());
+        QCOMPARE(shown, links);
     }
 
     // --- tabs and appearance ------------------------------------------------------------------
@@ -182,6 +211,10 @@ private Q_SLOTS:
         AppModel &app = m_rig->makeApp(Screen::settings, services);
         AccountModel account(&app);
         QSignalSpy signedIn(&account, &AccountModel::signedInNow);
+        SettingsModel settings;
+        settings.setApp(&app);
+        // A guest is offered "Sign in" like anyone signed out.
+        QCOMPARE(settings.accountLine(), QString());
 
         QVERIFY(account.guest());
         QCOMPARE(account.panelState(), QStringLiteral("options"));
@@ -231,6 +264,7 @@ private Q_SLOTS:
         QCOMPARE(account.heading(), QStringLiteral("You're in."));
         QCOMPARE(account.mood(), QStringLiteral("party"));
         QCOMPARE(account.signedInLine(), QStringLiteral("Signed in as ada@example.com."));
+        QCOMPARE(settings.accountLine(), QStringLiteral("ada@example.com"));
         QVERIFY(!account.note().contains(QStringLiteral("comes along")));
     }
 
@@ -242,6 +276,7 @@ private Q_SLOTS:
         SettingsModel model;
         model.setApp(&app);
         QCOMPARE(model.exportHeading(), QStringLiteral("Export the current app"));
+        QCOMPARE(model.ascAppID(), QString());
         QVERIFY(!model.canExport());
         const QString path = m_rig->dir().filePath(QStringLiteral("nothing.json"));
         model.exportTo(int(ExportFormat::json), QUrl::fromLocalFile(path));
@@ -257,6 +292,8 @@ private Q_SLOTS:
         SettingsModel model;
         model.setApp(&app);
         QCOMPARE(model.exportHeading(), QStringLiteral("Export ") + project->name());
+        QCOMPARE(model.ascAppID(), project->ascAppID().value_or(QString()));
+        QVERIFY(!model.ascAppID().isEmpty());
         QVERIFY(model.canExport());
         QStringList proposed;
         for (const ExportChoice &choice : model.exportChoices())

@@ -68,21 +68,21 @@ private Q_SLOTS:
         for (const auto scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
             const QString s = schemeName(scheme);
             QTest::newRow(qPrintable("appearance full " + s))
-                << "Appearance" << scheme << QSize(966, 500) << "settings-appearance-" + s + ".png";
+                << "Appearance" << scheme << QSize(966, 780) << "settings-appearance-" + s + ".png";
             QTest::newRow(qPrintable("appearance compact " + s))
-                << "Appearance" << scheme << QSize(750, 500) << "settings-appearance-compact-" + s + ".png";
+                << "Appearance" << scheme << QSize(750, 800) << "settings-appearance-compact-" + s + ".png";
             QTest::newRow(qPrintable("accounts full " + s))
-                << "Accounts" << scheme << QSize(966, 520) << "settings-accounts-" + s + ".png";
+                << "Accounts" << scheme << QSize(966, 800) << "settings-accounts-" + s + ".png";
             QTest::newRow(qPrintable("accounts compact " + s))
-                << "Accounts" << scheme << QSize(750, 540) << "settings-accounts-compact-" + s + ".png";
+                << "Accounts" << scheme << QSize(750, 830) << "settings-accounts-compact-" + s + ".png";
             QTest::newRow(qPrintable("data full " + s))
-                << "Data & privacy" << scheme << QSize(966, 860) << "settings-data-" + s + ".png";
+                << "Data & privacy" << scheme << QSize(966, 1140) << "settings-data-" + s + ".png";
             QTest::newRow(qPrintable("data compact " + s))
-                << "Data & privacy" << scheme << QSize(750, 940) << "settings-data-compact-" + s + ".png";
+                << "Data & privacy" << scheme << QSize(750, 1240) << "settings-data-compact-" + s + ".png";
             QTest::newRow(qPrintable("about full " + s))
-                << "About" << scheme << QSize(966, 240) << "settings-about-" + s + ".png";
+                << "About" << scheme << QSize(966, 520) << "settings-about-" + s + ".png";
             QTest::newRow(qPrintable("about compact " + s))
-                << "About" << scheme << QSize(750, 240) << "settings-about-compact-" + s + ".png";
+                << "About" << scheme << QSize(750, 540) << "settings-about-compact-" + s + ".png";
         }
     }
 

@@ -199,6 +199,9 @@ private Q_SLOTS:
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signedInLine")));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("notNowButton")));
         QCOMPARE(root->property("closes").toInt(), 2);
+        // Escape is the same way out.
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QCOMPARE(root->property("closes").toInt(), 3);
     }
 };
 

@@ -33,7 +33,7 @@ const ScreenRow rows[] = {
     {Screen::preview, u"preview", u"Preview & apply", u"\u25B6", u""},
     {Screen::updates, u"updates", u"Updates", u"\u21BB", u""},
     {Screen::history, u"history", u"History", u"\u27F2", u""},
-    {Screen::settings, u"settings", u"Settings", u"\u2699", u""},
+    {Screen::settings, u"settings", u"Settings", u"\u2699", u"settings/SettingsScreen.qml"},
 };
 
 const ScreenRow &row(Screen screen)

@@ -26,6 +26,10 @@ void AccountModel::setApp(AppModel *app)
                              &AccountStore::lastErrorChanged, &AccountStore::busyChanged,
                              &AccountStore::isSignedInChanged, &AccountStore::linkEmailChanged})
             connect(m_account, changed, this, &AccountModel::stateChanged);
+        connect(m_account, &AccountStore::isSignedInChanged, this, [this] {
+            if (m_account && m_account->isSignedIn())
+                Q_EMIT signedInNow();
+        });
     }
     Q_EMIT appChanged();
     Q_EMIT stateChanged();
@@ -100,4 +104,87 @@ void AccountModel::signOut()
 {
     if (m_account)
         m_account->signOut();
+}
+
+SignInTexts AccountModel::texts()
+{
+    return {
+        .eyebrow = QStringLiteral("Your account"),
+        .promise = QStringLiteral("✓ Keys stay local"),
+        .notNow = QStringLiteral("Not now"),
+        .apple = QStringLiteral("Sign in with Apple"),
+        .divider = QStringLiteral("or"),
+        .emailPlaceholder = QStringLiteral("you@example.com"),
+        .resend = QStringLiteral("Resend"),
+        .differentEmail = QStringLiteral("Use a different email"),
+    };
+}
+
+QString AccountModel::panelState() const
+{
+    if (!linkEmail().isEmpty())
+        return QStringLiteral("link");
+    if (signedIn())
+        return QStringLiteral("signedIn");
+    return QStringLiteral("options");
+}
+
+QString AccountModel::heading() const
+{
+    const QString state = panelState();
+    if (state == QLatin1String("link"))
+        return QStringLiteral("Check your inbox.");
+    if (state == QLatin1String("signedIn"))
+        return QStringLiteral("You're in.");
+    return QStringLiteral("Save your nest.");
+}
+
+QString AccountModel::mood() const
+{
+    const QString state = panelState();
+    if (state == QLatin1String("link"))
+        return QStringLiteral("clip");
+    if (state == QLatin1String("signedIn"))
+        return QStringLiteral("party");
+    return error().isEmpty() ? QStringLiteral("wave") : QStringLiteral("confused");
+}
+
+QString AccountModel::note() const
+{
+    QString text = QStringLiteral("Your App Store Connect private key (.p8 file) never leaves this computer: it "
+                                  "stays in its keychain.");
+    if (guest())
+        text += QStringLiteral(" Everything you've done so far comes along when you sign in.");
+    return text;
+}
+
+QString AccountModel::linkCardText() const
+{
+    return QStringLiteral("I sent a sign-in link to <b>") + linkEmail().toHtmlEscaped()
+           + QStringLiteral("</b>. Open it on this computer and Velmo signs you in.");
+}
+
+QString AccountModel::signedInLine() const
+{
+    const QString address = email();
+    return QStringLiteral("Signed in as ") + (address.isEmpty() ? QStringLiteral("you") : address)
+           + QLatin1Char('.');
+}
+
+QString AccountModel::emailButtonTitle() const
+{
+    return busy() ? QStringLiteral("Sending…") : QStringLiteral("Email me a magic link");
+}
+
+void AccountModel::resend()
+{
+    const QString address = linkEmail();
+    if (m_account && !address.isEmpty())
+        m_account->signInWithEmail(address);
+}
+
+void AccountModel::sheetShown()
+{
+    if (m_account)
+        m_account->track(QStringLiteral("signin_prompt"), {{QStringLiteral("from"), QStringLiteral("sheet")}});
 }

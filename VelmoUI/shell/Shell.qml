@@ -106,6 +106,20 @@ Item {
         source: Qt.resolvedUrl("../connect/AppStoreSetupSheet.qml")
     }
 
+    // The sign-in sheet, built afresh for each showing; a build without the cloud has none.
+    AccountModel {
+        id: signInAccount
+        app: shell.model.app
+    }
+    Loader {
+        active: (shell.model.app?.showSignIn ?? false) && signInAccount.available
+        sourceComponent: SignInSheet {
+            account: signInAccount
+            shown: true
+            onCloseRequested: shell.model.app.showSignIn = false
+        }
+    }
+
     // The quiet check of the shown window; it asks the server at most every six hours.
     Component.onCompleted: shell.model.app?.checkForUpdateQuietly()
 }

@@ -3,8 +3,8 @@
 #include "app/AppModel.h"
 #include "app/Fixtures.h"
 #include "app/LocaleNames.h"
+#include "settings/Feedback.h"
 
-#include "BundleInfo.h"
 #include "HexColor.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
@@ -17,9 +17,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QSysInfo>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -34,27 +32,9 @@ QString websitePage(const QString &pathAndFragment)
 }
 
 // The contact page for one feedback kind, with the running version and system version.
-QString feedbackURL(const QString &kind)
+QString feedbackURL(Feedback::Kind kind)
 {
-    const BundleInfo info = BundleInfo::fromBuild();
-    QString app = info.value(BundleInfo::shortVersionKey).value_or(QString());
-    if (const std::optional<QString> build = info.value(QStringLiteral("CFBundleVersion")))
-        app += QStringLiteral(" (") + *build + QLatin1Char(')');
-    // The system's version as major.minor.patch ("12" reads "12.0.0").
-    QStringList parts = QSysInfo::productVersion().split(QLatin1Char('.'));
-    bool numeric = false;
-    parts.first().toInt(&numeric);
-    if (!numeric)
-        parts = {QStringLiteral("0")};
-    while (parts.size() < 3)
-        parts.append(QStringLiteral("0"));
-    const QString system = parts.mid(0, 3).join(QLatin1Char('.'));
-    // Every value fully percent-encoded: QUrlQuery would leave "+" and spaces ambiguous.
-    const auto item = [](const QString &key, const QString &value) {
-        return key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-    };
-    return websitePage(QStringLiteral("/contact?")) + item(QStringLiteral("type"), kind) + QLatin1Char('&')
-           + item(QStringLiteral("app"), app) + QLatin1Char('&') + item(QStringLiteral("macos"), system);
+    return Feedback::url(kind).toString(QUrl::FullyEncoded);
 }
 
 HelpMenuItem menuItem(const QString &title, const QString &url)
@@ -561,9 +541,9 @@ QList<HelpMenuItem> ShellModel::helpItems()
         menuItem(QStringLiteral("What Velmo can't do"), websitePage(QStringLiteral("/limits"))),
         menuItem(QStringLiteral("What's new"), websitePage(QStringLiteral("/changelog"))),
         menuDivider(),
-        menuItem(QStringLiteral("Report a bug…"), feedbackURL(QStringLiteral("bug"))),
-        menuItem(QStringLiteral("Request a feature…"), feedbackURL(QStringLiteral("feature"))),
-        menuItem(QStringLiteral("Contact support…"), feedbackURL(QStringLiteral("question"))),
+        menuItem(QStringLiteral("Report a bug…"), feedbackURL(Feedback::Kind::bug)),
+        menuItem(QStringLiteral("Request a feature…"), feedbackURL(Feedback::Kind::feature)),
+        menuItem(QStringLiteral("Contact support…"), feedbackURL(Feedback::Kind::question)),
     };
 }
 
@@ -575,9 +555,9 @@ QList<HelpMenuItem> ShellModel::helpMenuItems()
         menuItem(QStringLiteral("What Velmo Can't Do"), websitePage(QStringLiteral("/limits"))),
         menuItem(QStringLiteral("What's New in Velmo"), websitePage(QStringLiteral("/changelog"))),
         menuDivider(),
-        menuItem(QStringLiteral("Report a Bug…"), feedbackURL(QStringLiteral("bug"))),
-        menuItem(QStringLiteral("Request a Feature…"), feedbackURL(QStringLiteral("feature"))),
-        menuItem(QStringLiteral("Contact Support…"), feedbackURL(QStringLiteral("question"))),
+        menuItem(QStringLiteral("Report a Bug…"), feedbackURL(Feedback::Kind::bug)),
+        menuItem(QStringLiteral("Request a Feature…"), feedbackURL(Feedback::Kind::feature)),
+        menuItem(QStringLiteral("Contact Support…"), feedbackURL(Feedback::Kind::question)),
     };
 }
 

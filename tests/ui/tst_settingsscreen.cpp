@@ -1,0 +1,209 @@
+#include "app/AppModel.h"
+#include "app/ConnectionModel.h"
+#include "settings/AccountModel.h"
+
+#include "AccountStore.h"
+#include "FakeBackend.h"
+#include "ScreenRig.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+QString goldenDir()
+{
+    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
+}
+
+QUrl stage()
+{
+    return QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/SignInStage.qml"));
+}
+
+QString schemeName(ScreenRig::Scheme scheme)
+{
+    return scheme == ScreenRig::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ScreenRig::Scheme)
+
+// The settings screen and the sign-in sheet as pictures, and clicked through by object name.
+class TestSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+    QList<QUrl> m_opened;
+
+    // The settings section over a connected key, a guest account and the sample project.
+    AppModel &fullApp()
+    {
+        AppModel::Services services = m_rig->services();
+        services.connection = m_rig->connectAppStoreConnect();
+        services.accountStore = m_rig->signInToBackend();
+        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        AppModel &app = m_rig->makeApp(Screen::settings, services);
+        m_rig->openLinkedSample();
+        return app;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        m_opened.clear();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void settingsPictures_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("name");
+        for (const auto scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
+            const QString s = schemeName(scheme);
+            QTest::newRow(qPrintable("appearance full " + s))
+                << "Appearance" << scheme << QSize(966, 780) << "settings-appearance-" + s + ".png";
+            QTest::newRow(qPrintable("appearance compact " + s))
+                << "Appearance" << scheme << QSize(750, 800) << "settings-appearance-compact-" + s + ".png";
+            QTest::newRow(qPrintable("accounts full " + s))
+                << "Accounts" << scheme << QSize(966, 800) << "settings-accounts-" + s + ".png";
+            QTest::newRow(qPrintable("accounts compact " + s))
+                << "Accounts" << scheme << QSize(750, 830) << "settings-accounts-compact-" + s + ".png";
+            QTest::newRow(qPrintable("data full " + s))
+                << "Data & privacy" << scheme << QSize(966, 1140) << "settings-data-" + s + ".png";
+            QTest::newRow(qPrintable("data compact " + s))
+                << "Data & privacy" << scheme << QSize(750, 1240) << "settings-data-compact-" + s + ".png";
+            QTest::newRow(qPrintable("about full " + s))
+                << "About" << scheme << QSize(966, 520) << "settings-about-" + s + ".png";
+            QTest::newRow(qPrintable("about compact " + s))
+                << "About" << scheme << QSize(750, 540) << "settings-about-compact-" + s + ".png";
+        }
+    }
+
+    void settingsPictures()
+    {
+        QFETCH(QString, tab);
+        QFETCH(ScreenRig::Scheme, scheme);
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        fullApp();
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("settings/SettingsScreen.qml")), size, scheme);
+        QVERIFY(view);
+        if (tab != QLatin1String("Appearance"))
+            QVERIFY(ScreenRig::click(*view, QStringLiteral("tab:") + tab));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    void signInPictures_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::addColumn<QSize>("size");
+        for (const auto scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
+            for (const QString &state : {QStringLiteral("options"), QStringLiteral("link")}) {
+                QTest::newRow(qPrintable(state + " full " + schemeName(scheme))) << state << scheme << QSize(1280, 800);
+                QTest::newRow(qPrintable(state + " compact " + schemeName(scheme))) << state << scheme << QSize(900, 640);
+            }
+        }
+    }
+
+    void signInPictures()
+    {
+        QFETCH(QString, state);
+        QFETCH(ScreenRig::Scheme, scheme);
+        QFETCH(QSize, size);
+        AppModel::Services services = m_rig->services();
+        services.accountStore = m_rig->signInToBackend();
+        QVERIFY(services.accountStore);
+        m_rig->makeApp(Screen::settings, services);
+        if (state == QLatin1String("link")) {
+            services.accountStore->signInWithEmail(QStringLiteral("ada@example.com"));
+            QTRY_VERIFY(services.accountStore->linkEmail().has_value());
+        }
+        auto view = m_rig->show(stage(), size, scheme);
+        QVERIFY(view);
+        const QString name = QStringLiteral("signin-%1%2-%3.png")
+                                 .arg(state, size.width() < 1000 ? QStringLiteral("-compact") : QString(),
+                                      schemeName(scheme));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    void clickingThroughSettings()
+    {
+        AppModel &app = fullApp();
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("settings/SettingsScreen.qml")), {1000, 900});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("theme:dark")));
+        QCOMPARE(app.themeName(), QStringLiteral("dark"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("palette:Mint")));
+        QCOMPARE(app.paletteName(), QStringLiteral("Mint"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("motion:calm")));
+        QCOMPARE(app.motionName(), QStringLiteral("calm"));
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("tab:Accounts")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("signInButton")));
+        QVERIFY(app.showSignIn());
+        // The toggle is locked on.
+        QQuickItem *toggle = ScreenRig::find(*view, QStringLiteral("alwaysAskToggle"));
+        QVERIFY(toggle);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("alwaysAskToggle")));
+        QVERIFY(toggle->property("checked").toBool());
+
+        // Disconnect asks first; confirming removes the key and offers to connect again.
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("disconnectButton")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("confirmButton")));
+        QVERIFY(m_rig->connectionModel()->isConnected());
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("confirmButton")));
+        QTRY_VERIFY(!m_rig->connectionModel()->isConnected());
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectButton")));
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("tab:Data & privacy")));
+        QQuickItem *heading = ScreenRig::find(*view, QStringLiteral("exportHeading"));
+        QVERIFY(heading);
+        QCOMPARE(heading->property("text").toString(), QStringLiteral("Export ") + app.project()->name());
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("export:JSON"))->isEnabled());
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("tab:About")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("featureLink")));
+        QCOMPARE(m_opened.size(), 1);
+        QVERIFY(m_opened.first().query().startsWith(QStringLiteral("type=feature&app=")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("aboutText"))->property("text").toString().startsWith(
+            QStringLiteral("Velmo ")));
+    }
+
+    void theSheetClosesOnlyOnSigningIn()
+    {
+        AppModel::Services services = m_rig->services();
+        AccountStore *store = m_rig->signInToBackend();
+        QVERIFY(store);
+        services.accountStore = store;
+        m_rig->makeApp(Screen::settings, services);
+        auto view = m_rig->show(stage(), {900, 640});
+        QVERIFY(view);
+        QObject *root = view->rootObject();
+        QTRY_COMPARE(m_rig->backend()->procedureCalls(QStringLiteral("track_event")).size(), 1);
+
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("emailField"), QStringLiteral("ada@example.com")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("emailButton")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("linkCard")));
+        QCOMPARE(root->property("closes").toInt(), 0);
+
+        QCoro::waitFor(store->handleOpenURL(m_rig->backend()->callbackFor(QStringLiteral("ada@example.com"))));
+        QTRY_COMPARE(root->property("closes").toInt(), 1);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signedInLine")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("notNowButton")));
+        QCOMPARE(root->property("closes").toInt(), 2);
+        // Escape is the same way out.
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QCOMPARE(root->property("closes").toInt(), 3);
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settingsscreen.moc"

@@ -158,16 +158,25 @@ std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, doub
     QImageReader reader(&source);
     // Screen captures of tall phones at full resolution pass Qt's 128 MB default.
     reader.setAllocationLimit(decodeLimitMB);
+    const QSize full = reader.size();
+    if (full.isValid() && full.isEmpty())
+        return std::nullopt;
+    // Cut toward zero: the longer side may come out one pixel below the maximum.
+    const auto fitted = [maxSide](QSize size) {
+        const double w = size.width();
+        const double h = size.height();
+        const double scale = std::min(1.0, maxSide / std::max(w, h));
+        return QSize(int(w * scale), int(h * scale));
+    };
+    // A decoder that scales while it reads (JPEG) never holds the full picture.
+    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full) != full)
+        reader.setScaledSize(fitted(full));
     const QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
-
-    const double w = image.width();
-    const double h = image.height();
-    const double scale = std::min(1.0, maxSide / std::max(w, h));
-    // Cut toward zero: the longer side may come out one pixel below the maximum.
-    const int width = int(w * scale);
-    const int height = int(h * scale);
+    const QSize target = full.isValid() ? fitted(full) : fitted(image.size());
+    const int width = target.width();
+    const int height = target.height();
     if (width <= 0 || height <= 0)
         return std::nullopt;
 

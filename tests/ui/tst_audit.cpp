@@ -43,12 +43,13 @@ QString goldenDir()
     return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
 }
 
+// Large pictures are written fast, barely compressed.
 QByteArray png(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, "PNG", image.width() * image.height() > 1000000 ? 90 : -1);
     return bytes;
 }
 
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QTest::newRow("landscape, cut toward zero") << QSize(1000, 600) << QSize(512, 307);
         QTest::newRow("smaller is never enlarged") << QSize(400, 300) << QSize(400, 300);
         QTest::newRow("561 comes out 511") << QSize(300, 561) << QSize(273, 511);
-        QTest::newRow("very large") << QSize(10000, 8000) << QSize(512, 409);
+        QTest::newRow("above the default decode limit") << QSize(6000, 6000) << QSize(512, 512);
     }
 
     void jpegDataURLSizes()
@@ -209,6 +210,17 @@ private Q_SLOTS:
         const QImage image = decodedURL(*url);
         QCOMPARE(image.size(), sent);
         QVERIFY(!image.hasAlphaChannel());
+    }
+
+    // A large photo is scaled while it is read.
+    void veryLargeJpeg()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(solid({12000, 9000}, Qt::darkCyan).save(&buffer, "JPEG", 30));
+        const QImage image = decodedURL(AuditPayload::jpegDataURL(bytes, 512, 0.6).value_or(QString()));
+        QCOMPARE(image.size(), QSize(512, 384));
     }
 
     void jpegDataURLRefusesWhatIsNoPicture_data()
@@ -478,6 +490,15 @@ private Q_SLOTS:
         QVERIFY(a != b);
         QVERIFY(NobiThread::Subject::note("One") != NobiThread::Subject::note("Two"));
         QCOMPARE(NobiThread::Subject::general(), NobiThread::Subject::general());
+        // Texts compare by canonical equivalence, without folding case.
+        NobiThread composedDraft = a;
+        composedDraft.draft = QStringLiteral("caf\u00E9");
+        NobiThread decomposedDraft = a;
+        decomposedDraft.draft = QStringLiteral("cafe\u0301");
+        QCOMPARE(composedDraft, decomposedDraft);
+        decomposedDraft.draft = QStringLiteral("CAF\u00C9");
+        QVERIFY(composedDraft != decomposedDraft);
+        QCOMPARE(NobiThread::Subject::note(QStringLiteral("\u00C5")), NobiThread::Subject::note(QStringLiteral("A\u030A")));
         // Every opening message has an id of its own.
         QVERIFY(NobiThread::general("Tally", Scorecard()) != a);
     }

@@ -7,6 +7,7 @@
 #include "FakeBackend.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenshotRecord.h"
 #include "StoredAuditValues.h"
 
 #include <QJsonDocument>
@@ -154,6 +155,48 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         view->resize(560, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "audit-running-dark-560.png");
+    }
+
+    // Nothing blocking, three score changes, the keyword group open and a skipped finding shown.
+    void allClearWithChangesAndSkips()
+    {
+        AppModel &app = appWithSample();
+        ProjectRecord *project = app.project();
+        for (int order = 0; order < 3; ++order) {
+            project->appendScreenshot(new ScreenshotRecord(std::nullopt, project->primaryLocale(), "APP_IPHONE_67",
+                                                           order, 1320, 2868, std::nullopt, std::nullopt));
+        }
+        QList<Finding> argued;
+        for (int i = 1; i <= 3; ++i) {
+            argued.append(Finding{.id = QStringLiteral("AI-%1").arg(i), .type = FindingType::opportunity,
+                                  .category = ScoreCategory::conversion, .area = QStringLiteral("Screenshot %1").arg(i),
+                                  .title = QStringLiteral("Screenshot %1 has no caption").arg(i), .points = 3,
+                                  .detail = "d", .why = "w"});
+        }
+        project->setAiAudit(StoredAIAudit{.date = m_rig->manualClock.now(), .summary = "s", .findings = argued,
+                                          .screenshotNotes = {}, .firstThreeClear = true, .screenshotsReviewed = 3});
+        for (int i = 1; i <= 3; ++i) {
+            m_rig->store().saveConcession(
+                StoredConcession{.findingID = QStringLiteral("AI-%1").arg(i), .remainingPoints = i - 1,
+                                 .reason = QStringLiteral("The caption is in the picture & it reads well at small sizes."),
+                                 .date = m_rig->manualClock.now()},
+                project);
+        }
+        const QList<Finding> opportunities = app.currentScorecard().opportunities();
+        app.setFindingSkipped(opportunities.last(), true);
+        QVERIFY(app.currentScorecard().blockers().isEmpty());
+
+        auto view = showAudit(1100);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::find(*view, "allClear"));
+        QVERIFY(ScreenRig::click(*view, "groupToggle-group-Keywords & search"));
+        ScreenRig::settle(*view);
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::click(*view, "skippedToggle"));
+        ScreenRig::settle(*view);
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "audit-clear-light-1100.png");
     }
 
     // --- clicks ----------------------------------------------------------------------------------

@@ -113,16 +113,29 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
 
+    void sampleWithoutAListing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light full") << false << 1100 << "audit-sample-light-1100.png";
+        QTest::newRow("dark compact") << true << 560 << "audit-sample-dark-560.png";
+    }
+
     // No listing open: the sample app's audit, nothing to run.
     void sampleWithoutAListing()
     {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+
         m_rig->makeApp(Screen::home);
-        auto view = showAudit(1100);
+        auto view = showAudit(width, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
         QVERIFY(view);
         QVERIFY(!ScreenRig::find(*view, "runButton"));
         QVERIFY(!ScreenRig::find(*view, "readCard"));
         QVERIFY(ScreenRig::find(*view, "categoryCheck"));
-        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "audit-sample-light-1100.png");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
 
     // A stored audit with a failed re-run, then the re-run under way.

@@ -319,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(row);
         QList<QPointF> placed;
         for (QQuickItem *child : row->childItems()) {
-            if (child->width() > 0)
+            if (!child->inherits("QQuickRepeater"))
                 placed.append(child->position());
         }
         QCOMPARE(placed, FlowRow::place(children, QRectF(0, 0, width, 1000), 5));

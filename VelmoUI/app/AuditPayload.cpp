@@ -15,8 +15,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QMap>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace AuditPayload {
 
@@ -31,6 +35,18 @@ const QList<ListingFieldKey> gapFields = {ListingFieldKey::name, ListingFieldKey
 
 const QStringList iPhoneSets = {QStringLiteral("APP_IPHONE_67"), QStringLiteral("APP_IPHONE_65"),
                                 QStringLiteral("APP_IPHONE_61"), QStringLiteral("APP_IPHONE_55")};
+
+// The fixed order of display types the screenshot screens list; a type outside it comes last.
+const QStringList displayTypeOrder = {
+    QStringLiteral("APP_IPHONE_67"),        QStringLiteral("APP_IPHONE_65"),      QStringLiteral("APP_IPHONE_61"),
+    QStringLiteral("APP_IPHONE_58"),        QStringLiteral("APP_IPHONE_55"),      QStringLiteral("APP_IPHONE_47"),
+    QStringLiteral("APP_IPAD_PRO_3GEN_129"), QStringLiteral("APP_IPAD_PRO_129"),  QStringLiteral("APP_IPAD_PRO_3GEN_11"),
+    QStringLiteral("APP_IPAD_105"),         QStringLiteral("APP_IPAD_97"),        QStringLiteral("APP_DESKTOP"),
+    QStringLiteral("APP_APPLE_TV"),         QStringLiteral("APP_APPLE_VISION_PRO"), QStringLiteral("APP_WATCH_ULTRA"),
+    QStringLiteral("APP_WATCH_SERIES_10"),  QStringLiteral("APP_WATCH_SERIES_7"),
+};
+
+constexpr int decodeLimitMB = 1024;
 
 } // namespace
 
@@ -89,44 +105,96 @@ QString productLine(const ImportedListing::CommerceItem &item)
 
 QStringList screenshots(ProjectRecord *project, qsizetype limit, const MediaVault &vault)
 {
-    QList<ScreenshotRecord *> shots;
+    QMap<QString, QList<ScreenshotRecord *>> groups;
     for (ScreenshotRecord *shot : project->screenshots()) {
         if (shot->localeCode() == project->primaryLocale())
-            shots.append(shot);
+            groups[shot->displayType()].append(shot);
     }
+    if (groups.isEmpty())
+        return {};
+
     QString chosen;
     for (const QString &set : iPhoneSets) {
-        if (std::any_of(shots.begin(), shots.end(), [&set](ScreenshotRecord *s) { return s->displayType() == set; })) {
+        if (groups.contains(set)) {
             chosen = set;
             break;
         }
     }
-    shots.removeIf([&chosen](ScreenshotRecord *s) { return s->displayType() != chosen; });
+    if (chosen.isEmpty()) {
+        // The largest set; among equally large ones the first in the display-type order.
+        const auto rank = [](const QString &type) {
+            const qsizetype at = displayTypeOrder.indexOf(type);
+            return at < 0 ? displayTypeOrder.size() : at;
+        };
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            const qsizetype size = it.value().size();
+            const qsizetype best = chosen.isEmpty() ? -1 : groups.value(chosen).size();
+            if (size > best || (size == best && rank(it.key()) < rank(chosen)))
+                chosen = it.key();
+        }
+    }
+    QList<ScreenshotRecord *> shots = groups.value(chosen);
     std::stable_sort(shots.begin(), shots.end(),
                      [](ScreenshotRecord *a, ScreenshotRecord *b) { return a->order() < b->order(); });
 
     QStringList urls;
-    for (ScreenshotRecord *shot : std::as_const(shots)) {
-        if (urls.size() >= limit)
-            break;
-        if (!shot->originalPath())
+    for (ScreenshotRecord *shot : shots.mid(0, std::max<qsizetype>(0, limit))) {
+        const std::optional<QString> path = shot->thumbnailPath() ? shot->thumbnailPath() : shot->originalPath();
+        if (!path)
             continue;
-        const auto bytes = vault.read(*shot->originalPath());
+        const auto bytes = vault.read(*path);
         if (!bytes)
             continue;
-        QImage image = QImage::fromData(*bytes);
-        if (image.isNull())
-            continue;
-        if (std::max(image.width(), image.height()) > 512)
-            image = image.scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 60))
-            continue;
-        urls.append(QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64()));
+        if (std::optional<QString> url = jpegDataURL(*bytes, 512, 0.6))
+            urls.append(*std::move(url));
     }
     return urls;
+}
+
+std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, double quality)
+{
+    QBuffer source;
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly);
+    QImageReader reader(&source);
+    // Screen captures of tall phones at full resolution pass Qt's 128 MB default.
+    reader.setAllocationLimit(decodeLimitMB);
+    const QSize full = reader.size();
+    if (full.isValid() && full.isEmpty())
+        return std::nullopt;
+    // Cut toward zero: the longer side may come out one pixel below the maximum.
+    const auto fitted = [maxSide](QSize size) {
+        const double w = size.width();
+        const double h = size.height();
+        const double scale = std::min(1.0, maxSide / std::max(w, h));
+        return QSize(int(w * scale), int(h * scale));
+    };
+    // A decoder that scales while it reads (JPEG) never holds the full picture.
+    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full) != full)
+        reader.setScaledSize(fitted(full));
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+    const QSize target = full.isValid() ? fitted(full) : fitted(image.size());
+    const int width = target.width();
+    const int height = target.height();
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+
+    // No alpha: transparent parts come out black.
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    bitmap.fill(Qt::black);
+    {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, width, height), image);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!bitmap.save(&buffer, "JPEG", int(std::lround(std::clamp(quality, 0.0, 1.0) * 100))))
+        return std::nullopt;
+    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64());
 }
 
 Finding finding(const FullAuditResult::Finding &reply)

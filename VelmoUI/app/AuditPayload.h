@@ -26,8 +26,15 @@ namespace AuditPayload {
 // The project's products, then (with `pricingFacts`) its facts that mention a trial or a price.
 [[nodiscard]] QStringList productLines(const ProjectRecord &project, qsizetype limit, bool pricingFacts);
 [[nodiscard]] QString productLine(const ImportedListing::CommerceItem &item);
-// The primary locale's first iPhone set, as JPEG data URLs no larger than 512 pixels.
+// The primary locale's screenshots of one display type (the largest iPhone set, else the largest
+// set), in their order: the first `limit` of them as JPEG data URLs no larger than 512 pixels.
+// One that cannot be read is left out, not replaced.
 [[nodiscard]] QStringList screenshots(ProjectRecord *project, qsizetype limit, const MediaVault &vault);
+
+// The picture scaled down to `maxSide` (never up) and drawn onto black, as
+// "data:image/jpeg;base64,…" at `quality` (0 to 1); none when the bytes are no picture or it
+// comes out empty. Every assistant task that sends pictures uses it.
+[[nodiscard]] std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, double quality);
 
 [[nodiscard]] Finding finding(const FullAuditResult::Finding &reply);
 [[nodiscard]] QList<Finding> findings(const QList<FullAuditResult::Finding> &reply);

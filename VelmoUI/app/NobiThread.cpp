@@ -1,6 +1,9 @@
 #include "app/NobiThread.h"
 
 #include "audit/Scorecard.h"
+#include "text/Text.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,7 +54,55 @@ NobiThread::Message opening(const QString &text, const QStringList &evidence, st
     return message;
 }
 
+bool sameText(const QString &a, const QString &b)
+{
+    return Text::equal(a, b);
+}
+
+bool sameTexts(const QStringList &a, const QStringList &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameText);
+}
+
+QSet<QString> composed(const QSet<QString> &texts)
+{
+    QSet<QString> out;
+    for (const QString &text : texts)
+        out.insert(text.normalized(QString::NormalizationForm_C));
+    return out;
+}
+
 } // namespace
+
+bool NobiThread::Subject::operator==(const Subject &other) const
+{
+    if (kind != other.kind)
+        return false;
+    switch (kind) {
+    case Kind::finding:
+    case Kind::note:
+        return sameText(text, other.text);
+    case Kind::category:
+        return category == other.category;
+    case Kind::general:
+        return true;
+    }
+    return false;
+}
+
+bool NobiThread::Message::operator==(const Message &other) const
+{
+    return id == other.id && role == other.role && sameText(text, other.text) && sameTexts(evidence, other.evidence)
+        && confidence == other.confidence && delta == other.delta && options == other.options;
+}
+
+bool NobiThread::operator==(const NobiThread &other) const
+{
+    return subject == other.subject && sameText(title, other.title) && messages == other.messages
+        && sameText(draft, other.draft) && sending == other.sending
+        && (error ? other.error && sameText(*error, *other.error) : !other.error)
+        && composed(applied) == composed(other.applied) && payload == other.payload;
+}
 
 NobiThread NobiThread::forFinding(const Finding &finding)
 {

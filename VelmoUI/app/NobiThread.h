@@ -28,7 +28,8 @@ struct NobiThread {
         [[nodiscard]] static Subject note(const QString &title) { return {Kind::note, title, {}}; }
         [[nodiscard]] static Subject general() { return {}; }
 
-        bool operator==(const Subject &) const = default;
+        // Texts compare by canonical equivalence.
+        bool operator==(const Subject &other) const;
     };
 
     struct Message {
@@ -42,7 +43,7 @@ struct NobiThread {
         std::optional<qint64> delta;
         QList<NobiOption> options;
 
-        bool operator==(const Message &) const = default;
+        bool operator==(const Message &other) const;
     };
 
     Subject subject;
@@ -54,7 +55,8 @@ struct NobiThread {
     QSet<QString> applied;
     std::optional<AskNobiInput::Finding> payload;
 
-    bool operator==(const NobiThread &) const = default;
+    // Texts compare by canonical equivalence; `applied` as a set.
+    bool operator==(const NobiThread &other) const;
 
     [[nodiscard]] static NobiThread forFinding(const Finding &finding);
     [[nodiscard]] static NobiThread forCategory(ScoreCategory category, const Scorecard &card);

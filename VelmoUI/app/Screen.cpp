@@ -17,7 +17,7 @@ struct ScreenRow {
 // names its page here; the screen host loads it.
 const ScreenRow rows[] = {
     {Screen::home, u"home", u"All apps", u"\u2302", u""},
-    {Screen::audit, u"audit", u"Audit", u"\u25CE", u""},
+    {Screen::audit, u"audit", u"Audit", u"\u25CE", u"audit/AuditScreen.qml"},
     {Screen::analytics, u"analytics", u"Analytics", u"\u2197", u""},
     {Screen::listing, u"listing", u"Listing", u"\u2630", u""},
     {Screen::productPages, u"productPages", u"Product pages", u"\u29C9", u""},

@@ -32,7 +32,7 @@ const ScreenRow rows[] = {
     {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u""},
     {Screen::preview, u"preview", u"Preview & apply", u"\u25B6", u""},
     {Screen::updates, u"updates", u"Updates", u"\u21BB", u""},
-    {Screen::history, u"history", u"History", u"\u27F2", u""},
+    {Screen::history, u"history", u"History", u"\u27F2", u"history/History.qml"},
     {Screen::settings, u"settings", u"Settings", u"\u2699", u"settings/SettingsScreen.qml"},
 };
 

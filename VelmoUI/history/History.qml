@@ -1,0 +1,605 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// The history section: the snapshots of the open listing compared with the draft, and the change
+// timeline of one field. Every restore is a local edit; nothing here reaches Apple.
+Item {
+    id: root
+
+    readonly property bool dark: Theme.dark
+    readonly property color tint: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b,
+                                          dark ? 0.2 : 0.12)
+    readonly property color accentText: dark ? Theme.palette.belly : Theme.palette.text
+    // Beside each other from this width, else the comparison goes under the list.
+    readonly property bool compact: width < 860
+
+    function struck(f: font): font {
+        f.strikeout = true
+        return f
+    }
+
+    implicitHeight: history.available ? content.implicitHeight : placeholder.implicitHeight
+
+    HistoryModel {
+        id: history
+        app: App
+    }
+
+    PlaceholderScreen {
+        id: placeholder
+        width: root.width
+        visible: !history.available
+        model: ShellModel { app: App }
+    }
+
+    Column {
+        id: content
+        width: root.width
+        visible: history.available
+        spacing: 18
+
+        // Header
+        Rise {
+            width: parent.width
+            Item {
+                width: root.width
+                implicitHeight: Math.max(headerText.implicitHeight, tabs.height)
+                height: implicitHeight
+                Column {
+                    id: headerText
+                    width: parent.width - tabs.width - 16
+                    spacing: 8
+                    Text {
+                        text: "History · stored on this computer"
+                        font: BrandFonts.monoCapsLabel
+                        color: root.accentText
+                    }
+                    Text {
+                        width: parent.width
+                        text: "Every version. Every field. Undoable."
+                        font: BrandFonts.displayHeading(50, -0.045)
+                        color: Theme.fg
+                        wrapMode: Text.WordWrap
+                        lineHeight: 0.95
+                    }
+                }
+                Rectangle {
+                    id: tabs
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    width: 220
+                    height: 30
+                    radius: 9
+                    color: Theme.pill
+                    border.width: 1
+                    border.color: Theme.line
+                    Row {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        Repeater {
+                            model: ["By update", "By field"]
+                            delegate: Rectangle {
+                                id: segment
+                                required property string modelData
+                                required property int index
+                                readonly property bool chosen: history.tab === index
+                                objectName: index === 0 ? "tabByUpdate" : "tabByField"
+                                width: (tabs.width - 4) / 2
+                                height: tabs.height - 4
+                                radius: 7
+                                color: chosen ? Theme.glassStrong : "transparent"
+                                border.width: chosen ? 1 : 0
+                                border.color: Theme.line
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: segment.modelData
+                                    font: BrandFonts.text(12, segment.chosen ? Font.DemiBold : Font.Normal)
+                                    color: segment.chosen ? Theme.fg : Theme.mute
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: history.tab = segment.index
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Checkpoint row
+        Row {
+            spacing: 8
+            TextField {
+                id: nameField
+                objectName: "checkpointName"
+                width: Math.min(300, root.width - saveButton.width - 8)
+                anchors.verticalCenter: parent.verticalCenter
+                placeholderText: "Checkpoint name, e.g. Before launch"
+                placeholderTextColor: Theme.mute
+                text: history.checkpointName
+                onTextEdited: history.checkpointName = text
+                font: BrandFonts.text(13, Font.Normal)
+                color: Theme.fg
+                background: Rectangle {
+                    implicitHeight: 30
+                    radius: 8
+                    color: Theme.field
+                    border.width: 1
+                    border.color: nameField.activeFocus ? Theme.palette.body : Theme.line
+                }
+            }
+            PillButton {
+                id: saveButton
+                objectName: "saveCheckpoint"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Save checkpoint"
+                style: "ink"
+                size: 12.5
+                onClicked: history.saveCheckpoint()
+            }
+        }
+
+        // Version banner
+        Rectangle {
+            visible: history.bannerShown
+            width: parent.width
+            height: banner.implicitHeight + 24
+            radius: 14
+            color: root.tint
+            Item {
+                id: banner
+                x: 12
+                y: 12
+                width: parent.width - 24
+                implicitHeight: Math.max(bannerText.implicitHeight, goingOut.implicitHeight)
+                height: implicitHeight
+                Flow {
+                    id: bannerText
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - goingOut.width - 10
+                    spacing: 10
+                    Text {
+                        text: history.bannerTitle
+                        font: BrandFonts.text(13, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Text {
+                        width: Math.min(implicitWidth, bannerText.width)
+                        text: "Everything it sends to App Review, the build and the checklist are in one place."
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                PillButton {
+                    id: goingOut
+                    objectName: "seeWhatsGoingOut"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "See what's going out →"
+                    style: "accent"
+                    size: 12
+                    onClicked: history.seeWhatsGoingOut()
+                }
+            }
+        }
+
+        // By update
+        Grid {
+            visible: history.tab === 0
+            columns: root.compact ? 1 : 2
+            columnSpacing: 14
+            rowSpacing: 14
+            width: parent.width
+
+            Column {
+                id: list
+                width: root.compact ? root.width : 380
+                spacing: 8
+
+                Sticker {
+                    width: parent.width
+                    height: draftRow.implicitHeight + 24
+                    radius: 14
+                    fill: root.tint
+                    outline: 1.5
+                    shadow: 3
+                    Item {
+                        id: draftRow
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        implicitHeight: Math.max(draftText.implicitHeight, draftScore.implicitHeight)
+                        Rectangle {
+                            id: dot
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 12
+                            height: 12
+                            radius: 6
+                            color: Theme.palette.body
+                        }
+                        Column {
+                            id: draftText
+                            anchors.left: dot.right
+                            anchors.leftMargin: 12
+                            anchors.right: draftScore.left
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Text {
+                                width: parent.width
+                                text: history.draftTitle
+                                font: BrandFonts.text(13.5, Font.DemiBold)
+                                color: Theme.fg
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                width: parent.width
+                                text: history.draftStatus
+                                font: BrandFonts.text(11.5, Font.Normal)
+                                color: Theme.mute
+                                elide: Text.ElideRight
+                            }
+                        }
+                        Text {
+                            id: draftScore
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: history.currentScore
+                            font: BrandFonts.display(20, Font.Black)
+                            color: Theme.fg
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: history.snapshots
+                    delegate: Rectangle {
+                        id: card
+                        required property historySnapshot modelData
+                        required property int index
+                        objectName: "snapshot" + index
+                        width: list.width
+                        height: cardRow.implicitHeight + 24
+                        radius: 14
+                        color: modelData.selected ? root.tint : Theme.glass
+                        border.width: modelData.selected ? 2 : 1
+                        border.color: modelData.selected ? Theme.palette.body : Theme.line
+                        Item {
+                            id: cardRow
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            implicitHeight: Math.max(cardText.implicitHeight, 22)
+                            Rectangle {
+                                id: markCircle
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 22
+                                height: 22
+                                radius: 11
+                                color: card.modelData.markColor === "success" ? Theme.success
+                                     : card.modelData.markColor === "body" ? Theme.palette.body : Theme.warning
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: card.modelData.mark
+                                    font: BrandFonts.text(11, Font.Bold)
+                                    color: "white"
+                                }
+                            }
+                            Column {
+                                id: cardText
+                                anchors.left: markCircle.right
+                                anchors.leftMargin: 12
+                                anchors.right: cardScore.left
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    text: card.modelData.label
+                                    font: BrandFonts.text(13, Font.DemiBold)
+                                    color: Theme.fg
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: card.modelData.meta
+                                    font: BrandFonts.mono(10.5, Font.Medium)
+                                    color: Theme.mute
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            Text {
+                                id: cardScore
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: card.modelData.score
+                                visible: text !== ""
+                                width: visible ? implicitWidth : 0
+                                font: BrandFonts.display(18, Font.Black)
+                                color: Theme.fg
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: history.selectedSnapshot = card.modelData.id
+                        }
+                    }
+                }
+            }
+
+            Sticker {
+                id: comparison
+                visible: history.comparisonShown
+                width: root.compact ? root.width : root.width - list.width - 14
+                height: compareColumn.implicitHeight + 36
+                radius: 22
+                fill: Theme.glass
+                outline: 2
+                shadow: 5
+                Column {
+                    id: compareColumn
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    spacing: 10
+
+                    Item {
+                        width: parent.width
+                        height: Math.max(compareTitle.implicitHeight, restoreAll.implicitHeight)
+                        Text {
+                            id: compareTitle
+                            anchors.left: parent.left
+                            anchors.right: restoreAll.visible ? restoreAll.left : parent.right
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: history.comparisonTitle
+                            font: BrandFonts.display(17, Font.Bold)
+                            color: Theme.fg
+                            wrapMode: Text.WordWrap
+                        }
+                        PillButton {
+                            id: restoreAll
+                            objectName: "restoreAll"
+                            visible: history.canRestoreAll
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Restore all as a draft"
+                            style: "line"
+                            size: 12
+                            onClicked: history.restoreAll()
+                        }
+                    }
+                    Text {
+                        visible: !history.comparisonReadable
+                        width: parent.width
+                        text: "This snapshot can't be read."
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        visible: history.comparisonReadable && history.differences.length === 0
+                        width: parent.width
+                        text: "Identical to your current draft."
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        color: Theme.mute
+                    }
+                    Repeater {
+                        model: history.differences
+                        delegate: Rectangle {
+                            id: block
+                            required property historyDifference modelData
+                            required property int index
+                            width: compareColumn.width
+                            height: blockColumn.implicitHeight + 20
+                            radius: 12
+                            color: Theme.pill
+                            Column {
+                                id: blockColumn
+                                x: 10
+                                y: 10
+                                width: parent.width - 20
+                                spacing: 4
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(fieldLabel.implicitHeight, revert.implicitHeight)
+                                    Row {
+                                        id: fieldLabel
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 6
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: block.modelData.label
+                                            font: BrandFonts.text(12.5, Font.DemiBold)
+                                            color: Theme.fg
+                                        }
+                                        Text {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            visible: block.modelData.otherLocale
+                                            text: block.modelData.localeCode
+                                            font: BrandFonts.mono(10.5, Font.Medium)
+                                            color: root.accentText
+                                        }
+                                    }
+                                    PillButton {
+                                        id: revert
+                                        objectName: "revert" + block.index
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: "Revert this field"
+                                        style: "soft"
+                                        size: 11.5
+                                        onClicked: history.revertField(block.modelData.field, block.modelData.localeCode)
+                                    }
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: block.modelData.snapshotLine
+                                    font: BrandFonts.text(12, Font.Normal)
+                                    color: Theme.mute
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: block.modelData.draftLine
+                                    font: BrandFonts.text(12, Font.Normal)
+                                    color: Theme.fg
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                    }
+                    Text {
+                        visible: history.removedLocalesNote !== ""
+                        width: parent.width
+                        text: history.removedLocalesNote
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.fg
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        visible: history.comparisonReadable
+                        width: parent.width
+                        text: "Reverts become new, auditable changes. Apple isn't touched until you apply."
+                        font: BrandFonts.text(11, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+        }
+
+        // By field
+        Column {
+            visible: history.tab === 1
+            width: parent.width
+            spacing: 10
+
+            ComboBox {
+                id: fieldMenu
+                objectName: "fieldChooser"
+                width: Math.min(320, parent.width)
+                model: history.fieldLabels
+                currentIndex: history.fieldIndex
+                font: BrandFonts.text(12.5, Font.Medium)
+                onActivated: index => history.fieldIndex = index
+                background: Rectangle {
+                    implicitHeight: 32
+                    radius: 10
+                    color: Theme.field
+                    border.width: 1
+                    border.color: fieldMenu.hovered ? Theme.inkBorder : Theme.line
+                }
+                contentItem: Text {
+                    leftPadding: 12
+                    rightPadding: fieldMenu.indicator.width + 8
+                    text: "Field: " + fieldMenu.displayText
+                    font: fieldMenu.font
+                    color: Theme.fg
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                indicator: Text {
+                    x: fieldMenu.width - width - 12
+                    y: (fieldMenu.height - height) / 2
+                    text: "▾"
+                    font: BrandFonts.text(12, Font.Bold)
+                    color: Theme.mute
+                }
+            }
+            Text {
+                visible: history.timeline.length === 0
+                text: history.timelineEmptyText
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.mute
+            }
+            Repeater {
+                model: history.timeline
+                delegate: Sticker {
+                    id: change
+                    required property historyChange modelData
+                    required property int index
+                    width: root.width
+                    height: changeRow.implicitHeight + 24
+                    radius: 14
+                    fill: Theme.glass
+                    outline: 1.5
+                    shadow: 3
+                    Item {
+                        id: changeRow
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        implicitHeight: Math.max(changeText.implicitHeight, 24)
+                        Rectangle {
+                            id: actor
+                            width: 24
+                            height: 24
+                            radius: 12
+                            color: root.tint
+                            Text {
+                                anchors.centerIn: parent
+                                text: change.modelData.mark
+                                font: BrandFonts.text(12, Font.Bold)
+                                color: Theme.fg
+                            }
+                        }
+                        Column {
+                            id: changeText
+                            anchors.left: actor.right
+                            anchors.leftMargin: 12
+                            anchors.right: useValue.left
+                            anchors.rightMargin: 12
+                            spacing: 3
+                            Text {
+                                width: parent.width
+                                text: change.modelData.meta
+                                font: BrandFonts.mono(10.5, Font.Medium)
+                                color: Theme.mute
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                width: parent.width
+                                text: change.modelData.before
+                                font: root.struck(BrandFonts.text(12, Font.Normal))
+                                color: Theme.mute
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                width: parent.width
+                                text: change.modelData.after
+                                font: BrandFonts.text(12.5, Font.Normal)
+                                color: Theme.fg
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 3
+                                elide: Text.ElideRight
+                            }
+                        }
+                        PillButton {
+                            id: useValue
+                            objectName: "useValue" + change.index
+                            anchors.right: parent.right
+                            text: "Use this value"
+                            style: "soft"
+                            size: 11.5
+                            onClicked: history.useValue(change.modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -364,7 +364,7 @@ bool HistoryModel::comparisonReadable() const
 }
 
 // The shown locale field by field, then every other locale that the snapshot holds and the project
-// still has, for the texts the snapshot holds there: exactly what "Restore all" would change.
+// still has, in each case for the texts the snapshot holds: exactly what "Restore all" would change.
 QList<HistoryDifference> HistoryModel::differencesOf(SnapshotRecord *snapshot,
                                                      const std::optional<ListingSnapshot> &old) const
 {
@@ -389,8 +389,14 @@ QList<HistoryDifference> HistoryModel::differencesOf(SnapshotRecord *snapshot,
         d.draftLine = QStringLiteral("now: ") + shownText(now);
         out.append(d);
     };
-    for (const FieldSpec &spec : FieldCatalog::all())
+    // A locale's text the snapshot does not hold keeps the draft's: it is neither shown nor restored.
+    const auto shownTexts = old->locales.constFind(shown);
+    for (const FieldSpec &spec : FieldCatalog::all()) {
+        if (!isProjectWide(spec.key)
+            && (shownTexts == old->locales.cend() || !shownTexts->contains(rawValue(spec.key))))
+            continue;
         add(spec.key, shown, fieldText(*old, spec.key, shown), false);
+    }
     for (const LocaleRecord *locale : p->locales()) {
         const QString code = locale->code();
         if (code == shown || !old->locales.contains(code))

@@ -262,6 +262,25 @@ private Q_SLOTS:
         m_store->setUndoManager(nullptr);
     }
 
+    // A locale added after the snapshot: its texts are not the snapshot's to restore, so they are
+    // neither listed nor emptied; project-wide fields still are.
+    void restoreKeepsTextsTheSnapshotDoesNotHold()
+    {
+        HistoryModel &model = makeFixture();
+        m_project->appendLocale(new LocaleRecord(QStringLiteral("ja-JP"), false,
+                                                 {{QStringLiteral("name"), QStringLiteral("フードカル")}}));
+        m_store->save();
+        m_rig->app()->listing()->setLocaleCode(QStringLiteral("ja-JP"));
+        model.setSelectedSnapshot(idOf(u"Applied 2.4"_qs));
+        for (const HistoryDifference &d : model.differences())
+            QVERIFY2(d.localeCode != u"ja-JP"_qs, qPrintable(d.field));
+        QVERIFY(model.canRestoreAll());
+        model.restoreAll();
+        QCOMPARE(m_store->value(m_project, Key::name, u"ja-JP"_qs), u"フードカル"_qs);
+        QCOMPARE(m_store->value(m_project, Key::category, u"en-US"_qs), u"Health & Fitness"_qs);
+        QCOMPARE(m_store->value(m_project, Key::subtitle, u"en-US"_qs), u"Track food fast"_qs);
+    }
+
     void timelineOfOneFieldAndLocale()
     {
         HistoryModel &model = makeFixture();

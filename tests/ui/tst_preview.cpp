@@ -7,6 +7,7 @@
 #include "screenshots/ScreenshotThumbnails.h"
 
 #include "Clock.h"
+#include "MediaVault.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "PendingChangeList.h"
@@ -14,7 +15,10 @@
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 
+#include <QBuffer>
 #include <QCoroTask>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ApplyState)
@@ -151,6 +155,36 @@ private Q_SLOTS:
         QFETCH(double, maxHeight);
         QFETCH(QSize, size);
         QCOMPARE(ScreenshotThumbnails::thumbnailSize(type, width, height, box, maxHeight), size);
+    }
+
+    void thumbnailCacheLoadsOnceFromTheVault()
+    {
+        QTemporaryDir dir;
+        const auto vault = MediaVault::open(dir.path(), QByteArray(32, 'k'));
+        QVERIFY(vault);
+        QImage picture(6, 13, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        const auto stored = vault->store(png, QUuid::createUuid(), QStringLiteral("thumb.png"));
+        QVERIFY(stored);
+
+        ThumbnailCache cache(&*vault);
+        QVERIFY(cache.image(std::nullopt).isNull());
+        QSignalSpy loaded(&cache, &ThumbnailCache::loaded);
+        QVERIFY(cache.image(stored->path).isNull());
+        QVERIFY(cache.isLoading(stored->path));
+        QVERIFY(cache.image(stored->path).isNull());
+        QVERIFY(loaded.wait());
+        QCOMPARE(cache.image(stored->path).size(), QSize(6, 13));
+        // An unreadable path is tried once and stays empty.
+        QVERIFY(cache.image(QStringLiteral("nothing/here.enc")).isNull());
+        QVERIFY(loaded.wait());
+        QVERIFY(cache.image(QStringLiteral("nothing/here.enc")).isNull());
+        QVERIFY(!cache.isLoading(QStringLiteral("nothing/here.enc")));
+        QCOMPARE(loaded.size(), 2);
     }
 
     // --- the storefront columns' inputs -----------------------------------------------------------
@@ -356,7 +390,6 @@ private Q_SLOTS:
         const Finding fix = PreviewModel::failureFinding(subtitle, *failure);
         QCOMPARE(fix.id, QStringLiteral("apply-") + subtitle.id);
         QVERIFY(fix.detail.endsWith(QStringLiteral("“Count every thing”. Write a version App Store Connect will accept.")));
-        QVERIFY(m_preview->scoreMoves().size() >= 0);
 
         // A new, untried value of the same field carries no failure; the refused value again does.
         edit(ListingFieldKey::subtitle, QStringLiteral("Counts things"));

@@ -18,6 +18,10 @@ function(velmo_add_test name)
             $<TARGET_PROPERTY:Qt6::Network,INTERFACE_INCLUDE_DIRECTORIES>
             $<TARGET_PROPERTY:QCoro6::Core,INTERFACE_INCLUDE_DIRECTORIES>)
         target_precompile_headers(${name} REUSE_FROM velmo_test_pch)
+        # A test's moc sources are included by the test itself, which leaves this file all but empty:
+        # loading the large precompiled header for it would cost far more than compiling it.
+        set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+            TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     get_filename_component(label "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
@@ -40,6 +44,7 @@ function(velmo_add_test_precompiled_headers)
         file(WRITE "${source}" "// The precompiled header's own translation unit.\n")
     endif()
     add_library(velmo_test_pch OBJECT "${source}")
+    set_target_properties(velmo_test_pch PROPERTIES AUTOMOC OFF)
     # Qt Network's headers without its QT_NETWORK_LIB definition: a macro defined for the header but
     # not for a test that reuses it makes GCC refuse the precompiled form.
     target_link_libraries(velmo_test_pch PRIVATE Qt6::Core QCoro6::Core velmo_warnings)

@@ -8,13 +8,16 @@ void ApplyRun::setState(const ApplyState &state)
     Q_EMIT stateChanged();
 }
 
-void ApplyRun::noteSteps(const QUuid &projectID, const QList<Applier::Step> &steps)
+void ApplyRun::noteSteps(const QUuid &projectID, const QList<Applier::Step> &steps, const QList<PendingChange> &sent)
 {
-    QHash<QString, QString> failures = m_failures.value(projectID);
+    QHash<QString, QString> values;
+    for (const PendingChange &change : sent)
+        values.insert(change.id, change.after);
+    QHash<QString, Failure> failures = m_failures.value(projectID);
     for (const Applier::Step &step : steps) {
         switch (step.state.stateCase()) {
         case Applier::Step::State::Case::failed:
-            failures.insert(step.id, step.state.text());
+            failures.insert(step.id, {step.state.text(), values.value(step.id)});
             break;
         case Applier::Step::State::Case::done:
             failures.remove(step.id);
@@ -26,5 +29,13 @@ void ApplyRun::noteSteps(const QUuid &projectID, const QList<Applier::Step> &ste
         }
     }
     m_failures.insert(projectID, failures);
+    Q_EMIT failuresChanged();
+}
+
+void ApplyRun::forget(const QUuid &projectID, const QString &changeID)
+{
+    const auto project = m_failures.find(projectID);
+    if (project == m_failures.end() || !project->remove(changeID))
+        return;
     Q_EMIT failuresChanged();
 }

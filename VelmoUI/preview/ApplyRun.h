@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Applier.h"
+#include "PendingChange.h"
 
 #include <QHash>
 #include <QObject>
@@ -33,7 +34,13 @@ class ApplyRun : public QObject
     Q_OBJECT
 
 public:
-    using Failures = QHash<QUuid, QHash<QString, QString>>;
+    // A failed step's sentence and the value that was sent: the sentence concerns only that value.
+    struct Failure {
+        QString message;
+        QString value;
+        bool operator==(const Failure &) const = default;
+    };
+    using Failures = QHash<QUuid, QHash<QString, Failure>>;
 
     using QObject::QObject;
 
@@ -43,8 +50,11 @@ public:
     [[nodiscard]] bool isApplying() const { return m_applying; }
     void setApplying(bool applying) { m_applying = applying; }
     [[nodiscard]] const Failures &failures() const { return m_failures; }
-    // The last failures of the project's changes: a failed step's message, removed once it is done.
-    void noteSteps(const QUuid &projectID, const QList<Applier::Step> &steps);
+    // The last failures of the project's changes: a failed step's message with the value of the
+    // sent change, removed once it is done; a skipped step leaves it.
+    void noteSteps(const QUuid &projectID, const QList<Applier::Step> &steps, const QList<PendingChange> &sent);
+    // A discarded change takes its failure with it.
+    void forget(const QUuid &projectID, const QString &changeID);
 
 Q_SIGNALS:
     void stateChanged();

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConnectionLink.h"
+#include "app/ImportMappings.h"
 #include "app/ProjectScorecards.h"
 
 #include "AuditInputs.h"
@@ -9,7 +10,17 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"
+#include "VersionLocks.h"
 #include "audit/AuditEngine.h"
+#include "listing/ListingModel.h"
+#include "release/UpdatesModel.h"
+#include "preview/StorefrontInputs.h"
+#include "screenshots/ScreenshotThumbnails.h"
+
+#include "Devices.h"
+#include "ScreenshotRecord.h"
+
+#include <algorithm>
 
 PreviewModel::PreviewModel(QObject *parent) : QObject(parent) {}
 
@@ -24,13 +35,24 @@ void PreviewModel::setApp(AppModel *app)
         return;
     if (m_app)
         disconnect(&m_app->applyRun(), nullptr, this, nullptr);
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    if (m_app && m_app->store())
+        disconnect(m_app->store(), nullptr, this, nullptr);
     m_app = app;
     if (m_app) {
         connect(&m_app->applyRun(), &ApplyRun::stateChanged, this, &PreviewModel::applyStateChanged);
         connect(&m_app->applyRun(), &ApplyRun::failuresChanged, this, &PreviewModel::applyFailuresChanged);
+        connect(&m_app->applyRun(), &ApplyRun::failuresChanged, this, &PreviewModel::changed);
+        connect(m_app, &AppModel::projectChanged, this, &PreviewModel::changed);
+        connect(m_app, &AppModel::projectDataChanged, this, &PreviewModel::changed);
+        if (ProjectStore *store = m_app->store())
+            connect(store, &ProjectStore::revisionChanged, this, &PreviewModel::changed);
     }
+    connect(this, &PreviewModel::selectionChanged, this, &PreviewModel::changed, Qt::UniqueConnection);
     Q_EMIT appChanged();
     Q_EMIT applyStateChanged();
+    Q_EMIT changed();
 }
 
 const ApplyState &PreviewModel::applyState() const
@@ -98,7 +120,7 @@ QCoro::Task<> PreviewModel::apply(QSet<QString> changeIDs)
         co_return;
     ApplyRun &finished = app->applyRun();
     finished.setApplying(false);
-    finished.noteSteps(projectID, report.steps);
+    finished.noteSteps(projectID, report.steps, selected);
 
     if (project) {
         const QList<SnapshotRecord *> snapshots = project->snapshots();
@@ -120,9 +142,10 @@ std::optional<QString> PreviewModel::applyFailure(const PendingChange &change) c
     if (project == failures.constEnd())
         return std::nullopt;
     const auto failure = project->constFind(change.id);
-    if (failure == project->constEnd())
+    // The sentence was App Store Connect's answer to the value sent; a new value is untried.
+    if (failure == project->constEnd() || failure->value != change.after)
         return std::nullopt;
-    return *failure;
+    return failure->message;
 }
 
 std::optional<Scorecard> PreviewModel::baselineScorecard() const
@@ -136,4 +159,533 @@ std::optional<Scorecard> PreviewModel::baselineScorecard() const
     input->urlHealth = ProjectScorecards::urlChecks(m_app->knownURLHealth());
     const std::optional<StoredAIAudit> aiAudit = project->aiAudit();
     return AuditEngine::run(*input, aiAudit ? aiAudit->findings : QList<Finding>());
+}
+
+ProjectRecord *PreviewModel::project() const
+{
+    return m_app && m_app->store() ? m_app->project() : nullptr;
+}
+
+QList<PendingChange> PreviewModel::changes() const
+{
+    ProjectRecord *open = project();
+    return open ? pendingChanges(open) : QList<PendingChange>();
+}
+
+QSet<QString> PreviewModel::effectiveSelection() const
+{
+    QSet<QString> selection;
+    for (const PendingChange &change : changes()) {
+        if (!change.lockedReason && (!m_selected || m_selected->contains(change.id)))
+            selection.insert(change.id);
+    }
+    return selection;
+}
+
+void PreviewModel::setSelected(const QString &changeID, bool on)
+{
+    QSet<QString> selection = effectiveSelection();
+    if (on)
+        selection.insert(changeID);
+    else
+        selection.remove(changeID);
+    m_selected = selection;
+    Q_EMIT selectionChanged();
+}
+
+bool PreviewModel::isLinked() const
+{
+    ProjectRecord *open = project();
+    return open && open->ascAppID().has_value();
+}
+
+bool PreviewModel::canApply() const
+{
+    return !effectiveSelection().isEmpty() && isLinked() && m_app->connection() && m_app->connection()->isConnected();
+}
+
+QString PreviewModel::applyTitle() const
+{
+    const qsizetype count = effectiveSelection().size();
+    return count > 0 ? QStringLiteral("Apply ") + QString::number(count) + QStringLiteral(" selected")
+                     : QStringLiteral("Nothing to apply");
+}
+
+Confirmation PreviewModel::applyConfirmation() const
+{
+    Confirmation confirmation;
+    ProjectRecord *open = project();
+    if (!open)
+        return confirmation;
+    const qsizetype count = effectiveSelection().size();
+    confirmation.title = QStringLiteral("Apply ") + QString::number(count) + QStringLiteral(" change")
+        + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" to App Store Connect?");
+    confirmation.message = QStringLiteral("Writes the selected changes to ") + open->name() + QStringLiteral(" (")
+        + open->platform() + QLatin1Char(' ') + open->version()
+        + QStringLiteral("). This does not submit anything for App Review.");
+    confirmation.confirmTitle = QStringLiteral("Apply to ") + open->name() + QLatin1Char(' ') + open->version();
+    return confirmation;
+}
+
+QCoro::Task<> PreviewModel::confirmApply()
+{
+    const QPointer<PreviewModel> self(this);
+    auto running = apply(effectiveSelection());
+    co_await std::move(running);
+    // Whatever the outcome, the next selection is again every change without a lock.
+    if (self) {
+        self->m_selected.reset();
+        Q_EMIT self->selectionChanged();
+    }
+}
+
+std::optional<Confirmation> PreviewModel::discard(const QString &changeID)
+{
+    m_discarding.clear();
+    for (const PendingChange &change : changes()) {
+        if (change.id != changeID)
+            continue;
+        const PendingChange::Kind::Case kind = change.kind.kindCase();
+        if (kind != PendingChange::Kind::Case::newLocale && kind != PendingChange::Kind::Case::uploadScreenshot) {
+            m_discarding = changeID;
+            confirmDiscard();
+            return std::nullopt;
+        }
+        // This work exists only here: once discarded it is gone.
+        m_discarding = changeID;
+        Confirmation confirmation;
+        confirmation.title = QStringLiteral("Discard “") + change.label + QStringLiteral("”?");
+        confirmation.message = kind == PendingChange::Kind::Case::newLocale
+            ? QStringLiteral("Every text of ") + change.locale.value_or(QString())
+                + QStringLiteral(" exists only on this computer and is deleted. Nothing in App Store Connect changes.")
+            : QStringLiteral("The screenshot exists only on this computer and is deleted. Nothing in App Store "
+                             "Connect changes.");
+        confirmation.confirmTitle = QStringLiteral("Discard");
+        confirmation.destructive = true;
+        return confirmation;
+    }
+    return std::nullopt;
+}
+
+void PreviewModel::confirmDiscard()
+{
+    const QString changeID = std::exchange(m_discarding, QString());
+    ProjectRecord *open = project();
+    if (!open || changeID.isEmpty())
+        return;
+    for (const PendingChange &change : changes()) {
+        if (change.id == changeID) {
+            m_app->store()->discard(change, open);
+            m_app->applyRun().forget(open->id(), change.id);
+            return;
+        }
+    }
+}
+
+Confirmation PreviewModel::discardAllConfirmation() const
+{
+    const qsizetype count = changes().size();
+    Confirmation confirmation;
+    confirmation.title = QStringLiteral("Discard ") + QString::number(count) + QStringLiteral(" local change")
+        + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral("?");
+    confirmation.message = QStringLiteral("Drafts, new languages and new screenshots that only exist on this computer "
+                                          "go back to what App Store Connect has. Nothing in App Store Connect "
+                                          "changes. History keeps a record.");
+    confirmation.confirmTitle = QStringLiteral("Discard all");
+    confirmation.destructive = true;
+    return confirmation;
+}
+
+void PreviewModel::discardAll()
+{
+    ProjectRecord *open = project();
+    if (!open)
+        return;
+    const QList<PendingChange> discarded = changes();
+    m_app->store()->discardAll(open);
+    for (const PendingChange &change : discarded)
+        m_app->applyRun().forget(open->id(), change.id);
+    m_selected.reset();
+    Q_EMIT selectionChanged();
+}
+
+ScoreNumbers PreviewModel::scoreNumbers() const
+{
+    ProjectRecord *open = project();
+    if (!open)
+        return {};
+    return scoreNumbers(baselineScorecard(), m_app->scorecard(open));
+}
+
+ScoreNumbers PreviewModel::scoreNumbers(const std::optional<Scorecard> &before, const Scorecard &after)
+{
+    ScoreNumbers numbers;
+    numbers.after = after.score();
+    numbers.noBaseline = !before;
+    numbers.before = before ? before->score() : numbers.after;
+    numbers.delta = numbers.after - numbers.before;
+    return numbers;
+}
+
+QString PreviewModel::deltaText(int delta)
+{
+    return delta >= 0 ? QStringLiteral("+") + QString::number(delta) : QString::number(delta);
+}
+
+QList<ScoreMove> PreviewModel::scoreMoves() const
+{
+    ProjectRecord *open = project();
+    if (!open)
+        return {};
+    return scoreMoves(baselineScorecard(), m_app->scorecard(open));
+}
+
+QList<ScoreMove> PreviewModel::scoreMoves(const std::optional<Scorecard> &before, const Scorecard &after)
+{
+    // Keyed by id; of two findings with one id the first counts. Kept in the scorecards' order so
+    // that moves of equal size always come out the same way.
+    const auto byID = [](const QList<Finding> &findings) {
+        QList<Finding> unique;
+        QSet<QString> seen;
+        for (const Finding &finding : findings) {
+            if (!seen.contains(finding.id)) {
+                seen.insert(finding.id);
+                unique.append(finding);
+            }
+        }
+        return unique;
+    };
+    const QList<Finding> was = before ? byID(before->findings) : QList<Finding>();
+    const QList<Finding> now = byID(after.findings);
+    const auto find = [](const QList<Finding> &in, const QString &id) -> const Finding * {
+        const auto it = std::find_if(in.cbegin(), in.cend(), [&id](const Finding &f) { return f.id == id; });
+        return it == in.cend() ? nullptr : &*it;
+    };
+    QList<ScoreMove> moves;
+    for (const Finding &finding : was) {
+        const Finding *later = find(now, finding.id);
+        if (later ? later->points < finding.points : finding.points > 0)
+            moves.append({finding.title, finding.points - (later ? later->points : 0)});
+    }
+    for (const Finding &finding : now) {
+        const Finding *earlier = find(was, finding.id);
+        if (earlier ? earlier->points < finding.points : finding.points > 0)
+            moves.append({finding.title, (earlier ? earlier->points : 0) - finding.points});
+    }
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const ScoreMove &a, const ScoreMove &b) { return std::abs(a.pts) > std::abs(b.pts); });
+    return moves;
+}
+
+QString PreviewModel::rowTitle(const PendingChange &change)
+{
+    return change.locale ? *change.locale + QStringLiteral(" · ") + change.label : change.label;
+}
+
+bool PreviewModel::showsBefore(const PendingChange &change)
+{
+    return change.before != QStringLiteral("—");
+}
+
+Finding PreviewModel::failureFinding(const PendingChange &change, const QString &failure)
+{
+    Finding finding;
+    finding.id = QStringLiteral("apply-") + change.id;
+    finding.type = FindingType::blocking;
+    finding.category = ScoreCategory::readiness;
+    finding.area = change.label;
+    finding.title = QStringLiteral("App Store Connect didn't accept this");
+    finding.points = 0;
+    finding.confidence = Confidence::high;
+    finding.detail = failure + QStringLiteral(" The value sent was: “") + change.after
+        + QStringLiteral("”. Write a version App Store Connect will accept.");
+    finding.why = QStringLiteral("Apple refused the last apply.");
+    finding.target = EditTarget::field(change.kind.fieldKey());
+    return finding;
+}
+
+void PreviewModel::fix(const PendingChange &change, bool withAssistant)
+{
+    const std::optional<QString> failure = applyFailure(change);
+    if (!m_app || !failure || change.kind.kindCase() != PendingChange::Kind::Case::field)
+        return;
+    m_app->openFix(failureFinding(change, *failure), withAssistant);
+    // The editor opens on the locale whose value App Store Connect refused.
+    if (change.locale && m_app->listing())
+        m_app->listing()->setLocaleCode(*change.locale);
+}
+
+PreviewModel::Gate PreviewModel::versionGate() const
+{
+    ProjectRecord *open = project();
+    if (!open || !open->ascAppID())
+        return Gate::none;
+    if (VersionLocks::hasUnpushedVersion(*open))
+        return Gate::push;
+    const QList<PendingChange> pending = changes();
+    const bool waitsForVersion = std::any_of(pending.cbegin(), pending.cend(), [](const PendingChange &change) {
+        return change.lockedReason && change.lockedReason->contains(QLatin1String("new version"));
+    });
+    return waitsForVersion ? Gate::startNext : Gate::none;
+}
+
+QString PreviewModel::pushTitle() const
+{
+    ProjectRecord *open = project();
+    return QStringLiteral("Push ") + (open ? open->plannedVersion().value_or(QString()) : QString())
+        + QStringLiteral(" to App Store Connect… (in Updates)");
+}
+
+QString PreviewModel::notice() const
+{
+    if (!project())
+        return {};
+    if (!isLinked())
+        return QStringLiteral("This is a local project, not in App Store Connect yet. Set it up there, then everything "
+                              "here becomes your first version's changes.");
+    if (changes().isEmpty())
+        return QStringLiteral("Nothing to apply. Your listing matches what App Store Connect has.");
+    return {};
+}
+
+QString PreviewModel::applyRowText() const
+{
+    ProjectRecord *open = project();
+    if (!open)
+        return {};
+    return QStringLiteral("→ ") + open->name() + QStringLiteral(" · ") + open->platform() + QLatin1Char(' ')
+        + open->version() + QStringLiteral(" · never auto-submits");
+}
+
+void PreviewModel::openNextVersion()
+{
+    ProjectRecord *open = project();
+    if (!open || m_nextVersion)
+        return;
+    const QPointer<PreviewModel> self(this);
+    const QPointer<AppModel> app = m_app;
+    auto onCreate = [self, app](QString version) -> QCoro::Task<std::optional<QString>> {
+        if (!app)
+            co_return std::nullopt;
+        const std::optional<QString> error = UpdatesModel::startVersion(*app, version);
+        if (!error && self)
+            self->closeNextVersion();
+        co_return error;
+    };
+    m_nextVersion = new NextVersionSheetModel(open->name(), open->version(),
+                                              QStringLiteral("to apply the locked changes above"),
+                                              QStringLiteral("Start version"), std::nullopt, onCreate, this);
+    connect(m_nextVersion, &NextVersionSheetModel::cancelled, this, &PreviewModel::closeNextVersion);
+    Q_EMIT nextVersionSheetChanged();
+}
+
+void PreviewModel::closeNextVersion()
+{
+    if (!m_nextVersion)
+        return;
+    // Later: the sheet's own create run may still be on the stack.
+    m_nextVersion->deleteLater();
+    m_nextVersion = nullptr;
+    Q_EMIT nextVersionSheetChanged();
+}
+
+QString PreviewModel::beforeScoreText() const
+{
+    const ScoreNumbers numbers = scoreNumbers();
+    return numbers.noBaseline ? QStringLiteral("—") : QString::number(numbers.before);
+}
+
+QList<ScoreMoveRow> PreviewModel::moveRows() const
+{
+    QList<ScoreMoveRow> rows;
+    for (const ScoreMove &move : scoreMoves().mid(0, 8)) {
+        const bool won = move.pts >= 1;
+        rows.append({won ? QStringLiteral("+") + QString::number(move.pts) : QString::number(move.pts),
+                     (won ? QStringLiteral("Fixed: ") : QStringLiteral("New: ")) + move.title, won});
+    }
+    return rows;
+}
+
+QList<ChangeRow> PreviewModel::changeRows() const
+{
+    const QSet<QString> selection = effectiveSelection();
+    QList<ChangeRow> rows;
+    for (const PendingChange &change : changes()) {
+        ChangeRow row;
+        row.changeID = change.id;
+        row.title = rowTitle(change);
+        row.showsBefore = showsBefore(change);
+        row.before = change.before;
+        row.after = change.after;
+        row.destination = QStringLiteral("→ ") + change.destination;
+        row.locked = change.lockedReason.has_value();
+        row.lock = change.lockedReason ? QStringLiteral("🔒 ") + *change.lockedReason : QString();
+        row.checked = selection.contains(change.id);
+        if (const std::optional<QString> failure = applyFailure(change)) {
+            row.failure = QStringLiteral("Last try didn't land: ") + *failure;
+            row.canFix = change.kind.kindCase() == PendingChange::Kind::Case::field;
+            row.canFixWithAssistant = row.canFix && targetsTextField(failureFinding(change, *failure));
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+void PreviewModel::ask(Asking asking, const Confirmation &confirmation)
+{
+    m_asking = asking;
+    m_confirmation = confirmation;
+    Q_EMIT confirmationChanged();
+}
+
+void PreviewModel::requestApply()
+{
+    if (canApply())
+        ask(Asking::apply, applyConfirmation());
+}
+
+void PreviewModel::requestDiscard(const QString &changeID)
+{
+    if (const std::optional<Confirmation> asked = discard(changeID))
+        ask(Asking::discardOne, *asked);
+}
+
+void PreviewModel::requestDiscardAll()
+{
+    if (canDiscardAll())
+        ask(Asking::discardAll, discardAllConfirmation());
+}
+
+void PreviewModel::confirm()
+{
+    const Asking asking = std::exchange(m_asking, Asking::nothing);
+    Q_EMIT confirmationChanged();
+    switch (asking) {
+    case Asking::nothing: break;
+    case Asking::apply: confirmApply(); break;
+    case Asking::discardAll: discardAll(); break;
+    case Asking::discardOne: confirmDiscard(); break;
+    }
+}
+
+void PreviewModel::cancelConfirmation()
+{
+    if (m_asking == Asking::discardOne)
+        cancelDiscard();
+    m_asking = Asking::nothing;
+    Q_EMIT confirmationChanged();
+}
+
+void PreviewModel::fixChange(const QString &changeID, bool withAssistant)
+{
+    for (const PendingChange &change : changes()) {
+        if (change.id == changeID) {
+            fix(change, withAssistant);
+            return;
+        }
+    }
+}
+
+void PreviewModel::pushVersion()
+{
+    if (!m_app)
+        return;
+    m_app->setFocusVersion(true);
+    m_app->navigate(Screen::updates);
+}
+
+void PreviewModel::openAppStoreSetup()
+{
+    if (m_app)
+        m_app->setShowAppStoreSetup(true);
+}
+
+QList<DeviceFamily> PreviewModel::devices() const
+{
+    ProjectRecord *open = project();
+    return open ? projectDevices(*open).families : QList<DeviceFamily>{DeviceFamily::iPhone};
+}
+
+DeviceFamily PreviewModel::device() const
+{
+    return StorefrontInputs::chosenDevice(m_previewDevice, devices());
+}
+
+QStringList PreviewModel::deviceLabels() const
+{
+    QStringList labels;
+    for (const DeviceFamily family : devices())
+        labels.append(StorefrontInputs::deviceName(family));
+    return labels;
+}
+
+int PreviewModel::deviceIndex() const
+{
+    return int(devices().indexOf(device()));
+}
+
+void PreviewModel::pickDevice(int index)
+{
+    const QList<DeviceFamily> list = devices();
+    if (index < 0 || index >= list.size())
+        return;
+    m_previewDevice = list.at(index);
+    Q_EMIT changed();
+}
+
+void PreviewModel::setProductFace(bool product)
+{
+    if (m_productFace == product)
+        return;
+    m_productFace = product;
+    Q_EMIT changed();
+}
+
+bool PreviewModel::isStacked() const
+{
+    return StorefrontInputs::stacksColumns(device());
+}
+
+StorefrontColumnData PreviewModel::column(bool proposed) const
+{
+    StorefrontColumnData data;
+    ProjectRecord *open = project();
+    if (!open)
+        return data;
+    const QString locale = m_app->listing() ? m_app->listing()->localeCode() : open->primaryLocale();
+    const DeviceFamily family = device();
+    QHash<ListingFieldKey, QString> values;
+    if (proposed)
+        values = m_app->store()->listingContext(open, locale).values;
+    else
+        values = StorefrontInputs::baselineValues(open, locale);
+    const std::optional<Scorecard> before = proposed ? std::nullopt : baselineScorecard();
+    data.title = proposed ? QStringLiteral("PROPOSED") : QStringLiteral("NOW");
+    if (proposed)
+        data.score = QString::number(m_app->scorecard(open).score());
+    else
+        data.score = before ? QString::number(before->score()) : QStringLiteral("—");
+    data.name = values.value(ListingFieldKey::name);
+    data.subtitle = values.value(ListingFieldKey::subtitle);
+    data.promo = values.value(ListingFieldKey::promotionalText);
+    data.about = values.value(ListingFieldKey::description);
+    data.searchTerm = StorefrontInputs::searchTerm(values.value(ListingFieldKey::keywords));
+    data.initial = StorefrontInputs::initial(data.name);
+    data.color = open->colorHex();
+    data.device = rawValue(family);
+    data.product = m_productFace;
+    data.highlight = proposed;
+    const StorefrontInputs::Strip strip = StorefrontInputs::strip(family);
+    data.stripHeight = strip.maxHeight;
+    data.stripSpacing = strip.spacing;
+    const QList<ScreenshotRecord *> shots = StorefrontInputs::columnShots(*open, locale, family, proposed);
+    for (const ScreenshotRecord *shot : shots.mid(0, strip.limit)) {
+        const QSize box = ScreenshotThumbnails::thumbnailSize(*shot, strip.boxWidth, strip.maxHeight);
+        data.shots.append({ScreenshotThumbnails::thumbnailKey(*shot).value_or(QString()), box.width(), box.height(),
+                           StorefrontInputs::thumbnailRadius(shot->displayType())});
+    }
+    if (!shots.isEmpty())
+        data.caption = StorefrontInputs::caption(*shots.first());
+    data.noShots = QStringLiteral("No ") + StorefrontInputs::deviceName(family) + QStringLiteral(" screenshots");
+    return data;
 }

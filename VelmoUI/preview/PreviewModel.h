@@ -1,9 +1,12 @@
 #pragma once
 
 #include "preview/ApplyRun.h"
+#include "preview/NextVersionSheetModel.h"
 
 #include "PendingChange.h"
 #include "audit/Scorecard.h"
+#include "components/Confirmation.h"
+#include "listing/DeviceFamily.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,6 +19,131 @@
 #include <optional>
 
 class AppModel;
+class ProjectRecord;
+
+// A finding the draft fixed (points won back, positive) or brought in (points lost, negative).
+struct ScoreMove {
+    QString title;
+    int pts = 0;
+    bool operator==(const ScoreMove &) const = default;
+};
+
+// A score move as the panel words it: "+4" / "Fixed: …", "-3" / "New: …".
+struct ScoreMoveRow {
+    Q_GADGET
+    QML_VALUE_TYPE(scoreMoveRow)
+    Q_PROPERTY(QString points MEMBER points CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(bool won MEMBER won CONSTANT)
+
+public:
+    QString points;
+    QString text;
+    bool won = false;
+    bool operator==(const ScoreMoveRow &) const = default;
+};
+
+// One waiting change as its row shows it.
+struct ChangeRow {
+    Q_GADGET
+    QML_VALUE_TYPE(changeRow)
+    Q_PROPERTY(QString changeID MEMBER changeID CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(bool showsBefore MEMBER showsBefore CONSTANT)
+    Q_PROPERTY(QString before MEMBER before CONSTANT)
+    Q_PROPERTY(QString after MEMBER after CONSTANT)
+    Q_PROPERTY(QString destination MEMBER destination CONSTANT)
+    Q_PROPERTY(QString lock MEMBER lock CONSTANT)
+    Q_PROPERTY(QString failure MEMBER failure CONSTANT)
+    Q_PROPERTY(bool checked MEMBER checked CONSTANT)
+    Q_PROPERTY(bool locked MEMBER locked CONSTANT)
+    Q_PROPERTY(bool canFix MEMBER canFix CONSTANT)
+    Q_PROPERTY(bool canFixWithAssistant MEMBER canFixWithAssistant CONSTANT)
+
+public:
+    QString changeID;
+    QString title;
+    bool showsBefore = true;
+    QString before;
+    QString after;
+    QString destination;
+    QString lock;
+    QString failure;
+    bool checked = false;
+    bool locked = false;
+    bool canFix = false;
+    bool canFixWithAssistant = false;
+    bool operator==(const ChangeRow &) const = default;
+};
+
+// One screenshot box of a storefront strip.
+struct ShotBox {
+    Q_GADGET
+    QML_VALUE_TYPE(shotBox)
+    Q_PROPERTY(QString key MEMBER key CONSTANT)
+    Q_PROPERTY(int width MEMBER width CONSTANT)
+    Q_PROPERTY(int height MEMBER height CONSTANT)
+    Q_PROPERTY(double radius MEMBER radius CONSTANT)
+
+public:
+    QString key;
+    int width = 0;
+    int height = 0;
+    double radius = 8.4;
+    bool operator==(const ShotBox &) const = default;
+};
+
+// Everything one storefront column draws.
+struct StorefrontColumnData {
+    Q_GADGET
+    QML_VALUE_TYPE(storefrontColumn)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString score MEMBER score CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(QString promo MEMBER promo CONSTANT)
+    Q_PROPERTY(QString about MEMBER about CONSTANT)
+    Q_PROPERTY(QString searchTerm MEMBER searchTerm CONSTANT)
+    Q_PROPERTY(QString initial MEMBER initial CONSTANT)
+    Q_PROPERTY(QString color MEMBER color CONSTANT)
+    Q_PROPERTY(QString device MEMBER device CONSTANT)
+    Q_PROPERTY(bool product MEMBER product CONSTANT)
+    Q_PROPERTY(bool highlight MEMBER highlight CONSTANT)
+    Q_PROPERTY(QList<ShotBox> shots MEMBER shots CONSTANT)
+    Q_PROPERTY(QString caption MEMBER caption CONSTANT)
+    Q_PROPERTY(QString noShots MEMBER noShots CONSTANT)
+    Q_PROPERTY(double stripHeight MEMBER stripHeight CONSTANT)
+    Q_PROPERTY(double stripSpacing MEMBER stripSpacing CONSTANT)
+
+public:
+    QString title;
+    QString score;
+    QString name;
+    QString subtitle;
+    QString promo;
+    QString about;
+    QString searchTerm;
+    QString initial;
+    QString color;
+    QString device;
+    bool product = false;
+    bool highlight = false;
+    QList<ShotBox> shots;
+    QString caption;
+    QString noShots;
+    double stripHeight = 0;
+    double stripSpacing = 0;
+    bool operator==(const StorefrontColumnData &) const = default;
+};
+
+// The numbers of the score panel: without a baseline the draft's score stands in for "now".
+struct ScoreNumbers {
+    int before = 0;
+    bool noBaseline = false;
+    int after = 0;
+    int delta = 0;
+    bool operator==(const ScoreNumbers &) const = default;
+};
 
 // The preview & apply screen: sends the open project's pending changes to App Store Connect and
 // shows the run's progress. The run itself outlives the page: it is the application model's
@@ -27,6 +155,32 @@ class PreviewModel : public QObject
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool applying READ isApplying NOTIFY applyStateChanged)
+    // The next-version sheet of the version gate while it is up.
+    Q_PROPERTY(bool available READ isAvailable NOTIFY changed)
+    Q_PROPERTY(QString beforeScore READ beforeScoreText NOTIFY changed)
+    Q_PROPERTY(int afterScore READ afterScore NOTIFY changed)
+    Q_PROPERTY(QString delta READ deltaBadge NOTIFY changed)
+    Q_PROPERTY(bool deltaNegative READ isDeltaNegative NOTIFY changed)
+    Q_PROPERTY(QList<ScoreMoveRow> moves READ moveRows NOTIFY changed)
+    Q_PROPERTY(QList<ChangeRow> rows READ changeRows NOTIFY changed)
+    Q_PROPERTY(bool linked READ isLinked NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool canDiscardAll READ canDiscardAll NOTIFY changed)
+    Q_PROPERTY(int gate READ gateValue NOTIFY changed)
+    Q_PROPERTY(QString pushTitle READ pushTitle NOTIFY changed)
+    Q_PROPERTY(QString applyRowText READ applyRowText NOTIFY changed)
+    Q_PROPERTY(QString applyTitle READ applyTitle NOTIFY changed)
+    Q_PROPERTY(bool canApply READ canApply NOTIFY changed)
+    // The confirmation up: apply, discard all or one local-only discard; none when not shown.
+    Q_PROPERTY(bool confirming READ isConfirming NOTIFY confirmationChanged)
+    Q_PROPERTY(Confirmation confirmation READ confirmation NOTIFY confirmationChanged)
+    Q_PROPERTY(QStringList deviceLabels READ deviceLabels NOTIFY changed)
+    Q_PROPERTY(int deviceIndex READ deviceIndex WRITE pickDevice NOTIFY changed)
+    Q_PROPERTY(bool productFace READ isProductFace WRITE setProductFace NOTIFY changed)
+    Q_PROPERTY(bool stacked READ isStacked NOTIFY changed)
+    Q_PROPERTY(StorefrontColumnData nowColumn READ nowColumn NOTIFY changed)
+    Q_PROPERTY(StorefrontColumnData proposedColumn READ proposedColumn NOTIFY changed)
+    Q_PROPERTY(NextVersionSheetModel *nextVersionSheet READ nextVersionSheet NOTIFY nextVersionSheetChanged)
 
 public:
     explicit PreviewModel(QObject *parent = nullptr);
@@ -48,11 +202,112 @@ public:
     // The listing as App Store Connect holds it, scored; none without such a snapshot.
     [[nodiscard]] std::optional<Scorecard> baselineScorecard() const;
 
+    // --- the waiting changes and the selection -------------------------------------------------
+    // The open project's pending changes, locked ones included, in the store's order.
+    [[nodiscard]] QList<PendingChange> changes() const;
+    // The user's choice where made, else every change without a lock; only ids of changes that
+    // are still pending and not locked count, so a discarded or locked change is never sent.
+    [[nodiscard]] QSet<QString> effectiveSelection() const;
+    [[nodiscard]] bool isSelected(const QString &changeID) const { return effectiveSelection().contains(changeID); }
+    // Ticks or unticks one change: from then on the selection is the user's own.
+    void setSelected(const QString &changeID, bool on);
+    [[nodiscard]] bool isLinked() const;
+    [[nodiscard]] bool canApply() const;
+    [[nodiscard]] QString applyTitle() const;
+    [[nodiscard]] Confirmation applyConfirmation() const;
+    // Applies the effective selection; the selection then follows the default again.
+    QCoro::Task<> confirmApply();
+
+    // Discards one change. Local-only work (a new language's texts, a screenshot added here) asks
+    // first: the confirmation is returned and `confirmDiscard` does it. Otherwise it is done at once.
+    std::optional<Confirmation> discard(const QString &changeID);
+    void confirmDiscard();
+    void cancelDiscard() { m_discarding.clear(); }
+    [[nodiscard]] Confirmation discardAllConfirmation() const;
+    void discardAll();
+
+    // --- the score panels ----------------------------------------------------------------------
+    [[nodiscard]] ScoreNumbers scoreNumbers() const;
+    [[nodiscard]] static ScoreNumbers scoreNumbers(const std::optional<Scorecard> &before, const Scorecard &after);
+    [[nodiscard]] static QString deltaText(int delta);
+    [[nodiscard]] QList<ScoreMove> scoreMoves() const;
+    [[nodiscard]] static QList<ScoreMove> scoreMoves(const std::optional<Scorecard> &before, const Scorecard &after);
+
+    // --- one change row ------------------------------------------------------------------------
+    [[nodiscard]] static QString rowTitle(const PendingChange &change);
+    // The struck old value is left out only where App Store Connect has nothing.
+    [[nodiscard]] static bool showsBefore(const PendingChange &change);
+    // The finding a failed field change hands to the fix buttons.
+    [[nodiscard]] static Finding failureFinding(const PendingChange &change, const QString &failure);
+    void fix(const PendingChange &change, bool withAssistant);
+
+    enum class Gate { none, push, startNext };
+    [[nodiscard]] Gate versionGate() const;
+    [[nodiscard]] QString pushTitle() const;
+    // The notice over the rows: the local-project note, the nothing-to-apply note, or nothing.
+    [[nodiscard]] QString notice() const;
+    [[nodiscard]] QString applyRowText() const;
+    // "Start next version…": the sheet starts a version on this computer for the locked changes.
+    Q_INVOKABLE void openNextVersion();
+    // --- the storefront columns ------------------------------------------------------------------
+    [[nodiscard]] QList<DeviceFamily> devices() const;
+    [[nodiscard]] DeviceFamily device() const;
+    [[nodiscard]] QStringList deviceLabels() const;
+    [[nodiscard]] int deviceIndex() const;
+    void pickDevice(int index);
+    [[nodiscard]] bool isProductFace() const { return m_productFace; }
+    void setProductFace(bool product);
+    [[nodiscard]] bool isStacked() const;
+    [[nodiscard]] StorefrontColumnData nowColumn() const { return column(false); }
+    [[nodiscard]] StorefrontColumnData proposedColumn() const { return column(true); }
+    [[nodiscard]] StorefrontColumnData column(bool proposed) const;
+    // --- what the page binds ---------------------------------------------------------------------
+    [[nodiscard]] bool isAvailable() const { return project() != nullptr; }
+    [[nodiscard]] QString beforeScoreText() const;
+    [[nodiscard]] int afterScore() const { return scoreNumbers().after; }
+    [[nodiscard]] QString deltaBadge() const { return deltaText(scoreNumbers().delta); }
+    [[nodiscard]] bool isDeltaNegative() const { return scoreNumbers().delta < 0; }
+    // The first eight moves.
+    [[nodiscard]] QList<ScoreMoveRow> moveRows() const;
+    [[nodiscard]] QList<ChangeRow> changeRows() const;
+    [[nodiscard]] bool canDiscardAll() const { return isLinked() && !changes().isEmpty(); }
+    [[nodiscard]] int gateValue() const { return int(versionGate()); }
+    [[nodiscard]] bool isConfirming() const { return m_asking != Asking::nothing; }
+    [[nodiscard]] Confirmation confirmation() const { return m_confirmation; }
+    Q_INVOKABLE void toggle(const QString &changeID, bool on) { setSelected(changeID, on); }
+    Q_INVOKABLE void requestApply();
+    Q_INVOKABLE void requestDiscard(const QString &changeID);
+    Q_INVOKABLE void requestDiscardAll();
+    // The confirmation's action, and its cancel.
+    Q_INVOKABLE void confirm();
+    Q_INVOKABLE void cancelConfirmation();
+    Q_INVOKABLE void fixChange(const QString &changeID, bool withAssistant);
+    Q_INVOKABLE void pushVersion();
+    Q_INVOKABLE void openAppStoreSetup();
+    Q_INVOKABLE void closeNextVersion();
+    [[nodiscard]] NextVersionSheetModel *nextVersionSheet() const { return m_nextVersion; }
+
 Q_SIGNALS:
     void appChanged();
     void applyStateChanged();
     void applyFailuresChanged();
+    void selectionChanged();
+    void nextVersionSheetChanged();
+    void changed();
+    void confirmationChanged();
 
 private:
+    [[nodiscard]] ProjectRecord *project() const;
+
     QPointer<AppModel> m_app;
+    // Absent: every change without a lock.
+    std::optional<QSet<QString>> m_selected;
+    QString m_discarding;
+    QPointer<NextVersionSheetModel> m_nextVersion;
+    std::optional<DeviceFamily> m_previewDevice;
+    bool m_productFace = false;
+    enum class Asking { nothing, apply, discardAll, discardOne };
+    Asking m_asking = Asking::nothing;
+    Confirmation m_confirmation;
+    void ask(Asking asking, const Confirmation &confirmation);
 };

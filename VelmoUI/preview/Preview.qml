@@ -1,0 +1,509 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Velmo.Design
+import Velmo.UI
+
+// Preview & apply: the score before and after, why it moved, and the exact changes waiting to be
+// sent, with the apply confirmation and the apply sheet over it.
+Item {
+    id: root
+
+    readonly property PreviewModel model: preview
+    readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
+
+    implicitHeight: column.implicitHeight
+
+    PreviewModel {
+        id: preview
+        app: App
+    }
+    ApplySheetModel {
+        id: applySheet
+        app: App
+    }
+
+    Column {
+        id: column
+        width: root.width
+        spacing: 18
+
+        Rise {
+            width: parent.width
+            // Wide: the pickers at the title's bottom right; narrow: under the title.
+            readonly property bool wide: root.width > 900
+            implicitHeight: wide ? Math.max(header.implicitHeight, pickers.implicitHeight)
+                                 : header.implicitHeight + 12 + pickers.implicitHeight
+            Row {
+                id: pickers
+                x: parent.wide ? parent.width - width : 0
+                y: parent.height - height
+                spacing: 8
+                Segmented {
+                    visible: preview.deviceLabels.length > 1
+                    segmentWidth: 90
+                    labels: preview.deviceLabels
+                    current: preview.deviceIndex
+                    onPicked: index => preview.deviceIndex = index
+                }
+                Segmented {
+                    objectName: "facePicker"
+                    segmentWidth: 130
+                    labels: ["Search result", "Product page"]
+                    current: preview.productFace ? 1 : 0
+                    onPicked: index => preview.productFace = index === 1
+                }
+            }
+            Column {
+                id: header
+                width: parent.width - (parent.wide ? pickers.width + 12 : 0)
+                spacing: 8
+                Text {
+                    text: "Preview & apply"
+                    font: BrandFonts.monoCapsLabel
+                    color: root.accentText
+                }
+                Text {
+                    width: parent.width
+                    text: "See it before you ship."
+                    elide: Text.ElideRight
+                    font: BrandFonts.displayHeading(50, -0.045)
+                    color: Theme.fg
+                }
+            }
+        }
+
+        DevicesBar {
+            width: parent.width
+        }
+
+        Flow {
+            id: body
+            width: parent.width
+            spacing: 18
+
+            readonly property bool wide: root.width >= columns.implicitWidth + 18 + 340
+
+            Grid {
+                id: columns
+                columns: preview.stacked ? 1 : 2
+                rowSpacing: 22
+                columnSpacing: 18
+                StorefrontColumn {
+                    objectName: "nowColumn"
+                    column: preview.nowColumn
+                }
+                StorefrontColumn {
+                    objectName: "proposedColumn"
+                    column: preview.proposedColumn
+                }
+            }
+
+            Column {
+                id: panels
+                width: body.wide ? body.width - columns.width - 18 : body.width
+                spacing: 14
+
+                // --- the score ---
+                PreviewPanel {
+                    width: parent.width
+                    Text {
+                        width: parent.width
+                        text: "Each point below has a reason. Guidance, not a prediction of rank or downloads."
+                        wrapMode: Text.Wrap
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.mute
+                    }
+                    Row {
+                        spacing: 14
+                        Column {
+                            Text {
+                                text: "NOW"
+                                font: BrandFonts.mono(10, Font.DemiBold)
+                                color: Theme.mute
+                            }
+                            Text {
+                                objectName: "beforeScore"
+                                text: preview.beforeScore
+                                font: BrandFonts.display(44, Font.Black)
+                                color: Theme.fg
+                            }
+                        }
+                        Text {
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 10
+                            text: "→"
+                            font: BrandFonts.text(22, Font.Normal)
+                            color: Theme.mute
+                        }
+                        Column {
+                            Text {
+                                text: "PROPOSED"
+                                font: BrandFonts.mono(10, Font.DemiBold)
+                                color: Theme.mute
+                            }
+                            Text {
+                                objectName: "afterScore"
+                                text: preview.afterScore
+                                font: BrandFonts.display(44, Font.Black)
+                                color: root.accentText
+                            }
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 2
+                            width: deltaText.implicitWidth + 24
+                            height: deltaText.implicitHeight + 12
+                            radius: height / 2
+                            color: preview.deltaNegative ? Theme.redCard : Theme.greenCard
+                            Text {
+                                id: deltaText
+                                objectName: "deltaBadge"
+                                anchors.centerIn: parent
+                                text: preview.delta
+                                font: BrandFonts.mono(14, Font.Bold)
+                                color: preview.deltaNegative ? Theme.dangerText : Theme.successText
+                            }
+                        }
+                    }
+                }
+
+                // --- why it moved ---
+                PreviewPanel {
+                    width: parent.width
+                    Text {
+                        text: "Why the score moved"
+                        font: BrandFonts.display(17, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Text {
+                        visible: preview.moves.length === 0
+                        width: parent.width
+                        text: "Nothing changed yet. Edit fields in Listing or accept Nobi's suggestions, and each point shows up here with its reason."
+                        wrapMode: Text.Wrap
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        color: Theme.mute
+                    }
+                    Repeater {
+                        model: preview.moves
+                        delegate: Row {
+                            id: moveRow
+                            required property scoreMoveRow modelData
+                            width: parent?.width ?? 0
+                            spacing: 10
+                            Text {
+                                width: 34
+                                text: moveRow.modelData.points
+                                font: BrandFonts.mono(12.5, Font.Bold)
+                                color: moveRow.modelData.won ? Theme.successText : Theme.dangerText
+                            }
+                            Text {
+                                width: moveRow.width - 44
+                                text: moveRow.modelData.text
+                                elide: Text.ElideRight
+                                font: BrandFonts.text(12.5, Font.Normal)
+                                color: Theme.fg
+                            }
+                        }
+                    }
+                }
+
+                // --- the exact changes ---
+                PreviewPanel {
+                    width: parent.width
+                    Item {
+                        width: parent.width
+                        height: Math.max(changesTitle.implicitHeight, discardAll.visible ? discardAll.implicitHeight : 0)
+                        Text {
+                            id: changesTitle
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Exact changes"
+                            font: BrandFonts.display(17, Font.Bold)
+                            color: Theme.fg
+                        }
+                        PillButton {
+                            id: discardAll
+                            objectName: "discardAllButton"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: preview.canDiscardAll
+                            style: "quiet"
+                            size: 12
+                            text: "Discard all local changes…"
+                            onClicked: preview.requestDiscardAll()
+                        }
+                    }
+                    Row {
+                        visible: preview.notice.length > 0
+                        width: parent.width
+                        spacing: 10
+                        Text {
+                            width: parent.width - (setupButton.visible ? setupButton.width + 10 : 0)
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: preview.notice
+                            wrapMode: Text.Wrap
+                            font: BrandFonts.text(12.5, Font.Normal)
+                            color: Theme.mute
+                        }
+                        PillButton {
+                            id: setupButton
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !preview.linked
+                            style: "accent"
+                            size: 12.5
+                            text: "Put it on the App Store →"
+                            onClicked: preview.openAppStoreSetup()
+                        }
+                    }
+                    Repeater {
+                        model: preview.rows
+                        delegate: Column {
+                            id: changeRow
+                            required property changeRow modelData
+                            width: parent?.width ?? 0
+                            spacing: 10
+                            Row {
+                                width: parent.width
+                                spacing: 10
+                                CheckBox {
+                                    objectName: "changeCheck"
+                                    padding: 0
+                                    checked: changeRow.modelData.checked
+                                    enabled: !changeRow.modelData.locked
+                                    onToggled: preview.toggle(changeRow.modelData.changeID, checked)
+                                }
+                                Column {
+                                    width: parent.width - 40 - discardButton.width - 18
+                                    spacing: 3
+                                    Text {
+                                        width: parent.width
+                                        text: changeRow.modelData.title
+                                        wrapMode: Text.Wrap
+                                        font: BrandFonts.text(13, Font.DemiBold)
+                                        color: Theme.fg
+                                    }
+                                    Text {
+                                        visible: changeRow.modelData.showsBefore
+                                        width: parent.width
+                                        text: changeRow.modelData.before
+                                        font.family: BrandFonts.text(12, Font.Normal).family
+                                        font.pixelSize: 12
+                                        font.strikeout: true
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                        color: Theme.dangerText
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        text: changeRow.modelData.after
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 3
+                                        elide: Text.ElideRight
+                                        font: BrandFonts.text(12, Font.Normal)
+                                        color: Theme.successText
+                                    }
+                                    Text {
+                                        width: parent.width
+                                        text: changeRow.modelData.destination
+                                        elide: Text.ElideRight
+                                        font: BrandFonts.mono(10, Font.Medium)
+                                        color: Theme.mute
+                                    }
+                                    Text {
+                                        visible: changeRow.modelData.lock.length > 0
+                                        width: parent.width
+                                        text: changeRow.modelData.lock
+                                        wrapMode: Text.Wrap
+                                        font: BrandFonts.text(11.5, Font.Normal)
+                                        color: Theme.warningText
+                                    }
+                                    TextEdit {
+                                        visible: changeRow.modelData.failure.length > 0
+                                        width: parent.width
+                                        text: changeRow.modelData.failure
+                                        readOnly: true
+                                        selectByMouse: true
+                                        wrapMode: Text.Wrap
+                                        font: BrandFonts.text(11.5, Font.Normal)
+                                        color: Theme.dangerText
+                                    }
+                                    Row {
+                                        visible: changeRow.modelData.canFix
+                                        spacing: 6
+                                        PillButton {
+                                            visible: changeRow.modelData.canFixWithAssistant
+                                            style: "accent"
+                                            size: 11.5
+                                            text: "✦ Fix with Nobi"
+                                            onClicked: preview.fixChange(changeRow.modelData.changeID, true)
+                                        }
+                                        PillButton {
+                                            style: "soft"
+                                            size: 11.5
+                                            text: "Fix"
+                                            onClicked: preview.fixChange(changeRow.modelData.changeID, false)
+                                        }
+                                    }
+                                }
+                                Text {
+                                    id: discardButton
+                                    objectName: "discardButton"
+                                    text: "Discard"
+                                    font: BrandFonts.text(11.5, Font.DemiBold)
+                                    color: Theme.mute
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        anchors.margins: -4
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: preview.requestDiscard(changeRow.modelData.changeID)
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                width: parent.width
+                                height: 1
+                                color: Theme.line
+                            }
+                        }
+                    }
+                    Column {
+                        visible: preview.gate !== 0
+                        spacing: 8
+                        PillButton {
+                            visible: preview.gate === 1
+                            style: "accent"
+                            size: 12
+                            text: preview.pushTitle
+                            onClicked: preview.pushVersion()
+                        }
+                        PillButton {
+                            objectName: "startNextVersion"
+                            visible: preview.gate === 2
+                            style: "line"
+                            size: 12
+                            text: "Start next version…"
+                            onClicked: preview.openNextVersion()
+                        }
+                        Text {
+                            visible: preview.gate === 2
+                            text: "Versions and builds live in Updates →"
+                            font: BrandFonts.text(12, Font.DemiBold)
+                            color: root.accentText
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: preview.pushVersion()
+                            }
+                        }
+                    }
+                    Item {
+                        width: parent.width
+                        height: applyButton.implicitHeight
+                        Text {
+                            anchors.left: parent.left
+                            anchors.right: applyButton.left
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: preview.applyRowText
+                            elide: Text.ElideRight
+                            font: BrandFonts.mono(10.5, Font.Medium)
+                            color: Theme.mute
+                        }
+                        PillButton {
+                            id: applyButton
+                            objectName: "applyButton"
+                            anchors.right: parent.right
+                            style: "accent"
+                            size: 13
+                            text: preview.applyTitle
+                            enabled: preview.canApply
+                            // PillButton draws no disabled look of its own.
+                            opacity: enabled ? 1 : 0.45
+                            onClicked: preview.requestApply()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        shown: preview.confirming
+        confirmation: preview.confirmation
+        onConfirmed: preview.confirm()
+        onCancelled: preview.cancelConfirmation()
+    }
+
+    Popup {
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: applySheet.shown
+        padding: 0
+        background: null
+        ApplySheet {
+            width: Math.min(600, (root.Window.width || 600) - 48)
+            model: applySheet
+        }
+    }
+
+    Popup {
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: preview.nextVersionSheet !== null
+        padding: 0
+        background: null
+        Loader {
+            active: preview.nextVersionSheet !== null
+            sourceComponent: NextVersionSheet {
+                width: Math.min(560, (root.Window.width || 560) - 48)
+                model: preview.nextVersionSheet
+            }
+        }
+    }
+
+    component Segmented: Rectangle {
+        id: segmented
+        property var labels: []
+        property int current: 0
+        property real segmentWidth: 90
+        signal picked(int index)
+        width: segmentWidth * labels.length
+        height: 28
+        radius: 8
+        color: Theme.pill
+        Row {
+            anchors.fill: parent
+            anchors.margins: 2
+            Repeater {
+                model: segmented.labels
+                delegate: Rectangle {
+                    required property int index
+                    required property string modelData
+                    width: segmented.segmentWidth - 4 / segmented.labels.length
+                    height: parent.height
+                    radius: 6
+                    color: index === segmented.current ? Theme.base : "transparent"
+                    Text {
+                        anchors.centerIn: parent
+                        width: parent.width - 8
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: parent.modelData
+                        font: BrandFonts.text(12, index === segmented.current ? Font.DemiBold : Font.Normal)
+                        color: Theme.fg
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: segmented.picked(parent.index)
+                    }
+                }
+            }
+        }
+    }
+}

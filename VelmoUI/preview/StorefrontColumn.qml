@@ -1,0 +1,580 @@
+import QtQuick
+import Velmo.Design
+import Velmo.UI
+
+// One mock-up of the App Store for one device: the search result or the product page inside a
+// drawing of the device. Drawn from the column's data alone; nothing in it can be clicked.
+Column {
+    id: root
+
+    required property storefrontColumn column
+    readonly property string device: column.device
+    readonly property bool darkScreen: device === "watch" || device === "tv" || device === "vision"
+    readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
+    readonly property color bodyTint: Theme.palette.body
+
+    spacing: 8
+
+    // --- shared pieces ---
+    component GetButton: Rectangle {
+        property real size: 11
+        property bool dark: false
+        implicitWidth: getText.implicitWidth + 2.2 * size
+        implicitHeight: getText.implicitHeight + 0.72 * size
+        radius: height / 2
+        color: dark ? Qt.rgba(1, 1, 1, 0.18)
+                    : Qt.rgba(root.bodyTint.r, root.bodyTint.g, root.bodyTint.b, Theme.dark ? 0.2 : 0.12)
+        Text {
+            id: getText
+            anchors.centerIn: parent
+            text: "Get"
+            font: BrandFonts.text(parent.size, Font.Bold)
+            color: parent.dark ? "white" : Theme.palette.text
+        }
+    }
+    component SearchField: Rectangle {
+        property bool dark: false
+        width: parent?.width ?? 0
+        implicitHeight: searchText.implicitHeight + 16
+        radius: 10
+        color: dark ? Qt.rgba(1, 1, 1, 0.12) : Theme.pill
+        Text {
+            id: searchText
+            x: 8
+            width: parent.width - 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "⌕ " + root.column.searchTerm
+            elide: Text.ElideRight
+            font: BrandFonts.text(11, Font.Normal)
+            color: parent.dark ? Qt.rgba(1, 1, 1, 0.7) : Theme.mute
+        }
+    }
+    component NameBlock: Column {
+        property real size: 12.5
+        property bool dark: false
+        property bool centred: false
+        spacing: 2
+        Text {
+            width: parent.width
+            text: root.column.name
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            horizontalAlignment: parent.centred ? Text.AlignHCenter : Text.AlignLeft
+            font: BrandFonts.text(parent.size, Font.DemiBold)
+            color: parent.dark ? "white" : Theme.fg
+        }
+        Text {
+            width: parent.width
+            text: root.column.subtitle
+            elide: Text.ElideRight
+            horizontalAlignment: parent.centred ? Text.AlignHCenter : Text.AlignLeft
+            font: BrandFonts.text(parent.size - 2, Font.Normal)
+            color: parent.dark ? Qt.rgba(1, 1, 1, 0.65) : Theme.mute
+        }
+    }
+    component PromoBlock: Column {
+        property int lines: 5
+        property bool dark: false
+        visible: root.column.product
+        width: parent?.width ?? 0
+        spacing: 4
+        Text {
+            width: parent.width
+            text: root.column.promo
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            font: BrandFonts.text(10.5, Font.Medium)
+            color: parent.dark ? "white" : Theme.fg
+        }
+        Text {
+            width: parent.width
+            text: root.column.about
+            wrapMode: Text.Wrap
+            maximumLineCount: parent.lines
+            elide: Text.ElideRight
+            font: BrandFonts.text(10, Font.Normal)
+            color: parent.dark ? Qt.rgba(1, 1, 1, 0.65) : Theme.mute
+        }
+    }
+    component Strip: Item {
+        property bool dark: false
+        property bool centred: false
+        width: parent?.width ?? 0
+        implicitHeight: root.column.stripHeight
+        Row {
+            visible: root.column.shots.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.horizontalCenter: parent.centred ? parent.horizontalCenter : undefined
+            spacing: root.column.stripSpacing
+            Repeater {
+                model: root.column.shots
+                delegate: Rectangle {
+                    required property shotBox modelData
+                    width: modelData.width
+                    height: modelData.height
+                    radius: modelData.radius
+                    color: Theme.pill
+                }
+            }
+        }
+        Text {
+            visible: root.column.shots.length === 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.column.noShots
+            font: BrandFonts.text(10.5, Font.Normal)
+            color: parent.dark ? Qt.rgba(1, 1, 1, 0.6) : Theme.mute
+        }
+    }
+    component Icon: AppTile {
+        property bool round: false
+        initial: root.column.initial
+        color: root.column.color
+    }
+
+    // --- header ---
+    Row {
+        spacing: 6
+        Text {
+            anchors.baseline: scoreText.baseline
+            text: root.column.title
+            font: BrandFonts.mono(11, Font.DemiBold)
+            color: Theme.mute
+        }
+        Text {
+            id: scoreText
+            text: root.column.score
+            font: BrandFonts.display(30, Font.Black)
+            color: root.column.highlight ? root.accentText : Theme.fg
+        }
+    }
+
+    // --- the device ---
+    Item {
+        id: frame
+        objectName: "deviceFrame"
+        implicitWidth: loader.item ? loader.item.width : 0
+        implicitHeight: loader.item ? loader.item.height : 0
+
+        Loader {
+            id: loader
+            sourceComponent: root.device === "iPad" ? tablet : root.device === "mac" ? macWindow
+                : root.device === "watch" ? watch : root.device === "tv" ? tv
+                : root.device === "vision" ? vision : phone
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -6
+            radius: (loader.item?.cornerRadius ?? 0) + 6
+            color: "transparent"
+            border.width: 2
+            border.color: root.column.highlight ? Theme.palette.body : "transparent"
+        }
+    }
+
+    Text {
+        visible: root.column.caption.length > 0
+        text: root.column.caption
+        font: BrandFonts.mono(9.5, Font.Medium)
+        color: Theme.mute
+    }
+
+    Component {
+        id: phone
+        Rectangle {
+            readonly property real cornerRadius: 36
+            width: 250
+            height: 470
+            radius: cornerRadius
+            color: Theme.base
+            border.width: 8
+            border.color: Theme.ink
+            Column {
+                x: 14
+                y: 14
+                width: parent.width - 28
+                spacing: 10
+                Item {
+                    width: parent.width
+                    height: 20
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "9:41"
+                        font: BrandFonts.text(12, Font.DemiBold)
+                        color: Theme.fg
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 70
+                        height: 20
+                        radius: 10
+                        color: Theme.ink
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "●●●"
+                        font: BrandFonts.text(9, Font.Normal)
+                        color: Theme.fg
+                    }
+                }
+                SearchField { visible: !root.column.product }
+                Row {
+                    width: parent.width
+                    spacing: 10
+                    Icon { id: phoneIcon; size: 48; anchors.verticalCenter: parent.verticalCenter }
+                    NameBlock {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - phoneIcon.width - phoneGet.width - 24
+                        size: 12.5
+                    }
+                    GetButton { id: phoneGet; size: 11; anchors.verticalCenter: parent.verticalCenter }
+                }
+                Strip {}
+                PromoBlock { lines: 5 }
+            }
+        }
+    }
+
+    Component {
+        id: tablet
+        Rectangle {
+            readonly property real cornerRadius: 26
+            width: 360
+            height: 470
+            radius: cornerRadius
+            color: Theme.base
+            border.width: 10
+            border.color: Theme.ink
+            Column {
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 10
+                Item {
+                    width: parent.width
+                    height: 14
+                    Text {
+                        text: "9:41  Mon 2 Oct"
+                        font: BrandFonts.text(10, Font.DemiBold)
+                        color: Theme.fg
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        text: "100% ▮"
+                        font: BrandFonts.text(9, Font.Normal)
+                        color: Theme.fg
+                    }
+                }
+                SearchField { visible: !root.column.product }
+                Row {
+                    width: parent.width
+                    spacing: 10
+                    Icon { id: tabletIcon; size: 54; anchors.verticalCenter: parent.verticalCenter }
+                    NameBlock {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - tabletIcon.width - tabletGet.width - 24
+                        size: 13
+                    }
+                    GetButton { id: tabletGet; size: 11.5; anchors.verticalCenter: parent.verticalCenter }
+                }
+                Strip {}
+                PromoBlock { lines: 6 }
+            }
+        }
+    }
+
+    Component {
+        id: macWindow
+        Rectangle {
+            readonly property real cornerRadius: 12
+            width: 470
+            height: 300
+            radius: cornerRadius
+            color: Theme.base
+            border.width: 1
+            border.color: Qt.rgba(Theme.inkBorder.r, Theme.inkBorder.g, Theme.inkBorder.b, 0.6)
+            clip: true
+            Row {
+                anchors.fill: parent
+                anchors.margins: 1
+                Rectangle {
+                    width: 104
+                    height: parent.height
+                    color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, 0.9)
+                    Column {
+                        x: 10
+                        y: 10
+                        width: parent.width - 20
+                        spacing: 8
+                        Row {
+                            spacing: 5
+                            bottomPadding: 4
+                            Repeater {
+                                model: ["#FF5F57", "#FEBC2E", "#28C840"]
+                                delegate: Rectangle {
+                                    required property string modelData
+                                    width: 9
+                                    height: 9
+                                    radius: 4.5
+                                    color: modelData
+                                }
+                            }
+                        }
+                        Rectangle {
+                            width: parent.width
+                            height: macSearch.implicitHeight + 10
+                            radius: 6
+                            color: Qt.rgba(Theme.base.r, Theme.base.g, Theme.base.b, 0.8)
+                            Text {
+                                id: macSearch
+                                x: 5
+                                width: parent.width - 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "⌕ " + (root.column.product ? "Search" : root.column.searchTerm)
+                                elide: Text.ElideRight
+                                font: BrandFonts.text(9.5, Font.Normal)
+                                color: Theme.mute
+                            }
+                        }
+                        Repeater {
+                            model: ["Discover", "Arcade", "Create", "Work", "Play", "Develop", "Categories"]
+                            delegate: Text {
+                                required property string modelData
+                                text: modelData
+                                font: BrandFonts.text(9.5, root.column.product && modelData === "Categories"
+                                                      ? Font.DemiBold : Font.Normal)
+                                color: Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, 0.8)
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    width: 1
+                    height: parent.height
+                    color: Theme.line
+                }
+                Column {
+                    width: parent.width - 105
+                    padding: 14
+                    spacing: 10
+                    Text {
+                        visible: !root.column.product
+                        width: parent.width - 28
+                        text: "Results for “" + root.column.searchTerm + "”"
+                        elide: Text.ElideRight
+                        font: BrandFonts.text(11, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Row {
+                        width: parent.width - 28
+                        spacing: 10
+                        Icon { id: macIcon; size: root.column.product ? 58 : 44; anchors.verticalCenter: parent.verticalCenter }
+                        NameBlock {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - macIcon.width - macGet.width - 24
+                            size: 12.5
+                        }
+                        GetButton { id: macGet; size: 11; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    Strip { width: parent.width - 28 }
+                    PromoBlock { width: parent.width - 28; lines: 4 }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: watch
+        Item {
+            readonly property real cornerRadius: 46
+            width: 200
+            height: 300
+            Rectangle {
+                width: 180
+                height: 300
+                radius: 46
+                color: "black"
+                border.width: 9
+                border.color: Theme.ink
+                Column {
+                    y: 16
+                    x: 12
+                    width: parent.width - 24
+                    spacing: 8
+                    Icon { size: 44; anchors.horizontalCenter: parent.horizontalCenter }
+                    NameBlock { width: parent.width; size: 11; dark: true; centred: true }
+                    GetButton { size: 10; dark: true; anchors.horizontalCenter: parent.horizontalCenter }
+                    Strip { dark: true; centred: true }
+                }
+            }
+            Column {
+                x: 178
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 22
+                Rectangle { width: 9; height: 34; radius: 3; color: Theme.ink }
+                Rectangle { width: 6; height: 44; radius: 2; color: Theme.ink }
+            }
+        }
+    }
+
+    Component {
+        id: tv
+        Column {
+            readonly property real cornerRadius: 6
+            width: 470
+            Rectangle {
+                width: 470
+                height: 264
+                radius: 6
+                border.width: 7
+                border.color: "black"
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "#1C1E26" }
+                    GradientStop { position: 1; color: "#0B0C10" }
+                }
+                Column {
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    spacing: 12
+                    Text {
+                        visible: !root.column.product
+                        text: "⌕ " + root.column.searchTerm
+                        font: BrandFonts.text(12, Font.DemiBold)
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                    }
+                    Row {
+                        spacing: 14
+                        Rectangle {
+                            width: 100
+                            height: 60
+                            radius: 8
+                            color: root.column.color
+                            Text {
+                                anchors.centerIn: parent
+                                text: root.column.initial
+                                font: BrandFonts.display(26, Font.Black)
+                                color: "white"
+                            }
+                        }
+                        Column {
+                            width: 300
+                            spacing: 3
+                            Text {
+                                width: parent.width
+                                text: root.column.name
+                                elide: Text.ElideRight
+                                font: BrandFonts.text(13, Font.Bold)
+                                color: "white"
+                            }
+                            Text {
+                                width: parent.width
+                                text: root.column.subtitle
+                                elide: Text.ElideRight
+                                font: BrandFonts.text(10.5, Font.Normal)
+                                color: Qt.rgba(1, 1, 1, 0.65)
+                            }
+                            Item { width: 1; height: 2 }
+                            GetButton { size: 10.5; dark: true }
+                        }
+                    }
+                    Strip { dark: true }
+                    PromoBlock { dark: true; lines: 2 }
+                }
+            }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 46
+                height: 16
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.85)
+            }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 150
+                height: 6
+                radius: 3
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.85)
+            }
+        }
+    }
+
+    Component {
+        id: vision
+        Rectangle {
+            readonly property real cornerRadius: 18
+            width: 490
+            height: 320
+            radius: 18
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#C9B79C" }
+                GradientStop { position: 0.5; color: "#8C7A66" }
+                GradientStop { position: 1; color: "#5E5246" }
+            }
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
+                // Qt 6.4's software renderer draws no backdrop blur: the glass is a flat translucent fill.
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: ornament.implicitWidth + 16
+                    height: ornament.implicitHeight + 24
+                    radius: width / 2
+                    color: Qt.rgba(1, 1, 1, 0.22)
+                    Column {
+                        id: ornament
+                        anchors.centerIn: parent
+                        spacing: 10
+                        Repeater {
+                            model: ["◎", "◇", "⌕", "▤"]
+                            delegate: Text {
+                                required property string modelData
+                                text: modelData
+                                font: BrandFonts.text(11, Font.Normal)
+                                color: Qt.rgba(1, 1, 1, 0.85)
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    width: 400
+                    height: 250
+                    radius: 30
+                    color: Qt.rgba(0.16, 0.15, 0.14, 0.62)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.35)
+                    Column {
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        spacing: 10
+                        SearchField { visible: !root.column.product; dark: true }
+                        Row {
+                            width: parent.width
+                            spacing: 10
+                            Icon { id: visionIcon; size: 46; anchors.verticalCenter: parent.verticalCenter }
+                            NameBlock {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - visionIcon.width - visionGet.width - 24
+                                size: 12.5
+                                dark: true
+                            }
+                            GetButton { id: visionGet; size: 11; dark: true; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        Strip { dark: true }
+                        PromoBlock { dark: true; lines: 2 }
+                    }
+                }
+            }
+            Rectangle {
+                x: parent.width / 2 + 22 - 30
+                y: parent.height / 2 + 140 - 2.5
+                width: 60
+                height: 5
+                radius: 2.5
+                color: Qt.rgba(1, 1, 1, 0.6)
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#include "screenshots/ScreenshotThumbnails.h"
+
+#include "MediaVault.h"
+#include "ScreenshotRecord.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ScreenshotThumbnails {
+
+QStringList sortedDisplayTypes(const QSet<QString> &displayTypes)
+{
+    static const QStringList order = {
+        QStringLiteral("APP_IPHONE_67"),          QStringLiteral("APP_IPHONE_65"),
+        QStringLiteral("APP_IPHONE_61"),          QStringLiteral("APP_IPHONE_55"),
+        QStringLiteral("APP_IPAD_PRO_3GEN_129"),  QStringLiteral("APP_IPAD_PRO_3GEN_11"),
+        QStringLiteral("APP_DESKTOP"),            QStringLiteral("APP_APPLE_VISION_PRO"),
+        QStringLiteral("APP_APPLE_TV"),           QStringLiteral("APP_WATCH_ULTRA"),
+    };
+    QStringList sorted;
+    for (const QString &type : order) {
+        if (displayTypes.contains(type))
+            sorted.append(type);
+    }
+    QStringList others;
+    for (const QString &type : displayTypes) {
+        if (!order.contains(type))
+            others.append(type);
+    }
+    std::sort(others.begin(), others.end());
+    return sorted + others;
+}
+
+QSize thumbnailSize(const QString &displayType, qint64 width, qint64 height, double boxWidth, double maxHeight)
+{
+    double aspect = 1320.0 / 2868.0;
+    if (width >= 1 && height >= 1)
+        aspect = double(width) / double(height);
+    else if (displayType.contains(QLatin1String("IPAD")))
+        aspect = 0.75;
+    else if (displayType == QLatin1String("APP_DESKTOP"))
+        aspect = 1.6;
+    else if (displayType == QLatin1String("APP_APPLE_TV") || displayType == QLatin1String("APP_APPLE_VISION_PRO"))
+        aspect = 16.0 / 9.0;
+    else if (displayType.startsWith(QLatin1String("APP_WATCH")))
+        aspect = 422.0 / 514.0;
+    const double h = std::min(boxWidth / aspect, maxHeight);
+    const double w = aspect * h;
+    // std::round takes halves away from zero.
+    return {int(std::round(w)), int(std::round(h))};
+}
+
+QSize thumbnailSize(const ScreenshotRecord &shot, double boxWidth, double maxHeight)
+{
+    return thumbnailSize(shot.displayType(), shot.width(), shot.height(), boxWidth, maxHeight);
+}
+
+std::optional<QString> thumbnailKey(const ScreenshotRecord &shot)
+{
+    return shot.thumbnailPath() ? shot.thumbnailPath() : shot.originalPath();
+}
+
+} // namespace ScreenshotThumbnails
+
+ThumbnailCache::ThumbnailCache(const MediaVault *vault, QObject *parent) : QObject(parent), m_vault(vault) {}
+
+QImage ThumbnailCache::image(const std::optional<QString> &key)
+{
+    if (!key || key->isEmpty())
+        return {};
+    const auto cached = m_images.constFind(*key);
+    if (cached != m_images.constEnd())
+        return *cached;
+    if (!m_vault || m_loading.contains(*key) || m_failed.contains(*key))
+        return {};
+    m_loading.insert(*key);
+    // The vault may be read from any thread; the result comes back to this object's thread.
+    const MediaVault vault = *m_vault;
+    const QString path = *key;
+    QPointer<ThumbnailCache> self(this);
+    QThreadPool::globalInstance()->start([vault, path, self] {
+        QImage decoded;
+        if (const auto bytes = vault.read(path))
+            decoded = QImage::fromData(*bytes);
+        QMetaObject::invokeMethod(
+            qApp, [self, path, decoded] {
+                if (!self)
+                    return;
+                self->m_loading.remove(path);
+                if (decoded.isNull())
+                    self->m_failed.insert(path);
+                else
+                    self->m_images.insert(path, decoded);
+                Q_EMIT self->loaded(path);
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}

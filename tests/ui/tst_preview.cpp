@@ -1,0 +1,503 @@
+#include "app/AppModel.h"
+#include "app/ConnectionModel.h"
+#include "preview/ApplySheetText.h"
+#include "preview/NextVersionSheetModel.h"
+#include "preview/PreviewModel.h"
+#include "preview/StorefrontInputs.h"
+#include "screenshots/ScreenshotThumbnails.h"
+
+#include "Clock.h"
+#include "MediaVault.h"
+#include "FakeASCAppModel.h"
+#include "FakeAppStoreConnect.h"
+#include "PendingChangeList.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "ScreenRig.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ApplyState)
+
+namespace {
+
+const QString appID = QStringLiteral("900");
+
+Applier::Step step(const QString &id, Applier::Step::State state)
+{
+    Applier::Step s;
+    s.id = id;
+    s.label = id;
+    s.state = std::move(state);
+    return s;
+}
+
+Finding finding(const QString &id, int points)
+{
+    Finding f;
+    f.id = id;
+    f.title = id;
+    f.points = points;
+    return f;
+}
+
+Scorecard card(const QList<Finding> &findings)
+{
+    return Scorecard({}, findings, {}, {}, {});
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+    SystemClock m_clock;
+    std::unique_ptr<ScreenRig> m_rig;
+    FakeAppStoreConnect *m_fake = nullptr;
+    ConnectionModel *m_connection = nullptr;
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<PreviewModel> m_preview;
+
+    void openImportedApp()
+    {
+        m_rig->ascApps()->addGeneratedApp(appID, 1, 1, 0);
+        m_connection = m_rig->connectAppStoreConnect();
+        QVERIFY(m_connection && m_connection->isConnected());
+        AppModel::Services services = m_rig->services();
+        services.connection = m_connection;
+        m_model = std::make_unique<AppModel>(Screen::preview, std::move(services));
+        m_preview = std::make_unique<PreviewModel>(m_model.get());
+        QCoro::waitFor(m_connection->loadApps());
+        QCoro::waitFor(m_connection->importApp(m_connection->apps().first(), false));
+        QVERIFY(m_model->project());
+    }
+
+    [[nodiscard]] PendingChange pending(ListingFieldKey key) const
+    {
+        for (const PendingChange &change : m_preview->changes()) {
+            if (change.kind == PendingChange::Kind::field(key))
+                return change;
+        }
+        return {};
+    }
+
+    void edit(ListingFieldKey key, const QString &text)
+    {
+        m_rig->store().edit(text, key, m_model->project(), QStringLiteral("en-US"), QStringLiteral("user"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_rig = std::make_unique<ScreenRig>(&m_clock);
+        m_fake = m_rig->startAppStoreConnect();
+        QVERIFY(m_fake);
+    }
+
+    void cleanup()
+    {
+        if (m_fake)
+            QCOMPARE(m_fake->violations(), QStringList());
+        m_preview.reset();
+        m_model.reset();
+        m_rig.reset();
+    }
+
+    // --- the screenshot services ----------------------------------------------------------------
+
+    void displayTypesSortInTheFixedOrder_data()
+    {
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("known") << QStringList{"APP_WATCH_ULTRA", "APP_DESKTOP", "APP_IPHONE_65", "APP_IPHONE_67"}
+                               << QStringList{"APP_IPHONE_67", "APP_IPHONE_65", "APP_DESKTOP", "APP_WATCH_ULTRA"};
+        QTest::newRow("unknown after, by name")
+            << QStringList{"APP_WATCH_SERIES_7", "APP_IPAD_PRO_3GEN_11", "APP_IPHONE_58"}
+            << QStringList{"APP_IPAD_PRO_3GEN_11", "APP_IPHONE_58", "APP_WATCH_SERIES_7"};
+        QTest::newRow("empty") << QStringList() << QStringList();
+    }
+
+    void displayTypesSortInTheFixedOrder()
+    {
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, sorted);
+        QCOMPARE(ScreenshotThumbnails::sortedDisplayTypes(QSet<QString>(types.cbegin(), types.cend())), sorted);
+    }
+
+    void thumbnailSizeFollowsTheShotOrItsType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("box");
+        QTest::addColumn<double>("maxHeight");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("phone strip") << "APP_IPHONE_67" << 1320 << 2868 << 64.0 << 128.0 << QSize(59, 128);
+        QTest::newRow("tablet strip") << "APP_IPAD_PRO_3GEN_129" << 2064 << 2752 << 104.0 << 140.0 << QSize(104, 139);
+        QTest::newRow("wide, limited by the box") << "APP_DESKTOP" << 2880 << 1800 << 150.0 << 100.0 << QSize(150, 94);
+        QTest::newRow("no pixels: iPad") << "APP_IPAD_PRO_3GEN_11" << 0 << 0 << 104.0 << 140.0 << QSize(104, 139);
+        QTest::newRow("no pixels: TV") << "APP_APPLE_TV" << 0 << 1 << 170.0 << 96.0 << QSize(170, 96);
+        QTest::newRow("no pixels: watch") << "APP_WATCH_ULTRA" << 0 << 0 << 90.0 << 108.0 << QSize(89, 108);
+        QTest::newRow("no pixels: other") << "APP_IPHONE_61" << 0 << 0 << 64.0 << 128.0 << QSize(59, 128);
+    }
+
+    void thumbnailSizeFollowsTheShotOrItsType()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, box);
+        QFETCH(double, maxHeight);
+        QFETCH(QSize, size);
+        QCOMPARE(ScreenshotThumbnails::thumbnailSize(type, width, height, box, maxHeight), size);
+    }
+
+    void thumbnailCacheLoadsOnceFromTheVault()
+    {
+        QTemporaryDir dir;
+        const auto vault = MediaVault::open(dir.path(), QByteArray(32, 'k'));
+        QVERIFY(vault);
+        QImage picture(6, 13, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        const auto stored = vault->store(png, QUuid::createUuid(), QStringLiteral("thumb.png"));
+        QVERIFY(stored);
+
+        ThumbnailCache cache(&*vault);
+        QVERIFY(cache.image(std::nullopt).isNull());
+        QSignalSpy loaded(&cache, &ThumbnailCache::loaded);
+        QVERIFY(cache.image(stored->path).isNull());
+        QVERIFY(cache.isLoading(stored->path));
+        QVERIFY(cache.image(stored->path).isNull());
+        QVERIFY(loaded.wait());
+        QCOMPARE(cache.image(stored->path).size(), QSize(6, 13));
+        // An unreadable path is tried once and stays empty.
+        QVERIFY(cache.image(QStringLiteral("nothing/here.enc")).isNull());
+        QVERIFY(loaded.wait());
+        QVERIFY(cache.image(QStringLiteral("nothing/here.enc")).isNull());
+        QVERIFY(!cache.isLoading(QStringLiteral("nothing/here.enc")));
+        QCOMPARE(loaded.size(), 2);
+    }
+
+    // --- the storefront columns' inputs -----------------------------------------------------------
+
+    void searchTermIsTheFirstKeyword_data()
+    {
+        QTest::addColumn<QString>("keywords");
+        QTest::addColumn<QString>("term");
+        QTest::newRow("two") << "focus timer, habit tracker" << "focus timer";
+        QTest::newRow("none") << "" << "search";
+        QTest::newRow("commas only") << ",," << "search";
+        QTest::newRow("blank first piece") << " ,x" << "";
+        QTest::newRow("leading comma") << ",\tdeep work ,x" << "deep work";
+    }
+
+    void searchTermIsTheFirstKeyword()
+    {
+        QFETCH(QString, keywords);
+        QFETCH(QString, term);
+        QCOMPARE(StorefrontInputs::searchTerm(keywords), term);
+    }
+
+    void chosenDeviceFollowsThePickWhileItRunsThere()
+    {
+        using D = DeviceFamily;
+        QCOMPARE(StorefrontInputs::chosenDevice(std::nullopt, {D::iPad, D::iPhone}), D::iPad);
+        QCOMPARE(StorefrontInputs::chosenDevice(D::iPhone, {D::iPad, D::iPhone}), D::iPhone);
+        QCOMPARE(StorefrontInputs::chosenDevice(D::mac, {D::iPad}), D::iPad);
+        QCOMPARE(StorefrontInputs::chosenDevice(D::mac, {}), D::iPhone);
+        QCOMPARE(StorefrontInputs::initial(QStringLiteral("éclair")), QStringLiteral("É"));
+        QCOMPARE(StorefrontInputs::initial(QString()), QString());
+        QVERIFY(StorefrontInputs::stacksColumns(D::tv) && !StorefrontInputs::stacksColumns(D::watch));
+    }
+
+    // --- the apply sheet ------------------------------------------------------------------------
+
+    void applySheetNamesTheOutcome_data()
+    {
+        using State = Applier::Step::State;
+        QTest::addColumn<ApplyState>("state");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("tally");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QStringList>("order");
+        const QString issues = QStringLiteral("Some changes didn't land. They stay in Preview & apply with the reason, "
+                                              "so you can fix them and apply again. ");
+        QTest::newRow("starting") << ApplyState::running({}) << "Applying to App Store Connect" << "" << ""
+                                  << QStringList();
+        QTest::newRow("running, one failed")
+            << ApplyState::running({step("a", State::done()), step("b", State::failed("No.")),
+                                    step("c", State::running()), step("d", State::pending())})
+            << "Applying to App Store Connect" << "1 done · 1 failed · 2 to go" << "" << QStringList{"a", "b", "c", "d"};
+        Applier::Report mixed;
+        mixed.steps = {step("a", State::done()), step("b", State::failed("No.")), step("c", State::done()),
+                       step("d", State::skipped("Later.")), step("e", State::done())};
+        QTest::newRow("issues, failed first") << ApplyState::finished(mixed) << "Applied with issues."
+                                              << "3 done · 1 failed · 1 waiting" << issues
+                                              << QStringList{"b", "d", "a", "c", "e"};
+        Applier::Report mismatched;
+        mismatched.steps = {step("a", State::done())};
+        mismatched.mismatches = {"A", "B"};
+        QTest::newRow("mismatches") << ApplyState::finished(mismatched) << "Applied with issues." << "1 done"
+                                    << issues + "A · B" << QStringList{"a"};
+        Applier::Report landed;
+        landed.steps = {step("a", State::done()), step("b", State::skipped("Later."))};
+        QTest::newRow("verified") << ApplyState::finished(landed) << "Applied and verified." << "1 done · 1 waiting"
+                                  << "Applied and verified. Saved as a History version. Nothing was submitted for "
+                                     "review."
+                                  << QStringList{"b", "a"};
+        // A run that sent nothing, or whose every step waits, did not apply and verify anything.
+        QTest::newRow("nothing sent") << ApplyState::finished({}) << "Nothing was applied." << ""
+                                      << "Nothing was applied." << QStringList();
+        Applier::Report waiting;
+        waiting.steps = {step("a", State::skipped("Later.")), step("b", State::skipped("Later."))};
+        QTest::newRow("every step waits") << ApplyState::finished(waiting) << "Nothing was applied." << "2 waiting"
+                                          << "Nothing was applied." << QStringList{"a", "b"};
+        QTest::newRow("not started") << ApplyState::failed("Connect App Store Connect first.") << "Couldn't apply."
+                                     << "" << "Connect App Store Connect first." << QStringList();
+    }
+
+    void applySheetNamesTheOutcome()
+    {
+        QFETCH(ApplyState, state);
+        QFETCH(QString, title);
+        QFETCH(QString, tally);
+        QFETCH(QString, closing);
+        QFETCH(QStringList, order);
+        QCOMPARE(ApplySheetText::title(state), title);
+        QCOMPARE(ApplySheetText::tally(state), tally);
+        QCOMPARE(ApplySheetText::closing(state), closing);
+        QStringList ids;
+        for (const Applier::Step &row : ApplySheetText::rows(state))
+            ids.append(row.id);
+        QCOMPARE(ids, order);
+        QCOMPARE(ApplySheetText::tallyTone(state) == ApplySheetText::Tone::danger, tally.contains("failed"));
+        QCOMPARE(ApplySheetText::canClose(state), state.kind != ApplyState::Kind::running);
+    }
+
+    // --- the score panels -----------------------------------------------------------------------
+
+    void scoreMovesExplainTheDelta()
+    {
+        const Scorecard before = card({finding("fixed", 4), finding("rose", 2), finding("same", 3)});
+        const Scorecard after = card({finding("rose", 5), finding("same", 3), finding("new", 3)});
+        const QList<ScoreMove> moves = PreviewModel::scoreMoves(before, after);
+        QCOMPARE(moves, (QList<ScoreMove>{{"fixed", 4}, {"rose", -3}, {"new", -3}}));
+        // Without a baseline every finding above 0 points is a point lost; twice the same id counts once.
+        QCOMPARE(PreviewModel::scoreMoves(std::nullopt, card({finding("x", 2), finding("x", 9), finding("z", 0)})),
+                 (QList<ScoreMove>{{"x", -2}}));
+
+        const ScoreNumbers none = PreviewModel::scoreNumbers(std::nullopt, after);
+        QVERIFY(none.noBaseline);
+        QCOMPARE(none.before, none.after);
+        QCOMPARE(PreviewModel::deltaText(none.delta), QStringLiteral("+0"));
+        QCOMPARE(PreviewModel::deltaText(-7), QStringLiteral("-7"));
+        QCOMPARE(PreviewModel::deltaText(7), QStringLiteral("+7"));
+    }
+
+    // --- the waiting changes, end to end ---------------------------------------------------------
+
+    void selectionCountsOnlyChangesStillWaiting()
+    {
+        openImportedApp();
+        edit(ListingFieldKey::subtitle, QStringLiteral("Count every thing"));
+        edit(ListingFieldKey::promotionalText, QStringLiteral("Now with widgets"));
+        const PendingChange subtitle = pending(ListingFieldKey::subtitle);
+        const PendingChange promo = pending(ListingFieldKey::promotionalText);
+        QVERIFY(!subtitle.id.isEmpty() && !promo.id.isEmpty());
+        QCOMPARE(m_preview->effectiveSelection(), (QSet<QString>{subtitle.id, promo.id}));
+        QCOMPARE(m_preview->applyTitle(), QStringLiteral("Apply 2 selected"));
+        QVERIFY(m_preview->canApply());
+
+        m_preview->setSelected(promo.id, false);
+        QCOMPARE(m_preview->applyTitle(), QStringLiteral("Apply 1 selected"));
+        QCOMPARE(m_preview->applyConfirmation().title, QStringLiteral("Apply 1 change to App Store Connect?"));
+        // A discarded change leaves the count and the button with it.
+        QVERIFY(!m_preview->discard(subtitle.id));
+        QCOMPARE(m_preview->changes().size(), 1);
+        QCOMPARE(m_preview->applyTitle(), QStringLiteral("Nothing to apply"));
+        QVERIFY(!m_preview->canApply());
+        QCOMPARE(m_preview->discardAllConfirmation().title, QStringLiteral("Discard 1 local change?"));
+
+        m_preview->discardAll();
+        QCOMPARE(m_preview->changes().size(), 0);
+        QCOMPARE(m_preview->notice(), QStringLiteral("Nothing to apply. Your listing matches what App Store Connect has."));
+        edit(ListingFieldKey::promotionalText, QStringLiteral("Again"));
+        QCOMPARE(m_preview->applyTitle(), QStringLiteral("Apply 1 selected"));
+    }
+
+    void discardingLocalOnlyWorkAsksFirst()
+    {
+        openImportedApp();
+        // A text in a language App Store Connect lacks adds that language here.
+        m_rig->store().edit(QStringLiteral("Zähler"), ListingFieldKey::name, m_model->project(), QStringLiteral("de-DE"),
+                            QStringLiteral("user"));
+        PendingChange added;
+        for (const PendingChange &change : m_preview->changes()) {
+            if (change.kind.kindCase() == PendingChange::Kind::Case::newLocale)
+                added = change;
+        }
+        QVERIFY(!added.id.isEmpty());
+        const std::optional<Confirmation> asked = m_preview->discard(added.id);
+        QVERIFY(asked);
+        QCOMPARE(asked->title, QStringLiteral("Discard “Add de-DE”?"));
+        QVERIFY(asked->destructive);
+        m_preview->cancelDiscard();
+        m_preview->confirmDiscard();
+        QVERIFY(m_preview->changes().contains(added));
+        QVERIFY(m_preview->discard(added.id));
+        m_preview->confirmDiscard();
+        QVERIFY(!m_preview->changes().contains(added));
+    }
+
+    void applyWithOneStepFailing()
+    {
+        openImportedApp();
+        edit(ListingFieldKey::subtitle, QStringLiteral("Count every thing"));
+        edit(ListingFieldKey::promotionalText, QStringLiteral("Now with widgets"));
+        const PendingChange subtitle = pending(ListingFieldKey::subtitle);
+        const ScoreNumbers before = m_preview->scoreNumbers();
+        QVERIFY(!before.noBaseline);
+        m_fake->enqueue("PATCH", "/v1/appInfoLocalizations/900-loc-0-info",
+                        FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Conflict", "Subtitle refused."));
+        m_preview->setSelected(subtitle.id, false);
+        m_preview->setSelected(subtitle.id, true);
+        QCoro::waitFor(m_preview->confirmApply());
+
+        const ApplyState state = m_preview->applyState();
+        QCOMPARE(state.kind, ApplyState::Kind::finished);
+        QCOMPARE(ApplySheetText::title(state), QStringLiteral("Applied with issues."));
+        QCOMPARE(ApplySheetText::tally(state), QStringLiteral("1 done · 1 failed"));
+        const QList<Applier::Step> rows = ApplySheetText::rows(state);
+        QCOMPARE(rows.first().id, subtitle.id);
+        QVERIFY(ApplySheetText::closing(state).startsWith(QStringLiteral("Some changes didn't land.")));
+        m_preview->clearApplyState();
+        QCOMPARE(m_preview->applyState().kind, ApplyState::Kind::idle);
+
+        // The refused change stays, selected again by default, with App Store Connect's sentence.
+        QCOMPARE(m_preview->changes().size(), 1);
+        QCOMPARE(m_preview->effectiveSelection(), QSet<QString>{subtitle.id});
+        const std::optional<QString> failure = m_preview->applyFailure(pending(ListingFieldKey::subtitle));
+        QVERIFY(failure && failure->contains(QStringLiteral("Subtitle refused.")));
+        const Finding fix = PreviewModel::failureFinding(subtitle, *failure);
+        QCOMPARE(fix.id, QStringLiteral("apply-") + subtitle.id);
+        QVERIFY(fix.detail.endsWith(QStringLiteral("“Count every thing”. Write a version App Store Connect will accept.")));
+
+        // A new, untried value of the same field carries no failure; the refused value again does.
+        edit(ListingFieldKey::subtitle, QStringLiteral("Counts things"));
+        QVERIFY(!m_preview->applyFailure(pending(ListingFieldKey::subtitle)));
+        edit(ListingFieldKey::subtitle, QStringLiteral("Count every thing"));
+        QVERIFY(m_preview->applyFailure(pending(ListingFieldKey::subtitle)));
+        // A discard forgets it.
+        QVERIFY(!m_preview->discard(subtitle.id));
+        edit(ListingFieldKey::subtitle, QStringLiteral("Count every thing"));
+        QVERIFY(!m_preview->applyFailure(pending(ListingFieldKey::subtitle)));
+    }
+
+    // --- the next-version sheet -------------------------------------------------------------------
+
+    void nextVersionSheetOffersTheBumps_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("two numbers") << "1.2" << QStringList{"1.2 → 1.2.1", "1.2 → 1.3", "1.2 → 2.0"} << "e.g. 1.3";
+        QTest::newRow("three numbers") << "1.2.3" << QStringList{"1.2.3 → 1.2.4", "1.2.3 → 1.3", "1.2.3 → 2.0"}
+                                       << "e.g. 1.3";
+        QTest::newRow("unreadable") << "" << QStringList{" → 1.0.1", " → 1.1", " → 2.0"} << "e.g. 1.1";
+    }
+
+    void nextVersionSheetOffersTheBumps()
+    {
+        QFETCH(QString, current);
+        QFETCH(QStringList, moves);
+        QFETCH(QString, placeholder);
+        NextVersionSheetModel sheet(QStringLiteral("Tally"), current, std::nullopt, QStringLiteral("Start version"),
+                                    std::nullopt, {});
+        QStringList shown;
+        for (const VersionChoice &choice : sheet.choices())
+            shown.append(choice.move);
+        QCOMPARE(shown, moves);
+        QVERIFY(sheet.choices().first().selected && sheet.choices().first().recommended);
+        QCOMPARE(sheet.customPlaceholder(), placeholder);
+        QCOMPARE(sheet.createTitle(), QStringLiteral("Start version ") + moves.first().section(QStringLiteral("→ "), 1));
+        QCOMPARE(sheet.subtitle(), QStringLiteral("Tally ") + current
+                                       + QStringLiteral(" is live. Pick what kind of update this is; Apple only needs "
+                                                        "the number to go up."));
+    }
+
+    void nextVersionSheetChecksATypedNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString shape = QStringLiteral("Use one to three numbers separated by dots, like 1.0.1 or 1.1.");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks around") << " 1.3\t" << "";
+        QTest::newRow("same") << "1.2" << "It must be higher than 1.2.";
+        QTest::newRow("four numbers") << "1.2.3.4" << shape;
+        QTest::newRow("empty part") << "1..2" << shape;
+        QTest::newRow("letter") << "1.2b" << shape;
+        QTest::newRow("blanks only") << "   " << shape;
+    }
+
+    void nextVersionSheetChecksATypedNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        NextVersionSheetModel sheet(QStringLiteral("Tally"), QStringLiteral("1.2"), std::nullopt,
+                                    QStringLiteral("Start version"), std::nullopt, {});
+        sheet.setUseCustom(true);
+        sheet.setCustom(typed);
+        QCOMPARE(sheet.message(), message);
+        QCOMPARE(sheet.canCreate(), !typed.isEmpty() && message.isEmpty());
+        // A bump again: its number, no message, and the typed text kept.
+        sheet.choose(int(VersionNumber::Kind::minor));
+        QCOMPARE(sheet.chosenVersion(), QStringLiteral("1.3"));
+        QCOMPARE(sheet.message(), QString());
+        QCOMPARE(sheet.custom(), typed);
+    }
+
+    void nextVersionSheetShowsTheOpenersSentence()
+    {
+        QStringList asked;
+        std::optional<QString> answer = QStringLiteral("No.");
+        NextVersionSheetModel sheet(QStringLiteral("Tally"), QStringLiteral("1.2"), QStringLiteral("to apply it"),
+                                    QStringLiteral("Start version"), std::nullopt,
+                                    [&](QString version) -> QCoro::Task<std::optional<QString>> {
+                                        asked.append(version);
+                                        co_return answer;
+                                    });
+        QVERIFY(sheet.subtitle().contains(QStringLiteral(" is live. A new version is needed to apply it. Pick")));
+        QCoro::waitFor(sheet.create());
+        QCOMPARE(asked, QStringList{"1.2.1"});
+        QCOMPARE(sheet.message(), QStringLiteral("No."));
+        QVERIFY(!sheet.isWorking());
+        answer.reset();
+        QCoro::waitFor(sheet.create());
+        QCOMPARE(sheet.message(), QString());
+        QCOMPARE(sheet.footnote(), QStringLiteral("Stays on this computer. Nothing goes to App Store Connect until you "
+                                                  "push 1.2.1 yourself."));
+    }
+
+    void applyingWithoutAConnectionSaysSo()
+    {
+        m_model = std::make_unique<AppModel>(Screen::preview, m_rig->services());
+        m_preview = std::make_unique<PreviewModel>(m_model.get());
+        QVERIFY(!m_preview->canApply());
+        QCOMPARE(m_preview->applyTitle(), QStringLiteral("Nothing to apply"));
+        QCoro::waitFor(m_preview->confirmApply());
+        QCOMPARE(ApplySheetText::title(m_preview->applyState()), QStringLiteral("Couldn't apply."));
+        QCOMPARE(ApplySheetText::closeTitle(m_preview->applyState()), QStringLiteral("Close"));
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"

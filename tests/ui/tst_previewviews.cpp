@@ -1,0 +1,217 @@
+#include "app/AppModel.h"
+#include "preview/ApplySheetModel.h"
+#include "preview/NextVersionSheetModel.h"
+#include "preview/PreviewModel.h"
+
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+
+#include "ScreenRig.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+QString goldenDir()
+{
+    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
+}
+
+QUrl gallery(const char *name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/") + QLatin1String(name));
+}
+
+QString schemeName(ScreenRig::Scheme scheme)
+{
+    return scheme == ScreenRig::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+Applier::Step step(const QString &label, const QString &destination, Applier::Step::State state)
+{
+    Applier::Step s;
+    s.id = label;
+    s.label = label;
+    s.destination = destination;
+    s.state = std::move(state);
+    return s;
+}
+
+} // namespace
+
+class TestPreviewViews : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ScreenRig>(); }
+    void cleanup() { m_rig.reset(); }
+
+    void applySheetRenders_data()
+    {
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::addColumn<int>("width");
+        for (const ScreenRig::Scheme scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
+            for (const int width : {600, 420})
+                QTest::addRow("%s-%d", qPrintable(schemeName(scheme)), width) << scheme << width;
+        }
+    }
+
+    // A finished run with issues: the failed step first with its message, the waiting one next.
+    void applySheetRenders()
+    {
+        QFETCH(ScreenRig::Scheme, scheme);
+        QFETCH(int, width);
+        AppModel &app = m_rig->makeApp(Screen::preview);
+        using State = Applier::Step::State;
+        Applier::Report report;
+        report.steps = {
+            step("Subtitle (en-US)", "appInfoLocalizations/900-loc-0-info", State::done()),
+            step("Promotional text (en-US)", "appStoreVersionLocalizations/900-loc-0",
+                 State::failed("App Store Connect refused the value: the promotional text is longer than 170 "
+                               "characters.")),
+            step("Upload iPhone 6.9″ #3", "appScreenshots (reserve → upload → commit)",
+                 State::skipped("Has transparency. Flatten it first.")),
+            step("Keywords (en-US)", "appStoreVersionLocalizations/900-loc-0", State::done()),
+        };
+        report.mismatches = {"Subtitle reads back as “Count things”"};
+        app.applyRun().setState(ApplyState::finished(report));
+        ApplySheetModel sheet;
+        sheet.setApp(&app);
+        QVERIFY(sheet.isShown());
+        auto view = m_rig->show(ScreenRig::modulePage("preview/ApplySheet.qml"), QSize(width, 520), scheme,
+                                {{QStringLiteral("model"), QVariant::fromValue(&sheet)}});
+        QVERIFY(view);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
+                             QStringLiteral("applysheet-%1-%2.png").arg(schemeName(scheme)).arg(width));
+
+        // "Done" closes it.
+        QVERIFY(ScreenRig::click(*view, "applySheetClose"));
+        QVERIFY(!sheet.isShown());
+    }
+
+    void pageRenders_data()
+    {
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::addColumn<int>("width");
+        for (const ScreenRig::Scheme scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
+            for (const int width : {1100, 640})
+                QTest::addRow("%s-%d", qPrintable(schemeName(scheme)), width) << scheme << width;
+        }
+    }
+
+    // The linked sample with two edits: the score panels and the two waiting changes.
+    void pageRenders()
+    {
+        QFETCH(ScreenRig::Scheme, scheme);
+        QFETCH(int, width);
+        m_rig->makeApp(Screen::preview);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        m_rig->store().edit(QStringLiteral("Count every habit, calmly"), ListingFieldKey::subtitle, project,
+                            project->primaryLocale(), QStringLiteral("user"));
+        m_rig->store().edit(QStringLiteral(""), ListingFieldKey::promotionalText, project, project->primaryLocale(),
+                            QStringLiteral("user"));
+        auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(width, 1000), scheme);
+        QVERIFY(view);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
+                             QStringLiteral("preview-%1-%2.png").arg(schemeName(scheme)).arg(width));
+    }
+
+    void nextVersionSheetRenders_data()
+    {
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::newRow("light") << ScreenRig::Scheme::light;
+        QTest::newRow("dark") << ScreenRig::Scheme::dark;
+    }
+
+    void nextVersionSheetRenders()
+    {
+        QFETCH(ScreenRig::Scheme, scheme);
+        NextVersionSheetModel sheet(QStringLiteral("Tally"), QStringLiteral("1.2"),
+                                    QStringLiteral("to apply the locked changes above"), QStringLiteral("Start version"),
+                                    std::nullopt, {});
+        auto view = m_rig->show(ScreenRig::modulePage("preview/NextVersionSheet.qml"), QSize(560, 620), scheme,
+                                {{QStringLiteral("model"), QVariant::fromValue(&sheet)}});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::type(*view, "customVersion", "1.2"));
+        QCOMPARE(sheet.custom(), QStringLiteral("1.2"));
+        QCOMPARE(sheet.message(), QStringLiteral("It must be higher than 1.2."));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
+                             QStringLiteral("nextversion-%1.png").arg(schemeName(scheme)));
+    }
+
+    void storefrontFramesRender_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("product");
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        for (const ScreenRig::Scheme scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
+            for (const char *device : {"iPhone", "iPad", "mac", "watch", "tv", "vision"}) {
+                // The search face in light, the product page in dark: both faces of every device.
+                const bool product = scheme == ScreenRig::Scheme::dark;
+                QTest::addRow("%s-%s", device, qPrintable(schemeName(scheme))) << device << product << scheme;
+            }
+        }
+    }
+
+    void storefrontFramesRender()
+    {
+        QFETCH(QString, device);
+        QFETCH(bool, product);
+        QFETCH(ScreenRig::Scheme, scheme);
+        StorefrontColumnData column;
+        column.title = QStringLiteral("PROPOSED");
+        column.score = QStringLiteral("71");
+        column.name = QStringLiteral("Tally: Habit Tracker");
+        column.subtitle = QStringLiteral("Count every habit, calmly");
+        column.promo = QStringLiteral("New: widgets for your home screen.");
+        column.about = QStringLiteral("Tally keeps your habits in one calm list. Tap once to count, see your streaks "
+                                      "grow, and get a gentle nudge when a day is slipping away.");
+        column.searchTerm = QStringLiteral("habit tracker");
+        column.initial = QStringLiteral("T");
+        column.color = QStringLiteral("#5B7CFA");
+        column.device = device;
+        column.product = product;
+        column.highlight = true;
+        const QHash<QString, std::tuple<QString, int, int, int, double, double>> shots = {
+            {"iPhone", {"APP_IPHONE_67", 59, 128, 3, 128, 5}},   {"iPad", {"APP_IPAD_PRO_3GEN_129", 104, 139, 3, 140, 7}},
+            {"mac", {"APP_DESKTOP", 150, 94, 2, 100, 6}},        {"watch", {"APP_WATCH_ULTRA", 89, 108, 1, 108, 5}},
+            {"tv", {"APP_APPLE_TV", 170, 96, 2, 96, 8}},         {"vision", {"APP_APPLE_VISION_PRO", 160, 90, 2, 90, 7}},
+        };
+        const auto [type, w, h, count, stripHeight, spacing] = shots.value(device);
+        for (int i = 0; i < count; ++i)
+            column.shots.append({QString(), w, h, type.contains("IPHONE") || type.contains("WATCH") ? 8.4 : 4.8});
+        column.caption = type + QStringLiteral(" · 1320×2868");
+        column.stripHeight = stripHeight;
+        column.stripSpacing = spacing;
+        auto view = m_rig->show(gallery("StorefrontStage.qml"), QSize(540, 580), scheme,
+                                {{QStringLiteral("column"), QVariant::fromValue(column)}});
+        QVERIFY(view);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
+                             QStringLiteral("storefront-%1-%2.png").arg(device, schemeName(scheme)));
+    }
+
+    void runningSheetCannotBeClosed()
+    {
+        AppModel &app = m_rig->makeApp(Screen::preview);
+        app.applyRun().setState(ApplyState::running({}));
+        ApplySheetModel sheet;
+        sheet.setApp(&app);
+        auto view = m_rig->show(ScreenRig::modulePage("preview/ApplySheet.qml"), QSize(600, 300),
+                                ScreenRig::Scheme::light, {{QStringLiteral("model"), QVariant::fromValue(&sheet)}});
+        QVERIFY(view);
+        QCOMPARE(sheet.title(), QStringLiteral("Applying to App Store Connect"));
+        QCOMPARE(sheet.closeHelp(),
+                 QStringLiteral("Available when every change is applied and read back from App Store Connect."));
+        QVERIFY(ScreenRig::click(*view, "applySheetClose"));
+        QVERIFY(sheet.isShown());
+    }
+};
+
+QTEST_MAIN(TestPreviewViews)
+#include "tst_previewviews.moc"

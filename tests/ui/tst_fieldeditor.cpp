@@ -1,15 +1,20 @@
 #include "app/AppModel.h"
+#include "listing/CategoryEditorModel.h"
 #include "listing/FieldEditorModel.h"
 #include "listing/ListingModel.h"
+#include "listing/ReviewInfoEditorModel.h"
 #include "listing/TextFieldEditorModel.h"
 
 #include "app/ConnectionModel.h"
+#include "ImportedListing.h"
 #include "ProjectRecord.h"
+#include "StagedWrite.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "URLHealth.h"
 #include "audit/Finding.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -418,6 +423,169 @@ private Q_SLOTS:
         // An app id that would leave its path segment gives no address.
         project->setAscAppID(QStringLiteral("64/../../x"));
         QCOMPARE(editor.privacyAddress(), QUrl());
+    }
+    void categoryChoices()
+    {
+        ListingModel *listing = openProject();
+        ProjectRecord *project = listing->project();
+        ProjectStore &store = m_rig->store();
+        CategoryEditorModel editor;
+        editor.setListing(listing);
+        QCOMPARE(editor.primary(), QStringLiteral("None"));
+        QCOMPARE(editor.primaryOptions().size(), 27);
+        QCOMPARE(editor.primaryOptions().first(), QStringLiteral("None"));
+
+        // A secondary without a primary is not kept.
+        editor.chooseSecondary(QStringLiteral("Games"));
+        QCOMPARE(editor.secondary(), QStringLiteral("None"));
+
+        editor.choosePrimary(QStringLiteral("Games"));
+        QCOMPARE(store.value(project, ListingFieldKey::category, "en-US"), QStringLiteral("Games"));
+        QVERIFY(!editor.primaryOptions().contains(QStringLiteral("None")));
+        // The primary is no choice for the secondary: App Store Connect refuses it twice.
+        QVERIFY(!editor.secondaryOptions().contains(QStringLiteral("Games")));
+        QCOMPARE(editor.secondaryOptions().size(), 26);
+        editor.chooseSecondary(QStringLiteral("Entertainment"));
+        QCOMPARE(store.value(project, ListingFieldKey::category, "en-US"), QStringLiteral("Games \u00B7 Entertainment"));
+        QCOMPARE(editor.secondary(), QStringLiteral("Entertainment"));
+        const qsizetype changes = store.history(project, ListingFieldKey::category).size();
+        editor.chooseSecondary(QStringLiteral("Entertainment"));
+        QCOMPARE(store.history(project, ListingFieldKey::category).size(), changes);
+
+        // Making the secondary the primary drops it as secondary.
+        editor.choosePrimary(QStringLiteral("Entertainment"));
+        QCOMPARE(store.value(project, ListingFieldKey::category, "en-US"), QStringLiteral("Entertainment"));
+        QCOMPARE(editor.secondary(), QStringLiteral("None"));
+        editor.chooseSecondary(QStringLiteral("Entertainment"));
+        QCOMPARE(editor.secondary(), QStringLiteral("None"));
+    }
+
+    void reviewInfoLoadsFromTheImportThenTheStagedWrite()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        ImportedListing::Submission submission(false, false);
+        submission.reviewContactName = QStringLiteral(" Mary Ann Smith");
+        submission.reviewContactEmail = QStringLiteral("mary@loop.example");
+        submission.reviewContactPhone = QStringLiteral("+44 20 7946 0000");
+        submission.demoAccountRequired = true;
+        submission.demoAccountName = QStringLiteral("reviewer");
+        project->setSubmissionData(QJsonDocument(submission.toJson()).toJson());
+        const QString account = AppModel::demoPasswordAccount(project->id());
+        QVERIFY(account.startsWith(QStringLiteral("demo-")));
+        QCOMPARE(account.mid(5), project->id().toString(QUuid::WithoutBraces).toUpper());
+        QVERIFY(m_rig->secrets.write("s3cret", AppModel::demoPasswordService(), account));
+
+        ReviewInfoEditorModel editor;
+        editor.setListing(app.listing());
+        editor.load();
+        QCOMPARE(editor.property("first").toString(), QStringLiteral("Mary"));
+        QCOMPARE(editor.property("last").toString(), QStringLiteral("Ann Smith"));
+        QCOMPARE(editor.property("demoPassword").toString(), QStringLiteral("s3cret"));
+        QVERIFY(editor.property("demoRequired").toBool());
+
+        editor.setProperty("phone", QStringLiteral(" \t+44 20 7946 0001 "));
+        editor.setProperty("demoRequired", false);
+        editor.save();
+        QVERIFY(!editor.failed());
+        QCOMPARE(editor.message(), QStringLiteral("Review info saved on this computer."));
+        const std::optional<StagedWrite> staged = StagedWrite::find(*project, QStringLiteral("review-info"));
+        QVERIFY(staged);
+        QCOMPARE(staged->strings.value("contactPhone"), QStringLiteral("+44 20 7946 0001"));
+        QCOMPARE(editor.property("phone").toString(), QStringLiteral(" \t+44 20 7946 0001 "));
+        QVERIFY(!staged->strings.contains("demoAccountName"));
+        QCOMPARE(staged->strings.value("keychainAccount"), account);
+        QCOMPARE(staged->flags.value("demoAccountRequired"), false);
+        QCOMPARE(staged->before, QStringLiteral(" Mary Ann Smith \u00B7 mary@loop.example"));
+        QCOMPARE(staged->after, QStringLiteral("Mary Ann Smith \u00B7 mary@loop.example"));
+        for (const QString &value : staged->strings)
+            QVERIFY(!value.contains(QStringLiteral("s3cret")));
+
+        // A second panel loads the staged write, not the import.
+        editor.setProperty("first", QStringLiteral("Typed"));
+        ReviewInfoEditorModel reopened;
+        reopened.setListing(app.listing());
+        reopened.load();
+        QCOMPARE(reopened.property("first").toString(), QStringLiteral("Mary"));
+        QVERIFY(!reopened.property("demoRequired").toBool());
+
+        // Clearing the password removes it from the secure store.
+        reopened.setProperty("demoPassword", QString());
+        reopened.save();
+        QVERIFY(!reopened.failed());
+        QVERIFY(!m_rig->secrets.item(AppModel::demoPasswordService(), account));
+    }
+
+    void reviewInfoRefusals_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral("App Review needs a first and last name, an email and a phone number.");
+        QTest::newRow("email without at sign") << "mary.loop.example" << "+1 408 555 0100" << missing;
+        QTest::newRow("phone of blanks") << "mary@loop.example" << " \t " << missing;
+        QTest::newRow("phone without country code") << "mary@loop.example" << "408 555 0100"
+                                                    << "Add the country code to the phone number, e.g. +1 408 555 0100.";
+    }
+
+    void reviewInfoRefusals()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, phone);
+        QFETCH(QString, message);
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        ReviewInfoEditorModel editor;
+        editor.setListing(app.listing());
+        editor.load();
+        editor.setProperty("first", QStringLiteral("Mary"));
+        editor.setProperty("last", QStringLiteral("Smith"));
+        editor.setProperty("email", email);
+        editor.setProperty("phone", phone);
+        editor.setProperty("demoPassword", QStringLiteral("s3cret"));
+        editor.save();
+        QVERIFY(editor.failed());
+        QCOMPARE(editor.message(), message);
+        QVERIFY(!StagedWrite::find(*project, QStringLiteral("review-info")));
+        QCOMPARE(m_rig->secrets.count(), 0);
+    }
+
+    // A secure store that refuses the password: the failure is said, nothing is staged, and the
+    // typing stays for another try.
+    void reviewInfoReportsARefusedSecureStore()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        ReviewInfoEditorModel editor;
+        editor.setListing(app.listing());
+        editor.load();
+        editor.setProperty("first", QStringLiteral("Mary"));
+        editor.setProperty("last", QStringLiteral("Smith"));
+        editor.setProperty("email", QStringLiteral("mary@loop.example"));
+        editor.setProperty("phone", QStringLiteral("+1 408 555 0100"));
+        editor.setProperty("demoRequired", true);
+        editor.setProperty("demoPassword", QStringLiteral("s3cret"));
+        m_rig->secrets.setRefusal(-25308);
+        editor.save();
+        QVERIFY(editor.failed());
+        QCOMPARE(editor.message(), QStringLiteral("The demo password couldn't be saved in this computer's keychain, so nothing was saved. Try again."));
+        QVERIFY(!StagedWrite::find(*project, QStringLiteral("review-info")));
+        QCOMPARE(editor.property("demoPassword").toString(), QStringLiteral("s3cret"));
+
+        m_rig->secrets.setRefusal(std::nullopt);
+        editor.save();
+        QVERIFY(!editor.failed());
+        QVERIFY(StagedWrite::find(*project, QStringLiteral("review-info")));
+        QCOMPARE(m_rig->secrets.item(AppModel::demoPasswordService(), AppModel::demoPasswordAccount(project->id()))->data,
+                 QByteArray("s3cret"));
+
+        // A locked version cannot save.
+        project->setAscVersionEditable(false);
+        QVERIFY(!editor.canSave());
+        QCOMPARE(editor.lockNote(), QStringLiteral("This version is locked. Review info can be edited on a new, editable version."));
     }
 };
 

@@ -7,11 +7,15 @@
 #include "ProjectStore.h"
 #include "URLHealth.h"
 #include "VersionLocks.h"
+#include "text/Text.h"
 #include "audit/Finding.h"
+
+#include <QTimer>
 
 #include <unicode/datefmt.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -97,7 +101,29 @@ void TextFieldEditorModel::open()
     m_lastStored = stored();
     m_draft = m_lastStored;
     m_storedChangedUnderTyping = false;
+    // A release with nothing but new languages needs no question about the app.
+    if (m_key == ListingFieldKey::whatsNew && m_releaseKind.isEmpty()) {
+        const QStringList lines = storeChangeLines();
+        const bool onlyLanguages = !lines.isEmpty() && std::all_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+            return line.startsWith(QLatin1String("New languages"));
+        });
+        if (onlyLanguages)
+            m_releaseKind = QStringLiteral("none");
+    }
     Q_EMIT stateChanged();
+    // Opened to fix a finding on this field: ask for takes at once when the marker says so,
+    // otherwise put the cursor in the field once the row has opened.
+    if (fixingFinding()) {
+        ListingModel::Fixing fixing = *m_listing->fixing();
+        if (fixing.withAssistant && takesField()) {
+            fixing.withAssistant = false;
+            m_listing->setFixing(fixing);
+            if (m_key != ListingFieldKey::whatsNew)
+                suggest();
+        } else {
+            QTimer::singleShot(500, this, &TextFieldEditorModel::focusRequested);
+        }
+    }
 }
 
 // The draft follows the saved text only while it holds no typing of its own: a re-import or an
@@ -328,4 +354,217 @@ std::optional<Finding> TextFieldEditorModel::topFinding() const
             top = finding;
     }
     return top;
+}
+
+// --- the assistant -------------------------------------------------------------------------------
+
+QStringList TextFieldEditorModel::lockedWords() const
+{
+    QStringList words;
+    for (const QString &piece : m_locked.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString word = Text::trimmedWhitespace(piece);
+        if (!word.isEmpty())
+            words.append(word);
+    }
+    return words;
+}
+
+QString TextFieldEditorModel::suggestTitle() const
+{
+    if (m_loading == QLatin1String("suggest"))
+        return QStringLiteral("Thinking…");
+    return m_suggestions ? QStringLiteral("↻ Again") : QStringLiteral("✦ Suggest");
+}
+
+bool TextFieldEditorModel::canSuggest() const
+{
+    return m_loading.isEmpty() && (m_key != ListingFieldKey::whatsNew || whatsNewReady());
+}
+
+QString TextFieldEditorModel::progressText() const
+{
+    if (m_loading != QLatin1String("suggest") || !spec().limit)
+        return {};
+    return QStringLiteral("Writing three takes that fit ") + QString::number(*spec().limit)
+        + (spec().unit == LengthUnit::bytes ? QStringLiteral(" bytes") : QStringLiteral(" characters")) + QStringLiteral("…");
+}
+
+QString TextFieldEditorModel::scoreTitle() const
+{
+    return m_loading == QLatin1String("score") ? QStringLiteral("Scoring…") : QStringLiteral("Ask Nobi to score it");
+}
+
+bool TextFieldEditorModel::canScore() const
+{
+    return m_loading.isEmpty() && !Text::trimmedWhitespace(m_draft).isEmpty();
+}
+
+QVariantList TextFieldEditorModel::takes() const
+{
+    QVariantList list;
+    if (!m_suggestions)
+        return list;
+    const QString saved = stored();
+    for (const FieldSuggestions::Suggestion &take : m_suggestions->suggestions) {
+        list.append(QVariantMap{
+            {QStringLiteral("style"), take.style},
+            {QStringLiteral("text"), take.text},
+            {QStringLiteral("points"), take.points},
+            {QStringLiteral("reasons"), take.reasons},
+            {QStringLiteral("overLimit"), take.overLimit},
+            {QStringLiteral("missingLocked"), take.missingLocked},
+            {QStringLiteral("isCurrent"), take.text == saved},
+        });
+    }
+    return list;
+}
+
+QString TextFieldEditorModel::issueText(const Finding &finding)
+{
+    QString text = finding.title + QStringLiteral(". ") + finding.detail;
+    if (!finding.evidence.isEmpty())
+        text += QStringLiteral(" Evidence: ") + finding.evidence.join(QStringLiteral("; "));
+    return text;
+}
+
+QCoro::Task<> TextFieldEditorModel::suggest()
+{
+    if (!m_listing)
+        co_return;
+    m_loading = QStringLiteral("suggest");
+    m_error.clear();
+    Q_EMIT stateChanged();
+    std::optional<QString> issue;
+    if (m_key == ListingFieldKey::whatsNew) {
+        issue = whatsNewBrief();
+    } else {
+        std::optional<Finding> finding = fixingFinding();
+        if (!finding)
+            finding = topFinding();
+        if (finding)
+            issue = issueText(*finding);
+    }
+    const QPointer<TextFieldEditorModel> self(this);
+    const ListingModel::TaskResult<FieldSuggestions> result
+        = co_await m_listing->fieldSuggestions(m_key, lockedWords(), issue);
+    if (!self)
+        co_return;
+    if (result && *result)
+        m_suggestions = **result;
+    else if (result)
+        showError(result->error());
+    m_loading.clear();
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<> TextFieldEditorModel::rescore()
+{
+    if (!m_listing)
+        co_return;
+    m_loading = QStringLiteral("score");
+    m_error.clear();
+    Q_EMIT stateChanged();
+    const QPointer<TextFieldEditorModel> self(this);
+    const ListingModel::TaskResult<FieldScore> result = co_await m_listing->rescoreField(m_key, m_draft);
+    if (!self)
+        co_return;
+    if (result && *result)
+        m_score = **result;
+    else if (result)
+        showError(result->error());
+    m_loading.clear();
+    Q_EMIT stateChanged();
+}
+
+void TextFieldEditorModel::accept(int take)
+{
+    if (!m_listing || !m_listing->project() || !m_suggestions || take < 0 || take >= m_suggestions->suggestions.size())
+        return;
+    const FieldSuggestions::Suggestion chosen = m_suggestions->suggestions.at(take);
+    const bool hadFixing = fixingFinding().has_value();
+    ProjectRecord *project = m_listing->project();
+    if (!VersionLocks::lockReason(*project, m_key)) {
+        m_listing->store().edit(chosen.text, m_key, project, m_listing->localeCode(), QStringLiteral("nobi"),
+                                QStringLiteral("Accepted ") + chosen.style + QStringLiteral(" suggestion"));
+        // The take is saved text now, not typing: the draft shows it even over earlier typing.
+        m_draft = stored();
+        m_lastStored = m_draft;
+        m_storedChangedUnderTyping = false;
+    }
+    if (hadFixing)
+        m_listing->setFixing(std::nullopt);
+    Q_EMIT stateChanged();
+}
+
+void TextFieldEditorModel::showError(const NobiError &error)
+{
+    switch (error.kind) {
+    case NobiError::Kind::signInRequired:
+        m_error = QStringLiteral("Sign in to ask Nobi.");
+        onSignIn();
+        break;
+    case NobiError::Kind::duplicate:
+        m_error = QStringLiteral("That request was already sent.");
+        break;
+    case NobiError::Kind::offline:
+        m_error = QStringLiteral("Can't reach Velmo right now. Check your connection.");
+        break;
+    case NobiError::Kind::provider:
+        m_error = QStringLiteral("Nobi couldn't answer just now.");
+        break;
+    case NobiError::Kind::other:
+        m_error = error.text;
+        break;
+    }
+    Q_EMIT stateChanged();
+}
+
+// --- What's New ----------------------------------------------------------------------------------
+
+void TextFieldEditorModel::setReleaseKind(const QString &kind)
+{
+    if (kind.isEmpty() || kind == m_releaseKind)
+        return;
+    m_releaseKind = kind;
+    Q_EMIT stateChanged();
+}
+
+bool TextFieldEditorModel::whatsNewReady() const
+{
+    if (m_releaseKind.isEmpty())
+        return false;
+    return m_releaseKind != QLatin1String("features") || !Text::trimmedWhitespace(m_releaseFeatures).isEmpty();
+}
+
+QString TextFieldEditorModel::whatsNewTitle() const
+{
+    if (!m_listing || !m_listing->project())
+        return {};
+    return QStringLiteral("What's in ") + VersionLocks::workingVersion(*m_listing->project()) + QStringLiteral("?");
+}
+
+QStringList TextFieldEditorModel::storeChangeLines() const
+{
+    return m_listing ? m_listing->storeChangeLines() : QStringList();
+}
+
+QString TextFieldEditorModel::whatsNewBrief() const
+{
+    if (!m_listing || !m_listing->project())
+        return {};
+    const ProjectRecord &project = *m_listing->project();
+    QStringList sentences{QStringLiteral("Write release notes (What's New) for version ") + VersionLocks::workingVersion(project)
+                          + QStringLiteral(" of ") + project.name() + QStringLiteral(".")};
+    const QStringList lines = storeChangeLines();
+    if (!lines.isEmpty())
+        sentences.append(QStringLiteral("Store changes in this version: ") + lines.join(QStringLiteral("; ")) + QStringLiteral("."));
+    if (m_releaseKind == QLatin1String("fixes"))
+        sentences.append(QStringLiteral("In the app: bug fixes and performance improvements (no new features)."));
+    else if (m_releaseKind == QLatin1String("features"))
+        sentences.append(QStringLiteral("New in the app, in the developer's words: ") + Text::trimmedWhitespace(m_releaseFeatures)
+                         + QStringLiteral("."));
+    else
+        sentences.append(QStringLiteral("The app itself didn't change; only what's listed above."));
+    sentences.append(QStringLiteral("Describe only these changes, for users, in the listing's language. Never describe the app in general and never invent changes."));
+    return sentences.join(QLatin1Char(' '));
 }

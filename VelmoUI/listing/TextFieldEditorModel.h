@@ -1,13 +1,18 @@
 #pragma once
 
+#include "FieldScoring.h"
+#include "NobiError.h"
 #include "listing/FieldCatalog.h"
 #include "listing/ListingFieldKey.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QVariantList>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class ListingModel;
@@ -48,6 +53,26 @@ class TextFieldEditorModel : public QObject
     Q_PROPERTY(QString linkSummary READ linkSummary NOTIFY stateChanged)
     Q_PROPERTY(QString linkTime READ linkTime NOTIFY stateChanged)
     Q_PROPERTY(bool canRecheck READ canRecheck NOTIFY stateChanged)
+    // The assistant: lock words, takes, score, the running request and its failure sentence.
+    Q_PROPERTY(QString locked MEMBER m_locked NOTIFY stateChanged)
+    Q_PROPERTY(QString loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    Q_PROPERTY(QString suggestTitle READ suggestTitle NOTIFY stateChanged)
+    Q_PROPERTY(bool canSuggest READ canSuggest NOTIFY stateChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY stateChanged)
+    Q_PROPERTY(QString scoreTitle READ scoreTitle NOTIFY stateChanged)
+    Q_PROPERTY(bool canScore READ canScore NOTIFY stateChanged)
+    // One map per take: style, text, points, reasons, isCurrent, overLimit, missingLocked.
+    Q_PROPERTY(QVariantList takes READ takes NOTIFY stateChanged)
+    Q_PROPERTY(bool hasScore READ hasScore NOTIFY stateChanged)
+    Q_PROPERTY(int scoreValue READ scoreValue NOTIFY stateChanged)
+    Q_PROPERTY(QString scoreVerdict READ scoreVerdict NOTIFY stateChanged)
+    Q_PROPERTY(QStringList scoreReasons READ scoreReasons NOTIFY stateChanged)
+    // What's New: the release kind ("fixes", "features", "none" or empty) and the app's own words.
+    Q_PROPERTY(QString releaseKind READ releaseKind WRITE setReleaseKind NOTIFY stateChanged)
+    Q_PROPERTY(QString releaseFeatures MEMBER m_releaseFeatures NOTIFY stateChanged)
+    Q_PROPERTY(QString whatsNewTitle READ whatsNewTitle NOTIFY stateChanged)
+    Q_PROPERTY(QStringList storeChangeLines READ storeChangeLines NOTIFY stateChanged)
 
 public:
     explicit TextFieldEditorModel(QObject *parent = nullptr);
@@ -92,6 +117,43 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void sendFromPreview();
 
+    // --- the assistant ---------------------------------------------------------------------------
+    [[nodiscard]] QStringList lockedWords() const;
+    [[nodiscard]] QString loading() const { return m_loading; }
+    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] QString suggestTitle() const;
+    [[nodiscard]] bool canSuggest() const;
+    [[nodiscard]] QString progressText() const;
+    [[nodiscard]] QString scoreTitle() const;
+    [[nodiscard]] bool canScore() const;
+    [[nodiscard]] const std::optional<FieldSuggestions> &suggestions() const { return m_suggestions; }
+    [[nodiscard]] QVariantList takes() const;
+    [[nodiscard]] const std::optional<FieldScore> &score() const { return m_score; }
+    [[nodiscard]] bool hasScore() const { return m_score.has_value(); }
+    [[nodiscard]] int scoreValue() const { return m_score ? int(m_score->score) : 0; }
+    [[nodiscard]] QString scoreVerdict() const { return m_score ? m_score->verdict : QString(); }
+    [[nodiscard]] QStringList scoreReasons() const { return m_score ? m_score->reasons : QStringList(); }
+    [[nodiscard]] static QString issueText(const Finding &finding);
+
+    QCoro::Task<> suggest();
+    QCoro::Task<> rescore();
+    Q_INVOKABLE void startSuggest() { suggest(); }
+    Q_INVOKABLE void startScore() { rescore(); }
+    Q_INVOKABLE void accept(int take);
+    void showError(const NobiError &error);
+    // Opens the sign-in sheet after a request that needs a signed-in account.
+    std::function<void()> onSignIn = [] {};
+
+    // --- What's New ---------------------------------------------------------------------------
+    [[nodiscard]] QString releaseKind() const { return m_releaseKind; }
+    void setReleaseKind(const QString &kind);
+    void setReleaseFeatures(const QString &words) { m_releaseFeatures = words; Q_EMIT stateChanged(); }
+    [[nodiscard]] bool whatsNewReady() const;
+    [[nodiscard]] QString whatsNewTitle() const;
+    [[nodiscard]] QStringList storeChangeLines() const;
+    [[nodiscard]] QString whatsNewBrief() const;
+    void setLocked(const QString &locked) { m_locked = locked; Q_EMIT stateChanged(); }
+
     // The finding being fixed when the listing's fixing marker names this field.
     [[nodiscard]] std::optional<Finding> fixingFinding() const;
     // The finding on this field worth the most points, in the primary locale only.
@@ -99,6 +161,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // The text field takes keyboard focus.
+    void focusRequested();
 
 private:
     void followStored();
@@ -109,6 +173,13 @@ private:
     // The saved text the draft was last taken from or compared with.
     QString m_lastStored;
     bool m_storedChangedUnderTyping = false;
+    QString m_locked;
+    std::optional<FieldSuggestions> m_suggestions;
+    std::optional<FieldScore> m_score;
+    QString m_loading;
+    QString m_error;
+    QString m_releaseKind;
+    QString m_releaseFeatures;
     QMetaObject::Connection m_storeConnection;
     QMetaObject::Connection m_localeConnection;
 };

@@ -1,3 +1,4 @@
+#include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "listing/CategoryEditorModel.h"
 #include "listing/FieldEditorModel.h"
@@ -10,11 +11,17 @@
 #include "ProjectRecord.h"
 #include "StagedWrite.h"
 #include "ProjectStore.h"
+#include "ChangeRecord.h"
+#include "FakeBackend.h"
 #include "ScreenRig.h"
 #include "URLHealth.h"
+#include "VersionLocks.h"
 #include "audit/Finding.h"
 
+#include <QCoroTask>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +51,14 @@ Finding fieldFinding(ListingFieldKey key, int points, const QString &title)
     finding.points = points;
     finding.target = EditTarget::field(key);
     return finding;
+}
+
+QJsonObject take(const QString &style, const QString &text)
+{
+    return QJsonObject{{"style", style}, {"text", text}, {"points", 3}, {"reasons", QJsonArray()},
+                       {"keywords_added", QJsonArray()}, {"keywords_removed", QJsonArray()},
+                       {"unverified_claims", QJsonArray()}, {"length", text.size()}, {"limit", 4000},
+                       {"over_limit", false}, {"missing_locked", QJsonArray()}};
 }
 
 } // namespace
@@ -235,7 +250,6 @@ private Q_SLOTS:
         listing->setFindings([findings] { return findings; });
         TextFieldEditorModel editor(listing, ListingFieldKey::subtitle);
         QCOMPARE(editor.topFinding()->title, QStringLiteral("first of three"));
-        m_rig->store().locale(listing->project(), QStringLiteral("de-DE"));
         listing->setLocaleCode(QStringLiteral("de-DE"));
         QVERIFY(!editor.topFinding());
     }
@@ -291,7 +305,6 @@ private Q_SLOTS:
         ListingModel *listing = openProject();
         TextFieldEditorModel editor(listing, ListingFieldKey::copyright);
         QCOMPARE(editor.sharedNote(), QString());
-        m_rig->store().locale(listing->project(), QStringLiteral("fr-FR"));
         listing->setLocaleCode(QStringLiteral("fr-FR"));
         QCOMPARE(editor.sharedNote(), QStringLiteral("Shared by every locale. Editing it here changes en-US too."));
         TextFieldEditorModel name(listing, ListingFieldKey::name);
@@ -586,6 +599,115 @@ private Q_SLOTS:
         project->setAscVersionEditable(false);
         QVERIFY(!editor.canSave());
         QCOMPARE(editor.lockNote(), QStringLiteral("This version is locked. Review info can be edited on a new, editable version."));
+    }
+    void lockedWords_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("empty pieces and blanks go") << " habit, ,,\tstreak counter ," << QStringList{"habit", "streak counter"};
+        QTest::newRow("line break at a word's end stays") << "habit\n,daily" << QStringList{"habit\n", "daily"};
+        QTest::newRow("duplicates in order typed") << "b,a,b" << QStringList{"b", "a", "b"};
+    }
+
+    void lockedWords()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, words);
+        TextFieldEditorModel editor(openProject(), ListingFieldKey::subtitle);
+        editor.setLocked(entry);
+        QCOMPARE(editor.lockedWords(), words);
+    }
+
+    // Takes come from the saved text, the score from the typed one; an accepted take is saved as
+    // the assistant's edit and becomes the draft.
+    void takesAndRescoringAgainstTheBackend()
+    {
+        AppModel::Services services = m_rig->services();
+        QVERIFY(m_rig->signInToBackend());
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        ListingModel *listing = app.listing();
+        ProjectStore &store = m_rig->store();
+        ProjectRecord *project = listing->project();
+        store.edit(QStringLiteral("Saved words"), ListingFieldKey::description, project, "en-US", "user");
+        FakeBackend &backend = *m_rig->backend();
+        backend.setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
+            take("Conservative", "Calm"), take("Balanced", "Balanced words"), take("Bold", "Bold words")}}});
+        backend.setAIResult("rescore_field", QJsonDocument::fromJson(R"({"score":64,"verdict":"ok","reasons":["Clear"],
+            "keywords_covered":[],"keywords_missing":[],"confidence":"High","length":5,"limit":4000,"over_limit":false})").object());
+
+        TextFieldEditorModel editor(listing, ListingFieldKey::description);
+        QCOMPARE(editor.suggestTitle(), QStringLiteral("✦ Suggest"));
+        editor.setDraft(QStringLiteral("Typed words"));
+        editor.setLocked(QStringLiteral("loop, habit"));
+        QCoro::waitFor(editor.suggest());
+        QCOMPARE(editor.error(), QString());
+        QCOMPARE(editor.takes().size(), 3);
+        QCOMPARE(editor.suggestTitle(), QStringLiteral("↻ Again"));
+        const QJsonObject input = backend.aiCalls().last().value("input").toObject();
+        QCOMPARE(input.value("current").toString(), QStringLiteral("Saved words"));
+        QCOMPARE(input.value("lockedWords").toArray(), QJsonArray({"loop", "habit"}));
+
+        QCoro::waitFor(editor.rescore());
+        QVERIFY(editor.hasScore());
+        QCOMPARE(editor.scoreValue(), 64);
+        QCOMPARE(backend.aiCalls().last().value("input").toObject().value("value").toString(), QStringLiteral("Typed words"));
+
+        editor.accept(1);
+        QCOMPARE(store.value(project, ListingFieldKey::description, "en-US"), QStringLiteral("Balanced words"));
+        QCOMPARE(editor.draft(), QStringLiteral("Balanced words"));
+        QVERIFY(editor.takes().at(1).toMap().value("isCurrent").toBool());
+        QVERIFY(!editor.takes().at(0).toMap().value("isCurrent").toBool());
+        // Newest first.
+        const ChangeRecord *change = store.history(project, ListingFieldKey::description).first();
+        QCOMPARE(change->actor(), QStringLiteral("nobi"));
+        QCOMPARE(change->note(), QStringLiteral("Accepted Balanced suggestion"));
+    }
+
+    void requestFailuresKeepEarlierTakes()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing); // no assistant: every request needs a sign-in
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        TextFieldEditorModel editor(app.listing(), ListingFieldKey::subtitle);
+        int signIns = 0;
+        editor.onSignIn = [&] { ++signIns; };
+        QCoro::waitFor(editor.suggest());
+        QCOMPARE(editor.error(), QStringLiteral("Sign in to ask Nobi."));
+        QCOMPARE(signIns, 1);
+        QCOMPARE(editor.loading(), QString());
+        editor.showError(NobiError::offline());
+        QCOMPARE(editor.error(), QStringLiteral("Can't reach Velmo right now. Check your connection."));
+        editor.showError(NobiError::other(QStringLiteral("Quota reached.")));
+        QCOMPARE(editor.error(), QStringLiteral("Quota reached."));
+        // A blank draft cannot be scored.
+        editor.setDraft(QStringLiteral(" \t "));
+        QVERIFY(!editor.canScore());
+    }
+
+    void whatsNewBrief()
+    {
+        ListingModel *listing = openProject();
+        ProjectRecord *project = listing->project();
+        TextFieldEditorModel editor(listing, ListingFieldKey::whatsNew);
+        QCOMPARE(editor.releaseKind(), QString());
+        QVERIFY(!editor.canSuggest());
+        editor.setReleaseKind(QStringLiteral("features"));
+        editor.setReleaseFeatures(QStringLiteral("  "));
+        QVERIFY(!editor.canSuggest());
+        editor.setReleaseFeatures(QStringLiteral(" iPad support\t"));
+        QVERIFY(editor.canSuggest());
+        const QString version = VersionLocks::workingVersion(*project);
+        const QStringList lines = listing->storeChangeLines();
+        QString expected = QStringLiteral("Write release notes (What's New) for version ") + version + QStringLiteral(" of Loop. ");
+        if (!lines.isEmpty())
+            expected += QStringLiteral("Store changes in this version: ") + lines.join("; ") + QStringLiteral(". ");
+        QCOMPARE(editor.whatsNewBrief(), expected + QStringLiteral("New in the app, in the developer's words: iPad support. "
+            "Describe only these changes, for users, in the listing's language. Never describe the app in general and never invent changes."));
+        editor.setReleaseKind(QStringLiteral("fixes"));
+        QVERIFY(editor.whatsNewBrief().contains(QStringLiteral("In the app: bug fixes and performance improvements (no new features).")));
+        QVERIFY(!editor.whatsNewBrief().contains(QStringLiteral("iPad")));
+        QCOMPARE(editor.whatsNewTitle(), QStringLiteral("What's in ") + version + QStringLiteral("?"));
     }
 };
 

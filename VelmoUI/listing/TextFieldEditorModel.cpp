@@ -502,6 +502,7 @@ void TextFieldEditorModel::showError(const NobiError &error)
     case NobiError::Kind::signInRequired:
         m_error = QStringLiteral("Sign in to ask Nobi.");
         onSignIn();
+        Q_EMIT signInRequested();
         break;
     case NobiError::Kind::duplicate:
         m_error = QStringLiteral("That request was already sent.");

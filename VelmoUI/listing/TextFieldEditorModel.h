@@ -163,6 +163,8 @@ Q_SIGNALS:
     void stateChanged();
     // The text field takes keyboard focus.
     void focusRequested();
+    // A request needs a signed-in account: the view opens the sign-in sheet.
+    void signInRequested();
 
 private:
     void followStored();

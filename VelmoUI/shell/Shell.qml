@@ -105,6 +105,22 @@ Item {
         onDismissed: App.showAppStoreSetup = false
         source: Qt.resolvedUrl("../connect/AppStoreSetupSheet.qml")
     }
+    SheetFrame {
+        shown: App.showNewProject
+        sheetWidth: 620
+        onDismissed: App.showNewProject = false
+        source: Qt.resolvedUrl("../home/NewProjectSheet.qml")
+    }
+    XcodeImportModel {
+        id: pendingImport
+        app: App
+    }
+    SheetFrame {
+        shown: pendingImport.pending
+        sheetWidth: 680
+        onDismissed: pendingImport.close()
+        source: Qt.resolvedUrl("../home/XcodeImportSheet.qml")
+    }
 
     // The quiet check of the shown window; it asks the server at most every six hours.
     Component.onCompleted: shell.model.app?.checkForUpdateQuietly()

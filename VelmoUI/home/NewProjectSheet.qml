@@ -37,6 +37,16 @@ Item {
             currentIndex: picker.choices.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
             onActivated: index => picker.chosen(picker.choices[index])
+            palette.text: Theme.fg
+            palette.buttonText: Theme.fg
+            palette.dark: Theme.fg
+            background: Rectangle {
+                implicitHeight: 32
+                radius: 8
+                color: Theme.field
+                border.width: 1
+                border.color: Theme.line
+            }
         }
     }
 

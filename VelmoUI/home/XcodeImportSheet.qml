@@ -39,6 +39,16 @@ Item {
             currentIndex: picker.choices.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
             onActivated: index => picker.chosen(picker.choices[index])
+            palette.text: Theme.fg
+            palette.buttonText: Theme.fg
+            palette.dark: Theme.fg
+            background: Rectangle {
+                implicitHeight: 32
+                radius: 8
+                color: Theme.field
+                border.width: 1
+                border.color: Theme.line
+            }
         }
     }
 
@@ -49,6 +59,8 @@ Item {
         spacing: 0
         Text {
             width: 130
+            rightPadding: 8
+            wrapMode: Text.WordWrap
             text: summaryRow.modelData.label
             font: BrandFonts.text(12.5, Font.Normal)
             color: Theme.mute

@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "home/XcodeImportModel.h"
 
 #include "LocaleRecord.h"
 #include "ModelContext.h"
@@ -7,6 +8,7 @@
 #include "SampleProjects.h"
 #include "ScreenRig.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -90,6 +92,40 @@ private Q_SLOTS:
                                  .arg(projects ? "five" : "empty", dark ? "dark" : "light")
                                  .arg(width);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    void sheetGoldens_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("dark");
+        for (const char *page : {"new-project", "xcode-import"}) {
+            for (const bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(page, dark ? "dark" : "light")))
+                    << QString::fromLatin1(page) << dark;
+        }
+    }
+
+    // The sheets' content as the shell's sheet frame holds it; the import over a real folder.
+    void sheetGoldens()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, dark);
+        AppModel &app = m_rig->makeApp(Screen::home);
+        const bool import = page == u"xcode-import";
+        if (import)
+            app.requestCodeImport(QUrl::fromLocalFile(
+                QDir::cleanPath(QStringLiteral(VELMO_TESTDATA_DIR "/xcode-projects/BlueWallet__BlueWallet"))));
+        auto view = m_rig->show(ScreenRig::modulePage(import ? "home/XcodeImportSheet.qml" : "home/NewProjectSheet.qml"),
+                                import ? QSize(680, 1000) : QSize(620, 330),
+                                dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        if (import) {
+            auto *sheet = view->rootObject()->property("model").value<XcodeImportModel *>();
+            QVERIFY(sheet);
+            QTRY_VERIFY(sheet->ready());
+        }
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir,
+                             QStringLiteral("%1-%2.png").arg(page, dark ? "dark" : "light"));
     }
 
     void clicksReachTheModel()

@@ -16,7 +16,7 @@ struct ScreenRow {
 // Declaration order; the glyphs are single scalars without emoji presentation. A screen issue
 // names its page here; the screen host loads it.
 const ScreenRow rows[] = {
-    {Screen::home, u"home", u"All apps", u"\u2302", u""},
+    {Screen::home, u"home", u"All apps", u"\u2302", u"home/HomeScreen.qml"},
     {Screen::audit, u"audit", u"Audit", u"\u25CE", u"audit/AuditScreen.qml"},
     {Screen::analytics, u"analytics", u"Analytics", u"\u2197", u""},
     {Screen::listing, u"listing", u"Listing", u"\u2630", u""},

@@ -123,6 +123,8 @@ public:
 
     // --- actions the application model sets ------------------------------------------------------
     void setFindings(std::function<QList<Finding>()> findings);
+    // The audit findings of the open project as the source gives them now.
+    [[nodiscard]] QList<Finding> findings() const { return m_findings(); }
     // A new App Store Connect client of the connection for a `Writer`; none without a usable one.
     std::function<std::unique_ptr<ASCClient>()> writerClient = [] { return std::unique_ptr<ASCClient>(); };
     void setAppModel(AppModel *app);

@@ -105,6 +105,22 @@ Item {
         onDismissed: App.showAppStoreSetup = false
         source: Qt.resolvedUrl("../connect/AppStoreSetupSheet.qml")
     }
+    SheetFrame {
+        shown: App.showNewProject
+        sheetWidth: 620
+        onDismissed: App.showNewProject = false
+        source: Qt.resolvedUrl("../home/NewProjectSheet.qml")
+    }
+    XcodeImportModel {
+        id: pendingImport
+        app: App
+    }
+    SheetFrame {
+        shown: pendingImport.pending
+        sheetWidth: 680
+        onDismissed: pendingImport.close()
+        source: Qt.resolvedUrl("../home/XcodeImportSheet.qml")
+    }
 
     // The sign-in sheet, built afresh for each showing; a build without the cloud has none.
     AccountModel {

@@ -1,0 +1,265 @@
+#include "home/HomeModel.h"
+
+#include "app/AppModel.h"
+#include "app/ConnectionModel.h"
+#include "code/CodeModel.h"
+
+#include "CodeLink.h"
+#include "HexColor.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QLocale>
+
+HomeModel::HomeModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+HomeModel::HomeModel(AppModel *app, QObject *parent)
+    : QObject(parent)
+{
+    setApp(app);
+}
+
+void HomeModel::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    watch();
+    Q_EMIT appChanged();
+    Q_EMIT cardsChanged();
+    Q_EMIT connectionChanged();
+}
+
+void HomeModel::watch()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_watches))
+        disconnect(c);
+    m_watches.clear();
+    if (!m_app)
+        return;
+    m_watches << connect(m_app, &AppModel::projectsChanged, this, &HomeModel::cardsChanged);
+    m_watches << connect(m_app, &AppModel::projectDataChanged, this, &HomeModel::cardsChanged);
+    if (ProjectStore *store = m_app->store())
+        m_watches << connect(store, &ProjectStore::revisionChanged, this, &HomeModel::cardsChanged);
+    if (auto *connection = dynamic_cast<ConnectionModel *>(m_app->connection())) {
+        m_watches << connect(connection, &ConnectionModel::isConnectedChanged, this, [this] {
+            Q_EMIT connectionChanged();
+            Q_EMIT cardsChanged();
+        });
+        m_watches << connect(connection, &ConnectionModel::importingAppIDChanged, this, &HomeModel::cardsChanged);
+    }
+}
+
+QString HomeModel::dateLine() const
+{
+    const QDateTime now = m_app && m_app->clock() ? m_app->clock()->now() : QDateTime::currentDateTime();
+    return QStringLiteral("All apps \u00B7 ")
+        + QLocale(QLocale::English, QLocale::UnitedKingdom).toString(now.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+}
+
+QList<ProjectRecord *> HomeModel::projects() const
+{
+    return m_app ? m_app->projects() : QList<ProjectRecord *>();
+}
+
+ProjectRecord *HomeModel::projectWithID(const QString &id) const
+{
+    const QUuid uuid(id);
+    for (ProjectRecord *project : projects()) {
+        if (project->id() == uuid)
+            return project;
+    }
+    return nullptr;
+}
+
+QList<ProjectCardValue> HomeModel::cards() const
+{
+    QList<ProjectCardValue> cards;
+    if (!m_app || !m_app->store())
+        return cards;
+    ProjectStore &store = *m_app->store();
+    ConnectionLink *connection = m_app->connection();
+    const QDateTime now = m_app->clock()->now();
+    for (ProjectRecord *project : projects()) {
+        const Scorecard card = m_app->scorecard(project);
+        ProjectCardValue value;
+        value.id = project->id();
+        value.name = project->name();
+        value.initial = project->name().left(1).toUpper();
+        value.colorHex = project->colorHex();
+        value.color = Color::hex(project->colorHex());
+        if (const std::optional<QByteArray> icon = iconData(*project)) {
+            value.hasIconData = true;
+            if (!QImage::fromData(*icon).isNull())
+                value.iconSource = QStringLiteral("data:image;base64,") + QString::fromLatin1(icon->toBase64());
+        }
+        value.subtitle = project->platform() + u' ' + project->version() + QStringLiteral(" \u00B7 ")
+            + project->primaryLocale();
+        value.pill = ProjectCards::statePill(*project);
+        value.score = card.score();
+        value.readiness = ProjectCards::readiness(store, project);
+        value.hasSearchData = ProjectCards::hasSearchData(store, project);
+        value.blocking = int(card.blockers().size());
+        value.metaLine = ProjectCards::metaLine(value.blocking, project->lastImportedAt(), now);
+        value.accessibleName = value.name + QStringLiteral(", score ") + QString::number(value.score)
+            + QStringLiteral(", ") + QString::number(value.readiness) + QStringLiteral("% ready");
+        if (connection) {
+            value.importing = connection->isImporting(project);
+            value.showsRefresh = project->ascAppID().has_value();
+            value.canRefresh = value.showsRefresh && connection->isConnected() && !value.importing;
+        }
+        cards.append(value);
+    }
+    return cards;
+}
+
+int HomeModel::appCount() const
+{
+    return int(projects().size());
+}
+
+QString HomeModel::appLabel() const
+{
+    return appCount() == 1 ? QStringLiteral("app") : QStringLiteral("apps");
+}
+
+int HomeModel::inReviewCount() const
+{
+    int count = 0;
+    for (ProjectRecord *project : projects())
+        count += ProjectCards::isInReview(*project) ? 1 : 0;
+    return count;
+}
+
+int HomeModel::blockingCount() const
+{
+    int count = 0;
+    if (!m_app)
+        return count;
+    for (ProjectRecord *project : projects())
+        count += int(m_app->scorecard(project).blockers().size());
+    return count;
+}
+
+bool HomeModel::hasConnection() const
+{
+    return m_app && m_app->connection() && m_app->connection()->isConnected();
+}
+
+QString HomeModel::importSubtitle() const
+{
+    return hasConnection() ? QStringLiteral("Your apps, with everything already live")
+                           : QStringLiteral("Connect a Team Key first");
+}
+
+Confirmation HomeModel::removeConfirmation() const
+{
+    if (!m_removing)
+        return {};
+    return Confirmation{
+        .title = QStringLiteral("Remove ") + m_removing->name() + QStringLiteral(" from Velmo?"),
+        .message = QStringLiteral(
+            "Deletes the local project, history and downloaded media. Nothing changes in App Store Connect."),
+        .confirmTitle = QStringLiteral("Remove from this computer"),
+        .destructive = true,
+    };
+}
+
+void HomeModel::startNewProject()
+{
+    if (m_app)
+        m_app->setShowNewProject(true);
+}
+
+void HomeModel::startCodeImport()
+{
+    if (m_app)
+        CodeModel(m_app).startCodeImport();
+}
+
+void HomeModel::importFromAppStoreConnect()
+{
+    if (!m_app)
+        return;
+    if (auto *connection = dynamic_cast<ConnectionModel *>(m_app->connection()))
+        connection->setStep(connection->isConnected() ? ConnectionModel::Step::test
+                                                      : ConnectionModel::Step::createKey);
+    m_app->setShowConnect(true);
+}
+
+void HomeModel::exploreSample()
+{
+    if (m_app)
+        m_app->addSampleProject();
+}
+
+void HomeModel::openProject(const QString &id)
+{
+    ProjectRecord *project = projectWithID(id);
+    if (!project)
+        return;
+    m_app->openProject(project);
+    m_app->setScreen(Screen::audit);
+}
+
+void HomeModel::refreshProject(const QString &id)
+{
+    ProjectRecord *project = projectWithID(id);
+    ConnectionLink *connection = m_app ? m_app->connection() : nullptr;
+    if (!project || !connection || !project->ascAppID() || !connection->isConnected()
+        || connection->isImporting(project))
+        return;
+    connection->reimport(project);
+    Q_EMIT cardsChanged();
+}
+
+void HomeModel::askToRemove(const QString &id)
+{
+    ProjectRecord *project = projectWithID(id);
+    if (!project)
+        return;
+    m_removing = project;
+    Q_EMIT removingChanged();
+}
+
+void HomeModel::confirmRemove()
+{
+    if (m_removing && m_app)
+        m_app->deleteProject(m_removing);
+    cancelRemove();
+}
+
+void HomeModel::cancelRemove()
+{
+    m_removing = nullptr;
+    Q_EMIT removingChanged();
+}
+
+QCoro::Task<> HomeModel::fetchMissingIcons()
+{
+    const QPointer<HomeModel> self = this;
+    const IconFetch fetch = m_fetchIcon;
+    if (!fetch)
+        co_return;
+    QList<QPointer<ProjectRecord>> list;
+    for (ProjectRecord *project : projects())
+        list.append(project);
+    for (const QPointer<ProjectRecord> &project : std::as_const(list)) {
+        // The page going away ends the pass; a project removed meanwhile is skipped.
+        if (!self || !project)
+            co_return;
+        if (!project->ascAppID() || project->storeIconData())
+            continue;
+        co_await fetch(project);
+    }
+}
+
+void HomeModel::startIconFetch()
+{
+    fetchMissingIcons();
+}

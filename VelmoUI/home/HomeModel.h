@@ -1,0 +1,93 @@
+#pragma once
+
+#include "components/Confirmation.h"
+#include "home/ProjectCards.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class AppModel;
+class ProjectRecord;
+
+// The home screen: the header counts, the three ways to start a project, one card per project
+// in the store's order, and the removal that waits for confirmation.
+class HomeModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString dateLine READ dateLine NOTIFY appChanged)
+    Q_PROPERTY(QList<ProjectCardValue> cards READ cards NOTIFY cardsChanged)
+    Q_PROPERTY(bool hasProjects READ hasProjects NOTIFY cardsChanged)
+    Q_PROPERTY(int appCount READ appCount NOTIFY cardsChanged)
+    Q_PROPERTY(QString appLabel READ appLabel NOTIFY cardsChanged)
+    Q_PROPERTY(int inReviewCount READ inReviewCount NOTIFY cardsChanged)
+    Q_PROPERTY(int blockingCount READ blockingCount NOTIFY cardsChanged)
+    Q_PROPERTY(bool hasConnection READ hasConnection NOTIFY connectionChanged)
+    Q_PROPERTY(QString importSubtitle READ importSubtitle NOTIFY connectionChanged)
+    Q_PROPERTY(bool removing READ removing NOTIFY removingChanged)
+    Q_PROPERTY(Confirmation removeConfirmation READ removeConfirmation NOTIFY removingChanged)
+
+public:
+    explicit HomeModel(QObject *parent = nullptr);
+    explicit HomeModel(AppModel *app, QObject *parent = nullptr);
+
+    [[nodiscard]] AppModel *app() const { return m_app; }
+    void setApp(AppModel *app);
+
+    // "All apps · 15 Dec 2026": day, month and year in British English whatever the locale.
+    [[nodiscard]] QString dateLine() const;
+    [[nodiscard]] QList<ProjectCardValue> cards() const;
+    [[nodiscard]] bool hasProjects() const { return appCount() > 0; }
+    [[nodiscard]] int appCount() const;
+    [[nodiscard]] QString appLabel() const;
+    [[nodiscard]] int inReviewCount() const;
+    [[nodiscard]] int blockingCount() const;
+    [[nodiscard]] bool hasConnection() const;
+    [[nodiscard]] QString importSubtitle() const;
+    [[nodiscard]] bool removing() const { return !m_removing.isNull(); }
+    [[nodiscard]] Confirmation removeConfirmation() const;
+
+    // The three add cards.
+    Q_INVOKABLE void startNewProject();
+    Q_INVOKABLE void startCodeImport();
+    Q_INVOKABLE void importFromAppStoreConnect();
+    Q_INVOKABLE void exploreSample();
+
+    // A card: open shows its audit; remove asks first.
+    Q_INVOKABLE void openProject(const QString &id);
+    Q_INVOKABLE void refreshProject(const QString &id);
+    Q_INVOKABLE void askToRemove(const QString &id);
+    Q_INVOKABLE void confirmRemove();
+    Q_INVOKABLE void cancelRemove();
+
+    // Fetches the store icon of every linked project without one, one fetch at a time, in store
+    // order. The page starts it each time it is shown.
+    using IconFetch = std::function<QCoro::Task<>(ProjectRecord *)>;
+    void setIconFetch(IconFetch fetch) { m_fetchIcon = std::move(fetch); }
+    QCoro::Task<> fetchMissingIcons();
+    Q_INVOKABLE void startIconFetch();
+
+Q_SIGNALS:
+    void appChanged();
+    void cardsChanged();
+    void connectionChanged();
+    void removingChanged();
+
+private:
+    [[nodiscard]] QList<ProjectRecord *> projects() const;
+    [[nodiscard]] ProjectRecord *projectWithID(const QString &id) const;
+    void watch();
+
+    QPointer<AppModel> m_app;
+    QPointer<ProjectRecord> m_removing;
+    IconFetch m_fetchIcon;
+    QList<QMetaObject::Connection> m_watches;
+};

@@ -1,0 +1,352 @@
+#include "app/AppModel.h"
+#include "home/HomeModel.h"
+#include "home/NewProjectModel.h"
+#include "home/ProjectCards.h"
+
+#include "LocaleRecord.h"
+#include "MarketState.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "SampleProjects.h"
+#include "ScreenRig.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestHomeModel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+
+    ProjectRecord *addProject(const QString &name, std::optional<QString> state = std::nullopt,
+                              std::optional<QString> ascAppID = std::nullopt)
+    {
+        auto *project = new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US", "prePublish", true,
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
+        project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}}));
+        project->setAscVersionState(state);
+        project->setAscAppID(ascAppID);
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
+        return project;
+    }
+
+    static int indexOf(const QList<ProjectCardValue> &cards, const QString &name)
+    {
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            if (cards[i].name == name)
+                return int(i);
+        }
+        return -1;
+    }
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ScreenRig>(); }
+    void cleanup() { m_rig.reset(); }
+
+    void emptyHomeCountsNothingAndOffersTheSample()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        QCOMPARE(home.appCount(), 0);
+        QCOMPARE(home.appLabel(), QStringLiteral("apps"));
+        QCOMPARE(home.inReviewCount(), 0);
+        QCOMPARE(home.blockingCount(), 0);
+        QVERIFY(!home.hasProjects());
+        QVERIFY(home.cards().isEmpty());
+        // The manual clock stands at 4 May 2031; the line is British whatever the locale.
+        QCOMPARE(home.dateLine(), QStringLiteral("All apps \u00B7 4 May 2031"));
+
+        home.exploreSample();
+        QCOMPARE(home.appCount(), 1);
+        QCOMPARE(home.appLabel(), QStringLiteral("app"));
+        const ProjectCardValue card = home.cards().first();
+        QCOMPARE(card.pill, (StatePill{"Sample app", "draft"}));
+        QVERIFY(!card.showsRefresh);
+        QCOMPARE(app.screen(), Screen::audit);
+    }
+
+    void withoutAStoreEverythingIsZero()
+    {
+        AppModel::Services services = m_rig->services();
+        services.store = nullptr;
+        services.connection = nullptr;
+        AppModel &app = m_rig->makeApp(Screen::home, services);
+        HomeModel home(&app);
+        QCOMPARE(home.appCount(), 0);
+        QCOMPARE(home.blockingCount(), 0);
+        QVERIFY(home.cards().isEmpty());
+        home.exploreSample();
+        QCOMPARE(home.appCount(), 0);
+    }
+
+    void statePill_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("tone");
+        QTest::newRow("none") << QString() << "Local draft" << "draft";
+        QTest::newRow("ready for sale") << "READY_FOR_SALE" << "Ready For Sale" << "ok";
+        QTest::newRow("ready for distribution") << "READY_FOR_DISTRIBUTION" << "Ready For Distribution" << "ok";
+        QTest::newRow("accepted") << "ACCEPTED" << "Accepted" << "ok";
+        QTest::newRow("waiting") << "WAITING_FOR_REVIEW" << "Waiting For Review" << "review";
+        QTest::newRow("in review") << "IN_REVIEW" << "In Review" << "review";
+        QTest::newRow("rejected") << "REJECTED" << "Rejected" << "bad";
+        QTest::newRow("metadata rejected") << "METADATA_REJECTED" << "Metadata Rejected" << "bad";
+        QTest::newRow("invalid binary") << "INVALID_BINARY" << "Invalid Binary" << "bad";
+        QTest::newRow("pending release") << "PENDING_DEVELOPER_RELEASE" << "Pending Developer Release" << "draft";
+        // Compared exactly; the words keep a piece's first character as it stands.
+        QTest::newRow("lower case") << "in_review" << "in review" << "draft";
+    }
+
+    void statePill()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, label);
+        QFETCH(QString, tone);
+        ProjectRecord *project = addProject("Timer", state.isNull() ? std::nullopt : std::optional(state));
+        QCOMPARE(ProjectCards::statePill(*project), (StatePill{label, tone}));
+    }
+
+    void sampleStaysASampleWhateverItsState()
+    {
+        ProjectRecord *sample = SampleProjects::insert(m_rig->store());
+        sample->setAscVersionState(QStringLiteral("REJECTED"));
+        QCOMPARE(ProjectCards::statePill(*sample), (StatePill{"Sample app", "draft"}));
+    }
+
+    void metaLine_data()
+    {
+        QTest::addColumn<int>("blocking");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("local, nothing") << 0 << -1 << QStringLiteral("nothing blocking \u00B7 local project");
+        QTest::newRow("one blocking") << 1 << -1 << QStringLiteral("1 blocking \u00B7 local project");
+        QTest::newRow("yesterday") << 2 << 1 << QStringLiteral("2 blocking \u00B7 imported yesterday");
+        QTest::newRow("three days") << 0 << 3 << QStringLiteral("nothing blocking \u00B7 imported 3 days ago");
+    }
+
+    void metaLine()
+    {
+        QFETCH(int, blocking);
+        QFETCH(int, daysAgo);
+        QFETCH(QString, line);
+        const QDateTime now(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC);
+        const std::optional<QDateTime> imported = daysAgo < 0 ? std::nullopt : std::optional(now.addDays(-daysAgo));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(ProjectCards::metaLine(blocking, imported, now), line);
+    }
+
+    // Five projects in mixed states: order, counts, search data, refresh and the card texts.
+    void fiveProjectsInMixedStates()
+    {
+        ProjectRecord *sample = SampleProjects::insert(m_rig->store());
+        m_rig->manualClock.advance(1);
+        ProjectRecord *waiting = addProject("Waiter", "WAITING_FOR_REVIEW", "111");
+        ProjectRecord *live = addProject("Live", "READY_FOR_SALE", "222");
+        addProject("Pending", "PENDING_DEVELOPER_RELEASE", "333");
+        ProjectRecord *local = addProject("local notes");
+        live->setLastImportedAt(m_rig->manualClock.now().addDays(-3));
+        MarketState market = local->market();
+        market.keywordSignals.append(KeywordSignal{.term = "notes", .storefront = "us",
+                                                   .observedAt = m_rig->manualClock.now()});
+        local->setMarket(market);
+        m_rig->store().save();
+
+        AppModel &app = m_rig->makeApp(Screen::home);
+        m_rig->connection.connected = false;
+        HomeModel home(&app);
+        const QList<ProjectCardValue> cards = home.cards();
+        QCOMPARE(cards.size(), 5);
+        QCOMPARE(cards[0].id, sample->id());
+        QCOMPARE(cards[1].name, QStringLiteral("Waiter"));
+        QCOMPARE(cards[4].name, QStringLiteral("local notes"));
+        QCOMPARE(home.appLabel(), QStringLiteral("apps"));
+        QCOMPARE(home.inReviewCount(), 1);
+
+        int blocking = 0;
+        for (const ProjectCardValue &card : cards) {
+            blocking += card.blocking;
+            QCOMPARE(card.accessibleName, card.name + ", score " + QString::number(card.score) + ", "
+                         + QString::number(card.readiness) + "% ready");
+            QVERIFY(card.readiness >= 0 && card.readiness <= 100);
+            QVERIFY(card.metaLine.startsWith(card.blocking > 0 ? QString::number(card.blocking) + " blocking"
+                                                               : QStringLiteral("nothing blocking")));
+        }
+        QCOMPARE(home.blockingCount(), blocking);
+        QVERIFY(blocking > 0); // bare local projects lack what a submission needs
+
+        QCOMPARE(cards[4].initial, QStringLiteral("L"));
+        QCOMPARE(cards[4].subtitle, QStringLiteral("iOS 1.0 \u00B7 en-US"));
+        QVERIFY(cards[4].hasSearchData);
+        QVERIFY(!cards[1].hasSearchData);
+        QVERIFY(cards[2].metaLine.endsWith(QStringLiteral("imported 3 days ago")));
+        QVERIFY(cards[4].metaLine.endsWith(QStringLiteral("local project")));
+
+        // Linked projects show a refresh item, enabled only while connected and not importing.
+        QVERIFY(cards[1].showsRefresh);
+        QVERIFY(!cards[1].canRefresh);
+        QVERIFY(!cards[4].showsRefresh);
+        m_rig->connection.connected = true;
+        QVERIFY(home.cards()[1].canRefresh);
+        home.refreshProject(waiting->id().toString());
+        QCOMPARE(m_rig->connection.reimported, QList<ProjectRecord *>{waiting});
+        m_rig->connection.importing = true;
+        QVERIFY(home.cards()[1].importing);
+        QVERIFY(!home.cards()[1].canRefresh);
+        home.refreshProject(waiting->id().toString());
+        QCOMPARE(m_rig->connection.reimported.size(), 1);
+
+        // A card opens its project's audit.
+        home.openProject(live->id().toString());
+        QCOMPARE(app.project(), live);
+        QCOMPARE(app.screen(), Screen::audit);
+        QCOMPARE(indexOf(home.cards(), "Live"), 2);
+    }
+
+    void withoutAConnectionNoRefreshOrProgress()
+    {
+        addProject("Linked", "IN_REVIEW", "1");
+        AppModel::Services services = m_rig->services();
+        services.connection = nullptr;
+        AppModel &app = m_rig->makeApp(Screen::home, services);
+        HomeModel home(&app);
+        const ProjectCardValue card = home.cards().first();
+        QVERIFY(!card.showsRefresh);
+        QVERIFY(!card.importing);
+        QCOMPARE(home.importSubtitle(), QStringLiteral("Connect a Team Key first"));
+        home.importFromAppStoreConnect();
+        QVERIFY(app.showConnect());
+    }
+
+    void addCardsSetTheModelsFlags()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        QCOMPARE(home.importSubtitle(), QStringLiteral("Your apps, with everything already live"));
+        home.startNewProject();
+        QVERIFY(app.showNewProject());
+    }
+
+    void removalWaitsForConfirmation()
+    {
+        addProject("Timer");
+        ProjectRecord *other = addProject("Other");
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        const QString timerID = home.cards().first().idText();
+
+        QSignalSpy removing(&home, &HomeModel::removingChanged);
+        home.askToRemove(timerID);
+        QVERIFY(home.removing());
+        const Confirmation asked = home.removeConfirmation();
+        QCOMPARE(asked.title, QStringLiteral("Remove Timer from Velmo?"));
+        QCOMPARE(asked.message, QStringLiteral("Deletes the local project, history and downloaded media. Nothing "
+                                               "changes in App Store Connect."));
+        QCOMPARE(asked.confirmTitle, QStringLiteral("Remove from this computer"));
+        QVERIFY(asked.destructive);
+
+        home.cancelRemove();
+        QVERIFY(!home.removing());
+        QCOMPARE(home.appCount(), 2);
+
+        home.askToRemove(timerID);
+        home.confirmRemove();
+        QVERIFY(!home.removing());
+        QCOMPARE(home.appCount(), 1);
+        QCOMPARE(home.cards().first().id, other->id());
+        QVERIFY(removing.size() >= 4);
+    }
+
+    void iconsAreFetchedOneAtATimeForLinkedProjectsWithoutOne()
+    {
+        ProjectRecord *first = addProject("First", "READY_FOR_SALE", "1");
+        addProject("Local");
+        ProjectRecord *withIcon = addProject("Iconic", "READY_FOR_SALE", "2");
+        withIcon->setStoreIconData(QByteArray("png"));
+        ProjectRecord *third = addProject("Third", "READY_FOR_SALE", "3");
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        QList<ProjectRecord *> asked;
+        int running = 0;
+        int most = 0;
+        home.setIconFetch([&](ProjectRecord *project) -> QCoro::Task<> {
+            asked.append(project);
+            most = std::max(most, ++running);
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(5);
+            co_await timer;
+            --running;
+        });
+        QCoro::waitFor(home.fetchMissingIcons());
+        QCOMPARE(asked, (QList<ProjectRecord *>{first, third}));
+        QCOMPARE(most, 1);
+    }
+
+    // --- new project sheet ---------------------------------------------------------------------
+
+    void newProjectName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: the button stays disabled
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("spaces and tabs") << " \t  " << "";
+        QTest::newRow("only line breaks") << "\n\n" << "";
+        QTest::newRow("surrounded") << " \tFood Cal \n" << "Food Cal";
+    }
+
+    void newProjectName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        AppModel &app = m_rig->makeApp(Screen::home);
+        app.setShowNewProject(true);
+        NewProjectModel sheet;
+        sheet.setApp(&app);
+        QCOMPARE(sheet.platform(), QStringLiteral("iOS"));
+        QCOMPARE(sheet.category(), QStringLiteral("Productivity"));
+        QCOMPARE(sheet.locale(), QStringLiteral("en-US"));
+        QVERIFY(sheet.categoryChoices().contains(sheet.category()));
+        sheet.setName(typed);
+        QCOMPARE(sheet.canCreate(), !stored.isEmpty());
+        sheet.create();
+        if (stored.isEmpty()) {
+            QVERIFY(app.projects().isEmpty());
+            QVERIFY(app.showNewProject());
+            return;
+        }
+        QCOMPARE(app.projects().size(), 1);
+        ProjectRecord *project = app.projects().first();
+        QCOMPARE(project->name(), stored);
+        QCOMPARE(project->platform(), QStringLiteral("iOS"));
+        QCOMPARE(project->primaryLocale(), QStringLiteral("en-US"));
+        QVERIFY(!app.showNewProject());
+        QCOMPARE(app.screen(), Screen::audit);
+    }
+
+    void newProjectWithoutAStoreStaysOpen()
+    {
+        AppModel::Services services = m_rig->services();
+        services.store = nullptr;
+        services.connection = nullptr;
+        AppModel &app = m_rig->makeApp(Screen::home, services);
+        app.setShowNewProject(true);
+        NewProjectModel sheet;
+        sheet.setApp(&app);
+        sheet.setName(QStringLiteral("Timer"));
+        sheet.create();
+        QVERIFY(app.showNewProject());
+        QCOMPARE(sheet.name(), QStringLiteral("Timer"));
+        sheet.cancel();
+        QVERIFY(!app.showNewProject());
+    }
+};
+
+QTEST_MAIN(TestHomeModel)
+#include "tst_homemodel.moc"

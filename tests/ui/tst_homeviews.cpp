@@ -1,0 +1,145 @@
+#include "app/AppModel.h"
+#include "home/XcodeImportModel.h"
+
+#include "LocaleRecord.h"
+#include "ModelContext.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "SampleProjects.h"
+#include "ScreenRig.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
+
+} // namespace
+
+class TestHomeViews : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+
+    ProjectRecord *addProject(const QString &name, const QString &colour, std::optional<QString> state = std::nullopt)
+    {
+        auto *project = new ProjectRecord(name, "iOS", "1.0", colour, "en-US", "prePublish", true,
+                                          QStringLiteral("© 2031 ") + name, {}, m_rig->manualClock.now());
+        project->appendLocale(new LocaleRecord("en-US", true, {{"name", name}}));
+        project->setAscVersionState(state);
+        if (state) {
+            project->setAscAppID(QStringLiteral("100") + QString::number(name.size()));
+            project->setLastImportedAt(m_rig->manualClock.now().addDays(-3));
+        }
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().snapshot(project, "Project created", "baseline");
+        m_rig->manualClock.advance(1);
+        return project;
+    }
+
+    void fillFive()
+    {
+        SampleProjects::insert(m_rig->store());
+        m_rig->manualClock.advance(1);
+        addProject("Timer", "#E5484D", "WAITING_FOR_REVIEW");
+        addProject("Pocket Ledger with a long name", "#30A46C", "READY_FOR_SALE");
+        addProject("Scribble", "#8E4EC6", "REJECTED");
+        addProject("notes", "#F5B342");
+        m_rig->store().save();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_rig = std::make_unique<ScreenRig>();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void homeGoldens_data()
+    {
+        QTest::addColumn<bool>("projects");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        for (const bool projects : {false, true}) {
+            for (const bool dark : {false, true}) {
+                for (const int width : {1180, 860}) {
+                    const QString name = QStringLiteral("home-%1-%2-%3")
+                                             .arg(projects ? "five" : "empty", dark ? "dark" : "light")
+                                             .arg(width);
+                    QTest::newRow(qPrintable(name)) << projects << dark << width;
+                }
+            }
+        }
+    }
+
+    void homeGoldens()
+    {
+        QFETCH(bool, projects);
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        if (projects)
+            fillFive();
+        m_rig->makeApp(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")),
+                                {width, projects ? 1000 : 640}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        const QString name = QStringLiteral("home-%1-%2-%3.png")
+                                 .arg(projects ? "five" : "empty", dark ? "dark" : "light")
+                                 .arg(width);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    void sheetGoldens_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("dark");
+        for (const char *page : {"new-project", "xcode-import"}) {
+            for (const bool dark : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(page, dark ? "dark" : "light")))
+                    << QString::fromLatin1(page) << dark;
+        }
+    }
+
+    // The sheets' content as the shell's sheet frame holds it; the import over a real folder.
+    void sheetGoldens()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, dark);
+        AppModel &app = m_rig->makeApp(Screen::home);
+        const bool import = page == u"xcode-import";
+        if (import)
+            app.requestCodeImport(QUrl::fromLocalFile(
+                QDir::cleanPath(QStringLiteral(VELMO_TESTDATA_DIR "/xcode-projects/BlueWallet__BlueWallet"))));
+        auto view = m_rig->show(ScreenRig::modulePage(import ? "home/XcodeImportSheet.qml" : "home/NewProjectSheet.qml"),
+                                import ? QSize(680, 1000) : QSize(620, 330),
+                                dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        if (import) {
+            auto *sheet = view->rootObject()->property("model").value<XcodeImportModel *>();
+            QVERIFY(sheet);
+            QTRY_VERIFY(sheet->ready());
+        }
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir,
+                             QStringLiteral("%1-%2.png").arg(page, dark ? "dark" : "light"));
+    }
+
+    void clicksReachTheModel()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, "newProjectCard"));
+        QVERIFY(app.showNewProject());
+        QVERIFY(ScreenRig::click(*view, "exploreSample"));
+        QCOMPARE(app.projects().size(), 1);
+        QCOMPARE(app.screen(), Screen::audit);
+    }
+};
+
+QTEST_MAIN(TestHomeViews)
+#include "tst_homeviews.moc"

@@ -177,7 +177,6 @@ Item {
                         style: "accent"
                         size: 12
                         enabled: bar.canSave
-                        opacity: enabled ? 1 : 0.45
                         onClicked: bar.save()
                     }
                 }

@@ -16,6 +16,9 @@ T.AbstractButton {
     readonly property real rise: hovered && (style === "ink" || style === "glass") ? -2 : 0
 
     hoverEnabled: true
+    // No disabled colours of its own: a disabled pill keeps its style and is dimmed, as a plain
+    // button is, so that it never reads as one that would act.
+    opacity: enabled ? 1 : 0.45
     leftPadding: 14
     rightPadding: 14
     topPadding: 8

@@ -346,7 +346,6 @@ Item {
                         style: "ink"
                         size: 13
                         enabled: sheet.canUse
-                        opacity: enabled ? 1 : 0.45
                         onClicked: sheet.use()
                     }
                 }

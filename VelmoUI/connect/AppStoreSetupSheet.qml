@@ -249,7 +249,6 @@ Item {
                         style: "ink"
                         size: 13
                         enabled: setup.canCheck
-                        opacity: enabled ? 1 : 0.45
                         onClicked: setup.startCheck()
                     }
                 }
@@ -313,7 +312,6 @@ Item {
                     style: "accent"
                     size: 13
                     enabled: !setup.working
-                    opacity: enabled ? 1 : 0.45
                     onClicked: setup.askToRegister()
                 }
             }
@@ -439,7 +437,6 @@ Item {
                     style: "ink"
                     size: 13
                     enabled: !setup.working
-                    opacity: enabled ? 1 : 0.45
                     onClicked: setup.startFind()
                 }
             }
@@ -466,7 +463,6 @@ Item {
                     style: "accent"
                     size: 13
                     enabled: !setup.working
-                    opacity: enabled ? 1 : 0.45
                     onClicked: setup.startLink()
                 }
             }

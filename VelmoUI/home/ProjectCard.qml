@@ -163,7 +163,7 @@ Item {
             Row {
                 width: parent.width
                 spacing: 18
-                ScoreRing {
+                ProjectScoreRing {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 84
                     height: 84

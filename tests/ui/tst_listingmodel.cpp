@@ -149,6 +149,7 @@ class HeldChecker : public QObject
 public:
     QStringList asked;
     std::optional<URLHealth> reply;
+    int waiting = 0; // checks not yet resumed: a test ends only when none is left
 
     ListingModel::LinkChecker checker()
     {
@@ -163,7 +164,9 @@ private:
     QCoro::Task<std::optional<URLHealth>> wait(QString url)
     {
         asked.append(url);
+        ++waiting;
         co_await qCoro(this, &HeldChecker::answer);
+        --waiting;
         co_return reply;
     }
 };
@@ -667,6 +670,7 @@ private Q_SLOTS:
         Q_EMIT app.urlCheckRequested(QStringLiteral("https://tally.example/option"));
         QCOMPARE(checker.asked.last(), QStringLiteral("https://tally.example/option"));
         checker.release();
+        QTRY_COMPARE(checker.waiting, 0);
     }
 
     void lateLinkResultIsDropped()
@@ -685,6 +689,7 @@ private Q_SLOTS:
         QCOMPARE(app.project(), other);
         QVERIFY(app.listing() != first);
         checker.release();
+        QTRY_COMPARE(checker.waiting, 0);
         QVERIFY(!app.knownURLHealth().contains(url));
         QVERIFY(!app.listing()->urlHealth().contains(url));
 
@@ -694,6 +699,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
         checker.release();
+        QTRY_COMPARE(checker.waiting, 0);
         QVERIFY(!app.knownURLHealth().contains(url));
     }
 

@@ -818,7 +818,6 @@ void Drawing::iris(int index)
     QPainter &p = m_painter;
     const QPointF centre = eyeCentres[index];
     const Shapes::Eye &e = shape.eye[index];
-    const double cx = centre.x();
     const double cy = centre.y();
     if (mood == NobiMood::scan) {
         {

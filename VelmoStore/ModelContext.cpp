@@ -461,6 +461,18 @@ std::optional<QString> ModelContext::writeChanges()
         binder.bind(record->persistentModelID().row);
         if (!statement->run())
             return error();
+        if (sqlite3_changes(m_handle) > 0)
+            continue;
+        // A member moved out of a project deleted in this save went with that project's cascade
+        // above: write it again under its new project.
+        Statement *insert = prepared(inserts, record->entity(), insertSQL);
+        if (!insert)
+            return error();
+        RowBinder insertBinder = insert->binder();
+        insertBinder.bind(record->persistentModelID().row);
+        record->bind(StoreKey(), insertBinder);
+        if (!insert->run())
+            return error();
     }
     return std::nullopt;
 }

@@ -23,6 +23,7 @@ function(velmo_add_test name)
         set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
             TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
+    velmo_test_compile_options(${name})
     add_test(NAME ${name} COMMAND ${name})
     get_filename_component(label "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
     set(labels "${label}")
@@ -53,9 +54,35 @@ function(velmo_add_test_precompiled_headers)
     target_compile_definitions(velmo_test_pch PRIVATE
         VELMO_TESTDATA_DIR="${VELMO_TESTDATA_DIR}"
         VELMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    velmo_test_compile_options(velmo_test_pch)
     target_precompile_headers(velmo_test_pch PRIVATE
         <QtCore> <QJsonArray> <QJsonDocument> <QJsonObject>
         <QJsonValue> <QList> <QMap> <QNetworkAccessManager> <QNetworkReply> <QObject> <QString>
         <QStringList> <QTemporaryDir> <QTimer> <QUrl> <QCoroTask>
         <algorithm> <functional> <memory> <optional>)
+endfunction()
+
+# Test sources are built for speed of building: the code under test carries the full optimisation
+# and both sanitizers. In the optimised build a test compiles at -O1 (a fifth less time than -O2); in
+# the sanitizer build it keeps AddressSanitizer but not UndefinedBehaviorSanitizer, whose checks in
+# unoptimised test code cost half again its compile time. The precompiled header takes the same
+# options, since GCC refuses one built with others.
+function(velmo_test_compile_options target)
+    if(VELMO_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    elseif(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        target_compile_options(${target} PRIVATE -O1)
+    endif()
+endfunction()
+
+# Compiles a target's generated meta-object and QML registration sources without sanitizers.
+function(velmo_skip_sanitizer_for_glue target)
+    get_target_property(dir ${target} BINARY_DIR)
+    set(glue "${dir}/${target}_autogen/mocs_compilation.cpp")
+    if(TARGET ${target}_qmltyperegistration)
+        list(APPEND glue "${dir}/${target}_qmltyperegistrations.cpp")
+    endif()
+    # The precompiled header was built with the sanitizers, so these files go without it.
+    set_source_files_properties(${glue} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_OPTIONS "-fno-sanitize=all" SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

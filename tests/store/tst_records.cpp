@@ -552,6 +552,12 @@ void TestRecords::historyLoadedUnreadKeepsItsStoredValues()
         context->deleteRecord(project);
         QVERIFY(context->save());
         QCOMPARE(propertyValues(middle), expected.at(1));
+        // The file keeps it under its new project.
+        auto reopened = ModelContext::open(path()).value();
+        QVERIFY(!reopened->project(id));
+        const QList<ChangeRecord *> moved = reopened->project(otherID)->changes();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(propertyValues(moved.first()), expected.at(1));
         return;
     } else {
         context->deleteRecord(project);

@@ -159,6 +159,17 @@ Item {
                 }
             }
 
+            // A linked code folder that is gone or unreadable says so until it is linked again.
+            Text {
+                objectName: "folderNote"
+                visible: root.card.folderNote !== ""
+                width: parent.width
+                text: root.card.folderNote
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.dangerText
+                wrapMode: Text.Wrap
+            }
+
             // Score ring, then the two figures.
             Row {
                 width: parent.width

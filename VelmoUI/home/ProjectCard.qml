@@ -265,7 +265,8 @@ Item {
                     text: root.card.metaLine
                     font: BrandFonts.mono(11, Font.Medium)
                     color: Theme.mute
-                    elide: Text.ElideRight
+                    // A narrow card takes two lines rather than cutting the import's age.
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     id: openText

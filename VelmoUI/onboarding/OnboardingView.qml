@@ -44,12 +44,28 @@ Item {
                 fill: Theme.glassStrong
                 outline: 2
                 shadow: 5
+                // A new line pops in: from 0.85 of its size and transparent, springing a little.
+                transformOrigin: Item.Center
+                ParallelAnimation {
+                    id: pop
+                    NumberAnimation {
+                        target: bubble
+                        property: "scale"
+                        from: 0.85
+                        to: 1
+                        duration: 450
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: [0.3, 1.5, 0.5, 1.0, 1, 1]
+                    }
+                    NumberAnimation { target: bubble; property: "opacity"; from: 0; to: 1; duration: 450 }
+                }
                 Text {
                     id: line
                     x: 18
                     y: 12
                     width: bubble.width - 36
                     text: flow.mascotLine
+                    onTextChanged: if (Motion.animates) pop.restart()
                     font: BrandFonts.display(17, Font.DemiBold)
                     color: Theme.fg
                     horizontalAlignment: Text.AlignHCenter
@@ -123,17 +139,28 @@ Item {
                     default: return connectPage
                     }
                 }
-                opacity: 1
-                onSourceComponentChanged: if (Motion.animates && !flow.demo) entering.restart()
-                NumberAnimation {
+                // A new page slides in from the right as it fades in; the demonstration only fades.
+                onSourceComponentChanged: if (Motion.animates) entering.restart()
+                ParallelAnimation {
                     id: entering
-                    target: page
-                    property: "opacity"
-                    from: 0
-                    to: 1
-                    duration: 450
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: [0.2, 0.8, 0.2, 1.0, 1, 1]
+                    NumberAnimation {
+                        target: page
+                        property: "opacity"
+                        from: 0
+                        to: 1
+                        duration: 450
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: [0.2, 0.8, 0.2, 1.0, 1, 1]
+                    }
+                    NumberAnimation {
+                        target: page
+                        property: "x"
+                        from: flow.demo ? 44 : 68
+                        to: 44
+                        duration: 450
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: [0.2, 0.8, 0.2, 1.0, 1, 1]
+                    }
                 }
             }
         }

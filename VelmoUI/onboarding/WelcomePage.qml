@@ -94,6 +94,7 @@ Column {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             PrivacyPromise {
                 id: promise
+                objectName: "privacyPromise"
                 x: 24
                 y: 24
                 width: 620 - 48

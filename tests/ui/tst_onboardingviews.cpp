@@ -90,9 +90,18 @@ private Q_SLOTS:
         QVERIFY(app.showOnboarding());
         auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
         QVERIFY(view);
+        // With motion on, so that the page, bubble and window transitions run too.
+        app.setMotionName(QStringLiteral("full"));
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("onboardingPrimary")));
         QVERIFY(!ScreenRig::find(*view, QStringLiteral("screenArea")));
         QVERIFY(!ScreenRig::find(*view, QStringLiteral("onboardingBack")));
+
+        // "See exactly what leaves it" opens the full privacy promise; Escape closes it.
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("privacyPromise")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("privacyLink")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("privacyPromise")));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("privacyPromise")));
 
         QVERIFY(ScreenRig::click(*view, QStringLiteral("onboardingPrimary"))); // Let's go
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("pathCard-prePublish")));

@@ -10,6 +10,7 @@
 #include "BundleInfo.h"
 #include "Clock.h"
 #include "CloudConfig.h"
+#include "Market.h"
 #include "MediaVault.h"
 #include "Notifier.h"
 #include "ProjectStore.h"
@@ -96,6 +97,9 @@ int main(int argc, char *argv[])
     if (StoreChannel::isWeb(bundle))
         fetchUpdate = [&network, bundle] { return UpdateCheck::fetch(bundle, network); };
 
+    // The public store's lookup: the App Store icons of linked projects.
+    const Market publicStore(&network, Market::searchHost(bundle), Market::hintsHost(bundle), &clock);
+
     AppModel model(start,
                    AppModel::Services{
                        .store = store.get(),
@@ -125,6 +129,9 @@ int main(int argc, char *argv[])
                        .openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); },
                        .fetchUpdate = std::move(fetchUpdate),
                        .runningVersion = bundle.value(BundleInfo::shortVersionKey).value_or(QString()),
+                       .checkLink = {},
+                       .publicStore = &publicStore,
+                       .network = &network,
                    });
     model.restoreAppearance();
     model.startReviewAlerts();

@@ -3,6 +3,7 @@
 #include "ReviewEvent.h"
 
 #include <QCoroTask>
+#include <QMap>
 #include <QString>
 
 // What the application model asks of the cloud account.
@@ -14,9 +15,11 @@ public:
 
     virtual ~AccountLink() = default;
 
+    using Properties = QMap<QString, QString>;
+
     [[nodiscard]] virtual bool isSignedIn() const = 0;
-    // A usage event without properties.
-    virtual void track(const QString &event) = 0;
+    // A usage event with its text properties.
+    virtual void track(const QString &event, const Properties &properties = {}) = 0;
     // The next rows of the review-event feed after `lastSeenID`; nothing new when signed out or
     // on any failure.
     [[nodiscard]] virtual QCoro::Task<ReviewEventPage> fetchReviewEvents(qint64 lastSeenID)

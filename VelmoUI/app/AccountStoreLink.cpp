@@ -9,9 +9,9 @@ bool AccountStoreLink::isSignedIn() const
     return m_account.phase() == AccountStore::Phase::signedIn;
 }
 
-void AccountStoreLink::track(const QString &event)
+void AccountStoreLink::track(const QString &event, const Properties &properties)
 {
-    m_account.track(event);
+    m_account.track(event, properties);
 }
 
 QCoro::Task<ReviewEventPage> AccountStoreLink::fetchReviewEvents(qint64 lastSeenID)

@@ -12,7 +12,7 @@ public:
 
     // Any session the backend accepts, guests included: the feed and usage events take them all.
     [[nodiscard]] bool isSignedIn() const override;
-    void track(const QString &event) override;
+    void track(const QString &event, const Properties &properties = {}) override;
     [[nodiscard]] QCoro::Task<ReviewEventPage> fetchReviewEvents(qint64 lastSeenID) override;
 
 private:

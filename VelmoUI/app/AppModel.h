@@ -40,8 +40,10 @@ class AssistantLink;
 class AppPaths;
 class Clock;
 class ConnectionLink;
+class Market;
 class MarketLink;
 class Notifier;
+class QNetworkAccessManager;
 class ProjectStore;
 class SecureStore;
 class Settings;
@@ -130,6 +132,11 @@ public:
         // --- link checks ---
         // Checks one listing link; none: over HTTP with the clock and sleeper above.
         std::function<QCoro::Task<std::optional<URLHealth>>(QString)> checkLink{};
+        // --- store icons ---
+        // The public App Store and the network its artwork is downloaded over; without either no
+        // icon is fetched.
+        const Market *publicStore = nullptr;
+        QNetworkAccessManager *network = nullptr;
     };
 
     struct Options {
@@ -223,6 +230,12 @@ public:
     Q_INVOKABLE void deleteProject(ProjectRecord *project);
     Q_INVOKABLE void addSampleProject();
     [[nodiscard]] AppSummary openAppSummary();
+    // Looks the project's app up in the public store's "us" storefront (by its App Store Connect
+    // id, else by its bundle id) and keeps its 100 × 100 artwork as the project's store icon. Any
+    // failure leaves the project as it was and says nothing.
+    QCoro::Task<> fetchAppIcon(ProjectRecord *project);
+    // The artwork a download may be at most.
+    static constexpr qint64 maxIconBytes = 4 * 1024 * 1024;
 
     // --- scores --------------------------------------------------------------------------------
     [[nodiscard]] Scorecard scorecard(ProjectRecord *project);

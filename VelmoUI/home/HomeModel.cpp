@@ -106,6 +106,7 @@ QList<ProjectCardValue> HomeModel::cards() const
         value.hasSearchData = ProjectCards::hasSearchData(store, project);
         value.blocking = int(card.blockers().size());
         value.metaLine = ProjectCards::metaLine(value.blocking, project->lastImportedAt(), now);
+        value.folderNote = ProjectCards::folderNote(*project).value_or(QString());
         value.accessibleName = value.name + QStringLiteral(", score ") + QString::number(value.score)
             + QStringLiteral(", ") + QString::number(value.readiness) + QStringLiteral("% ready");
         if (connection) {
@@ -243,19 +244,24 @@ void HomeModel::cancelRemove()
 QCoro::Task<> HomeModel::fetchMissingIcons()
 {
     const QPointer<HomeModel> self = this;
+    const QPointer<AppModel> app = m_app;
     const IconFetch fetch = m_fetchIcon;
-    if (!fetch)
-        co_return;
     QList<QPointer<ProjectRecord>> list;
     for (ProjectRecord *project : projects())
         list.append(project);
     for (const QPointer<ProjectRecord> &project : std::as_const(list)) {
         // The page going away ends the pass; a project removed meanwhile is skipped.
-        if (!self || !project)
+        if (!self || !app)
             co_return;
-        if (!project->ascAppID() || project->storeIconData())
+        if (!project || project->isDeleted() || !project->ascAppID() || project->storeIconData())
             continue;
-        co_await fetch(project);
+        if (fetch) {
+            auto fetching = fetch(project);
+            co_await fetching;
+        } else {
+            auto fetching = app->fetchAppIcon(project);
+            co_await fetching;
+        }
     }
 }
 

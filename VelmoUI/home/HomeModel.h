@@ -69,7 +69,8 @@ public:
     Q_INVOKABLE void cancelRemove();
 
     // Fetches the store icon of every linked project without one, one fetch at a time, in store
-    // order. The page starts it each time it is shown.
+    // order, through the application model unless a fetch is set. The page starts it each time it
+    // is shown.
     using IconFetch = std::function<QCoro::Task<>(ProjectRecord *)>;
     void setIconFetch(IconFetch fetch) { m_fetchIcon = std::move(fetch); }
     QCoro::Task<> fetchMissingIcons();

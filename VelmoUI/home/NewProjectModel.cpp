@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 
 #include "listing/AppStoreCategory.h"
+#include "text/Text.h"
 
 NewProjectModel::NewProjectModel(QObject *parent)
     : QObject(parent)
@@ -46,6 +47,11 @@ QStringList NewProjectModel::categoryChoices()
 QStringList NewProjectModel::languageChoices()
 {
     return {"en-US", "en-GB", "de-DE", "fr-FR", "es-ES", "es-MX", "ja", "pt-BR", "it", "ko", "zh-Hans"};
+}
+
+QString NewProjectModel::trimmedName() const
+{
+    return Text::trimmed(m_name);
 }
 
 void NewProjectModel::create()

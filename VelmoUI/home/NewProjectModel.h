@@ -41,7 +41,7 @@ public:
     [[nodiscard]] static QStringList categoryChoices();
     [[nodiscard]] static QStringList languageChoices();
     // The name without white space or line breaks around it.
-    [[nodiscard]] QString trimmedName() const { return m_name.trimmed(); }
+    [[nodiscard]] QString trimmedName() const;
     [[nodiscard]] bool canCreate() const { return !trimmedName().isEmpty(); }
 
     Q_INVOKABLE void create();

@@ -159,6 +159,17 @@ Item {
                 }
             }
 
+            // A linked code folder that is gone or unreadable says so until it is linked again.
+            Text {
+                objectName: "folderNote"
+                visible: root.card.folderNote !== ""
+                width: parent.width
+                text: root.card.folderNote
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.dangerText
+                wrapMode: Text.Wrap
+            }
+
             // Score ring, then the two figures.
             Row {
                 width: parent.width
@@ -254,7 +265,8 @@ Item {
                     text: root.card.metaLine
                     font: BrandFonts.mono(11, Font.Medium)
                     color: Theme.mute
-                    elide: Text.ElideRight
+                    // A narrow card takes two lines rather than cutting the import's age.
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     id: openText

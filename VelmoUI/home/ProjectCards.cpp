@@ -4,6 +4,7 @@
 #include "listing/ListingRows.h"
 
 #include "AuditInputs.h"
+#include "CodeLink.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"
@@ -54,6 +55,14 @@ int readiness(ProjectStore &store, ProjectRecord *project)
 bool hasSearchData(ProjectStore &store, ProjectRecord *project)
 {
     return marketInput(store, project).has_value();
+}
+
+std::optional<QString> folderNote(const ProjectRecord &project)
+{
+    const Expected<QString, CodeFolderError> folder = CodeFolder::resolve(project);
+    if (folder || folder.error().code == CodeFolderError::Code::notLinked)
+        return std::nullopt;
+    return folder.error().message();
 }
 
 bool isInReview(const ProjectRecord &project)

@@ -44,6 +44,8 @@ struct ProjectCardValue {
     Q_PROPERTY(bool hasSearchData MEMBER hasSearchData CONSTANT)
     Q_PROPERTY(int blocking MEMBER blocking CONSTANT)
     Q_PROPERTY(QString metaLine MEMBER metaLine CONSTANT)
+    // Why the linked code folder cannot be used now; empty when it can or none is linked.
+    Q_PROPERTY(QString folderNote MEMBER folderNote CONSTANT)
     Q_PROPERTY(QString accessibleName MEMBER accessibleName CONSTANT)
     Q_PROPERTY(bool importing MEMBER importing CONSTANT)
     Q_PROPERTY(bool showsRefresh MEMBER showsRefresh CONSTANT)
@@ -64,6 +66,7 @@ public:
     bool hasSearchData = false;
     int blocking = 0;
     QString metaLine;
+    QString folderNote;
     QString accessibleName;
     bool importing = false;
     bool showsRefresh = false;
@@ -88,6 +91,9 @@ namespace ProjectCards {
 [[nodiscard]] int readiness(ProjectStore &store, ProjectRecord *project);
 // The project's research holds a competitor or a keyword signal.
 [[nodiscard]] bool hasSearchData(ProjectStore &store, ProjectRecord *project);
+// The sentence of a linked code folder that is gone or cannot be read; none when it can be used
+// or no folder is linked.
+[[nodiscard]] std::optional<QString> folderNote(const ProjectRecord &project);
 // "In review" on the home header: waiting for review or in review, exactly.
 [[nodiscard]] bool isInReview(const ProjectRecord &project);
 

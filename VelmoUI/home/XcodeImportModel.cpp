@@ -10,6 +10,7 @@
 #include "ProjectBrief.h"
 #include "ProjectFolder.h"
 #include "listing/AppStoreCategory.h"
+#include "text/Text.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -273,7 +274,7 @@ QString XcodeImportModel::createTitle() const
 bool XcodeImportModel::canCreate() const
 {
     // Line breaks count as blank too: a name of only line breaks would make a project with no name.
-    return m_scan.has_value() && !m_name.trimmed().isEmpty() && !m_creating;
+    return m_scan.has_value() && !Text::trimmed(m_name).isEmpty() && !m_creating;
 }
 
 void XcodeImportModel::setError(const std::optional<QString> &error)
@@ -453,8 +454,10 @@ QCoro::Task<bool> XcodeImportModel::create()
         co_return false;
     }
     CodeModel code(app);
-    co_await code.createProjectFromCode(m_folder, m_name.trimmed(), m_platform, m_category, m_locale,
-                                        m_story.trimmed());
+    const QString name = Text::trimmed(m_name);
+    const QString story = Text::trimmed(m_story);
+    auto creating = code.createProjectFromCode(m_folder, name, m_platform, m_category, m_locale, story);
+    co_await creating;
     if (!self)
         co_return true;
     Q_EMIT closeRequested();

@@ -4,11 +4,16 @@ import Velmo.Design
 import Velmo.UI
 
 // The root of the window: puts the user's appearance into the theme and motion every view reads,
-// and shows the window shell.
+// and shows the first-run onboarding until it is finished, the window shell after it.
 Item {
     id: root
 
     readonly property ShellModel shellModel: shellModel
+    // Set once the appearance below is in force, so that nothing starts animating at a level the
+    // user did not choose.
+    property bool ready: false
+    // The first showing appears at once; later changes fade.
+    property bool fades: false
 
     ShellModel {
         id: shellModel
@@ -21,15 +26,35 @@ Item {
     Binding { target: Theme; property: "paletteName"; value: App.paletteName }
     Binding { target: Motion; property: "chosen"; value: App.motion }
 
-    // Built once the appearance above is in force, so that nothing starts animating at a level
-    // the user did not choose.
-    Loader {
-        id: shellLoader
+    component Fading: Loader {
+        id: fading
+        property bool wanted: false
         anchors.fill: parent
-        active: false
+        active: wanted || opacity > 0
+        visible: opacity > 0
+        opacity: wanted ? 1 : 0
+        Behavior on opacity {
+            enabled: Motion.animates && root.fades
+            NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    Fading {
+        id: shellLoader
+        objectName: "shellLoader"
+        wanted: root.ready && !App.showOnboarding
         sourceComponent: Shell {
             model: shellModel
         }
     }
-    Component.onCompleted: shellLoader.active = true
+    Fading {
+        id: onboardingLoader
+        objectName: "onboardingLoader"
+        wanted: root.ready && App.showOnboarding
+        sourceComponent: OnboardingView {}
+    }
+    Component.onCompleted: {
+        root.ready = true
+        Qt.callLater(() => root.fades = true)
+    }
 }

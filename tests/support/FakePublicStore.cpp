@@ -28,6 +28,8 @@ QJsonObject appObject(const FakePublicStore::App &app)
         o.insert(QStringLiteral("bundleId"), app.bundleID);
     if (app.artistID)
         o.insert(QStringLiteral("artistId"), *app.artistID);
+    if (!app.iconURL.isEmpty())
+        o.insert(QStringLiteral("artworkUrl100"), app.iconURL);
     return o;
 }
 

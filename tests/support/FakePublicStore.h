@@ -31,6 +31,8 @@ public:
         QString developer{};
         QString seller{};
         std::optional<qint64> artistID{};
+        // "artworkUrl100"; none when empty. Serve the picture with `server().route`.
+        QString iconURL{};
     };
 
     explicit FakePublicStore(QObject *parent = nullptr);

@@ -54,13 +54,18 @@ public:
     bool signedIn = true;
     mutable int signInChecks = 0;
     QStringList tracked;
+    QList<Properties> trackedProperties;
 
     [[nodiscard]] bool isSignedIn() const override
     {
         ++signInChecks;
         return signedIn;
     }
-    void track(const QString &event) override { tracked.append(event); }
+    void track(const QString &event, const Properties &properties = {}) override
+    {
+        tracked.append(event);
+        trackedProperties.append(properties);
+    }
 };
 
 class StubMarket final : public MarketLink

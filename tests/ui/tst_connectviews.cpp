@@ -248,6 +248,7 @@ private Q_SLOTS:
     {
         AppModel &app = makeApp(false);
         app.createProject(QStringLiteral("FoodCal"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        app.setShowOnboarding(false);
         auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
         QVERIFY(view);
         QVERIFY(!ScreenRig::find(*view, QStringLiteral("connectTitle")));

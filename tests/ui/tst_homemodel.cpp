@@ -3,7 +3,9 @@
 #include "home/NewProjectModel.h"
 #include "home/ProjectCards.h"
 
+#include "FakePublicStore.h"
 #include "LocaleRecord.h"
+#include "Market.h"
 #include "MarketState.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
@@ -11,10 +13,28 @@
 #include "SampleProjects.h"
 #include "ScreenRig.h"
 
+#include <QBuffer>
 #include <QCoroTask>
 #include <QCoroTimer>
+#include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
 
 class TestHomeModel : public QObject
 {
@@ -287,6 +307,94 @@ private Q_SLOTS:
         QCoro::waitFor(home.fetchMissingIcons());
         QCOMPARE(asked, (QList<ProjectRecord *>{first, third}));
         QCOMPARE(most, 1);
+    }
+
+    // Against the loopback public store: by id, else by bundle id; a refused download, bytes
+    // that are no image, a project without an app and one with an icon are left as they are.
+    void iconsComeFromThePublicStore()
+    {
+        FakePublicStore publicStore;
+        QVERIFY(publicStore.start());
+        const QString base = publicStore.baseURL().toString();
+        const QByteArray png = pngBytes();
+        publicStore.server().route("GET", "/art/good.png", {200, {{"Content-Type", "image/png"}}, png});
+        publicStore.server().route("GET", "/art/text.png", ScriptedAnswer::text(200, "not a picture"));
+        publicStore.server().route("GET", "/art/gone.png", ScriptedAnswer::text(404, "Not Found"));
+        publicStore.addToCatalog({{.id = 111, .name = "Linked", .iconURL = base + "/art/good.png"},
+                                  {.id = 444, .name = "Bundled", .bundleID = "com.example.bundled",
+                                   .iconURL = base + "/art/good.png"},
+                                  {.id = 222, .name = "Refused", .iconURL = base + "/art/gone.png"},
+                                  {.id = 333, .name = "Text", .iconURL = base + "/art/text.png"}});
+        Market market(&m_rig->network, publicStore.baseURL(), publicStore.baseURL(), &m_rig->clock());
+
+        ProjectRecord *linked = addProject("Linked", "READY_FOR_SALE", "111");
+        ProjectRecord *bundled = addProject("Bundled", "READY_FOR_SALE", "999");
+        bundled->setBundleID(QStringLiteral("com.example.bundled"));
+        ProjectRecord *refused = addProject("Refused", "READY_FOR_SALE", "222");
+        ProjectRecord *text = addProject("Text", "READY_FOR_SALE", "333");
+        ProjectRecord *local = addProject("Local");
+        ProjectRecord *iconic = addProject("Iconic", "READY_FOR_SALE", "555");
+        iconic->setStoreIconData(QByteArray("kept"));
+        m_rig->store().save();
+
+        AppModel::Services services = m_rig->services();
+        services.publicStore = &market;
+        services.network = &m_rig->network;
+        AppModel &app = m_rig->makeApp(Screen::home, services);
+        HomeModel home(&app);
+        QSignalSpy cards(&home, &HomeModel::cardsChanged);
+        QCoro::waitFor(home.fetchMissingIcons());
+
+        QCOMPARE(linked->storeIconData(), std::optional<QByteArray>(png));
+        QCOMPARE(bundled->storeIconData(), std::optional<QByteArray>(png));
+        QVERIFY(!refused->storeIconData());
+        QVERIFY(!text->storeIconData());
+        QVERIFY(!local->storeIconData());
+        QCOMPARE(iconic->storeIconData(), std::optional<QByteArray>("kept"));
+        QVERIFY(cards.size() >= 2); // each stored icon is saved, and the cards follow
+        QVERIFY(home.cards()[0].iconSource.startsWith(QStringLiteral("data:image;base64,")));
+
+        const QList<RecordedRequest> lookups = publicStore.requests(FakePublicStore::Route::lookup);
+        QStringList asked;
+        for (const RecordedRequest &request : lookups) {
+            QCOMPARE(request.queryValue("country"), QStringLiteral("us"));
+            asked.append(request.hasQueryItem("id") ? request.queryValue("id") : request.queryValue("bundleId"));
+        }
+        QCOMPARE(asked, (QStringList{"111", "999", "com.example.bundled", "222", "333"}));
+
+        // Shown again, only the projects still without an icon are asked about.
+        publicStore.server().clearRequests();
+        QCoro::waitFor(home.fetchMissingIcons());
+        QCOMPARE(publicStore.requests(FakePublicStore::Route::lookup).size(), 2);
+    }
+
+    void folderNote_data()
+    {
+        QTest::addColumn<QString>("link"); // "none", "there" or "gone"
+        QTest::addColumn<QString>("note");
+        QTest::newRow("not linked") << "none" << "";
+        QTest::newRow("linked and there") << "there" << "";
+        QTest::newRow("folder gone") << "gone" << "The linked code folder is no longer there. Link it again.";
+    }
+
+    // A card says when its project's linked code folder can no longer be used.
+    void folderNote()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, note);
+        ProjectRecord *project = addProject("Linked");
+        const QString folder = m_rig->dir().filePath("code");
+        QVERIFY(QDir().mkpath(folder));
+        if (link != u"none") {
+            project->setCodeBookmark(folder.toUtf8());
+            project->setCodePath(folder);
+        }
+        if (link == u"gone")
+            QVERIFY(QDir(folder).removeRecursively());
+        m_rig->store().save();
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        QCOMPARE(home.cards().first().folderNote, note);
     }
 
     // --- new project sheet ---------------------------------------------------------------------

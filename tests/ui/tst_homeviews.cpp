@@ -94,6 +94,22 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
     }
 
+    // A card whose linked code folder is gone says so under its state pill.
+    void folderNoteGolden()
+    {
+        ProjectRecord *project = addProject("Scribble", "#8E4EC6", "READY_FOR_SALE");
+        const QString gone = m_rig->dir().filePath("moved-away");
+        project->setCodeBookmark(gone.toUtf8());
+        project->setCodePath(gone);
+        addProject("notes", "#F5B342");
+        m_rig->store().save();
+        m_rig->makeApp(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {860, 720});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("folderNote")));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, QStringLiteral("home-folder-note-light-860.png"));
+    }
+
     void sheetGoldens_data()
     {
         QTest::addColumn<QString>("page");

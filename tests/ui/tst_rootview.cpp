@@ -49,6 +49,7 @@ private Q_SLOTS:
         QDir().mkpath(QStringLiteral("ui-artifacts"));
         m_rig = std::make_unique<ScreenRig>();
         m_app = &m_rig->makeApp(Screen::audit);
+        m_app->setShowOnboarding(false);
         QVERIFY(m_rig->openLinkedSample());
     }
 
@@ -248,7 +249,7 @@ private Q_SLOTS:
                                       QUrl(QStringLiteral("https://velmo.example.com/changelog"))};
         };
         services.runningVersion = QStringLiteral("1.4");
-        rig.makeApp(Screen::audit, std::move(services));
+        rig.makeApp(Screen::audit, std::move(services)).setShowOnboarding(false);
 
         auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
                              theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);

@@ -175,6 +175,12 @@ Column {
         }
     }
 
+    ReviewAttachmentsView {
+        objectName: "attachments"
+        width: editor.width
+        listing: editor.listing
+    }
+
     Item {
         width: editor.width
         height: Math.max(saveError.implicitHeight, save.implicitHeight)

@@ -267,6 +267,23 @@ private Q_SLOTS:
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, locale), before);
     }
 
+    // A focus down the page is scrolled to the middle of the scrolling area.
+    void focusScrolledIntoView()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        app.setListingFocus(QStringLiteral("age"));
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ListingStage.qml")), {1100, 700});
+        QVERIFY(view);
+        auto *stage = view->rootObject();
+        QTRY_VERIFY(stage->property("contentY").toReal() > 0);
+        QQuickItem *row = rowButton(*view, QStringLiteral("age"));
+        QVERIFY(row);
+        const qreal middle = row->mapToItem(stage, QPointF(0, row->height() / 2)).y();
+        QVERIFY2(std::abs(middle - 350) < 2, qPrintable(QString::number(middle)));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("editor-age")));
+    }
+
     void page_data()
     {
         QTest::addColumn<bool>("dark");

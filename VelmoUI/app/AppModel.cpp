@@ -30,6 +30,7 @@
 #include "URLHealth.h"
 #include "SecureStore.h"
 #include "Settings.h"
+#include "UndoManager.h"
 #include "VersionLocks.h"
 #include "ImportedListing.h"
 #include "audit/AuditEngine.h"
@@ -72,6 +73,7 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
     , m_connection(m_services.store ? m_services.connection : nullptr)
 {
     Q_ASSERT(m_services.settings && m_services.secrets && m_services.clock && m_services.sleeper);
+    m_undoManager = new UndoManager(this);
 
     if (m_store) {
         connect(m_store, &ProjectStore::revisionChanged, this, [this] {

@@ -48,6 +48,7 @@ class ProjectStore;
 class SecureStore;
 class Settings;
 class Sleeper;
+class UndoManager;
 
 // The central state every screen observes: the section shown, the appearance, the open project
 // and the sheets, with the operations that open, create and delete projects and score them.
@@ -79,6 +80,10 @@ class AppModel : public QObject
     Q_PROPERTY(QString flow READ flowName WRITE setFlowName NOTIFY flowChanged)
     // Empty means none.
     Q_PROPERTY(QString listingFocus READ listingFocus WRITE setListingFocus NOTIFY listingFocusChanged)
+    // The window's undo stack: the shell's undo and redo act on it, and a screen that edits hands
+    // it to the store.
+    Q_PROPERTY(UndoManager *undoManager READ undoManager CONSTANT)
+    Q_MOC_INCLUDE("UndoManager.h")
     Q_PROPERTY(QString screenFocus READ screenFocus WRITE setScreenFocus NOTIFY screenFocusChanged)
     Q_PROPERTY(bool focusVersion READ focusVersion WRITE setFocusVersion NOTIFY focusVersionChanged)
     Q_PROPERTY(bool autoRefreshApps READ autoRefreshApps WRITE setAutoRefreshApps NOTIFY autoRefreshAppsChanged)
@@ -195,6 +200,7 @@ public:
     Q_INVOKABLE void requestCodeImport(const QUrl &folder);
 
     [[nodiscard]] QString listingFocus() const { return m_listingFocus; }
+    [[nodiscard]] UndoManager *undoManager() const { return m_undoManager; }
     void setListingFocus(const QString &key);
     [[nodiscard]] QString screenFocus() const { return m_screenFocus; }
     void setScreenFocus(const QString &focus);
@@ -391,6 +397,7 @@ private:
     std::optional<AssistantFlow> m_flow;
     std::optional<CodeImport> m_codeImport;
     QString m_listingFocus;
+    UndoManager *m_undoManager = nullptr;
     QString m_screenFocus;
     bool m_focusVersion = false;
     bool m_autoRefreshApps = false;

@@ -53,6 +53,9 @@ class ListingModel : public QObject
     Q_PROPERTY(QStringList checkingURLs READ checkingURLList NOTIFY checkingURLsChanged)
     // The row of the finding being fixed; empty while none is.
     Q_PROPERTY(QString fixingRow READ fixingRow NOTIFY fixingChanged)
+    // Unset for a listing made only to read statuses; the editors' send footer needs it.
+    Q_PROPERTY(AppModel *appModel READ appModel NOTIFY appModelChanged)
+    Q_MOC_INCLUDE("app/AppModel.h")
 
 public:
     // The audit finding being fixed here: the row it targets, the finding, and whether the field

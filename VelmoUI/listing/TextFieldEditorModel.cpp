@@ -406,17 +406,51 @@ QVariantList TextFieldEditorModel::takes() const
         return list;
     const QString saved = stored();
     for (const FieldSuggestions::Suggestion &take : m_suggestions->suggestions) {
+        // Added keywords first, then removed ones, each list in its own order.
+        QStringList chips;
+        for (const QString &word : take.keywordsAdded)
+            chips.append(QStringLiteral("+") + word);
+        for (const QString &word : take.keywordsRemoved)
+            chips.append(QStringLiteral("\u2212") + word);
+        const bool isCurrent = take.text == saved;
         list.append(QVariantMap{
             {QStringLiteral("style"), take.style},
+            {QStringLiteral("styleTitle"), styleTitle(take.style)},
             {QStringLiteral("text"), take.text},
             {QStringLiteral("points"), take.points},
-            {QStringLiteral("reasons"), take.reasons},
+            {QStringLiteral("counter"), QString::number(take.length) + QStringLiteral(" / ") + QString::number(take.limit)},
+            {QStringLiteral("chips"), chips},
+            {QStringLiteral("addedCount"), take.keywordsAdded.size()},
+            {QStringLiteral("reasons"), take.reasons.mid(0, 3)},
+            {QStringLiteral("claimsLine"), take.unverifiedClaims.isEmpty()
+                 ? QString() : QStringLiteral("Needs confirmation: ") + take.unverifiedClaims.join(QStringLiteral("; "))},
+            {QStringLiteral("lockedLine"), take.missingLocked.isEmpty()
+                 ? QString() : QStringLiteral("Drops locked: ") + take.missingLocked.join(QStringLiteral(", "))},
             {QStringLiteral("overLimit"), take.overLimit},
-            {QStringLiteral("missingLocked"), take.missingLocked},
-            {QStringLiteral("isCurrent"), take.text == saved},
+            {QStringLiteral("isCurrent"), isCurrent},
+            {QStringLiteral("canAccept"), !isCurrent && !take.overLimit},
         });
     }
     return list;
+}
+
+QString TextFieldEditorModel::styleTitle(const QString &style)
+{
+    QStringList words = style.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString TextFieldEditorModel::confidenceLine(const QString &confidence)
+{
+    // An unknown word, or one in another case, reads as medium.
+    const QString gauge = confidence == QLatin1String("High") ? QStringLiteral("\u25CF\u25CF\u25CF")
+                        : confidence == QLatin1String("Low")  ? QStringLiteral("\u25CF\u25CB\u25CB")
+                                                              : QStringLiteral("\u25CF\u25CF\u25CB");
+    return gauge + QLatin1Char(' ') + confidence;
 }
 
 QString TextFieldEditorModel::issueText(const Finding &finding)

@@ -62,12 +62,17 @@ class TextFieldEditorModel : public QObject
     Q_PROPERTY(QString progressText READ progressText NOTIFY stateChanged)
     Q_PROPERTY(QString scoreTitle READ scoreTitle NOTIFY stateChanged)
     Q_PROPERTY(bool canScore READ canScore NOTIFY stateChanged)
-    // One map per take: style, text, points, reasons, isCurrent, overLimit, missingLocked.
+    // One map per take: style, styleTitle, text, points, counter, chips (added then removed, with
+    // their signs), addedCount, reasons (the first three), claimsLine, lockedLine, overLimit,
+    // isCurrent, canAccept.
     Q_PROPERTY(QVariantList takes READ takes NOTIFY stateChanged)
     Q_PROPERTY(bool hasScore READ hasScore NOTIFY stateChanged)
     Q_PROPERTY(int scoreValue READ scoreValue NOTIFY stateChanged)
     Q_PROPERTY(QString scoreVerdict READ scoreVerdict NOTIFY stateChanged)
     Q_PROPERTY(QStringList scoreReasons READ scoreReasons NOTIFY stateChanged)
+    // Empty when the score names no missing keyword.
+    Q_PROPERTY(QString scoreMissesLine READ scoreMissesLine NOTIFY stateChanged)
+    Q_PROPERTY(QString scoreConfidenceLine READ scoreConfidenceLine NOTIFY stateChanged)
     // What's New: the release kind ("fixes", "features", "none" or empty) and the app's own words.
     Q_PROPERTY(QString releaseKind READ releaseKind WRITE setReleaseKind NOTIFY stateChanged)
     Q_PROPERTY(QString releaseFeatures MEMBER m_releaseFeatures NOTIFY stateChanged)
@@ -133,7 +138,17 @@ public:
     [[nodiscard]] int scoreValue() const { return m_score ? int(m_score->score) : 0; }
     [[nodiscard]] QString scoreVerdict() const { return m_score ? m_score->verdict : QString(); }
     [[nodiscard]] QStringList scoreReasons() const { return m_score ? m_score->reasons : QStringList(); }
+    [[nodiscard]] QString scoreMissesLine() const
+    {
+        return m_score && !m_score->keywordsMissing.isEmpty()
+            ? QStringLiteral("Misses: ") + m_score->keywordsMissing.join(QStringLiteral(", ")) : QString();
+    }
+    [[nodiscard]] QString scoreConfidenceLine() const { return m_score ? confidenceLine(m_score->confidence) : QString(); }
     [[nodiscard]] static QString issueText(const Finding &finding);
+    // A take's style with each word capitalised ("balanced" → "Balanced").
+    [[nodiscard]] static QString styleTitle(const QString &style);
+    // The three-dot gauge and the confidence word as the assistant sent it.
+    [[nodiscard]] static QString confidenceLine(const QString &confidence);
 
     QCoro::Task<> suggest();
     QCoro::Task<> rescore();

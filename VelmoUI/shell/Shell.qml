@@ -18,6 +18,21 @@ Item {
         anchors.fill: parent
     }
 
+    // The window's undo and redo act on the store's edits; a text field with its own typing to
+    // undo takes the keys first.
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        context: Qt.ApplicationShortcut
+        enabled: App.undoManager.canUndo
+        onActivated: App.undoManager.undo()
+    }
+    Shortcut {
+        sequences: [StandardKey.Redo]
+        context: Qt.ApplicationShortcut
+        enabled: App.undoManager.canRedo
+        onActivated: App.undoManager.redo()
+    }
+
     Sidebar {
         id: sidebar
         model: shell.model

@@ -65,7 +65,7 @@ ScreenRig::~ScreenRig()
 
 AppModel::Services ScreenRig::services()
 {
-    return AppModel::Services{
+    AppModel::Services services{
         .store = m_store.get(),
         .account = nullptr,
         .accountStore = m_accountStore.get(),
@@ -79,6 +79,10 @@ AppModel::Services ScreenRig::services()
         .riskLevels = {},
         .assistant = m_assistant.get(),
     };
+    // A listing that appears checks its links: here it never reaches the network, and a test that
+    // wants answers hands in its own checker.
+    services.checkLink = [](QString) -> QCoro::Task<std::optional<URLHealth>> { co_return std::nullopt; };
+    return services;
 }
 
 AppModel &ScreenRig::makeApp(Screen start, AppModel::Services services, AppModel::Options options)

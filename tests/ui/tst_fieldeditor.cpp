@@ -4,6 +4,7 @@
 #include "listing/FieldEditorModel.h"
 #include "listing/ListingModel.h"
 #include "listing/ReviewInfoEditorModel.h"
+#include "listing/SendWithApplyModel.h"
 #include "listing/TextFieldEditorModel.h"
 
 #include "app/ConnectionModel.h"
@@ -663,6 +664,99 @@ private Q_SLOTS:
         const ChangeRecord *change = store.history(project, ListingFieldKey::description).first();
         QCOMPARE(change->actor(), QStringLiteral("nobi"));
         QCOMPARE(change->note(), QStringLiteral("Accepted Balanced suggestion"));
+    }
+
+    // What a take's card shows: its counter, chips added before removed, at most three reasons,
+    // the lines to confirm, and an accept that a take over the limit or already in use refuses.
+    void takeCardTexts()
+    {
+        AppModel::Services services = m_rig->services();
+        QVERIFY(m_rig->signInToBackend());
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        ListingModel *listing = app.listing();
+        m_rig->store().edit(QStringLiteral("Saved"), ListingFieldKey::subtitle, listing->project(), "en-US", "user");
+        QJsonObject rich = take("bold move", "Habits that stick, daily");
+        rich["points"] = 0;
+        rich["reasons"] = QJsonArray{"One", "Two", "Three", "Four", "Five"};
+        rich["keywords_added"] = QJsonArray{"habit", "daily"};
+        rich["keywords_removed"] = QJsonArray{"tracker"};
+        rich["unverified_claims"] = QJsonArray{"#1 app", "free"};
+        rich["missing_locked"] = QJsonArray{"loop", "streak"};
+        rich["length"] = 31;
+        rich["limit"] = 30;
+        rich["over_limit"] = true;
+        m_rig->backend()->setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
+            rich, take("conservative", "Saved"), take("balanced", "Plain")}}});
+
+        TextFieldEditorModel editor(listing, ListingFieldKey::subtitle);
+        QCoro::waitFor(editor.suggest());
+        const QVariantMap over = editor.takes().at(0).toMap();
+        QCOMPARE(over.value("styleTitle").toString(), QStringLiteral("Bold Move"));
+        QCOMPARE(over.value("points").toInt(), 0);
+        QCOMPARE(over.value("counter").toString(), QStringLiteral("31 / 30"));
+        QCOMPARE(over.value("chips").toStringList(), QStringList({"+habit", "+daily", "\u2212tracker"}));
+        QCOMPARE(over.value("addedCount").toInt(), 2);
+        QCOMPARE(over.value("reasons").toStringList(), QStringList({"One", "Two", "Three"}));
+        QCOMPARE(over.value("claimsLine").toString(), QStringLiteral("Needs confirmation: #1 app; free"));
+        QCOMPARE(over.value("lockedLine").toString(), QStringLiteral("Drops locked: loop, streak"));
+        QVERIFY(!over.value("canAccept").toBool());
+        const QVariantMap current = editor.takes().at(1).toMap();
+        QVERIFY(current.value("isCurrent").toBool());
+        QVERIFY(!current.value("canAccept").toBool());
+        QCOMPARE(current.value("claimsLine").toString(), QString());
+        QVERIFY(editor.takes().at(2).toMap().value("canAccept").toBool());
+    }
+
+    // The send footer counts the changes that can be sent now and says nothing until there is
+    // one or a save sentence.
+    void sendFooter()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        SendWithApplyModel footer;
+        footer.setApp(&app);
+        const int waiting = footer.count();
+        QVERIFY(waiting > 1);
+        QCOMPARE(footer.countLine(), QString::number(waiting)
+                 + QStringLiteral(" changes waiting. Send them to App Store Connect together from Preview & apply."));
+        QVERIFY(footer.shown());
+        // A locked version holds its changes back: they are not counted.
+        app.project()->setAscVersionEditable(false);
+        app.project()->setAscVersionState(QStringLiteral("READY_FOR_SALE"));
+        app.project()->setAscAppInfoState(QStringLiteral("READY_FOR_DISTRIBUTION"));
+        QVERIFY(footer.count() < waiting);
+        footer.go();
+        QCOMPARE(app.screen(), Screen::preview);
+
+        AppModel &fresh = m_rig->makeApp(Screen::listing);
+        fresh.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        footer.setApp(&fresh);
+        QCOMPARE(footer.count(), 0);
+        QVERIFY(!footer.shown());
+        footer.setSaved(QStringLiteral("Review info saved on this computer."));
+        QVERIFY(footer.shown());
+        QCOMPARE(footer.countLine(), QStringLiteral("Nothing waiting to send."));
+        QVERIFY(!footer.canGo());
+    }
+
+    void confidenceGauge_data()
+    {
+        QTest::addColumn<QString>("confidence");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("high") << "High" << "\u25CF\u25CF\u25CF High";
+        QTest::newRow("medium") << "Medium" << "\u25CF\u25CF\u25CB Medium";
+        QTest::newRow("low") << "Low" << "\u25CF\u25CB\u25CB Low";
+        QTest::newRow("lower case reads as medium") << "low" << "\u25CF\u25CF\u25CB low";
+        QTest::newRow("any other word") << "Fair" << "\u25CF\u25CF\u25CB Fair";
+    }
+
+    void confidenceGauge()
+    {
+        QFETCH(QString, confidence);
+        QFETCH(QString, line);
+        QCOMPARE(TextFieldEditorModel::confidenceLine(confidence), line);
     }
 
     void requestFailuresKeepEarlierTakes()

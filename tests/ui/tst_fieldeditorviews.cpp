@@ -1,12 +1,21 @@
+#include "app/AccountAssistant.h"
 #include "app/AppModel.h"
+#include "app/ConnectionModel.h"
 #include "listing/ListingModel.h"
+#include "listing/ReviewInfoEditorModel.h"
 #include "listing/TextFieldEditorModel.h"
+
+#include "FakeBackend.h"
 
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "URLHealth.h"
+#include "audit/Finding.h"
 
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -17,6 +26,29 @@ namespace {
 
 const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/editor");
 const QUrl stage = QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/EditorStage.qml"));
+const QUrl panelStage = QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/FieldEditorStage.qml"));
+
+std::optional<ListingRow> findRow(const ListingModel &listing, const QString &id)
+{
+    for (const ListingGroup &group : listing.groups()) {
+        for (const ListingRow &row : group.rows) {
+            if (row.id == id)
+                return row;
+        }
+    }
+    return std::nullopt;
+}
+
+QJsonObject take(const QString &style, const QString &text, int length, bool over)
+{
+    return QJsonObject{{"style", style}, {"text", text}, {"points", over ? 0 : 4},
+                       {"reasons", QJsonArray{"Leads with the benefit", "Keeps your keywords", "Reads in one breath", "Fourth"}},
+                       {"keywords_added", over ? QJsonArray() : QJsonArray{"streak"}},
+                       {"keywords_removed", over ? QJsonArray{"tracker"} : QJsonArray()},
+                       {"unverified_claims", over ? QJsonArray{"used by 1M people"} : QJsonArray()},
+                       {"length", length}, {"limit", 30}, {"over_limit", over},
+                       {"missing_locked", over ? QJsonArray{"loop"} : QJsonArray()}};
+}
 
 } // namespace
 
@@ -94,6 +126,126 @@ private Q_SLOTS:
         fit(*view);
         const QString name = QStringLiteral("editor-%1-%2-%3.png").arg(state, dark ? "dark" : "light", compact ? "compact" : "full");
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    // The takes and the score of a subtitle, and the What's New panel before a release kind is
+    // picked.
+    void assistantStates_data() { stateRows({"takes", "whatsNew"}); }
+
+    void assistantStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, dark);
+        QFETCH(bool, compact);
+        AppModel::Services services = m_rig->services();
+        QVERIFY(m_rig->signInToBackend());
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        Q_UNUSED(app);
+        const QString locale = project->primaryLocale();
+        m_rig->store().edit(QStringLiteral("Habits, one tap a day"), ListingFieldKey::subtitle, project, locale, "user");
+        m_rig->backend()->setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
+            take("conservative", "Habits, one tap a day", 21, false), take("balanced", "Build a streak you can see", 26, false),
+            take("bold", "The habit app a million people love", 35, true)}}});
+        m_rig->backend()->setAIResult("rescore_field", QJsonObject{
+            {"score", 7}, {"verdict", "Clear, but misses a keyword"}, {"reasons", QJsonArray{"Short and concrete", "No search term"}},
+            {"keywords_covered", QJsonArray{"habit"}}, {"keywords_missing", QJsonArray{"tracker", "streak"}},
+            {"confidence", "Medium"}, {"length", 21}, {"limit", 30}, {"over_limit", false}});
+        auto view = m_rig->show(stage, {compact ? 560 : 900, 400}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light,
+                                {{"fieldKey", state == "takes" ? QStringLiteral("subtitle") : QStringLiteral("whatsNew")}});
+        QVERIFY(view);
+        auto *model = view->rootObject()->property("model").value<TextFieldEditorModel *>();
+        QVERIFY(model);
+        if (state == "takes") {
+            QCoro::waitFor(model->suggest());
+            QCoro::waitFor(model->rescore());
+            QCOMPARE(model->takes().size(), 3);
+        }
+        fit(*view);
+        const QString name = QStringLiteral("assistant-%1-%2-%3.png").arg(state, dark ? "dark" : "light", compact ? "compact" : "full");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    // The panel under each kind of opened row: a fixed finding with the row's notes over its
+    // editor, the category pickers, the App Review details after a refused save, a lock note and
+    // the App Privacy row.
+    void panelStates_data()
+    {
+        stateRows({"fixing", "category", "review", "locked", "privacy"});
+    }
+
+    void panelStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, dark);
+        QFETCH(bool, compact);
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        ListingModel *listing = app.listing();
+        ConnectionModel *connection = m_rig->connectAppStoreConnect();
+        QVERIFY(connection);
+        listing->writerClient = [connection] { return connection->client(); };
+        QString rowID = state == "fixing" ? QStringLiteral("subtitle")
+                      : state == "category" ? QStringLiteral("category")
+                      : state == "review" ? QStringLiteral("review")
+                      : state == "locked" ? QStringLiteral("name")
+                                          : QStringLiteral("appPrivacy");
+        if (state == "fixing") {
+            m_rig->store().edit(QString(), ListingFieldKey::subtitle, project, project->primaryLocale(), "user");
+            Finding finding;
+            finding.id = QStringLiteral("subtitle-empty");
+            finding.title = QStringLiteral("The subtitle is empty");
+            finding.detail = QStringLiteral("Thirty characters under the name that search reads too. Say what the app does for people.");
+            finding.target = EditTarget::field(ListingFieldKey::subtitle);
+            listing->setFixing(ListingModel::Fixing{.rowID = rowID, .finding = finding});
+        }
+        if (state == "locked") {
+            project->setAscVersionEditable(false);
+            project->setAscVersionState(QStringLiteral("READY_FOR_SALE"));
+        }
+        if (state == "review")
+            project->setAscVersionID(QStringLiteral("ver-1"));
+        const std::optional<ListingRow> row = findRow(*listing, rowID);
+        QVERIFY(row);
+        auto view = m_rig->show(panelStage, {compact ? 560 : 900, 300}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light,
+                                {{"row", QVariant::fromValue(*row)}});
+        QVERIFY(view);
+        if (state == "review") {
+            auto *panel = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("panel"));
+            QVERIFY(panel);
+            auto *model = panel->property("item").value<QObject *>()->property("model").value<ReviewInfoEditorModel *>();
+            QVERIFY(model);
+            model->setProperty("first", QStringLiteral("Ada"));
+            model->setProperty("last", QStringLiteral("Lovelace"));
+            model->setProperty("email", QStringLiteral("ada@loop.example"));
+            model->setProperty("phone", QStringLiteral("408 555 0100"));
+            model->setProperty("demoRequired", true);
+            model->setProperty("demoName", QStringLiteral("reviewer"));
+            model->save();
+            QCOMPARE(model->message(), QStringLiteral("Add the country code to the phone number, e.g. +1 408 555 0100."));
+        }
+        fit(*view);
+        const QString name = QStringLiteral("panel-%1-%2-%3.png").arg(state, dark ? "dark" : "light", compact ? "compact" : "full");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+private:
+    static void stateRows(std::initializer_list<const char *> states)
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("compact");
+        for (const char *state : states) {
+            for (bool dark : {false, true}) {
+                for (bool compact : {false, true}) {
+                    const QByteArray row = QByteArray(state) + (dark ? " dark" : " light") + (compact ? " compact" : " full");
+                    QTest::newRow(row.constData()) << QString::fromLatin1(state) << dark << compact;
+                }
+            }
+        }
     }
 };
 

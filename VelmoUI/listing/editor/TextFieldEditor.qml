@@ -74,6 +74,12 @@ Column {
         width: editor.width
         spacing: 10
 
+        WhatsNewPanel {
+            visible: editor.model.fieldKey === "whatsNew"
+            width: parent.width
+            model: editor.model
+        }
+
         // Wraps at narrow widths rather than pushing the button out of view.
         Flow {
             width: parent.width
@@ -130,17 +136,36 @@ Column {
             color: Theme.mute
         }
 
-        Row {
+        // Three across, each as tall as the tallest; one under the other when narrow.
+        Grid {
+            id: takesGrid
+            readonly property bool across: editor.width >= 720
+            readonly property real cardWidth: across ? (editor.width - 20) / 3 : editor.width
+            property real tallest: 0
+            columns: across ? 3 : 1
             spacing: 10
             Repeater {
+                id: takeCards
                 model: editor.model.takes
                 delegate: SuggestionCard {
                     required property var modelData
                     required property int index
-                    width: (editor.width - 20) / 3
+                    width: takesGrid.cardWidth
+                    height: takesGrid.across ? takesGrid.tallest : implicitHeight
                     take: modelData
                     onAccepted: editor.model.accept(index)
+                    onImplicitHeightChanged: takesGrid.measure()
+                    Component.onCompleted: takesGrid.measure()
                 }
+            }
+            function measure() {
+                let most = 0
+                for (let i = 0; i < takeCards.count; ++i) {
+                    const card = takeCards.itemAt(i)
+                    if (card)
+                        most = Math.max(most, card.implicitHeight)
+                }
+                tallest = most
             }
         }
     }
@@ -292,6 +317,8 @@ Column {
             score: editor.model.scoreValue
             verdict: editor.model.scoreVerdict
             reasons: editor.model.scoreReasons
+            missesLine: editor.model.scoreMissesLine
+            confidenceLine: editor.model.scoreConfidenceLine
         }
     }
 

@@ -1,0 +1,258 @@
+#include "listing/ListingScreenModel.h"
+
+#include "app/AppModel.h"
+#include "listing/ListingModel.h"
+
+#include "LocaleLinks.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "VersionLocks.h"
+#include "listing/FieldCatalog.h"
+#include "listing/ListingReadiness.h"
+
+ListingScreenModel::ListingScreenModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ListingScreenModel::setApp(AppModel *app)
+{
+    if (m_app == app)
+        return;
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    if (m_app) {
+        m_open = m_app->listingFocus();
+        connect(m_app, &AppModel::listingChanged, this, [this] {
+            if (ListingModel *listing = this->listing()) {
+                connect(listing, &ListingModel::groupsChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
+                connect(listing, &ListingModel::fixingChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
+            }
+            Q_EMIT stateChanged();
+        });
+        // A new focus from elsewhere opens its row.
+        connect(m_app, &AppModel::listingFocusChanged, this, [this] { setOpen(m_app->listingFocus()); });
+        connect(m_app, &AppModel::projectDataChanged, this, &ListingScreenModel::stateChanged);
+        if (ListingModel *listing = this->listing()) {
+            connect(listing, &ListingModel::groupsChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
+            connect(listing, &ListingModel::fixingChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
+        }
+    }
+    Q_EMIT stateChanged();
+    Q_EMIT openChanged();
+}
+
+ListingModel *ListingScreenModel::listing() const
+{
+    return m_app ? m_app->listing() : nullptr;
+}
+
+QList<ListingGroup> ListingScreenModel::groups() const
+{
+    return listing() ? listing()->groups() : QList<ListingGroup>();
+}
+
+QString ListingScreenModel::eyebrow() const
+{
+    ListingModel *model = listing();
+    if (!model || !model->project())
+        return {};
+    const ProjectRecord &project = *model->project();
+    return QStringLiteral("Listing · ") + model->localeCode() + QStringLiteral(" · ")
+        + (isPrimary() ? QStringLiteral("primary") : QStringLiteral("localized")) + QStringLiteral(" · ") + project.platform()
+        + QLatin1Char(' ') + project.version() + QStringLiteral(" · every field Apple shows");
+}
+
+QString ListingScreenModel::summary() const
+{
+    return ListingReadiness{listing() ? listing()->statuses() : QList<FieldStatus>()}.summary();
+}
+
+int ListingScreenModel::percent() const
+{
+    return ListingReadiness{listing() ? listing()->statuses() : QList<FieldStatus>()}.percent();
+}
+
+double ListingScreenModel::fraction() const
+{
+    return ListingReadiness{listing() ? listing()->statuses() : QList<FieldStatus>()}.fraction();
+}
+
+QStringList ListingScreenModel::countChips() const
+{
+    const ListingReadiness readiness{listing() ? listing()->statuses() : QList<FieldStatus>()};
+    return {QString::number(readiness.count(FieldStatus::ok)) + QStringLiteral(" ready"),
+            QString::number(readiness.count(FieldStatus::needsWork)) + QStringLiteral(" need work"),
+            QString::number(readiness.count(FieldStatus::missing)) + QStringLiteral(" missing"),
+            QString::number(readiness.count(FieldStatus::blocking)) + QStringLiteral(" blocking")};
+}
+
+bool ListingScreenModel::isPrimary() const
+{
+    ListingModel *model = listing();
+    return model && model->project() && model->localeCode() == model->project()->primaryLocale();
+}
+
+bool ListingScreenModel::isLocked() const
+{
+    ListingModel *model = listing();
+    return model && model->project() && VersionLocks::isLockedUntilNextVersion(*model->project());
+}
+
+QString ListingScreenModel::assistantTitle() const
+{
+    return isPrimary() ? QStringLiteral("✦ Write my listing with Nobi") : QStringLiteral("✦ Translate with Nobi");
+}
+
+QString ListingScreenModel::assistantTip() const
+{
+    return isPrimary() ? QStringLiteral("Describe the app in your own words; Nobi drafts every field for you to review.")
+                       : QStringLiteral("Adapt the primary listing for this market, with local keywords.");
+}
+
+QString ListingScreenModel::linksNotice() const
+{
+    ListingModel *model = listing();
+    if (!model || !model->project() || isLocked())
+        return {};
+    const QList<ListingFieldKey> missing = missingLinkFields(model->store(), model->project(), model->localeCode());
+    if (missing.isEmpty())
+        return {};
+    QStringList names;
+    for (ListingFieldKey key : missing)
+        names.append(QString(FieldCatalog::spec(key).label).remove(QStringLiteral(" URL")).toLower());
+    return model->localeCode() + QStringLiteral(" has no ") + names.join(QStringLiteral(", ")) + QStringLiteral(" link. Using the ")
+        + model->project()->primaryLocale() + QStringLiteral(" pages is fine with Apple.");
+}
+
+QString ListingScreenModel::linksTitle() const
+{
+    ListingModel *model = listing();
+    return model && model->project() ? QStringLiteral("Use ") + model->project()->primaryLocale() + QStringLiteral(" links") : QString();
+}
+
+bool ListingScreenModel::showsFooter() const
+{
+    return listing() && listing()->appModel();
+}
+
+void ListingScreenModel::setOpen(const QString &rowID)
+{
+    if (m_open == rowID)
+        return;
+    m_open = rowID;
+    Q_EMIT openChanged();
+    Q_EMIT stateChanged();
+}
+
+QString ListingScreenModel::fixingRow() const
+{
+    return listing() ? listing()->fixingRow() : QString();
+}
+
+QString ListingScreenModel::scrollTarget() const
+{
+    const QString fixing = fixingRow();
+    return fixing.isEmpty() ? m_open : fixing;
+}
+
+QString ListingScreenModel::readyText(const ListingGroup &group)
+{
+    const auto ready = std::count_if(group.rows.cbegin(), group.rows.cend(),
+                                     [](const ListingRow &row) { return row.status == FieldStatus::ok; });
+    return QString::number(ready) + QStringLiteral(" of ") + QString::number(group.rows.size()) + QStringLiteral(" ready");
+}
+
+QString ListingScreenModel::statusGlyph(const QString &status)
+{
+    if (status == QLatin1String("ok"))
+        return QStringLiteral("\u2713");
+    if (status == QLatin1String("needsWork"))
+        return QStringLiteral("!");
+    if (status == QLatin1String("missing"))
+        return QStringLiteral("\u2013");
+    return QStringLiteral("\u2715");
+}
+
+QString ListingScreenModel::statusWord(const QString &status)
+{
+    if (status == QLatin1String("ok"))
+        return QStringLiteral("Ready");
+    if (status == QLatin1String("needsWork"))
+        return QStringLiteral("Needs work");
+    if (status == QLatin1String("missing"))
+        return QStringLiteral("Missing");
+    return QStringLiteral("Blocking");
+}
+
+QString ListingScreenModel::preview(const ListingRow &row)
+{
+    QString text = row.value;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QChar(0x2028), QLatin1Char(' '));
+    text.replace(QChar(0x2029), QLatin1Char(' '));
+    return text;
+}
+
+bool ListingScreenModel::previewMuted(const ListingRow &row)
+{
+    return row.value == QLatin1String("Empty") || row.value.startsWith(QLatin1String("Not "));
+}
+
+void ListingScreenModel::toggle(const QString &rowID)
+{
+    setOpen(m_open == rowID ? QString() : rowID);
+}
+
+void ListingScreenModel::runAssistant()
+{
+    if (!m_app)
+        return;
+    if (isPrimary())
+        m_app->setFlow(AssistantFlow::fill);
+    else
+        m_app->navigate(Screen::languages);
+}
+
+void ListingScreenModel::useLinks()
+{
+    ListingModel *model = listing();
+    if (!model || !model->project())
+        return;
+    copyLinksFromPrimary(model->store(), model->project(), model->localeCode());
+}
+
+void ListingScreenModel::signIn()
+{
+    if (m_app)
+        m_app->setShowSignIn(true);
+}
+
+void ListingScreenModel::appeared()
+{
+    ListingModel *model = listing();
+    if (!model)
+        return;
+    model->store().setUndoManager(m_app->undoManager());
+    checkLinks();
+}
+
+QCoro::Task<> ListingScreenModel::checkLinks()
+{
+    const QPointer<ListingScreenModel> self(this);
+    for (ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL}) {
+        // The screen went away, or another project or locale is shown: stop.
+        if (!self)
+            co_return;
+        const QPointer<ListingModel> model = listing();
+        if (!model || !model->project())
+            co_return;
+        const QString url = model->store().value(model->project(), key, model->localeCode());
+        if (url.isEmpty())
+            continue;
+        co_await model->checkURL(url);
+    }
+}

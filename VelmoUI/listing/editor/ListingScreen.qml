@@ -1,0 +1,187 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// The listing section: one locale of the open project's store listing as cards of rows under a
+// readiness summary. A click on a row opens its editor under it; one row is open at a time.
+Item {
+    id: root
+    objectName: "listingScreen"
+
+    readonly property ListingScreenModel model: ListingScreenModel { app: App }
+    // Narrow pages put the assistant button under the headline.
+    readonly property bool stacked: width - assistant.width - 14 < 520
+
+    implicitHeight: body.implicitHeight
+
+    Component.onCompleted: {
+        model.appeared()
+        if (model.scrollTarget !== "")
+            scrollDelay.start()
+    }
+
+    // The row in focus comes to the middle of the scrolling area once the cards have risen.
+    Timer {
+        id: scrollDelay
+        interval: 350
+        onTriggered: root.scrollToRow(root.model.scrollTarget)
+    }
+    NumberAnimation {
+        id: scrolling
+        property: "contentY"
+        duration: 450
+        easing.type: Easing.InOutQuad
+    }
+
+    function findItem(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findItem(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function scrollToRow(rowID) {
+        const target = findItem(cards, "row-" + rowID)
+        let flick = root.parent
+        while (flick && flick.contentY === undefined)
+            flick = flick.parent
+        if (!target || !flick)
+            return
+        const y = target.mapToItem(flick.contentItem, 0, 0).y + target.height / 2 - flick.height / 2
+        const top = Math.max(0, Math.min(y, flick.contentHeight - flick.height))
+        if (!Motion.animates) {
+            flick.contentY = top
+            return
+        }
+        scrolling.target = flick
+        scrolling.to = top
+        scrolling.start()
+    }
+
+    Column {
+        id: body
+        width: root.width
+        spacing: 18
+
+        Rise {
+            width: parent.width
+            Item {
+                id: header
+                width: root.width
+                height: root.stacked ? headerText.implicitHeight + 14 + assistant.height
+                                     : Math.max(headerText.implicitHeight, assistant.height)
+                Column {
+                    id: headerText
+                    anchors.bottom: root.stacked ? undefined : parent.bottom
+                    width: root.stacked ? root.width : root.width - assistant.width - 14
+                    spacing: 8
+                    Text {
+                        objectName: "eyebrow"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: root.model.eyebrow
+                        font: BrandFonts.monoCapsLabel
+                        color: Theme.dark ? Theme.palette.belly : Theme.palette.text
+                    }
+                    Text {
+                        objectName: "summary"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: root.model.summary
+                        font: BrandFonts.displayHeading(root.width < 700 ? 36 : 50, -0.045)
+                        color: Theme.fg
+                    }
+                }
+                PillButton {
+                    id: assistant
+                    objectName: "assistantButton"
+                    x: root.stacked ? 0 : header.width - width
+                    anchors.bottom: parent.bottom
+                    visible: root.model.showsAssistant
+                    text: root.model.assistantTitle
+                    style: "ink"
+                    size: 13
+                    onClicked: root.model.runAssistant()
+                    ToolTip.visible: hovered
+                    ToolTip.text: root.model.assistantTip
+                }
+            }
+        }
+
+        Rise {
+            width: parent.width
+            delay: 0.1
+            ReadinessCard {
+                objectName: "readinessCard"
+                width: root.width
+                percent: root.model.percent
+                fraction: root.model.fraction
+                chips: root.model.countChips
+            }
+        }
+
+        SendWithApply {
+            objectName: "sendFooter"
+            visible: root.model.showsFooter && model.shown
+            width: root.width
+            app: App
+        }
+
+        Rectangle {
+            objectName: "linksNotice"
+            visible: root.model.linksNotice !== ""
+            width: root.width
+            height: Math.max(notice.implicitHeight, links.implicitHeight) + 20
+            radius: 14
+            color: Theme.pill
+            Text {
+                id: notice
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: links.x - 12 - x
+                text: root.model.linksNotice
+                wrapMode: Text.Wrap
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.fg
+            }
+            PillButton {
+                id: links
+                objectName: "useLinksButton"
+                x: parent.width - width - 14
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.model.linksTitle
+                style: "line"
+                size: 12.5
+                onClicked: root.model.useLinks()
+            }
+        }
+
+        Column {
+            id: cards
+            width: root.width
+            spacing: 18
+            Repeater {
+                model: root.model.groups
+                delegate: Rise {
+                    id: rise
+                    required property listingGroup modelData
+                    required property int index
+                    width: cards.width
+                    delay: 0.14 + 0.04 * index
+                    GroupCard {
+                        width: rise.width
+                        group: rise.modelData
+                        screen: root.model
+                    }
+                }
+            }
+        }
+    }
+}

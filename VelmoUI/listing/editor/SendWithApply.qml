@@ -1,0 +1,53 @@
+import QtQuick
+import Velmo.Design
+import Velmo.UI
+
+// Under an editor: the last save's sentence and how many changes wait for Preview & apply.
+Item {
+    id: footer
+
+    property AppModel app: App
+    property string saved
+    readonly property SendWithApplyModel model: SendWithApplyModel {
+        app: footer.app
+        saved: footer.saved
+    }
+
+    visible: model.shown
+    implicitHeight: visible ? Math.max(texts.implicitHeight, go.implicitHeight) : 0
+
+    Column {
+        id: texts
+        anchors.verticalCenter: parent.verticalCenter
+        width: footer.width - (go.visible ? go.width + 12 : 0)
+        spacing: 2
+        Text {
+            objectName: "savedSentence"
+            visible: text !== ""
+            width: parent.width
+            text: footer.model.saved
+            wrapMode: Text.Wrap
+            font: BrandFonts.text(12.5, Font.DemiBold)
+            color: Theme.fg
+        }
+        Text {
+            objectName: "waitingLine"
+            width: parent.width
+            text: footer.model.countLine
+            wrapMode: Text.Wrap
+            font: BrandFonts.text(12, Font.Normal)
+            color: Theme.mute
+        }
+    }
+    PillButton {
+        id: go
+        objectName: "goToPreview"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        visible: footer.model.canGo
+        text: "Go to Preview & apply →"
+        style: "soft"
+        size: 12
+        onClicked: footer.model.go()
+    }
+}

@@ -1,0 +1,317 @@
+#include "app/AppModel.h"
+#include "listing/ListingModel.h"
+#include "listing/ListingScreenModel.h"
+#include "listing/TextFieldEditorModel.h"
+
+#include "LocaleLinks.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "ScreenRig.h"
+#include "URLHealth.h"
+#include "UndoManager.h"
+
+#include <QCoroSignal>
+#include <QCoroTask>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/listing");
+
+// A link checker that answers only when told, so that a test sees which check runs when.
+class HeldChecker : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList asked;
+    int waiting = 0;
+
+    ListingModel::LinkChecker checker()
+    {
+        return [this](QString url) -> QCoro::Task<std::optional<URLHealth>> { return wait(std::move(url)); };
+    }
+    void release() { Q_EMIT answer(); }
+
+Q_SIGNALS:
+    void answer();
+
+private:
+    QCoro::Task<std::optional<URLHealth>> wait(QString url)
+    {
+        asked.append(url);
+        ++waiting;
+        co_await qCoro(this, &HeldChecker::answer);
+        --waiting;
+        co_return URLHealth{.status = 200, .milliseconds = 5, .finalURL = std::nullopt, .isHTTPS = true,
+                            .error = std::nullopt, .checkedAt = {}};
+    }
+};
+
+} // namespace
+
+class TestListingScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+
+    static QQuickItem *rowButton(QQuickView &view, const QString &id) { return ScreenRig::find(view, "row-" + id); }
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ScreenRig>(); }
+    void cleanup() { m_rig.reset(); }
+
+    // The sample's figures and texts as the screen shows them.
+    void sampleTexts()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        ListingScreenModel screen;
+        screen.setApp(&app);
+        const QString locale = project->primaryLocale();
+        QCOMPARE(screen.eyebrow(), QStringLiteral("Listing · ") + locale + QStringLiteral(" · primary · ") + project->platform()
+                 + QLatin1Char(' ') + project->version() + QStringLiteral(" · every field Apple shows"));
+        QVERIFY(screen.summary().startsWith(QString::number(screen.percent()) + QStringLiteral("% ready.")));
+        const QStringList chips = screen.countChips();
+        QCOMPARE(chips.size(), 4);
+        QVERIFY(chips.at(0).endsWith(" ready") && chips.at(1).endsWith(" need work") && chips.at(2).endsWith(" missing")
+                && chips.at(3).endsWith(" blocking"));
+        int rows = 0;
+        for (const ListingGroup &group : screen.groups())
+            rows += int(group.rows.size());
+        int counted = 0;
+        for (const QString &chip : chips)
+            counted += chip.section(QLatin1Char(' '), 0, 0).toInt();
+        QCOMPARE(counted, rows);
+        QCOMPARE(screen.assistantTitle(), QStringLiteral("✦ Write my listing with Nobi"));
+        QVERIFY(screen.showsAssistant());
+        QCOMPARE(screen.linksNotice(), QString()); // the primary locale lacks no links of its own
+        QVERIFY(screen.showsFooter());
+
+        screen.runAssistant();
+        QCOMPARE(app.flowName(), QStringLiteral("fill"));
+    }
+
+    void readyText()
+    {
+        ListingGroup group;
+        for (FieldStatus status : {FieldStatus::ok, FieldStatus::needsWork, FieldStatus::ok}) {
+            ListingRow row;
+            row.status = status;
+            group.rows.append(row);
+        }
+        QCOMPARE(ListingScreenModel::readyText(group), QStringLiteral("2 of 3 ready"));
+    }
+
+    void preview_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("empty") << "Empty" << "Empty" << true;
+        QTest::newRow("not set") << "Not set" << "Not set" << true;
+        QTest::newRow("not answered") << "Not answered" << "Not answered" << true;
+        QTest::newRow("not inside") << "Is Not here" << "Is Not here" << false;
+        QTest::newRow("line breaks") << "One\nTwo\r\nThree" << "One Two Three" << false;
+    }
+
+    void preview()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QFETCH(bool, muted);
+        ListingRow row;
+        row.value = value;
+        QCOMPARE(ListingScreenModel::preview(row), shown);
+        QCOMPARE(ListingScreenModel::previewMuted(row), muted);
+    }
+
+    // Another locale: the translate button, and the links it lacks with a button that copies them
+    // as undoable edits; a locked project shows neither.
+    void localizedLocale()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        ListingModel *listing = app.listing();
+        ProjectStore &store = m_rig->store();
+        const QString primary = project->primaryLocale();
+        QString other;
+        for (const QString &code : listing->localeCodes()) {
+            if (code != primary)
+                other = code;
+        }
+        QVERIFY(!other.isEmpty());
+        ListingScreenModel screen;
+        screen.setApp(&app);
+        listing->setLocaleCode(other);
+        QCOMPARE(screen.assistantTitle(), QStringLiteral("✦ Translate with Nobi"));
+        store.edit(QStringLiteral("https://loop.example/help"), ListingFieldKey::supportURL, project, primary, "user");
+        store.edit(QStringLiteral("https://loop.example/privacy"), ListingFieldKey::privacyPolicyURL, project, primary, "user");
+        store.edit(QStringLiteral("https://loop.example"), ListingFieldKey::marketingURL, project, primary, "user");
+        for (ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL})
+            store.edit(QString(), key, project, other, "user");
+        QCOMPARE(screen.linksNotice(), other + QStringLiteral(" has no support, privacy policy, marketing link. Using the ")
+                 + primary + QStringLiteral(" pages is fine with Apple."));
+        QCOMPARE(screen.linksTitle(), QStringLiteral("Use ") + primary + QStringLiteral(" links"));
+
+        screen.appeared();
+        screen.useLinks();
+        QCOMPARE(store.value(project, ListingFieldKey::supportURL, other), QStringLiteral("https://loop.example/help"));
+        QCOMPARE(screen.linksNotice(), QString());
+        // Each copied link is an edit of its own on the window's undo stack.
+        for (int step = 0; step < 3; ++step) {
+            QVERIFY(app.undoManager()->canUndo());
+            app.undoManager()->undo();
+        }
+        QCOMPARE(store.value(project, ListingFieldKey::supportURL, other), QString());
+        QVERIFY(!screen.linksNotice().isEmpty());
+
+        project->setAscVersionEditable(false);
+        project->setAscVersionState(QStringLiteral("READY_FOR_SALE"));
+        project->setAscAppInfoState(QStringLiteral("READY_FOR_DISTRIBUTION"));
+        QVERIFY(screen.isLocked());
+        QVERIFY(!screen.showsAssistant());
+        QCOMPARE(screen.linksNotice(), QString());
+    }
+
+    // One row open on the whole screen; the focus opens its row; the fixing row is the scroll target.
+    void toggleAndFocus()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        app.setListingFocus(QStringLiteral("subtitle"));
+        ListingScreenModel screen;
+        screen.setApp(&app);
+        QCOMPARE(screen.open(), QStringLiteral("subtitle"));
+        QCOMPARE(screen.scrollTarget(), QStringLiteral("subtitle"));
+        screen.toggle(QStringLiteral("subtitle"));
+        QCOMPARE(screen.open(), QString());
+        screen.toggle(QStringLiteral("name"));
+        screen.toggle(QStringLiteral("category"));
+        QCOMPARE(screen.open(), QStringLiteral("category"));
+        Finding finding;
+        finding.title = QStringLiteral("Short");
+        app.listing()->setFixing(ListingModel::Fixing{.rowID = QStringLiteral("keywords"), .finding = finding});
+        QCOMPARE(screen.scrollTarget(), QStringLiteral("keywords"));
+    }
+
+    // The links are checked in order, each after the one before has finished; an empty one is skipped.
+    void linksCheckedOneAfterAnother()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        HeldChecker checker;
+        app.listing()->linkChecker = checker.checker();
+        ProjectStore &store = m_rig->store();
+        const QString locale = project->primaryLocale();
+        store.edit(QStringLiteral("https://loop.example/help"), ListingFieldKey::supportURL, project, locale, "user");
+        store.edit(QString(), ListingFieldKey::privacyPolicyURL, project, locale, "user");
+        store.edit(QStringLiteral("https://loop.example"), ListingFieldKey::marketingURL, project, locale, "user");
+        ListingScreenModel screen;
+        screen.setApp(&app);
+        screen.appeared();
+        QCOMPARE(checker.asked, QStringList({"https://loop.example/help"}));
+        checker.release();
+        QTRY_COMPARE(checker.asked, QStringList({"https://loop.example/help", "https://loop.example"}));
+        checker.release();
+        QTRY_COMPARE(checker.waiting, 0);
+        QCOMPARE(app.listing()->urlHealth().size(), 2);
+        QCOMPARE(store.undoManager(), app.undoManager());
+    }
+
+    // On the page: a click on a row opens its editor under it, a click on another closes the
+    // first; an edit made there is undone through the window's undo action.
+    void clickOpensAndUndoAfterAnEdit()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        const QString locale = project->primaryLocale();
+        const QString before = m_rig->store().value(project, ListingFieldKey::subtitle, locale);
+        auto view = m_rig->show(ScreenRig::modulePage("listing/editor/ListingScreen.qml"), {1100, 2400});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, "row-subtitle"));
+        QTRY_VERIFY(ScreenRig::find(*view, "editor-subtitle"));
+        QVERIFY(ScreenRig::find(*view, "fieldInput"));
+        QVERIFY(ScreenRig::click(*view, "row-name"));
+        QTRY_VERIFY(!ScreenRig::find(*view, "editor-subtitle"));
+        QVERIFY(ScreenRig::find(*view, "editor-name"));
+        QVERIFY(ScreenRig::click(*view, "row-name"));
+        QTRY_VERIFY(!ScreenRig::find(*view, "editor-name"));
+
+        QVERIFY(ScreenRig::click(*view, "row-subtitle"));
+        QTRY_VERIFY(ScreenRig::find(*view, "fieldInput"));
+        auto *editor = ScreenRig::find(*view, "editor-subtitle");
+        QVERIFY(editor);
+        auto *textEditor = editor->findChild<QQuickItem *>("fieldInput");
+        QVERIFY(textEditor);
+        QObject *editorModel = nullptr;
+        for (QObject *object : editor->findChildren<QObject *>()) {
+            if (auto *model = qobject_cast<TextFieldEditorModel *>(object))
+                editorModel = model;
+        }
+        QVERIFY(editorModel);
+        auto *model = qobject_cast<TextFieldEditorModel *>(editorModel);
+        model->setDraft(QStringLiteral("Habits in one tap"));
+        model->save();
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, locale), QStringLiteral("Habits in one tap"));
+        QVERIFY(app.undoManager()->canUndo());
+        app.undoManager()->undo();
+        QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, locale), before);
+    }
+
+    // A focus down the page is scrolled to the middle of the scrolling area.
+    void focusScrolledIntoView()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        app.setListingFocus(QStringLiteral("age"));
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ListingStage.qml")), {1100, 700});
+        QVERIFY(view);
+        auto *stage = view->rootObject();
+        QTRY_VERIFY(stage->property("contentY").toReal() > 0);
+        QQuickItem *row = rowButton(*view, QStringLiteral("age"));
+        QVERIFY(row);
+        const qreal middle = row->mapToItem(stage, QPointF(0, row->height() / 2)).y();
+        QVERIFY2(std::abs(middle - 350) < 2, qPrintable(QString::number(middle)));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("editor-age")));
+    }
+
+    void page_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("compact");
+        for (bool dark : {false, true}) {
+            for (bool compact : {false, true})
+                QTest::addRow("%s %s", dark ? "dark" : "light", compact ? "compact" : "full") << dark << compact;
+        }
+    }
+
+    // The sample's listing with the description open, light and dark, full and compact.
+    void page()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, compact);
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        app.setListingFocus(QStringLiteral("description"));
+        const int width = compact ? 640 : 1100;
+        auto view = m_rig->show(ScreenRig::modulePage("listing/editor/ListingScreen.qml"), {width, 800},
+                                dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QTest::qWait(20);
+        view->resize(width, int(std::ceil(view->rootObject()->implicitHeight())));
+        const QString name = QStringLiteral("listing-%1-%2.png").arg(dark ? "dark" : "light", compact ? "compact" : "full");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+};
+
+QTEST_MAIN(TestListingScreen)
+#include "tst_listingscreen.moc"

@@ -168,7 +168,7 @@ Column {
             objectName: "demoPassword"
             width: editor.half
             label: "Demo password"
-            placeholder: "Kept in Keychain"
+            placeholder: "Kept in the keychain"
             echoMode: TextInput.Password
             text: editor.model.demoPassword
             onEdited: text => editor.model.demoPassword = text

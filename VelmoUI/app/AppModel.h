@@ -41,9 +41,11 @@ class AppPaths;
 class Clock;
 class ConnectionLink;
 class MarketLink;
+class MediaVault;
 class Notifier;
 class ProjectStore;
 class SecureStore;
+class ThumbnailCache;
 class Settings;
 class Sleeper;
 
@@ -262,6 +264,9 @@ public:
     // The assistant's conversation, full audit and parked option; the assistant model drives it.
     [[nodiscard]] AssistantSession &assistantSession() { return m_assistantSession; }
     [[nodiscard]] const AssistantSession &assistantSession() const { return m_assistantSession; }
+    // Screenshot thumbnails from the media vault, shared by every screen that draws them; none while
+    // the vault cannot be opened (no media folder, or the secure store refuses its key).
+    [[nodiscard]] ThumbnailCache *thumbnails();
     // "operation project-id" of the version steps under way; the updates screen refuses a second
     // start of one.
     [[nodiscard]] QSet<QString> &versionStepsUnderWay() { return m_versionSteps; }
@@ -399,6 +404,8 @@ private:
     ApplyRun m_applyRun;
     AssistantSession m_assistantSession;
     QSet<QString> m_versionSteps;
+    std::unique_ptr<MediaVault> m_thumbnailVault;
+    std::unique_ptr<ThumbnailCache> m_thumbnails;
 
     // --- update check ---
     std::optional<AvailableUpdate> m_update;

@@ -387,7 +387,7 @@ Column {
             radius: cornerRadius
             color: Theme.base
             border.width: 1
-            border.color: Qt.rgba(Theme.inkBorder.r, Theme.inkBorder.g, Theme.inkBorder.b, 0.6)
+            border.color: Qt.rgba(Theme.inkBorder.r, Theme.inkBorder.g, Theme.inkBorder.b, Theme.inkBorder.a * 0.6)
             SoftShadow { cornerRadius: 12; blur: 14; down: 6; strength: 0.18 }
             Row {
                 anchors.fill: parent
@@ -396,7 +396,7 @@ Column {
                 Rectangle {
                     width: 104
                     height: parent.height
-                    color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, 0.9)
+                    color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, Theme.pill.a * 0.9)
                     Column {
                         x: 10
                         y: 10
@@ -420,7 +420,7 @@ Column {
                             width: parent.width
                             height: macSearch.implicitHeight + 10
                             radius: 6
-                            color: Qt.rgba(Theme.base.r, Theme.base.g, Theme.base.b, 0.8)
+                            color: Qt.rgba(Theme.base.r, Theme.base.g, Theme.base.b, Theme.base.a * 0.8)
                             Text {
                                 id: macSearch
                                 x: 5
@@ -439,7 +439,7 @@ Column {
                                 text: modelData
                                 font: BrandFonts.text(9.5, root.column.product && modelData === "Categories"
                                                       ? Font.DemiBold : Font.Normal)
-                                color: Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, 0.8)
+                                color: Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, Theme.fg.a * 0.8)
                             }
                         }
                     }
@@ -590,14 +590,14 @@ Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 46
                 height: 16
-                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.85)
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, Theme.ink.a * 0.85)
             }
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 150
                 height: 6
                 radius: 3
-                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.85)
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, Theme.ink.a * 0.85)
             }
         }
     }

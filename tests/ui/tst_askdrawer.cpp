@@ -9,6 +9,7 @@
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 
+#include <QCoroTask>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickView>
@@ -339,6 +340,61 @@ private Q_SLOTS:
         QVERIFY(!app.assistantSession().optionNeedingVersion());
         QTRY_VERIFY(!drawer->nextVersionSheet());
         QCOMPARE(m_rig->store().value(app.project(), ListingFieldKey::keywords, app.project()->primaryLocale()), before);
+    }
+
+    // The shell's slot: folded away without a conversation, 400 points beside the screen area with one.
+    void shellMakesRoomForTheDrawer()
+    {
+        AppModel &app = makeApp();
+        app.navigate(Screen::preview);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800},
+                                ScreenRig::Scheme::light);
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        QQuickItem *slot = ScreenRig::find(*view, "drawerSlot");
+        QQuickItem *screenArea = ScreenRig::find(*view, "screenArea");
+        QVERIFY(screenArea);
+        QVERIFY(!slot); // fully transparent
+        const qreal wide = screenArea->width();
+
+        AssistantModel(&app).openGeneralThread();
+        ScreenRig::settle(*view);
+        slot = ScreenRig::find(*view, "drawerSlot");
+        QVERIFY(slot);
+        QCOMPARE(slot->width(), 400.0);
+        QCOMPARE(slot->x() + slot->width(), 1280.0);
+        QCOMPARE(screenArea->width(), wide - 400);
+
+        QVERIFY(ScreenRig::click(*view, "closeDrawer"));
+        ScreenRig::settle(*view);
+        QCOMPARE(screenArea->width(), wide);
+    }
+
+    // A locked option started from the sheet: the version is planned, the option written, the sheet
+    // gone and the conversation says so.
+    void startAndApplyFromTheSheet()
+    {
+        AppModel &app = makeApp();
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), replyWithOptions());
+        app.project()->setAscVersionEditable(false);
+        m_rig->store().save();
+        AskNobiDrawerModel drawer(&app);
+        AssistantModel(&app).openGeneralThread();
+        drawer.setDraft(QStringLiteral("Keywords?"));
+        drawer.send();
+        QTRY_COMPARE(drawer.messageCount(), 3);
+        drawer.applyOption(2, 1);
+        QVERIFY(drawer.nextVersionSheet());
+        QCoro::waitFor(drawer.nextVersionSheet()->create());
+        QTRY_VERIFY(!drawer.nextVersionSheet());
+        const QString version = app.project()->plannedVersion().value_or(QString());
+        QVERIFY(!version.isEmpty());
+        QCOMPARE(m_rig->store().value(app.project(), ListingFieldKey::keywords, app.project()->primaryLocale()),
+                 QStringLiteral("calorie,food,diet"));
+        QCOMPARE(drawer.optionMessage(),
+                 QStringLiteral("Started ") + version + QStringLiteral(" on this computer and applied the change. Nothing "
+                                                                        "is in App Store Connect yet: push ")
+                     + version + QStringLiteral(" from Updates when you're ready."));
     }
 
     // A refused question shows the service's sentence under the conversation.

@@ -177,6 +177,23 @@ private Q_SLOTS:
         QVERIFY(contentY() > atLast);
     }
 
+    // While the reply is awaited: the question last, the typing row under it, Send off and reading "…".
+    void sendingDrawerRenders()
+    {
+        AppModel &app = makeApp();
+        auto view = showDrawer({400, 620});
+        QVERIFY(view);
+        NobiThread thread = NobiThread::general(app.project()->name(), app.scorecard(app.project()));
+        NobiThread::Message asked;
+        asked.role = NobiThread::Message::Role::user;
+        asked.text = QStringLiteral("What should I fix first? Be blunt, I can take it.");
+        thread.messages.append(asked);
+        thread.sending = true;
+        thread.draft = QStringLiteral("Also the icon");
+        app.assistantSession().setThread(thread);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), QStringLiteral("askdrawer-sending-light.png"));
+    }
+
     void subjectChoosesTheTexts_data()
     {
         QTest::addColumn<bool>("note");

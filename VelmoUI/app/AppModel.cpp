@@ -15,12 +15,14 @@
 #include "preview/PreviewBadge.h"
 #include "products/ProductsBadge.h"
 #include "release/UpdatesBadge.h"
+#include "screenshots/ScreenshotThumbnails.h"
 #include "screenshots/ScreenshotsBadge.h"
 
 #include "AppPaths.h"
 #include "AuditInputs.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
+#include "MediaVault.h"
 #include "ModelContext.h"
 #include "NobiPalette.h"
 #include "PendingChangeList.h"
@@ -102,6 +104,22 @@ AppModel::AppModel(Screen start, Services services, QObject *parent)
 }
 
 AppModel::~AppModel() = default;
+
+ThumbnailCache *AppModel::thumbnails()
+{
+    if (m_thumbnails)
+        return m_thumbnails.get();
+    // Opened on first use: the vault's key comes from the secure store, which may refuse it now and
+    // give it later.
+    if (!m_services.paths)
+        return nullptr;
+    Expected<MediaVault, VaultError> vault = MediaVault::open(m_services.paths->root(), *m_services.secrets);
+    if (!vault)
+        return nullptr;
+    m_thumbnailVault = std::make_unique<MediaVault>(std::move(vault).value());
+    m_thumbnails = std::make_unique<ThumbnailCache>(m_thumbnailVault.get());
+    return m_thumbnails.get();
+}
 
 // --- start-up ------------------------------------------------------------------------------------
 

@@ -42,10 +42,12 @@ class Clock;
 class ConnectionLink;
 class Market;
 class MarketLink;
+class MediaVault;
 class Notifier;
 class QNetworkAccessManager;
 class ProjectStore;
 class SecureStore;
+class ThumbnailCache;
 class Settings;
 class Sleeper;
 class UndoManager;
@@ -281,6 +283,9 @@ public:
     // The assistant's conversation, full audit and parked option; the assistant model drives it.
     [[nodiscard]] AssistantSession &assistantSession() { return m_assistantSession; }
     [[nodiscard]] const AssistantSession &assistantSession() const { return m_assistantSession; }
+    // Screenshot thumbnails from the media vault, shared by every screen that draws them; none while
+    // the vault cannot be opened (no media folder, or the secure store refuses its key).
+    [[nodiscard]] ThumbnailCache *thumbnails();
     // "operation project-id" of the version steps under way; the updates screen refuses a second
     // start of one.
     [[nodiscard]] QSet<QString> &versionStepsUnderWay() { return m_versionSteps; }
@@ -419,6 +424,8 @@ private:
     ApplyRun m_applyRun;
     AssistantSession m_assistantSession;
     QSet<QString> m_versionSteps;
+    std::unique_ptr<MediaVault> m_thumbnailVault;
+    std::unique_ptr<ThumbnailCache> m_thumbnails;
 
     // --- update check ---
     std::optional<AvailableUpdate> m_update;

@@ -318,6 +318,12 @@ QCoro::Task<> AssistantModel::askNobi()
     if (!app)
         co_return;
 
+    // The answer lands in the conversation the question was asked in, changed in place, so that
+    // what was typed or applied meanwhile stays; a conversation closed or opened afresh meanwhile
+    // (it no longer holds the question) drops it. A concession is saved either way.
+    NobiThread::Message message;
+    std::optional<QString> failure;
+    std::optional<int> remainingPoints;
     if (reply) {
         const NobiReply &answer = reply->result;
         std::optional<qint64> delta;
@@ -332,10 +338,8 @@ QCoro::Task<> AssistantModel::askNobi()
                 },
                 project);
             delta = app->scorecard(project).score() - before;
-            if (thread.payload)
-                thread.payload->points = answer.remainingPoints;
+            remainingPoints = answer.remainingPoints;
         }
-        NobiThread::Message message;
         message.role = NobiThread::Message::Role::nobi;
         message.text = answer.reply;
         message.confidence = answer.confidence == QLatin1String("High")     ? std::optional(Confidence::high)
@@ -344,19 +348,23 @@ QCoro::Task<> AssistantModel::askNobi()
                                                                           : std::nullopt;
         message.delta = delta;
         message.options = answer.options;
-        thread.messages.append(message);
-        thread.sending = false;
     } else {
-        thread.error = nobiFailure(*app, reply.error());
-        thread.sending = false;
+        failure = nobiFailure(*app, reply.error());
     }
-    // A reply to a conversation the user has left is dropped; its concession stays saved.
-    const std::optional<NobiThread> &now = app->assistantSession().thread();
-    if (now && now->subject == subject) {
-        thread.draft = now->draft;
-        thread.applied = now->applied;
-        app->assistantSession().setThread(thread);
-    }
+    std::optional<NobiThread> now = app->assistantSession().thread();
+    const bool asksHere = now && now->subject == subject && now->sending
+        && std::any_of(now->messages.cbegin(), now->messages.cend(),
+                       [&asked](const NobiThread::Message &sent) { return sent.id == asked.id; });
+    if (!asksHere)
+        co_return;
+    if (failure)
+        now->error = failure;
+    else
+        now->messages.append(message);
+    if (remainingPoints && now->payload)
+        now->payload->points = *remainingPoints;
+    now->sending = false;
+    app->assistantSession().setThread(now);
 }
 
 // --- options -------------------------------------------------------------------------------------

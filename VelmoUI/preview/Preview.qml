@@ -30,17 +30,20 @@ Item {
         spacing: 18
 
         Rise {
+            id: headerRise
             width: parent.width
-            // Wide: the pickers at the title's bottom right; narrow: under the title.
+            // Wide: the pickers at the title's bottom right; narrow: under the title. (The children
+            // sit in the rise's holder, so they name the rise by id.)
             readonly property bool wide: root.width > 900
             implicitHeight: wide ? Math.max(header.implicitHeight, pickers.implicitHeight)
                                  : header.implicitHeight + 12 + pickers.implicitHeight
             Row {
                 id: pickers
-                x: parent.wide ? parent.width - width : 0
+                x: headerRise.wide ? parent.width - width : 0
                 y: parent.height - height
                 spacing: 8
                 Segmented {
+                    objectName: "devicePicker"
                     visible: preview.deviceLabels.length > 1
                     segmentWidth: 90
                     labels: preview.deviceLabels
@@ -57,7 +60,7 @@ Item {
             }
             Column {
                 id: header
-                width: parent.width - (parent.wide ? pickers.width + 12 : 0)
+                width: parent.width - (headerRise.wide ? pickers.width + 12 : 0)
                 spacing: 8
                 Text {
                     text: "Preview & apply"
@@ -458,11 +461,16 @@ Item {
         visible: preview.nextVersionSheet !== null
         padding: 0
         background: null
+        // Built from its file: a bound inline component cannot be instantiated from the popup's
+        // overlay ("outside its creation context").
         Loader {
-            active: preview.nextVersionSheet !== null
-            sourceComponent: NextVersionSheet {
-                width: Math.min(560, (root.Window.width || 560) - 48)
-                model: preview.nextVersionSheet
+            readonly property NextVersionSheetModel sheet: preview.nextVersionSheet
+            onSheetChanged: {
+                if (sheet)
+                    setSource(Qt.resolvedUrl("NextVersionSheet.qml"),
+                              {model: sheet, width: Math.min(560, (root.Window.width || 560) - 48)})
+                else
+                    setSource("")
             }
         }
     }
@@ -485,6 +493,7 @@ Item {
                 delegate: Rectangle {
                     required property int index
                     required property string modelData
+                    objectName: segmented.objectName + "." + modelData
                     width: segmented.segmentWidth - 4 / segmented.labels.length
                     height: parent.height
                     radius: 6

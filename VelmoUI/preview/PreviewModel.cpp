@@ -17,14 +17,20 @@
 #include "preview/StorefrontInputs.h"
 #include "screenshots/ScreenshotThumbnails.h"
 
+#include "CodeLink.h"
 #include "Devices.h"
+#include "LocaleRecord.h"
 #include "ScreenshotRecord.h"
 
 #include <algorithm>
 
-PreviewModel::PreviewModel(QObject *parent) : QObject(parent) {}
+PreviewModel::PreviewModel(QObject *parent) : QObject(parent)
+{
+    // Connected before any reader, so that every reader after a change sees fresh values.
+    connect(this, &PreviewModel::changed, this, [this] { m_derived = {}; });
+}
 
-PreviewModel::PreviewModel(AppModel *app, QObject *parent) : QObject(parent)
+PreviewModel::PreviewModel(AppModel *app, QObject *parent) : PreviewModel(parent)
 {
     setApp(app);
 }
@@ -39,7 +45,11 @@ void PreviewModel::setApp(AppModel *app)
         disconnect(m_app, nullptr, this, nullptr);
     if (m_app && m_app->store())
         disconnect(m_app->store(), nullptr, this, nullptr);
+    if (m_app && m_app->thumbnails())
+        disconnect(m_app->thumbnails(), nullptr, this, nullptr);
     m_app = app;
+    m_posters.clear();
+    m_posterKey.clear();
     if (m_app) {
         connect(&m_app->applyRun(), &ApplyRun::stateChanged, this, &PreviewModel::applyStateChanged);
         connect(&m_app->applyRun(), &ApplyRun::failuresChanged, this, &PreviewModel::applyFailuresChanged);
@@ -48,11 +58,41 @@ void PreviewModel::setApp(AppModel *app)
         connect(m_app, &AppModel::projectDataChanged, this, &PreviewModel::changed);
         if (ProjectStore *store = m_app->store())
             connect(store, &ProjectStore::revisionChanged, this, &PreviewModel::changed);
+        connect(m_app, &AppModel::listingLocaleChanged, this, &PreviewModel::changed);
+        // A new project, locale or import reads the posters again.
+        connect(m_app, &AppModel::projectChanged, this, &PreviewModel::refreshPosters);
+        connect(m_app, &AppModel::projectDataChanged, this, &PreviewModel::refreshPosters);
+        connect(m_app, &AppModel::listingLocaleChanged, this, &PreviewModel::refreshPosters);
+        if (ThumbnailCache *thumbnails = m_app->thumbnails())
+            connect(thumbnails, &ThumbnailCache::loaded, this, &PreviewModel::changed);
     }
     connect(this, &PreviewModel::selectionChanged, this, &PreviewModel::changed, Qt::UniqueConnection);
     Q_EMIT appChanged();
     Q_EMIT applyStateChanged();
     Q_EMIT changed();
+    refreshPosters();
+}
+
+PreviewModel::Derived &PreviewModel::derived() const
+{
+    const ProjectRecord *open = project();
+    const qint64 revision = m_app && m_app->store() ? m_app->store()->revision() : -1;
+    const QString shown = locale();
+    if (m_derived.revision != revision || m_derived.project != open || m_derived.locale != shown) {
+        m_derived = Derived();
+        m_derived.revision = revision;
+        m_derived.project = open;
+        m_derived.locale = shown;
+    }
+    return m_derived;
+}
+
+QString PreviewModel::locale() const
+{
+    ProjectRecord *open = project();
+    if (!open)
+        return {};
+    return m_app->listing() ? m_app->listing()->localeCode() : open->primaryLocale();
 }
 
 const ApplyState &PreviewModel::applyState() const
@@ -152,13 +192,19 @@ std::optional<Scorecard> PreviewModel::baselineScorecard() const
 {
     if (!m_app || !m_app->store() || !m_app->project())
         return std::nullopt;
+    Derived &cache = derived();
+    if (cache.baseline)
+        return *cache.baseline;
     ProjectRecord *project = m_app->project();
     std::optional<AuditInput> input = baselineAuditInput(*m_app->store(), project);
-    if (!input)
+    if (!input) {
+        cache.baseline = std::optional<Scorecard>();
         return std::nullopt;
+    }
     input->urlHealth = ProjectScorecards::urlChecks(m_app->knownURLHealth());
     const std::optional<StoredAIAudit> aiAudit = project->aiAudit();
-    return AuditEngine::run(*input, aiAudit ? aiAudit->findings : QList<Finding>());
+    cache.baseline = std::optional(AuditEngine::run(*input, aiAudit ? aiAudit->findings : QList<Finding>()));
+    return *cache.baseline;
 }
 
 ProjectRecord *PreviewModel::project() const
@@ -169,7 +215,12 @@ ProjectRecord *PreviewModel::project() const
 QList<PendingChange> PreviewModel::changes() const
 {
     ProjectRecord *open = project();
-    return open ? pendingChanges(open) : QList<PendingChange>();
+    if (!open)
+        return {};
+    Derived &cache = derived();
+    if (!cache.changes)
+        cache.changes = pendingChanges(open);
+    return *cache.changes;
 }
 
 QSet<QString> PreviewModel::effectiveSelection() const
@@ -648,11 +699,19 @@ bool PreviewModel::isStacked() const
 
 StorefrontColumnData PreviewModel::column(bool proposed) const
 {
+    std::optional<StorefrontColumnData> &cached = proposed ? derived().proposed : derived().now;
+    if (!cached)
+        cached = makeColumn(proposed);
+    return *cached;
+}
+
+StorefrontColumnData PreviewModel::makeColumn(bool proposed) const
+{
     StorefrontColumnData data;
     ProjectRecord *open = project();
     if (!open)
         return data;
-    const QString locale = m_app->listing() ? m_app->listing()->localeCode() : open->primaryLocale();
+    const QString locale = this->locale();
     const DeviceFamily family = device();
     QHash<ListingFieldKey, QString> values;
     if (proposed)
@@ -672,6 +731,8 @@ StorefrontColumnData PreviewModel::column(bool proposed) const
     data.searchTerm = StorefrontInputs::searchTerm(values.value(ListingFieldKey::keywords));
     data.initial = StorefrontInputs::initial(data.name);
     data.color = open->colorHex();
+    if (const std::optional<QByteArray> icon = iconData(*open))
+        data.icon = QImage::fromData(*icon);
     data.device = rawValue(family);
     data.product = m_productFace;
     data.highlight = proposed;
@@ -679,13 +740,80 @@ StorefrontColumnData PreviewModel::column(bool proposed) const
     data.stripHeight = strip.maxHeight;
     data.stripSpacing = strip.spacing;
     const QList<ScreenshotRecord *> shots = StorefrontInputs::columnShots(*open, locale, family, proposed);
-    for (const ScreenshotRecord *shot : shots.mid(0, strip.limit)) {
+    const std::optional<Writer::PreviewPoster> poster = StorefrontInputs::posterFor(m_posters, family);
+    // The video takes the strip's first place, shown or not; without screenshots there is no poster.
+    data.video = poster && !shots.isEmpty();
+    if (data.video) {
+        const QSize box = ScreenshotThumbnails::thumbnailSize(*shots.first(), strip.boxWidth, strip.maxHeight);
+        data.poster = {QString(), box.width(), box.height(), StorefrontInputs::thumbnailRadius(shots.first()->displayType()), {}};
+        if (poster->imageURL && poster->imageURL->scheme() == QLatin1String("https"))
+            data.posterURL = *poster->imageURL;
+    }
+    ThumbnailCache *thumbnails = m_app->thumbnails();
+    for (const ScreenshotRecord *shot : shots.mid(0, std::max(0, strip.limit - (data.video ? 1 : 0)))) {
         const QSize box = ScreenshotThumbnails::thumbnailSize(*shot, strip.boxWidth, strip.maxHeight);
-        data.shots.append({ScreenshotThumbnails::thumbnailKey(*shot).value_or(QString()), box.width(), box.height(),
-                           StorefrontInputs::thumbnailRadius(shot->displayType())});
+        const std::optional<QString> key = ScreenshotThumbnails::thumbnailKey(*shot);
+        data.shots.append({key.value_or(QString()), box.width(), box.height(),
+                           StorefrontInputs::thumbnailRadius(shot->displayType()),
+                           thumbnails ? thumbnails->image(key) : QImage()});
     }
     if (!shots.isEmpty())
         data.caption = StorefrontInputs::caption(*shots.first());
     data.noShots = QStringLiteral("No ") + StorefrontInputs::deviceName(family) + QStringLiteral(" screenshots");
     return data;
+}
+
+void PreviewModel::refreshPosters()
+{
+    ProjectRecord *open = project();
+    const QString key = open ? StorefrontInputs::posterKey(*open, locale()) : QString();
+    if (key == m_posterKey)
+        return;
+    m_posterKey = key;
+    if (!m_posters.isEmpty()) {
+        m_posters.clear();
+        Q_EMIT changed();
+    }
+    if (!key.isEmpty())
+        loadPosters(key);
+}
+
+QCoro::Task<> PreviewModel::loadPosters(QString key)
+{
+    const QPointer<PreviewModel> self(this);
+    ProjectRecord *open = project();
+    ConnectionLink *connection = m_app ? m_app->connection() : nullptr;
+    const std::unique_ptr<ASCClient> client = connection ? connection->client() : nullptr;
+    if (!open || !client) {
+        Q_EMIT postersLoaded();
+        co_return;
+    }
+    const auto localization = [open](const QString &code) -> std::optional<QString> {
+        for (const LocaleRecord *record : open->locales()) {
+            if (record->code() == code)
+                return record->versionLocalizationID();
+        }
+        return std::nullopt;
+    };
+    const std::optional<QString> selected = localization(locale());
+    const std::optional<QString> primary = localization(open->primaryLocale());
+    Writer writer(*client, m_app->services().sleeper);
+    // A failed read counts as no posters; the primary locale's are asked when the shown one has none.
+    QList<Writer::PreviewPoster> found;
+    if (selected) {
+        auto reading = writer.previewPosters(*selected);
+        if (const auto result = co_await reading)
+            found = *result;
+    }
+    if (found.isEmpty() && primary && primary != selected) {
+        auto reading = writer.previewPosters(*primary);
+        if (const auto result = co_await reading)
+            found = *result;
+    }
+    // The page went away, or another project, locale or import was asked for meanwhile.
+    if (!self || self->m_posterKey != key)
+        co_return;
+    self->m_posters = found;
+    Q_EMIT self->changed();
+    Q_EMIT self->postersLoaded();
 }

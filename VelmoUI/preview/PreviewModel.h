@@ -8,12 +8,16 @@
 #include "components/Confirmation.h"
 #include "listing/DeviceFamily.h"
 
+#include "Writer.h"
+
 #include <QCoroTask>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -84,12 +88,15 @@ struct ShotBox {
     Q_PROPERTY(int width MEMBER width CONSTANT)
     Q_PROPERTY(int height MEMBER height CONSTANT)
     Q_PROPERTY(double radius MEMBER radius CONSTANT)
+    // The thumbnail from the shared cache; null until it is read (the box is filled meanwhile).
+    Q_PROPERTY(QImage image MEMBER image CONSTANT)
 
 public:
     QString key;
     int width = 0;
     int height = 0;
     double radius = 8.4;
+    QImage image;
     bool operator==(const ShotBox &) const = default;
 };
 
@@ -106,6 +113,9 @@ struct StorefrontColumnData {
     Q_PROPERTY(QString searchTerm MEMBER searchTerm CONSTANT)
     Q_PROPERTY(QString initial MEMBER initial CONSTANT)
     Q_PROPERTY(QString color MEMBER color CONSTANT)
+    // The app icon when its bytes decode as a picture; null shows the initial.
+    Q_PROPERTY(QImage icon MEMBER icon CONSTANT)
+    Q_PROPERTY(bool hasIcon READ hasIcon CONSTANT)
     Q_PROPERTY(QString device MEMBER device CONSTANT)
     Q_PROPERTY(bool product MEMBER product CONSTANT)
     Q_PROPERTY(bool highlight MEMBER highlight CONSTANT)
@@ -114,6 +124,11 @@ struct StorefrontColumnData {
     Q_PROPERTY(QString noShots MEMBER noShots CONSTANT)
     Q_PROPERTY(double stripHeight MEMBER stripHeight CONSTANT)
     Q_PROPERTY(double stripSpacing MEMBER stripSpacing CONSTANT)
+    // The app preview's poster frame, first in the strip; its box is the first screenshot's.
+    Q_PROPERTY(bool video MEMBER video CONSTANT)
+    Q_PROPERTY(ShotBox poster MEMBER poster CONSTANT)
+    // An https address only; empty draws the dark box alone.
+    Q_PROPERTY(QUrl posterURL MEMBER posterURL CONSTANT)
 
 public:
     QString title;
@@ -125,6 +140,8 @@ public:
     QString searchTerm;
     QString initial;
     QString color;
+    QImage icon;
+    [[nodiscard]] bool hasIcon() const { return !icon.isNull(); }
     QString device;
     bool product = false;
     bool highlight = false;
@@ -133,6 +150,9 @@ public:
     QString noShots;
     double stripHeight = 0;
     double stripSpacing = 0;
+    bool video = false;
+    ShotBox poster;
+    QUrl posterURL;
     bool operator==(const StorefrontColumnData &) const = default;
 };
 
@@ -261,6 +281,11 @@ public:
     [[nodiscard]] StorefrontColumnData nowColumn() const { return column(false); }
     [[nodiscard]] StorefrontColumnData proposedColumn() const { return column(true); }
     [[nodiscard]] StorefrontColumnData column(bool proposed) const;
+    // The poster frames of the shown locale's app previews, as last read from App Store Connect.
+    [[nodiscard]] const QList<Writer::PreviewPoster> &posters() const { return m_posters; }
+    // Reads the posters again when the project, the locale or the last import changed; an older
+    // read still under way is then dropped when it ends.
+    void refreshPosters();
     // --- what the page binds ---------------------------------------------------------------------
     [[nodiscard]] bool isAvailable() const { return project() != nullptr; }
     [[nodiscard]] QString beforeScoreText() const;
@@ -289,6 +314,8 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    // The poster read finished (with posters or none).
+    void postersLoaded();
     void applyStateChanged();
     void applyFailuresChanged();
     void selectionChanged();
@@ -298,6 +325,23 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] ProjectRecord *project() const;
+    [[nodiscard]] QString locale() const;
+    QCoro::Task<> loadPosters(QString key);
+
+    // What every panel reads, worked out once per store revision, project and locale and dropped
+    // on every `changed`: the pending list and the baseline's audit are too dear for each binding.
+    struct Derived {
+        qint64 revision = -1;
+        const ProjectRecord *project = nullptr;
+        QString locale;
+        std::optional<QList<PendingChange>> changes;
+        std::optional<std::optional<Scorecard>> baseline;
+        std::optional<StorefrontColumnData> now;
+        std::optional<StorefrontColumnData> proposed;
+    };
+    mutable Derived m_derived;
+    Derived &derived() const;
+    [[nodiscard]] StorefrontColumnData makeColumn(bool proposed) const;
 
     QPointer<AppModel> m_app;
     // Absent: every change without a lock.
@@ -310,4 +354,7 @@ private:
     Asking m_asking = Asking::nothing;
     Confirmation m_confirmation;
     void ask(Asking asking, const Confirmation &confirmation);
+    QList<Writer::PreviewPoster> m_posters;
+    // The project, locale and import the posters were last asked for.
+    QString m_posterKey;
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
@@ -104,33 +105,125 @@ Column {
         width: parent?.width ?? 0
         implicitHeight: root.column.stripHeight
         Row {
-            visible: root.column.shots.length > 0
+            visible: root.column.video || root.column.shots.length > 0
             anchors.verticalCenter: parent.verticalCenter
             anchors.horizontalCenter: parent.centred ? parent.horizontalCenter : undefined
             spacing: root.column.stripSpacing
+            Poster { visible: root.column.video }
             Repeater {
                 model: root.column.shots
-                delegate: Rectangle {
+                delegate: ClippedPicture {
                     required property shotBox modelData
                     width: modelData.width
                     height: modelData.height
                     radius: modelData.radius
-                    color: Theme.pill
+                    image: modelData.image
+                    fill: Theme.pill
                 }
             }
         }
         Text {
-            visible: root.column.shots.length === 0
+            visible: !root.column.video && root.column.shots.length === 0
             anchors.verticalCenter: parent.verticalCenter
             text: root.column.noShots
             font: BrandFonts.text(10.5, Font.Normal)
             color: parent.dark ? Qt.rgba(1, 1, 1, 0.6) : Theme.mute
         }
     }
-    component Icon: AppTile {
+    // The app preview's poster frame: dark until its picture arrives, with the play badge. The
+    // video itself is never played.
+    component Poster: Rectangle {
+        id: poster
+        objectName: "posterBox"
+        width: root.column.poster.width
+        height: root.column.poster.height
+        radius: root.column.poster.radius
+        color: Qt.rgba(0, 0, 0, 0.8)
+        clip: true
+        Image {
+            anchors.fill: parent
+            source: root.column.posterURL
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            visible: status === Image.Ready
+        }
+        Rectangle {
+            x: 5
+            y: parent.height - height - 5
+            width: play.implicitWidth + 10
+            height: width
+            radius: width / 2
+            color: Qt.rgba(0, 0, 0, 0.55)
+            Text {
+                id: play
+                anchors.centerIn: parent
+                anchors.horizontalCenterOffset: 1
+                text: "▶"
+                font: BrandFonts.text(9, Font.Bold)
+                color: "white"
+            }
+        }
+        HoverHandler { id: posterHover }
+        ToolTip.visible: posterHover.hovered
+        ToolTip.text: "App Preview video. On the App Store it plays first, before the screenshots."
+    }
+    // A soft shadow under a frame, stacked in place of a blur: `blur` wide, `down` lower.
+    component SoftShadow: Item {
+        id: shadow
+        property real cornerRadius: 0
+        property real blur: 14
+        property real down: 6
+        property real strength: 0.18
+        anchors.fill: parent
+        z: -1
+        Repeater {
+            model: 6
+            Rectangle {
+                required property int index
+                readonly property real spread: shadow.blur * (index + 1) / 6
+                x: -spread / 2
+                y: shadow.down - spread / 2
+                width: shadow.width + spread
+                height: shadow.height + spread
+                radius: shadow.cornerRadius + spread / 2
+                color: Qt.rgba(0, 0, 0, shadow.strength / 6)
+            }
+        }
+    }
+    // The app icon: its picture clipped to the tile's corners (or a circle), else the initial.
+    component Icon: Item {
+        id: icon
         property bool round: false
-        initial: root.column.initial
-        color: root.column.color
+        property real size: 40
+        readonly property bool hasPicture: root.column.hasIcon
+        width: size
+        height: size
+        AppTile {
+            visible: !icon.round
+            size: icon.size
+            initial: icon.hasPicture ? "" : root.column.initial
+            color: root.column.color
+            hasIconData: icon.hasPicture
+        }
+        Rectangle {
+            visible: icon.round
+            anchors.fill: parent
+            radius: width / 2
+            color: root.column.color
+            Text {
+                anchors.centerIn: parent
+                visible: !icon.hasPicture
+                text: root.column.initial
+                font: BrandFonts.display(icon.size * 0.45, Font.Black)
+                color: "white"
+            }
+        }
+        ClippedPicture {
+            visible: icon.hasPicture
+            anchors.fill: parent
+            radius: icon.round ? icon.size / 2 : icon.size * 0.2237
+            image: root.column.icon
+        }
     }
 
     // --- header ---
@@ -294,15 +387,16 @@ Column {
             radius: cornerRadius
             color: Theme.base
             border.width: 1
-            border.color: Qt.rgba(Theme.inkBorder.r, Theme.inkBorder.g, Theme.inkBorder.b, 0.6)
-            clip: true
+            border.color: Qt.rgba(Theme.inkBorder.r, Theme.inkBorder.g, Theme.inkBorder.b, Theme.inkBorder.a * 0.6)
+            SoftShadow { cornerRadius: 12; blur: 14; down: 6; strength: 0.18 }
             Row {
                 anchors.fill: parent
                 anchors.margins: 1
+                clip: true
                 Rectangle {
                     width: 104
                     height: parent.height
-                    color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, 0.9)
+                    color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, Theme.pill.a * 0.9)
                     Column {
                         x: 10
                         y: 10
@@ -326,7 +420,7 @@ Column {
                             width: parent.width
                             height: macSearch.implicitHeight + 10
                             radius: 6
-                            color: Qt.rgba(Theme.base.r, Theme.base.g, Theme.base.b, 0.8)
+                            color: Qt.rgba(Theme.base.r, Theme.base.g, Theme.base.b, Theme.base.a * 0.8)
                             Text {
                                 id: macSearch
                                 x: 5
@@ -345,7 +439,7 @@ Column {
                                 text: modelData
                                 font: BrandFonts.text(9.5, root.column.product && modelData === "Categories"
                                                       ? Font.DemiBold : Font.Normal)
-                                color: Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, 0.8)
+                                color: Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, Theme.fg.a * 0.8)
                             }
                         }
                     }
@@ -403,7 +497,7 @@ Column {
                     x: 12
                     width: parent.width - 24
                     spacing: 8
-                    Icon { size: 44; anchors.horizontalCenter: parent.horizontalCenter }
+                    Icon { size: 44; round: true; anchors.horizontalCenter: parent.horizontalCenter }
                     NameBlock { width: parent.width; size: 11; dark: true; centred: true }
                     GetButton { size: 10; dark: true; anchors.horizontalCenter: parent.horizontalCenter }
                     Strip { dark: true; centred: true }
@@ -452,11 +546,19 @@ Column {
                             height: 60
                             radius: 8
                             color: root.column.color
+                            SoftShadow { cornerRadius: 8; blur: 6; down: 4; strength: 0.5 }
                             Text {
                                 anchors.centerIn: parent
+                                visible: !root.column.hasIcon
                                 text: root.column.initial
                                 font: BrandFonts.display(26, Font.Black)
                                 color: "white"
+                            }
+                            ClippedPicture {
+                                anchors.fill: parent
+                                visible: root.column.hasIcon
+                                radius: 8
+                                image: root.column.icon
                             }
                         }
                         Column {
@@ -488,14 +590,14 @@ Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 46
                 height: 16
-                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.85)
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, Theme.ink.a * 0.85)
             }
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 150
                 height: 6
                 radius: 3
-                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, 0.85)
+                color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, Theme.ink.a * 0.85)
             }
         }
     }
@@ -553,7 +655,7 @@ Column {
                         Row {
                             width: parent.width
                             spacing: 10
-                            Icon { id: visionIcon; size: 46; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { id: visionIcon; size: 46; round: true; anchors.verticalCenter: parent.verticalCenter }
                             NameBlock {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - visionIcon.width - visionGet.width - 24

@@ -136,4 +136,21 @@ QHash<ListingFieldKey, QString> baselineValues(ProjectRecord *project, const QSt
     return values;
 }
 
+std::optional<Writer::PreviewPoster> posterFor(const QList<Writer::PreviewPoster> &posters, DeviceFamily device)
+{
+    for (const Writer::PreviewPoster &poster : posters) {
+        if (DeviceFamilies::fromDisplayType(QStringLiteral("APP_") + poster.previewType) == device)
+            return poster;
+    }
+    return std::nullopt;
+}
+
+QString posterKey(const ProjectRecord &project, const QString &locale)
+{
+    const std::optional<QDateTime> imported = project.lastImportedAt();
+    const double seconds = imported ? double(imported->toMSecsSinceEpoch()) / 1000.0 : 0.0;
+    return project.id().toString(QUuid::WithoutBraces).toUpper() + u'|' + locale + u'|'
+        + QString::number(seconds, 'g', 17);
+}
+
 } // namespace StorefrontInputs

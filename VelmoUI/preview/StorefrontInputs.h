@@ -3,6 +3,8 @@
 #include "listing/DeviceFamily.h"
 #include "listing/ListingFieldKey.h"
 
+#include "Writer.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -45,5 +47,11 @@ struct Strip {
 [[nodiscard]] QString caption(const ScreenshotRecord &shot);
 // The baseline's texts of the locale; other keys of the snapshot are left out.
 [[nodiscard]] QHash<ListingFieldKey, QString> baselineValues(ProjectRecord *project, const QString &locale);
+
+// The first poster whose preview type ("IPHONE_67") names a display type of the device.
+[[nodiscard]] std::optional<Writer::PreviewPoster> posterFor(const QList<Writer::PreviewPoster> &posters,
+                                                             DeviceFamily device);
+// "<project id>|<locale>|<last import, seconds since 1970>": the posters are read again when it changes.
+[[nodiscard]] QString posterKey(const ProjectRecord &project, const QString &locale);
 
 } // namespace StorefrontInputs

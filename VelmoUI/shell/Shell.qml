@@ -54,7 +54,7 @@ Item {
     Item {
         id: mainColumn
         x: sidebar.width
-        width: parent.width - sidebar.width
+        width: parent.width - sidebar.width - drawerSlot.width
         height: parent.height
 
         TopBar {
@@ -82,6 +82,32 @@ Item {
                 y: 6
                 width: screenArea.width - 52
             }
+        }
+    }
+
+    // The ask-assistant drawer, last in the row: 400 points wide and opaque while a conversation is
+    // open, folded to nothing otherwise.
+    Item {
+        id: drawerSlot
+        objectName: "drawerSlot"
+        x: parent.width - width
+        width: drawer.open ? 400 : 0
+        height: parent.height
+        opacity: drawer.open ? 1 : 0
+        clip: true
+        Behavior on width {
+            enabled: Motion.animates
+            NumberAnimation { duration: 500; easing.type: Easing.BezierSpline; easing.bezierCurve: shell.curve }
+        }
+        Behavior on opacity {
+            enabled: Motion.animates
+            NumberAnimation { duration: 500; easing.type: Easing.BezierSpline; easing.bezierCurve: shell.curve }
+        }
+        AskNobiDrawer {
+            id: drawer
+            x: 10
+            width: 390
+            height: parent.height
         }
     }
 

@@ -333,6 +333,85 @@ private Q_SLOTS:
         QCOMPARE(project->concessions()[0].reason, QStringLiteral("Fair"));
     }
 
+    // A reply that comes late changes the conversation as it is then: what was typed and the option
+    // applied meanwhile stay, and the points move.
+    void lateReplyKeepsWhatChangedMeanwhile()
+    {
+        signIn();
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        const std::optional<Finding> finding = openFinding(model->scorecard(project));
+        QVERIFY(finding);
+        m_nobi->openFindingThread(*finding);
+        m_nobi->setThreadDraft(QStringLiteral("Why?"));
+
+        auto asking = m_nobi->askNobi();
+        QVERIFY(m_nobi->thread()->sending);
+        m_nobi->setThreadDraft(QStringLiteral("And the icon"));
+        const NobiOption applied = option(QStringLiteral("Calmer"), {{QStringLiteral("subtitle"), QStringLiteral("Count calmly")}});
+        m_nobi->applyOption(applied);
+        QVERIFY(m_nobi->thread()->applied.contains(applied.id()));
+        QCoro::waitFor(std::move(asking));
+
+        const NobiThread &thread = *m_nobi->thread();
+        QVERIFY(!thread.sending);
+        QCOMPARE(thread.draft, QStringLiteral("And the icon"));
+        QCOMPARE(thread.applied, QSet<QString>{applied.id()});
+        QCOMPARE(thread.messages.size(), 3);
+        QCOMPARE(thread.messages[1].text, QStringLiteral("Why?"));
+        QCOMPARE(thread.messages[2].text, QStringLiteral("You have a point."));
+        QCOMPARE(thread.payload->points, 0);
+    }
+
+    // Closing the conversation and opening it afresh while the reply is under way: the new one
+    // does not hold the question, so the answer is dropped (the concession is kept).
+    void lateReplyToAReopenedConversationIsDropped()
+    {
+        signIn();
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), concedingReply());
+        ProjectRecord *project = addProject("Tally");
+        auto model = makeModel();
+        const std::optional<Finding> finding = openFinding(model->scorecard(project));
+        QVERIFY(finding);
+        m_nobi->openFindingThread(*finding);
+        m_nobi->setThreadDraft(QStringLiteral("Why?"));
+
+        auto asking = m_nobi->askNobi();
+        model->assistantSession().setThread(std::nullopt);
+        m_nobi->openFindingThread(*finding);
+        m_nobi->setThreadDraft(QStringLiteral("Start again"));
+        QCoro::waitFor(std::move(asking));
+
+        const NobiThread &thread = *m_nobi->thread();
+        QCOMPARE(thread.messages.size(), 1);
+        QVERIFY(!thread.sending);
+        QCOMPARE(thread.draft, QStringLiteral("Start again"));
+        QCOMPARE(project->concessions().size(), 1);
+    }
+
+    // A refused question leaves the question in the conversation and shows the service's sentence;
+    // what was typed while it was under way stays.
+    void failedReplyShowsTheSentence()
+    {
+        signIn();
+        m_rig->backend()->failNext("POST", "/functions/v1/ai", FakeBackend::aiError(502, "provider_error"));
+        addProject("Tally");
+        auto model = makeModel();
+        m_nobi->openGeneralThread();
+        m_nobi->setThreadDraft(QStringLiteral("What should I fix first?"));
+        auto asking = m_nobi->askNobi();
+        m_nobi->setThreadDraft(QStringLiteral("Also"));
+        QCoro::waitFor(std::move(asking));
+
+        const NobiThread &thread = *m_nobi->thread();
+        QVERIFY(!thread.sending);
+        QCOMPARE(thread.error, std::optional(QStringLiteral("Nobi couldn't answer just now.")));
+        QCOMPARE(thread.messages.size(), 2);
+        QCOMPARE(thread.messages.last().text, QStringLiteral("What should I fix first?"));
+        QCOMPARE(thread.draft, QStringLiteral("Also"));
+    }
+
     // --- options -----------------------------------------------------------------------------------
 
     void optionIsWrittenIntoThePrimaryDraft()

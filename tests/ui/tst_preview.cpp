@@ -7,9 +7,12 @@
 #include "screenshots/ScreenshotThumbnails.h"
 
 #include "Clock.h"
+#include "AppPaths.h"
 #include "MediaVault.h"
+#include "ScreenshotRecord.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
+#include "LocaleRecord.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -17,6 +20,8 @@
 
 #include <QBuffer>
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,9 +68,9 @@ class TestPreview : public QObject
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<PreviewModel> m_preview;
 
-    void openImportedApp()
+    void openImportedApp(int locales = 1, int screenshots = 0)
     {
-        m_rig->ascApps()->addGeneratedApp(appID, 1, 1, 0);
+        m_rig->ascApps()->addGeneratedApp(appID, locales, 1, screenshots);
         m_connection = m_rig->connectAppStoreConnect();
         QVERIFY(m_connection && m_connection->isConnected());
         AppModel::Services services = m_rig->services();
@@ -485,6 +490,86 @@ private Q_SLOTS:
         QCOMPARE(sheet.message(), QString());
         QCOMPARE(sheet.footnote(), QStringLiteral("Stays on this computer. Nothing goes to App Store Connect until you "
                                                   "push 1.2.1 yourself."));
+    }
+
+    // --- the app preview posters ------------------------------------------------------------------
+
+    void posterMatchesTheDevice()
+    {
+        const QList<Writer::PreviewPoster> posters{{"IPAD_PRO_3GEN_129", std::nullopt}, {"IPHONE_67", std::nullopt}};
+        QCOMPARE(StorefrontInputs::posterFor(posters, DeviceFamily::iPhone)->previewType, QStringLiteral("IPHONE_67"));
+        QCOMPARE(StorefrontInputs::posterFor(posters, DeviceFamily::iPad)->previewType,
+                 QStringLiteral("IPAD_PRO_3GEN_129"));
+        QVERIFY(!StorefrontInputs::posterFor(posters, DeviceFamily::mac));
+    }
+
+    // The shown locale's posters, else the primary locale's; the same localization is asked once.
+    // A poster takes the first of the phone's three places.
+    void postersComeFromTheShownLocaleElseThePrimary()
+    {
+        openImportedApp(2, 4);
+        const QString primary = QStringLiteral("/v1/appStoreVersionLocalizations/900-loc-0/appPreviewSets");
+        const QString arabic = QStringLiteral("/v1/appStoreVersionLocalizations/900-loc-1/appPreviewSets");
+        const auto none = FakeAppStoreConnect::document(QJsonArray());
+        const QJsonObject image{{"templateUrl", "https://is1-ssl.mzstatic.com/p/{w}x{h}bb.{f}"}, {"width", 886}, {"height", 1920}};
+        const auto oneVideo = FakeAppStoreConnect::document(
+            QJsonArray{QJsonObject{{"type", "appPreviewSets"}, {"id", "s1"}, {"attributes", QJsonObject{{"previewType", "IPHONE_67"}}},
+                                   {"relationships", QJsonObject{{"appPreviews", QJsonObject{{"data", QJsonArray{
+                                       QJsonObject{{"type", "appPreviews"}, {"id", "p1"}}}}}}}}}},
+            QJsonArray{QJsonObject{{"type", "appPreviews"}, {"id", "p1"}, {"attributes", QJsonObject{{"previewImage", image}}}}});
+
+        // A page opened on the primary locale, which has no poster: asked once.
+        // The first page's read of the primary locale ends before this one starts.
+        QTRY_COMPARE(m_fake->requests("GET", primary).size(), 1);
+        const qsizetype earlier = 1;
+        m_fake->enqueue("GET", primary, none);
+        m_preview = std::make_unique<PreviewModel>();
+        QSignalSpy loaded(m_preview.get(), &PreviewModel::postersLoaded);
+        m_preview->setApp(m_model.get());
+        QVERIFY(loaded.wait());
+        QVERIFY(m_preview->posters().isEmpty());
+        QCOMPARE(m_fake->requests("GET", primary).size(), earlier + 1);
+        QVERIFY(!m_preview->proposedColumn().video);
+        QCOMPARE(m_preview->proposedColumn().shots.size(), 3);
+
+        // Arabic has none either: the primary locale's poster shows.
+        m_fake->enqueue("GET", arabic, none);
+        m_fake->enqueue("GET", primary, oneVideo);
+        m_model->setListingLocale(QStringLiteral("ar-SA"));
+        QVERIFY(loaded.wait());
+        QCOMPARE(m_fake->requests("GET", arabic).size(), 1);
+        QCOMPARE(m_fake->requests("GET", primary).size(), earlier + 2);
+        QCOMPARE(m_preview->posters().size(), 1);
+        for (const StorefrontColumnData &column : {m_preview->nowColumn(), m_preview->proposedColumn()}) {
+            QVERIFY(column.video);
+            QCOMPARE(column.posterURL, QUrl("https://is1-ssl.mzstatic.com/p/600x1300bb.jpg"));
+            QCOMPARE(column.shots.size(), 2);
+            QCOMPARE(QSize(column.poster.width, column.poster.height), QSize(column.shots[0].width, column.shots[0].height));
+        }
+    }
+
+    // The storefront boxes draw the thumbnails kept in the application's media vault.
+    void columnThumbnailsComeFromTheVault()
+    {
+        openImportedApp(1, 2);
+        const auto vault = MediaVault::open(m_rig->paths().root(), m_rig->secrets);
+        QVERIFY(vault);
+        for (ScreenshotRecord *shot : m_model->project()->screenshots()) {
+            QImage picture(12, 26, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "PNG"));
+            const auto stored = vault->store(png, m_model->project()->id(), shot->id().toString(QUuid::WithoutBraces) + ".png");
+            QVERIFY(stored);
+            shot->setThumbnailPath(stored->path);
+        }
+        m_rig->store().save();
+        const StorefrontColumnData column = m_preview->proposedColumn();
+        QCOMPARE(column.shots.size(), 2);
+        QVERIFY(column.shots[0].image.isNull());
+        QTRY_VERIFY(!m_preview->proposedColumn().shots[0].image.isNull() && !m_preview->nowColumn().shots[1].image.isNull());
     }
 
     void applyingWithoutAConnectionSaysSo()

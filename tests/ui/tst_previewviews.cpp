@@ -3,11 +3,16 @@
 #include "preview/NextVersionSheetModel.h"
 #include "preview/PreviewModel.h"
 
+#include "AppPaths.h"
+#include "MediaVault.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenshotRecord.h"
 
 #include "ScreenRig.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -37,6 +42,55 @@ Applier::Step step(const QString &label, const QString &destination, Applier::St
     s.destination = destination;
     s.state = std::move(state);
     return s;
+}
+
+// A picture that shows its crop and its corners: a diagonal gradient with a light band across.
+QImage picture(QSize size, const QColor &from, const QColor &to)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(QRectF(0, size.height() * 0.4, size.width(), size.height() * 0.12), QColor(255, 255, 255, 170));
+    return image;
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Every screenshot of the project gets a thumbnail in the media vault, as an import leaves them.
+bool giveThumbnails(ScreenRig &rig, ProjectRecord *project)
+{
+    const auto vault = MediaVault::open(rig.paths().root(), rig.secrets);
+    if (!vault)
+        return false;
+    const QList<QColor> colours{QColor("#FF8A5B"), QColor("#5B7CFA"), QColor("#2DBE8C"), QColor("#B05BFA")};
+    int index = 0;
+    for (ScreenshotRecord *shot : project->screenshots()) {
+        const QSize size = QSize(int(shot->width()), int(shot->height())).scaled(120, 240, Qt::KeepAspectRatio);
+        const QImage image = picture(size.isEmpty() ? QSize(60, 120) : size, colours.at(index % colours.size()),
+                                     colours.at((index + 1) % colours.size()).darker(140));
+        const auto stored = vault->store(png(image), project->id(), QStringLiteral("thumb%1.png").arg(index++));
+        if (!stored)
+            return false;
+        shot->setThumbnailPath(stored->path);
+    }
+    rig.store().save();
+    return true;
+}
+
+// True once every box of the column has its thumbnail.
+bool thumbnailsShown(const StorefrontColumnData &column)
+{
+    return std::all_of(column.shots.cbegin(), column.shots.cend(), [](const ShotBox &box) { return !box.image.isNull(); });
 }
 
 } // namespace
@@ -116,8 +170,13 @@ private Q_SLOTS:
                             project->primaryLocale(), QStringLiteral("user"));
         m_rig->store().edit(QStringLiteral(""), ListingFieldKey::promotionalText, project, project->primaryLocale(),
                             QStringLiteral("user"));
+        QVERIFY(giveThumbnails(*m_rig, project));
         auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(width, 1000), scheme);
         QVERIFY(view);
+        auto *preview = view->rootObject()->findChild<PreviewModel *>();
+        QVERIFY(preview);
+        QVERIFY(!preview->proposedColumn().shots.isEmpty());
+        QTRY_VERIFY(thumbnailsShown(preview->proposedColumn()) && thumbnailsShown(preview->nowColumn()));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
                              QStringLiteral("preview-%1-%2.png").arg(schemeName(scheme)).arg(width));
     }
@@ -184,8 +243,14 @@ private Q_SLOTS:
             {"tv", {"APP_APPLE_TV", 170, 96, 2, 96, 8}},         {"vision", {"APP_APPLE_VISION_PRO", 160, 90, 2, 90, 7}},
         };
         const auto [type, w, h, count, stripHeight, spacing] = shots.value(device);
-        for (int i = 0; i < count; ++i)
-            column.shots.append({QString(), w, h, type.contains("IPHONE") || type.contains("WATCH") ? 8.4 : 4.8});
+        const double radius = type.contains("IPHONE") || type.contains("WATCH") ? 8.4 : 4.8;
+        // The phone, the watch and the TV carry an app preview: its poster takes the strip's first place.
+        column.video = device == "iPhone" || device == "watch" || device == "tv";
+        column.poster = {QString(), w, h, radius, {}};
+        const QList<QColor> colours{QColor("#FF8A5B"), QColor("#2DBE8C"), QColor("#B05BFA")};
+        for (int i = 0; i < count - (column.video ? 1 : 0); ++i)
+            column.shots.append({QString(), w, h, radius, picture(QSize(w * 2, h * 2), colours.at(i), QColor("#1B1A36"))});
+        column.icon = picture(QSize(120, 120), QColor("#FFC83D"), QColor("#5B7CFA"));
         column.caption = type + QStringLiteral(" · 1320×2868");
         column.stripHeight = stripHeight;
         column.stripSpacing = spacing;
@@ -194,6 +259,93 @@ private Q_SLOTS:
         QVERIFY(view);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
                              QStringLiteral("storefront-%1-%2.png").arg(device, schemeName(scheme)));
+    }
+
+    // Three devices: the picker is 90 points a device; a pick draws both columns for it, side by side
+    // for the iPad and one above the other for the Mac; a pick whose device leaves the list gives
+    // way to the first device and comes back with it.
+    void devicePickerChoosesTheColumnsDevice()
+    {
+        m_rig->makeApp(Screen::preview);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        project->setDeviceList(QStringLiteral("iPhone,iPad,mac"));
+        m_rig->store().save();
+        auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(1280, 1100), ScreenRig::Scheme::light);
+        QVERIFY(view);
+        auto *preview = view->rootObject()->findChild<PreviewModel *>();
+        QVERIFY(preview);
+        QQuickItem *picker = ScreenRig::find(*view, "devicePicker");
+        QVERIFY(picker);
+        QCOMPARE(picker->width(), 270.0);
+        QCOMPARE(preview->deviceLabels(), (QStringList{"iPhone", "iPad", "Mac"}));
+        QCOMPARE(preview->device(), DeviceFamily::iPhone);
+
+        QVERIFY(ScreenRig::click(*view, "devicePicker.iPad"));
+        QCOMPARE(preview->device(), DeviceFamily::iPad);
+        QCOMPARE(preview->proposedColumn().device, QStringLiteral("iPad"));
+        ScreenRig::settle(*view);
+        QQuickItem *now = ScreenRig::find(*view, "nowColumn");
+        QQuickItem *proposed = ScreenRig::find(*view, "proposedColumn");
+        QVERIFY(now && proposed);
+        QCOMPARE(proposed->y(), now->y());
+        QCOMPARE(proposed->x(), now->x() + now->width() + 18);
+
+        QVERIFY(ScreenRig::click(*view, "devicePicker.Mac"));
+        QCOMPARE(preview->device(), DeviceFamily::mac);
+        QVERIFY(preview->isStacked());
+        ScreenRig::settle(*view);
+        QCOMPARE(proposed->x(), now->x());
+        QCOMPARE(proposed->y(), now->y() + now->height() + 22);
+
+        project->setDeviceList(QStringLiteral("iPad,iPhone"));
+        m_rig->store().save();
+        QCOMPARE(preview->device(), DeviceFamily::iPad);
+        project->setDeviceList(QStringLiteral("iPhone,iPad,mac"));
+        m_rig->store().save();
+        QCOMPARE(preview->device(), DeviceFamily::mac);
+        // One device: no picker.
+        project->setDeviceList(QStringLiteral("watch"));
+        m_rig->store().save();
+        ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, "devicePicker"));
+        QCOMPARE(preview->device(), DeviceFamily::watch);
+    }
+
+    // A locked change of a live version: "Start next version…" opens the sheet, which refuses a
+    // number that is not higher and stays; a started version closes it and the gate asks for the push.
+    void startingTheNextVersionFromThePage()
+    {
+        m_rig->makeApp(Screen::preview);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        project->setAscVersionEditable(false);
+        m_rig->store().save();
+        m_rig->store().edit(QStringLiteral("Count every habit. Calmly, daily."), ListingFieldKey::description, project,
+                            project->primaryLocale(), QStringLiteral("user"));
+        auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(1280, 2200), ScreenRig::Scheme::light);
+        QVERIFY(view);
+        auto *preview = view->rootObject()->findChild<PreviewModel *>();
+        QVERIFY(preview);
+        QCOMPARE(preview->versionGate(), PreviewModel::Gate::startNext);
+        QVERIFY(preview->effectiveSelection().isEmpty());
+        QVERIFY(!preview->canApply());
+
+        QVERIFY(ScreenRig::click(*view, "startNextVersion"));
+        QVERIFY(preview->nextVersionSheet());
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::type(*view, "customVersion", project->version()));
+        QVERIFY(ScreenRig::click(*view, "createVersion"));
+        // A number that is not higher is refused inside the sheet, which stays.
+        QTRY_VERIFY(!preview->nextVersionSheet()->message().isEmpty());
+        QVERIFY(!project->plannedVersion());
+        QVERIFY(ScreenRig::click(*view, "versionChoice0"));
+        QVERIFY(ScreenRig::click(*view, "createVersion"));
+        QTRY_VERIFY(!preview->nextVersionSheet());
+        QVERIFY(project->plannedVersion());
+        QCOMPARE(preview->versionGate(), PreviewModel::Gate::push);
+        QCOMPARE(preview->pushTitle(),
+                 QStringLiteral("Push ") + *project->plannedVersion() + QStringLiteral(" to App Store Connect… (in Updates)"));
     }
 
     void runningSheetCannotBeClosed()

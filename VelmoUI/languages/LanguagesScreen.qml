@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -199,6 +200,46 @@ Item {
                     wrapMode: Text.WordWrap
                 }
             }
+        }
+    }
+
+    // The translation sheet of one locale, built afresh for each.
+    Popup {
+        id: translateSheet
+        readonly property bool shown: languages.translating.length > 0
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        padding: 0
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        clip: true
+        onShownChanged: {
+            if (shown) {
+                translateLoader.setSource(Qt.resolvedUrl("TranslateFlow.qml"), {"locale": languages.translating})
+                open()
+            } else {
+                close()
+                translateLoader.source = ""
+            }
+        }
+        T.Overlay.modal: MouseArea {
+            onClicked: languages.translating = ""
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
+            }
+        }
+        background: Rectangle {
+            radius: 22
+            color: Theme.glassStrong
+        }
+        contentItem: Loader {
+            id: translateLoader
+        }
+        Connections {
+            target: translateLoader.item
+            ignoreUnknownSignals: true
+            function onDismissed() { languages.translating = "" }
         }
     }
 

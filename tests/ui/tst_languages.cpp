@@ -2,6 +2,7 @@
 #include "app/AppModel.h"
 #include "languages/LanguagesModel.h"
 #include "languages/LocaleGeneration.h"
+#include "languages/TranslateFlowModel.h"
 #include "listing/ListingModel.h"
 
 #include "ChangeRecord.h"
@@ -455,6 +456,85 @@ private Q_SLOTS:
         app.deleteProject(other);
         QCOMPARE(QCoro::waitFor(std::move(doomed)), std::optional<QString>(QStringLiteral("No project.")));
         QCOMPARE(store().value(first, Key::subtitle, "de-DE"), QStringLiteral("Count anything that matters"));
+    }
+
+    void translateFlowTexts()
+    {
+        AppModel &app = makeFixture(false);
+        TranslateFlowModel flow;
+        flow.setLocale("de-DE");
+        QCOMPARE(flow.adaptTitle(), QStringLiteral("Adapt from base · recommended"));
+        flow.setApp(&app);
+        QCOMPARE(flow.title(), QStringLiteral("Translate with Nobi · de-DE"));
+        QCOMPARE(flow.generateTitle(), QStringLiteral("Generate de-DE"));
+        QCOMPARE(flow.heading(), QStringLiteral("How should I approach German (Germany)?"));
+        QCOMPARE(flow.adaptTitle(), QStringLiteral("Adapt from en-US · recommended"));
+        QCOMPARE(flow.steps(), (QStringList{"Choose a route", "Adapt", "Review in Listing"}));
+        QVERIFY(flow.canGenerate());
+
+        flow.setMode("interview");
+        QCOMPARE(flow.steps().at(1), QStringLiteral("Market interview"));
+        QVERIFY(!flow.canGenerate());
+        flow.setAnswer("tone", " ");
+        QVERIFY(flow.canGenerate());
+        flow.setAnswer("tone", "");
+        QVERIFY(!flow.canGenerate());
+
+        flow.setLocale("zz-ZZ");
+        QCOMPARE(flow.heading(), QStringLiteral("How should I approach zz-ZZ?"));
+    }
+
+    void translateFlowRuns()
+    {
+        AppModel &app = makeFixture();
+        TranslateFlowModel flow;
+        flow.setApp(&app);
+        flow.setLocale("fr-FR");
+        QSignalSpy closed(&flow, &TranslateFlowModel::closeRequested);
+
+        // Answers typed, then back to adapting: the brief goes empty.
+        flow.setMode("interview");
+        flow.setAnswer("tone", "Warm");
+        flow.setMode("adapt");
+        m_answers = {generated(germanFields)};
+        QCoro::Task<> run = flow.generate();
+        QVERIFY(flow.running());
+        QCOMPARE(flow.current(), 1);
+        QCOMPARE(flow.mood(), QStringLiteral("scan"));
+        QCOMPARE(flow.generateTitle(), QStringLiteral("Writing…"));
+        QCoro::waitFor(std::move(run));
+        QCOMPARE(m_calls.last().value("input").toObject().value("brief").toObject(), QJsonObject());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(app.listing()->localeCode(), QStringLiteral("fr-FR"));
+        QCOMPARE(app.screen(), Screen::listing);
+
+        // The interview sends the answers and the question language, empty while it is off.
+        app.setScreen(Screen::languages);
+        flow.setMode("interview");
+        m_answers = {FakeBackend::aiError(502, QStringLiteral("provider_error"))};
+        QCoro::waitFor(flow.generate());
+        QCOMPARE(m_calls.last().value("task").toString(), QStringLiteral("locale_interview"));
+        QCOMPARE(m_calls.last().value("input").toObject().value("brief").toObject(),
+                 QJsonObject({{"tone", "Warm"}, {"question_language", ""}}));
+        QCOMPARE(flow.errorText(), QStringLiteral("Nobi couldn't answer just now."));
+        QCOMPARE(flow.answerTexts().at(2), QStringLiteral("Warm"));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(app.screen(), Screen::languages);
+
+        // A success that lands after another project was opened leaves that project's view alone.
+        flow.setLocalQuestions(true);
+        m_answers = {generated(germanFields, 300)};
+        QCoro::Task<> late = flow.generate();
+        QVERIFY(QTest::qWaitFor([&] { return m_calls.size() == 3; }));
+        QCOMPARE(m_calls.last().value("input").toObject().value("brief").toObject().value("question_language").toString(),
+                 QStringLiteral("fr-FR"));
+        app.createProject(QStringLiteral("Other"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        app.setScreen(Screen::languages);
+        QCoro::waitFor(std::move(late));
+        QCOMPARE(closed.count(), 2);
+        QCOMPARE(app.screen(), Screen::languages);
+        QCOMPARE(app.listing()->localeCode(), QStringLiteral("en-US"));
+        QCOMPARE(store().locale(m_project, "fr-FR")->generationMode(), std::optional<QString>(QStringLiteral("interview")));
     }
 };
 

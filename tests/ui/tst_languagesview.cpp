@@ -129,6 +129,34 @@ private Q_SLOTS:
         QVERIFY(!m_rig->store().locale(m_project, "fr-FR"));
         QVERIFY(m_project->locales().size() == 2);
     }
+
+    void translateFlow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << false << "translate-interview-light.png";
+        QTest::newRow("dark") << true << "translate-interview-dark.png";
+    }
+
+    // The sheet from a card: the interview route with one answer typed.
+    void translateFlow()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, name);
+        auto view = show(QSize(1200, 800), dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("translate_fr-FR")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("routeInterview")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("routeInterview")));
+        (void)ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("generate"))->isEnabled());
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("answerField"), QStringLiteral("Yuka, MyFitnessPal")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("generate"))->isEnabled());
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("flowClose")));
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("routeInterview")));
+    }
 };
 
 QTEST_MAIN(TestLanguagesView)

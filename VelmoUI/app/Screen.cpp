@@ -23,7 +23,7 @@ const ScreenRow rows[] = {
     {Screen::productPages, u"productPages", u"Product pages", u"\u29C9", u""},
     {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD", u""},
     {Screen::keywords, u"keywords", u"Keywords", u"#", u""},
-    {Screen::languages, u"languages", u"Languages", u"\u6587", u""},
+    {Screen::languages, u"languages", u"Languages", u"\u6587", u"languages/LanguagesScreen.qml"},
     {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$", u""},
     {Screen::similar, u"similar", u"Similar apps", u"\u25C7", u""},
     {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u""},

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "components/Confirmation.h"
+
+#include "listing/ListingFieldKey.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AppModel;
+class LocaleRecord;
+class ListingModel;
+class ProjectRecord;
+class ProjectStore;
+
+// One locale card of the languages screen.
+struct LocaleCard {
+    Q_GADGET
+    QML_VALUE_TYPE(localeCard)
+    Q_PROPERTY(QString code MEMBER code CONSTANT)
+    // The code's name in the user's language; empty when none is known.
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(bool primary MEMBER primary CONSTANT)
+    Q_PROPERTY(int percent MEMBER percent CONSTANT)
+    // The unrounded share the bar is filled to, 0 to 1.
+    Q_PROPERTY(double fraction MEMBER fraction CONSTANT)
+    // The bar's theme role: "success", "warning" or "danger".
+    Q_PROPERTY(QString barTone MEMBER barTone CONSTANT)
+    Q_PROPERTY(bool notSent MEMBER notSent CONSTANT)
+    // Empty when nothing is missing.
+    Q_PROPERTY(QString missingLine MEMBER missingLine CONSTANT)
+    Q_PROPERTY(bool needsReview MEMBER needsReview CONSTANT)
+    // Empty when the locale did not drift.
+    Q_PROPERTY(QString driftSentence MEMBER driftSentence CONSTANT)
+    // Set when the drifted fields are known; the update button's title then.
+    Q_PROPERTY(bool updateShown MEMBER updateShown CONSTANT)
+    Q_PROPERTY(QString updateTitle MEMBER updateTitle CONSTANT)
+    Q_PROPERTY(QString updateHelp MEMBER updateHelp CONSTANT)
+    Q_PROPERTY(QString screenshotsLine MEMBER screenshotsLine CONSTANT)
+    // "Mark reviewed", "✦ Translate", or empty on the primary locale's card.
+    Q_PROPERTY(QString translateTitle MEMBER translateTitle CONSTANT)
+    Q_PROPERTY(bool removable MEMBER removable CONSTANT)
+
+public:
+    QString code;
+    QString name;
+    bool primary = false;
+    int percent = 0;
+    double fraction = 0;
+    QString barTone;
+    bool notSent = false;
+    QString missingLine;
+    bool needsReview = false;
+    QString driftSentence;
+    bool updateShown = false;
+    QString updateTitle;
+    QString updateHelp;
+    QString screenshotsLine;
+    QString translateTitle;
+    bool removable = false;
+
+    friend bool operator==(const LocaleCard &, const LocaleCard &) = default;
+};
+
+// One entry of the add-language picker.
+struct LocaleChoice {
+    Q_GADGET
+    QML_VALUE_TYPE(localeChoice)
+    Q_PROPERTY(QString code MEMBER code CONSTANT)
+    // "de-DE · German (Germany)"
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+
+public:
+    QString code;
+    QString label;
+
+    friend bool operator==(const LocaleChoice &, const LocaleChoice &) = default;
+};
+
+// The languages screen: a card per locale of the open project with its readiness, missing texts,
+// assistant draft and drift since it was adapted; adding and removing locales; the assistant's
+// bulk translation of incomplete locales and the update of drifted fields. Every change is a local
+// edit of the project. Reads the store afresh on every read; keeps only the view state.
+//
+// A run keeps the project it started with: a bulk run stops when another project is opened, and
+// locales whose text came from App Store Connect stay out of it unless the user includes them.
+class LanguagesModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(bool available READ isAvailable NOTIFY contentChanged)
+    Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY contentChanged)
+    Q_PROPERTY(QList<LocaleCard> cards READ cards NOTIFY contentChanged)
+    Q_PROPERTY(QString primaryLocale READ primaryLocale NOTIFY contentChanged)
+
+    // --- bulk translation ---
+    Q_PROPERTY(bool bulkShown READ bulkShown NOTIFY contentChanged)
+    Q_PROPERTY(QString bulkTitle READ bulkTitle NOTIFY contentChanged)
+    Q_PROPERTY(bool canBulkTranslate READ canBulkTranslate NOTIFY contentChanged)
+    Q_PROPERTY(bool bulkRunning READ bulkRunning NOTIFY runsChanged)
+    Q_PROPERTY(QString bulkError READ bulkError NOTIFY runsChanged)
+    // Incomplete locales holding text from App Store Connect, left out unless included.
+    Q_PROPERTY(QString heldBackNote READ heldBackNote NOTIFY contentChanged)
+    Q_PROPERTY(QString includeHeldBackTitle READ includeHeldBackTitle NOTIFY contentChanged)
+    Q_PROPERTY(bool includeHeldBack READ includeHeldBack WRITE setIncludeHeldBack NOTIFY contentChanged)
+
+    // --- drift updates ---
+    // The locale being updated; empty while none is.
+    Q_PROPERTY(QString updating READ updating NOTIFY runsChanged)
+    // The last failed update's sentence while no update runs; empty otherwise.
+    Q_PROPERTY(QString updateError READ shownUpdateError NOTIFY runsChanged)
+
+    // --- adding and removing ---
+    Q_PROPERTY(QString adding READ adding WRITE setAdding NOTIFY contentChanged)
+    Q_PROPERTY(QList<LocaleChoice> addChoices READ addChoices NOTIFY contentChanged)
+    Q_PROPERTY(int addingIndex READ addingIndex NOTIFY contentChanged)
+    Q_PROPERTY(QString addNote READ addNote NOTIFY contentChanged)
+    Q_PROPERTY(bool removing READ removing NOTIFY removingChanged)
+    Q_PROPERTY(Confirmation removeConfirmation READ removeConfirmation NOTIFY removingChanged)
+
+    // --- the translation sheet ---
+    // The locale whose translation sheet is open; empty while none is.
+    Q_PROPERTY(QString translating READ translating WRITE setTranslating NOTIFY translatingChanged)
+
+public:
+    // The App Store locales the picker offers, in its order.
+    static const QStringList &storeLocales();
+    static inline const QString startingChoice = QStringLiteral("de-DE");
+
+    explicit LanguagesModel(QObject *parent = nullptr);
+    explicit LanguagesModel(AppModel *app, QObject *parent = nullptr);
+
+    [[nodiscard]] AppModel *app() const { return m_app; }
+    void setApp(AppModel *app);
+
+    [[nodiscard]] bool isAvailable() const;
+    [[nodiscard]] QString eyebrow() const;
+    [[nodiscard]] QList<LocaleCard> cards() const;
+    [[nodiscard]] QString primaryLocale() const;
+
+    // The codes of the non-primary locales below 80 %, in card order.
+    [[nodiscard]] QStringList incomplete() const;
+    // Of those, the ones whose text came from App Store Connect.
+    [[nodiscard]] QStringList heldBack() const;
+    // What the bulk button translates: the incomplete ones, less the held-back unless included.
+    [[nodiscard]] QStringList bulkCodes() const;
+    [[nodiscard]] bool bulkShown() const { return !incomplete().isEmpty(); }
+    [[nodiscard]] QString bulkTitle() const;
+    [[nodiscard]] bool canBulkTranslate() const { return !m_bulkRunning && !bulkCodes().isEmpty(); }
+    [[nodiscard]] bool bulkRunning() const { return m_bulkRunning; }
+    [[nodiscard]] QString bulkError() const { return m_bulkError.value_or(QString()); }
+    [[nodiscard]] QString heldBackNote() const;
+    [[nodiscard]] QString includeHeldBackTitle() const;
+    [[nodiscard]] bool includeHeldBack() const { return m_includeHeldBack; }
+    void setIncludeHeldBack(bool include);
+
+    [[nodiscard]] QString updating() const { return m_updating.value_or(QString()); }
+    [[nodiscard]] QString shownUpdateError() const;
+
+    [[nodiscard]] QString adding() const { return m_adding; }
+    void setAdding(const QString &code);
+    [[nodiscard]] QList<LocaleChoice> addChoices() const;
+    [[nodiscard]] int addingIndex() const;
+    [[nodiscard]] QString addNote() const;
+    [[nodiscard]] bool removing() const { return m_removing.has_value(); }
+    [[nodiscard]] Confirmation removeConfirmation() const;
+
+    [[nodiscard]] QString translating() const { return m_translating.value_or(QString()); }
+    void setTranslating(const QString &code);
+
+    // --- intents ---
+    Q_INVOKABLE void openListing(const QString &code);
+    // "Mark reviewed" on a draft, otherwise opens the translation sheet.
+    Q_INVOKABLE void translateOrMarkReviewed(const QString &code);
+    // "It's fine": the primary texts of now become the locale's base.
+    Q_INVOKABLE void acceptDrift(const QString &code);
+    Q_INVOKABLE void addLocale();
+    // Asks first; only a locale that was never in App Store Connect can go.
+    Q_INVOKABLE void askToRemove(const QString &code);
+    Q_INVOKABLE void confirmRemove();
+    Q_INVOKABLE void cancelRemove();
+    Q_INVOKABLE void startBulkTranslation() { bulkTranslate(); }
+    Q_INVOKABLE void startDriftUpdate(const QString &code) { updateDrift(code); }
+
+    // The runs, awaitable by tests.
+    QCoro::Task<> bulkTranslate();
+    QCoro::Task<> updateDrift(QString code);
+
+Q_SIGNALS:
+    void appChanged();
+    void contentChanged();
+    void runsChanged();
+    void removingChanged();
+    void translatingChanged();
+
+private:
+    struct Row {
+        LocaleRecord *locale = nullptr;
+        int percent = 0;
+        double fraction = 0;
+    };
+    [[nodiscard]] ProjectRecord *project() const;
+    [[nodiscard]] ProjectStore *store() const;
+    [[nodiscard]] QList<Row> rows() const;
+    [[nodiscard]] LocaleRecord *localeWithCode(const QString &code) const;
+    [[nodiscard]] static bool everInAppStoreConnect(const LocaleRecord &locale);
+    [[nodiscard]] static bool holdsImportedText(const LocaleRecord &locale);
+    void followStore();
+
+    QPointer<AppModel> m_app;
+    QMetaObject::Connection m_storeLink;
+    QString m_adding = startingChoice;
+    std::optional<QString> m_translating;
+    std::optional<QString> m_updating;
+    std::optional<QString> m_updateError;
+    bool m_bulkRunning = false;
+    std::optional<QString> m_bulkError;
+    bool m_includeHeldBack = false;
+    std::optional<QString> m_removing;
+};

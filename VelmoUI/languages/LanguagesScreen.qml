@@ -1,0 +1,252 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Velmo.Design
+import Velmo.UI
+
+// The languages section: a card per locale of the open project, the bulk translation of the
+// incomplete ones and the row that adds a locale. Everything here is a local change.
+Item {
+    id: root
+
+    readonly property bool dark: Theme.dark
+    readonly property color accentText: dark ? Theme.palette.belly : Theme.palette.text
+    readonly property int columns: Math.max(1, Math.floor((width + 14) / (300 + 14)))
+
+    implicitHeight: languages.available ? content.implicitHeight : placeholder.implicitHeight
+
+    LanguagesModel {
+        id: languages
+        app: App
+    }
+
+    PlaceholderScreen {
+        id: placeholder
+        width: root.width
+        visible: !languages.available
+        model: ShellModel { app: App }
+    }
+
+    Column {
+        id: content
+        width: root.width
+        visible: languages.available
+        spacing: 18
+
+        Rise {
+            width: parent.width
+            height: header.height
+            Item {
+                id: header
+                width: parent.width
+                height: Math.max(headerText.implicitHeight, bulkButton.visible ? bulkButton.height : 0)
+                Column {
+                    id: headerText
+                    anchors.left: parent.left
+                    anchors.right: bulkButton.visible ? bulkButton.left : parent.right
+                    anchors.rightMargin: 14
+                    anchors.bottom: parent.bottom
+                    spacing: 8
+                    Text {
+                        text: languages.eyebrow.toUpperCase()
+                        font: BrandFonts.monoCapsLabel
+                        color: root.accentText
+                    }
+                    Text {
+                        width: parent.width
+                        text: "Every locale is a whole listing."
+                        font: BrandFonts.displayHeading(46, -0.045)
+                        color: Theme.fg
+                        wrapMode: Text.WordWrap
+                        lineHeight: 0.95
+                    }
+                }
+                PillButton {
+                    id: bulkButton
+                    objectName: "bulkTranslate"
+                    visible: languages.bulkShown
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 4
+                    text: languages.bulkTitle
+                    style: "accent"
+                    size: 12.5
+                    enabled: languages.canBulkTranslate
+                    onClicked: languages.startBulkTranslation()
+                }
+            }
+        }
+
+        // Locales held back from the bulk run, and the switch that includes them.
+        Row {
+            visible: languages.heldBackNote.length > 0
+            width: parent.width
+            spacing: 10
+            Text {
+                id: heldNote
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width - includeBox.width - 10)
+                text: languages.heldBackNote
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.mute
+                wrapMode: Text.WordWrap
+            }
+            CheckBox {
+                id: includeBox
+                objectName: "includeHeldBack"
+                anchors.verticalCenter: parent.verticalCenter
+                text: languages.includeHeldBackTitle
+                font: BrandFonts.text(12, Font.Normal)
+                checked: languages.includeHeldBack
+                onToggled: languages.includeHeldBack = checked
+                palette.windowText: Theme.fg
+            }
+        }
+
+        Text {
+            objectName: "bulkError"
+            visible: languages.bulkError.length > 0
+            width: parent.width
+            text: languages.bulkError
+            font: BrandFonts.text(12, Font.Normal)
+            color: Theme.dangerText
+            wrapMode: Text.WordWrap
+        }
+
+        Grid {
+            id: grid
+            width: parent.width
+            columns: root.columns
+            columnSpacing: 14
+            rowSpacing: 14
+            verticalItemAlignment: Grid.AlignTop
+            readonly property real cardWidth: Math.max(10, (width - (columns - 1) * columnSpacing) / columns)
+            Repeater {
+                model: languages.cards
+                delegate: LocaleCardView {
+                    required property localeCard modelData
+                    objectName: "card_" + modelData.code
+                    width: grid.cardWidth
+                    height: implicitHeight
+                    card: modelData
+                    languages: languages
+                }
+            }
+        }
+
+        // Add a language
+        Sticker {
+            width: parent.width
+            height: addFlow.implicitHeight + 32
+            radius: 18
+            outline: 1.5
+            shadow: 3
+            fill: root.dark ? "#1B1A36" : Theme.palette.tile
+            Flow {
+                id: addFlow
+                x: 16
+                y: 16
+                width: parent.width - 32
+                spacing: 10
+                Row {
+                    id: addControls
+                    spacing: 10
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Add a language"
+                        font: BrandFonts.display(16, Font.Bold)
+                        color: Theme.fg
+                    }
+                    ComboBox {
+                        id: picker
+                        objectName: "addPicker"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 280
+                        model: languages.addChoices
+                        textRole: "label"
+                        currentIndex: languages.addingIndex
+                        displayText: currentIndex < 0 ? languages.adding : currentText
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        onActivated: index => languages.adding = languages.addChoices[index].code
+                        palette.text: Theme.fg
+                        palette.buttonText: Theme.fg
+                        palette.dark: Theme.fg
+                        background: Rectangle {
+                            implicitHeight: 32
+                            radius: 8
+                            color: Theme.field
+                            border.width: 1
+                            border.color: Theme.line
+                        }
+                    }
+                    PillButton {
+                        objectName: "addLocale"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Add"
+                        style: "ink"
+                        size: 12.5
+                        onClicked: languages.addLocale()
+                    }
+                }
+                Text {
+                    readonly property real beside: addFlow.width - addControls.width - addFlow.spacing
+                    width: beside >= 240 ? beside : addFlow.width
+                    height: Math.max(implicitHeight, beside >= 240 ? addControls.height : 0)
+                    verticalAlignment: Text.AlignVCenter
+                    text: languages.addNote
+                    font: BrandFonts.text(11.5, Font.Normal)
+                    color: Theme.mute
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    // The translation sheet of one locale, built afresh for each.
+    Popup {
+        id: translateSheet
+        readonly property bool shown: languages.translating.length > 0
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        padding: 0
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        clip: true
+        onShownChanged: {
+            if (shown) {
+                translateLoader.setSource(Qt.resolvedUrl("TranslateFlow.qml"), {"locale": languages.translating})
+                open()
+            } else {
+                close()
+                translateLoader.source = ""
+            }
+        }
+        T.Overlay.modal: MouseArea {
+            onClicked: languages.translating = ""
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
+            }
+        }
+        background: Rectangle {
+            radius: 22
+            color: Theme.glassStrong
+        }
+        contentItem: Loader {
+            id: translateLoader
+        }
+        Connections {
+            target: translateLoader.item
+            ignoreUnknownSignals: true
+            function onDismissed() { languages.translating = "" }
+        }
+    }
+
+    ConfirmDialog {
+        shown: languages.removing
+        confirmation: languages.removeConfirmation
+        onConfirmed: languages.confirmRemove()
+        onCancelled: languages.cancelRemove()
+    }
+}

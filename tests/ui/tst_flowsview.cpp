@@ -1,0 +1,125 @@
+#include "app/AccountAssistant.h"
+#include "app/AppModel.h"
+
+#include "FakeBackend.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "ScreenRig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+QString goldenDir()
+{
+    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/flows");
+}
+
+const QSize full{1100, 720};
+const QSize compact{860, 600};
+
+QByteArray fillReply()
+{
+    const QJsonObject result{
+        {"name_options", QJsonArray{QJsonObject{{"text", "Tally"}, {"why", "Short and easy to say"}, {"points", 4}},
+                                    QJsonObject{{"text", "Tally Counter: Habits & Streaks"},
+                                                {"why", "Carries two search terms"}, {"points", 6}}}},
+        {"subtitle", "Count every habit, one tap a day"},
+        {"keywords", "counter,habit,streak,tracker,daily"},
+        {"description", "Tally counts the things you do every day with one tap and keeps your streaks going."},
+        {"promotionalText", "Now with home screen widgets."},
+        {"claims", QJsonArray{QJsonObject{{"claim", "Works offline"}, {"source", "story"}, {"needs_confirmation", true}},
+                              QJsonObject{{"claim", "Has widgets"}, {"source", "screenshots"}, {"needs_confirmation", false}}}},
+        {"decision_notes", QJsonArray{"Kept the name short", "Left the price out"}},
+    };
+    return QJsonDocument(QJsonObject{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"result", result}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestFlowsView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+
+    std::unique_ptr<QQuickView> show(QSize size, bool dark)
+    {
+        const QSizeF window = size == full ? QSizeF(1440, 900) : QSizeF(900, 640);
+        return m_rig->show(ScreenRig::modulePage(QStringLiteral("flows/FillWithNobi.qml")), size,
+                           dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light, {{"flowWindowSize", window}});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        QVERIFY(m_rig->signInToBackend());
+        AppModel::Services services = m_rig->services();
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
+        app.createProject(QStringLiteral("Tally"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        app.project()->setAppStory(QStringLiteral("A habit counter: one tap a day, streaks and home screen widgets."));
+        app.setFlow(AssistantFlow::fill);
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void steps_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("light full") << full << false << "light-full";
+        QTest::newRow("dark full") << full << true << "dark-full";
+        QTest::newRow("light compact") << compact << false << "light-compact";
+        QTest::newRow("dark compact") << compact << true << "dark-compact";
+    }
+
+    // The input step with the stored story, the interview, and the review of a scripted reply.
+    void steps()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        QFETCH(QString, suffix);
+        auto view = show(size, dark);
+        QVERIFY(view);
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("storyField"))->property("text").toString(),
+                 QStringLiteral("A habit counter: one tap a day, streaks and home screen widgets."));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "fill-input-" + suffix + ".png");
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("modeQuestions")));
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("answerField"), QStringLiteral("Counts habits")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("question_what"))->property("answer").toString(),
+                 QStringLiteral("Counts habits"));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "fill-questions-" + suffix + ".png");
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("modeOwnWords")));
+        (void)ScreenRig::settle(*view);
+        m_rig->backend()->failNext("POST", "/functions/v1/ai", ScriptedAnswer::json(200, fillReply()));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("writeListing")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("name1")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("counter_subtitle"))->property("text").toString(),
+                 QStringLiteral("32/30"));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "fill-review-" + suffix + ".png");
+    }
+
+    void closeAndEscapeEndTheFlow()
+    {
+        auto view = show(full, false);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("flowClose")));
+        QCOMPARE(m_rig->app()->flowName(), QString());
+        m_rig->app()->setFlow(AssistantFlow::fill);
+        view->rootObject()->forceActiveFocus();
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QCOMPARE(m_rig->app()->flowName(), QString());
+    }
+};
+
+QTEST_MAIN(TestFlowsView)
+#include "tst_flowsview.moc"

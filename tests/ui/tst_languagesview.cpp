@@ -1,0 +1,163 @@
+#include "app/AppModel.h"
+
+#include "LocaleRecord.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "ScreenRig.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <unicode/locid.h>
+
+using Key = ListingFieldKey;
+
+namespace {
+
+QString goldenDir()
+{
+    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/languages");
+}
+
+const QSize full{1100, 900};
+const QSize compact{640, 1500};
+
+} // namespace
+
+class TestLanguagesView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+    ProjectRecord *m_project = nullptr;
+
+    // A linked project: en-US complete, de-DE an assistant draft adapted before the primary
+    // subtitle changed, fr-FR added here with a name only.
+    void makeFixture()
+    {
+        AppModel &app = m_rig->makeApp(Screen::languages);
+        app.createProject(QStringLiteral("Tally"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        m_project = app.project();
+        m_project->setAscAppID(QStringLiteral("1234"));
+        ProjectStore &store = m_rig->store();
+        const QMap<Key, QString> english{
+            {Key::name, "Tally: Habit Counter"},
+            {Key::subtitle, "Count anything that matters"},
+            {Key::keywords, "counter,habit,tracker,streak,daily,tap"},
+            {Key::description, "Tally counts the things you do every day, with one tap, and shows your streaks. "
+                               "Widgets, reminders and a history of every count keep you going."},
+            {Key::promotionalText, "New: home screen widgets."},
+            {Key::supportURL, "https://tally.example/help"},
+            {Key::privacyPolicyURL, "https://tally.example/privacy"},
+        };
+        QMap<Key, QString> german = english;
+        german[Key::name] = "Tally: Zähler";
+        m_project->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), false, {}));
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            store.edit(it.value(), it.key(), m_project, "en-US", "import");
+            store.edit(german.value(it.key()), it.key(), m_project, "de-DE", "nobi");
+        }
+        LocaleRecord *de = store.locale(m_project, "de-DE");
+        de->setVersionLocalizationID(QStringLiteral("loc-de"));
+        de->setGenerationMode(QStringLiteral("adapt"));
+        de->setNeedsReview(true);
+        m_project->recordGenerationBase(de);
+        m_project->appendLocale(new LocaleRecord(QStringLiteral("fr-FR"), false, {{"name", "Tally : compteur"}}));
+        store.save();
+        store.edit("Count every habit", Key::subtitle, m_project, "en-US", "user");
+    }
+
+    std::unique_ptr<QQuickView> show(QSize size, ScreenRig::Scheme scheme)
+    {
+        return m_rig->show(ScreenRig::modulePage(QStringLiteral("languages/LanguagesScreen.qml")), size, scheme);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale::getUS(), status);
+        QVERIFY(U_SUCCESS(status));
+    }
+
+    void init()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        makeFixture();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void screen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light full") << full << false << "languages-light-full.png";
+        QTest::newRow("dark full") << full << true << "languages-dark-full.png";
+        QTest::newRow("light compact") << compact << false << "languages-light-compact.png";
+        QTest::newRow("dark compact") << compact << true << "languages-dark-compact.png";
+    }
+
+    void screen()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        QFETCH(QString, name);
+        auto view = show(size, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("update_de-DE")));
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("remove_de-DE")));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    // Remove asks first, naming the locale; adding puts a card in its place.
+    void removeAsksFirstThenAdd()
+    {
+        auto view = show(full, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("remove_fr-FR")));
+        QQuickItem *title = ScreenRig::find(*view, QStringLiteral("confirmTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Remove “fr-FR”?"));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "languages-remove.png");
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("confirmButton")));
+        QVERIFY(!m_rig->store().locale(m_project, "fr-FR"));
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("card_fr-FR")));
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("addLocale")));
+        QVERIFY(!m_rig->store().locale(m_project, "fr-FR"));
+        QVERIFY(m_project->locales().size() == 2);
+    }
+
+    void translateFlow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << false << "translate-interview-light.png";
+        QTest::newRow("dark") << true << "translate-interview-dark.png";
+    }
+
+    // The sheet from a card: the interview route with one answer typed.
+    void translateFlow()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, name);
+        auto view = show(QSize(1200, 800), dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("translate_fr-FR")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("routeInterview")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("routeInterview")));
+        (void)ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("generate"))->isEnabled());
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("answerField"), QStringLiteral("Yuka, MyFitnessPal")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("generate"))->isEnabled());
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("flowClose")));
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("routeInterview")));
+    }
+};
+
+QTEST_MAIN(TestLanguagesView)
+#include "tst_languagesview.moc"

@@ -215,7 +215,11 @@ Item {
         clip: true
         onShownChanged: {
             if (shown) {
-                translateLoader.setSource(Qt.resolvedUrl("TranslateFlow.qml"), {"locale": languages.translating})
+                // Sized from the window, so that the frame fits one smaller than the default.
+                translateLoader.setSource(Qt.resolvedUrl("TranslateFlow.qml"), {
+                    "locale": languages.translating,
+                    "flowWindowSize": Qt.size(translateSheet.parent?.width ?? 1440, translateSheet.parent?.height ?? 900)
+                })
                 open()
             } else {
                 close()

@@ -163,6 +163,30 @@ Item {
         source: Qt.resolvedUrl("../home/XcodeImportSheet.qml")
     }
 
+    // "Fill with Nobi", asked for from the listing, in its flow frame over the window; built
+    // afresh each time so that it starts from the open project. Closing clears the app's flow.
+    Popup {
+        id: fillFlow
+        objectName: "fillFlowSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        padding: 0
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: App.flow === "fill"
+        background: null
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
+        }
+        contentItem: Loader {
+            active: fillFlow.visible
+            focus: true
+            sourceComponent: FillWithNobi {
+                flowWindowSize: Qt.size(fillFlow.parent?.width ?? 1440, fillFlow.parent?.height ?? 900)
+            }
+        }
+    }
+
     // The sign-in sheet, built afresh for each showing; a build without the cloud has none.
     AccountModel {
         id: signInAccount

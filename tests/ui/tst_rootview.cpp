@@ -158,6 +158,24 @@ private Q_SLOTS:
         QTRY_VERIFY(shellOf(*view)->askShown());
     }
 
+    // The listing's "Write my listing with Nobi" opens the fill flow over the window; Escape closes it.
+    void fillFlowOpensFromTheListing()
+    {
+        m_app->navigate(Screen::listing);
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("assistantButton")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("assistantButton")));
+        QTRY_COMPARE(m_app->flowName(), QStringLiteral("fill"));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("storyField")));
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-fill-1280x800.png")));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(m_app->flowName(), QString());
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("storyField")));
+    }
+
     void pillsAndChips_data()
     {
         QTest::addColumn<QString>("theme");

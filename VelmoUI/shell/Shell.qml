@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -168,22 +169,25 @@ Item {
     Popup {
         id: fillFlow
         objectName: "fillFlowSheet"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         padding: 0
         modal: true
         closePolicy: Popup.NoAutoClose
-        visible: App.flow === "fill"
+        focus: true
+        readonly property bool shown: App.flow === "fill"
+        onShownChanged: shown ? open() : close()
+        Component.onCompleted: if (shown) open()
         background: null
-        Overlay.modal: Rectangle {
+        T.Overlay.modal: Rectangle {
             color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
         }
         contentItem: Loader {
-            active: fillFlow.visible
+            active: fillFlow.shown
             focus: true
-            sourceComponent: FillWithNobi {
-                flowWindowSize: Qt.size(fillFlow.parent?.width ?? 1440, fillFlow.parent?.height ?? 900)
-            }
+            source: Qt.resolvedUrl("../flows/FillWithNobi.qml")
+            onLoaded: item.flowWindowSize = Qt.binding(
+                () => Qt.size(fillFlow.parent?.width ?? 1440, fillFlow.parent?.height ?? 900))
         }
     }
 

@@ -363,6 +363,7 @@ private Q_SLOTS:
     void shellMakesRoomForTheDrawer()
     {
         AppModel &app = makeApp();
+        app.setShowOnboarding(false);
         app.navigate(Screen::preview);
         auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800},
                                 ScreenRig::Scheme::light);

@@ -60,6 +60,7 @@ private Q_SLOTS:
         m_app->setThemeName(QStringLiteral("light"));
         m_app->navigate(Screen::audit);
         m_app->assistantSession().setThread(std::nullopt);
+        m_app->setFlow(std::nullopt);
         m_rig->settings().remove(Settings::sidebarFoldedKey);
     }
 

@@ -9,6 +9,7 @@
 #include "BrandFonts.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "Market.h"
 #include "CloudConfig.h"
 #include "MediaVault.h"
 #include "Notifier.h"
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
     if (StoreChannel::isWeb(bundle))
         fetchUpdate = [&network, bundle] { return UpdateCheck::fetch(bundle, network); };
 
+    const Market research(&network, Market::searchHost(bundle), Market::hintsHost(bundle), &clock);
     AppModel model(start,
                    AppModel::Services{
                        .store = store.get(),
@@ -103,6 +105,7 @@ int main(int argc, char *argv[])
                        .accountStore = account.get(),
                        .connection = connection.get(),
                        .market = nullptr,
+                       .research = &research,
                        .paths = &paths,
                        .settings = &settings,
                        .secrets = &secrets,

@@ -12,6 +12,7 @@
 #include "listing/ListingBadge.h"
 #include "listing/ListingModel.h"
 #include "market/KeywordsBadge.h"
+#include "market/MarketModel.h"
 #include "preview/PreviewBadge.h"
 #include "products/ProductsBadge.h"
 #include "release/UpdatesBadge.h"
@@ -72,6 +73,11 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
     , m_connection(m_services.store ? m_services.connection : nullptr)
 {
     Q_ASSERT(m_services.settings && m_services.secrets && m_services.clock && m_services.sleeper);
+
+    if (m_services.research && !m_services.market) {
+        m_market = new MarketModel(*this, *m_services.research, this);
+        m_services.market = m_market;
+    }
 
     if (m_store) {
         connect(m_store, &ProjectStore::revisionChanged, this, [this] {

@@ -40,7 +40,9 @@ class AssistantLink;
 class AppPaths;
 class Clock;
 class ConnectionLink;
+class Market;
 class MarketLink;
+class MarketModel;
 class Notifier;
 class ProjectStore;
 class SecureStore;
@@ -56,6 +58,7 @@ class AppModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The application model is built at start-up.")
     Q_MOC_INCLUDE("listing/ListingModel.h")
+    Q_MOC_INCLUDE("market/MarketModel.h")
 
     Q_PROPERTY(Sections::Screen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(QString paletteName READ paletteName WRITE setPaletteName NOTIFY paletteNameChanged)
@@ -87,6 +90,8 @@ class AppModel : public QObject
     Q_PROPERTY(QString listingLocale READ listingLocale WRITE setListingLocale NOTIFY listingLocaleChanged)
     // The open project's listing model, one per opened project; null while none is open.
     Q_PROPERTY(ListingModel *listing READ listing NOTIFY listingChanged)
+    // The market research of whichever project is open; null without the public store's client.
+    Q_PROPERTY(MarketModel *market READ market CONSTANT)
 
     // Values derived from the store; they follow every save, project switch and link check.
     Q_PROPERTY(QList<ProjectRecord *> projects READ projects NOTIFY projectsChanged)
@@ -106,6 +111,8 @@ public:
         AccountStore *accountStore = nullptr;  // the same account, for the sign-in and settings screens
         ConnectionLink *connection = nullptr;  // none without a store
         MarketLink *market = nullptr;
+        // The public App Store; with it and no `market`, the model builds its market model.
+        const Market *research = nullptr;
         const AppPaths *paths = nullptr;       // where project media live
         Settings *settings = nullptr;
         SecureStore *secrets = nullptr;
@@ -211,6 +218,7 @@ public:
     [[nodiscard]] QString listingLocale() const { return m_listingLocale; }
     void setListingLocale(const QString &code);
     [[nodiscard]] ListingModel *listing() const;
+    [[nodiscard]] MarketModel *market() const { return m_market; }
     // Makes the project the open one; the project already open stays as it is.
     Q_INVOKABLE void openProject(ProjectRecord *project);
 
@@ -392,6 +400,7 @@ private:
     QPointer<ProjectRecord> m_project;
     QString m_listingLocale;
     QPointer<ListingModel> m_listing; // a child; kept in step with m_listingLocale
+    MarketModel *m_market = nullptr;  // a child, for the model's life
     QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
     QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
 

@@ -265,7 +265,7 @@ QCoro::Task<> MarketModel::researchKeywords(QStringList terms)
         if (signal)
             researched.append(*signal);
         else
-            setError(QStringLiteral("Couldn\u2019t reach the App Store for \u201C") + term + QStringLiteral("\u201D."));
+            setError(QStringLiteral("Couldn't reach the App Store for \u201C") + term + QStringLiteral("\u201D."));
     }
 
     // A stored signal gives way only to a new one of its term: failed and unattempted terms keep
@@ -391,7 +391,8 @@ QCoro::Task<> MarketModel::findSimilar()
         co_return;
     }
 
-    QList<StoreApp> chart;
+    // The chart and the own record are asked for together; either may come back empty.
+    std::optional<QCoro::Task<QList<StoreApp>>> chartRequest;
     if (category) {
         for (const SimilarFinder::TermResults &result : std::as_const(results)) {
             const auto app = std::find_if(result.apps.begin(), result.apps.end(), [&](const StoreApp &candidate) {
@@ -400,13 +401,19 @@ QCoro::Task<> MarketModel::findSimilar()
             if (app == result.apps.end())
                 continue;
             if (app->genreID)
-                chart = co_await m_market.topFree(*app->genreID, storefront, 50, mac);
+                chartRequest = m_market.topFree(*app->genreID, storefront, 50, mac);
             break;
         }
     }
+    std::optional<QCoro::Task<Expected<std::optional<StoreApp>, MarketError>>> ownRequest;
+    if (bundleID)
+        ownRequest = m_market.lookupBundleID(*bundleID, storefront);
+    QList<StoreApp> chart;
+    if (chartRequest)
+        chart = co_await std::move(*chartRequest);
     std::optional<QString> seller;
-    if (bundleID) {
-        const Expected<std::optional<StoreApp>, MarketError> own = co_await m_market.lookupBundleID(*bundleID, storefront);
+    if (ownRequest) {
+        const Expected<std::optional<StoreApp>, MarketError> own = co_await std::move(*ownRequest);
         if (own && *own)
             seller = (*own)->seller;
     }
@@ -497,7 +504,7 @@ QCoro::Task<> MarketModel::findSimilar()
     end(similarRun);
 }
 
-QList<KeywordGaps::Gap> MarketModel::gaps()
+QList<KeywordGaps::Gap> MarketModel::gaps() const
 {
     ProjectRecord *project = openProject();
     if (!project)
@@ -521,7 +528,7 @@ QList<KeywordGaps::Gap> MarketModel::gaps()
 
 qsizetype MarketModel::keywordGapCount() const
 {
-    return const_cast<MarketModel *>(this)->gaps().size();
+    return gaps().size();
 }
 
 std::optional<CategoryCheck::Recommendation> MarketModel::categoryCheck() const

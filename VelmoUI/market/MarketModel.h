@@ -74,7 +74,8 @@ public:
     // --- similar apps, gaps, category ---
     QCoro::Task<> findSimilar();
     [[nodiscard]] QString ownListingText() const;
-    [[nodiscard]] QList<KeywordGaps::Gap> gaps();
+    // Memoised per project, store revision, competitor and exclusion counts and search time.
+    [[nodiscard]] QList<KeywordGaps::Gap> gaps() const;
     [[nodiscard]] std::optional<CategoryCheck::Recommendation> categoryCheck() const;
     Q_INVOKABLE void togglePin(qint64 appID);
     Q_INVOKABLE void toggleExcluded(qint64 appID);
@@ -132,6 +133,7 @@ private:
     int m_keywordsTab = 0;
     std::optional<QString> m_error;
     QSet<QUuid> m_autoLoaded;
-    std::optional<std::pair<QString, QList<KeywordGaps::Gap>>> m_gapCache;
+    // Written while views render; not observed.
+    mutable std::optional<std::pair<QString, QList<KeywordGaps::Gap>>> m_gapCache;
     std::optional<QCoro::Task<>> m_autoTask;
 };

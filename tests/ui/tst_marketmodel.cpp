@@ -12,6 +12,9 @@
 #include "TestData.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <memory>
@@ -141,6 +144,26 @@ private Q_SLOTS:
         QCOMPARE(project->marketData(), std::optional<QByteArray>(broken));
     }
 
+    // One signal that does not read hides neither the others nor itself: a write keeps it.
+    void oneUnreadableSignalSurvivesAWrite()
+    {
+        MarketModel &model = makeModel();
+        ProjectRecord *project = addProject("Tally", "count", "");
+        MarketState state;
+        state.keywordSignals = {storedSignal("count", 3)};
+        QJsonObject json = state.toJson();
+        QJsonArray list = json.value("signals").toArray();
+        list.append(QJsonObject{{"term", 7}});
+        json.insert("signals", list);
+        project->setMarketData(QJsonDocument(json).toJson(QJsonDocument::Compact));
+        m_rig->app()->openProject(project);
+        QCOMPARE(termsOf(model.state().keywordSignals), QStringList{"count"});
+        model.togglePin(42);
+        const QJsonObject written = QJsonDocument::fromJson(*project->marketData()).object();
+        QCOMPARE(written.value("signals").toArray().size(), 2);
+        QCOMPARE(model.state().pinned, QList<qint64>{42});
+    }
+
     // --- keyword research --------------------------------------------------------------------------
 
     void seedTerms_data()
@@ -193,7 +216,7 @@ private Q_SLOTS:
         terms.append("late");
         QCoro::waitFor(model.researchKeywords(terms));
 
-        QCOMPARE(model.error(), std::optional<QString>(QStringLiteral("Couldn\u2019t reach the App Store for \u201Cnotes\u201D.")));
+        QCOMPARE(model.error(), std::optional<QString>(QStringLiteral("Couldn't reach the App Store for \u201Cnotes\u201D.")));
         QVERIFY(!model.running().contains("keywords"));
         QCOMPARE(m_public->requests(FakePublicStore::Route::search).size(), 5);
         const QList<KeywordSignal> found = model.state().keywordSignals;
@@ -319,6 +342,29 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("Couldn't reach the App Store. Check your connection and try again.")));
         QCOMPARE(model.state().competitors, QList<StoreApp>{kept});
         QVERIFY(!model.state().similarVersion);
+    }
+
+    void searchesAskForMacAppsOnlyForMacOS_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("entity");
+        QTest::newRow("macOS") << "macOS" << "macSoftware";
+        QTest::newRow("lower-case macos") << "macos" << "software";
+        QTest::newRow("iOS") << "iOS" << "software";
+    }
+    void searchesAskForMacAppsOnlyForMacOS()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, entity);
+        MarketModel &model = makeModel();
+        ProjectRecord *project = addProject("Tally", "count", "");
+        project->setPlatform(platform);
+        m_rig->app()->openProject(project);
+        QCoro::waitFor(model.findSimilar());
+        const QList<RecordedRequest> searches = m_public->requests(FakePublicStore::Route::search);
+        QVERIFY(!searches.isEmpty());
+        for (const RecordedRequest &request : searches)
+            QCOMPARE(request.queryValue("entity"), entity);
     }
 
     void pinAndExcludeAreExclusive()

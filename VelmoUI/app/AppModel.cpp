@@ -22,6 +22,7 @@
 #include "AuditInputs.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
+#include "MediaVault.h"
 #include "ModelContext.h"
 #include "NobiPalette.h"
 #include "PendingChangeList.h"
@@ -77,6 +78,14 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
     if (m_services.research && !m_services.market) {
         m_market = new MarketModel(*this, *m_services.research, this);
         m_services.market = m_market;
+        const AppPaths *paths = m_services.paths;
+        SecureStore *secrets = m_services.secrets;
+        m_market->openVault = [paths, secrets]() -> std::optional<MediaVault> {
+            if (!paths)
+                return std::nullopt;
+            Expected<MediaVault, VaultError> vault = MediaVault::open(paths->root(), *secrets);
+            return vault ? std::optional<MediaVault>(std::move(*vault)) : std::nullopt;
+        };
     }
 
     if (m_store) {

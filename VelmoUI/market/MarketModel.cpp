@@ -2,14 +2,17 @@
 
 #include "app/AppModel.h"
 #include "listing/ListingModel.h"
+#include "screenshots/ScreenshotThumbnails.h"
 
 #include "AuditInputs.h"
 #include "Clock.h"
 #include "Crypto.h"
 #include "Market.h"
+#include "MediaVault.h"
 #include "MeaningModel.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenshotRecord.h"
 #include "SimilarFinder.h"
 #include "TextOverlap.h"
 #include "json/StoredJSON.h"
@@ -589,6 +592,121 @@ QString MarketModel::similarityKey(ProjectRecord *project) const
                                        project->market().storefront}
                                .join(QChar(0x1F));
     return Crypto::sha256Hex(joined.toUtf8()).left(24);
+}
+
+// --- look-alike scan ------------------------------------------------------------------------
+
+QString MarketModel::lookalikeText(ProjectRecord *project) const
+{
+    return field(project, ListingFieldKey::subtitle) + QStringLiteral(". ") + field(project, ListingFieldKey::description);
+}
+
+QList<QByteArray> MarketModel::lookalikeScreenshots(ProjectRecord *project, const MediaVault *vault)
+{
+    QHash<QString, QList<ScreenshotRecord *>> groups;
+    for (ScreenshotRecord *shot : project->screenshots()) {
+        if (shot->localeCode() == project->primaryLocale() && !shot->removeOnApply())
+            groups[shot->displayType()].append(shot);
+    }
+    // Of equally large groups, the first in the display-type order.
+    QString chosen;
+    const QStringList types = ScreenshotThumbnails::sortedDisplayTypes(QSet<QString>(groups.keyBegin(), groups.keyEnd()));
+    for (const QString &type : types) {
+        if (chosen.isEmpty() || groups.value(type).size() > groups.value(chosen).size())
+            chosen = type;
+    }
+    QList<ScreenshotRecord *> group = groups.value(chosen);
+    std::stable_sort(group.begin(), group.end(),
+                     [](const ScreenshotRecord *a, const ScreenshotRecord *b) { return a->order() < b->order(); });
+    QList<QByteArray> images;
+    for (const ScreenshotRecord *shot : group.mid(0, 3)) {
+        const std::optional<QString> path = shot->thumbnailPath() ? shot->thumbnailPath() : shot->originalPath();
+        if (!path || !vault)
+            continue;
+        if (Expected<QByteArray, VaultError> bytes = vault->read(*path))
+            images.append(*bytes);
+    }
+    return images;
+}
+
+QCoro::Task<> MarketModel::runLookalikeCheck()
+{
+    static const QString lookalikeRun = QStringLiteral("lookalike");
+    const QPointer<MarketModel> self(this);
+    for (;;) {
+        ProjectRecord *project = openProject();
+        if (!project || !m_lookalikeCheck)
+            co_return;
+        const QList<StoreApp> compared = project->market().orderedCompetitors().mid(0, 8);
+        QList<ProjectRecord *> others;
+        for (ProjectRecord *other : store()->projects()) {
+            if (other->id() != project->id())
+                others.append(other);
+        }
+        QStringList ids;
+        for (const StoreApp &app : compared)
+            ids.append(QString::number(app.id));
+        const QString key = StoredJSON::uuidText(project->id()) + QLatin1Char('|') + QString::number(store()->revision())
+                            + QStringLiteral("|[") + ids.join(QStringLiteral(", ")) + QStringLiteral("]|")
+                            + QString::number(others.size());
+        if (m_lookalikeKey == key)
+            co_return;
+        // Asked for while one runs: that run scans again when it ends, so the report is never
+        // left behind the inputs.
+        if (!begin(lookalikeRun)) {
+            m_lookalikeAgain = true;
+            co_return;
+        }
+        m_lookalikeAgain = false;
+
+        const std::optional<MediaVault> vault = openVault ? openVault() : std::nullopt;
+        const MediaVault *reader = vault ? &*vault : nullptr;
+        const auto iconOf = [](ProjectRecord *of) { return of->storeIconData() ? of->storeIconData() : of->codeIconData(); };
+        LookalikeCheck::Subject app{.id = QStringLiteral("me"),
+                                    .name = field(project, ListingFieldKey::name),
+                                    .seller = QString(),
+                                    .own = true,
+                                    .text = lookalikeText(project),
+                                    .iconURL = std::nullopt,
+                                    .icon = iconOf(project),
+                                    .screenshots = lookalikeScreenshots(project, reader),
+                                    .screenshotURLs = {}};
+        QList<LookalikeCheck::Subject> subjects;
+        for (const StoreApp &store : compared)
+            subjects.append({.id = QStringLiteral("store-") + QString::number(store.id),
+                             .name = store.name,
+                             .seller = store.seller,
+                             .own = false,
+                             .text = store.description,
+                             .iconURL = store.iconURL,
+                             .icon = std::nullopt,
+                             .screenshots = {},
+                             .screenshotURLs = store.screenshotURLs});
+        for (ProjectRecord *other : std::as_const(others))
+            subjects.append({.id = QStringLiteral("own-") + StoredJSON::uuidText(other->id()),
+                             .name = other->name(),
+                             .seller = QStringLiteral("Your app"),
+                             .own = true,
+                             .text = lookalikeText(other),
+                             .iconURL = std::nullopt,
+                             .icon = iconOf(other),
+                             .screenshots = lookalikeScreenshots(other, reader),
+                             .screenshotURLs = {}});
+        LookalikeReport report = co_await m_lookalikeCheck->run(std::move(app), std::move(subjects));
+        if (!self)
+            co_return;
+        if (m_lookalikes != report) {
+            m_lookalikes = std::move(report);
+            Q_EMIT lookalikesChanged();
+        }
+        if (m_lookalikeKey != key) {
+            m_lookalikeKey = key;
+            Q_EMIT lookalikesChanged();
+        }
+        end(lookalikeRun);
+        if (!m_lookalikeAgain)
+            co_return;
+    }
 }
 
 // --- automatic research ----------------------------------------------------------------------

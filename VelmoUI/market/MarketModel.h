@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MarketLink.h"
+#include "market/LookalikeCheck.h"
 
 #include "KeywordGaps.h"
 #include "CategoryCheck.h"
@@ -22,6 +23,7 @@
 
 class AppModel;
 class Market;
+class MediaVault;
 class ProjectRecord;
 class ProjectStore;
 
@@ -86,6 +88,17 @@ public:
     // open listing.
     [[nodiscard]] QString similarityKey() const;
 
+    // --- look-alike scan ---
+    // The engine behind `runLookalikeCheck`; without one the scan does nothing. Outlives the model.
+    void setLookalikeCheck(LookalikeCheck *check) { m_lookalikeCheck = check; }
+    // Where own projects' screenshots are read from; none: they go without screenshots.
+    std::function<std::optional<MediaVault>()> openVault{};
+    QCoro::Task<> runLookalikeCheck();
+    [[nodiscard]] const std::optional<LookalikeReport> &lookalikes() const { return m_lookalikes; }
+    [[nodiscard]] const std::optional<QString> &lookalikeKey() const { return m_lookalikeKey; }
+    [[nodiscard]] QString lookalikeText(ProjectRecord *project) const;
+    [[nodiscard]] static QList<QByteArray> lookalikeScreenshots(ProjectRecord *project, const MediaVault *vault);
+
     // --- automatic research ---
     Q_INVOKABLE void autoLoad();
     QCoro::Task<> researchGaps(qsizetype maximum);
@@ -101,6 +114,7 @@ Q_SIGNALS:
     void keywordsTabChanged();
     // The open project's market state or the open project changed.
     void stateChanged();
+    void lookalikesChanged();
 
 private:
     // The project a run works for, found again by id when it ends.
@@ -136,4 +150,9 @@ private:
     // Written while views render; not observed.
     mutable std::optional<std::pair<QString, QList<KeywordGaps::Gap>>> m_gapCache;
     std::optional<QCoro::Task<>> m_autoTask;
+    LookalikeCheck *m_lookalikeCheck = nullptr;
+    std::optional<LookalikeReport> m_lookalikes;
+    std::optional<QString> m_lookalikeKey;
+    // A scan was asked for while one ran: the running one goes round again when it ends.
+    bool m_lookalikeAgain = false;
 };

@@ -10,8 +10,10 @@
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "TestData.h"
+#include "json/StoredJSON.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +61,22 @@ QList<qint64> idsOf(const QList<StoreApp> &apps)
         ids.append(app.id);
     return ids;
 }
+
+// Records what it is asked to compare and answers after a short wait, as the engine would.
+class RecordingLookalikeCheck final : public LookalikeCheck
+{
+public:
+    QList<QList<Subject>> runs;
+
+    QCoro::Task<LookalikeReport> run(Subject app, QList<Subject> others) override
+    {
+        others.prepend(app);
+        runs.append(others);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_return LookalikeReport{.items = {Lookalike{.id = others.last().id, .topic = 0.5, .measured = "m"}},
+                                  .notComparable = {}};
+    }
+};
 
 } // namespace
 
@@ -425,6 +443,50 @@ private Q_SLOTS:
         QVERIFY(model.running().contains("keywords"));
         QCoro::waitFor(std::move(first));
         QCOMPARE(termsOf(model.state().keywordSignals), QStringList{"one"});
+    }
+
+    // --- look-alike scan ----------------------------------------------------------------------------
+
+    // A scan asked for while one runs is not dropped: the running one scans again with the new
+    // inputs, and a scan with unchanged inputs does nothing.
+    void lookalikeScanRunsAgainForInputsChangedMeanwhile()
+    {
+        MarketModel &model = makeModel();
+        RecordingLookalikeCheck engine;
+        model.setLookalikeCheck(&engine);
+        ProjectRecord *other = addProject("Other", "other", "Other subtitle", "Other description");
+        ProjectRecord *project = addProject("Tally", "count", "", "Count anything.");
+        StoreApp rival = storeApp(11, "Rival");
+        rival.seller = "Rival Co";
+        rival.iconURL = QStringLiteral("https://example.com/icon.png");
+        store(project, [&](MarketState &state) { state.competitors = {rival, storeApp(12, "Second")}; });
+        m_rig->app()->openProject(project);
+
+        QCoro::Task<> first = model.runLookalikeCheck();
+        QVERIFY(model.running().contains("lookalike"));
+        QVERIFY(!model.isBusy());
+        m_rig->store().edit("Count anything, fast.", ListingFieldKey::description, project, "en-US", "user");
+        QCoro::waitFor(model.runLookalikeCheck()); // returns at once
+        QCoro::waitFor(std::move(first));
+
+        QCOMPARE(engine.runs.size(), 2);
+        QVERIFY(!model.running().contains("lookalike"));
+        const QList<LookalikeCheck::Subject> subjects = engine.runs.last();
+        QCOMPARE(subjects.size(), 4);
+        QCOMPARE(subjects[0].id, QStringLiteral("me"));
+        QCOMPARE(subjects[0].text, QStringLiteral(". Count anything, fast."));
+        QCOMPARE(subjects[1].id, QStringLiteral("store-11"));
+        QCOMPARE(subjects[1].seller, QStringLiteral("Rival Co"));
+        QCOMPARE(subjects[1].iconURL, rival.iconURL);
+        QCOMPARE(subjects[3].id, QStringLiteral("own-") + other->id().toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(subjects[3].seller, QStringLiteral("Your app"));
+        QCOMPARE(subjects[3].text, QStringLiteral("Other subtitle. Other description"));
+        QVERIFY(model.lookalikes());
+        QCOMPARE(*model.lookalikeKey(), StoredJSON::uuidText(project->id()) + "|"
+                                            + QString::number(m_rig->store().revision()) + "|[11, 12]|1");
+
+        QCoro::waitFor(model.runLookalikeCheck());
+        QCOMPARE(engine.runs.size(), 2);
     }
 
     // --- automatic research ------------------------------------------------------------------------

@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     if (StoreChannel::isWeb(bundle))
         fetchUpdate = [&network, bundle] { return UpdateCheck::fetch(bundle, network); };
 
-    // The public store's lookup: the App Store icons of linked projects.
+    // The public store: market research and the App Store icons of linked projects.
     const Market publicStore(&network, Market::searchHost(bundle), Market::hintsHost(bundle), &clock);
 
     AppModel model(start,

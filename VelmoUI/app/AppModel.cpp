@@ -12,6 +12,7 @@
 #include "listing/ListingBadge.h"
 #include "listing/ListingModel.h"
 #include "market/KeywordsBadge.h"
+#include "market/MarketModel.h"
 #include "preview/PreviewBadge.h"
 #include "products/ProductsBadge.h"
 #include "release/UpdatesBadge.h"
@@ -76,6 +77,19 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
 {
     Q_ASSERT(m_services.settings && m_services.secrets && m_services.clock && m_services.sleeper);
     m_undoManager = new UndoManager(this);
+
+    if (m_services.publicStore && !m_services.market) {
+        m_market = new MarketModel(*this, *m_services.publicStore, this);
+        m_services.market = m_market;
+        const AppPaths *paths = m_services.paths;
+        SecureStore *secrets = m_services.secrets;
+        m_market->openVault = [paths, secrets]() -> std::optional<MediaVault> {
+            if (!paths)
+                return std::nullopt;
+            Expected<MediaVault, VaultError> vault = MediaVault::open(paths->root(), *secrets);
+            return vault ? std::optional<MediaVault>(std::move(*vault)) : std::nullopt;
+        };
+    }
 
     if (m_store) {
         connect(m_store, &ProjectStore::revisionChanged, this, [this] {

@@ -42,6 +42,7 @@ class Clock;
 class ConnectionLink;
 class Market;
 class MarketLink;
+class MarketModel;
 class MediaVault;
 class Notifier;
 class QNetworkAccessManager;
@@ -61,6 +62,7 @@ class AppModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The application model is built at start-up.")
     Q_MOC_INCLUDE("listing/ListingModel.h")
+    Q_MOC_INCLUDE("market/MarketModel.h")
 
     Q_PROPERTY(Sections::Screen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(QString paletteName READ paletteName WRITE setPaletteName NOTIFY paletteNameChanged)
@@ -96,6 +98,8 @@ class AppModel : public QObject
     Q_PROPERTY(QString listingLocale READ listingLocale WRITE setListingLocale NOTIFY listingLocaleChanged)
     // The open project's listing model, one per opened project; null while none is open.
     Q_PROPERTY(ListingModel *listing READ listing NOTIFY listingChanged)
+    // The market research of whichever project is open; null without the public store's client.
+    Q_PROPERTY(MarketModel *market READ market CONSTANT)
 
     // Values derived from the store; they follow every save, project switch and link check.
     Q_PROPERTY(QList<ProjectRecord *> projects READ projects NOTIFY projectsChanged)
@@ -139,9 +143,9 @@ public:
         // --- link checks ---
         // Checks one listing link; none: over HTTP with the clock and sleeper above.
         std::function<QCoro::Task<std::optional<URLHealth>>(QString)> checkLink{};
-        // --- store icons ---
-        // The public App Store and the network its artwork is downloaded over; without either no
-        // icon is fetched.
+        // --- the public App Store ---
+        // With it and no `market`, the model builds its market model; with it and `network` (over
+        // which artwork is downloaded) it fetches the App Store icons of linked projects.
         const Market *publicStore = nullptr;
         QNetworkAccessManager *network = nullptr;
     };
@@ -226,6 +230,7 @@ public:
     [[nodiscard]] QString listingLocale() const { return m_listingLocale; }
     void setListingLocale(const QString &code);
     [[nodiscard]] ListingModel *listing() const;
+    [[nodiscard]] MarketModel *market() const { return m_market; }
     // Makes the project the open one; the project already open stays as it is.
     Q_INVOKABLE void openProject(ProjectRecord *project);
 
@@ -417,6 +422,7 @@ private:
     QPointer<ProjectRecord> m_project;
     QString m_listingLocale;
     QPointer<ListingModel> m_listing; // a child; kept in step with m_listingLocale
+    MarketModel *m_market = nullptr;  // a child, for the model's life
     QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
     QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
 

@@ -50,6 +50,10 @@ FakePublicStore::FakePublicStore(QObject *parent) : QObject(parent)
             return ScriptedAnswer::text(404, "Not Found");
         switch (*route) {
         case Route::search: {
+            const auto term = m_termReplies.constFind(request.queryValue(QStringLiteral("term")));
+            if (term != m_termReplies.cend())
+                return ScriptedAnswer{term->first, {{"Content-Type", "text/javascript; charset=utf-8"}}, term->second,
+                                      m_latencyMs};
             if (m_searchReply)
                 return answer(Route::search, *m_searchReply, "text/javascript; charset=utf-8");
             return answer(Route::search, resultsJson(m_searchResults.value(request.queryValue(QStringLiteral("term")))),
@@ -82,6 +86,11 @@ void FakePublicStore::setSearchResults(const QString &term, const QList<App> &ap
 void FakePublicStore::setSearchReply(const QByteArray &body)
 {
     m_searchReply = body;
+}
+
+void FakePublicStore::setTermReply(const QString &term, int status, const QByteArray &body)
+{
+    m_termReplies.insert(term, {status, body});
 }
 
 void FakePublicStore::addToCatalog(const QList<App> &apps)

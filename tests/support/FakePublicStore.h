@@ -46,6 +46,8 @@ public:
     void setSearchResults(const QString &term, const QList<App> &apps);
     // Every search answers this body instead (a real reply, or a broken one).
     void setSearchReply(const QByteArray &body);
+    // The search of this one term answers this status and body, before any of the above.
+    void setTermReply(const QString &term, int status, const QByteArray &body);
     // Lookup by "id" or "bundleId" answers from the catalog, in the order asked or reversed.
     void addToCatalog(const QList<App> &apps);
     void setLookupReversed(bool reversed) { m_lookupReversed = reversed; }
@@ -81,6 +83,7 @@ private:
     QTcpServer m_silent;
     QHash<QString, QList<App>> m_searchResults;
     std::optional<QByteArray> m_searchReply;
+    QHash<QString, std::pair<int, QByteArray>> m_termReplies;
     QList<App> m_catalog;
     bool m_lookupReversed = false;
     std::optional<QByteArray> m_lookupReply;

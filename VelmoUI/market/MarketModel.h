@@ -1,0 +1,158 @@
+#pragma once
+
+#include "app/MarketLink.h"
+#include "market/LookalikeCheck.h"
+
+#include "KeywordGaps.h"
+#include "CategoryCheck.h"
+#include "MarketState.h"
+#include "listing/ListingFieldKey.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class AppModel;
+class Market;
+class MediaVault;
+class ProjectRecord;
+class ProjectStore;
+
+// The market research of the open project: keyword research, similar apps, keyword gaps and the
+// category check, pins, exclusions and labels, and the automatic research a research screen
+// starts when shown. The research lives in the project's stored market state; this model keeps
+// only which runs are going, the last failure sentence, the keywords tab and two memos.
+//
+// One per application model, not bound to a project: each operation works on the project open
+// when it starts, and a run stores its results into that project even when another one has been
+// opened meanwhile. Main thread only; scoring runs on a thread of its own.
+class MarketModel : public QObject, public MarketLink
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application model creates the market model.")
+
+    Q_PROPERTY(QStringList running READ runningList NOTIFY runningChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY runningChanged)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(int keywordsTab READ keywordsTab WRITE setKeywordsTab NOTIFY keywordsTabChanged)
+
+public:
+    static constexpr qsizetype researchLimit = 20;
+    static constexpr qsizetype seedLimit = 12;
+    static constexpr qsizetype keywordFieldBytes = 100;
+
+    // `market` outlives the model.
+    MarketModel(AppModel &app, const Market &market, QObject *parent = nullptr);
+
+    // --- state ---
+    // The open project's market state; the empty state without one.
+    [[nodiscard]] MarketState state() const;
+    [[nodiscard]] std::optional<SimilarityResult> similarity() const;
+    [[nodiscard]] bool isBusy() const override;
+    [[nodiscard]] const QSet<QString> &running() const { return m_running; }
+    [[nodiscard]] std::optional<QString> error() const { return m_error; }
+    [[nodiscard]] int keywordsTab() const override { return m_keywordsTab; }
+    void setKeywordsTab(int tab) override;
+    // Applies the change to the open project's state, writes it back and saves.
+    void updateState(const std::function<void(MarketState &)> &change);
+
+    // --- keyword research ---
+    [[nodiscard]] QStringList seedTerms() const;
+    QCoro::Task<> researchKeywords(QStringList terms);
+    Q_INVOKABLE void removeSignal(const QString &term);
+    // None when added (or nothing to do), else why not.
+    [[nodiscard]] std::optional<QString> addToKeywordField(const QString &term);
+
+    // --- similar apps, gaps, category ---
+    QCoro::Task<> findSimilar();
+    [[nodiscard]] QString ownListingText() const;
+    // Memoised per project, store revision, competitor and exclusion counts and search time.
+    [[nodiscard]] QList<KeywordGaps::Gap> gaps() const;
+    [[nodiscard]] std::optional<CategoryCheck::Recommendation> categoryCheck() const;
+    Q_INVOKABLE void togglePin(qint64 appID);
+    Q_INVOKABLE void toggleExcluded(qint64 appID);
+    void setLabel(qint64 appID, const std::optional<QString> &label);
+
+    // --- fingerprint ---
+    // 24 hex digits over the texts and settings similar apps are searched from; empty without an
+    // open listing.
+    [[nodiscard]] QString similarityKey() const;
+
+    // --- look-alike scan ---
+    // The engine behind `runLookalikeCheck`; without one the scan does nothing. Outlives the model.
+    void setLookalikeCheck(LookalikeCheck *check) { m_lookalikeCheck = check; }
+    // Where own projects' screenshots are read from; none: they go without screenshots.
+    std::function<std::optional<MediaVault>()> openVault{};
+    QCoro::Task<> runLookalikeCheck();
+    [[nodiscard]] const std::optional<LookalikeReport> &lookalikes() const { return m_lookalikes; }
+    [[nodiscard]] const std::optional<QString> &lookalikeKey() const { return m_lookalikeKey; }
+    [[nodiscard]] QString lookalikeText(ProjectRecord *project) const;
+    [[nodiscard]] static QList<QByteArray> lookalikeScreenshots(ProjectRecord *project, const MediaVault *vault);
+
+    // --- automatic research ---
+    Q_INVOKABLE void autoLoad();
+    QCoro::Task<> researchGaps(qsizetype maximum);
+    // The task the last `autoLoad` started, for a caller that waits for it; none when it started none.
+    [[nodiscard]] std::optional<QCoro::Task<>> takeAutoLoadTask();
+
+    // MarketLink
+    [[nodiscard]] qsizetype keywordGapCount() const override;
+
+Q_SIGNALS:
+    void runningChanged();
+    void errorChanged();
+    void keywordsTabChanged();
+    // The open project's market state or the open project changed.
+    void stateChanged();
+    void lookalikesChanged();
+
+private:
+    // The project a run works for, found again by id when it ends.
+    struct Target {
+        QUuid id;
+        [[nodiscard]] ProjectRecord *project(ProjectStore *store) const;
+    };
+
+    [[nodiscard]] ProjectRecord *openProject() const;
+    [[nodiscard]] ProjectStore *store() const;
+    [[nodiscard]] QString field(ProjectRecord *project, ListingFieldKey key) const;
+    [[nodiscard]] QStringList seedTerms(ProjectRecord *project) const;
+    [[nodiscard]] QString ownListingText(ProjectRecord *project) const;
+    [[nodiscard]] QString similarityKey(ProjectRecord *project) const;
+    // Reads the project's state, applies the change, writes it back and saves; nothing when its
+    // stored state is unreadable.
+    void write(ProjectRecord *project, const std::function<void(MarketState &)> &change);
+    [[nodiscard]] static bool stateReadable(const ProjectRecord &project);
+    bool begin(const QString &key);
+    void end(const QString &key);
+    void setError(const std::optional<QString> &error);
+    [[nodiscard]] QStringList runningList() const;
+    [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
+    QCoro::Task<> automaticResearch(Target target, bool versionStale, bool keyChanged);
+    void cleanSignals(ProjectRecord *project);
+
+    AppModel &m_app;
+    const Market &m_market;
+    QSet<QString> m_running;
+    int m_keywordsTab = 0;
+    std::optional<QString> m_error;
+    QSet<QUuid> m_autoLoaded;
+    // Written while views render; not observed.
+    mutable std::optional<std::pair<QString, QList<KeywordGaps::Gap>>> m_gapCache;
+    std::optional<QCoro::Task<>> m_autoTask;
+    LookalikeCheck *m_lookalikeCheck = nullptr;
+    std::optional<LookalikeReport> m_lookalikes;
+    std::optional<QString> m_lookalikeKey;
+    // A scan was asked for while one ran: the running one goes round again when it ends.
+    bool m_lookalikeAgain = false;
+};

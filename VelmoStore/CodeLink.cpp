@@ -1,6 +1,7 @@
 #include "CodeLink.h"
 
 #include "CodeScanner.h"
+#include "OwnThread.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QPromise>
 #include <QThread>
 
 #include <memory>
@@ -86,15 +86,8 @@ QCoro::Task<Expected<CodeScan, CodeFolderError>> rescan(ProjectRecord *project, 
 
     // The scan shares nothing with the records: it gets the path and hands back plain values.
     const QPointer<ProjectRecord> guard(project);
-    // The end comes through a future: awaiting QThread::finished binds its private-signal tag to null.
-    auto promise = std::make_shared<QPromise<ScanOutcome>>();
-    QFuture<ScanOutcome> scanned = promise->future();
-    promise->start();
-    std::unique_ptr<QThread> worker(QThread::create([promise, path = *folder, target] {
-        promise->addResult(scanFolder(path, target));
-        promise->finish();
-    }));
-    worker->start();
+    std::unique_ptr<QThread> worker;
+    QFuture<ScanOutcome> scanned = onThreadOfItsOwn([path = *folder, target] { return scanFolder(path, target); }, worker);
     const auto outcome = std::make_shared<ScanOutcome>(co_await scanned);
     worker->wait();
     // The project may have been deleted while the folder was scanned.

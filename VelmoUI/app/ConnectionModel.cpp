@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ImportMapping.h"
 #include "MediaDownloader.h"
+#include "OwnThread.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SecureStore.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QPromise>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -51,14 +51,9 @@ QString removeRefusedSentence()
 // comes through a future: awaiting QThread::finished binds its private-signal tag to null.
 QCoro::Task<std::optional<QString>> scanAside(QString folder, QDateTime since, QSet<QString> seen)
 {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    QFuture<std::optional<QString>> scanned = promise->future();
-    promise->start();
-    std::unique_ptr<QThread> worker(QThread::create([promise, folder, since, seen] {
-        promise->addResult(ConnectionModel::newestKeyFile(folder, since, seen));
-        promise->finish();
-    }));
-    worker->start();
+    std::unique_ptr<QThread> worker;
+    QFuture<std::optional<QString>> scanned = onThreadOfItsOwn(
+        [folder, since, seen] { return ConnectionModel::newestKeyFile(folder, since, seen); }, worker);
     const std::optional<QString> found = co_await scanned;
     worker->wait();
     co_return found;

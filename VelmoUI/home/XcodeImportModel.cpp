@@ -4,6 +4,7 @@
 #include "app/AssistantLink.h"
 #include "app/ImportMappings.h"
 #include "code/CodeModel.h"
+#include "OwnThread.h"
 
 #include "CodeScanner.h"
 #include "NobiClient.h"
@@ -14,7 +15,6 @@
 
 #include <QCoroFuture>
 #include <QFileInfo>
-#include <QPromise>
 #include <QThread>
 
 #include <memory>
@@ -33,21 +33,6 @@ const QStringList &languageCodes()
     static const QStringList codes{"en-US", "en-GB", "de-DE", "fr-FR", "es-ES", "es-MX",
                                    "ja",    "pt-BR", "it",    "ko",    "zh-Hans"};
     return codes;
-}
-
-// Runs the job on a thread of its own and hands its result back through a future.
-template<typename Result, typename Job>
-QFuture<Result> offMainThread(Job job, std::unique_ptr<QThread> &worker)
-{
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    worker.reset(QThread::create([promise, job = std::move(job)] {
-        promise->addResult(job());
-        promise->finish();
-    }));
-    worker->start();
-    return future;
 }
 
 QString joined(const QStringList &list)
@@ -310,8 +295,8 @@ QCoro::Task<> XcodeImportModel::readFolder()
     const QString root = m_folder.toLocalFile();
     std::unique_ptr<QThread> scanning;
     std::unique_ptr<QThread> reading;
-    QFuture<CodeScan> scanned = offMainThread<CodeScan>([root] { return CodeScanner::scan(root); }, scanning);
-    QFuture<ProjectReader::Result> read = offMainThread<ProjectReader::Result>(
+    QFuture<CodeScan> scanned = onThreadOfItsOwn([root] { return CodeScanner::scan(root); }, scanning);
+    QFuture<ProjectReader::Result> read = onThreadOfItsOwn(
         [root] { return ProjectReader::read(root, maxDocs, maxDocChars, maxTotalChars, maxEntries); }, reading);
     CodeScan scan = co_await scanned;
     ProjectReader::Result result = co_await read;

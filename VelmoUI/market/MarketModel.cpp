@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "listing/ListingModel.h"
+#include "OwnThread.h"
 #include "screenshots/ScreenshotThumbnails.h"
 
 #include "AuditInputs.h"
@@ -22,7 +23,6 @@
 #include <QFuture>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QPromise>
 #include <QThread>
 
 #include <algorithm>
@@ -72,20 +72,6 @@ QStringList distinctTerms(const QStringList &terms)
         kept.append(term);
     }
     return kept;
-}
-
-template<typename Result, typename Job>
-QFuture<Result> onThreadOfItsOwn(Job job, std::unique_ptr<QThread> &worker)
-{
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    worker.reset(QThread::create([promise, job = std::move(job)] {
-        promise->addResult(job());
-        promise->finish();
-    }));
-    worker->start();
-    return future;
 }
 
 } // namespace
@@ -446,7 +432,7 @@ QCoro::Task<> MarketModel::findSimilar()
     const QDateTime now = m_app.clock()->now();
 
     std::unique_ptr<QThread> scoring;
-    QFuture<QList<SimilarApp>> scored = onThreadOfItsOwn<QList<SimilarApp>>(
+    QFuture<QList<SimilarApp>> scored = onThreadOfItsOwn(
         [own, results, chart, now] {
             QList<std::pair<qint64, QString>> documents;
             QSet<qint64> seen;

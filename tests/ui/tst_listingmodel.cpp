@@ -13,6 +13,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"
+#include "HeldLinkChecker.h"
 #include "ScreenRig.h"
 #include "StagedWrite.h"
 
@@ -141,35 +142,6 @@ Finding finding(const QString &id, FindingType type, int points, ListingFieldKey
     f.target = EditTarget::field(key);
     return f;
 }
-
-// A link checker that answers only when told: every call waits for `answer`.
-class HeldChecker : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList asked;
-    std::optional<URLHealth> reply;
-    int waiting = 0; // checks not yet resumed: a test ends only when none is left
-
-    ListingModel::LinkChecker checker()
-    {
-        return [this](QString url) -> QCoro::Task<std::optional<URLHealth>> { return wait(std::move(url)); };
-    }
-    void release() { Q_EMIT answer(); }
-
-Q_SIGNALS:
-    void answer();
-
-private:
-    QCoro::Task<std::optional<URLHealth>> wait(QString url)
-    {
-        asked.append(url);
-        ++waiting;
-        co_await qCoro(this, &HeldChecker::answer);
-        --waiting;
-        co_return reply;
-    }
-};
 
 const URLHealth notFound{.status = 404, .milliseconds = 12, .finalURL = std::nullopt, .isHTTPS = true,
                          .error = std::nullopt, .checkedAt = {}};
@@ -639,7 +611,7 @@ private Q_SLOTS:
 
     void checkURLRunsOnceAndShares()
     {
-        HeldChecker checker;
+        HeldLinkChecker checker;
         checker.reply = notFound;
         AppModel::Services services = m_rig->services();
         services.checkLink = checker.checker();
@@ -675,7 +647,7 @@ private Q_SLOTS:
 
     void lateLinkResultIsDropped()
     {
-        HeldChecker checker;
+        HeldLinkChecker checker;
         checker.reply = notFound;
         AppModel::Services services = m_rig->services();
         services.checkLink = checker.checker();

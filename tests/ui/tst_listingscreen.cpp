@@ -6,6 +6,7 @@
 #include "LocaleLinks.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "HeldLinkChecker.h"
 #include "ScreenRig.h"
 #include "URLHealth.h"
 #include "UndoManager.h"
@@ -21,35 +22,6 @@
 namespace {
 
 const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/listing");
-
-// A link checker that answers only when told, so that a test sees which check runs when.
-class HeldChecker : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList asked;
-    int waiting = 0;
-
-    ListingModel::LinkChecker checker()
-    {
-        return [this](QString url) -> QCoro::Task<std::optional<URLHealth>> { return wait(std::move(url)); };
-    }
-    void release() { Q_EMIT answer(); }
-
-Q_SIGNALS:
-    void answer();
-
-private:
-    QCoro::Task<std::optional<URLHealth>> wait(QString url)
-    {
-        asked.append(url);
-        ++waiting;
-        co_await qCoro(this, &HeldChecker::answer);
-        --waiting;
-        co_return URLHealth{.status = 200, .milliseconds = 5, .finalURL = std::nullopt, .isHTTPS = true,
-                            .error = std::nullopt, .checkedAt = {}};
-    }
-};
 
 } // namespace
 
@@ -207,7 +179,9 @@ private Q_SLOTS:
         AppModel &app = m_rig->makeApp(Screen::listing);
         ProjectRecord *project = m_rig->openLinkedSample();
         QVERIFY(project);
-        HeldChecker checker;
+        HeldLinkChecker checker;
+        checker.reply = URLHealth{.status = 200, .milliseconds = 5, .finalURL = std::nullopt, .isHTTPS = true,
+                                  .error = std::nullopt, .checkedAt = {}};
         app.listing()->linkChecker = checker.checker();
         ProjectStore &store = m_rig->store();
         const QString locale = project->primaryLocale();

@@ -9,6 +9,7 @@
 #include "InMemorySecureStore.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenshotRecord.h"
 #include "LocaleRecord.h"
 #include "listing/ListingFieldKey.h"
 #include "Settings.h"
@@ -19,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -87,13 +89,36 @@ class TestMainRoad : public QObject
     AppModel &app() const { return m_root->model(); }
     QQuickItem *find(const QString &name) const { return findIn(window()->contentItem(), name); }
 
+    // Scrolls with the wheel, as a user would, until the item's centre is well inside the window:
+    // the window's edges are its resize handles.
+    QPointF reveal(QQuickItem *item)
+    {
+        const qreal margin = 40;
+        for (int turn = 0; turn < 40; ++turn) {
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            const int delta = centre.y() > window()->height() - margin ? -120 : centre.y() < margin ? 120 : 0;
+            if (delta == 0)
+                return centre;
+            const QPointF at(centre.x(), window()->height() / 2.0);
+            QWheelEvent wheel(at, window()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window(), &wheel);
+            QTest::qWait(20);
+        }
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+
+    void clickItem(QQuickItem *item)
+    {
+        QTest::mouseClick(window(), Qt::LeftButton, {}, reveal(item).toPoint());
+    }
+
     bool click(const QString &name)
     {
         QQuickItem *item = find(name);
         if (!item)
             return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        clickItem(item);
         return true;
     }
 
@@ -156,9 +181,9 @@ class TestMainRoad : public QObject
         QQuickItem *save = findIn(editor, QStringLiteral("saveButton"));
         if (!save || !save->isEnabled())
             return false;
-        const QPointF centre = save->mapToScene(QPointF(save->width() / 2, save->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-        return true;
+        clickItem(save);
+        // Saved: the button has nothing left to save.
+        return QTest::qWaitFor([&] { return !save->isEnabled(); });
     }
 
     // The window's picture after a few frames, kept as this stage's artifact.
@@ -182,6 +207,7 @@ private Q_SLOTS:
         m_asc = std::make_unique<FakeAppStoreConnect>();
         QVERIFY(m_asc->start());
         m_ascApps.install(*m_asc);
+        m_ascApps.serveImages();
         // Two locales, one display type, two screenshots in each set.
         m_appID = m_ascApps.addGeneratedApp(QStringLiteral("730"), 2, 1, 2);
         QVERIFY(start());
@@ -238,6 +264,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(app().project(), 20000);
         QCOMPARE(app().project()->ascAppID(), std::optional<QString>(m_appID));
         QTRY_VERIFY_WITH_TIMEOUT(!m_root->connection()->isImporting(app().project()), 20000);
+        // Every screenshot downloaded into the media folder.
+        const QList<ScreenshotRecord *> shots = app().project()->screenshots();
+        QCOMPARE(shots.size(), 4);
+        for (ScreenshotRecord *shot : shots)
+            QVERIFY(shot->originalPath().has_value());
         QVERIFY(snap(QStringLiteral("4-imported")));
         QTRY_VERIFY(find(QStringLiteral("onboardingPrimary")));
         QVERIFY(click(QStringLiteral("onboardingPrimary"))); // Run first audit
@@ -272,6 +303,8 @@ private Q_SLOTS:
         for (const QString &locale : locales) {
             QCOMPARE(m_root->store()->value(app().project(), ListingFieldKey::subtitle, locale),
                      QStringLiteral("Count every thing ") + locale.left(2));
+            QCOMPARE(m_root->store()->value(app().project(), ListingFieldKey::keywords, locale),
+                     QStringLiteral("tally,counter,habit,") + locale.left(2));
         }
     }
 

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -156,6 +157,20 @@ class TestMainRoad : public QObject
         std::stable_partition(codes.begin(), codes.end(),
                               [&](const QString &code) { return code == app().project()->primaryLocale(); });
         return codes;
+    }
+
+    // Whether some shown item, the popups included, has exactly this text.
+    bool shows(const QString &wanted) const
+    {
+        const std::function<bool(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() == 0)
+                return false;
+            if (item->property("text").toString() == wanted)
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), walk);
+        };
+        return walk(window()->contentItem());
     }
 
     QString text(const QString &name) const
@@ -346,9 +361,20 @@ private Q_SLOTS:
         QCOMPARE(text(QStringLiteral("applySheetTitle")), QStringLiteral("Applied with issues."));
         QVERIFY2(text(QStringLiteral("applySheetTally")).contains(QStringLiteral("1 failed")),
                  qPrintable(text(QStringLiteral("applySheetTally"))));
+        // One row per change, in the order sent; the undone keywords of the second locale are back
+        // at Apple's value and not among them.
+        const QString primary = localeCodes().constFirst();
+        const QString second = localeCodes().constLast();
+        QVERIFY(shows(primary + QStringLiteral(" · Subtitle")));
+        QVERIFY(shows(QStringLiteral("App Store Connect refused this: Conflict: Subtitle refused.")));
+        QVERIFY(shows(second + QStringLiteral(" · Subtitle")));
+        QVERIFY(shows(primary + QStringLiteral(" · Keyword field")));
+        QVERIFY(!shows(second + QStringLiteral(" · Keyword field")));
         QVERIFY(snap(QStringLiteral("9-apply-sheet")));
         QVERIFY(click(QStringLiteral("applySheetClose")));
         QTRY_VERIFY(!find(QStringLiteral("applySheetClose")));
+        // The refused change stays, with Apple's sentence on its row.
+        QVERIFY(shows(QStringLiteral("Last try didn't land: App Store Connect refused this: Conflict: Subtitle refused.")));
         QVERIFY(snap(QStringLiteral("9-after-apply")));
     }
 
@@ -358,11 +384,14 @@ private Q_SLOTS:
         QVERIFY(click(QStringLiteral("navRow History")));
         QTRY_COMPARE(app().screen(), Screen::history);
         QTRY_VERIFY(find(QStringLiteral("snapshot0")));
+        QVERIFY(shows(QStringLiteral("Applied to App Store Connect")));
+        QVERIFY(shows(QStringLiteral("Imported from App Store Connect")));
         QVERIFY(snap(QStringLiteral("10-history")));
     }
 
     // Quit and start again over the same folders: the project opens with its history and the
-    // refused change still waiting.
+    // refused change still waiting and ticked. The sentence of its refusal is kept for this run
+    // of the application only.
     void quitAndStartAgain()
     {
         const QUuid project = app().project()->id();
@@ -373,9 +402,12 @@ private Q_SLOTS:
         QCOMPARE(app().project()->id(), project);
         QVERIFY(click(QStringLiteral("navRow History")));
         QTRY_VERIFY(find(QStringLiteral("snapshot0")));
+        QVERIFY(shows(QStringLiteral("Applied to App Store Connect")));
         QVERIFY(snap(QStringLiteral("11-restart-history")));
         QVERIFY(click(QStringLiteral("navRow Preview & apply")));
         QTRY_VERIFY(find(QStringLiteral("changeCheck")));
+        QVERIFY(shows(localeCodes().constFirst() + QStringLiteral(" · Subtitle")));
+        QVERIFY(find(QStringLiteral("applyButton"))->isEnabled());
         QVERIFY(snap(QStringLiteral("11-restart-preview")));
     }
 };

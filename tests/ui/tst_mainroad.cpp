@@ -1,11 +1,17 @@
+#include "app/AccountAssistant.h"
+#include "app/AccountStoreLink.h"
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
 
+#include "AccountStore.h"
 #include "AppPaths.h"
 #include "AppRoot.h"
+#include "BackendClient.h"
 #include "Clock.h"
+#include "CloudConfig.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
+#include "FakeBackend.h"
 #include "InMemorySecureStore.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -16,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -60,6 +67,11 @@ class TestMainRoad : public QObject
     std::unique_ptr<AppPaths> m_paths;
     std::unique_ptr<FakeAppStoreConnect> m_asc;
     FakeASCAppModel m_ascApps;
+    FakeBackend m_backend;
+    // The account lives beside the application, as in main(); it stays over the restart.
+    std::unique_ptr<AccountStore> m_account;
+    std::unique_ptr<AccountStoreLink> m_accountLink;
+    std::unique_ptr<AccountAssistant> m_assistant;
     std::unique_ptr<AppRoot> m_root;
     QString m_appID;
 
@@ -77,6 +89,9 @@ class TestMainRoad : public QObject
         services.sleeper = &m_sleeper;
         services.apiBase = m_asc->baseURL();
         services.downloadsFolder = downloads();
+        services.account = m_accountLink.get();
+        services.accountStore = m_account.get();
+        services.assistant = m_assistant.get();
         m_root = std::make_unique<AppRoot>(Screen::audit, std::move(services));
         // Motion off, as in every screen test, so that pictures and clicks land on still pages.
         m_root->model().setMotionName(QStringLiteral("reduced"));
@@ -225,10 +240,26 @@ private Q_SLOTS:
         m_ascApps.serveImages();
         // Two locales, one display type, two screenshots in each set.
         m_appID = m_ascApps.addGeneratedApp(QStringLiteral("730"), 2, 1, 2);
+        // Signed in as a guest on the loopback backend before the window shows.
+        QVERIFY(m_backend.start());
+        m_account = std::make_unique<AccountStore>(CloudConfig(m_backend.baseURL(), FakeBackend::publishableKey),
+                                                   QStringLiteral("direct"), QStringLiteral("1.4"), m_secrets,
+                                                   *m_settings, m_network);
+        m_account->client().setTrustedCertificates(m_backend.caCertificates());
+        m_account->start();
+        QTRY_VERIFY(m_account->phase() == AccountStore::Phase::signedIn);
+        m_accountLink = std::make_unique<AccountStoreLink>(*m_account);
+        m_assistant = std::make_unique<AccountAssistant>(*m_account);
         QVERIFY(start());
     }
 
-    void cleanupTestCase() { m_root.reset(); }
+    void cleanupTestCase()
+    {
+        m_root.reset();
+        m_assistant.reset();
+        m_accountLink.reset();
+        m_account.reset();
+    }
 
     // The first run shows the onboarding in place of the shell; the user picks the connect path.
     void firstRunAndOnboarding()
@@ -290,6 +321,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!app().showOnboarding());
         QCOMPARE(app().screen(), Screen::audit);
         QTRY_VERIFY(find(QStringLiteral("screenArea")));
+        // The account's usage events reached the backend, the onboarding's end among them.
+        QTRY_VERIFY(std::ranges::any_of(m_backend.procedureCalls(QStringLiteral("track_event")), [](const QJsonObject &call) {
+            return call.value(QStringLiteral("p_name")).toString() == u"onboarding_complete";
+        }));
         QVERIFY(snap(QStringLiteral("4-audit")));
     }
 
@@ -300,7 +335,6 @@ private Q_SLOTS:
         QTRY_COMPARE(app().screen(), Screen::listing);
         QTRY_VERIFY(find(QStringLiteral("row-subtitle")));
         m_scoreBefore = app().currentScore();
-        m_readinessBefore = text(QStringLiteral("readinessPercent"));
         QVERIFY(snap(QStringLiteral("5-listing")));
         const QStringList locales = localeCodes();
         QCOMPARE(locales.size(), 2);
@@ -310,6 +344,7 @@ private Q_SLOTS:
                 QTRY_VERIFY(find(QStringLiteral("localeItem-") + locale));
                 QVERIFY(click(QStringLiteral("localeItem-") + locale));
                 QTRY_VERIFY(text(QStringLiteral("eyebrow")).contains(locale));
+                m_readinessBefore = text(QStringLiteral("readinessPercent"));
             }
             QVERIFY(editRow(QStringLiteral("subtitle"), QStringLiteral("Count every thing ") + locale.left(2)));
             QVERIFY(editRow(QStringLiteral("keywords"), QStringLiteral("tally,counter,habit,") + locale.left(2)));
@@ -335,10 +370,13 @@ private Q_SLOTS:
         QVERIFY(snap(QStringLiteral("6-undone")));
     }
 
-    // The edits moved the score and the readiness the page shows.
+    // The subtitles raised the score; the field's notes follow its new text.
     void scoreAndNotesChange()
     {
-        QTRY_VERIFY(app().currentScore() != m_scoreBefore || text(QStringLiteral("readinessPercent")) != m_readinessBefore);
+        QTRY_VERIFY2(app().currentScore() > m_scoreBefore, qPrintable(QString::number(app().currentScore())));
+        QVERIFY(text(QStringLiteral("readinessPercent")) != m_readinessBefore);
+        // The second locale's keywords are back to Apple's two words, and so is their note.
+        QTRY_VERIFY(shows(QStringLiteral("93 bytes unused. That's room for 2–3 more terms.")));
         QVERIFY(snap(QStringLiteral("7-score")));
     }
 
@@ -349,6 +387,8 @@ private Q_SLOTS:
         QVERIFY(click(QStringLiteral("navRow Preview & apply")));
         QTRY_COMPARE(app().screen(), Screen::preview);
         QTRY_VERIFY(find(QStringLiteral("applyButton")));
+        QVERIFY(shows(QStringLiteral("Fixed: No subtitle")));
+        QVERIFY(shows(QStringLiteral("Fixed: ") + localeCodes().constLast() + QStringLiteral(" is missing subtitle")));
         QVERIFY(snap(QStringLiteral("8-preview")));
         m_asc->enqueue("PATCH", QStringLiteral("/v1/appInfoLocalizations/%1-loc-0-info").arg(m_appID),
                        FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Conflict", "Subtitle refused."));

@@ -1,8 +1,7 @@
 #include "app/AccountStoreLink.h"
 #include "app/AccountAssistant.h"
-#include "app/AppModel.h"
-#include "app/AppSingleton.h"
-#include "app/ConnectionModel.h"
+
+#include "AppRoot.h"
 
 #include "AccountStore.h"
 #include "AppPaths.h"
@@ -11,9 +10,7 @@
 #include "Clock.h"
 #include "CloudConfig.h"
 #include "Market.h"
-#include "MediaVault.h"
 #include "Notifier.h"
-#include "ProjectStore.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
 #include "SignInLinkRelay.h"
@@ -23,7 +20,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QNetworkAccessManager>
-#include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
@@ -62,30 +58,6 @@ int main(int argc, char *argv[])
     FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));
     const AppPaths paths;
 
-    // Without a store the application still runs; nothing is reported.
-    std::unique_ptr<ProjectStore> store;
-    if (paths.ensureRoot()) {
-        if (ProjectStore::Opened opened = ProjectStore::open(paths.storeFile(), clock))
-            store = std::move(opened).value();
-    }
-
-    // The connection exists only beside a store; it reads the saved key at once.
-    std::unique_ptr<ConnectionModel> connection;
-    if (store) {
-        connection = std::make_unique<ConnectionModel>(
-            ConnectionModel::Services{
-                .store = store.get(),
-                .keychain = &secrets,
-                .network = &network,
-                .apiBase = ASCClient::apiBase(),
-                .openVault = [&paths, &secrets] { return MediaVault::open(paths.root(), secrets); },
-                .downloadsFolder = {},
-                .clock = &clock,
-                .sleeper = &sleeper,
-            },
-            true);
-    }
-
     // The assistant runs through the account; none without a cloud configuration.
     std::unique_ptr<AccountAssistant> assistant;
     if (account)
@@ -100,56 +72,44 @@ int main(int argc, char *argv[])
     // The public store: market research and the App Store icons of linked projects.
     const Market publicStore(&network, Market::searchHost(bundle), Market::hintsHost(bundle), &clock);
 
-    AppModel model(start,
-                   AppModel::Services{
-                       .store = store.get(),
-                       .account = accountLink.get(),
-                       .accountStore = account.get(),
-                       .connection = connection.get(),
-                       .market = nullptr,
-                       .paths = &paths,
-                       .settings = &settings,
-                       .secrets = &secrets,
-                       .clock = &clock,
-                       .sleeper = &sleeper,
-                       .riskLevels = {},
-                       .notifier = &notifier,
-                       .chooseCodeFolder = []() -> std::optional<QUrl> {
-                           QFileDialog panel(nullptr, QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "
-                                                                     "React Native, the project root). Velmo reads it on "
-                                                                     "this computer and never uploads your code."));
-                           panel.setFileMode(QFileDialog::Directory);
-                           panel.setOption(QFileDialog::ShowDirsOnly);
-                           panel.setLabelText(QFileDialog::Accept, QStringLiteral("Link folder"));
-                           if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
-                               return std::nullopt;
-                           return panel.selectedUrls().first();
-                       },
-                       .assistant = assistant.get(),
-                       .openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); },
-                       .fetchUpdate = std::move(fetchUpdate),
-                       .runningVersion = bundle.value(BundleInfo::shortVersionKey).value_or(QString()),
-                       .checkLink = {},
-                       .publicStore = &publicStore,
-                       .network = &network,
-                   });
-    model.restoreAppearance();
-    model.startReviewAlerts();
-    model.scheduleAnalyticsRefresh();
-    model.setAutoRefreshApps(true);
+    AppRoot root(start, AppRoot::Services{
+                            .paths = &paths,
+                            .settings = &settings,
+                            .secrets = &secrets,
+                            .network = &network,
+                            .clock = &clock,
+                            .sleeper = &sleeper,
+                            .apiBase = ASCClient::apiBase(),
+                            .downloadsFolder = {},
+                            .account = accountLink.get(),
+                            .accountStore = account.get(),
+                            .assistant = assistant.get(),
+                            .notifier = &notifier,
+                            .publicStore = &publicStore,
+                            .chooseCodeFolder = []() -> std::optional<QUrl> {
+                                QFileDialog panel(nullptr,
+                                                  QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "
+                                                                 "React Native, the project root). Velmo reads it on "
+                                                                 "this computer and never uploads your code."));
+                                panel.setFileMode(QFileDialog::Directory);
+                                panel.setOption(QFileDialog::ShowDirsOnly);
+                                panel.setLabelText(QFileDialog::Accept, QStringLiteral("Link folder"));
+                                if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+                                    return std::nullopt;
+                                return panel.selectedUrls().first();
+                            },
+                            .openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                            .fetchUpdate = std::move(fetchUpdate),
+                            .runningVersion = bundle.value(BundleInfo::shortVersionKey).value_or(QString()),
+                        });
     // After the restore, so the forced theme is also kept for the next launch.
     if (arguments.contains(QStringLiteral("dark")))
-        model.setThemePreference(ThemePreference::dark);
+        root.model().setThemePreference(ThemePreference::dark);
 
-    AppSingleton::instance = &model;
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml")));
+    if (!root.load())
+        return 1;
 
-    if (account && !engine.rootObjects().isEmpty()) {
+    if (account) {
         account->start();
         // The store itself refuses every address but its own sign-in callback.
         for (const QUrl &link : links)

@@ -233,6 +233,7 @@ Item {
 
     LocalePill {
         id: localeMenu
+        objectName: "localePill"
         visible: bar.model.appItemsShown
         x: crumbSlot.x + crumbSlot.width + 10
         anchors.verticalCenter: parent.verticalCenter
@@ -257,6 +258,7 @@ Item {
                 model: bar.model.localeItems
                 delegate: ShellMenuItem {
                     required property localeMenuItem modelData
+                    objectName: "localeItem-" + modelData.code
                     text: modelData.text
                     onTriggered: bar.model.chooseLocale(modelData.code)
                 }

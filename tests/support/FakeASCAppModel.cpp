@@ -5,6 +5,9 @@
 #include "TestData.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
+
+#include <zlib.h>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,6 +153,64 @@ void FakeASCAppModel::install(FakeAppStoreConnect &peer)
     peer.handleOpen("GET", QStringLiteral("/reports/*"), handler);
 }
 
+namespace {
+
+// A PNG of one colour, written by hand so that the fake stays free of Qt's image code.
+QByteArray plainPng(int width, int height)
+{
+    const auto chunk = [](QByteArray &png, const char *type, const QByteArray &data) {
+        png.append(char(data.size() >> 24)).append(char(data.size() >> 16)).append(char(data.size() >> 8))
+            .append(char(data.size()));
+        const QByteArray typed = QByteArray(type, 4) + data;
+        png.append(typed);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()));
+        png.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 8; // bits per channel
+    header[9] = 2; // RGB
+    QByteArray row(1 + 3 * width, '\0');
+    for (int x = 0; x < width; ++x) {
+        row[1 + 3 * x] = char(0x3b);
+        row[2 + 3 * x] = char(0x82);
+        row[3 + 3 * x] = char(0xf6);
+    }
+    QByteArray raw;
+    raw.reserve(row.size() * height);
+    for (int y = 0; y < height; ++y)
+        raw.append(row);
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    QByteArray packed(int(packedSize), '\0');
+    compress(reinterpret_cast<Bytef *>(packed.data()), &packedSize, reinterpret_cast<const Bytef *>(raw.constData()),
+             uLong(raw.size()));
+    packed.resize(int(packedSize));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace
+
+void FakeASCAppModel::serveImages()
+{
+    Q_ASSERT(m_peer);
+    m_servesImages = true;
+    m_peer->handleOpen("GET", QStringLiteral("/images/*"), [](const RecordedRequest &request) {
+        static const QRegularExpression size(QStringLiteral("/(\\d+)x(\\d+)bb\\.(png|jpg)$"));
+        const QRegularExpressionMatch match = size.match(request.path);
+        if (!match.hasMatch())
+            return ScriptedAnswer::text(404, "no such image");
+        ScriptedAnswer answer;
+        answer.headers = {{"Content-Type", "image/png"}};
+        answer.body = plainPng(match.captured(1).toInt(), match.captured(2).toInt());
+        return answer;
+    });
+}
+
 void FakeASCAppModel::put(const QString &type, const QString &id, const QJsonObject &attributes)
 {
     const Key key{type, id};
@@ -257,8 +318,10 @@ FakeASCAppModel::Key FakeASCAppModel::addScreenshotSet(const QString &localizati
 FakeASCAppModel::Key FakeASCAppModel::addScreenshot(const QString &setID, const QString &id, const QString &fileName,
                                                     int width, int height, const QString &deliveryState)
 {
-    const QString templateUrl = QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/PurpleSource211/v4/3c/5e/aa/"
-                                               "%1/%2/{w}x{h}bb.{f}").arg(id, fileName);
+    const QString host = m_servesImages ? m_base + QStringLiteral("/images/")
+                                        : QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/");
+    const QString templateUrl =
+        host + QStringLiteral("PurpleSource211/v4/3c/5e/aa/%1/%2/{w}x{h}bb.{f}").arg(id, fileName);
     const QJsonObject attributes{
         {QStringLiteral("fileSize"), 1048576 + width},
         {QStringLiteral("fileName"), fileName},

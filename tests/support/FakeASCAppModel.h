@@ -50,6 +50,9 @@ public:
 
     // Serves every request below "/v1/", "/v2/" and "/v3/" behind the peer's token and request checks.
     void install(FakeAppStoreConnect &peer);
+    // Screenshots added from now on have their images on the installed peer, below "/images/",
+    // in place of Apple's image host: a plain picture of the size and format the address asks for.
+    void serveImages();
 
     // The generic graph.
     void put(const QString &type, const QString &id, const QJsonObject &attributes);
@@ -278,6 +281,7 @@ private:
     QHash<QString, Resource> m_resources;
     QHash<QString, QList<Key>> m_byType;
     QString m_base;
+    bool m_servesImages = false;
     FakeAppStoreConnect *m_peer = nullptr;
     int m_delayMs = 0;
     int m_pageSizeCap = 0;

@@ -1,0 +1,87 @@
+#include "AppRoot.h"
+
+#include "app/AppSingleton.h"
+#include "app/ConnectionModel.h"
+
+#include "AppPaths.h"
+#include "MediaVault.h"
+#include "ProjectStore.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+AppRoot::AppRoot(Screen start, Services services)
+{
+    if (services.paths->ensureRoot()) {
+        if (ProjectStore::Opened opened = ProjectStore::open(services.paths->storeFile(), *services.clock))
+            m_store = std::move(opened).value();
+    }
+
+    // The connection exists only beside a store; it reads the saved key at once.
+    if (m_store) {
+        const AppPaths *paths = services.paths;
+        SecureStore *secrets = services.secrets;
+        m_connection = std::make_unique<ConnectionModel>(
+            ConnectionModel::Services{
+                .store = m_store.get(),
+                .keychain = secrets,
+                .network = services.network,
+                .apiBase = services.apiBase,
+                .openVault = [paths, secrets] { return MediaVault::open(paths->root(), *secrets); },
+                .downloadsFolder = services.downloadsFolder,
+                .clock = services.clock,
+                .sleeper = services.sleeper,
+            },
+            true);
+    }
+
+    m_model = std::make_unique<AppModel>(start, AppModel::Services{
+                                                    .store = m_store.get(),
+                                                    .account = services.account,
+                                                    .accountStore = services.accountStore,
+                                                    .connection = m_connection.get(),
+                                                    .market = nullptr,
+                                                    .paths = services.paths,
+                                                    .settings = services.settings,
+                                                    .secrets = services.secrets,
+                                                    .clock = services.clock,
+                                                    .sleeper = services.sleeper,
+                                                    .riskLevels = {},
+                                                    .notifier = services.notifier,
+                                                    .chooseCodeFolder = std::move(services.chooseCodeFolder),
+                                                    .assistant = services.assistant,
+                                                    .openURL = std::move(services.openURL),
+                                                    .fetchUpdate = std::move(services.fetchUpdate),
+                                                    .runningVersion = services.runningVersion,
+                                                    .checkLink = {},
+                                                    .publicStore = services.publicStore,
+                                                    .network = services.network,
+                                                });
+    m_model->restoreAppearance();
+    m_model->startReviewAlerts();
+    m_model->scheduleAnalyticsRefresh();
+    m_model->setAutoRefreshApps(true);
+    AppSingleton::instance = m_model.get();
+}
+
+AppRoot::~AppRoot()
+{
+    m_engine.reset();
+    if (AppSingleton::instance == m_model.get())
+        AppSingleton::instance = nullptr;
+}
+
+bool AppRoot::load()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml")));
+    return window() != nullptr;
+}
+
+QQuickWindow *AppRoot::window() const
+{
+    if (!m_engine || m_engine->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/AppModel.h"
+#include "app/Screen.h"
+
+#include "ASCClient.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ConnectionModel;
+class ProjectStore;
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+// The application as it runs: the project store, the App Store Connect connection and the model
+// over them, and the window. main() builds it over the user's own folders, keychain and Apple;
+// the end-to-end test builds it over temporary folders and the loopback peers.
+class AppRoot
+{
+public:
+    // Nothing here is owned; `paths`, `settings`, `secrets`, `network`, `clock` and `sleeper` are
+    // required, the rest may stay empty.
+    struct Services {
+        const AppPaths *paths = nullptr;
+        Settings *settings = nullptr;
+        SecureStore *secrets = nullptr;
+        QNetworkAccessManager *network = nullptr;
+        const Clock *clock = nullptr;
+        Sleeper *sleeper = nullptr;
+        QUrl apiBase = ASCClient::apiBase();
+        QString downloadsFolder; // empty: the user's download folder
+        AccountLink *account = nullptr;
+        AccountStore *accountStore = nullptr;
+        AssistantLink *assistant = nullptr;
+        Notifier *notifier = nullptr;
+        const Market *publicStore = nullptr;
+        std::function<std::optional<QUrl>()> chooseCodeFolder{};
+        std::function<void(const QUrl &)> openURL{};
+        std::function<QCoro::Task<std::optional<AvailableUpdate>>()> fetchUpdate{};
+        QString runningVersion;
+    };
+
+    // Opens the store (none when it cannot be opened: the application still runs), the connection
+    // beside it and the model, restored as the user left it; the model is `App` until this goes.
+    AppRoot(Screen start, Services services);
+    ~AppRoot();
+    AppRoot(const AppRoot &) = delete;
+    AppRoot &operator=(const AppRoot &) = delete;
+
+    // Loads the window; false when it did not load.
+    bool load();
+
+    [[nodiscard]] AppModel &model() { return *m_model; }
+    [[nodiscard]] ProjectStore *store() const { return m_store.get(); }
+    [[nodiscard]] ConnectionModel *connection() const { return m_connection.get(); }
+    [[nodiscard]] QQmlApplicationEngine &engine() { return *m_engine; }
+    // The loaded window; none before `load` or when it failed.
+    [[nodiscard]] QQuickWindow *window() const;
+
+private:
+    std::unique_ptr<ProjectStore> m_store;
+    std::unique_ptr<ConnectionModel> m_connection;
+    std::unique_ptr<AppModel> m_model;
+    // Last, so that the window goes before the model it shows.
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+};

@@ -2,6 +2,7 @@
 
 #include "app/MarketLink.h"
 #include "market/LookalikeCheck.h"
+#include "market/MarketRows.h"
 
 #include "KeywordGaps.h"
 #include "CategoryCheck.h"
@@ -45,6 +46,14 @@ class MarketModel : public QObject, public MarketLink
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY runningChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     Q_PROPERTY(int keywordsTab READ keywordsTab WRITE setKeywordsTab NOTIFY keywordsTabChanged)
+    // What the keywords screen shows.
+    Q_PROPERTY(QString storefrontCaps READ storefrontCaps NOTIFY stateChanged)
+    Q_PROPERTY(bool researching READ researching NOTIFY runningChanged)
+    Q_PROPERTY(QList<KeywordRow> keywordRows READ keywordRows NOTIFY stateChanged)
+    // UTF-8 bytes of the keyword field of the open listing's primary locale.
+    Q_PROPERTY(int fieldBytes READ fieldBytes NOTIFY stateChanged)
+    Q_PROPERTY(QList<GapRow> gapRows READ gapRows NOTIFY stateChanged)
+    Q_PROPERTY(bool hasVisibleCompetitors READ hasVisibleCompetitors NOTIFY stateChanged)
 
 public:
     static constexpr qsizetype researchLimit = 20;
@@ -105,6 +114,24 @@ public:
     // The task the last `autoLoad` started, for a caller that waits for it; none when it started none.
     [[nodiscard]] std::optional<QCoro::Task<>> takeAutoLoadTask();
 
+    // --- the keywords screen ---
+    // Researches the comma-separated terms, or the seed terms when they give none; then
+    // `researchEnded` hands the text back.
+    Q_INVOKABLE void research(const QString &text);
+    Q_INVOKABLE void researchSeedTerms();
+    Q_INVOKABLE void researchTerm(const QString &term);
+    // Empty when added, else why not.
+    Q_INVOKABLE QString addTerm(const QString &term);
+    Q_INVOKABLE void findSimilarApps();
+    [[nodiscard]] static QStringList splitTerms(const QString &text);
+    [[nodiscard]] static QString usageText(const KeywordGaps::Gap &gap);
+    [[nodiscard]] QString storefrontCaps() const;
+    [[nodiscard]] bool researching() const { return m_running.contains(QStringLiteral("keywords")); }
+    [[nodiscard]] QList<KeywordRow> keywordRows() const;
+    [[nodiscard]] int fieldBytes() const;
+    [[nodiscard]] QList<GapRow> gapRows() const;
+    [[nodiscard]] bool hasVisibleCompetitors() const;
+
     // MarketLink
     [[nodiscard]] qsizetype keywordGapCount() const override;
 
@@ -115,6 +142,8 @@ Q_SIGNALS:
     // The open project's market state or the open project changed.
     void stateChanged();
     void lookalikesChanged();
+    // A research started by `research` ended; `text` is what it was started with.
+    void researchEnded(const QString &text);
 
 private:
     // The project a run works for, found again by id when it ends.
@@ -140,6 +169,7 @@ private:
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     QCoro::Task<> automaticResearch(Target target, bool versionStale, bool keyChanged);
     void cleanSignals(ProjectRecord *project);
+    QCoro::Task<> researchThenHandBack(QStringList terms, QString text);
 
     AppModel &m_app;
     const Market &m_market;

@@ -54,6 +54,17 @@ class MarketModel : public QObject, public MarketLink
     Q_PROPERTY(int fieldBytes READ fieldBytes NOTIFY stateChanged)
     Q_PROPERTY(QList<GapRow> gapRows READ gapRows NOTIFY stateChanged)
     Q_PROPERTY(bool hasVisibleCompetitors READ hasVisibleCompetitors NOTIFY stateChanged)
+    // What the similar apps screen shows.
+    Q_PROPERTY(bool searching READ searching NOTIFY runningChanged)
+    Q_PROPERTY(bool hasSimilar READ hasSimilar NOTIFY stateChanged)
+    // "From N searches: …"; empty without search terms.
+    Q_PROPERTY(QString searchLine READ searchLine NOTIFY stateChanged)
+    Q_PROPERTY(QList<SimilarSection> sections READ sections NOTIFY stateChanged)
+    // One card per stored competitor, for the screen before the apps are grouped.
+    Q_PROPERTY(QList<SimilarCard> competitorCards READ competitorCards NOTIFY stateChanged)
+    Q_PROPERTY(bool categoryShown READ categoryShown NOTIFY stateChanged)
+    Q_PROPERTY(QString categoryEvidence READ categoryEvidence NOTIFY stateChanged)
+    Q_PROPERTY(QString categoryTitle READ categoryTitle NOTIFY stateChanged)
 
 public:
     static constexpr qsizetype researchLimit = 20;
@@ -131,6 +142,21 @@ public:
     [[nodiscard]] int fieldBytes() const;
     [[nodiscard]] QList<GapRow> gapRows() const;
     [[nodiscard]] bool hasVisibleCompetitors() const;
+
+    // --- the similar apps screen ---
+    [[nodiscard]] bool searching() const { return m_running.contains(QStringLiteral("similar")); }
+    [[nodiscard]] bool hasSimilar() const;
+    [[nodiscard]] QString searchLine() const;
+    [[nodiscard]] QList<SimilarSection> sections() const;
+    [[nodiscard]] QList<SimilarCard> competitorCards() const;
+    [[nodiscard]] bool categoryShown() const;
+    [[nodiscard]] QString categoryEvidence() const;
+    [[nodiscard]] QString categoryTitle() const;
+    // Writes the recommended category as the primary one, the former primary as the secondary.
+    Q_INVOKABLE void applyCategory();
+    // An empty label removes it.
+    Q_INVOKABLE void chooseLabel(qint64 appID, const QString &label);
+    Q_INVOKABLE void openRiskChecks();
 
     // MarketLink
     [[nodiscard]] qsizetype keywordGapCount() const override;

@@ -2,6 +2,7 @@
 
 #include "app/MarketLink.h"
 #include "market/LookalikeCheck.h"
+#include "market/MarketRows.h"
 
 #include "KeywordGaps.h"
 #include "CategoryCheck.h"
@@ -45,6 +46,25 @@ class MarketModel : public QObject, public MarketLink
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY runningChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     Q_PROPERTY(int keywordsTab READ keywordsTab WRITE setKeywordsTab NOTIFY keywordsTabChanged)
+    // What the keywords screen shows.
+    Q_PROPERTY(QString storefrontCaps READ storefrontCaps NOTIFY stateChanged)
+    Q_PROPERTY(bool researching READ researching NOTIFY runningChanged)
+    Q_PROPERTY(QList<KeywordRow> keywordRows READ keywordRows NOTIFY stateChanged)
+    // UTF-8 bytes of the keyword field of the open listing's primary locale.
+    Q_PROPERTY(int fieldBytes READ fieldBytes NOTIFY stateChanged)
+    Q_PROPERTY(QList<GapRow> gapRows READ gapRows NOTIFY stateChanged)
+    Q_PROPERTY(bool hasVisibleCompetitors READ hasVisibleCompetitors NOTIFY stateChanged)
+    // What the similar apps screen shows.
+    Q_PROPERTY(bool searching READ searching NOTIFY runningChanged)
+    Q_PROPERTY(bool hasSimilar READ hasSimilar NOTIFY stateChanged)
+    // "From N searches: …"; empty without search terms.
+    Q_PROPERTY(QString searchLine READ searchLine NOTIFY stateChanged)
+    Q_PROPERTY(QList<SimilarSection> sections READ sections NOTIFY stateChanged)
+    // One card per stored competitor, for the screen before the apps are grouped.
+    Q_PROPERTY(QList<SimilarCard> competitorCards READ competitorCards NOTIFY stateChanged)
+    Q_PROPERTY(bool categoryShown READ categoryShown NOTIFY stateChanged)
+    Q_PROPERTY(QString categoryEvidence READ categoryEvidence NOTIFY stateChanged)
+    Q_PROPERTY(QString categoryTitle READ categoryTitle NOTIFY stateChanged)
 
 public:
     static constexpr qsizetype researchLimit = 20;
@@ -105,6 +125,39 @@ public:
     // The task the last `autoLoad` started, for a caller that waits for it; none when it started none.
     [[nodiscard]] std::optional<QCoro::Task<>> takeAutoLoadTask();
 
+    // --- the keywords screen ---
+    // Researches the comma-separated terms, or the seed terms when they give none; then
+    // `researchEnded` hands the text back.
+    Q_INVOKABLE void research(const QString &text);
+    Q_INVOKABLE void researchSeedTerms();
+    Q_INVOKABLE void researchTerm(const QString &term);
+    // Empty when added, else why not.
+    Q_INVOKABLE QString addTerm(const QString &term);
+    Q_INVOKABLE void findSimilarApps();
+    [[nodiscard]] static QStringList splitTerms(const QString &text);
+    [[nodiscard]] static QString usageText(const KeywordGaps::Gap &gap);
+    [[nodiscard]] QString storefrontCaps() const;
+    [[nodiscard]] bool researching() const { return m_running.contains(QStringLiteral("keywords")); }
+    [[nodiscard]] QList<KeywordRow> keywordRows() const;
+    [[nodiscard]] int fieldBytes() const;
+    [[nodiscard]] QList<GapRow> gapRows() const;
+    [[nodiscard]] bool hasVisibleCompetitors() const;
+
+    // --- the similar apps screen ---
+    [[nodiscard]] bool searching() const { return m_running.contains(QStringLiteral("similar")); }
+    [[nodiscard]] bool hasSimilar() const;
+    [[nodiscard]] QString searchLine() const;
+    [[nodiscard]] QList<SimilarSection> sections() const;
+    [[nodiscard]] QList<SimilarCard> competitorCards() const;
+    [[nodiscard]] bool categoryShown() const;
+    [[nodiscard]] QString categoryEvidence() const;
+    [[nodiscard]] QString categoryTitle() const;
+    // Writes the recommended category as the primary one, the former primary as the secondary.
+    Q_INVOKABLE void applyCategory();
+    // An empty label removes it.
+    Q_INVOKABLE void chooseLabel(qint64 appID, const QString &label);
+    Q_INVOKABLE void openRiskChecks();
+
     // MarketLink
     [[nodiscard]] qsizetype keywordGapCount() const override;
 
@@ -115,6 +168,8 @@ Q_SIGNALS:
     // The open project's market state or the open project changed.
     void stateChanged();
     void lookalikesChanged();
+    // A research started by `research` ended; `text` is what it was started with.
+    void researchEnded(const QString &text);
 
 private:
     // The project a run works for, found again by id when it ends.
@@ -140,6 +195,7 @@ private:
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     QCoro::Task<> automaticResearch(Target target, bool versionStale, bool keyChanged);
     void cleanSignals(ProjectRecord *project);
+    QCoro::Task<> researchThenHandBack(QStringList terms, QString text);
 
     AppModel &m_app;
     const Market &m_market;

@@ -3,6 +3,8 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "app/ConnectionModel.h"
+#include "checks/LookalikeComparison.h"
+#include "market/MarketModel.h"
 
 #include "AccountStore.h"
 #include "AppPaths.h"
@@ -99,6 +101,8 @@ int main(int argc, char *argv[])
 
     // The public store: market research and the App Store icons of linked projects.
     const Market publicStore(&network, Market::searchHost(bundle), Market::hintsHost(bundle), &clock);
+    // The look-alike check fetches the similar apps' icons and screenshots; it outlives the model.
+    LookalikeComparison lookalikes(&network);
 
     AppModel model(start,
                    AppModel::Services{
@@ -137,6 +141,8 @@ int main(int argc, char *argv[])
     model.startReviewAlerts();
     model.scheduleAnalyticsRefresh();
     model.setAutoRefreshApps(true);
+    if (model.market())
+        model.market()->setLookalikeCheck(&lookalikes);
     // After the restore, so the forced theme is also kept for the next launch.
     if (arguments.contains(QStringLiteral("dark")))
         model.setThemePreference(ThemePreference::dark);

@@ -4,6 +4,7 @@
 #include "app/AppSingleton.h"
 #include "app/ConnectionModel.h"
 #include "checks/LookalikeComparison.h"
+#include "checks/RiskScreen.h"
 #include "market/MarketModel.h"
 
 #include "AccountStore.h"
@@ -116,7 +117,7 @@ int main(int argc, char *argv[])
                        .secrets = &secrets,
                        .clock = &clock,
                        .sleeper = &sleeper,
-                       .riskLevels = {},
+                       .riskLevels = RiskScreen::levels,
                        .notifier = &notifier,
                        .chooseCodeFolder = []() -> std::optional<QUrl> {
                            QFileDialog panel(nullptr, QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "

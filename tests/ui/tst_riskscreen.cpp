@@ -8,9 +8,18 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
+
+QUrl stage()
+{
+    return QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/RiskStage.qml"));
+}
 
 QString goldenDir()
 {
@@ -133,6 +142,59 @@ private Q_SLOTS:
         QVERIFY2(qAbs(summary.estimate - estimate) < 1e-12, qPrintable(QString::number(summary.estimate, 'g', 17)));
         QCOMPARE(summary.band, band);
         QCOMPARE(RiskScreen::headline(summary.toFix()), headline);
+    }
+
+    void pageMatchesGolden_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("sample light full") << false << false << 1100 << "risk-sample-light-1100.png";
+        QTest::newRow("sample dark full") << false << true << 1100 << "risk-sample-dark-1100.png";
+        QTest::newRow("sample light compact") << false << false << 560 << "risk-sample-light-560.png";
+        QTest::newRow("linked sample dark compact") << true << true << 560 << "risk-linked-dark-560.png";
+    }
+    void pageMatchesGolden()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        ScreenRig rig;
+        rig.makeApp(open ? Screen::risk : Screen::home);
+        if (open)
+            rig.openLinkedSample();
+        auto view = rig.show(stage(), {width, 800}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    // A failing row offers the assistant only for a text field; a Fix opens the finding's place.
+    void fixButtonsFollowTheFindingsTarget()
+    {
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::risk);
+        rig.openLinkedSample();
+        auto view = rig.show(stage(), {1100, 800}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        const QList<RiskScreen::Row> rows = RiskScreen::rows(app.currentScorecard().findings);
+        int offered = 0;
+        for (const RiskScreen::Row &row : rows) {
+            const bool fixable = row.level > 0 && row.finding && row.finding->target;
+            QQuickItem *fix = ScreenRig::find(*view, QStringLiteral("fix-") + row.id);
+            QCOMPARE(fix && fix->isVisible(), fixable);
+            offered += fixable ? 1 : 0;
+        }
+        QVERIFY2(offered > 0, "the sample has no fixable row");
+        const auto fixable = std::find_if(rows.cbegin(), rows.cend(), [](const RiskScreen::Row &row) {
+            return row.level > 0 && row.finding && row.finding->target;
+        });
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("fix-") + fixable->id));
+        QVERIFY(app.screen() != Screen::risk);
     }
 
     // The checklist of projects made from real Xcode folders, as the import sheet makes them.

@@ -2,6 +2,7 @@
 
 #include "app/AppSingleton.h"
 #include "app/ConnectionModel.h"
+#include "market/MarketModel.h"
 
 #include "AppPaths.h"
 #include "MediaVault.h"
@@ -46,7 +47,7 @@ AppRoot::AppRoot(Screen start, Services services)
                                                     .secrets = services.secrets,
                                                     .clock = services.clock,
                                                     .sleeper = services.sleeper,
-                                                    .riskLevels = {},
+                                                    .riskLevels = std::move(services.riskLevels),
                                                     .notifier = services.notifier,
                                                     .chooseCodeFolder = std::move(services.chooseCodeFolder),
                                                     .assistant = services.assistant,
@@ -61,6 +62,8 @@ AppRoot::AppRoot(Screen start, Services services)
     m_model->startReviewAlerts();
     m_model->scheduleAnalyticsRefresh();
     m_model->setAutoRefreshApps(true);
+    if (services.lookalikes && m_model->market())
+        m_model->market()->setLookalikeCheck(services.lookalikes);
     AppSingleton::instance = m_model.get();
 }
 

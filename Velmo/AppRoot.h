@@ -13,6 +13,7 @@
 #include <optional>
 
 class ConnectionModel;
+class LookalikeCheck;
 class ProjectStore;
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -39,6 +40,8 @@ public:
         AssistantLink *assistant = nullptr;
         Notifier *notifier = nullptr;
         const Market *publicStore = nullptr;
+        LookalikeCheck *lookalikes = nullptr; // handed to the market model; outlives the root
+        std::function<QList<int>(const QList<Finding> &)> riskLevels{};
         std::function<std::optional<QUrl>()> chooseCodeFolder{};
         std::function<void(const QUrl &)> openURL{};
         std::function<QCoro::Task<std::optional<AvailableUpdate>>()> fetchUpdate{};

@@ -1,5 +1,7 @@
 #include "app/AccountStoreLink.h"
 #include "app/AccountAssistant.h"
+#include "checks/LookalikeComparison.h"
+#include "checks/RiskScreen.h"
 
 #include "AppRoot.h"
 
@@ -71,6 +73,8 @@ int main(int argc, char *argv[])
 
     // The public store: market research and the App Store icons of linked projects.
     const Market publicStore(&network, Market::searchHost(bundle), Market::hintsHost(bundle), &clock);
+    // The look-alike check fetches the similar apps' icons and screenshots; it outlives the model.
+    LookalikeComparison lookalikes(&network);
 
     AppRoot root(start, AppRoot::Services{
                             .paths = &paths,
@@ -86,6 +90,8 @@ int main(int argc, char *argv[])
                             .assistant = assistant.get(),
                             .notifier = &notifier,
                             .publicStore = &publicStore,
+                            .lookalikes = &lookalikes,
+                            .riskLevels = RiskScreen::levels,
                             .chooseCodeFolder = []() -> std::optional<QUrl> {
                                 QFileDialog panel(nullptr,
                                                   QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "

@@ -26,7 +26,7 @@ const ScreenRow rows[] = {
     {Screen::languages, u"languages", u"Languages", u"\u6587", u"languages/LanguagesScreen.qml"},
     {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$", u""},
     {Screen::similar, u"similar", u"Similar apps", u"\u25C7", u"market/SimilarScreen.qml"},
-    {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u""},
+    {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u"checks/RiskScreen.qml"},
     {Screen::code, u"code", u"Xcode project", u"\u2318", u""},
     {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295", u""},
     {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u""},

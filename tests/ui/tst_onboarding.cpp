@@ -15,7 +15,9 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -431,14 +433,20 @@ private Q_SLOTS:
             return out;
         };
         QTRY_COMPARE(onboarding().size(), 4);
-        const QList<QJsonObject> calls = onboarding();
-        QCOMPARE(calls[0].value("p_props").toObject(),
-                 (QJsonObject{{"step", "welcome"}, {"index", "0"}, {"path", "connect"}}));
-        QCOMPARE(calls[2].value("p_props").toObject(),
-                 (QJsonObject{{"step", "setup"}, {"index", "2"}, {"path", "prePublish"}}));
-        QCOMPARE(calls[3].value("p_name").toString(), QStringLiteral("onboarding_complete"));
-        QCOMPARE(calls[3].value("p_props").toObject(),
-                 (QJsonObject{{"step", "setup"}, {"index", "2"}, {"path", "prePublish"}, {"audit", "1"}}));
+        // Each event is its own request, so they may arrive in any order.
+        QSet<QString> arrived;
+        for (const QJsonObject &call : onboarding()) {
+            arrived.insert(call.value("p_name").toString() + QLatin1Char(' ')
+                           + QString::fromUtf8(QJsonDocument(call.value("p_props").toObject()).toJson(QJsonDocument::Compact)));
+        }
+        const auto event = [](const char *name, const QJsonObject &props) {
+            return QString::fromUtf8(name) + QLatin1Char(' ')
+                   + QString::fromUtf8(QJsonDocument(props).toJson(QJsonDocument::Compact));
+        };
+        QVERIFY(arrived.contains(event("onboarding_step", {{"step", "welcome"}, {"index", "0"}, {"path", "connect"}})));
+        QVERIFY(arrived.contains(event("onboarding_step", {{"step", "setup"}, {"index", "2"}, {"path", "prePublish"}})));
+        QVERIFY(arrived.contains(event("onboarding_complete",
+                                       {{"step", "setup"}, {"index", "2"}, {"path", "prePublish"}, {"audit", "1"}})));
     }
 };
 

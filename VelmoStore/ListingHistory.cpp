@@ -30,10 +30,10 @@ ListingSnapshot currentListing(ProjectRecord *project)
 
 std::optional<ListingSnapshot> listing(const SnapshotRecord *snapshot)
 {
-    StoredJSON::Decoded<ListingSnapshot> decoded = ListingSnapshot::decode(snapshot->payload());
+    const std::shared_ptr<const ListingSnapshot> decoded = snapshot->decodedListing();
     if (!decoded)
         return std::nullopt;
-    return std::move(decoded).value();
+    return *decoded;
 }
 
 SnapshotRecord *ListingHistory::snapshot(ProjectRecord *project, const QString &label, const QString &kind,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 // The stored columns in schema order (see RecordColumns.h).
@@ -22,6 +23,8 @@
 
 // One saved copy of a project's whole listing (the JSON of a ListingSnapshot) with a label, a
 // kind ("baseline", "applied", "checkpoint" or "live") and the score of that moment.
+struct ListingSnapshot;
+
 class SnapshotRecord : public ProjectMember
 {
     Q_OBJECT
@@ -40,6 +43,11 @@ public:
     // The persisted properties in schema order.
     [[nodiscard]] static QList<PropertyDescription> schemaDescription();
 
+    // The listing the payload holds, none when it does not decode. Decoded once per payload: the
+    // baseline is read on every edit to count what is pending, and a large listing costs
+    // milliseconds to parse.
+    [[nodiscard]] std::shared_ptr<const ListingSnapshot> decodedListing() const;
+
 Q_SIGNALS:
     VELMO_SNAPSHOT_COLUMNS(VELMO_RECORD_SIGNAL)
 
@@ -49,4 +57,6 @@ protected:
 
 private:
     VELMO_SNAPSHOT_COLUMNS(VELMO_RECORD_MEMBER)
+    mutable QByteArray m_decodedFrom;
+    mutable std::shared_ptr<const ListingSnapshot> m_decoded;
 };

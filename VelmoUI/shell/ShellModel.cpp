@@ -415,10 +415,15 @@ int ShellModel::pendingCount() const
     ProjectRecord *project = openProject();
     if (!project || !m_app->store())
         return 0;
+    const qint64 revision = m_app->store()->revision();
+    if (m_pending.project == project->id() && m_pending.revision == revision)
+        return m_pending.count;
     const QList<PendingChange> changes = pendingChanges(project);
-    return int(std::count_if(changes.begin(), changes.end(), [](const PendingChange &change) {
+    const int count = int(std::count_if(changes.begin(), changes.end(), [](const PendingChange &change) {
         return !change.lockedReason || change.lockedReason->isEmpty();
     }));
+    m_pending = PendingCount{project->id(), revision, count};
+    return count;
 }
 
 bool ShellModel::pendingShown() const

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -359,4 +360,12 @@ private:
     double m_width = 1440;
     bool m_plainSidebar = false;
     std::optional<SidebarHint> m_hint;
+    // The count of pending changes for one project at one store revision: the bar reads it for
+    // every text it shows, and working it out compares the whole listing with its baseline.
+    struct PendingCount {
+        QUuid project;
+        qint64 revision = -1;
+        int count = 0;
+    };
+    mutable PendingCount m_pending;
 };

@@ -199,14 +199,21 @@ void FakeASCAppModel::serveImages()
 {
     Q_ASSERT(m_peer);
     m_servesImages = true;
-    m_peer->handleOpen("GET", QStringLiteral("/images/*"), [](const RecordedRequest &request) {
+    m_peer->handleOpen("GET", QStringLiteral("/images/*"), [this](const RecordedRequest &request) {
         static const QRegularExpression size(QStringLiteral("/(\\d+)x(\\d+)bb\\.(png|jpg)$"));
         const QRegularExpressionMatch match = size.match(request.path);
         if (!match.hasMatch())
             return ScriptedAnswer::text(404, "no such image");
         ScriptedAnswer answer;
         answer.headers = {{"Content-Type", "image/png"}};
-        answer.body = plainPng(match.captured(1).toInt(), match.captured(2).toInt());
+        // One picture per size: drawing and packing a large one costs more than the answer's wait.
+        const QString dimensions = match.captured(1) + u'x' + match.captured(2);
+        auto known = m_images.constFind(dimensions);
+        if (known == m_images.constEnd())
+            known = m_images.insert(dimensions, plainPng(match.captured(1).toInt(), match.captured(2).toInt()));
+        answer.body = *known;
+        // Held back like every other answer, so an import's downloads pay the same latency.
+        answer.delayMs = m_delayMs;
         return answer;
     });
 }
@@ -977,6 +984,7 @@ QString FakeASCAppModel::addGeneratedApp(const QString &appID, int locales, int 
     static const QStringList localeCodes = {
         "en-US", "ar-SA", "ca", "cs", "da", "de-DE", "el", "en-AU", "en-CA", "en-GB", "es-ES", "es-MX", "fi",
         "fr-CA", "fr-FR", "he", "hi", "hr", "hu", "id", "it", "ja", "ko", "ms", "nl-NL", "no", "pl", "pt-BR",
+        "pt-PT", "ro", "ru", "sk", "sv", "th", "tr", "uk", "vi", "zh-Hans", "zh-Hant",
     };
     static const QList<std::pair<QString, QSize>> types = {
         {"APP_IPHONE_67", {1290, 2796}}, {"APP_IPHONE_65", {1242, 2688}}, {"APP_IPAD_PRO_3GEN_129", {2048, 2732}},

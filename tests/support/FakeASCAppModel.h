@@ -284,6 +284,7 @@ private:
     bool m_servesImages = false;
     FakeAppStoreConnect *m_peer = nullptr;
     int m_delayMs = 0;
+    QHash<QString, QByteArray> m_images; // served pictures by size
     int m_pageSizeCap = 0;
     std::function<std::optional<ScriptedAnswer>(const RecordedRequest &)> m_interceptor;
     QList<Event> m_events;

@@ -40,12 +40,13 @@ Column {
         Column {
             id: rows
             width: parent.width
+            // Counted, as the cards are: rows stay and take the new values after a save.
             Repeater {
-                model: card.group.rows
+                model: card.group.rows.length
                 delegate: Column {
                     id: entry
-                    required property listingRow modelData
                     required property int index
+                    readonly property listingRow modelData: card.group.rows[index]
                     width: rows.width
                     Rectangle {
                         visible: entry.index > 0

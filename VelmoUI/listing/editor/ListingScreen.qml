@@ -167,12 +167,14 @@ Item {
             id: cards
             width: root.width
             spacing: 18
+            // Counted, not the list itself: a new list on every save would build every card and
+            // its open editor afresh; this way the cards stay and take the new values.
             Repeater {
-                model: root.model.groups
+                model: root.model.groups.length
                 delegate: Rise {
                     id: rise
-                    required property listingGroup modelData
                     required property int index
+                    readonly property listingGroup modelData: root.model.groups[index]
                     width: cards.width
                     delay: 0.14 + 0.04 * index
                     GroupCard {

@@ -233,8 +233,11 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
         const double reach = 0.8 * std::max(cw, h);
         const double lineWidth = std::max(0.0015 * w, 1.0);
         painter.setBrush(Qt::NoBrush);
+        // Only this screenshot's slice shows; cells outside it are walked but not drawn.
+        const double shownFrom = spanning() ? double(index) * w : 0;
         for (double x = 0; x <= cw; x += cell) {
-            for (double y = 0; y <= h; y += cell) {
+            const bool shown = x + cell + lineWidth >= shownFrom && x - lineWidth <= shownFrom + w;
+            for (double y = 0; shown && y <= h; y += cell) {
                 const double f = 1 - std::hypot(x - gx, y - gy) / reach;
                 if (f > 0) {
                     painter.setPen(QPen(withOpacity(palette.text, f * 0.1), lineWidth));

@@ -1,6 +1,8 @@
 #include "ShotBlur.h"
 
 #include <QPainter>
+#include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <array>
@@ -87,36 +89,59 @@ void blurImage(QImage &image, double sigma)
     }
 }
 
-void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std::function<void(QPainter &)> &draw)
+void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std::function<void(QPainter &)> &draw,
+                  const QRectF &covered)
 {
     if (!(sigma > 0) || area.isEmpty()) {
         draw(painter);
         return;
     }
+    // The layer lies square to the device, whatever the painter's turn, so that it is scaled up
+    // without being turned: the drawing is turned as it goes into the layer.
+    const QTransform world = painter.worldTransform();
     const QRectF region = area.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
-    // Pixels of the layer per unit: about three per standard deviation, never finer than the device.
-    const QTransform &world = painter.worldTransform();
+    const QRectF deviceRegion = world.mapRect(region);
     const double deviceScale = std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21()));
-    double perUnit = std::min(deviceScale > 0 ? deviceScale : 1.0, 3.0 / sigma);
-    const double longest = std::max(region.width(), region.height()) * perUnit;
+    const double deviceSigma = sigma * (deviceScale > 0 ? deviceScale : 1.0);
+    // About three layer pixels per standard deviation, never finer than the device.
+    double perPixel = std::min(1.0, 3.0 / deviceSigma);
+    const double longest = std::max(deviceRegion.width(), deviceRegion.height()) * perPixel;
     if (longest > 2048)
-        perUnit *= 2048 / longest;
-    const QSize layerSize(std::max(1, int(std::ceil(region.width() * perUnit))),
-                          std::max(1, int(std::ceil(region.height() * perUnit))));
+        perPixel *= 2048 / longest;
+    const QSize layerSize(std::max(1, int(std::ceil(deviceRegion.width() * perPixel))),
+                          std::max(1, int(std::ceil(deviceRegion.height() * perPixel))));
     QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing);
         lp.setRenderHint(QPainter::SmoothPixmapTransform);
-        lp.scale(perUnit, perUnit);
-        lp.translate(-region.topLeft());
+        lp.setWorldTransform(world * QTransform::fromTranslate(-deviceRegion.left(), -deviceRegion.top())
+                             * QTransform::fromScale(perPixel, perPixel));
         draw(lp);
     }
-    blurImage(layer, sigma * perUnit);
+    blurImage(layer, deviceSigma * perPixel);
+
     painter.save();
+    painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(region.topLeft(), QSizeF(layerSize.width() / perUnit, layerSize.height() / perUnit)), layer);
+    // Scaling the layer up is most of the cost; a part painted over later is skipped (a device
+    // covers most of its own shadow). The hole is the largest upright rectangle inside the part.
+    if (!covered.isEmpty() && world.type() <= QTransform::TxRotate) {
+        const QPolygonF quad = world.map(QPolygonF(covered));
+        std::array<double, 4> xs{}, ys{};
+        for (int i = 0; i < 4; ++i) {
+            xs[size_t(i)] = quad.at(i).x();
+            ys[size_t(i)] = quad.at(i).y();
+        }
+        std::sort(xs.begin(), xs.end());
+        std::sort(ys.begin(), ys.end());
+        const QRect hole = QRectF(QPointF(xs[1], ys[1]), QPointF(xs[2], ys[2])).toRect().adjusted(1, 1, -1, -1);
+        if (hole.isValid())
+            painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(QRegion(hole)), Qt::IntersectClip);
+    }
+    painter.drawImage(QRectF(deviceRegion.topLeft(), QSizeF(layerSize.width() / perPixel, layerSize.height() / perPixel)),
+                      layer);
     painter.restore();
 }
 

@@ -135,19 +135,31 @@ void ShotDevice::paint(QPainter &painter, QPointF centre) const
 
     const double w = m_width;
     // The shadow follows the device's outline.
+    // The shadow follows the device's outline; `covered` is a rectangle the device paints over
+    // opaquely, where the shadow need not be drawn.
     QPainterPath outline;
+    QRectF covered;
     if (!m_framed) {
-        outline = rounded(QRectF(0, 0, w, outer.height()), m_kind == Kind::Phone ? 0.085 * w : 0.03 * w);
+        const double radius = m_kind == Kind::Phone ? 0.085 * w : 0.03 * w;
+        outline = rounded(QRectF(0, 0, w, outer.height()), radius);
+        // A capture with transparent parts shows what lies behind it, not its shadow.
+        if (!m_capture.isNull() && !m_capture.hasAlphaChannel())
+            covered = outline.boundingRect().adjusted(0.3 * radius, 0.3 * radius, -0.3 * radius, -0.3 * radius);
     } else if (m_kind == Kind::Laptop) {
         const double lidHeight = outer.height() - 0.045 * w;
         outline = rounded(QRectF(0.07 * w, 0, w, lidHeight), 0.03 * w);
+        covered = QRectF(0.07 * w, 0, w, lidHeight).adjusted(0.01 * w, 0.01 * w, -0.01 * w, 0);
         outline.addPath(roundedBottom(QRectF(0, lidHeight, 1.14 * w, 0.045 * w), 0.03 * w));
     } else {
-        outline = rounded(QRectF(0, 0, w, outer.height()), (m_kind == Kind::Phone ? 0.16 : 0.06) * w);
+        const double radius = (m_kind == Kind::Phone ? 0.16 : 0.06) * w;
+        outline = rounded(QRectF(0, 0, w, outer.height()), radius);
+        covered = outline.boundingRect().adjusted(0.3 * radius, 0.3 * radius, -0.3 * radius, -0.3 * radius);
     }
     const double shadowOffset = 0.03 * w;
-    ShotBlur::paintBlurred(painter, outline.boundingRect().translated(0, shadowOffset), 0.045 * w,
-                           [&](QPainter &p) { p.fillPath(outline.translated(0, shadowOffset), QColor::fromRgbF(0, 0, 0, 0.3f)); });
+    ShotBlur::paintBlurred(
+        painter, outline.boundingRect().translated(0, shadowOffset), 0.045 * w,
+        [&](QPainter &p) { p.fillPath(outline.translated(0, shadowOffset), QColor::fromRgbF(0, 0, 0, 0.3f)); },
+        covered);
 
     if (!m_framed)
         paintScreen(painter, QRectF(0, 0, w, outer.height()), m_kind == Kind::Phone ? 0.085 * w : 0.03 * w);
@@ -162,12 +174,23 @@ void ShotDevice::paint(QPainter &painter, QPointF centre) const
 
 void ShotDevice::paintScreen(QPainter &painter, const QRectF &rect, double radius) const
 {
+    if (m_capture.isNull()) {
+        painter.fillPath(rounded(rect, radius), Qt::black);
+        return;
+    }
     painter.save();
     painter.setClipPath(rounded(rect, radius), Qt::IntersectClip);
-    if (m_capture.isNull())
-        painter.fillRect(rect, Qt::black);
-    else
+    // Bilinear drawing holds up down to half size; a capture reduced further (a small preview) is
+    // first reduced by area averaging to the pixels it covers.
+    const QTransform &world = painter.worldTransform();
+    const QSizeF pixels(rect.width() * std::hypot(world.m11(), world.m12()),
+                        rect.height() * std::hypot(world.m21(), world.m22()));
+    if (pixels.width() < 0.5 * m_capture.width() || pixels.height() < 0.5 * m_capture.height()) {
+        const QSize size(std::max(1, int(std::ceil(pixels.width()))), std::max(1, int(std::ceil(pixels.height()))));
+        painter.drawImage(rect, m_capture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
         painter.drawImage(rect, m_capture);
+    }
     painter.restore();
 }
 

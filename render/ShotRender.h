@@ -20,9 +20,9 @@ namespace ShotRender {
 // The largest side a rendering takes, in pixels.
 inline constexpr int maxSide = 16384;
 
-// Draws `paint` (a picture of `logicalSize` in points) at scale 2 and reduces it to exactly
-// width × height pixels (truncated to whole numbers) with high-quality interpolation: an opaque 8-bit
-// sRGB PNG without alpha. Nothing when a size is not positive, not finite or too large.
+// Draws `paint` (a picture of `logicalSize` in points) into exactly width × height pixels (truncated
+// to whole numbers), scaled to fill them: an opaque 8-bit sRGB PNG without alpha. Nothing when a size
+// is not positive, not finite or too large.
 [[nodiscard]] std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double height,
                                                 const std::function<void(QPainter &)> &paint);
 

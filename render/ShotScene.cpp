@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+
 namespace {
 
 template <typename T>
@@ -37,11 +38,22 @@ void ShotScene::paint(QPainter &painter) const
                 p.fillPath(circle, glow->color);
             });
         } else if (const auto *device = std::get_if<Device>(&element)) {
+            // A device wholly outside this picture (a poster's far devices) is not drawn.
+            const QSizeF outer = device->device.size();
+            const double margin = 0.2 * outer.width();
+            QTransform place = QTransform::fromTranslate(device->centre.x(), device->centre.y());
+            place = QTransform().rotate(device->degrees) * place;
+            if (device->turn)
+                place = *device->turn * place;
+            const QRectF bounds = place.mapRect(QRectF(-outer.width() / 2 - margin, -outer.height() / 2 - margin,
+                                                       outer.width() + 2 * margin, outer.height() + 2 * margin));
+            if (!bounds.intersects(QRectF(QPointF(0, 0), size)))
+                continue;
             painter.save();
             painter.translate(device->centre);
+            painter.rotate(device->degrees);
             if (device->turn)
                 painter.setWorldTransform(*device->turn * painter.worldTransform());
-            painter.rotate(device->degrees);
             device->device.paint(painter, QPointF(0, 0));
             painter.restore();
         } else if (const auto *caption = std::get_if<Caption>(&element)) {

@@ -26,11 +26,41 @@ QLinearGradient bodyGradient(const QRectF &rect, const QString &name)
     return gradient;
 }
 
+// A rounded rectangle with continuous corners: each corner's curve starts 1.53 radii from the
+// corner and eases into the turn, as the squircle style draws it. A radius too large for that on
+// the rectangle falls back to circular corners.
 QPainterPath rounded(const QRectF &rect, double radius)
 {
+    const double half = std::min(rect.width(), rect.height()) / 2;
+    const double r = std::clamp(radius, 0.0, std::max(half, 0.0));
     QPainterPath path;
-    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
-    path.addRoundedRect(rect, r, r);
+    if (r <= 0) {
+        path.addRect(rect);
+        return path;
+    }
+    if (1.52866483 * r > half) {
+        path.addRoundedRect(rect, r, r);
+        return path;
+    }
+    // Per corner: the corner point, the direction back along the edge that arrives at it and the
+    // direction along the edge that leaves it, clockwise from the top right.
+    const struct {
+        QPointF corner, back, on;
+    } corners[] = {{rect.topRight(), {-1, 0}, {0, 1}},
+                   {rect.bottomRight(), {0, -1}, {-1, 0}},
+                   {rect.bottomLeft(), {1, 0}, {0, -1}},
+                   {rect.topLeft(), {0, 1}, {1, 0}}};
+    for (const auto &c : corners) {
+        const auto at = [&](double a, double b) { return c.corner + c.back * (a * r) + c.on * (b * r); };
+        if (path.isEmpty())
+            path.moveTo(at(1.52866483, 0));
+        else
+            path.lineTo(at(1.52866483, 0));
+        path.cubicTo(at(1.08849296, 0), at(0.86840694, 0), at(0.63149399, 0.07491100));
+        path.cubicTo(at(0.37282383, 0.16905956), at(0.16905956, 0.37282383), at(0.07491100, 0.63149399));
+        path.cubicTo(at(0, 0.86840694), at(0, 1.08849296), at(0, 1.52866483));
+    }
+    path.closeSubpath();
     return path;
 }
 
@@ -144,7 +174,7 @@ void ShotDevice::paint(QPainter &painter, QPointF centre) const
         outline = rounded(QRectF(0, 0, w, outer.height()), radius);
         // A capture with transparent parts shows what lies behind it, not its shadow.
         if (!m_capture.isNull() && !m_capture.hasAlphaChannel())
-            covered = outline.boundingRect().adjusted(0.3 * radius, 0.3 * radius, -0.3 * radius, -0.3 * radius);
+            covered = outline.boundingRect().adjusted(0.35 * radius, 0.35 * radius, -0.35 * radius, -0.35 * radius);
     } else if (m_kind == Kind::Laptop) {
         const double lidHeight = outer.height() - 0.045 * w;
         outline = rounded(QRectF(0.07 * w, 0, w, lidHeight), 0.03 * w);
@@ -153,7 +183,7 @@ void ShotDevice::paint(QPainter &painter, QPointF centre) const
     } else {
         const double radius = (m_kind == Kind::Phone ? 0.16 : 0.06) * w;
         outline = rounded(QRectF(0, 0, w, outer.height()), radius);
-        covered = outline.boundingRect().adjusted(0.3 * radius, 0.3 * radius, -0.3 * radius, -0.3 * radius);
+        covered = outline.boundingRect().adjusted(0.35 * radius, 0.35 * radius, -0.35 * radius, -0.35 * radius);
     }
     const double shadowOffset = 0.03 * w;
     ShotBlur::paintBlurred(

@@ -2,6 +2,7 @@
 // sizes, layout places, text fitting, PNG output and a few goldens.
 #include "CreativeComposition.h"
 #include "ShotBackdrop.h"
+#include "ShotBlur.h"
 #include "ShotCaption.h"
 #include "ShotComposition.h"
 #include "ShotDevice.h"
@@ -180,6 +181,7 @@ private slots:
     void decorRandom();
     void backdropSeed_data();
     void backdropSeed();
+    void blurSpreadsLikeAGaussian();
     void gridOnZeroWidthCanvasDrawsNothing();
     void panoramaContinuesAcrossTheSeam();
     void deviceSizes_data();
@@ -391,6 +393,33 @@ void TestRender::backdropSeed()
     QCOMPARE(backdrop.panels(), qsizetype(panels));
     // A zero seed starts from the golden-ratio constant.
     QCOMPARE(DecorRandom(backdrop.seed()).state(), seed == 0 ? quint64(0x9E3779B97F4A7C15ull) : seed);
+}
+
+void TestRender::blurSpreadsLikeAGaussian()
+{
+    // A 9 × 9 square blurred by σ = 4: its mass stays and its spread grows by about σ² per axis.
+    QImage image(101, 101, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 46; y < 55; ++y) {
+        for (int x = 46; x < 55; ++x)
+            image.setPixel(x, y, 0xFFFFFFFF);
+    }
+    ShotBlur::blurImage(image, 4);
+    double mass = 0;
+    double spreadX = 0;
+    double spreadY = 0;
+    for (int y = 0; y < 101; ++y) {
+        for (int x = 0; x < 101; ++x) {
+            const double a = qAlpha(image.pixel(x, y));
+            mass += a;
+            spreadX += a * (x - 50) * (x - 50);
+            spreadY += a * (y - 50) * (y - 50);
+        }
+    }
+    QVERIFY2(std::abs(mass - 81 * 255) <= 0.02 * 81 * 255, qPrintable(QString::number(mass)));
+    const double square = (81.0 - 1) / 12; // the square's own variance
+    QVERIFY2(std::abs(spreadX / mass - square - 16) <= 2.5, qPrintable(QString::number(spreadX / mass)));
+    QVERIFY(std::abs(spreadX - spreadY) <= 0.02 * spreadX);
 }
 
 void TestRender::gridOnZeroWidthCanvasDrawsNothing()

@@ -62,7 +62,8 @@ ShotText::ShotText(const QString &text, const ShotTextStyle &style, double width
         return;
     }
     // Even the smallest size does not fit: keep the lines that fit and end the last one with "…".
-    if (layOut(lo, true))
+    // A line can still overflow when one character is wider than the width: nothing more to cut.
+    if (layOut(lo, true) || m_layout->lineCount() <= m_style.maxLines)
         return;
     const QTextLine last = m_layout->lineAt(m_style.maxLines - 1);
     const qsizetype keep = last.textStart();
@@ -77,7 +78,7 @@ ShotText::ShotText(const QString &text, const ShotTextStyle &style, double width
     if (m_emphasis && m_emphasis->start + m_emphasis->length > m_text.size() - 1) {
         m_emphasis->length = std::max<qsizetype>(0, m_text.size() - 1 - m_emphasis->start);
     }
-    if (!layOut(lo, true)) {
+    if (!layOut(lo, true) && m_layout->lineCount() > m_style.maxLines) {
         // The shortened text still wraps (a narrow width): cut the lines beyond the limit.
         const QTextLine kept = m_layout->lineAt(m_style.maxLines - 1);
         m_text = m_text.left(std::max<qsizetype>(0, kept.textStart() + kept.textLength() - 1)) + ellipsis;

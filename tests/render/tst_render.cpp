@@ -878,6 +878,10 @@ void TestRender::textShrinksThenCuts()
     QVERIFY(longText.startsWith(cut.shownText().chopped(1).trimmed().left(10)));
     QVERIFY(cut.usedWidth() <= 200);
 
+    // A width narrower than one character neither loops nor fails.
+    const ShotText sliver(QStringLiteral("Wide"), style, 1);
+    QVERIFY(sliver.lineCount() <= 2);
+
     // One long word is broken only when even the smallest size cannot hold it.
     const ShotText word(QStringLiteral("Supercalifragilisticexpialidocious"), style, 120);
     QVERIFY(word.lineCount() <= 2);

@@ -1,0 +1,148 @@
+#include "ShotBlur.h"
+
+#include <QPainter>
+#include <QPolygonF>
+#include <QRegion>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Widths of three box filters whose sequence approximates a Gaussian of `sigma`.
+std::array<int, 3> boxWidths(double sigma)
+{
+    const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    lower = std::max(lower, 1);
+    const int upper = lower + 2;
+    const double m = std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
+    std::array<int, 3> widths{};
+    for (int i = 0; i < 3; ++i)
+        widths[size_t(i)] = i < m ? lower : upper;
+    return widths;
+}
+
+// One box pass of radius r along `count` pixels spaced `stride` apart, edges clamped to transparent.
+void boxPass(const quint32 *in, quint32 *out, int count, int stride, int r)
+{
+    if (r <= 0) {
+        for (int i = 0; i < count; ++i)
+            out[i * stride] = in[i * stride];
+        return;
+    }
+    const int width = 2 * r + 1;
+    std::array<int, 4> sum{};
+    auto add = [&](int i, int sign) {
+        if (i < 0 || i >= count)
+            return;
+        const quint32 p = in[i * stride];
+        sum[0] += sign * int(p >> 24);
+        sum[1] += sign * int((p >> 16) & 0xFF);
+        sum[2] += sign * int((p >> 8) & 0xFF);
+        sum[3] += sign * int(p & 0xFF);
+    };
+    for (int i = -r; i <= r; ++i)
+        add(i, 1);
+    for (int i = 0; i < count; ++i) {
+        const auto channel = [&](int k) { return quint32((sum[size_t(k)] + width / 2) / width); };
+        out[i * stride] = (channel(0) << 24) | (channel(1) << 16) | (channel(2) << 8) | channel(3);
+        add(i + r + 1, 1);
+        add(i - r, -1);
+    }
+}
+
+} // namespace
+
+namespace ShotBlur {
+
+void blurImage(QImage &image, double sigma)
+{
+    if (sigma <= 0 || image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width();
+    const int h = image.height();
+    const int stride = int(image.bytesPerLine() / 4);
+    auto *pixels = reinterpret_cast<quint32 *>(image.bits());
+    std::vector<quint32> line(size_t(std::max(w, h)));
+    std::vector<quint32> back(size_t(std::max(w, h)));
+    for (int box : boxWidths(sigma)) {
+        const int r = (box - 1) / 2;
+        for (int y = 0; y < h; ++y) {
+            quint32 *row = pixels + qsizetype(y) * stride;
+            std::copy(row, row + w, line.begin());
+            boxPass(line.data(), row, w, 1, r);
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                line[size_t(y)] = pixels[qsizetype(y) * stride + x];
+            boxPass(line.data(), back.data(), h, 1, r);
+            for (int y = 0; y < h; ++y)
+                pixels[qsizetype(y) * stride + x] = back[size_t(y)];
+        }
+    }
+}
+
+void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std::function<void(QPainter &)> &draw,
+                  const QRectF &covered)
+{
+    if (!(sigma > 0) || area.isEmpty()) {
+        draw(painter);
+        return;
+    }
+    // The layer lies square to the device, whatever the painter's turn, so that it is scaled up
+    // without being turned: the drawing is turned as it goes into the layer.
+    const QTransform world = painter.worldTransform();
+    const QRectF region = area.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    const QRectF deviceRegion = world.mapRect(region);
+    const double deviceScale = std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21()));
+    const double deviceSigma = sigma * (deviceScale > 0 ? deviceScale : 1.0);
+    // About three layer pixels per standard deviation, never finer than the device.
+    double perPixel = std::min(1.0, 3.0 / deviceSigma);
+    const double longest = std::max(deviceRegion.width(), deviceRegion.height()) * perPixel;
+    if (longest > 2048)
+        perPixel *= 2048 / longest;
+    const QSize layerSize(std::max(1, int(std::ceil(deviceRegion.width() * perPixel))),
+                          std::max(1, int(std::ceil(deviceRegion.height() * perPixel))));
+    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform);
+        lp.setWorldTransform(world * QTransform::fromTranslate(-deviceRegion.left(), -deviceRegion.top())
+                             * QTransform::fromScale(perPixel, perPixel));
+        draw(lp);
+    }
+    blurImage(layer, deviceSigma * perPixel);
+
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Scaling the layer up is most of the cost; a part painted over later is skipped (a device
+    // covers most of its own shadow). The hole is the largest upright rectangle inside the part.
+    if (!covered.isEmpty() && world.type() <= QTransform::TxRotate) {
+        const QPolygonF quad = world.map(QPolygonF(covered));
+        std::array<double, 4> xs{}, ys{};
+        for (int i = 0; i < 4; ++i) {
+            xs[size_t(i)] = quad.at(i).x();
+            ys[size_t(i)] = quad.at(i).y();
+        }
+        std::sort(xs.begin(), xs.end());
+        std::sort(ys.begin(), ys.end());
+        const QRect hole = QRectF(QPointF(xs[1], ys[1]), QPointF(xs[2], ys[2])).toRect().adjusted(1, 1, -1, -1);
+        if (hole.isValid())
+            painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(QRegion(hole)), Qt::IntersectClip);
+    }
+    painter.drawImage(QRectF(deviceRegion.topLeft(), QSizeF(layerSize.width() / perPixel, layerSize.height() / perPixel)),
+                      layer);
+    painter.restore();
+}
+
+} // namespace ShotBlur

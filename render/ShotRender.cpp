@@ -1,0 +1,116 @@
+#include "ShotRender.h"
+
+#include "ShotFonts.h"
+
+#include <QColorSpace>
+#include <QPainter>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void appendBigEndian(QByteArray &out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
+{
+    appendBigEndian(out, quint32(data.size()));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(out.size() - start))));
+}
+
+// An 8-bit RGB PNG marked sRGB, every row filtered against the one above (screens and gradients
+// repeat down the picture) and deflated at the fastest level. Qt's writer tries every filter on
+// every row and takes about twice as long for a file of much the same size.
+std::optional<QByteArray> encodePNG(const QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        return std::nullopt;
+    QByteArray idat;
+    idat.resize(qsizetype(deflateBound(&z, uLong(3 * w + 1) * uLong(h))));
+    z.next_out = reinterpret_cast<Bytef *>(idat.data());
+    z.avail_out = uInt(idat.size());
+    std::vector<unsigned char> row(size_t(3 * w + 1));
+    std::vector<unsigned char> previous(size_t(3 * w), 0);
+    std::vector<unsigned char> current(size_t(3 * w));
+    int status = Z_OK;
+    for (int y = 0; y < h && status == Z_OK; ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            current[size_t(3 * x)] = uchar(qRed(pixels[x]));
+            current[size_t(3 * x + 1)] = uchar(qGreen(pixels[x]));
+            current[size_t(3 * x + 2)] = uchar(qBlue(pixels[x]));
+        }
+        row[0] = 2; // "up"
+        for (size_t i = 0; i < current.size(); ++i)
+            row[i + 1] = uchar(current[i] - previous[i]);
+        std::swap(previous, current);
+        z.next_in = row.data();
+        z.avail_in = uInt(row.size());
+        status = deflate(&z, y == h - 1 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    const bool finished = status == Z_STREAM_END;
+    idat.resize(idat.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    if (!finished)
+        return std::nullopt;
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian(header, quint32(w));
+    appendBigEndian(header, quint32(h));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, adaptive filters, no interlace
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "sRGB", QByteArray(1, '\0')); // perceptual intent
+    appendChunk(png, "IDAT", idat);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+bool usable(double value)
+{
+    return std::isfinite(value) && value >= 1 && value <= ShotRender::maxSide;
+}
+
+} // namespace
+
+namespace ShotRender {
+
+std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double height,
+                                  const std::function<void(QPainter &)> &paint)
+{
+    ShotFonts::ensureRegistered();
+    if (!usable(width) || !usable(height) || !usable(logicalSize.width()) || !usable(logicalSize.height()))
+        return std::nullopt;
+    // Drawn once at the exact pixel size: paths and text are antialiased analytically and captures
+    // are reduced by area averaging before they are placed, which gives the picture a double-size
+    // rendering reduced by half would, at a quarter of the pixels.
+    const QSize target{int(width), int(height)};
+    QImage image(target, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(double(target.width()) / logicalSize.width(), double(target.height()) / logicalSize.height());
+        paint(painter);
+    }
+    image.setColorSpace(QColorSpace::SRgb);
+    std::optional<QByteArray> png = encodePNG(image);
+    if (!png)
+        return std::nullopt;
+    return RenderedPNG{*png, image};
+}
+
+} // namespace ShotRender

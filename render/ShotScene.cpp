@@ -1,0 +1,104 @@
+#include "ShotScene.h"
+
+#include "ShotBlur.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+
+namespace {
+
+template <typename T>
+QList<T> only(const QList<ShotScene::Element> &elements)
+{
+    QList<T> out;
+    for (const auto &element : elements) {
+        if (const T *item = std::get_if<T>(&element))
+            out.append(*item);
+    }
+    return out;
+}
+
+} // namespace
+
+void ShotScene::paint(QPainter &painter) const
+{
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (backdrop)
+        backdrop->paint(painter);
+    for (const Element &element : elements) {
+        if (const auto *glow = std::get_if<Glow>(&element)) {
+            ShotBlur::paintBlurred(painter, glow->box, glow->blur, [&](QPainter &p) {
+                QPainterPath circle;
+                circle.addEllipse(glow->box);
+                p.fillPath(circle, glow->color);
+            });
+        } else if (const auto *device = std::get_if<Device>(&element)) {
+            // A device wholly outside this picture (a poster's far devices) is not drawn.
+            const QSizeF outer = device->device.size();
+            const double margin = 0.2 * outer.width();
+            QTransform place = QTransform::fromTranslate(device->centre.x(), device->centre.y());
+            place = QTransform().rotate(device->degrees) * place;
+            if (device->turn)
+                place = *device->turn * place;
+            const QRectF bounds = place.mapRect(QRectF(-outer.width() / 2 - margin, -outer.height() / 2 - margin,
+                                                       outer.width() + 2 * margin, outer.height() + 2 * margin));
+            if (!bounds.intersects(QRectF(QPointF(0, 0), size)))
+                continue;
+            painter.save();
+            painter.translate(device->centre);
+            painter.rotate(device->degrees);
+            if (device->turn)
+                painter.setWorldTransform(*device->turn * painter.worldTransform());
+            device->device.paint(painter, QPointF(0, 0));
+            painter.restore();
+        } else if (const auto *caption = std::get_if<Caption>(&element)) {
+            caption->content->paint(painter, caption->topLeft);
+        } else if (const auto *label = std::get_if<Label>(&element)) {
+            label->label->paint(painter, label->centre);
+        } else if (const auto *mascot = std::get_if<Mascot>(&element)) {
+            const QPointF offset(0, 0.012 * mascot->unit);
+            const QRectF shadowRect = mascot->rect.translated(offset);
+            ShotBlur::paintBlurred(painter, shadowRect, 0.02 * mascot->unit, [&](QPainter &p) {
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(shadowRect, mascot->picture);
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(shadowRect, QColor::fromRgbF(0, 0, 0, 0.18f));
+            });
+            painter.drawImage(mascot->rect, mascot->picture);
+        }
+    }
+    painter.restore();
+}
+
+QList<ShotScene::Device> ShotScene::devices() const
+{
+    return only<Device>(elements);
+}
+
+QList<ShotScene::Caption> ShotScene::captions() const
+{
+    return only<Caption>(elements);
+}
+
+QList<ShotScene::Glow> ShotScene::glows() const
+{
+    return only<Glow>(elements);
+}
+
+QList<ShotScene::Label> ShotScene::labels() const
+{
+    return only<Label>(elements);
+}
+
+std::optional<ShotScene::Mascot> ShotScene::mascot() const
+{
+    const QList<Mascot> all = only<Mascot>(elements);
+    if (all.isEmpty())
+        return std::nullopt;
+    return all.first();
+}

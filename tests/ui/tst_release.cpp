@@ -1,6 +1,8 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
 #include "release/BuildPickerModel.h"
+#include "release/BuildsCardModel.h"
+#include "release/SubmissionSummaryModel.h"
 #include "release/ReleaseRules.h"
 #include "release/ReviewAlertsModel.h"
 #include "release/UpdatesScreenModel.h"
@@ -8,6 +10,8 @@
 
 #include "AccountStore.h"
 #include "ChangeRecord.h"
+#include "ImportedListing.h"
+#include "json/StoredJSON.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
@@ -53,6 +57,35 @@ ChangeRecord *change(const QString &field, const QString &actor, const std::opti
                      const std::optional<QString> &note, const QDateTime &date)
 {
     return new ChangeRecord(locale, field, QString(), QStringLiteral("x"), actor, note, date);
+}
+
+// Hands the alert poll one page of events.
+class FeedAccount final : public AccountLink
+{
+public:
+    QList<ReviewEvent> events;
+    [[nodiscard]] bool isSignedIn() const override { return true; }
+    void track(const QString &, const Properties &) override {}
+    QCoro::Task<ReviewEventPage> fetchReviewEvents(qint64 lastSeenID) override
+    {
+        if (lastSeenID > 0 || events.isEmpty())
+            co_return ReviewEventPage{{}, lastSeenID, 0};
+        co_return ReviewEventPage{events, events.last().id, events.size()};
+    }
+};
+
+void storeSubmission(ProjectRecord *project, const ImportedListing::Submission &submission)
+{
+    project->setSubmissionData(QJsonDocument(submission.toJson()).toJson(QJsonDocument::Compact));
+}
+
+QStringList checkTitles(const SubmissionSummaryModel &summary)
+{
+    QStringList titles;
+    for (const ChecklistRow &row : summary.checks())
+        titles << (row.ok ? QStringLiteral("✓ ") : QStringLiteral("✕ ")) + row.title
+                      + (row.actionLabel.isEmpty() ? QString() : QStringLiteral(" [") + row.actionLabel + QLatin1Char(']'));
+    return titles;
 }
 
 } // namespace
@@ -504,6 +537,128 @@ private Q_SLOTS:
         QCOMPARE(picker.ready().first().title, project->version() + " (11)");
         QCOMPARE(picker.ready().first().uploaded, QStringLiteral("uploaded 2 hours ago"));
         QCOMPARE(picker.emptyLine(), QString());
+    }
+
+    void checklistOfAFirstSubmission()
+    {
+        m_rig->makeApp(Screen::updates);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        SubmissionSummaryModel summary(m_rig->app());
+        QVERIFY(summary.title().startsWith(QStringLiteral("First submission · ")));
+        QCOMPARE(summary.subtitle(), QStringLiteral("Everything below is what customers will see at launch."));
+        QCOMPARE(summary.changesHeading(), QStringLiteral("Listing"));
+        const QStringList titles = checkTitles(summary);
+        QCOMPARE(titles.size(), 4); // no What's New, age rating, content rights or price
+        QCOMPARE(titles.at(0), "✕ Needs a " + project->version() + " build");
+        QCOMPARE(titles.at(3), QStringLiteral("✕ App Review contact missing [Edit review info →]"));
+        QVERIFY(summary.pickerShown());
+        summary.runAction(3);
+        QCOMPARE(m_rig->app()->listingFocus(), QStringLiteral("review"));
+        QCOMPARE(m_rig->app()->screen(), Screen::listing);
+    }
+
+    void checklistOfAnUpdate()
+    {
+        m_rig->makeApp(Screen::updates);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        ImportedListing::Submission facts(true, true);
+        facts.buildNumber = QStringLiteral("37");
+        facts.reviewContactEmail = QStringLiteral("a@b.c");
+        facts.reviewContactPhone = QStringLiteral("+1 555");
+        facts.demoAccountRequired = true;
+        facts.demoAccountName = QString();
+        facts.ageRatingAnswered = 3;
+        facts.ageRatingQuestions = 5;
+        facts.basePrice = QStringLiteral("0.0");
+        storeSubmission(project, facts);
+        SubmissionSummaryModel summary(m_rig->app());
+        const QStringList titles = checkTitles(summary);
+        QCOMPARE(titles.at(0), "✓ Build " + project->version() + " (37) attached");
+        QVERIFY(titles.contains(QStringLiteral("✕ Demo account missing [Edit review info →]")));
+        QVERIFY(titles.contains(QStringLiteral("✕ Age rating: 3/5 answered")));
+        QVERIFY(titles.contains(QStringLiteral("✕ Content rights not declared")));
+        QVERIFY(titles.contains(QStringLiteral("✓ Price: Free")));
+        QVERIFY(!summary.pickerShown());
+        const auto ok = std::count_if(titles.begin(), titles.end(), [](const QString &t) { return t.startsWith("✓"); });
+        QCOMPARE(summary.readiness(), QString::number(ok) + " of " + QString::number(titles.size()) + " ready");
+
+        // A version planned on this computer: the push row first, and the build counts no more.
+        project->setAscVersionEditable(false);
+        project->setPlannedVersion(QStringLiteral("9.0"));
+        QVERIFY(summary.title().endsWith(QStringLiteral("(on this computer) · what goes to App Review")));
+        QCOMPARE(checkTitles(summary).at(0), QStringLiteral("✕ Version 9.0 is only on this computer [Push 9.0… →]"));
+        QCOMPARE(checkTitles(summary).at(1), QStringLiteral("✕ Needs a 9.0 build"));
+        summary.runAction(0);
+        QVERIFY(m_rig->app()->focusVersion());
+        QCOMPARE(m_rig->app()->screen(), Screen::updates);
+    }
+
+    // Another screen asks for the gate: it goes on top with its outline, and back after the wait.
+    void focusMovesTheGate()
+    {
+        AppModel::Services services = m_rig->services();
+        services.sleeper = &m_held;
+        m_rig->makeApp(Screen::updates, services);
+        m_rig->openLinkedSample();
+        UpdatesScreenModel screen(m_rig->app());
+        QVERIFY(!screen.gateOnTop());
+        m_rig->app()->setFocusVersion(true);
+        QVERIFY(screen.gateOnTop());
+        QVERIFY(screen.gateOutlined());
+        QTRY_VERIFY(m_held.waiting >= 1);
+        m_held.release();
+        QTRY_VERIFY(!m_rig->app()->focusVersion());
+        QVERIFY(!screen.gateOnTop());
+        QVERIFY(!screen.gateOutlined());
+    }
+
+    void alertEventsOfTheApp()
+    {
+        FeedAccount feed;
+        for (qint64 id = 1; id <= 6; ++id) {
+            ReviewEvent event;
+            event.id = id;
+            event.app_id = id == 6 ? QStringLiteral("other") : QStringLiteral("6450000000");
+            event.event_type = QStringLiteral("appStoreVersionAppVersionStateUpdated");
+            event.new_value = QStringLiteral("STATE_") + QString::number(id);
+            event.created_at = m_rig->clock().now().addSecs(-3600 * (7 - id));
+            feed.events.append(event);
+        }
+        AppModel::Services services = m_rig->services();
+        services.account = &feed;
+        m_rig->makeApp(Screen::updates, services);
+        m_rig->openLinkedSample();
+        QCoro::waitFor(m_rig->app()->pollReviewAlerts());
+        ReviewAlertsModel alerts(m_rig->app());
+        QStringList rows;
+        for (const ReviewEventRow &row : alerts.events())
+            rows << row.title + " · " + row.when;
+        QCOMPARE(rows, (QStringList{"State 5 · 2 hours ago", "State 4 · 3 hours ago", "State 3 · 4 hours ago",
+                                    "State 2 · 5 hours ago"}));
+    }
+
+    void buildsCardLists()
+    {
+        ProjectRecord *project = linkOnPeers(true);
+        QVERIFY(project);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.addPreReleaseVersion(*project->ascAppID(), "pre-1", project->version(), "IOS");
+        for (int n = 1; n <= 20; ++n)
+            apps.addBuild(*project->ascAppID(), QStringLiteral("b-%1").arg(n),
+                          {{"version", QString::number(n)}, {"uploadedDate", QStringLiteral("2031-05-%1T09:00:00Z").arg(n, 2, 10, QLatin1Char('0'))},
+                           {"processingState", "VALID"}, {"expired", false}}, "pre-1");
+        BuildsCardModel card(m_rig->app());
+        QTRY_VERIFY(card.isListed());
+        QCOMPARE(card.rows().size(), 15);
+        QVERIFY(card.rows().first().attachable);
+        QCOMPARE(card.rows().first().attachTitle, "Attach to " + project->version());
+
+        // A failed listing keeps the rows and says why.
+        m_rig->appStoreConnect()->enqueue("GET", "/v1/builds",
+                                          ScriptedAnswer::json(403, "{\"errors\":[{\"status\":\"403\",\"code\":\"FORBIDDEN_ERROR\",\"title\":\"x\",\"detail\":\"No.\"}]}"));
+        QCoro::waitFor(card.load());
+        QCOMPARE(card.rows().size(), 15);
+        QVERIFY(!card.error().isEmpty());
     }
 
     void versionGateTexts()

@@ -661,6 +661,45 @@ private Q_SLOTS:
         QVERIFY(!card.error().isEmpty());
     }
 
+    void removalFromReview()
+    {
+        ProjectRecord *project = linkOnPeers();
+        QVERIFY(project);
+        project->setAscVersionState(QStringLiteral("WAITING_FOR_REVIEW"));
+        project->setUserMarkedSubmittedAt(m_rig->clock().now());
+        UpdatesScreenModel screen(m_rig->app());
+        QCOMPARE(screen.removeConfirmation().title, "Remove " + project->version() + " from App Review?");
+        QVERIFY(screen.removeConfirmation().destructive);
+        QCoro::waitFor(screen.removeFromReview());
+        QCOMPARE(screen.reviewAction(), QStringLiteral("Nothing is waiting for or in review right now."));
+
+        m_rig->ascApps()->addReviewSubmission(*project->ascAppID(), "sub-1",
+                                               QJsonObject{{"state", "WAITING_FOR_REVIEW"}, {"platform", "IOS"}});
+        screen.askRemove();
+        QCoro::waitFor(screen.removeFromReview());
+        QVERIFY(!screen.confirmRemove());
+        QCOMPARE(screen.reviewAction(), "Pulled back. " + project->version() + " is editable again; resubmit when ready.");
+        QCOMPARE(project->userMarkedSubmittedAt(), std::nullopt);
+    }
+
+    void gateAttachesAProcessedBuild()
+    {
+        ProjectRecord *project = linkOnPeers();
+        QVERIFY(project);
+        project->setAscVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.addPreReleaseVersion(*project->ascAppID(), "pre-1", project->version(), "IOS");
+        apps.addBuild(*project->ascAppID(), "b-1", {{"version", "11"}, {"uploadedDate", "2031-05-04T08:00:00Z"},
+                                                     {"processingState", "VALID"}, {"expired", false}}, "pre-1");
+        VersionGateModel gate(m_rig->app());
+        QCOMPARE(gate.gateState(), QStringLiteral("connected"));
+        QVERIFY(gate.renumberOffered());
+        QTRY_COMPARE(gate.buildButtons(), QStringList{QStringLiteral("Attach build 11")});
+        QCoro::waitFor(gate.attach(0));
+        QCOMPARE(gate.error(), QString());
+        QCOMPARE(requestCount("PATCH", "/v1/appStoreVersions/" + versionID + "/relationships/build"), 1);
+    }
+
     void versionGateTexts()
     {
         m_rig->makeApp(Screen::updates);

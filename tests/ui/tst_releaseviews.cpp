@@ -138,6 +138,37 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(picture.copy(reviews), goldenDir(), "reviews-" + name + ".png");
     }
 
+    // A reply is typed and posted from its row; deleting one asks first.
+    void reviewRepliesByHand()
+    {
+        QVERIFY(makeFixture());
+        auto view = show({1100, 2600}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        FakeAppStoreConnect &asc = *m_rig->appStoreConnect();
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("reply:1")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("reply:1")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("draft:1")));
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("postReply:1"))->isEnabled());
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("draft:1"), QStringLiteral("A widget is on its way.")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("postReply:1"))->isEnabled());
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("postReply:1")));
+        QTRY_COMPARE(asc.requests("POST", "/v1/customerReviewResponses").size(), 1);
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("draft:1")));
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("deleteReply:0")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("confirmTitle")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("confirmTitle"))->property("text").toString(),
+                 QStringLiteral("Delete your reply to “Finally a calorie app that gets it”?"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("confirmTitle")));
+        QCOMPARE(asc.requests("DELETE", "/v1/customerReviewResponses/resp-1").size(), 0);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("deleteReply:0")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("confirmButton")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("confirmButton")));
+        QTRY_COMPARE(asc.requests("DELETE", "/v1/customerReviewResponses/resp-1").size(), 1);
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("deleteReply:0")));
+    }
+
     // The submit sheet: typing the version arms the button; closing it clears the text.
     void submitSheetByHand()
     {

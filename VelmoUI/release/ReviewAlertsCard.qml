@@ -61,7 +61,11 @@ ReleaseCard {
         checked: alerts.email
         enabled: !alerts.busy
         font: BrandFonts.text(12.5, Font.Normal)
-        onToggled: alerts.startEmail(checked)
+        onToggled: {
+            alerts.startEmail(checked)
+            // The box shows what the model holds, so a refused change springs back.
+            checked = Qt.binding(() => alerts.email)
+        }
     }
 
     Repeater {

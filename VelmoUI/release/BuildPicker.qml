@@ -63,11 +63,30 @@ Rectangle {
                 id: processingRow
                 required property buildRow modelData
                 spacing: 8
-                BusyIndicator {
-                    width: 14
-                    height: 14
-                    running: true
+                // A small ring, turning while motion is on.
+                Rectangle {
+                    width: 12
+                    height: 12
+                    radius: 6
                     anchors.verticalCenter: parent.verticalCenter
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.warningText
+                    Rectangle {
+                        width: 4
+                        height: 4
+                        radius: 2
+                        x: 4
+                        y: -1
+                        color: Theme.warningText
+                    }
+                    RotationAnimation on rotation {
+                        running: Motion.animates
+                        from: 0
+                        to: 360
+                        duration: 1200
+                        loops: Animation.Infinite
+                    }
                 }
                 Text {
                     text: processingRow.modelData.title

@@ -30,14 +30,14 @@ struct BuildRow {
     Q_PROPERTY(QString attachTitle MEMBER attachTitle CONSTANT)
 
 public:
-    QString id;
-    QString title;
-    QString uploaded;
-    QString badge;
-    QString badgeRole;
+    QString id{};
+    QString title{};
+    QString uploaded{};
+    QString badge{};
+    QString badgeRole{};
     bool attachable = false;
     bool processing = false;
-    QString attachTitle;
+    QString attachTitle{};
     friend bool operator==(const BuildRow &, const BuildRow &) = default;
 };
 

@@ -227,7 +227,11 @@ private Q_SLOTS:
     void reviewTexts()
     {
         const auto review = [](qint64 rating, const QString &title) {
-            return CustomerReview{.id = title, .rating = rating, .title = title};
+            CustomerReview review;
+            review.id = title;
+            review.rating = rating;
+            review.title = title;
+            return review;
         };
         QCOMPARE(ReleaseRules::ratingSummary({review(5, "a"), review(4, "b"), review(4, "c")}),
                  QStringLiteral("4.3 ★ across the latest 3"));
@@ -312,7 +316,7 @@ private Q_SLOTS:
         project->setVersion(QStringLiteral("1.4.0"));
         UpdatesScreenModel screen(m_rig->app());
         screen.openSubmit();
-        for (const QString typed : {QStringLiteral("1.4.0 "), QStringLiteral("1.4"), QStringLiteral("1.4.O")}) {
+        for (const QString &typed : {QStringLiteral("1.4.0 "), QStringLiteral("1.4"), QStringLiteral("1.4.O")}) {
             screen.setConfirmText(typed);
             QVERIFY2(!screen.canSubmitToApple(), qPrintable(typed));
         }

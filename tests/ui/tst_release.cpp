@@ -480,6 +480,8 @@ private Q_SLOTS:
             const QString action = QJsonDocument::fromJson(request.body).object().value("action").toString();
             if (action == "status")
                 return ScriptedAnswer::json(200, "{\"enabled\":true,\"email_alerts\":true}");
+            if (action == "email")
+                return ScriptedAnswer::json(500, "{\"error\":\"down\"}");
             if (action == "remove")
                 return removeFails ? ScriptedAnswer::json(500, "{\"error\":\"down\"}")
                                    : ScriptedAnswer::json(200, "{\"asc_webhook_id\":\"wh-gone\"}");
@@ -489,6 +491,9 @@ private Q_SLOTS:
                                           ScriptedAnswer::json(500, "{\"errors\":[{\"status\":\"500\",\"code\":\"UNEXPECTED_ERROR\",\"title\":\"x\",\"detail\":\"x\"}]}"));
         ReviewAlertsModel alerts(m_rig->app());
         QVERIFY(QTest::qWaitFor([&] { return alerts.isEnabled(); }));
+        QCoro::waitFor(alerts.setEmail(false));
+        QCOMPARE(alerts.error(), QStringLiteral("Couldn't change email alerts."));
+        QVERIFY(alerts.email());
         QCoro::waitFor(alerts.setAlerts(false));
         QVERIFY(alerts.isEnabled());
         QVERIFY(!alerts.error().isEmpty());
@@ -725,6 +730,19 @@ private Q_SLOTS:
         QVERIFY(gate.canPush());
         m_rig->connection.connected = false;
         QVERIFY(!gate.canPush());
+
+        // Discarding the planned version but keeping the drafts locks the listing again.
+        m_rig->store().edit(QStringLiteral("A new description"), ListingFieldKey::description, project,
+                            project->primaryLocale(), QStringLiteral("user"));
+        gate.askDiscardVersion();
+        QCOMPARE(gate.discardTitle(), QStringLiteral("Discard version 1.2.1?"));
+        QCOMPARE(gate.discardKeepTitle(), QStringLiteral("Discard 1.2.1, keep my drafts"));
+        gate.discardVersion(true);
+        QVERIFY(!gate.discarding());
+        QCOMPARE(project->plannedVersion(), std::nullopt);
+        QCOMPARE(gate.gateState(), QStringLiteral("locked"));
+        QVERIFY(gate.discardLocalTitle().startsWith(QStringLiteral("Discard ")));
+        QCOMPARE(project->changes().last()->note(), QStringLiteral("Discarded version 1.2.1 (it was only on this computer)"));
     }
 };
 

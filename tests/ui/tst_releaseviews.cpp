@@ -169,6 +169,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("deleteReply:0")));
     }
 
+    // A locked project starts its next version from the gate through the next-version sheet.
+    void nextVersionFromTheGate()
+    {
+        QVERIFY(makeFixture());
+        m_project->setAscVersionEditable(false);
+        m_project->setAscVersionState(QStringLiteral("READY_FOR_SALE"));
+        m_rig->store().save();
+        auto view = show({1100, 1400}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("startNextVersion")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("createVersion")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("createVersion")));
+        QTRY_VERIFY(m_project->plannedVersion().has_value());
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("createVersion")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("pushVersion")));
+    }
+
     // The submit sheet: typing the version arms the button; closing it clears the text.
     void submitSheetByHand()
     {

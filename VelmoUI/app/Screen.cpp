@@ -31,7 +31,7 @@ const ScreenRow rows[] = {
     {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295", u""},
     {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u""},
     {Screen::preview, u"preview", u"Preview & apply", u"\u25B6", u"preview/Preview.qml"},
-    {Screen::updates, u"updates", u"Updates", u"\u21BB", u""},
+    {Screen::updates, u"updates", u"Updates", u"\u21BB", u"release/UpdatesScreen.qml"},
     {Screen::history, u"history", u"History", u"\u27F2", u"history/History.qml"},
     {Screen::settings, u"settings", u"Settings", u"\u2699", u"settings/SettingsScreen.qml"},
 };

@@ -1,0 +1,501 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// The updates section: where the open project's version stands with App Review, the cards that
+// get it there, the customer reviews and the project's activity. Nothing is submitted on its own.
+Item {
+    id: root
+
+    readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
+    readonly property color tint: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b,
+                                          Theme.dark ? 0.2 : 0.12)
+    // The reviews and the activity side by side from this width, else one under the other.
+    readonly property bool compact: width < 860
+
+    implicitHeight: updates.available ? content.implicitHeight : placeholder.implicitHeight
+
+    UpdatesScreenModel {
+        id: updates
+        app: App
+    }
+
+    PlaceholderScreen {
+        id: placeholder
+        width: root.width
+        visible: !updates.available
+        model: ShellModel { app: App }
+    }
+
+    component Line: Text {
+        width: parent ? parent.width : 0
+        font: BrandFonts.text(12.5, Font.Normal)
+        color: Theme.mute
+        wrapMode: Text.WordWrap
+    }
+
+    Column {
+        id: content
+        width: root.width
+        visible: updates.available
+        spacing: 18
+
+        // 1. Header
+        Rise {
+            width: parent.width
+            Column {
+                width: root.width
+                spacing: 8
+                Text {
+                    text: updates.headerLabel
+                    font: BrandFonts.monoCapsLabel
+                    color: root.accentText
+                }
+                Text {
+                    width: parent.width
+                    text: "I never auto-submit. That's your button."
+                    font: BrandFonts.displayHeading(50, -0.045)
+                    color: Theme.fg
+                    wrapMode: Text.WordWrap
+                    lineHeight: 0.95
+                }
+            }
+        }
+
+        // 3. Version gate, upper slot
+        Item { id: gateTop; width: parent.width; height: gateTop.childrenRect.height; visible: updates.gateOnTop }
+        // 4. Submission card, upper slot
+        Item { id: submissionTop; width: parent.width; height: submissionTop.childrenRect.height; visible: updates.submissionOnTop }
+        // 5. Checklist
+        SubmissionSummary {
+            width: parent.width
+            visible: updates.summaryShown
+        }
+
+        // 6. Review state
+        ReleaseCard {
+            objectName: "reviewStateCard"
+            width: parent.width
+            spacing: 12
+            Item {
+                width: parent.width
+                implicitHeight: stateTag.height
+                height: implicitHeight
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Review state"
+                    font: BrandFonts.display(17, Font.Bold)
+                    color: Theme.fg
+                }
+                Rectangle {
+                    id: stateTag
+                    anchors.right: parent.right
+                    width: tagText.implicitWidth + 20
+                    height: tagText.implicitHeight + 8
+                    radius: height / 2
+                    color: root.tint
+                    Text {
+                        id: tagText
+                        objectName: "stateTag"
+                        anchors.centerIn: parent
+                        text: updates.stateTag
+                        font: BrandFonts.mono(11.5, Font.DemiBold)
+                        color: Theme.fg
+                    }
+                }
+            }
+            Row {
+                id: track
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: updates.stageNames
+                    delegate: Column {
+                        id: stageColumn
+                        required property string modelData
+                        required property int index
+                        width: (track.width - 4 * track.spacing) / 5
+                        spacing: 6
+                        Rectangle {
+                            width: parent.width
+                            height: 6
+                            radius: 3
+                            color: stageColumn.index <= updates.stage ? Theme.palette.body : Theme.line
+                        }
+                        Text {
+                            objectName: "stage:" + stageColumn.index
+                            text: stageColumn.modelData
+                            font: BrandFonts.text(12, stageColumn.index === updates.stage ? Font.Bold : Font.Medium)
+                            color: stageColumn.index <= updates.stage ? Theme.fg : Theme.mute
+                        }
+                    }
+                }
+            }
+            Line {
+                visible: text !== ""
+                text: updates.userMarkedLine
+                font: BrandFonts.text(12, Font.Normal)
+            }
+            Line {
+                visible: text !== ""
+                text: updates.latestSubmissionLine
+                font: BrandFonts.text(12, Font.Normal)
+            }
+        }
+
+        // 7. Review alerts
+        ReviewAlertsCard {
+            width: parent.width
+            visible: updates.alertsShown
+        }
+        // 8. Version gate, lower slot
+        Item { id: gateBottom; width: parent.width; height: gateBottom.childrenRect.height; visible: !updates.gateOnTop }
+        // 10. Builds
+        BuildsCard {
+            width: parent.width
+        }
+        // 11. Submission card, lower slot
+        Item { id: submissionBottom; width: parent.width; height: submissionBottom.childrenRect.height; visible: !updates.submissionOnTop }
+
+        // 12. Reviews and activity
+        Grid {
+            width: parent.width
+            columns: root.compact ? 1 : 2
+            columnSpacing: 14
+            rowSpacing: 14
+            readonly property real cellWidth: root.compact ? width : (width - columnSpacing) / 2
+
+            ReleaseCard {
+                id: reviewsCard
+                objectName: "reviewsCard"
+                width: parent.cellWidth
+                height: root.compact ? implicitHeight : Math.max(implicitHeight, activityCard.implicitHeight)
+                Text {
+                    text: "Ratings & reviews"
+                    font: BrandFonts.display(17, Font.Bold)
+                    color: Theme.fg
+                }
+                Line {
+                    visible: updates.reviewsError !== ""
+                    text: updates.reviewsError
+                    font: BrandFonts.text(12, Font.Normal)
+                }
+                Line {
+                    visible: text !== ""
+                    text: updates.reviewsEmptyText
+                }
+                Text {
+                    visible: text !== ""
+                    text: updates.ratingSummary
+                    font: BrandFonts.text(13, Font.DemiBold)
+                    color: Theme.fg
+                }
+                Repeater {
+                    model: updates.reviews
+                    delegate: ReviewRow {
+                        width: reviewsCard.width - 36
+                        list: updates.reviews
+                    }
+                }
+            }
+
+            ReleaseCard {
+                id: activityCard
+                objectName: "activityCard"
+                width: parent.cellWidth
+                height: root.compact ? implicitHeight : Math.max(implicitHeight, reviewsCard.implicitHeight)
+                spacing: 8
+                Text {
+                    text: "Activity"
+                    font: BrandFonts.display(17, Font.Bold)
+                    color: Theme.fg
+                }
+                Repeater {
+                    model: updates.activity
+                    delegate: Item {
+                        id: eventRow
+                        required property activityItem modelData
+                        width: activityCard.width - 36
+                        implicitHeight: eventText.implicitHeight
+                        height: implicitHeight
+                        Text {
+                            width: 18
+                            horizontalAlignment: Text.AlignHCenter
+                            anchors.baseline: eventText.baseline
+                            text: eventRow.modelData.glyph
+                            font: BrandFonts.text(12, Font.Bold)
+                            color: Theme.fg
+                        }
+                        Text {
+                            id: eventText
+                            x: 28
+                            width: parent.width - 28 - eventWhen.implicitWidth - 10
+                            text: eventRow.modelData.text
+                            font: BrandFonts.text(12.5, Font.Normal)
+                            color: Theme.fg
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            id: eventWhen
+                            anchors.right: parent.right
+                            anchors.baseline: eventText.baseline
+                            text: eventRow.modelData.when
+                            font: BrandFonts.mono(10, Font.Medium)
+                            color: Theme.mute
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The version gate and the submission card, each shown once: near the top while they need the
+    // user, lower down otherwise.
+    Item {
+        parent: updates.gateOnTop ? gateTop : gateBottom
+        width: parent.width
+        height: gateCard.visible ? gateCard.height : 0
+        VersionGateCard {
+            id: gateCard
+            width: parent.width
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: gateCard.visible
+            color: "transparent"
+            radius: 22
+            border.width: updates.gateOutlined ? 3 : 0
+            border.color: Theme.palette.body
+        }
+    }
+
+    ReleaseCard {
+        id: submissionCard
+        objectName: "submissionCard"
+        parent: updates.submissionOnTop ? submissionTop : submissionBottom
+        width: parent.width
+        fill: Theme.dark ? "#1B1A36" : Theme.palette.tile
+
+        Text {
+            width: parent.width
+            text: updates.submitTitle
+            font: BrandFonts.display(17, Font.Bold)
+            color: Theme.fg
+            wrapMode: Text.WordWrap
+        }
+        Line {
+            visible: text !== ""
+            text: updates.resubmitLine
+        }
+        Item {
+            visible: updates.inReviewLine !== ""
+            width: parent.width
+            implicitHeight: Math.max(inReviewText.implicitHeight, removeButton.height)
+            height: implicitHeight
+            Line {
+                id: inReviewText
+                width: parent.width - removeButton.width - 12
+                text: updates.inReviewLine
+            }
+            PillButton {
+                id: removeButton
+                objectName: "removeFromReview"
+                anchors.right: parent.right
+                text: "Remove from review…"
+                style: "line"
+                size: 12
+                onClicked: updates.askRemove()
+            }
+        }
+        Item {
+            visible: updates.awaitingLine !== ""
+            width: parent.width
+            implicitHeight: Math.max(awaitingText.implicitHeight, releaseButton.height)
+            height: implicitHeight
+            Line {
+                id: awaitingText
+                width: parent.width - releaseButton.width - 12
+                text: updates.awaitingLine
+                color: Theme.fg
+            }
+            PillButton {
+                id: releaseButton
+                objectName: "releaseVersion"
+                anchors.right: parent.right
+                text: updates.releaseButtonTitle
+                style: "accent"
+                size: 12
+                onClicked: updates.askRelease()
+            }
+        }
+        Line {
+            visible: text !== ""
+            text: updates.reviewAction
+            font: BrandFonts.text(12.5, Font.DemiBold)
+            color: root.accentText
+        }
+        Line {
+            visible: text !== ""
+            text: updates.blockersLine
+            color: Theme.dangerText
+        }
+        Line {
+            visible: text !== ""
+            text: updates.readyLine
+            font: BrandFonts.text(12.5, Font.DemiBold)
+            color: Theme.successText
+        }
+        Flow {
+            visible: updates.pendingLine !== ""
+            width: parent.width
+            spacing: 8
+            Text {
+                width: Math.min(implicitWidth, parent.width)
+                text: updates.pendingLine
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.warningText
+                wrapMode: Text.WordWrap
+            }
+            Text {
+                objectName: "openPreview"
+                text: "Open Preview & apply →"
+                font: BrandFonts.text(12.5, Font.DemiBold)
+                color: root.accentText
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: updates.openPreview()
+                }
+            }
+        }
+        Line {
+            visible: text !== ""
+            text: updates.notEditableLine
+        }
+        Item {
+            visible: updates.notLinkedLine !== ""
+            width: parent.width
+            implicitHeight: Math.max(notLinkedText.implicitHeight, setupButton.height)
+            height: implicitHeight
+            Line {
+                id: notLinkedText
+                width: parent.width - setupButton.width - 10
+                text: updates.notLinkedLine
+            }
+            PillButton {
+                id: setupButton
+                anchors.right: parent.right
+                text: "Put it on the App Store →"
+                style: "accent"
+                size: 12.5
+                onClicked: updates.openAppStoreSetup()
+            }
+        }
+        Row {
+            spacing: 8
+            PillButton {
+                objectName: "submitForReview"
+                text: "Submit for review…"
+                style: "ink"
+                size: 13
+                enabled: updates.canSubmit
+                onClicked: updates.openSubmit()
+            }
+            PillButton {
+                objectName: "userMark"
+                anchors.verticalCenter: parent.verticalCenter
+                text: updates.markTitle
+                style: "quiet"
+                size: 12.5
+                onClicked: updates.toggleUserMark()
+            }
+        }
+        Line {
+            visible: text !== ""
+            text: updates.submitResult
+            font: BrandFonts.text(12.5, Font.DemiBold)
+            color: Theme.fg
+        }
+    }
+
+    Sheet {
+        shown: updates.showSubmit
+        title: updates.sheetTitle
+        sheetWidth: 520
+        onDismissed: updates.closeSubmit()
+        Column {
+            width: parent.width
+            spacing: 14
+            Text {
+                width: parent.width
+                text: updates.sheetBody
+                font: BrandFonts.text(13, Font.Normal)
+                color: Theme.fg
+                wrapMode: Text.WordWrap
+            }
+            Text {
+                text: updates.typePrompt
+                font: BrandFonts.text(12.5, Font.DemiBold)
+                color: Theme.fg
+            }
+            TextField {
+                id: confirmField
+                objectName: "confirmVersion"
+                width: 200
+                placeholderText: updates.version
+                placeholderTextColor: Theme.mute
+                text: updates.confirmText
+                onTextEdited: updates.confirmText = text
+                font: BrandFonts.text(13, Font.Normal)
+                color: Theme.fg
+                background: Rectangle {
+                    implicitHeight: 30
+                    radius: 8
+                    color: Theme.field
+                    border.width: 1
+                    border.color: confirmField.activeFocus ? Theme.palette.body : Theme.line
+                }
+            }
+        }
+        buttons: [
+            PillButton {
+                objectName: "submitToApple"
+                text: updates.submitButtonTitle
+                style: "danger"
+                size: 13
+                enabled: updates.canSubmitToApple
+                onClicked: updates.startSubmitToApple()
+            },
+            PillButton {
+                objectName: "cancelSubmit"
+                text: "Cancel"
+                style: "quiet"
+                size: 13
+                onClicked: updates.closeSubmit()
+            }
+        ]
+    }
+
+    ConfirmDialog {
+        shown: updates.confirmRemove
+        confirmation: updates.removeConfirmation
+        onConfirmed: updates.startRemoveFromReview()
+        onCancelled: updates.cancelConfirmations()
+    }
+    ConfirmDialog {
+        shown: updates.confirmRelease
+        confirmation: updates.releaseConfirmation
+        onConfirmed: updates.startReleaseNow()
+        onCancelled: updates.cancelConfirmations()
+    }
+    ConfirmDialog {
+        shown: updates.reviews.deleting
+        confirmation: updates.reviews.deleteConfirmation
+        onConfirmed: updates.reviews.startDelete()
+        onCancelled: updates.reviews.cancelDelete()
+    }
+}

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
 #include "screenshots/AppPreviewModel.h"
+#include "screenshots/CreativeChecks.h"
 #include "screenshots/PreviewChecks.h"
 #include "screenshots/ScreenshotSets.h"
 #include "screenshots/ScreenshotThumbnails.h"
@@ -278,6 +279,82 @@ private Q_SLOTS:
         QCOMPARE(PreviewChecks::mediaType(QStringLiteral("clip.m4v")), QStringLiteral("video/mp4"));
     }
 
+
+    // --- creative file checks -----------------------------------------------------------------------
+
+    void creativeImages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QStringList>("problems");
+        const QString alphaProblem =
+            QStringLiteral("Has transparency; Apple doesn't accept an alpha channel here. Export without alpha.");
+        const QString searchNeeds = QStringLiteral(
+            "; search results needs 3:2 from 1920×1280 to 3840×2560, or 5244×2950 PNG to use it in both places.");
+        QTest::newRow("search results, smallest") << "s.png" << QByteArray("PNG") << QSize(1920, 1280) << false << false
+                                                  << QStringList();
+        QTest::newRow("search results, largest") << "s.jpg" << QByteArray("JPEG") << QSize(3840, 2560) << false << false
+                                                 << QStringList();
+        QTest::newRow("3:2 but too wide") << "s.png" << QByteArray("PNG") << QSize(3843, 2562) << false << false
+                                          << QStringList{"3843×2562" + searchNeeds};
+        QTest::newRow("not 3:2") << "s.png" << QByteArray("PNG") << QSize(1920, 1279) << false << false
+                                 << QStringList{"1920×1279" + searchNeeds};
+        QTest::newRow("header exact") << "h.jpg" << QByteArray("JPEG") << QSize(3840, 1646) << false << true
+                                      << QStringList();
+        QTest::newRow("header one short") << "h.jpg" << QByteArray("JPEG") << QSize(3840, 1645) << false << true
+                                          << QStringList{"3840×1645; product page header needs 3840×1646 (21:9), or "
+                                                         "5244×2950 PNG to use it in both places."};
+        QTest::newRow("both places as png") << "b.png" << QByteArray("PNG") << QSize(5244, 2950) << false << true
+                                            << QStringList();
+        QTest::newRow("both places as jpeg") << "b.jpg" << QByteArray("JPEG") << QSize(5244, 2950) << false << false
+                                             << QStringList{"5244×2950" + searchNeeds};
+        QTest::newRow("alpha alone") << "a.png" << QByteArray("PNG") << QSize(1920, 1280) << true << false
+                                     << QStringList{alphaProblem};
+        // The file, not its name: a PNG named .jpg keeps its alpha and its place in both sets.
+        QTest::newRow("png named jpg") << "a.jpg" << QByteArray("PNG") << QSize(5244, 2950) << true << true
+                                       << QStringList{alphaProblem};
+        QTest::newRow("jpeg named png") << "j.png" << QByteArray("JPEG") << QSize(5244, 2950) << false << false
+                                        << QStringList{"5244×2950" + searchNeeds};
+    }
+    void creativeImages()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        QFETCH(bool, alpha);
+        QFETCH(bool, header);
+        QFETCH(QStringList, problems);
+        QTemporaryDir dir;
+        QImage image(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image.fill(alpha ? QColor(10, 20, 30, 100) : QColor(10, 20, 30));
+        const QString path = dir.filePath(name);
+        QVERIFY(image.save(path, format.constData()));
+        const auto result =
+            CreativeChecks::inspect(path, header ? CreativePlacement::header : CreativePlacement::searchResults);
+        QCOMPARE(result.problems, problems);
+        QVERIFY(!result.video);
+        QCOMPARE(result.label, name + " · " + QString::number(size.width()) + "×" + QString::number(size.height()));
+    }
+
+    void creativeFilesThatAreNotImages()
+    {
+        QTemporaryDir dir;
+        QFile text(dir.filePath("notes.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not an image");
+        text.close();
+        QCOMPARE(CreativeChecks::inspect(text.fileName(), CreativePlacement::header).problems,
+                 QStringList{"Couldn't read that image."});
+        const auto video = CreativeChecks::inspect(TestData::path("app-previews/fastlane-deliver/1080x1920.mp4"),
+                                                   CreativePlacement::searchResults);
+        QVERIFY(video.video);
+        QCOMPARE(video.problems,
+                 QStringList{"1080×1920; search results video needs 3:2 from 1920×1280 to 3840×2560."});
+        QCOMPARE(video.label, QStringLiteral("1080x1920.mp4 · 1080×1920 · 15.0s"));
+    }
 
     // --- the screen's model over the store ---------------------------------------------------------
 

@@ -717,7 +717,8 @@ private Q_SLOTS:
         QTRY_COMPARE(cache.image(notImage).size(), QSize(4, 8));
     }
 
-    // Scrolling a set of 100 thumbnails while they load: the main thread never waits for a read.
+    // Scrolling a set of 100 screenshots while they load, from full-size files (records without a
+    // thumbnail): the main thread never waits for a read, and the pixels held stay in the budget.
     void scrollingAHundredThumbnailsNeverBlocks()
     {
         QTemporaryDir dir;
@@ -726,7 +727,7 @@ private Q_SLOTS:
         const QUuid project = QUuid::createUuid();
         QStringList paths;
         for (int i = 0; i < 100; ++i) {
-            QImage image(600, 1300, QImage::Format_RGB32);
+            QImage image(1290, 2796, QImage::Format_RGB32);
             image.fill(QColor::fromHsv((i * 37) % 360, 180, 220));
             QByteArray jpeg;
             QBuffer buffer(&jpeg);
@@ -742,7 +743,7 @@ private Q_SLOTS:
             firsts.append(first);
         for (int first = 92; first >= 0; --first)
             firsts.append(first);
-        qint64 longest = 0;
+        qint64 longest = 0; // nanoseconds
         qsizetype peak = 0;
         int shown = 0;
         QElapsedTimer total;
@@ -754,14 +755,14 @@ private Q_SLOTS:
             shown = 0;
             for (int i = first; i < first + 8; ++i)
                 shown += cache.image(paths.at(i)).isNull() ? 0 : 1;
-            longest = std::max(longest, frame.elapsed());
+            longest = std::max(longest, frame.nsecsElapsed());
             peak = std::max(peak, cache.costInBytes());
             QTest::qWait(16);
         }
-        qInfo("longest frame %lld ms; peak cache %lld bytes of %lld; %d of 8 shown at the end", longest,
+        qInfo("longest frame %.3f ms; peak cache %lld bytes of %lld; %d of 8 shown at the end", double(longest) / 1e6,
               qint64(peak), qint64(cache.budgetInBytes()), shown);
         QCOMPARE(shown, 8);
-        QVERIFY2(longest <= 16, qPrintable(QStringLiteral("a frame took %1 ms").arg(longest)));
+        QVERIFY2(longest <= 16'000'000, qPrintable(QStringLiteral("a frame took %1 ms").arg(double(longest) / 1e6)));
         QVERIFY(peak <= cache.budgetInBytes());
     }
 };

@@ -605,6 +605,38 @@ private Q_SLOTS:
         QCOMPARE(previews.emptyNote(), QString());
     }
 
+    // The page's clicks reach the model: a tile shows its screenshot, "Remove all" asks first and
+    // the inspector's "Later →" moves the shown screenshot.
+    void pageClicks()
+    {
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        app.setListingLocale(QStringLiteral("de-DE"));
+        QTemporaryDir files;
+        {
+            ScreenshotsModel adder;
+            adder.setApp(&app);
+            QList<QUrl> urls;
+            for (int i = 0; i < 3; ++i)
+                urls.append(QUrl::fromLocalFile(writeImage(files.path(), QStringLiteral("p%1.png").arg(i), {1290, 2796}, Qt::gray)));
+            adder.addFiles(urls);
+        }
+        auto view = rig.show(stage(), {1280, 1400});
+        QVERIFY(view);
+        auto *model = view->rootObject()->property("model").value<ScreenshotsModel *>();
+        QVERIFY(model);
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::click(*view, "tile.2"));
+        QCOMPARE(model->checksTitle(), QStringLiteral("Screenshot 3 checks"));
+        QVERIFY(ScreenRig::click(*view, "earlierButton"));
+        QCOMPARE(model->tiles().at(1).placeholder, QStringLiteral("p2.png"));
+        QCOMPARE(model->checksTitle(), QStringLiteral("Screenshot 2 checks"));
+        QVERIFY(ScreenRig::click(*view, "removeAllButton"));
+        QVERIFY(model->confirmShown());
+        QCOMPARE(model->confirmation().title, QStringLiteral("Remove 3 screenshots?"));
+    }
+
     // --- golden renders -----------------------------------------------------------------------------
 
     void renders_data()

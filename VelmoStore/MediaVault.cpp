@@ -294,6 +294,17 @@ bool MediaVault::exists(const QString &vaultPath) const
     return path && QFileInfo::exists(*path);
 }
 
+Expected<void, VaultError> MediaVault::remove(const QString &vaultPath) const
+{
+    const std::optional<QString> path = filePath(vaultPath);
+    if (!path)
+        return VaultError{VaultError::Code::badPath, vaultPath};
+    QFile file(*path);
+    if (file.exists() && !file.remove())
+        return VaultError{VaultError::Code::removeFailed, file.errorString()};
+    return {};
+}
+
 Expected<void, VaultError> MediaVault::removeProject(const QUuid &projectID) const
 {
     QDir folder(QDir(m_root).filePath(uuidText(projectID)));

@@ -96,6 +96,8 @@ public:
     // written before `before`; the app's vault does this once per process as it opens. The number
     // removed.
     static int sweepLeftovers(const QString &root, const QDateTime &before);
+    // Removes one item; an item that is already gone counts as removed.
+    [[nodiscard]] Expected<void, VaultError> remove(const QString &vaultPath) const;
     // Removes the project's folder; a folder that is not there is an error.
     [[nodiscard]] Expected<void, VaultError> removeProject(const QUuid &projectID) const;
 

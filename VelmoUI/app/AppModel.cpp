@@ -121,8 +121,15 @@ AppModel::~AppModel() = default;
 
 ThumbnailCache *AppModel::thumbnails()
 {
-    if (m_thumbnails)
-        return m_thumbnails.get();
+    if (!m_thumbnails && vault())
+        m_thumbnails = std::make_unique<ThumbnailCache>(m_thumbnailVault.get());
+    return m_thumbnails.get();
+}
+
+const MediaVault *AppModel::vault()
+{
+    if (m_thumbnailVault)
+        return m_thumbnailVault.get();
     // Opened on first use: the vault's key comes from the secure store, which may refuse it now and
     // give it later.
     if (!m_services.paths)
@@ -131,8 +138,7 @@ ThumbnailCache *AppModel::thumbnails()
     if (!vault)
         return nullptr;
     m_thumbnailVault = std::make_unique<MediaVault>(std::move(vault).value());
-    m_thumbnails = std::make_unique<ThumbnailCache>(m_thumbnailVault.get());
-    return m_thumbnails.get();
+    return m_thumbnailVault.get();
 }
 
 // --- start-up ------------------------------------------------------------------------------------

@@ -291,6 +291,9 @@ public:
     // Screenshot thumbnails from the media vault, shared by every screen that draws them; none while
     // the vault cannot be opened (no media folder, or the secure store refuses its key).
     [[nodiscard]] ThumbnailCache *thumbnails();
+    // The media vault the screens read and write screenshots through, opened on first use; none
+    // while it cannot be opened.
+    [[nodiscard]] const MediaVault *vault();
     // "operation project-id" of the version steps under way; the updates screen refuses a second
     // start of one.
     [[nodiscard]] QSet<QString> &versionStepsUnderWay() { return m_versionSteps; }

@@ -21,7 +21,7 @@ const ScreenRow rows[] = {
     {Screen::analytics, u"analytics", u"Analytics", u"\u2197", u""},
     {Screen::listing, u"listing", u"Listing", u"\u2630", u"listing/editor/ListingScreen.qml"},
     {Screen::productPages, u"productPages", u"Product pages", u"\u29C9", u""},
-    {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD", u""},
+    {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD", u"screenshots/ScreenshotsScreen.qml"},
     {Screen::keywords, u"keywords", u"Keywords", u"#", u"market/KeywordsScreen.qml"},
     {Screen::languages, u"languages", u"Languages", u"\u6587", u"languages/LanguagesScreen.qml"},
     {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$", u""},

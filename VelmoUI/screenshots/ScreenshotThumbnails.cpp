@@ -3,7 +3,9 @@
 #include "MediaVault.h"
 #include "ScreenshotRecord.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -66,38 +68,69 @@ std::optional<QString> thumbnailKey(const ScreenshotRecord &shot)
 
 } // namespace ScreenshotThumbnails
 
-ThumbnailCache::ThumbnailCache(const MediaVault *vault, QObject *parent) : QObject(parent), m_vault(vault) {}
+ThumbnailCache::ThumbnailCache(const MediaVault *vault, qsizetype budgetBytes, QObject *parent)
+    : QObject(parent), m_vault(vault), m_images(budgetBytes)
+{
+}
 
 QImage ThumbnailCache::image(const std::optional<QString> &key)
 {
     if (!key || key->isEmpty())
         return {};
-    const auto cached = m_images.constFind(*key);
-    if (cached != m_images.constEnd())
+    if (const QImage *cached = m_images.object(*key))
         return *cached;
     if (!m_vault || m_loading.contains(*key) || m_failed.contains(*key))
         return {};
-    m_loading.insert(*key);
+    const quint64 read = ++m_reads;
+    m_loading.insert(*key, read);
     // The vault may be read from any thread; the result comes back to this object's thread.
     const MediaVault vault = *m_vault;
     const QString path = *key;
     QPointer<ThumbnailCache> self(this);
-    QThreadPool::globalInstance()->start([vault, path, self] {
-        QImage decoded;
-        if (const auto bytes = vault.read(path))
-            decoded = QImage::fromData(*bytes);
+    QThreadPool::globalInstance()->start([vault, path, self, read] {
+        const QImage decoded = decode(vault, path);
         QMetaObject::invokeMethod(
-            qApp, [self, path, decoded] {
-                if (!self)
+            qApp,
+            [self, path, decoded, read] {
+                if (!self || self->m_loading.value(path) != read)
                     return;
                 self->m_loading.remove(path);
                 if (decoded.isNull())
                     self->m_failed.insert(path);
                 else
-                    self->m_images.insert(path, decoded);
+                    self->m_images.insert(path, new QImage(decoded), std::max<qsizetype>(1, decoded.sizeInBytes()));
                 Q_EMIT self->loaded(path);
             },
             Qt::QueuedConnection);
     });
     return {};
+}
+
+void ThumbnailCache::forget(const QString &key)
+{
+    m_images.remove(key);
+    m_loading.remove(key);
+    m_failed.remove(key);
+}
+
+QImage ThumbnailCache::decode(const MediaVault &vault, const QString &key)
+{
+    const auto bytes = vault.read(key);
+    if (!bytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // The size as stored: the turn is applied after scaling.
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > longestSide)
+        reader.setScaledSize(size.scaled(longestSide, longestSide, Qt::KeepAspectRatio));
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return {};
+    // Drawn many times per second while scrolling: keep it in the format painting wants.
+    return decoded.hasAlphaChannel() ? decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                     : decoded.convertToFormat(QImage::Format_RGB32);
 }

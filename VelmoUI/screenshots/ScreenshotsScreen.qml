@@ -1,0 +1,718 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import Velmo.Design
+import Velmo.UI
+
+// The screenshots section: the open project's sets of the listing's locale, one set at a time, as
+// a strip of tiles with an inspector of one screenshot, the full audit's verdict on the first
+// three, the set's app previews, and files added by the chooser or dropped anywhere on the page.
+Item {
+    id: root
+    objectName: "screenshotsScreen"
+
+    readonly property ScreenshotsModel model: shots
+    readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
+    property bool choosing: false
+
+    implicitHeight: column.implicitHeight
+
+    ScreenshotsModel {
+        id: shots
+        app: App
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: shots.dropTargeted = true
+        onExited: shots.dropTargeted = false
+        onDropped: drop => {
+            shots.dropTargeted = false
+            shots.addFiles(drop.urls)
+            drop.accept()
+        }
+    }
+
+    Column {
+        id: column
+        width: root.width
+        spacing: 18
+
+        Rise {
+            id: headerRise
+            width: parent.width
+            Item {
+                width: headerRise.width
+                height: Math.max(header.implicitHeight, buttons.height)
+                Column {
+                    id: header
+                    anchors.bottom: parent.bottom
+                    width: parent.width - buttons.width - 14
+                    spacing: 8
+                    Text {
+                        objectName: "eyebrow"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: shots.eyebrow
+                        font: BrandFonts.monoCapsLabel
+                        color: root.accentText
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: shots.headline
+                        font: BrandFonts.displayHeading(root.width > 900 ? 46 : 34, -0.045)
+                        color: Theme.fg
+                    }
+                }
+                Row {
+                    id: buttons
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    spacing: 8
+                    PillButton {
+                        objectName: "addScreenshotsButton"
+                        style: "glass"
+                        text: shots.addTitle
+                        enabled: !shots.locked
+                        onClicked: root.choosing = true
+                    }
+                    PillButton {
+                        objectName: "designButton"
+                        style: "ink"
+                        text: shots.designTitle
+                        enabled: !shots.locked
+                        ToolTip.visible: hovered
+                        ToolTip.text: shots.designTip
+                        onClicked: shots.design()
+                    }
+                }
+            }
+        }
+
+        DevicesBar {
+            width: parent.width
+        }
+
+        Sticker {
+            objectName: "blockerBanner"
+            visible: shots.blockerTitle !== ""
+            width: parent.width
+            height: visible ? blockerRow.implicitHeight + 28 : 0
+            fill: Theme.redCard
+            outline: 1
+            outlineColor: Qt.rgba(Theme.danger.r, Theme.danger.g, Theme.danger.b, 0.25)
+            Row {
+                id: blockerRow
+                x: 16
+                y: 14
+                width: parent.width - 32
+                spacing: 12
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    radius: 11
+                    color: Theme.danger
+                    Text {
+                        anchors.centerIn: parent
+                        text: "!"
+                        font: BrandFonts.text(12, Font.Black)
+                        color: "white"
+                    }
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: blockerRow.width - 34 - blockerButtons.width - 12
+                    spacing: 2
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.StyledText
+                        text: "<b>Blocking: </b>" + shots.blockerTitle.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                        font: BrandFonts.text(13, Font.Normal)
+                        color: Theme.fg
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: shots.blockerDetail
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.mute
+                    }
+                }
+                Row {
+                    id: blockerButtons
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    PillButton {
+                        style: "glass"
+                        text: "Why?"
+                        onClicked: shots.why()
+                    }
+                    PillButton {
+                        visible: shots.blockerDesigns
+                        style: "ink"
+                        text: shots.designTitle
+                        enabled: !shots.locked
+                        onClicked: shots.design()
+                    }
+                }
+            }
+        }
+
+        Sticker {
+            objectName: "localeNote"
+            visible: shots.localeNote !== ""
+            width: parent.width
+            height: visible ? note.implicitHeight + 28 : 0
+            fill: Theme.dark ? "#1B1A36" : Theme.palette.tile
+            Text {
+                id: note
+                x: 16
+                y: 14
+                width: parent.width - 32
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: shots.localeNote
+                font: BrandFonts.text(13, Font.Normal)
+                color: Theme.fg
+            }
+        }
+
+        Rectangle {
+            id: picker
+            objectName: "devicePicker"
+            visible: shots.sets.length > 1
+            width: Math.min(640, parent.width)
+            height: visible ? 32 : 0
+            radius: 10
+            color: Theme.pill
+            border.width: 1
+            border.color: Theme.line
+            Row {
+                anchors.fill: parent
+                anchors.margins: 3
+                Repeater {
+                    model: shots.sets
+                    delegate: Rectangle {
+                        id: segment
+                        required property screenshotSetTab modelData
+                        readonly property bool current: modelData.type === shots.currentType
+                        objectName: "set." + modelData.type
+                        width: (picker.width - 6) / Math.max(1, shots.sets.length)
+                        height: parent.height
+                        radius: 7
+                        color: current ? Theme.base : "transparent"
+                        Text {
+                            anchors.centerIn: parent
+                            width: parent.width - 10
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            text: segment.modelData.label
+                            font: BrandFonts.text(12, segment.current ? Font.DemiBold : Font.Normal)
+                            color: Theme.fg
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: shots.chooseSet(segment.modelData.type)
+                        }
+                    }
+                }
+            }
+        }
+
+        // The current set: the strip and the inspector, or the drop zone while it is empty.
+        Rise {
+            id: stripRise
+            visible: shots.tiles.length > 0
+            delay: 0.1
+            width: parent.width
+            Column {
+                width: stripRise.width
+                spacing: 8
+                Flickable {
+                    objectName: "strip"
+                    width: parent.width
+                    height: stripRow.height + 12
+                    contentWidth: stripRow.width + 4
+                    flickableDirection: Flickable.HorizontalFlick
+                    clip: true
+                    Row {
+                        id: stripRow
+                        x: 2
+                        y: 6
+                        spacing: 12
+                        Repeater {
+                            model: shots.tiles
+                            delegate: Item {
+                                id: tileItem
+                                required property screenshotTile modelData
+                                objectName: "tile." + modelData.index
+                                width: Math.max(phone.implicitWidth, 60)
+                                height: phone.implicitHeight
+                                PhoneThumb {
+                                    id: phone
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    opacity: tileItem.modelData.removed ? 0.35 : 1
+                                    tile: tileItem.modelData
+                                }
+                                Rectangle {
+                                    visible: tileItem.modelData.removed
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    y: tileItem.modelData.height - height - 8
+                                    width: badge.implicitWidth + 16
+                                    height: badge.implicitHeight + 6
+                                    radius: height / 2
+                                    color: Theme.dangerText
+                                    Text {
+                                        id: badge
+                                        anchors.centerIn: parent
+                                        text: shots.removedBadge
+                                        font: BrandFonts.text(10.5, Font.Bold)
+                                        color: "white"
+                                    }
+                                }
+                                Rectangle {
+                                    visible: shots.selecting
+                                    x: (parent.width - tileItem.modelData.width) / 2 + 10
+                                    y: 10
+                                    width: 24
+                                    height: 24
+                                    radius: 12
+                                    color: tileItem.modelData.picked ? "white" : Qt.rgba(0, 0, 0, 0.35)
+                                    border.width: 2
+                                    border.color: tileItem.modelData.picked ? Theme.palette.body : "white"
+                                    Text {
+                                        visible: tileItem.modelData.picked
+                                        anchors.centerIn: parent
+                                        text: "✓"
+                                        font: BrandFonts.text(13, Font.Black)
+                                        color: Theme.palette.body
+                                    }
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                                    onClicked: mouse => {
+                                        if (mouse.button === Qt.RightButton) {
+                                            menu.popup()
+                                            return
+                                        }
+                                        shots.tap(tileItem.modelData.index, (mouse.modifiers & Qt.ControlModifier) !== 0,
+                                                  (mouse.modifiers & Qt.ShiftModifier) !== 0)
+                                    }
+                                }
+                                Menu {
+                                    id: menu
+                                    MenuItem {
+                                        text: tileItem.modelData.menuTitle !== "" ? tileItem.modelData.menuTitle : shots.menuNote
+                                        enabled: tileItem.modelData.menuTitle !== ""
+                                        onTriggered: shots.menuAction(tileItem.modelData.index)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // The selection bar.
+                Item {
+                    width: parent.width
+                    height: Math.max(barText.implicitHeight, barButtons.height)
+                    Text {
+                        id: barText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - barButtons.width - 10
+                        wrapMode: Text.Wrap
+                        text: shots.selecting ? shots.pickedText : shots.stripHint
+                        font: BrandFonts.text(shots.selecting ? 12 : 11.5, shots.selecting ? Font.DemiBold : Font.Normal)
+                        color: shots.selecting ? Theme.fg : Theme.mute
+                    }
+                    Row {
+                        id: barButtons
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        PillButton {
+                            visible: shots.selecting
+                            style: "quiet"
+                            size: 11.5
+                            text: shots.selectAllTitle
+                            onClicked: shots.toggleAll()
+                        }
+                        PillButton {
+                            objectName: "removePickedButton"
+                            visible: shots.selecting
+                            style: "line"
+                            size: 11.5
+                            text: shots.removePickedTitle
+                            enabled: shots.canRemovePicked
+                            onClicked: shots.removePicked()
+                        }
+                        PillButton {
+                            visible: shots.selecting
+                            style: "ink"
+                            size: 11.5
+                            text: "Done"
+                            onClicked: shots.doneSelecting()
+                        }
+                        PillButton {
+                            objectName: "selectButton"
+                            visible: !shots.selecting && shots.showsSelect
+                            style: "quiet"
+                            size: 11.5
+                            text: "Select"
+                            onClicked: shots.startSelecting()
+                        }
+                        PillButton {
+                            objectName: "removeAllButton"
+                            visible: !shots.selecting && shots.showsSelect
+                            style: "quiet"
+                            size: 11.5
+                            text: "Remove all"
+                            onClicked: shots.removeAll()
+                        }
+                    }
+                }
+            }
+        }
+
+        // The inspector, the checks and the full audit's verdict.
+        Flow {
+            visible: shots.tiles.length > 0
+            width: parent.width
+            spacing: 14
+
+            Item {
+                width: shots.previewWidth
+                height: shots.previewHeight
+                ClippedPicture {
+                    objectName: "inspectorPreview"
+                    anchors.fill: parent
+                    radius: shots.previewRadius
+                    image: shots.previewImage
+                    fill: Theme.pill
+                }
+                BusyIndicator {
+                    visible: !shots.hasPreviewImage
+                    anchors.centerIn: parent
+                    width: 28
+                    height: 28
+                    running: false
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: shots.previewRadius
+                    color: "transparent"
+                    border.width: 3
+                    border.color: Theme.inkBorder
+                }
+            }
+
+            Sticker {
+                id: checksCard
+                objectName: "checksCard"
+                readonly property real room: root.width - shots.previewWidth - 14
+                width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : root.width
+                height: checksColumn.implicitHeight + 36
+                radius: 22
+                outline: 2
+                shadow: 5
+                Column {
+                    id: checksColumn
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    spacing: 10
+                    Text {
+                        text: shots.checksTitle
+                        font: BrandFonts.display(18, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Repeater {
+                        model: shots.checks
+                        delegate: Rectangle {
+                            id: checkRow
+                            required property screenshotCheck modelData
+                            width: checksColumn.width
+                            height: Math.max(20, detail.implicitHeight) + 18
+                            radius: 12
+                            color: Theme.pill
+                            Rectangle {
+                                id: mark
+                                x: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 20
+                                height: 20
+                                radius: 10
+                                color: checkRow.modelData.passed ? Theme.success : Theme.danger
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: checkRow.modelData.passed ? "✓" : "!"
+                                    font: BrandFonts.text(10.5, Font.Black)
+                                    color: "white"
+                                }
+                            }
+                            Text {
+                                id: checkTitle
+                                anchors.left: mark.right
+                                anchors.leftMargin: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: checkRow.modelData.title
+                                font: BrandFonts.text(13, Font.Medium)
+                                color: Theme.fg
+                            }
+                            Text {
+                                id: detail
+                                anchors.right: parent.right
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 12 - 20 - 10 - checkTitle.implicitWidth - 10 - 12
+                                horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                text: checkRow.modelData.detail
+                                font: BrandFonts.mono(11.5, Font.Medium)
+                                color: checkRow.modelData.passed ? Theme.mute : Theme.dangerText
+                            }
+                        }
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        PillButton {
+                            objectName: "earlierButton"
+                            style: "line"
+                            size: 12
+                            text: "← Earlier"
+                            enabled: shots.canMoveEarlier
+                            onClicked: shots.moveEarlier()
+                        }
+                        PillButton {
+                            objectName: "laterButton"
+                            style: "line"
+                            size: 12
+                            text: "Later →"
+                            enabled: shots.canMoveLater
+                            onClicked: shots.moveLater()
+                        }
+                        PillButton {
+                            objectName: "removeButton"
+                            style: shots.removeStyle
+                            size: 12
+                            text: shots.removeTitle
+                            enabled: shots.canRemove
+                            ToolTip.visible: hovered && shots.removeTip !== ""
+                            ToolTip.text: shots.removeTip
+                            onClicked: shots.removeInspected()
+                        }
+                    }
+                }
+            }
+
+            Sticker {
+                objectName: "reviewCard"
+                // Beside the checks when both fit, else the whole width under them.
+                width: checksCard.room >= 640 ? checksCard.width : root.width
+                height: reviewColumn.implicitHeight + 36
+                radius: 22
+                outline: 2
+                shadow: 5
+                Column {
+                    id: reviewColumn
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    spacing: 8
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: shots.reviewTitle
+                        font: BrandFonts.display(18, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Repeater {
+                        model: shots.reviewNotes
+                        delegate: Row {
+                            required property string modelData
+                            width: reviewColumn.width
+                            spacing: 8
+                            Text {
+                                text: shots.firstThreeClear ? "✓" : "!"
+                                font: BrandFonts.text(11, Font.Black)
+                                color: shots.firstThreeClear ? Theme.successText : Theme.warningText
+                            }
+                            Text {
+                                width: reviewColumn.width - 16
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                text: parent.modelData
+                                font: BrandFonts.text(12.5, Font.Normal)
+                                color: Theme.fg
+                            }
+                        }
+                    }
+                    Text {
+                        visible: shots.reviewNotes.length > 0
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: shots.reviewFooter
+                        font: BrandFonts.mono(10.5, Font.Medium)
+                        color: Theme.mute
+                    }
+                    Text {
+                        visible: shots.reviewNotes.length === 0
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: shots.reviewExplainer
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        color: Theme.mute
+                    }
+                    PillButton {
+                        objectName: "auditButton"
+                        visible: shots.reviewNotes.length === 0
+                        style: "soft"
+                        size: 12
+                        text: shots.auditTitle
+                        enabled: !shots.auditRunning
+                        onClicked: shots.runAudit()
+                    }
+                }
+            }
+        }
+
+        // The empty set: the drop zone.
+        Item {
+            objectName: "dropZone"
+            visible: shots.hasProject && shots.tiles.length === 0
+            width: parent.width
+            height: visible ? emptyColumn.implicitHeight + 72 : 0
+            Canvas {
+                id: dashes
+                anchors.fill: parent
+                readonly property color fillColor: shots.dropTargeted
+                    ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, Theme.dark ? 0.2 : 0.12)
+                    : Theme.pill
+                readonly property color strokeColor: shots.dropTargeted
+                    ? Theme.palette.body
+                    : Qt.rgba(Theme.inkBorder.r, Theme.inkBorder.g, Theme.inkBorder.b, 0.4 * Theme.inkBorder.a)
+                onFillColorChanged: requestPaint()
+                onStrokeColorChanged: requestPaint()
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    const r = 22
+                    ctx.beginPath()
+                    ctx.roundedRect(1, 1, width - 2, height - 2, r, r)
+                    ctx.fillStyle = fillColor
+                    ctx.fill()
+                    ctx.setLineDash([3.5, 2.5])
+                    ctx.lineWidth = 2
+                    ctx.strokeStyle = strokeColor
+                    ctx.stroke()
+                }
+            }
+            Column {
+                id: emptyColumn
+                anchors.centerIn: parent
+                width: parent.width - 72
+                spacing: 10
+                NobiView {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    mood: "clip"
+                    size: 90
+                    palette: undefined
+                    bubble: undefined
+                    tight: true
+                    tracksPointer: false
+                    still: false
+                }
+                Text {
+                    objectName: "emptyTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: shots.emptyTitle
+                    font: BrandFonts.display(18, Font.Bold)
+                    color: Theme.fg
+                }
+                Text {
+                    visible: text !== ""
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: shots.acceptsText
+                    font: BrandFonts.mono(11.5, Font.Medium)
+                    color: root.accentText
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: shots.dropText
+                    font: BrandFonts.text(13, Font.Normal)
+                    color: Theme.mute
+                }
+                PillButton {
+                    objectName: "chooseFilesButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    style: "ink"
+                    size: 13
+                    text: shots.chooseTitle
+                    enabled: !shots.locked
+                    onClicked: root.choosing = true
+                }
+            }
+        }
+
+        AppPreviewSection {
+            objectName: "appPreviewSection"
+            visible: shots.showsPreviews
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            locale: shots.locale
+            displayType: shots.currentType
+        }
+
+        Repeater {
+            model: shots.addErrors
+            delegate: Text {
+                required property string modelData
+                width: column.width
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: modelData
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.dangerText
+            }
+        }
+    }
+
+    Loader {
+        active: root.choosing
+        sourceComponent: FileDialog {
+            fileMode: FileDialog.OpenFiles
+            nameFilters: shots.nameFilters
+            onAccepted: {
+                root.choosing = false
+                shots.addFiles(selectedFiles)
+            }
+            onRejected: root.choosing = false
+            Component.onCompleted: open()
+        }
+    }
+
+    ConfirmDialog {
+        shown: shots.confirmShown
+        confirmation: shots.confirmation
+        onConfirmed: shots.confirmRemoval()
+        onCancelled: shots.cancelRemoval()
+    }
+}

@@ -13,6 +13,9 @@ Item {
 
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
     readonly property bool busy: analytics.busy !== ""
+    // The sources chart beside the 300-point countries card while it keeps room for its bars;
+    // narrower, the countries go under it.
+    readonly property bool wide: width >= 860
 
     implicitHeight: body.implicitHeight
 
@@ -163,28 +166,15 @@ Item {
         }
 
         // The sales card before App Analytics has days.
-        Loader {
-            active: analytics.salesCardShown && !analytics.contentShown
-            visible: active
+        SalesCard {
+            visible: analytics.salesCardShown && !analytics.contentShown
             width: root.width
-            sourceComponent: SalesCard {
-                width: root.width
-                model: analytics
-            }
+            model: analytics
         }
 
-        Loader {
-            active: analytics.contentShown
-            visible: active
-            width: root.width
-            sourceComponent: contentColumn
-        }
-    }
-
-    Component {
-        id: contentColumn
         Column {
             id: content
+            visible: analytics.contentShown
             width: root.width
             spacing: 18
 
@@ -279,14 +269,10 @@ Item {
                 }
             }
 
-            Loader {
-                active: analytics.dataState === "ready"
-                visible: active
+            SalesCard {
+                visible: analytics.dataState === "ready"
                 width: content.width
-                sourceComponent: SalesCard {
-                    width: content.width
-                    model: analytics
-                }
+                model: analytics
             }
 
             TrendCard {
@@ -294,14 +280,10 @@ Item {
                 model: analytics
             }
 
-            Loader {
-                active: analytics.usageShown
-                visible: active
+            UsageCard {
+                visible: analytics.usageShown
                 width: content.width
-                sourceComponent: UsageCard {
-                    width: content.width
-                    model: analytics
-                }
+                model: analytics
             }
 
             AnalyticsSection {
@@ -339,18 +321,18 @@ Item {
                 model: analytics
             }
 
-            Row {
+            Flow {
                 id: split
                 width: content.width
                 spacing: 14
                 AnalyticsSection {
+                    id: sources
                     objectName: "sourcesCard"
-                    width: split.width - 300 - 14
-                    height: Math.max(implicitHeight, countries.implicitHeight)
+                    width: root.wide ? split.width - 300 - 14 : split.width
                     title: "Where downloads come from"
                     Item {
                         id: chart
-                        width: split.width - 300 - 14 - 36
+                        width: sources.width - 36
                         height: 34 * Math.max(analytics.sourceBars.length, 1)
                         readonly property real labelWidth: 120
                         readonly property real annotationWidth: 150
@@ -395,7 +377,7 @@ Item {
                 AnalyticsSection {
                     id: countries
                     objectName: "countriesCard"
-                    width: 300
+                    width: root.wide ? 300 : split.width
                     title: "Top countries"
                     Text {
                         visible: analytics.countryRows.length === 0
@@ -408,7 +390,7 @@ Item {
                         delegate: Row {
                             id: country
                             required property analyticsCountryRow modelData
-                            width: 300 - 36
+                            width: countries.width - 36
                             spacing: 8
                             Text {
                                 width: 110

@@ -34,6 +34,7 @@ Sticker {
             Row {
                 id: heading
                 anchors.verticalCenter: parent.verticalCenter
+                width: column.width - (controls.visible ? controls.width + 12 : 0)
                 spacing: 8
                 Text {
                     id: title
@@ -43,6 +44,8 @@ Sticker {
                 }
                 Text {
                     anchors.baseline: title.baseline
+                    width: Math.min(implicitWidth, heading.width - title.width - 8)
+                    elide: Text.ElideRight
                     text: "Sales and Trends · exact, no privacy gaps"
                     font: BrandFonts.text(12, Font.Normal)
                     color: Theme.mute

@@ -5,12 +5,14 @@
 
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
+#include "FakeBackend.h"
 #include "GzipFile.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -296,6 +298,80 @@ private Q_SLOTS:
 
         QCOMPARE(first->analyticsCache().days.size(), 1);
         QVERIFY(other->analyticsCache().days.isEmpty());
+    }
+
+    void startUpRefresh()
+    {
+        AnalyticsCache stored;
+        stored.requestIDs = {"req"};
+        stored.refreshedAt = m_rig->clock().now().addSecs(-21599);
+        QVERIFY(m_project->setAnalyticsCache(stored));
+        m_rig->store().save();
+        addDiscovery("i1", "2031-05-02", engagement("2031-05-01", "Impression", "App Store search", 20));
+        AnalyticsModel::refreshWhenDue(*m_app);
+
+        // Younger than six hours: nothing asked.
+        Q_EMIT m_app->analyticsRefreshDue(m_project);
+        QTest::qWait(50);
+        QVERIFY(m_rig->appStoreConnect()->requests().isEmpty() || m_project->analyticsCache().days.isEmpty());
+        QVERIFY(m_project->analyticsCache().days.isEmpty());
+
+        m_rig->manualClock.advance(1);
+        Q_EMIT m_app->analyticsRefreshDue(m_project);
+        QTRY_COMPARE(m_project->analyticsCache().days.size(), 1);
+    }
+
+    void assistantAnswersStayWithTheProject()
+    {
+        QVERIFY(m_rig->signInToBackend());
+        m_rig->backend()->setAIResult("analytics_question",
+                                      QJsonObject{{"answer", "Mostly search."}, {"next_steps", QJsonArray{"Keep keywords"}}});
+        m_rig->backend()->setAIResult(
+            "analytics_insights",
+            QJsonObject{{"headline", "Search carries it."},
+                        {"items", QJsonArray{QJsonObject{{"title", "Up"}, {"detail", "More."}, {"kind", "win"}, {"action", ""}}}}});
+        AppModel::Services services = m_rig->services();
+        services.connection = m_connection;
+        m_app = &m_rig->makeApp(Screen::analytics, services);
+        m_project = m_rig->openLinkedSample();
+        m_model->setApp(m_app);
+
+        // Too short after trimming: nothing starts.
+        QCoro::waitFor(m_model->ask(" \n ok\t"));
+        QVERIFY(!m_model->busy());
+        QVERIFY(m_project->analyticsCache().questions.isEmpty());
+
+        // An answer that arrives after another project was opened lands in the one it was asked for.
+        QSignalSpy answered(m_model.get(), &AnalyticsModel::questionAnswered);
+        QCoro::Task<> asking = m_model->ask("  Where do downloads come from?\n");
+        QCOMPARE(m_model->busy(), "ask");
+        ProjectRecord *first = m_project;
+        m_app->createProject("Other", "iOS", "Food & Drink", "en-US");
+        ProjectRecord *other = m_app->project();
+        other->setAscAppID(QStringLiteral("6450000001"));
+        m_rig->store().save();
+        QCoro::waitFor(std::move(asking));
+        const QList<AnalyticsQA> questions = first->analyticsCache().questions;
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().question, "Where do downloads come from?");
+        QCOMPARE(questions.first().answer, "Mostly search.");
+        QCOMPARE(questions.first().steps, QStringList{"Keep keywords"});
+        QVERIFY(other->analyticsCache().questions.isEmpty());
+        QCOMPARE(answered.size(), 1);
+
+        QCoro::waitFor(m_model->requestInsights());
+        QVERIFY(!m_model->busy());
+        const std::optional<AnalyticsInsights> insights = other->analyticsCache().insights;
+        QVERIFY(insights);
+        QCOMPARE(insights->basedOn, QString());
+        QCOMPARE(insights->items.first().action, std::nullopt);
+
+        // The sample app's answers stay in the model.
+        other->setAscAppID(std::nullopt);
+        m_rig->store().save();
+        QCoro::waitFor(m_model->ask("Which countries next?"));
+        QCOMPARE(m_model->cache().questions.size(), 1);
+        QVERIFY(other->analyticsCache().questions.isEmpty());
     }
 
     void failedRefreshKeepsTheCache()

@@ -342,7 +342,8 @@ QCoro::Task<> AnalyticsModel::refreshAnalytics(bool quiet, double maxAge)
     std::unique_ptr<ASCClient> client = connection ? connection->client() : nullptr;
     if (!client)
         co_return;
-    const AnalyticsCache stored = open->analyticsCache();
+    // The cache the page already read, unless it shows the sample app's instead.
+    const AnalyticsCache stored = open->ascAppID() ? memoCache() : open->analyticsCache();
     if (stored.requestIDs.isEmpty())
         co_return;
     if (quiet && stored.refreshedAt && stored.refreshedAt->msecsTo(now()) < qint64(maxAge * 1000))
@@ -449,12 +450,13 @@ QCoro::Task<> AnalyticsModel::loadSales(int dayCount, bool quiet)
     ProjectRecord *open = openProject();
     if (!open || !open->ascAppID())
         co_return;
-    const AnalyticsCache stored = open->analyticsCache();
-    if (!stored.vendorNumber)
-        co_return;
     ConnectionLink *connection = m_app->connection();
     std::unique_ptr<ASCClient> client = connection ? connection->client() : nullptr;
     if (!client)
+        co_return;
+    // The cache the page already read: decoding a long history again costs more than the checks.
+    const AnalyticsCache stored = memoCache();
+    if (!stored.vendorNumber)
         co_return;
     const QDateTime started = now();
     if (quiet && stored.salesRefreshedAt && stored.salesRefreshedAt->msecsTo(started) < qint64(salesQuietAge * 1000))

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/AssistantLink.h"
 #include "app/ConnectionLink.h"
+#include "app/ConnectionModel.h"
 #include "listing/ListingModel.h"
 
 #include "AnalyticsAssistant.h"
@@ -34,6 +35,9 @@ const QString turnOnJob = QStringLiteral("on");
 const QString salesJob = QStringLiteral("sales");
 const QString askJob = QStringLiteral("ask");
 const QString insightsJob = QStringLiteral("nobi");
+// The fields whose failures are also said beside them.
+const QString askField = QStringLiteral("ask");
+const QString vendorField = QStringLiteral("vendor");
 
 QString plural(qsizetype count, const QString &noun)
 {
@@ -58,11 +62,15 @@ void AnalyticsModel::setApp(AppModel *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     disconnect(m_revisionConnection);
+    disconnect(m_connectionConnection);
     m_app = app;
     if (m_app) {
         connect(m_app, &AppModel::listingChanged, this, &AnalyticsModel::projectOpened);
         if (ProjectStore *store = m_app->store())
             m_revisionConnection = connect(store, &ProjectStore::revisionChanged, this, &AnalyticsModel::invalidate);
+        // Connecting or disconnecting App Store Connect moves the data state.
+        if (auto *connection = dynamic_cast<ConnectionModel *>(m_app->connection()))
+            m_connectionConnection = connect(connection, &ConnectionModel::isConnectedChanged, this, &AnalyticsModel::changed);
     }
     Q_EMIT appChanged();
     invalidate();
@@ -74,6 +82,7 @@ void AnalyticsModel::projectOpened()
     m_sampleCache.reset();
     m_busy.reset();
     m_error.reset();
+    m_errorField.clear();
     m_message.reset();
     m_trendMetric = QStringLiteral("Downloads");
     m_salesDays = 7;
@@ -210,11 +219,12 @@ void AnalyticsModel::setBusy(const std::optional<QString> &busy)
     Q_EMIT changed();
 }
 
-void AnalyticsModel::setError(const std::optional<QString> &error)
+void AnalyticsModel::setError(const std::optional<QString> &error, const QString &field)
 {
-    if (m_error == error)
+    if (m_error == error && m_errorField == field)
         return;
     m_error = error;
+    m_errorField = error ? field : QString();
     Q_EMIT changed();
 }
 
@@ -527,7 +537,8 @@ QCoro::Task<> AnalyticsModel::saveVendorNumber(QString text)
     const QString digits = vendorDigits(text);
     if (digits.isEmpty()) {
         setError(QStringLiteral("The vendor number is the 8–9 digit number at the top of Payments and Financial "
-                                "Reports."));
+                                "Reports."),
+                 vendorField);
         co_return;
     }
     if (const std::optional<Target> target = openTarget()) {
@@ -593,7 +604,7 @@ QCoro::Task<> AnalyticsModel::ask(QString question)
         Q_EMIT self->questionAnswered(question);
     } else {
         app->handleNobiError(reply.error());
-        self->setError(reply.error().sentence());
+        self->setError(reply.error().sentence(), askField);
     }
     self->setBusy(std::nullopt);
 }

@@ -39,6 +39,10 @@ class AnalyticsModel : public QObject
     Q_PROPERTY(QString busy READ busyName NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
     Q_PROPERTY(QString message READ messageText NOTIFY changed)
+    // The error again under the question field or the vendor field when it came from there: what
+    // was typed stays in the field beside its sentence.
+    Q_PROPERTY(QString askError READ askError NOTIFY changed)
+    Q_PROPERTY(QString vendorError READ vendorError NOTIFY changed)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
@@ -151,6 +155,8 @@ public:
     [[nodiscard]] QString busyName() const { return m_busy.value_or(QString()); }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     [[nodiscard]] QString messageText() const { return m_message.value_or(QString()); }
+    [[nodiscard]] QString askError() const { return m_errorField == QLatin1String("ask") ? errorText() : QString(); }
+    [[nodiscard]] QString vendorError() const { return m_errorField == QLatin1String("vendor") ? errorText() : QString(); }
     [[nodiscard]] QString label() const;
     [[nodiscard]] QString headline() const;
     [[nodiscard]] bool refreshShown() const;
@@ -244,7 +250,8 @@ private:
     void storeResult(const Target &target, const std::function<void(AnalyticsCache &)> &change);
     [[nodiscard]] QDateTime now() const;
     void setBusy(const std::optional<QString> &busy);
-    void setError(const std::optional<QString> &error);
+    // `field` names the input the failure belongs to ("ask", "vendor"), so that it is said there too.
+    void setError(const std::optional<QString> &error, const QString &field = {});
     void setMessage(const std::optional<QString> &message);
     void projectOpened();
     void invalidate();
@@ -264,4 +271,6 @@ private:
     mutable std::optional<AnalyticsCache> m_memoCache;
     mutable std::optional<AnalyticsSummary> m_memoSummary;
     QMetaObject::Connection m_revisionConnection;
+    QMetaObject::Connection m_connectionConnection;
+    QString m_errorField;
 };

@@ -162,4 +162,14 @@ Column {
             onClicked: block.model.send(field.text)
         }
     }
+
+    Text {
+        objectName: "askError"
+        visible: block.model.askError !== ""
+        width: block.width
+        wrapMode: Text.Wrap
+        text: block.model.askError
+        font: BrandFonts.text(12, Font.Normal)
+        color: Theme.dangerText
+    }
 }

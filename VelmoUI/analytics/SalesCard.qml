@@ -125,6 +125,15 @@ Sticker {
                 }
             }
             Text {
+                objectName: "vendorError"
+                visible: card.model.vendorError !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: card.model.vendorError
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.dangerText
+            }
+            Text {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Find it in App Store Connect → Payments and Financial Reports (top left). Your key needs the Sales, Finance or Admin role."

@@ -109,6 +109,37 @@ private Q_SLOTS:
         view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
+
+    // A question or a vendor number that fails stays in its field, with the sentence under it.
+    void typedTextStaysWithItsError()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.signInToBackend()); // it has no answer for the analytics question: the ask fails
+        rig.makeApp(Screen::analytics, rig.services());
+        rig.app()->addSampleProject();
+        auto view = rig.show(stage(), {1100, 2600});
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        const QString question = QStringLiteral("Why so few downloads?");
+        QVERIFY(ScreenRig::type(*view, "askField", question));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(ScreenRig::find(*view, "askError"));
+        QCOMPARE(ScreenRig::find(*view, "askField")->property("text").toString(), question);
+
+        ScreenRig linked;
+        AppModel &app = linked.makeApp(Screen::analytics);
+        linked.openLinkedSample();
+        Q_UNUSED(app);
+        auto sales = linked.show(stage(), {1100, 1200});
+        QVERIFY(sales);
+        ScreenRig::settle(*sales);
+        QVERIFY(ScreenRig::type(*sales, "vendorField", "VN-abc"));
+        QTest::keyClick(sales.get(), Qt::Key_Return);
+        QTRY_VERIFY(ScreenRig::find(*sales, "vendorError"));
+        QCOMPARE(ScreenRig::find(*sales, "vendorField")->property("text").toString(), "VN-abc");
+        QCOMPARE(ScreenRig::find(*sales, "vendorError")->property("text").toString(),
+                 "The vendor number is the 8–9 digit number at the top of Payments and Financial Reports.");
+    }
 };
 
 QTEST_MAIN(TestAnalyticsScreen)

@@ -19,7 +19,17 @@ Sticker {
     fill: Theme.glass
     implicitHeight: column.implicitHeight + 36
 
-    Component.onCompleted: card.model.showSales()
+    // The screen holds a card for the states before and after App Analytics has days; only the one
+    // shown loads, so that two loads never ask for the same days at once.
+    property bool loadStarted: false
+    function loadOnce() {
+        if (visible && !loadStarted) {
+            loadStarted = true
+            model.showSales()
+        }
+    }
+    Component.onCompleted: loadOnce()
+    onVisibleChanged: Qt.callLater(loadOnce)
 
     Column {
         id: column

@@ -1,6 +1,8 @@
 #include "analytics/AnalyticsModel.h"
 #include "app/AppModel.h"
+#include "app/ConnectionModel.h"
 
+#include "FakeAppStoreConnect.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
@@ -108,6 +110,32 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    // The screen holds a sales card for each side of the first App Analytics day; only the one shown
+    // loads the missing days, once.
+    void salesLoadOnceWhenShown()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.startAppStoreConnect());
+        rig.appStoreConnect()->setClock(&rig.clock());
+        ConnectionModel *connection = rig.connectAppStoreConnect();
+        QVERIFY(connection);
+        AppModel::Services services = rig.services();
+        services.connection = connection;
+        rig.makeApp(Screen::analytics, services);
+        ProjectRecord *project = rig.openLinkedSample();
+        AnalyticsCache cache = readyCache(rig.clock().now());
+        cache.sales.clear();
+        cache.salesRefreshedAt.reset();
+        cache.refreshedAt = rig.clock().now();
+        QVERIFY(project->setAnalyticsCache(cache));
+        rig.store().save();
+        auto view = rig.show(stage(), {1100, 2600});
+        QVERIFY(view);
+        QTRY_COMPARE(rig.appStoreConnect()->requests("GET", "/v1/salesReports").size(), 35);
+        QTRY_VERIFY(project->analyticsCache().salesRefreshedAt.has_value());
+        QCOMPARE(rig.appStoreConnect()->requests("GET", "/v1/salesReports").size(), 35);
     }
 
     // A question or a vendor number that fails stays in its field, with the sentence under it.

@@ -1,5 +1,6 @@
 #include "AppRoot.h"
 
+#include "analytics/AnalyticsModel.h"
 #include "app/AppSingleton.h"
 #include "app/ConnectionModel.h"
 #include "market/MarketModel.h"
@@ -60,6 +61,7 @@ AppRoot::AppRoot(Screen start, Services services)
                                                 });
     m_model->restoreAppearance();
     m_model->startReviewAlerts();
+    AnalyticsModel::refreshWhenDue(*m_model);
     m_model->scheduleAnalyticsRefresh();
     m_model->setAutoRefreshApps(true);
     if (services.lookalikes && m_model->market())

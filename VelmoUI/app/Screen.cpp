@@ -18,7 +18,7 @@ struct ScreenRow {
 const ScreenRow rows[] = {
     {Screen::home, u"home", u"All apps", u"\u2302", u"home/HomeScreen.qml"},
     {Screen::audit, u"audit", u"Audit", u"\u25CE", u"audit/AuditScreen.qml"},
-    {Screen::analytics, u"analytics", u"Analytics", u"\u2197", u""},
+    {Screen::analytics, u"analytics", u"Analytics", u"\u2197", u"analytics/AnalyticsScreen.qml"},
     {Screen::listing, u"listing", u"Listing", u"\u2630", u"listing/editor/ListingScreen.qml"},
     {Screen::productPages, u"productPages", u"Product pages", u"\u29C9", u""},
     {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD", u"screenshots/ScreenshotsScreen.qml"},

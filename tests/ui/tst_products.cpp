@@ -7,6 +7,8 @@
 #include "products/ProductCountriesModel.h"
 #include "products/ProductPricingModel.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -369,6 +371,64 @@ private Q_SLOTS:
         QCOMPARE(panel.locName(), QStringLiteral("Gems"));
         QCOMPARE(sent(*m_fixture->peer, "GET", "/v2/inAppPurchases/iap-1"), reads);
         QVERIFY(!panel.working());
+    }
+
+    // An image of an exact size is raised for upload at once and replaces the loaded screenshot;
+    // any other goes to the fit sheet; an unreadable file only says so.
+    void reviewScreenshot()
+    {
+        auto screen = openScreen();
+        CommerceDetailPanelModel &panel = *screen->panel();
+        QTRY_VERIFY(loaded(panel, "iap-1"));
+        const auto png = [](int width, int height) {
+            QImage image(width, height, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        panel.takeShot(png(1000, 1000));
+        QVERIFY(panel.fittingShown());
+        QVERIFY(!panel.confirming());
+        panel.fitCancelled();
+        QVERIFY(!panel.fittingShown());
+
+        const QByteArray exact = png(1290, 2796);
+        panel.takeShot(exact);
+        QCOMPARE(panel.pendingShot(), std::optional<QByteArray>(exact));
+        QCOMPARE(panel.confirmation().confirmTitle, QStringLiteral("Upload review screenshot"));
+        QCoro::waitFor(panel.perform(CommerceDetailPanelModel::Action::screenshot));
+        QCOMPARE(panel.message(), std::optional<QString>("Review screenshot uploaded. Apple processes it in a minute or two."));
+        QCOMPARE(sent(*m_fixture->peer, "DELETE", "/v1/inAppPurchaseAppStoreReviewScreenshots/shot-1"), 1);
+        const QList<RecordedRequest> reserved =
+            m_fixture->peer->requests("POST", "/v1/inAppPurchaseAppStoreReviewScreenshots");
+        QCOMPARE(reserved.size(), 1);
+        QVERIFY(reserved.first().body.contains("review-screenshot.png"));
+
+        panel.shotChosen(QUrl::fromLocalFile(m_fixture->rig->dir().filePath("gone.png")));
+        QCOMPARE(panel.error(), std::optional<QString>("Couldn't read that file."));
+    }
+
+    // A product without a localization gets one in the project's primary locale.
+    void addingALocalization()
+    {
+        auto screen = openScreen("sub-1");
+        CommerceDetailPanelModel &panel = *screen->panel();
+        QTRY_VERIFY(loaded(panel, "sub-1"));
+        QVERIFY(panel.editorShown());
+        QVERIFY(!panel.editingLocalization());
+        QCOMPARE(panel.localizationButtonTitle(), QStringLiteral("Add en-US"));
+        panel.setLocName(QStringLiteral("Pro"));
+        panel.setLocDescription(QStringLiteral("Every feature, every month"));
+        panel.raiseLocalization();
+        QCOMPARE(panel.confirmation().confirmTitle, QStringLiteral("Add en-US localization"));
+        QCoro::waitFor(panel.perform(CommerceDetailPanelModel::Action::localization));
+        QCOMPARE(panel.message(), std::optional<QString>("Added the en-US localization."));
+        QCOMPARE(sent(*m_fixture->peer, "POST", "/v1/subscriptionLocalizations"), 1);
+        QCOMPARE(panel.localizations().size(), 1);
+        QVERIFY(!panel.editorShown());
     }
 
     void localizationLimits_data()

@@ -83,16 +83,20 @@ private Q_SLOTS:
     void priceSheet_data()
     {
         QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("name");
-        QTest::newRow("light") << false << "pricesheet-light.png";
-        QTest::newRow("dark") << true << "pricesheet-dark.png";
+        QTest::newRow("light full") << false << 1100 << "pricesheet-light.png";
+        QTest::newRow("dark full") << true << 1100 << "pricesheet-dark.png";
+        QTest::newRow("light compact") << false << 600 << "pricesheet-light-600.png";
+        QTest::newRow("dark compact") << true << 600 << "pricesheet-dark-600.png";
     }
 
     void priceSheet()
     {
         QFETCH(bool, dark);
+        QFETCH(int, width);
         QFETCH(QString, name);
-        auto view = showScreen({1100, 900}, dark);
+        auto view = showScreen({width, 900}, dark);
         QVERIFY(view);
         CommerceScreenModel *screen = screenOf(*view);
         QVERIFY(ScreenRig::click(*view, "product-sub-1"));
@@ -111,16 +115,20 @@ private Q_SLOTS:
     void countryPicker_data()
     {
         QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("name");
-        QTest::newRow("light") << false << "countries-light.png";
-        QTest::newRow("dark") << true << "countries-dark.png";
+        QTest::newRow("light full") << false << 1100 << "countries-light.png";
+        QTest::newRow("dark full") << true << 1100 << "countries-dark.png";
+        QTest::newRow("light compact") << false << 600 << "countries-light-600.png";
+        QTest::newRow("dark compact") << true << 600 << "countries-dark-600.png";
     }
 
     void countryPicker()
     {
         QFETCH(bool, dark);
+        QFETCH(int, width);
         QFETCH(QString, name);
-        auto view = showScreen({1100, 900}, dark);
+        auto view = showScreen({width, 900}, dark);
         QVERIFY(view);
         CommerceScreenModel *screen = screenOf(*view);
         QTRY_VERIFY(ready(*screen, "iap-1"));

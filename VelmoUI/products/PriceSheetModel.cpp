@@ -259,6 +259,8 @@ QCoro::Task<> PriceSheetModel::save()
     const QPointer<PriceSheetModel> self(this);
     // Reports arrive on the main thread, queued; one for an earlier save, or after this one ended, is dropped.
     Progress progress = [self, generation](int done, int total) {
+        if (!self)
+            return;
         QMetaObject::invokeMethod(
             self.data(),
             [self, generation, done, total] {

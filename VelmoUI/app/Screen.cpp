@@ -24,7 +24,7 @@ const ScreenRow rows[] = {
     {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD", u"screenshots/ScreenshotsScreen.qml"},
     {Screen::keywords, u"keywords", u"Keywords", u"#", u"market/KeywordsScreen.qml"},
     {Screen::languages, u"languages", u"Languages", u"\u6587", u"languages/LanguagesScreen.qml"},
-    {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$", u""},
+    {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$", u"products/CommerceScreen.qml"},
     {Screen::similar, u"similar", u"Similar apps", u"\u25C7", u"market/SimilarScreen.qml"},
     {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u"checks/RiskScreen.qml"},
     {Screen::code, u"code", u"Xcode project", u"\u2318", u""},

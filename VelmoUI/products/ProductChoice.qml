@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+
+// A pop-up choice over a list of labels, in the theme's colours.
+ComboBox {
+    font: BrandFonts.text(12.5, Font.Normal)
+    palette.text: Theme.fg
+    palette.buttonText: Theme.fg
+    palette.dark: Theme.fg
+    background: Rectangle {
+        implicitHeight: 30
+        radius: 8
+        color: Theme.field
+        border.width: 1
+        border.color: Theme.line
+    }
+}

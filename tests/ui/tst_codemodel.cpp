@@ -185,9 +185,56 @@ private Q_SLOTS:
         QVERIFY(codeScan(*project)->fastlane);
         project->setVersion(QStringLiteral("2.3"));
 
-        const QStringList messages = QCoro::waitFor(m_code->importFastlaneScreenshots());
-        QCOMPARE(messages, QStringList{"2.3 is live. Create the next version before changing screenshots."});
+        const ScreenshotImport imported = QCoro::waitFor(m_code->importFastlaneScreenshots());
+        QCOMPARE(imported.problems, QStringList{"2.3 is live. Create the next version before changing screenshots."});
+        QCOMPARE(imported.added, 0);
+        QCOMPARE(imported.message(), QStringLiteral("2.3 is live. Create the next version before changing screenshots."));
         QVERIFY(project->screenshots().isEmpty());
+    }
+
+    // The line counts what was really added and says what went wrong, never a success for nothing.
+    void screenshotImportMessage_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QStringList>("problems");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all added") << 4 << QStringList() << "Imported 4 screenshots. Check them in Screenshots.";
+        QTest::newRow("none added, four problems")
+            << 0 << QStringList{"a.png: too small", "b.png: too small", "c.png: not a picture", "d.png: too small"}
+            << "a.png: too small · b.png: too small · c.png: not a picture";
+        QTest::newRow("some added") << 2 << QStringList{"c.png: not a picture"}
+                                    << "Imported 2 screenshots. c.png: not a picture";
+        QTest::newRow("nothing listed") << 0 << QStringList() << "Imported 0 screenshots. Check them in Screenshots.";
+    }
+    void screenshotImportMessage()
+    {
+        QFETCH(int, added);
+        QFETCH(QStringList, problems);
+        QFETCH(QString, message);
+        QCOMPARE((ScreenshotImport{.added = added, .problems = problems}.message()), message);
+    }
+
+    // The chosen app target is kept with the project and the folder is read again for it.
+    void chosenTargetIsStoredAndScanned()
+    {
+        for (const char *folder : {"pointfreeco__isowords", "Dimillian__IceCubesApp", "BlueWallet__BlueWallet",
+                                      "Automattic__simplenote-ios"}) {
+            ProjectRecord *project = addProject(folder);
+            auto model = makeModel();
+            model->openProject(project);
+            QCoro::waitFor(m_code->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder(folder))));
+            const std::optional<CodeScan> scan = codeScan(*project);
+            QVERIFY(scan);
+            if (scan->appTargets.size() < 2)
+                continue;
+            const QString other = scan->target == scan->appTargets.last() ? scan->appTargets.first() : scan->appTargets.last();
+            QCoro::waitFor(m_code->chooseTarget(other));
+            QVERIFY(!m_code->error());
+            QCOMPARE(project->codeTarget(), std::optional<QString>(other));
+            QCOMPARE(codeScan(*project)->target, std::optional<QString>(other));
+            return;
+        }
+        QFAIL("no test project has two app targets");
     }
 
     void productsNeedALinkedAppAndAKey()

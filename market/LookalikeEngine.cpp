@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -27,8 +28,19 @@ constexpr qint64 maxImageBytes = 32 * 1024 * 1024;
 
 using Fingerprinted = QList<std::optional<Fingerprint>>;
 
-// Decoding and drawing run on the shared pool, one image per task, so that a run with dozens of
-// screenshots uses every core and never blocks the thread that awaits it.
+// Fingerprints have a pool of their own that leaves one core to the thread that awaits them, so
+// the window keeps drawing while dozens of screenshots are decoded.
+QThreadPool &fingerprintPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return made;
+    }();
+    return *pool;
+}
+
+// One image per task, so that a run with dozens of screenshots uses the cores it may.
 QCoro::Task<Fingerprinted> fingerprintsOffThread(QList<QByteArray> images)
 {
     if (images.isEmpty())
@@ -47,7 +59,7 @@ QCoro::Task<Fingerprinted> fingerprintsOffThread(QList<QByteArray> images)
     QFuture<Fingerprinted> future = batch->promise.future();
     batch->promise.start();
     for (qsizetype i = 0; i < batch->images.size(); ++i) {
-        QThreadPool::globalInstance()->start([batch, i] {
+        fingerprintPool().start([batch, i] {
             batch->out[std::size_t(i)] = Fingerprints::fingerprint(batch->images.at(i));
             // The last one to finish hands the whole list over.
             if (batch->left.fetch_sub(1) == 1) {

@@ -349,6 +349,13 @@ private Q_SLOTS:
         QCOMPARE(app.screen(), Screen::listing);
         QCOMPARE(app.listingFocus(), QStringLiteral("subtitle"));
 
+        QCOMPARE(card.aboutTitle(), QStringLiteral("What's 4.3?"));
+        card.toggleAbout();
+        QVERIFY(card.showAbout());
+        QCOMPARE(card.aboutTitle(), QStringLiteral("Hide"));
+        card.toggleAbout();
+        QVERIFY(!card.showAbout());
+
         QCOMPARE(card.copyTitle(), QStringLiteral("Copy note"));
         card.copyNote();
         QCOMPARE(QGuiApplication::clipboard()->text(), review().reviewNote);

@@ -11,10 +11,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,23 +28,46 @@ constexpr qint64 maxImageBytes = 32 * 1024 * 1024;
 
 using Fingerprinted = QList<std::optional<Fingerprint>>;
 
-// Decoding and drawing run on the shared pool so that a run with dozens of screenshots never
-// blocks the thread that awaits it.
+// Fingerprints have a pool of their own that leaves one core to the thread that awaits them, so
+// the window keeps drawing while dozens of screenshots are decoded.
+QThreadPool &fingerprintPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return made;
+    }();
+    return *pool;
+}
+
+// One image per task, so that a run with dozens of screenshots uses the cores it may.
 QCoro::Task<Fingerprinted> fingerprintsOffThread(QList<QByteArray> images)
 {
     if (images.isEmpty())
         co_return Fingerprinted();
-    auto promise = std::make_shared<QPromise<Fingerprinted>>();
-    QFuture<Fingerprinted> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, images = std::move(images)] {
-        Fingerprinted out;
-        out.reserve(images.size());
-        for (const QByteArray &image : images)
-            out.append(Fingerprints::fingerprint(image));
-        promise->addResult(std::move(out));
-        promise->finish();
-    });
+    struct Batch {
+        QList<QByteArray> images;
+        // One slot per image, each written by its own task.
+        std::vector<std::optional<Fingerprint>> out;
+        std::atomic<qsizetype> left;
+        QPromise<Fingerprinted> promise;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->out.resize(std::size_t(images.size()));
+    batch->left = images.size();
+    batch->images = std::move(images);
+    QFuture<Fingerprinted> future = batch->promise.future();
+    batch->promise.start();
+    for (qsizetype i = 0; i < batch->images.size(); ++i) {
+        fingerprintPool().start([batch, i] {
+            batch->out[std::size_t(i)] = Fingerprints::fingerprint(batch->images.at(i));
+            // The last one to finish hands the whole list over.
+            if (batch->left.fetch_sub(1) == 1) {
+                batch->promise.addResult(Fingerprinted(batch->out.begin(), batch->out.end()));
+                batch->promise.finish();
+            }
+        });
+    }
     co_return co_await future;
 }
 

@@ -12,7 +12,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 
 #include <algorithm>
@@ -282,6 +286,24 @@ QCoro::Task<Market::Reply> Market::get(QNetworkRequest request, qint64 maxBytes)
     co_return out;
 }
 
+namespace {
+
+// A search answer of 50 apps takes a few milliseconds to decode, and a similar-app search gets a
+// dozen at once: they are decoded on the shared pool so the window keeps drawing.
+QCoro::Task<std::optional<Market::Page>> decodeOffThread(QByteArray json)
+{
+    auto promise = std::make_shared<QPromise<std::optional<Market::Page>>>();
+    QFuture<std::optional<Market::Page>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, json = std::move(json)] {
+        promise->addResult(Market::Page::decode(json));
+        promise->finish();
+    });
+    co_return co_await future;
+}
+
+} // namespace
+
 QCoro::Task<Expected<QList<StoreApp>, MarketError>> Market::fetchResults(QUrl url) const
 {
     QNetworkRequest request(url);
@@ -293,7 +315,7 @@ QCoro::Task<Expected<QList<StoreApp>, MarketError>> Market::fetchResults(QUrl ur
         co_return MarketError::offline;
     if (reply.status != 200)
         co_return MarketError::badResponse;
-    std::optional<Page> page = Page::decode(reply.body);
+    std::optional<Page> page = co_await decodeOffThread(reply.body);
     if (!page)
         co_return MarketError::badResponse;
     co_return std::move(page->results);

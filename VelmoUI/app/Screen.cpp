@@ -27,7 +27,7 @@ const ScreenRow rows[] = {
     {Screen::inAppPurchases, u"inAppPurchases", u"In-app purchases", u"$", u"products/CommerceScreen.qml"},
     {Screen::similar, u"similar", u"Similar apps", u"\u25C7", u"market/SimilarScreen.qml"},
     {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u"checks/RiskScreen.qml"},
-    {Screen::code, u"code", u"Xcode project", u"\u2318", u""},
+    {Screen::code, u"code", u"Xcode project", u"\u2318", u"code/CodeScreen.qml"},
     {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295", u""},
     {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u""},
     {Screen::preview, u"preview", u"Preview & apply", u"\u25B6", u"preview/Preview.qml"},

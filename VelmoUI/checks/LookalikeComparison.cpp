@@ -23,7 +23,16 @@ LookalikeReport LookalikeComparison::report(const LookalikeEngine::Report &from)
     LookalikeReport out;
     out.notComparable = from.notComparable;
     for (const LookalikeEngine::Item &item : from.items)
-        out.items.append(Lookalike{.id = item.id, .topic = item.topic, .measured = item.measured});
+        out.items.append(Lookalike{.id = item.id,
+                                   .name = item.name,
+                                   .seller = item.seller,
+                                   .own = item.own,
+                                   .iconURL = item.iconURL,
+                                   .iconData = item.iconData,
+                                   .level = Lookalike::Level(int(item.level)),
+                                   .matches = item.matches,
+                                   .topic = item.topic,
+                                   .measured = item.measured});
     return out;
 }
 

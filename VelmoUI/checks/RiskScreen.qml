@@ -191,6 +191,14 @@ Item {
             }
         }
 
+        Rise {
+            width: root.width
+            delay: 0.1
+            StandOutCard {
+                width: root.width
+            }
+        }
+
         Text {
             width: root.width
             wrapMode: Text.Wrap

@@ -6,6 +6,7 @@
 
 #include "ASCClient.h"
 #include "AppPaths.h"
+#include "ImportMapping.h"
 #include "LocalScreenshots.h"
 #include "MediaVault.h"
 #include "ProjectRecord.h"
@@ -13,6 +14,10 @@
 #include "SecureStore.h"
 #include "VersionLocks.h"
 #include "Writer.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 // Every awaited call is started in a statement of its own first: GCC 12 mishandles some
 // temporaries of the call that live across a suspension.
@@ -143,36 +148,50 @@ QCoro::Task<> CodeModel::createProjectFromCode(QUrl folder, QString name, QStrin
         app->setScreen(Screen::listing);
 }
 
-QCoro::Task<QStringList> CodeModel::importFastlaneScreenshots()
+QString ScreenshotImport::message() const
+{
+    const QString imported = QStringLiteral("Imported ") + QString::number(added) + QStringLiteral(" screenshots.");
+    if (problems.isEmpty())
+        return imported + QStringLiteral(" Check them in Screenshots.");
+    const QString shown = problems.mid(0, 3).join(QStringLiteral(" · "));
+    return added > 0 ? imported + QLatin1Char(' ') + shown : shown;
+}
+
+QCoro::Task<ScreenshotImport> CodeModel::importFastlaneScreenshots()
 {
     ProjectStore *store = m_app ? m_app->store() : nullptr;
     ProjectRecord *project = m_app ? m_app->project() : nullptr;
     if (!store || !project)
-        co_return QStringList();
+        co_return ScreenshotImport{};
     const std::optional<CodeScan> scan = codeScan(*project);
     if (!scan || !scan->fastlane)
-        co_return QStringList();
+        co_return ScreenshotImport{};
     const AppModel::Services &services = m_app->services();
     if (!services.paths)
-        co_return QStringList();
+        co_return ScreenshotImport{};
     const Expected<MediaVault, VaultError> vault = MediaVault::open(services.paths->root(), *services.secrets);
     if (!vault)
-        co_return QStringList();
+        co_return ScreenshotImport{.added = 0, .problems = {vault.error().message()}};
     if (VersionLocks::isLockedUntilNextVersion(*project))
-        co_return QStringList{project->version()
-                              + QStringLiteral(" is live. Create the next version before changing screenshots.")};
+        co_return ScreenshotImport{
+            .added = 0,
+            .problems = {project->version()
+                         + QStringLiteral(" is live. Create the next version before changing screenshots.")}};
     if (!CodeFolder::resolve(*project))
-        co_return QStringList{QStringLiteral("Link the folder again to restore access.")};
+        co_return ScreenshotImport{.added = 0, .problems = {QStringLiteral("Link the folder again to restore access.")}};
 
-    QStringList messages;
+    // Counted from the project, not from the files listed: a rejected file adds nothing.
+    const qsizetype before = project->screenshots().size();
+    ScreenshotImport result;
     LocalScreenshots shots(*store);
     const QMap<QString, QStringList> &sets = scan->fastlane->screenshots;
     for (auto set = sets.cbegin(); set != sets.cend(); ++set) {
         const QString locale = set.key() == QLatin1String("default") ? project->primaryLocale() : set.key();
         for (const LocalShotError &error : shots.add(set.value(), project, locale, std::nullopt, *vault))
-            messages.append(error.message);
+            result.problems.append(error.message);
     }
-    co_return messages;
+    result.added = int(std::max<qsizetype>(0, project->screenshots().size() - before));
+    co_return result;
 }
 
 QCoro::Task<std::optional<QString>> CodeModel::createStoreKitProducts(QList<CodeScan::StoreKitProduct> products)
@@ -185,11 +204,14 @@ QCoro::Task<std::optional<QString>> CodeModel::createStoreKitProducts(QList<Code
         co_return AppModel::connectFirstSentence;
 
     const QString appID = *project->ascAppID();
+    QSet<QString> existing;
+    for (const ImportedListing::CommerceItem &item : importedCommerceItems(*project))
+        existing.insert(item.productID);
     Writer writer(*client, app->services().sleeper);
     int created = 0;
     for (const CodeScan::StoreKitProduct &product : std::as_const(products)) {
         // Subscriptions need a group and prices; they are made on the subscriptions screen.
-        if (product.type == QLatin1String("AutoRenewable"))
+        if (product.type == QLatin1String("AutoRenewable") || existing.contains(product.id))
             continue;
         const QString name = product.displayName.isEmpty() ? product.id : product.displayName;
         const QString productID = product.id;
@@ -197,12 +219,28 @@ QCoro::Task<std::optional<QString>> CodeModel::createStoreKitProducts(QList<Code
         QCoro::Task<ASCResult<std::optional<QString>>> creating =
             writer.createInAppPurchase(appID, name, productID, type, std::nullopt);
         const ASCResult<std::optional<QString>> result = co_await creating;
-        if (!result)
+        if (!result) {
+            // What was created stays; reading the app again takes it off the missing list.
+            if (created > 0 && app && project && app->connection())
+                app->connection()->reimport(project);
             co_return QStringLiteral("Created ") + QString::number(created) + QStringLiteral(". ") + product.id
                 + QStringLiteral(": ") + failureSentence(result.error(), QStringLiteral("failed"));
+        }
         ++created;
     }
     if (app && project && app->connection())
         app->connection()->reimport(project);
     co_return std::nullopt;
+}
+
+QCoro::Task<> CodeModel::chooseTarget(QString target)
+{
+    ProjectStore *store = m_app ? m_app->store() : nullptr;
+    ProjectRecord *project = m_app ? m_app->project() : nullptr;
+    if (!store || !project || project->codeTarget() == target)
+        co_return;
+    project->setCodeTarget(target);
+    store->save();
+    QCoro::Task<> scanning = rescanCode();
+    co_await scanning;
 }

@@ -19,6 +19,17 @@ class AppModel;
 class ProjectRecord;
 class ProjectStore;
 
+// What an import of the fastlane screenshots did: the files added and the problems of the others.
+struct ScreenshotImport {
+    int added = 0;
+    QStringList problems;
+
+    // The result line: the number really added, then the first three problems.
+    [[nodiscard]] QString message() const;
+
+    friend bool operator==(const ScreenshotImport &, const ScreenshotImport &) = default;
+};
+
 // The Xcode project screen: the open project's code folder, linked, scanned and unlinked, the
 // import of a new project from a folder, fastlane screenshots and StoreKit products.
 class CodeModel : public QObject
@@ -53,10 +64,13 @@ public:
     Q_INVOKABLE void startCodeImport();
     QCoro::Task<> createProjectFromCode(QUrl folder, QString name, QString platform, QString category, QString locale,
                                         QString story);
-    // The sentences of the files that were not added; empty when every file was.
-    QCoro::Task<QStringList> importFastlaneScreenshots();
-    // None when every product was created.
+    QCoro::Task<ScreenshotImport> importFastlaneScreenshots();
+    // None when every product was created. Products App Store Connect already has are skipped, and
+    // a run that stops part-way reads the app again, so that the next one goes on from there.
     QCoro::Task<std::optional<QString>> createStoreKitProducts(QList<CodeScan::StoreKitProduct> products);
+    // Keeps the chosen app target with the project and scans the folder again for it.
+    QCoro::Task<> chooseTarget(QString target);
+    Q_INVOKABLE void selectTarget(const QString &target) { chooseTarget(target); }
 
 Q_SIGNALS:
     void appChanged();

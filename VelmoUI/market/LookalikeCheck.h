@@ -10,7 +10,17 @@
 
 // One comparison result of a look-alike run.
 struct Lookalike {
-    QString id;                  // "store-<App Store id>" or "own-<project id>"
+    // Ordered by raw value: a higher level looks more alike.
+    enum class Level { distinct = 0, someOverlap = 1, close = 2 };
+
+    QString id; // "store-<App Store id>" or "own-<project id>"
+    QString name;
+    QString seller;
+    bool own = false;
+    std::optional<QString> iconURL;
+    std::optional<QByteArray> iconData; // own apps only
+    Level level = Level::distinct;
+    QStringList matches;         // the reasons: strong ones, then weak ones
     std::optional<double> topic; // how alike the descriptions' topics are
     QString measured;            // the line of measured figures
 

@@ -90,6 +90,8 @@ MarketModel::MarketModel(AppModel &app, const Market &market, QObject *parent)
     , m_market(market)
 {
     connect(&m_app, &AppModel::listingChanged, this, &MarketModel::stateChanged);
+    connect(this, &MarketModel::stateChanged, this, &MarketModel::canSortChanged);
+    connect(this, &MarketModel::runningChanged, this, &MarketModel::canSortChanged);
     if (ProjectStore *projects = store())
         connect(projects, &ProjectStore::revisionChanged, this, &MarketModel::stateChanged);
 }

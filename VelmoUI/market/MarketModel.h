@@ -65,11 +65,16 @@ class MarketModel : public QObject, public MarketLink
     Q_PROPERTY(bool categoryShown READ categoryShown NOTIFY stateChanged)
     Q_PROPERTY(QString categoryEvidence READ categoryEvidence NOTIFY stateChanged)
     Q_PROPERTY(QString categoryTitle READ categoryTitle NOTIFY stateChanged)
+    Q_PROPERTY(bool sorting READ sorting NOTIFY runningChanged)
+    // Not while a research or a sorting runs, nor without similar apps that are not excluded.
+    Q_PROPERTY(bool canSort READ canSort NOTIFY canSortChanged)
+    Q_PROPERTY(bool comparing READ comparing NOTIFY runningChanged)
 
 public:
     static constexpr qsizetype researchLimit = 20;
     static constexpr qsizetype seedLimit = 12;
     static constexpr qsizetype keywordFieldBytes = 100;
+    static constexpr qsizetype sortLimit = 25;
 
     // `market` outlives the model.
     MarketModel(AppModel &app, const Market &market, QObject *parent = nullptr);
@@ -118,6 +123,23 @@ public:
     [[nodiscard]] const std::optional<QString> &lookalikeKey() const { return m_lookalikeKey; }
     [[nodiscard]] QString lookalikeText(ProjectRecord *project) const;
     [[nodiscard]] static QList<QByteArray> lookalikeScreenshots(ProjectRecord *project, const MediaVault *vault);
+
+    // --- the assistant ---
+    // Asks the assistant which of the first 25 similar apps not excluded are real competitors and
+    // stores its verdicts on them. Without a session the sign-in sheet opens instead.
+    QCoro::Task<> sortWithNobi();
+    // Asks the assistant how much the app looks like its closest similar apps and the other own
+    // apps (running the look-alike scan first when none is held) and stores its verdict.
+    QCoro::Task<> compareWithNobi();
+    Q_INVOKABLE void askNobiToSort();
+    Q_INVOKABLE void askNobiToCompare();
+    [[nodiscard]] bool sorting() const { return m_running.contains(QStringLiteral("sort")); }
+    [[nodiscard]] bool canSort() const;
+    [[nodiscard]] bool comparing() const { return m_running.contains(QStringLiteral("scan")); }
+    [[nodiscard]] static QList<SimilarApp> sortCandidates(const MarketState &state);
+    // The project's App Store icon, else the one found in its code, as a JPEG data URL no larger
+    // than `maxSide`; empty without one or when it is no picture.
+    [[nodiscard]] static QString iconDataURL(const ProjectRecord &project, double maxSide);
 
     // --- automatic research ---
     Q_INVOKABLE void autoLoad();
@@ -168,6 +190,8 @@ Q_SIGNALS:
     // The open project's market state or the open project changed.
     void stateChanged();
     void lookalikesChanged();
+    // With every change of the runs or of the state.
+    void canSortChanged();
     // A research started by `research` ended; `text` is what it was started with.
     void researchEnded(const QString &text);
 
@@ -196,6 +220,11 @@ private:
     QCoro::Task<> automaticResearch(Target target, bool versionStale, bool keyChanged);
     void cleanSignals(ProjectRecord *project);
     QCoro::Task<> researchThenHandBack(QStringList terms, QString text);
+    // True with a session; without one it opens the sign-in sheet.
+    bool assistantReady();
+    [[nodiscard]] SortCompetitorsInput sortInput(ProjectRecord *project, const QList<SimilarApp> &candidates) const;
+    [[nodiscard]] SimilarityInput similarityInput(ProjectRecord *project, const std::optional<LookalikeReport> &report,
+                                                  const MediaVault *vault) const;
 
     AppModel &m_app;
     const Market &m_market;

@@ -245,11 +245,11 @@ Item {
                     PillButton {
                         id: sortButton
                         objectName: "sortButton"
-                        text: "✦ Ask Nobi to sort these"
+                        text: root.market && root.market.sorting ? "Nobi is sorting…" : "✦ Ask Nobi to sort these"
                         style: "line"
                         size: 12.5
-                        // Sorting by the assistant is not built yet.
-                        enabled: false
+                        enabled: root.market ? root.market.canSort : false
+                        onClicked: if (root.market) root.market.askNobiToSort()
                         ToolTip.visible: hovered
                         ToolTip.text: "Nobi reads the top 25 and labels each direct competitor, adjacent, or not really a competitor, with a one-line reason."
                     }

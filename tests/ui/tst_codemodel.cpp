@@ -1,7 +1,11 @@
 #include "app/AppModel.h"
+#include "app/ConnectionModel.h"
 #include "code/CodeModel.h"
 
 #include "Clock.h"
+#include "FakeASCAppModel.h"
+#include "FakeAppStoreConnect.h"
+#include "ImportedListing.h"
 #include "CodeLink.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
@@ -9,6 +13,7 @@
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "Settings.h"
+#include "json/StoredJSON.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -185,9 +190,104 @@ private Q_SLOTS:
         QVERIFY(codeScan(*project)->fastlane);
         project->setVersion(QStringLiteral("2.3"));
 
-        const QStringList messages = QCoro::waitFor(m_code->importFastlaneScreenshots());
-        QCOMPARE(messages, QStringList{"2.3 is live. Create the next version before changing screenshots."});
+        const ScreenshotImport imported = QCoro::waitFor(m_code->importFastlaneScreenshots());
+        QCOMPARE(imported.problems, QStringList{"2.3 is live. Create the next version before changing screenshots."});
+        QCOMPARE(imported.added, 0);
+        QCOMPARE(imported.message(), QStringLiteral("2.3 is live. Create the next version before changing screenshots."));
         QVERIFY(project->screenshots().isEmpty());
+    }
+
+    // The line counts what was really added and says what went wrong, never a success for nothing.
+    void screenshotImportMessage_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QStringList>("problems");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all added") << 4 << QStringList() << "Imported 4 screenshots. Check them in Screenshots.";
+        QTest::newRow("none added, four problems")
+            << 0 << QStringList{"a.png: too small", "b.png: too small", "c.png: not a picture", "d.png: too small"}
+            << "a.png: too small · b.png: too small · c.png: not a picture";
+        QTest::newRow("some added") << 2 << QStringList{"c.png: not a picture"}
+                                    << "Imported 2 screenshots. c.png: not a picture";
+        QTest::newRow("nothing listed") << 0 << QStringList() << "Imported 0 screenshots. Check them in Screenshots.";
+    }
+    void screenshotImportMessage()
+    {
+        QFETCH(int, added);
+        QFETCH(QStringList, problems);
+        QFETCH(QString, message);
+        QCOMPARE((ScreenshotImport{.added = added, .problems = problems}.message()), message);
+    }
+
+    // The chosen app target is kept with the project and the folder is read again for it.
+    void chosenTargetIsStoredAndScanned()
+    {
+        for (const char *folder : {"pointfreeco__isowords", "Dimillian__IceCubesApp", "BlueWallet__BlueWallet",
+                                      "Automattic__simplenote-ios"}) {
+            ProjectRecord *project = addProject(folder);
+            auto model = makeModel();
+            model->openProject(project);
+            QCoro::waitFor(m_code->linkCodeFolder(QUrl::fromLocalFile(xcodeFolder(folder))));
+            const std::optional<CodeScan> scan = codeScan(*project);
+            QVERIFY(scan);
+            if (scan->appTargets.size() < 2)
+                continue;
+            const QString other = scan->target == scan->appTargets.last() ? scan->appTargets.first() : scan->appTargets.last();
+            QCoro::waitFor(m_code->chooseTarget(other));
+            QVERIFY(!m_code->error());
+            QCOMPARE(project->codeTarget(), std::optional<QString>(other));
+            QCOMPARE(codeScan(*project)->target, std::optional<QString>(other));
+            return;
+        }
+        QFAIL("no test project has two app targets");
+    }
+
+    // Against the loopback App Store Connect: a product it already has is not sent again, and a run
+    // that stopped at a failure goes on from the products that exist.
+    void creationGoesOnFromTheProductsThatExist()
+    {
+        ConnectionModel *asc = m_rig->connectAppStoreConnect();
+        QVERIFY(asc && asc->isConnected());
+        // The peer checks the token's times against the rig's clock.
+        m_rig->appStoreConnect()->setClock(&m_rig->manualClock);
+        const QString appID = m_rig->ascApps()->addGeneratedApp(QStringLiteral("700"), 1, 1, 0);
+        ProjectRecord *project = addProject("Tally");
+        project->setAscAppID(appID);
+        ImportedListing::CommerceItem coins;
+        coins.id = QStringLiteral("iap-1");
+        coins.name = QStringLiteral("Coins");
+        coins.productID = QStringLiteral("coins");
+        coins.kind = QStringLiteral("CONSUMABLE");
+        coins.state = QStringLiteral("APPROVED");
+        project->setCommerceData(StoredJSON::encode(ImportedListing::CommerceItem::toJson({coins})));
+        m_rig->store().save();
+        AppModel::Services services = m_rig->services();
+        services.connection = asc;
+        auto model = std::make_unique<AppModel>(Screen::code, std::move(services));
+        model->openProject(project);
+        m_code = std::make_unique<CodeModel>(model.get());
+
+        const auto product = [](const QString &id, const QString &type) {
+            CodeScan::StoreKitProduct p;
+            p.id = id;
+            p.type = type;
+            return p;
+        };
+        const QList<CodeScan::StoreKitProduct> products{product("coins", "Consumable"), product("gems", "Consumable"),
+                                                        product("pro.monthly", "AutoRenewable"),
+                                                        product("unlock", "NonConsumable")};
+        const QString path = QStringLiteral("/v2/inAppPurchases");
+        m_rig->appStoreConnect()->enqueue("POST", path,
+                                          FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Conflict",
+                                                                                        "The product ID is taken."));
+        const std::optional<QString> failed = QCoro::waitFor(m_code->createStoreKitProducts(products));
+        QVERIFY(failed);
+        QVERIFY2(failed->startsWith(QStringLiteral("Created 0. gems: ")), qPrintable(*failed));
+        QCOMPARE(m_rig->appStoreConnect()->requests("POST", path).size(), 1);
+
+        const std::optional<QString> done = QCoro::waitFor(m_code->createStoreKitProducts(products));
+        QVERIFY2(!done, qPrintable(done.value_or(QString())));
+        QCOMPARE(m_rig->appStoreConnect()->requests("POST", path).size(), 3);
     }
 
     void productsNeedALinkedAppAndAKey()

@@ -1,7 +1,9 @@
+#include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "market/MarketModel.h"
 
 #include "Clock.h"
+#include "FakeBackend.h"
 #include "FakePublicStore.h"
 #include "LocaleRecord.h"
 #include "Market.h"
@@ -12,11 +14,14 @@
 #include "TestData.h"
 #include "json/StoredJSON.h"
 
+#include <QBuffer>
 #include <QCoroTask>
 #include <QCoroTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -62,6 +67,15 @@ QList<qint64> idsOf(const QList<StoreApp> &apps)
     return ids;
 }
 
+Lookalike lookalike(const QString &id, std::optional<double> topic, const QString &measured = {})
+{
+    Lookalike item;
+    item.id = id;
+    item.topic = topic;
+    item.measured = measured;
+    return item;
+}
+
 // Records what it is asked to compare and answers after a short wait, as the engine would.
 class RecordingLookalikeCheck final : public LookalikeCheck
 {
@@ -73,10 +87,74 @@ public:
         others.prepend(app);
         runs.append(others);
         co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-        co_return LookalikeReport{.items = {Lookalike{.id = others.last().id, .topic = 0.5, .measured = "m"}},
+        co_return LookalikeReport{.items = {lookalike(others.last().id, 0.5, "m")},
                                   .notComparable = {}};
     }
 };
+
+// Answers with a fixed report.
+class FixedLookalikeCheck final : public LookalikeCheck
+{
+public:
+    LookalikeReport report;
+    int runs = 0;
+
+    QCoro::Task<LookalikeReport> run(Subject, QList<Subject>) override
+    {
+        ++runs;
+        // A copy: QCoro moves from what co_return names.
+        LookalikeReport copy = report;
+        co_return copy;
+    }
+};
+
+// The signed-in assistant with its session gone.
+class SignedOutAssistant final : public AssistantLink
+{
+public:
+    explicit SignedOutAssistant(AssistantLink &inner) : m_inner(inner) {}
+    [[nodiscard]] bool hasSession() const override { return false; }
+    [[nodiscard]] bool isGuest() const override { return false; }
+    void track(const QString &, const QMap<QString, QString> &) override {}
+    [[nodiscard]] NobiClient &nobi() override { return m_inner.nobi(); }
+
+private:
+    AssistantLink &m_inner;
+};
+
+SimilarApp similarApp(qint64 id, const QString &description = {})
+{
+    SimilarApp app;
+    app.app = storeApp(id, QStringLiteral("App %1").arg(id));
+    app.app.description = description;
+    app.termsHit = 1;
+    app.termsTotal = 2;
+    return app;
+}
+
+QByteArray pngOf(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage imageOfDataURL(const QString &url)
+{
+    const QString prefix = QStringLiteral("data:image/jpeg;base64,");
+    if (!url.startsWith(prefix))
+        return {};
+    return QImage::fromData(QByteArray::fromBase64(url.mid(prefix.size()).toLatin1()));
+}
+
+QJsonObject verdict(qint64 id, const QString &kind, const QString &why)
+{
+    return {{"id", id}, {"kind", kind}, {"why", why}};
+}
 
 } // namespace
 
@@ -95,6 +173,23 @@ private:
         services.publicStore = m_market.get();
         AppModel &app = m_rig->makeApp(Screen::keywords, services);
         return *app.market();
+    }
+
+    // A model whose assistant is the loopback backend's, signed in as a guest.
+    MarketModel *makeSignedInModel()
+    {
+        if (!m_rig->signInToBackend())
+            return nullptr;
+        AppModel::Services services = m_rig->services();
+        services.publicStore = m_market.get();
+        services.assistant = m_rig->assistant();
+        return m_rig->makeApp(Screen::similar, services).market();
+    }
+
+    QJsonObject lastInput() const
+    {
+        const QList<QJsonObject> calls = m_rig->backend()->aiCalls();
+        return calls.isEmpty() ? QJsonObject() : calls.last().value("input").toObject();
     }
 
     ProjectRecord *addProject(const QString &name, const QString &keywords, const QString &subtitle,
@@ -532,6 +627,208 @@ private Q_SLOTS:
         std::optional<QCoro::Task<>> again = model.takeAutoLoadTask();
         QVERIFY(again);
         QCoro::waitFor(std::move(*again));
+    }
+
+    // --- the assistant ---------------------------------------------------------------------------
+
+    // 30 similar apps, one excluded: the first 25 others go out with their descriptions cut and
+    // the app story standing in for a listing with next to no words. The first verdict of an id
+    // wins, unknown ids are ignored, an app without one keeps its old verdict, and a pin set
+    // while the assistant answers is kept.
+    void sortingSendsTwentyFiveAndStoresTheVerdicts()
+    {
+        MarketModel *model = makeSignedInModel();
+        QVERIFY(model);
+        ProjectRecord *project = addProject("Tally", "count", "Count", "");
+        project->setAppStory(QStringLiteral("A calm counter for everything you track."));
+        store(project, [](MarketState &state) {
+            QList<SimilarApp> similar;
+            for (qint64 id = 1; id <= 30; ++id)
+                similar.append(similarApp(id, QString(400, QLatin1Char('x'))));
+            similar[4].nobi = SimilarApp::Verdict{"adjacent", "old"};
+            state.similar = similar;
+            state.excluded = {2};
+        });
+        m_rig->app()->openProject(project);
+        m_rig->backend()->setAIResult("sort_competitors",
+                                      {{"verdicts", QJsonArray{verdict(1, "direct", "first"), verdict(1, "adjacent", "second"),
+                                                               verdict(999, "direct", "unknown"),
+                                                               verdict(3, "not_competitor", "A game")}}});
+
+        QCoro::Task<> sorting = model->sortWithNobi();
+        QVERIFY(model->sorting());
+        QVERIFY(!model->isBusy());
+        model->togglePin(7);
+        QCoro::waitFor(std::move(sorting));
+
+        QVERIFY(!model->error());
+        QVERIFY(model->running().isEmpty());
+        const QJsonObject input = lastInput();
+        QCOMPARE(input.value("own").toObject().value("text").toString(), QStringLiteral("A calm counter for everything you track."));
+        const QJsonArray candidates = input.value("candidates").toArray();
+        QCOMPARE(candidates.size(), 25);
+        QCOMPARE(candidates.at(0).toObject().value("id").toInteger(), 1);
+        QCOMPARE(candidates.at(1).toObject().value("id").toInteger(), 3);
+        QCOMPARE(candidates.at(24).toObject().value("id").toInteger(), 26);
+        QCOMPARE(candidates.at(0).toObject().value("description").toString().size(), 300);
+
+        const QList<SimilarApp> stored = *model->state().similar;
+        QCOMPARE(stored[0].nobi, std::optional<SimilarApp::Verdict>(SimilarApp::Verdict{"direct", "first"}));
+        QCOMPARE(stored[2].nobi, std::optional<SimilarApp::Verdict>(SimilarApp::Verdict{"not_competitor", "A game"}));
+        QCOMPARE(stored[4].nobi, std::optional<SimilarApp::Verdict>(SimilarApp::Verdict{"adjacent", "old"}));
+        QCOMPARE(stored[5].nobi, std::nullopt);
+        QCOMPARE(model->state().pinned, QList<qint64>{7});
+    }
+
+    void sortingAsksNothingWithoutCandidatesOrSession()
+    {
+        MarketModel *model = makeSignedInModel();
+        QVERIFY(model);
+        ProjectRecord *project = addProject("Tally", "count", "Count", "");
+        store(project, [](MarketState &state) {
+            state.similar = QList<SimilarApp>{similarApp(1), similarApp(2)};
+            state.excluded = {1, 2};
+        });
+        m_rig->app()->openProject(project);
+        QVERIFY(!model->canSort());
+        QCoro::waitFor(model->sortWithNobi());
+        QVERIFY(m_rig->backend()->aiCalls().isEmpty());
+        QVERIFY(!model->error());
+
+        SignedOutAssistant signedOut(*m_rig->assistant());
+        AppModel::Services services = m_rig->services();
+        services.publicStore = m_market.get();
+        services.assistant = &signedOut;
+        AppModel &app = m_rig->makeApp(Screen::similar, services);
+        app.openProject(project);
+        QSignalSpy running(app.market(), &MarketModel::runningChanged);
+        QCoro::waitFor(app.market()->sortWithNobi());
+        QVERIFY(app.showSignIn());
+        QCOMPARE(running.count(), 0);
+        QVERIFY(m_rig->backend()->aiCalls().isEmpty());
+    }
+
+    void sortingFailureKeepsTheVerdicts()
+    {
+        MarketModel *model = makeSignedInModel();
+        QVERIFY(model);
+        ProjectRecord *project = addProject("Tally", "count", "Count", "");
+        store(project, [](MarketState &state) {
+            SimilarApp judged = similarApp(1);
+            judged.nobi = SimilarApp::Verdict{"direct", "Same job"};
+            state.similar = QList<SimilarApp>{judged};
+        });
+        m_rig->app()->openProject(project);
+        m_rig->backend()->failNext("POST", "/functions/v1/ai", FakeBackend::aiError(409, "duplicate"));
+        QCoro::waitFor(model->sortWithNobi());
+        QCOMPARE(model->error(), std::optional<QString>(QStringLiteral("That request was already sent.")));
+        QCOMPARE(model->state().similar->first().nobi,
+                 std::optional<SimilarApp::Verdict>(SimilarApp::Verdict{"direct", "Same job"}));
+        QVERIFY(model->running().isEmpty());
+    }
+
+    // Ten competitors, the second and fifth not comparable: the first five comparable ones go out
+    // with their measured lines; other projects go by description topic, highest first, the one
+    // without a name field under its project name; the own icon is a small JPEG.
+    void comparisonSendsTheClosestAppsAndStoresTheVerdict()
+    {
+        MarketModel *model = makeSignedInModel();
+        QVERIFY(model);
+        ProjectRecord *project = addProject("Tally", "count", "Count anything", "Counts.");
+        project->setStoreIconData(pngOf({600, 400}));
+        QList<ProjectRecord *> others;
+        for (const char *name : {"Alpha", "Bravo", "Charlie", "Delta"}) {
+            m_rig->manualClock.advance(60);
+            others.append(addProject(name, "x", "", ""));
+        }
+        m_rig->store().edit("", ListingFieldKey::name, others[2], "en-US", "user");
+        const auto ownID = [](ProjectRecord *other) { return "own-" + StoredJSON::uuidText(other->id()); };
+        FixedLookalikeCheck check;
+        check.report.notComparable = {"App 2", "App 5"};
+        check.report.items = {lookalike("store-3", std::nullopt, "icon 0.91"), lookalike(ownID(others[0]), 0.2),
+                              lookalike(ownID(others[2]), 0.7), lookalike(ownID(others[3]), 0.2)};
+        model->setLookalikeCheck(&check);
+        store(project, [](MarketState &state) {
+            for (qint64 id = 1; id <= 10; ++id) {
+                StoreApp app = storeApp(id, QStringLiteral("App %1").arg(id));
+                app.screenshotURLs = {"https://a/1.png", "https://a/2.png", "https://a/3.png", "https://a/4.png"};
+                state.competitors.append(app);
+            }
+        });
+        m_rig->app()->openProject(project);
+        SimilarityResult result;
+        result.overall = "low";
+        result.label = "Distinct";
+        result.reviewNote = "Tally counts; the others plan.";
+        m_rig->backend()->setAIResult("similarity_scan", result.toJson());
+
+        QCoro::Task<> comparing = model->compareWithNobi();
+        QVERIFY(model->comparing());
+        QVERIFY(!model->isBusy());
+        model->togglePin(9);
+        QCoro::waitFor(std::move(comparing));
+
+        QCOMPARE(check.runs, 1);
+        QVERIFY(!model->error());
+        const QJsonObject input = lastInput();
+        QStringList competitors;
+        for (const QJsonValue &app : input.value("competitors").toArray())
+            competitors.append(app.toObject().value("name").toString());
+        QCOMPARE(competitors, (QStringList{"App 1", "App 3", "App 4", "App 6", "App 7"}));
+        const QJsonObject third = input.value("competitors").toArray().at(1).toObject();
+        QCOMPARE(third.value("signals").toString(), QStringLiteral("icon 0.91"));
+        QCOMPARE(third.value("screenshots").toArray().size(), 3);
+        QStringList owned;
+        for (const QJsonValue &app : input.value("owned").toArray())
+            owned.append(app.toObject().value("name").toString());
+        QCOMPARE(owned, (QStringList{"Charlie", "Alpha", "Delta"}));
+        const QImage icon = imageOfDataURL(input.value("own").toObject().value("icon").toString());
+        QCOMPARE(icon.size(), QSize(256, 170));
+        QCOMPARE(input.value("owned").toArray().at(0).toObject().value("icon").toString(), QString());
+
+        QCOMPARE(model->similarity(), std::optional<SimilarityResult>(result));
+        QCOMPARE(model->state().similarityDate, std::optional<QDateTime>(m_rig->clock().now()));
+        QCOMPARE(model->state().pinned, QList<qint64>{9});
+
+        // A failed comparison leaves the stored verdict.
+        m_rig->backend()->failNext("POST", "/functions/v1/ai", FakeBackend::aiError(502, "provider_error"));
+        QCoro::waitFor(model->compareWithNobi());
+        QCOMPARE(model->error(), std::optional<QString>(QStringLiteral("Nobi couldn't answer just now.")));
+        QCOMPARE(model->similarity(), std::optional<SimilarityResult>(result));
+    }
+
+    // A verdict that arrives after another project was opened goes to the project it was asked for.
+    void comparisonAcrossAProjectSwitch()
+    {
+        MarketModel *model = makeSignedInModel();
+        QVERIFY(model);
+        ProjectRecord *first = addProject("Tally", "count", "Count anything", "Counts.");
+        ProjectRecord *second = addProject("Other", "other", "Other things", "Others.");
+        FixedLookalikeCheck check;
+        model->setLookalikeCheck(&check);
+        m_rig->app()->openProject(first);
+        SimilarityResult result;
+        result.label = "Distinct";
+        m_rig->backend()->setAIResult("similarity_scan", result.toJson());
+        QCoro::Task<> comparing = model->compareWithNobi();
+        m_rig->app()->openProject(second);
+        QCoro::waitFor(std::move(comparing));
+        QCOMPARE(first->market().similarity(), std::optional<SimilarityResult>(result));
+        QCOMPARE(second->market().similarity(), std::nullopt);
+    }
+
+    void iconDataURLPrefersTheStoreIcon()
+    {
+        MarketModel &model = makeModel();
+        Q_UNUSED(model);
+        ProjectRecord *project = addProject("Tally", "count", "");
+        QCOMPARE(MarketModel::iconDataURL(*project, 128), QString());
+        project->setCodeIconData(pngOf({64, 64}));
+        QCOMPARE(imageOfDataURL(MarketModel::iconDataURL(*project, 128)).size(), QSize(64, 64));
+        project->setStoreIconData(pngOf({512, 512}));
+        QCOMPARE(imageOfDataURL(MarketModel::iconDataURL(*project, 128)).size(), QSize(128, 128));
+        project->setStoreIconData(QByteArray("not a picture"));
+        QCOMPARE(MarketModel::iconDataURL(*project, 128), QString());
     }
 };
 

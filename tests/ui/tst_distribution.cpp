@@ -1,0 +1,446 @@
+#include "app/AppModel.h"
+#include "app/ConnectionModel.h"
+#include "distribution/DistributionModel.h"
+
+#include "FakeASCAppModel.h"
+#include "FakeAppStoreConnect.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "ScreenRig.h"
+#include "StagedWrite.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QString goldenDir()
+{
+    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/distribution");
+}
+
+QUrl stage()
+{
+    return QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/DistributionStage.qml"));
+}
+
+const QString appInfoID = QStringLiteral("info-1");
+const QString versionID = QStringLiteral("ver-1");
+const QString buildID = QStringLiteral("build-7");
+const QString ageID = QStringLiteral("age-1");
+
+} // namespace
+
+// The distribution screen against the loopback App Store Connect: what it reads, what it stages
+// for the next apply, and how it shows a read that failed.
+class TestDistribution : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+    QStringList m_territories;
+
+    // The linked sample, its app on the peer selling everywhere but in France, with an age rating
+    // of which two questions are unanswered, content rights unanswered and a build without an
+    // export-compliance answer.
+    AppModel *linkedApp(QJsonObject ageAttributes = {})
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        ConnectionModel *connection = m_rig->connectAppStoreConnect();
+        if (!connection)
+            return nullptr;
+        m_rig->appStoreConnect()->setClock(&m_rig->clock());
+        AppModel::Services services = m_rig->services();
+        services.connection = connection;
+        AppModel &app = m_rig->makeApp(Screen::distribution, services);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        if (!project)
+            return nullptr;
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        const QString appID = *project->ascAppID();
+        apps.addApp(appID, QJsonObject{{"name", project->name()}, {"bundleId", "com.loop.app"}});
+        m_territories = apps.addTerritories();
+        QList<std::pair<QString, bool>> availability;
+        for (const QString &id : std::as_const(m_territories))
+            availability.append({id, id != QLatin1String("FRA")});
+        apps.setAvailability(appID, "avail-1", availability);
+        apps.addAppInfo(appID, appInfoID, QJsonObject{});
+        if (ageAttributes.isEmpty()) {
+            for (const DistributionModel::Question &question : DistributionModel::levelQuestions())
+                ageAttributes.insert(question.key, "NONE");
+            for (const DistributionModel::Question &question : DistributionModel::yesNoQuestions())
+                ageAttributes.insert(question.key, false);
+            ageAttributes.insert("gunsOrOtherWeapons", QJsonValue::Null);
+            ageAttributes.insert("ageAssurance", QJsonValue::Null);
+        }
+        apps.setAgeRating(appInfoID, ageID, ageAttributes);
+        apps.addVersion(appID, versionID, QJsonObject{{"versionString", "2.4"}});
+        apps.setBuild(versionID, buildID, QJsonObject{{"version", "42"}, {"usesNonExemptEncryption", QJsonValue::Null}});
+        project->setAscAppInfoID(appInfoID);
+        project->setAscVersionID(versionID);
+        m_rig->store().save();
+        return &app;
+    }
+
+    std::unique_ptr<DistributionModel> loadedModel(AppModel &app)
+    {
+        auto model = std::make_unique<DistributionModel>();
+        model->setApp(&app);
+        // The load has ended once the age rating, read third, is there and loading is over.
+        if (!QTest::qWaitFor([&] { return !model->loading() && model->hasAgeRating(); }, 10000))
+            qWarning("the distribution screen did not load");
+        return model;
+    }
+
+    static std::optional<StagedWrite> staged(AppModel &app, const QString &id)
+    {
+        return StagedWrite::find(*app.project(), id);
+    }
+
+private Q_SLOTS:
+    void cleanup() { m_rig.reset(); }
+
+    // What App Store Connect holds reaches the sections.
+    void loadReadsEverySection()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        QCOMPARE(model->territories().size(), m_territories.size());
+        QCOMPARE(model->available().size(), m_territories.size() - 1);
+        QVERIFY(!model->available().contains("FRA"));
+        QCOMPARE(model->countText(), QString::number(m_territories.size() - 1) + " of " + QString::number(m_territories.size()));
+        QVERIFY(model->canChooseCountries());
+        QCOMPARE(model->ageID(), std::optional<QString>(ageID));
+        QCOMPARE(model->unansweredAgeKeys(), QStringList({"gunsOrOtherWeapons", "ageAssurance"}));
+        QCOMPARE(model->contentRightsAnswer(), -1);
+        QVERIFY(model->hasBuild());
+        QCOMPARE(model->buildIDOrEmpty(), buildID);
+        QCOMPARE(model->exportAnswer(), -1);
+        QCOMPARE(model->availabilityFailureOrEmpty(), QString());
+    }
+
+    // Ticks are staged with every territory, reach App Store Connect only with the apply, and win
+    // over App Store Connect's answer at the next load until then.
+    void countriesAreStagedThenApplied()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        model->chooseCountries();
+        QVERIFY(model->editingCountries());
+        model->setCountry("FRA", true);
+        model->setCountry("USA", false);
+        model->setCountry("ARE", false);
+        const qsizetype total = m_territories.size();
+        QCOMPARE(model->saveCountries(), QString());
+        QVERIFY(!model->editingCountries());
+        const QString counts = QString::number(total - 2) + " of " + QString::number(total);
+        QCOMPARE(model->message(), std::optional<QString>("Countries saved on this computer: " + counts + "."));
+        const std::optional<StagedWrite> write = staged(*app, "availability");
+        QVERIFY(write);
+        QCOMPARE(write->kind, StagedWrite::Kind::availability);
+        QCOMPARE(write->label, QStringLiteral("Countries"));
+        QCOMPARE(write->before, QStringLiteral("As in App Store Connect"));
+        QCOMPARE(write->after, counts + " countries");
+        QCOMPARE(write->flags.value("newTerritories"), false);
+        QCOMPARE(write->lists.value("all").size(), total);
+        const QStringList available = write->lists.value("available");
+        QVERIFY(std::is_sorted(available.cbegin(), available.cend()));
+        QVERIFY(available.contains("FRA") && !available.contains("USA") && !available.contains("ARE"));
+        QVERIFY(m_rig->appStoreConnect()->requests("PATCH", "/v1/territoryAvailabilities/" + QString()).isEmpty());
+
+        // A later visit shows the staged choice, not App Store Connect's.
+        auto again = loadedModel(*app);
+        QVERIFY(again->available().contains("FRA"));
+        QVERIFY(!again->available().contains("USA"));
+
+        // The apply sends one change per territory that differs.
+        std::unique_ptr<ASCClient> client = m_rig->connectionModel()->client();
+        QVERIFY(client);
+        const ASCResult<void> applied = QCoro::waitFor(
+            StagedWrite::apply(*write, Writer(*client, &m_rig->sleeper), *app->project(), m_rig->secrets));
+        QVERIFY2(applied, qPrintable(applied ? QString() : applied.error().errorDescription()));
+        auto after = loadedModel(*app);
+        m_rig->store().removeStagedWrite("availability", app->project());
+        auto fresh = loadedModel(*app);
+        QVERIFY(fresh->available().contains("FRA"));
+        QVERIFY(!fresh->available().contains("USA"));
+        QCOMPARE(fresh->available().size(), total - 2);
+        QVERIFY(m_rig->appStoreConnect()->violations().isEmpty());
+    }
+
+    // Cancel puts back the ticks the picker opened with and stages nothing.
+    void cancelDropsTheTicks()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        const QSet<QString> before = model->available();
+        model->chooseCountries();
+        model->setCountry("USA", false);
+        model->setNewTerritories(true);
+        model->cancelCountries();
+        QVERIFY(!model->editingCountries());
+        QCOMPARE(model->available(), before);
+        QCOMPARE(model->newTerritories(), false);
+        QVERIFY(!staged(*app, "availability"));
+        QCOMPARE(model->message(), std::nullopt);
+    }
+
+    // A failed availability read is not "sold nowhere": the count stays unknown, the failure
+    // shows and the choice cannot be saved.
+    void failedAvailabilityReadCannotBeSaved_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << 500;
+        QTest::newRow("forbidden") << 403;
+    }
+    void failedAvailabilityReadCannotBeSaved()
+    {
+        QFETCH(int, status);
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        // Every read of the availability fails, retries included.
+        m_rig->ascApps()->setInterceptor([status](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+            if (!request.path.endsWith(QLatin1String("/appAvailabilityV2")))
+                return std::nullopt;
+            return FakeAppStoreConnect::errorDocument(status, "ERROR", "Failed", "Try later.");
+        });
+        auto model = loadedModel(*app);
+        QCOMPARE(model->territories().size(), m_territories.size());
+        QVERIFY(model->available().isEmpty());
+        QCOMPARE(model->countText(), QStringLiteral("\u2026"));
+        QVERIFY(!model->canChooseCountries());
+        QVERIFY(model->availabilityFailureOrEmpty().startsWith("Couldn't read the countries: "));
+        model->chooseCountries();
+        QVERIFY(!model->editingCountries());
+        model->saveCountries();
+        QVERIFY(!staged(*app, "availability"));
+    }
+
+    // Another project starts from nothing: no countries, answers or build of the one before.
+    void projectChangeResetsTheState()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        model->setLevel("contests", "INFREQUENT_OR_MILD");
+        model->saveContentRights(true);
+        app->createProject("Plain", "iOS", "Utilities", "en-US");
+        QVERIFY(app->project() && app->project()->name() == QLatin1String("Plain"));
+        QVERIFY(!model->linked());
+        QVERIFY(model->territories().isEmpty());
+        QVERIFY(model->available().isEmpty());
+        QVERIFY(model->edits().isEmpty());
+        QCOMPARE(model->ageID(), std::nullopt);
+        QCOMPARE(model->contentRights(), std::nullopt);
+        QVERIFY(!model->hasBuild());
+        QCOMPARE(model->message(), std::nullopt);
+        QVERIFY(model->newTerritories());
+    }
+
+    // Content rights and export compliance are staged with their before and after texts; a staged
+    // export answer shows only on the build it was given for.
+    void complianceAnswersAreStagedPerBuild()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        model->answerContentRights(0);
+        std::optional<StagedWrite> rights = staged(*app, "content-rights");
+        QVERIFY(rights);
+        QCOMPARE(rights->before, QStringLiteral("Not answered"));
+        QCOMPARE(rights->after, QStringLiteral("No third-party content"));
+        QCOMPARE(rights->flags.value("usesThirdPartyContent", true), false);
+        QCOMPARE(rights->strings.value("appID"), *app->project()->ascAppID());
+        QCOMPARE(model->contentRightsAnswer(), 0);
+        QCOMPARE(model->message(), std::optional<QString>("Content rights saved on this computer."));
+        model->answerContentRights(1);
+        QCOMPARE(staged(*app, "content-rights")->before, QStringLiteral("No"));
+
+        QCOMPARE(model->exportQuestion(), QStringLiteral("Does build  use encryption beyond Apple's exempt kinds (HTTPS, standard OS crypto)?"));
+        model->answerExportCompliance(1);
+        model->answerExportCompliance(0);
+        const std::optional<StagedWrite> compliance = staged(*app, "export-compliance");
+        QVERIFY(compliance);
+        QCOMPARE(compliance->before, QStringLiteral("Uses non-exempt encryption"));
+        QCOMPARE(compliance->after, QStringLiteral("Exempt (standard encryption only)"));
+        QCOMPARE(compliance->strings.value("buildID"), buildID);
+        QCOMPARE(model->exportAnswer(), 0);
+
+        // Shown again on the same build; not on a newly attached one.
+        QCOMPARE(loadedModel(*app)->exportAnswer(), 0);
+        m_rig->ascApps()->setBuild(versionID, "build-8", QJsonObject{{"version", "43"}, {"usesNonExemptEncryption", QJsonValue::Null}});
+        auto other = loadedModel(*app);
+        QCOMPARE(other->buildIDOrEmpty(), QStringLiteral("build-8"));
+        QCOMPARE(other->exportAnswer(), -1);
+        QCOMPARE(other->contentRightsAnswer(), 1);
+    }
+
+    // Unanswered questions are declared only after the user saw what the save declares.
+    void unansweredAgeQuestionsAskFirst()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        QCOMPARE(model->ageSummaryText(), QStringLiteral("2 not answered in App Store Connect yet; saving keeps them as shown"));
+        QVERIFY(model->canSaveAge());
+        const QList<AgeLevelRow> levels = model->levelRows();
+        const auto guns = std::find_if(levels.cbegin(), levels.cend(), [](const AgeLevelRow &row) { return row.key == "gunsOrOtherWeapons"; });
+        QVERIFY(guns->unanswered);
+        QCOMPARE(guns->options.at(guns->index), QStringLiteral("None"));
+
+        model->saveAge();
+        QVERIFY(model->confirmingAge());
+        QVERIFY(!staged(*app, "age-rating"));
+        const Confirmation question = model->ageConfirmation();
+        QCOMPARE(question.title, QStringLiteral("Declare 2 unanswered questions?"));
+        QVERIFY(question.message.contains("Guns or other weapons: None"));
+        QVERIFY(question.message.contains("Age assurance (verifies users' age): No"));
+        model->cancelAge();
+        QVERIFY(!staged(*app, "age-rating"));
+
+        model->setYesNo("ageAssurance", true);
+        QCOMPARE(model->ageSummaryText(),
+                 QStringLiteral("1 answer changed \u00B7 2 not answered in App Store Connect yet; saving keeps them as shown"));
+        model->saveAge();
+        QCOMPARE(model->ageConfirmation().title, QStringLiteral("Declare 1 unanswered question?"));
+        model->confirmAge();
+        const std::optional<StagedWrite> write = staged(*app, "age-rating");
+        QVERIFY(write);
+        QCOMPARE(write->strings, (QMap<QString, QString>{{"id", ageID}, {"gunsOrOtherWeapons", "NONE"}}));
+        QCOMPARE(write->flags, (QMap<QString, bool>{{"ageAssurance", true}}));
+        QCOMPARE(write->before, QStringLiteral("2 not answered"));
+        QCOMPARE(write->after, QStringLiteral("2 answers updated"));
+        QCOMPARE(model->message(), std::optional<QString>("Age rating saved on this computer."));
+
+        // Answering every one by hand saves without asking.
+        model->setLevel("gunsOrOtherWeapons", "INFREQUENT_OR_MILD");
+        model->saveAge();
+        QVERIFY(!model->confirmingAge());
+        QCOMPARE(staged(*app, "age-rating")->strings.value("gunsOrOtherWeapons"), QStringLiteral("INFREQUENT_OR_MILD"));
+
+        // The next visit restores the edits.
+        auto again = loadedModel(*app);
+        QCOMPARE(again->edits().size(), 2);
+    }
+
+    void ageRatingRows()
+    {
+        QJsonObject attributes;
+        for (const DistributionModel::Question &question : DistributionModel::levelQuestions())
+            attributes.insert(question.key, "NONE");
+        for (const DistributionModel::Question &question : DistributionModel::yesNoQuestions())
+            attributes.insert(question.key, false);
+        attributes.insert("someNewKey", QJsonValue::Null);
+        AppModel *app = linkedApp(attributes);
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        QCOMPARE(model->ageSummaryText(), QString());
+        QVERIFY(!model->canSaveAge());
+        model->setLevel("contests", "INFREQUENT_OR_MILD");
+        QCOMPARE(model->ageSummaryText(), QStringLiteral("1 answer changed"));
+        model->saveAge();
+        const std::optional<StagedWrite> write = staged(*app, "age-rating");
+        QVERIFY(write);
+        QCOMPARE(write->before, QStringLiteral("As in App Store Connect"));
+        QCOMPARE(write->after, QStringLiteral("1 answer updated"));
+        QCOMPARE(write->strings, (QMap<QString, QString>{{"id", ageID}, {"contests", "INFREQUENT_OR_MILD"}}));
+    }
+
+    void priceText_data()
+    {
+        QTest::addColumn<std::optional<QString>>("price");
+        QTest::addColumn<std::optional<QString>>("currency");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("free") << std::optional<QString>("0") << std::optional<QString>("USD") << "Free";
+        QTest::newRow("free, decimal") << std::optional<QString>("0.0") << std::optional<QString>("USD") << "Free";
+        QTest::newRow("zero with two decimals") << std::optional<QString>("0.00") << std::optional<QString>("EUR") << "0.00 EUR";
+        QTest::newRow("no currency") << std::optional<QString>("4.99") << std::optional<QString>() << "4.99 ";
+        QTest::newRow("not set") << std::optional<QString>() << std::optional<QString>("USD") << "Not set";
+    }
+    void priceText()
+    {
+        QFETCH(std::optional<QString>, price);
+        QFETCH(std::optional<QString>, currency);
+        QFETCH(QString, text);
+        ImportedListing::Submission facts;
+        facts.basePrice = price;
+        facts.baseCurrency = currency;
+        QCOMPARE(DistributionModel::priceText(facts), text);
+        QCOMPARE(DistributionModel::priceText(std::nullopt), QStringLiteral("Not set"));
+    }
+
+    // Another screen opens this one at a section: it rings, scrolls there, and lets go.
+    void focusRingsScrollsAndClears()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto model = loadedModel(*app);
+        QSignalSpy scrolls(model.get(), &DistributionModel::scrollRequested);
+        QSignalSpy focus(model.get(), &DistributionModel::focusChanged);
+        app->setScreenFocus("contentRights");
+        QTRY_COMPARE(app->screenFocus(), QString());
+        QCOMPARE(scrolls.size(), 1);
+        QCOMPARE(scrolls.first().first().toString(), QStringLiteral("compliance"));
+        QCOMPARE(focus.size(), 2); // on, then off
+        QCOMPARE(model->focus(), std::nullopt);
+        QCOMPARE(m_rig->sleeper.waits().mid(m_rig->sleeper.waits().size() - 2), QList<double>({0.45, 3.5}));
+    }
+
+    void pageMatchesGolden_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light full") << false << 1100 << "distribution-light-1100.png";
+        QTest::newRow("dark full") << true << 1100 << "distribution-dark-1100.png";
+        QTest::newRow("light compact") << false << 620 << "distribution-light-620.png";
+        QTest::newRow("dark compact") << true << 620 << "distribution-dark-620.png";
+    }
+    void pageMatchesGolden()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto view = m_rig->show(stage(), {width, 800}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QQuickItem *screen = ScreenRig::find(*view, "distributionScreen");
+        QVERIFY(screen);
+        auto *model = screen->property("model").value<DistributionModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->loading() && model->hasAgeRating(), 10000);
+        model->answerExportCompliance(0);
+        ScreenRig::settle(*view);
+        view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    // Not linked: the note and the card of what only the website does; no section, no load.
+    void unlinkedProjectShowsTheNote()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        AppModel &app = m_rig->makeApp(Screen::distribution);
+        app.createProject("Plain", "iOS", "Utilities", "en-US");
+        auto view = m_rig->show(stage(), {1100, 800}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::find(*view, "notLinkedNote"));
+        QVERIFY(ScreenRig::find(*view, "onlyInAppStoreConnect"));
+        QVERIFY(!ScreenRig::find(*view, "sections"));
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "distribution-unlinked-light-1100.png");
+    }
+};
+
+QTEST_MAIN(TestDistribution)
+#include "tst_distribution.moc"

@@ -221,6 +221,16 @@ Item {
                     font: BrandFonts.text(11.5, Font.Normal)
                     color: Theme.mute
                 }
+                // A card shown again is a new one.
+                Loader {
+                    objectName: "encryptionDeclarations"
+                    width: parent.width
+                    active: distribution.hasBuild && distribution.exportAnswer === 1
+                    visible: active
+                    sourceComponent: EncryptionDeclarations {
+                        buildID: distribution.buildID
+                    }
+                }
                 Text {
                     objectName: "noBuildText"
                     visible: !distribution.hasBuild

@@ -1,7 +1,12 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "distribution/AccessibilityCardModel.h"
 #include "distribution/DistributionModel.h"
+#include "distribution/EncryptionDeclarationsModel.h"
+#include "distribution/ReleaseCardModel.h"
 
+#include "CodeLink.h"
+#include "CodeScan.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "ProjectRecord.h"
@@ -393,6 +398,232 @@ private Q_SLOTS:
         QCOMPARE(focus.size(), 2); // on, then off
         QCOMPARE(model->focus(), std::nullopt);
         QCOMPARE(m_rig->sleeper.waits().mid(m_rig->sleeper.waits().size() - 2), QList<double>({0.45, 3.5}));
+    }
+
+    // --- accessibility declarations --------------------------------------------------------------
+
+    void fillFromCode_data()
+    {
+        QTest::addColumn<AccessibilityHints>("hints");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("answer"); // -1: left as it was
+        QTest::addColumn<QString>("note");
+        AccessibilityHints ten;
+        ten.labels = 10;
+        AccessibilityHints nine;
+        nine.labels = 9;
+        AccessibilityHints sizes;
+        sizes.textStyles = 3;
+        sizes.fixedSizes = 3;
+        AccessibilityHints motion;
+        motion.reduceMotion = 2;
+        AccessibilityHints captionsNoVideo;
+        captionsNoVideo.captions = 4;
+        AccessibilityHints videoNoCaptions;
+        videoNoCaptions.playsVideo = 1;
+        QTest::newRow("ten labels: VoiceOver") << ten << "supportsVoiceover" << 1
+                                               << "From your code: 10 accessibility labels found. Test with VoiceOver to confirm.";
+        QTest::newRow("ten labels: Voice Control") << ten << "supportsVoiceControl" << 1
+                                                   << "From your code: labelled controls also work with Voice Control. Try it to confirm.";
+        QTest::newRow("nine labels") << nine << "supportsVoiceover" << 0 << "From your code: only 9 accessibility labels found.";
+        QTest::newRow("nine labels leave Voice Control") << nine << "supportsVoiceControl" << -1 << "";
+        QTest::newRow("equal sizes") << sizes << "supportsLargerText" << 0
+                                     << "From your code: 3 fixed font sizes don't grow with Larger Text.";
+        QTest::newRow("no sizes") << AccessibilityHints() << "supportsLargerText" << -1 << "";
+        QTest::newRow("reduce motion") << motion << "supportsReducedMotion" << 1
+                                       << "From your code: your code checks Reduce Motion (2×).";
+        QTest::newRow("no video, captions") << captionsNoVideo << "supportsCaptions" << 0
+                                            << "From your code: no video playback found; answer No unless the app has audio or video.";
+        QTest::newRow("no video, descriptions") << captionsNoVideo << "supportsAudioDescriptions" << 0
+                                                << "From your code: no video playback found.";
+        QTest::newRow("video without captions") << videoNoCaptions << "supportsCaptions" << -1 << "";
+        QTest::newRow("dark interface") << AccessibilityHints() << "supportsDarkInterface" << 1
+                                        << "From your code: the app doesn't force Light appearance.";
+    }
+    void fillFromCode()
+    {
+        QFETCH(AccessibilityHints, hints);
+        QFETCH(QString, key);
+        QFETCH(int, answer);
+        QFETCH(QString, note);
+        AccessibilityCardModel card;
+        card.fillFromCode(hints);
+        QCOMPARE(card.values().contains(key) ? int(card.values().value(key)) : -1, answer);
+        QCOMPARE(card.fromCode().value(key), note);
+        QVERIFY(card.message()->startsWith("Filled "));
+        QVERIFY(card.message()->endsWith(" answers from your code. Check the rest yourself."));
+    }
+
+    // A fill from the stored scan, then a draft and a publish against App Store Connect; a
+    // published declaration is never edited in place.
+    void accessibilityFromAScanIsSavedAndPublished()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        const QString appID = *app->project()->ascAppID();
+        apps.put("accessibilityDeclarations", "acc-1", QJsonObject{{"deviceFamily", "IPHONE"}, {"state", "PUBLISHED"}, {"supportsVoiceover", false}});
+        apps.relate({"apps", appID}, "accessibilityDeclarations", {"accessibilityDeclarations", "acc-1"});
+        CodeScan scan;
+        AccessibilityHints hints;
+        hints.labels = 12;
+        hints.textStyles = 5;
+        hints.fixedSizes = 1;
+        scan.accessibility = hints;
+        scan.scannedAt = m_rig->clock().now();
+        setCodeScan(*app->project(), scan);
+        m_rig->store().save();
+
+        AccessibilityCardModel card;
+        card.setApp(app);
+        QTRY_COMPARE_WITH_TIMEOUT(card.declarations().size(), 1, 10000);
+        QCOMPARE(card.status(), QStringLiteral("Published"));
+        QCOMPARE(card.values().value("supportsVoiceover", true), false);
+        QVERIFY(card.canFill());
+        card.fill();
+        QCOMPARE(card.message(), std::optional<QString>("Filled 6 answers from your code. Check the rest yourself."));
+        QCOMPARE(card.values().value("supportsVoiceover"), true);
+        card.answer("supportsVoiceover", -1);
+        QCOMPARE(card.values().value("supportsVoiceover"), true);
+        QVERIFY(card.canSave());
+
+        QCoro::waitFor(card.save(false));
+        QCOMPARE(card.error(), std::nullopt);
+        QCOMPARE(card.message(), std::optional<QString>("Draft saved in App Store Connect."));
+        QVERIFY(!card.busy());
+        QCOMPARE(card.declarations().size(), 2);
+        QCOMPARE(card.status(), QStringLiteral("Published"));
+        QCOMPARE(card.current()->state, QStringLiteral("DRAFT"));
+        QCOMPARE(apps.attributes({"accessibilityDeclarations", "acc-1"}).value("supportsVoiceover").toBool(true), false);
+
+        card.askPublish();
+        QVERIFY(card.confirmingPublish());
+        QCOMPARE(card.confirmTitle(), QStringLiteral("Publish accessibility labels for iPhone?"));
+        card.confirmPublish();
+        QTRY_COMPARE_WITH_TIMEOUT(card.message(), std::optional<QString>("Published to your App Store page."), 10000);
+        QTRY_VERIFY(!card.busy());
+        QVERIFY(m_rig->appStoreConnect()->violations().isEmpty());
+    }
+
+    // --- encryption declarations -----------------------------------------------------------------
+
+    void encryptionDeclarationsCreateAndAttach()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        const QString appID = *app->project()->ascAppID();
+        apps.put("appEncryptionDeclarations", "enc-1",
+                 QJsonObject{{"appDescription", "Messages"}, {"appEncryptionDeclarationState", "APPROVED"}, {"codeValue", "ABC123"}});
+        apps.relate({"apps", appID}, "appEncryptionDeclarations", {"appEncryptionDeclarations", "enc-1"});
+        EncryptionDeclarationsModel card;
+        card.setApp(app);
+        card.setBuildID(buildID);
+        QTRY_COMPARE_WITH_TIMEOUT(card.rows().size(), 1, 10000);
+        const EncryptionDeclarationRow row = card.rows().first();
+        QCOMPARE(row.status, QStringLiteral("Approved · code ABC123"));
+        QCOMPARE(row.plistLine, QStringLiteral("Add ITSEncryptionExportComplianceCode = ABC123 to Info.plist and future builds won't ask again."));
+
+        card.setProperty("text", QStringLiteral("  \tninechars  "));
+        QVERIFY(!card.canCreate());
+        card.setProperty("text", QStringLiteral(" tenletters "));
+        QVERIFY(card.canCreate());
+        QCoro::waitFor(card.createAndAttach());
+        QCOMPARE(card.note(), std::optional<QString>("Declaration created and attached. Apple reviews it before the build can ship."));
+        QVERIFY(!card.busy());
+        QCOMPARE(card.rows().size(), 2);
+        const QList<RecordedRequest> created = m_rig->appStoreConnect()->requests("POST", "/v1/appEncryptionDeclarations");
+        QCOMPARE(created.size(), 1);
+        QVERIFY(created.first().body.contains("\" tenletters \""));
+        QVERIFY(m_rig->appStoreConnect()->violations().isEmpty());
+    }
+
+    void stateLabels_data()
+    {
+        QTest::addColumn<std::optional<QString>>("state");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("approved") << std::optional<QString>("APPROVED") << "Approved";
+        QTest::newRow("in review") << std::optional<QString>("IN_REVIEW") << "In review";
+        QTest::newRow("unknown") << std::optional<QString>("SOMETHING") << "Created";
+        QTest::newRow("missing") << std::optional<QString>() << "Created";
+    }
+    void stateLabels()
+    {
+        QFETCH(std::optional<QString>, state);
+        QFETCH(QString, label);
+        QCOMPARE(EncryptionDeclarationsModel::stateLabel(state), label);
+    }
+
+    // --- release card ------------------------------------------------------------------------------
+
+    // The read date shows, a save stages the exact ISO form, and a staged write wins at the next load.
+    void releaseTypeIsStaged()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.put("appStoreVersions", versionID, QJsonObject{{"versionString", "2.4"}, {"releaseType", "SCHEDULED"},
+                                                             {"earliestReleaseDate", "2025-06-01T16:30:00Z"}});
+        ReleaseCardModel card;
+        card.setApp(app);
+        QTRY_VERIFY_WITH_TIMEOUT(card.loaded(), 10000);
+        QCOMPARE(card.type(), Writer::ReleaseType::scheduled);
+        QCOMPARE(card.date(), QDateTime(QDate(2025, 6, 1), QTime(16, 30), Qt::UTC));
+        QVERIFY(!card.phasedOn());
+        card.setPhasedOn(true);
+        card.save();
+        std::optional<StagedWrite> write = staged(*app, "release");
+        QVERIFY(write);
+        QCOMPARE(write->strings.value("earliest"), QStringLiteral("2025-06-01T16:30:00Z"));
+        QCOMPARE(write->strings.value("type"), QStringLiteral("SCHEDULED"));
+        QVERIFY(!write->strings.contains("phasedID"));
+        QCOMPARE(write->flags.value("phased"), true);
+        QVERIFY(write->after.endsWith(" or when approved · phased over 7 days"));
+        QCOMPARE(card.message(), std::optional<QString>("Release settings saved on this computer."));
+
+        card.setType(Writer::ReleaseType::manual);
+        card.save();
+        write = staged(*app, "release");
+        QVERIFY(!write->strings.contains("earliest"));
+        QCOMPARE(write->after, QStringLiteral("Manual release · phased over 7 days"));
+
+        ReleaseCardModel again;
+        again.setApp(app);
+        QTRY_VERIFY_WITH_TIMEOUT(again.loaded(), 10000);
+        QCOMPARE(again.type(), Writer::ReleaseType::manual);
+        QVERIFY(again.phasedOn());
+    }
+
+    // A live version's rollout is paused and completed at once, each with its sentence.
+    void phasedReleaseActions()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        app->project()->setAscVersionEditable(false);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.put("appStoreVersionPhasedReleases", "phase-1", QJsonObject{{"phasedReleaseState", "ACTIVE"}});
+        apps.relateOne({"appStoreVersions", versionID}, "appStoreVersionPhasedRelease", {"appStoreVersionPhasedReleases", "phase-1"});
+        ReleaseCardModel card;
+        card.setApp(app);
+        QTRY_VERIFY_WITH_TIMEOUT(card.loaded(), 10000);
+        QVERIFY(!card.editable());
+        QCOMPARE(card.phasedState(), std::optional<QString>("ACTIVE"));
+        QVERIFY(card.rollingOut());
+        QCoro::waitFor(card.setPhasedState("PAUSED"));
+        QCOMPARE(card.message(), std::optional<QString>("Paused."));
+        QCOMPARE(card.phasedState(), std::optional<QString>("PAUSED"));
+        QCOMPARE(card.liveNote(), QStringLiteral("Phased release paused. New automatic updates are on hold."));
+        QCoro::waitFor(card.setPhasedState("COMPLETE"));
+        QCOMPARE(card.message(), std::optional<QString>("Released to everyone."));
+        QVERIFY(!card.rollingOut());
+        QVERIFY(!card.working());
+        QVERIFY(m_rig->appStoreConnect()->violations().isEmpty());
+
+        m_rig->appStoreConnect()->enqueue("PATCH", "/v1/appStoreVersionPhasedReleases/phase-1",
+                                          FakeAppStoreConnect::errorDocument(409, "STATE_ERROR", "Refused", "Not now."));
+        QCoro::waitFor(card.setPhasedState("ACTIVE"));
+        QVERIFY(card.error().has_value());
+        QVERIFY(!card.working());
     }
 
     void pageMatchesGolden_data()

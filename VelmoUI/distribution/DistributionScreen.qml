@@ -222,13 +222,13 @@ Item {
                     color: Theme.mute
                 }
                 // A card shown again is a new one.
-                Loader {
-                    objectName: "encryptionDeclarations"
-                    width: parent.width
-                    active: distribution.hasBuild && distribution.exportAnswer === 1
-                    visible: active
-                    sourceComponent: EncryptionDeclarations {
-                        buildID: distribution.buildID
+                Repeater {
+                    model: distribution.hasBuild && distribution.exportAnswer === 1 ? [distribution.buildID] : []
+                    delegate: EncryptionDeclarations {
+                        required property string modelData
+                        objectName: "encryptionDeclarations"
+                        width: complianceCard.width - 36
+                        buildID: modelData
                     }
                 }
                 Text {

@@ -29,8 +29,28 @@ Sticker {
         checked: release.type === value
         onClicked: release.type = value
         font: BrandFonts.text(12.5, Font.Normal)
+        leftPadding: 0
+        topPadding: 3
+        bottomPadding: 3
+        indicator: Rectangle {
+            implicitWidth: 16
+            implicitHeight: 16
+            y: (choice.height - height) / 2
+            radius: 8
+            color: Theme.field
+            border.width: 1.5
+            border.color: choice.checked ? Theme.fg : Theme.line
+            Rectangle {
+                anchors.centerIn: parent
+                width: 8
+                height: 8
+                radius: 4
+                color: Theme.fg
+                visible: choice.checked
+            }
+        }
         contentItem: Text {
-            leftPadding: choice.indicator.width + 6
+            leftPadding: choice.indicator.width + 8
             text: choice.text
             font: choice.font
             color: Theme.fg

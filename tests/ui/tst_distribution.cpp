@@ -656,6 +656,58 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
 
+    // The release card of a version being prepared and of a live one in its rollout; the screen with
+    // a build that uses non-exempt encryption and its declarations.
+    void cardsMatchGolden_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("release light") << false << false << "release-light-620.png";
+        QTest::newRow("release dark") << true << false << "release-dark-620.png";
+        QTest::newRow("release live") << false << true << "release-live-light-620.png";
+    }
+    void cardsMatchGolden()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, live);
+        QFETCH(QString, name);
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.put("appStoreVersions", versionID, QJsonObject{{"versionString", "2.4"}, {"releaseType", "MANUAL"}});
+        apps.put("appStoreVersionPhasedReleases", "phase-1", QJsonObject{{"phasedReleaseState", "ACTIVE"}});
+        apps.relateOne({"appStoreVersions", versionID}, "appStoreVersionPhasedRelease", {"appStoreVersionPhasedReleases", "phase-1"});
+        app->project()->setAscVersionEditable(!live);
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ReleaseStage.qml")), {620, 600},
+                                dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->rootObject()->findChild<ReleaseCardModel *>() && view->rootObject()->findChild<ReleaseCardModel *>()->loaded(), 10000);
+        ScreenRig::settle(*view);
+        view->resize(620, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
+    }
+
+    void encryptionMatchesGolden()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.put("appEncryptionDeclarations", "enc-1",
+                 QJsonObject{{"appDescription", "End-to-end encrypted messages"}, {"appEncryptionDeclarationState", "APPROVED"}, {"codeValue", "ABC123"}});
+        apps.relate({"apps", *app->project()->ascAppID()}, "appEncryptionDeclarations", {"appEncryptionDeclarations", "enc-1"});
+        auto view = m_rig->show(stage(), {1100, 800}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        auto *model = ScreenRig::find(*view, "distributionScreen")->property("model").value<DistributionModel *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->loading() && model->hasAgeRating(), 10000);
+        model->answerExportCompliance(1);
+        QTRY_VERIFY_WITH_TIMEOUT(ScreenRig::find(*view, "use-enc-1"), 10000);
+        QVERIFY(ScreenRig::click(*view, "newDeclaration"));
+        ScreenRig::settle(*view);
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "distribution-encryption-light-1100.png");
+    }
+
     // Not linked: the note and the card of what only the website does; no section, no load.
     void unlinkedProjectShowsTheNote()
     {

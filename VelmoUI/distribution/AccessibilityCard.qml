@@ -54,13 +54,14 @@ Sticker {
                 objectName: "familyPicker"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: accessibility.families.length >= 2
-                width: 86 * accessibility.families.length
-                labels: accessibility.families.map(f => f.label)
-                values: accessibility.families.map((f, i) => i)
-                current: accessibility.families.findIndex(f => f.key === accessibility.family)
+                visible: accessibility.familyLabels.length >= 2
+                width: 86 * accessibility.familyLabels.length
+                labels: accessibility.familyLabels
+                values: accessibility.familyLabels.map((label, i) => i)
+                current: accessibility.familyIndex
                 namePrefix: "family-"
-                onChosen: value => accessibility.family = accessibility.families[value].key
+                names: accessibility.familyLabels
+                onChosen: value => accessibility.chooseFamily(value)
             }
         }
 

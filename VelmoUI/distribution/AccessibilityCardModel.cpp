@@ -116,6 +116,31 @@ void AccessibilityCardModel::setFamily(const QString &family)
     Q_EMIT stateChanged();
 }
 
+QStringList AccessibilityCardModel::familyLabels() const
+{
+    QStringList labels;
+    for (const AccessibilityFamily &family : families())
+        labels.append(family.label);
+    return labels;
+}
+
+int AccessibilityCardModel::familyIndex() const
+{
+    const QList<AccessibilityFamily> list = families();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).key == m_family)
+            return int(i);
+    }
+    return -1;
+}
+
+void AccessibilityCardModel::chooseFamily(int index)
+{
+    const QList<AccessibilityFamily> list = families();
+    if (index >= 0 && index < list.size())
+        setFamily(list.at(index).key);
+}
+
 void AccessibilityCardModel::takeValuesOfFamily()
 {
     const std::optional<AccessibilityDeclaration> shown = current();

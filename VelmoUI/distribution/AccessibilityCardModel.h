@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -65,6 +66,8 @@ class AccessibilityCardModel : public QObject
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QList<AccessibilityFamily> families READ families NOTIFY stateChanged)
     Q_PROPERTY(QString family READ family WRITE setFamily NOTIFY stateChanged)
+    Q_PROPERTY(QStringList familyLabels READ familyLabels NOTIFY stateChanged)
+    Q_PROPERTY(int familyIndex READ familyIndex NOTIFY stateChanged)
     Q_PROPERTY(QString status READ status NOTIFY stateChanged)
     Q_PROPERTY(bool published READ isPublished NOTIFY stateChanged)
     Q_PROPERTY(bool canFill READ canFill NOTIFY stateChanged)
@@ -89,6 +92,9 @@ public:
     [[nodiscard]] QList<AccessibilityFamily> families() const;
     [[nodiscard]] QString family() const { return m_family; }
     void setFamily(const QString &family);
+    [[nodiscard]] QStringList familyLabels() const;
+    [[nodiscard]] int familyIndex() const;
+    Q_INVOKABLE void chooseFamily(int index);
 
     [[nodiscard]] const QList<AccessibilityDeclaration> &declarations() const { return m_declarations; }
     [[nodiscard]] std::optional<AccessibilityDeclaration> current() const;

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Velmo.Design
-import Velmo.UI
 
 // A segmented answer: one segment per label, the one whose value is `current` raised. Choosing
 // one reports its value and leaves `current` to the caller's binding.
@@ -14,6 +13,8 @@ Rectangle {
     required property int current
     // Object names of the segments are this prefix and the value.
     property string namePrefix: ""
+    // Names after the prefix, one per label; by default "none", "no" and "yes" for -1, 0 and 1.
+    property var names: []
 
     signal chosen(int value)
 
@@ -36,7 +37,8 @@ Rectangle {
                 readonly property int value: picker.values[index]
                 readonly property bool selected: value === picker.current
 
-                objectName: picker.namePrefix + (value < 0 ? "none" : value === 0 ? "no" : value === 1 ? "yes" : String(value))
+                objectName: picker.namePrefix + (picker.names.length > index ? picker.names[index]
+                                                 : value < 0 ? "none" : value === 0 ? "no" : value === 1 ? "yes" : String(value))
                 width: (picker.width - 6) / picker.labels.length
                 height: parent.height
                 hoverEnabled: true

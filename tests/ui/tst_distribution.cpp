@@ -6,6 +6,7 @@
 #include "distribution/ReleaseCardModel.h"
 
 #include "CodeLink.h"
+#include "Devices.h"
 #include "CodeScan.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -706,6 +707,49 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "distribution-encryption-light-1100.png");
+    }
+
+    // The page hands its clicks to the model: an answer is staged, Save asks before declaring, and
+    // the accessibility card fills from the scan for the family chosen in its picker.
+    void pageWiresItsControls()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        setDevices(m_rig->store(), {DeviceFamily::iPhone, DeviceFamily::iPad}, app->project());
+        CodeScan scan;
+        AccessibilityHints hints;
+        hints.labels = 3;
+        hints.playsVideo = 1;
+        hints.captions = 2;
+        scan.accessibility = hints;
+        scan.scannedAt = m_rig->clock().now();
+        setCodeScan(*app->project(), scan);
+        m_rig->store().save();
+        auto view = m_rig->show(stage(), {1100, 800}, ScreenRig::Scheme::dark);
+        QVERIFY(view);
+        auto *model = ScreenRig::find(*view, "distributionScreen")->property("model").value<DistributionModel *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->loading() && model->hasAgeRating(), 10000);
+        ScreenRig::settle(*view);
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        ScreenRig::settle(*view);
+
+        QVERIFY(ScreenRig::click(*view, "contentRights-yes"));
+        QCOMPARE(model->contentRightsAnswer(), 1);
+        QVERIFY(staged(*app, "content-rights"));
+        QVERIFY(ScreenRig::click(*view, "saveAge"));
+        QVERIFY(model->confirmingAge());
+        model->cancelAge();
+
+        QQuickItem *picker = ScreenRig::find(*view, "familyPicker");
+        QVERIFY(picker);
+        QCOMPARE(picker->width(), 172.0);
+        QVERIFY(ScreenRig::click(*view, "family-iPad"));
+        QVERIFY(ScreenRig::click(*view, "fillFromCode"));
+        auto *card = ScreenRig::find(*view, "accessibilityCard")->property("model").value<AccessibilityCardModel *>();
+        QCOMPARE(card->family(), QStringLiteral("IPAD"));
+        QCOMPARE(card->values().value("supportsCaptions"), true);
+        ScreenRig::settle(*view);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "distribution-filled-dark-1100.png");
     }
 
     // Not linked: the note and the card of what only the website does; no section, no load.

@@ -252,6 +252,23 @@ private Q_SLOTS:
         QVERIFY(model->newTerritories());
     }
 
+    // A load still under way when another project opens writes nothing into the new one's state.
+    void lateAnswersOfTheOldProjectAreDropped()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        m_rig->ascApps()->setAnswerDelay(150);
+        DistributionModel model;
+        model.setApp(app);
+        QVERIFY(model.loading());
+        app->createProject("Plain", "iOS", "Utilities", "en-US");
+        QTest::qWait(1200);
+        QVERIFY(model.territories().isEmpty());
+        QVERIFY(model.available().isEmpty());
+        QCOMPARE(model.ageID(), std::nullopt);
+        QVERIFY(!model.loading());
+    }
+
     // Content rights and export compliance are staged with their before and after texts; a staged
     // export answer shows only on the build it was given for.
     void complianceAnswersAreStagedPerBuild()

@@ -28,7 +28,7 @@ const ScreenRow rows[] = {
     {Screen::similar, u"similar", u"Similar apps", u"\u25C7", u"market/SimilarScreen.qml"},
     {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u"checks/RiskScreen.qml"},
     {Screen::code, u"code", u"Xcode project", u"\u2318", u"code/CodeScreen.qml"},
-    {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295", u""},
+    {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295", u"distribution/DistributionScreen.qml"},
     {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u""},
     {Screen::preview, u"preview", u"Preview & apply", u"\u25B6", u"preview/Preview.qml"},
     {Screen::updates, u"updates", u"Updates", u"\u21BB", u"release/UpdatesScreen.qml"},

@@ -6,7 +6,7 @@ import Velmo.UI
 
 // The app's uploaded builds with their states; a processed build of the version being prepared
 // can be attached from its row.
-ReleaseCard {
+UpdatesCard {
     id: root
 
     BuildsCardModel {

@@ -6,7 +6,7 @@ import Velmo.UI
 
 // Review alerts for the open app: the switch that registers App Store Connect's webhook with the
 // backend, the e-mail copies, and the app's four newest events.
-ReleaseCard {
+UpdatesCard {
     id: root
 
     ReviewAlertsModel {

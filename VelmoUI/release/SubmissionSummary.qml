@@ -5,7 +5,7 @@ import Velmo.UI
 
 // What the next submission sends and whether it is ready: the checklist row by row, the build
 // picker while no build is attached, and every listing text that changes for customers.
-ReleaseCard {
+UpdatesCard {
     id: root
 
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text

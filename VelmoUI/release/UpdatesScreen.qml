@@ -75,7 +75,7 @@ Item {
         }
 
         // 6. Review state
-        ReleaseCard {
+        UpdatesCard {
             objectName: "reviewStateCard"
             width: parent.width
             spacing: 12
@@ -167,7 +167,7 @@ Item {
             rowSpacing: 14
             readonly property real cellWidth: root.compact ? width : (width - columnSpacing) / 2
 
-            ReleaseCard {
+            UpdatesCard {
                 id: reviewsCard
                 objectName: "reviewsCard"
                 width: parent.cellWidth
@@ -201,7 +201,7 @@ Item {
                 }
             }
 
-            ReleaseCard {
+            UpdatesCard {
                 id: activityCard
                 objectName: "activityCard"
                 width: parent.cellWidth
@@ -273,7 +273,7 @@ Item {
         }
     }
 
-    ReleaseCard {
+    UpdatesCard {
         id: submissionCard
         objectName: "submissionCard"
         parent: updates.submissionOnTop ? submissionTop : submissionBottom

@@ -7,7 +7,7 @@ import Velmo.UI
 
 // Where the open project stands in Apple's version cycle: locked by the live version, a next
 // version only on this computer, or a version being prepared in App Store Connect.
-ReleaseCard {
+UpdatesCard {
     id: root
 
     readonly property string gateState: gate.gateState

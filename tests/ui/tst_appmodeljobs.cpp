@@ -516,7 +516,7 @@ private Q_SLOTS:
         QTest::newRow("stops at the first refusal")
             << all << 2 << created.mid(0, 2)
             << "Created 1. unlock.all: App Store Connect refused this: This value is already used. Change it and try again."
-            << false;
+            << true; // read again, so that the next run creates only the rest
         QTest::newRow("nothing to create still re-reads") << QStringList{"pro.monthly"} << 0 << QStringList()
                                                           << QString() << true;
     }

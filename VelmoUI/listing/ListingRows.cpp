@@ -1,6 +1,8 @@
 #include "listing/ListingRows.h"
 
+#include "app/AppModel.h"
 #include "app/LocaleNames.h"
+#include "distribution/DistributionModel.h"
 
 #include "ImportedSubmission.h"
 #include "LocaleRecord.h"
@@ -116,34 +118,17 @@ const QHash<QString, PendingItem> &pendingItems()
     return table;
 }
 
+// The questionnaire's labels, as the availability screen asks them.
 const QHash<QString, QString> &ageQuestions()
 {
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("violenceCartoonOrFantasy"), QStringLiteral("Cartoon or fantasy violence")},
-        {QStringLiteral("violenceRealistic"), QStringLiteral("Realistic violence")},
-        {QStringLiteral("violenceRealisticProlongedGraphicOrSadistic"),
-         QStringLiteral("Prolonged, graphic or sadistic realistic violence")},
-        {QStringLiteral("profanityOrCrudeHumor"), QStringLiteral("Profanity or crude humor")},
-        {QStringLiteral("matureOrSuggestiveThemes"), QStringLiteral("Mature or suggestive themes")},
-        {QStringLiteral("horrorOrFearThemes"), QStringLiteral("Horror or fear themes")},
-        {QStringLiteral("medicalOrTreatmentInformation"), QStringLiteral("Medical or treatment information")},
-        {QStringLiteral("alcoholTobaccoOrDrugUseOrReferences"), QStringLiteral("Alcohol, tobacco or drug use or references")},
-        {QStringLiteral("gamblingSimulated"), QStringLiteral("Simulated gambling")},
-        {QStringLiteral("sexualContentOrNudity"), QStringLiteral("Sexual content or nudity")},
-        {QStringLiteral("sexualContentGraphicAndNudity"), QStringLiteral("Graphic sexual content and nudity")},
-        {QStringLiteral("contests"), QStringLiteral("Contests")},
-        {QStringLiteral("gunsOrOtherWeapons"), QStringLiteral("Guns or other weapons")},
-        {QStringLiteral("unrestrictedWebAccess"), QStringLiteral("Unrestricted web access (e.g. an in-app browser)")},
-        {QStringLiteral("gambling"), QStringLiteral("Real-money gambling")},
-        {QStringLiteral("lootBox"), QStringLiteral("Loot boxes")},
-        {QStringLiteral("messagingAndChat"), QStringLiteral("Messaging or chat between users")},
-        {QStringLiteral("userGeneratedContent"), QStringLiteral("User-generated content")},
-        {QStringLiteral("socialMedia"), QStringLiteral("Social media features")},
-        {QStringLiteral("advertising"), QStringLiteral("Advertising")},
-        {QStringLiteral("parentalControls"), QStringLiteral("Parental controls")},
-        {QStringLiteral("ageAssurance"), QStringLiteral("Age assurance (verifies users' age)")},
-        {QStringLiteral("healthOrWellnessTopics"), QStringLiteral("Health or wellness topics")},
-    };
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> labels;
+        for (const auto *questions : {&DistributionModel::levelQuestions(), &DistributionModel::yesNoQuestions()}) {
+            for (const DistributionModel::Question &question : *questions)
+                labels.insert(question.key, question.label);
+        }
+        return labels;
+    }();
     return table;
 }
 

@@ -187,7 +187,9 @@ Item {
                 PillButton {
                     id: backButton
                     objectName: "onboardingBack"
-                    visible: flow.backShown
+                    // One Back at a time: while the connect panel steps back through its own
+                    // pages, the footer's page Back waits.
+                    visible: flow.backShown && !(page.item && page.item.panelBackShown === true)
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Back"
                     style: "quiet"
@@ -264,6 +266,7 @@ Item {
     Component {
         id: connectPage
         Item {
+            readonly property bool panelBackShown: panelLoader.item ? panelLoader.item.model.backShown : false
             implicitHeight: panelLoader.item ? panelLoader.item.implicitHeight : 0
             // Nothing without a connection.
             Loader {

@@ -82,6 +82,35 @@ private Q_SLOTS:
                                  .arg(page, dark ? "dark" : "light", compact ? "compact" : "full"));
     }
 
+    // The connect page shows one Back at a time: the footer's page Back on the panel's first
+    // step, the panel's own Back once it has moved on, and the footer's again after stepping back.
+    void connectPageShowsOneBack()
+    {
+        AppModel::Services services = m_rig->services();
+        ConnectionModel *connection = m_rig->connectAppStoreConnect();
+        QVERIFY(connection);
+        connection->disconnect();
+        services.connection = connection;
+        m_rig->makeApp(Screen::audit, services);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("onboarding/OnboardingView.qml")), {1280, 800});
+        QVERIFY(view);
+        auto *flow = view->rootObject()->property("model").value<OnboardingModel *>();
+        QVERIFY(flow);
+        flow->advance();
+        flow->setPathName(QStringLiteral("connect"));
+        flow->advance();
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("forwardButton")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("onboardingBack")));
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("backButton")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton"))); // I have my key
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("backButton")));
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("onboardingBack")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("backButton")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("onboardingBack")));
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("backButton")));
+        QCOMPARE(flow->page(), QStringLiteral("connect"));
+    }
+
     // First run in the window: the onboarding in place of the shell, clicked through the idea
     // path, then the shell on the new project's audit.
     void firstRunInTheWindow()

@@ -86,3 +86,17 @@ function(velmo_skip_sanitizer_for_glue target)
     set_source_files_properties(${glue} TARGET_DIRECTORY ${target} PROPERTIES
         COMPILE_OPTIONS "-fno-sanitize=all" SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# The optimised build's glue: the QML type registration runs once at start-up, so it is compiled
+# unoptimised (a seventh of its -O2 compile time, the longest of the build); the meta-objects serve
+# every binding and property read, so they keep light optimisation. Neither uses the precompiled
+# header, which was built with the library's own options.
+function(velmo_lighten_glue target)
+    get_target_property(dir ${target} BINARY_DIR)
+    set_source_files_properties("${dir}/${target}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "-O1" SKIP_PRECOMPILE_HEADERS ON)
+    if(TARGET ${target}_qmltyperegistration)
+        set_source_files_properties("${dir}/${target}_qmltyperegistrations.cpp" TARGET_DIRECTORY ${target}
+            PROPERTIES COMPILE_OPTIONS "-O0" SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()

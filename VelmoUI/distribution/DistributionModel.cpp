@@ -10,6 +10,8 @@
 #include "StagedWrite.h"
 #include "VersionLocks.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <memory>
 
@@ -142,6 +144,8 @@ void DistributionModel::reset()
     m_territories.clear();
     m_available.clear();
     m_newTerritories = true;
+    closePicker();
+    closePriceSheet();
     m_editingCountries = false;
     m_editingPrice = false;
     m_ageID.reset();
@@ -249,12 +253,45 @@ QString DistributionModel::priceTitle() const
 
 void DistributionModel::chooseCountries()
 {
-    if (!canChooseCountries())
+    if (!canChooseCountries() || m_picker)
         return;
     m_pickerAvailable = m_available;
     m_pickerNewTerritories = m_newTerritories;
     m_editingCountries = true;
+    const QPointer<DistributionModel> self(this);
+    m_picker = new CountryPickerModel(
+        countriesTitle(), m_territories, m_available, m_newTerritories,
+        [self](QSet<QString> selected, bool newTerritories) -> QCoro::Task<std::optional<QString>> {
+            if (self) {
+                self->m_available = std::move(selected);
+                self->m_newTerritories = newTerritories;
+                self->saveCountries();
+            }
+            co_return std::nullopt;
+        },
+        this);
+    // The card behind the sheet follows every tick.
+    connect(m_picker, &CountryPickerModel::stateChanged, this, [this] {
+        if (!m_picker || (m_available == m_picker->selected() && m_newTerritories == m_picker->newTerritories()))
+            return;
+        m_available = m_picker->selected();
+        m_newTerritories = m_picker->newTerritories();
+        Q_EMIT stateChanged();
+    });
+    // A save closes the picker before it asks to close, so what arrives here is Cancel.
+    connect(m_picker, &CountryPickerModel::closeRequested, this, &DistributionModel::cancelCountries);
     Q_EMIT stateChanged();
+}
+
+void DistributionModel::closePicker()
+{
+    if (!m_picker)
+        return;
+    CountryPickerModel *picker = m_picker;
+    m_picker = nullptr;
+    disconnect(picker, nullptr, this, nullptr);
+    // Later, once the page has let go of its sheet: the picker may be inside its own save.
+    QTimer::singleShot(0, picker, &QObject::deleteLater);
 }
 
 void DistributionModel::setCountry(const QString &territoryID, bool on)
@@ -293,6 +330,7 @@ QString DistributionModel::saveCountries()
         store->stage(write, open);
         m_message = QStringLiteral("Countries saved on this computer: ") + counts + QLatin1Char('.');
     }
+    closePicker();
     m_editingCountries = false;
     Q_EMIT stateChanged();
     return {};
@@ -300,6 +338,7 @@ QString DistributionModel::saveCountries()
 
 void DistributionModel::cancelCountries()
 {
+    closePicker();
     if (!m_editingCountries)
         return;
     m_available = m_pickerAvailable;
@@ -310,34 +349,80 @@ void DistributionModel::cancelCountries()
 
 void DistributionModel::changePrice()
 {
-    if (!connected())
+    if (!connected() || m_priceSheet)
         return;
+    const QPointer<DistributionModel> self(this);
+    PriceSheetModel::Source source;
+    source.loadPoints = [self](QString territoryID) -> QCoro::Task<Expected<QList<PricePoint>, QString>> {
+        if (!self)
+            co_return AppModel::connectFirstSentence;
+        co_return co_await self->loadPricePoints(std::move(territoryID));
+    };
+    source.loadEqualizations = [self](PricePoint point) -> QCoro::Task<Expected<QList<TerritoryPrice>, QString>> {
+        if (!self)
+            co_return AppModel::connectFirstSentence;
+        co_return co_await self->loadEqualizations(point.id);
+    };
+    source.save = [self](QString baseTerritoryID, PricePoint point, QList<TerritoryPrice>, bool,
+                         PriceSheetModel::Progress) -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return AppModel::connectFirstSentence;
+        co_return co_await self->saveAppPrice(point.id, std::move(baseTerritoryID));
+    };
+    m_priceSheet = new PriceSheetModel(priceTitle(), std::nullopt, false, std::move(source), this);
+    connect(m_priceSheet, &PriceSheetModel::closeRequested, this, &DistributionModel::closePrice);
     m_editingPrice = true;
     Q_EMIT stateChanged();
+    m_priceSheet->open();
+}
+
+void DistributionModel::closePriceSheet()
+{
+    if (!m_priceSheet)
+        return;
+    // A save under way keeps the sheet's model until it ends.
+    PriceSheetModel *sheet = m_priceSheet;
+    m_priceSheet = nullptr;
+    disconnect(sheet, nullptr, this, nullptr);
+    // Once the page has let go of the sheet.
+    if (sheet->isSaving())
+        connect(sheet, &PriceSheetModel::stateChanged, sheet, [sheet] {
+            if (!sheet->isSaving())
+                QTimer::singleShot(0, sheet, &QObject::deleteLater);
+        });
+    else
+        QTimer::singleShot(0, sheet, &QObject::deleteLater);
 }
 
 void DistributionModel::closePrice()
 {
+    closePriceSheet();
     m_editingPrice = false;
     Q_EMIT stateChanged();
 }
 
-QCoro::Task<ASCResult<QList<PricePoint>>> DistributionModel::loadPricePoints(QString territoryID)
+QCoro::Task<Expected<QList<PricePoint>, QString>> DistributionModel::loadPricePoints(QString territoryID)
 {
     std::unique_ptr<ASCClient> client = m_app && m_app->connection() ? m_app->connection()->client() : nullptr;
     if (!client)
-        co_return ASCError::offline();
+        co_return AppModel::connectFirstSentence;
     Writer writer(*client, m_app->services().sleeper);
-    co_return co_await writer.appPricePoints(ascAppIDOrEmpty(), territoryID);
+    const ASCResult<QList<PricePoint>> points = co_await writer.appPricePoints(ascAppIDOrEmpty(), territoryID);
+    if (!points)
+        co_return failureSentence(points.error(), QStringLiteral("App Store Connect refused the request."));
+    co_return points.value();
 }
 
-QCoro::Task<ASCResult<QList<TerritoryPrice>>> DistributionModel::loadEqualizations(QString pricePointID)
+QCoro::Task<Expected<QList<TerritoryPrice>, QString>> DistributionModel::loadEqualizations(QString pricePointID)
 {
     std::unique_ptr<ASCClient> client = m_app && m_app->connection() ? m_app->connection()->client() : nullptr;
     if (!client)
-        co_return ASCError::offline();
+        co_return AppModel::connectFirstSentence;
     Writer writer(*client, m_app->services().sleeper);
-    co_return co_await writer.appPriceEqualizations(pricePointID);
+    const ASCResult<QList<TerritoryPrice>> prices = co_await writer.appPriceEqualizations(pricePointID);
+    if (!prices)
+        co_return failureSentence(prices.error(), QStringLiteral("App Store Connect refused the request."));
+    co_return prices.value();
 }
 
 QCoro::Task<std::optional<QString>> DistributionModel::saveAppPrice(QString pricePointID, QString baseTerritoryID)
@@ -351,7 +436,7 @@ QCoro::Task<std::optional<QString>> DistributionModel::saveAppPrice(QString pric
     Writer writer(*client, app->services().sleeper);
     const ASCResult<void> saved = co_await writer.setAppPrice(appID, pricePointID, baseTerritoryID);
     if (!saved)
-        co_return failureSentence(saved.error(), AppModel::connectFirstSentence);
+        co_return failureSentence(saved.error(), QStringLiteral("App Store Connect refused the request."));
     // The refreshed facts show the new price.
     if (app && open && app->connection())
         co_await app->connection()->reimportAndWait(open);

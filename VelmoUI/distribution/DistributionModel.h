@@ -1,8 +1,11 @@
 #pragma once
 
 #include "components/Confirmation.h"
+#include "products/CountryPickerModel.h"
+#include "products/PriceSheetModel.h"
 
 #include "ASCError.h"
+#include "Expected.h"
 #include "ImportedListing.h"
 #include "JSONAPI.h"
 #include "PricePoint.h"
@@ -69,11 +72,11 @@ public:
 // once through the price sheet. The screen reads App Store Connect when shown and whenever another
 // project opens, and lays the staged settings over what it read.
 //
-// The country picker and the price sheet are the products area's shared sheets; they are shown
-// while `editingCountries` or `editingPrice` is true and are handed this model's calls: ticks go
-// through `setCountry`/`setNewTerritories`, Save through `saveCountries`, Cancel through
-// `cancelCountries` (which puts back the ticks the picker opened with), and the price sheet's
-// loaders and save through `loadPricePoints`, `loadEqualizations` and `saveAppPrice`.
+// The country picker and the price sheet are the products area's shared sheets, made while
+// `editingCountries` or `editingPrice` is true (`picker`, `priceSheet`). The picker's ticks show
+// on the Countries card at once; its Save stages them through `saveCountries`, and Cancel puts
+// back the choice it opened with (`cancelCountries`). The price sheet loads through
+// `loadPricePoints` and `loadEqualizations` and saves through `saveAppPrice`.
 class DistributionModel : public QObject
 {
     Q_OBJECT
@@ -101,6 +104,9 @@ class DistributionModel : public QObject
     Q_PROPERTY(QString priceTitle READ priceTitle NOTIFY stateChanged)
     Q_PROPERTY(QStringList availableIDs READ availableIDs NOTIFY stateChanged)
     Q_PROPERTY(bool newTerritories READ newTerritories NOTIFY stateChanged)
+    // The open sheets' models; null while closed.
+    Q_PROPERTY(CountryPickerModel *picker READ picker NOTIFY stateChanged)
+    Q_PROPERTY(PriceSheetModel *priceSheet READ priceSheet NOTIFY stateChanged)
     // Content rights and export compliance: -1 unanswered, 0 no, 1 yes.
     Q_PROPERTY(int contentRightsAnswer READ contentRightsAnswer NOTIFY stateChanged)
     Q_PROPERTY(bool hasBuild READ hasBuild NOTIFY stateChanged)
@@ -171,6 +177,9 @@ public:
     [[nodiscard]] QString countriesTitle() const;
     [[nodiscard]] QString priceTitle() const;
 
+    [[nodiscard]] CountryPickerModel *picker() const { return m_picker; }
+    [[nodiscard]] PriceSheetModel *priceSheet() const { return m_priceSheet; }
+
     // Opens the country picker over the current choice, which Cancel puts back.
     Q_INVOKABLE void chooseCountries();
     Q_INVOKABLE void setCountry(const QString &territoryID, bool on);
@@ -178,11 +187,12 @@ public:
     // Stages the choice and closes the picker; the error sentence, empty on success.
     Q_INVOKABLE QString saveCountries();
     Q_INVOKABLE void cancelCountries();
+    // Opens the price sheet, which starts loading the base country's price points.
     Q_INVOKABLE void changePrice();
     Q_INVOKABLE void closePrice();
     // The price sheet's loaders and save; a failure comes back as its sentence.
-    QCoro::Task<ASCResult<QList<PricePoint>>> loadPricePoints(QString territoryID);
-    QCoro::Task<ASCResult<QList<TerritoryPrice>>> loadEqualizations(QString pricePointID);
+    QCoro::Task<Expected<QList<PricePoint>, QString>> loadPricePoints(QString territoryID);
+    QCoro::Task<Expected<QList<TerritoryPrice>, QString>> loadEqualizations(QString pricePointID);
     QCoro::Task<std::optional<QString>> saveAppPrice(QString pricePointID, QString baseTerritoryID);
 
     // --- content rights and export compliance ---------------------------------------------------
@@ -236,6 +246,8 @@ private:
     void followProject();
     void reset();
     void setMessage(const QString &message);
+    void closePicker();
+    void closePriceSheet();
     [[nodiscard]] QList<std::pair<QString, QString>> declaredForUnanswered() const;
 
     QPointer<AppModel> m_app;
@@ -263,6 +275,8 @@ private:
     // What the country picker opened with, put back by Cancel.
     QSet<QString> m_pickerAvailable;
     bool m_pickerNewTerritories = true;
+    QPointer<CountryPickerModel> m_picker;
+    QPointer<PriceSheetModel> m_priceSheet;
     bool m_confirmingAge = false;
 
     quint64 m_loadGeneration = 0;

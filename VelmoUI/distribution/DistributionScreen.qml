@@ -284,11 +284,29 @@ Item {
         }
     }
 
-    // The country picker and the price sheet are the products area's shared sheets. While
-    // `editingCountries` is true the picker is given `countriesTitle`, the territories, the
-    // ticks (`availableIDs`, `setCountry`), `newTerritories` (`setNewTerritories`), Save
-    // (`saveCountries`) and Cancel (`cancelCountries`); while `editingPrice` is true the price
-    // sheet is given `priceTitle`, the model's loaders and save, and `closePrice`.
+    // The products area's shared sheets, each made while it is open.
+    Repeater {
+        model: distribution.editingCountries && distribution.picker ? [distribution.picker] : []
+        delegate: Item {
+            id: pickerHolder
+            required property CountryPickerModel modelData
+            CountryPicker {
+                shown: true
+                model: pickerHolder.modelData
+            }
+        }
+    }
+    Repeater {
+        model: distribution.editingPrice && distribution.priceSheet ? [distribution.priceSheet] : []
+        delegate: Item {
+            id: priceHolder
+            required property PriceSheetModel modelData
+            PriceSheet {
+                shown: true
+                model: priceHolder.modelData
+            }
+        }
+    }
 
     ConfirmDialog {
         shown: distribution.confirmingAge

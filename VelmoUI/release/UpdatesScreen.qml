@@ -152,6 +152,14 @@ Item {
         }
         // 8. Version gate, lower slot
         Item { id: gateBottom; width: parent.width; height: gateBottom.childrenRect.height; visible: !updates.gateOnTop }
+        // 9. Release settings, built only while shown
+        Repeater {
+            model: updates.releaseShown ? 1 : 0
+            delegate: ReleaseCard {
+                objectName: "releaseSlot"
+                width: root.width
+            }
+        }
         // 10. Builds
         BuildsCard {
             width: parent.width

@@ -171,6 +171,12 @@ bool UpdatesScreenModel::summaryShown() const
     return open && (editable() || VersionLocks::hasUnpushedVersion(*open) || !linked());
 }
 
+bool UpdatesScreenModel::releaseShown() const
+{
+    const ProjectRecord *open = project();
+    return open && linked() && !VersionLocks::hasUnpushedVersion(*open);
+}
+
 int UpdatesScreenModel::stage() const
 {
     ProjectRecord *open = project();

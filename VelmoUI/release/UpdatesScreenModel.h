@@ -51,6 +51,7 @@ class UpdatesScreenModel : public QObject
     Q_PROPERTY(bool submissionOnTop READ submissionOnTop NOTIFY changed)
     Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY changed)
     Q_PROPERTY(bool alertsShown READ linked NOTIFY changed)
+    Q_PROPERTY(bool releaseShown READ releaseShown NOTIFY changed)
     // Review-state card.
     Q_PROPERTY(int stage READ stage NOTIFY changed)
     Q_PROPERTY(QStringList stageNames READ stageNames CONSTANT)
@@ -110,6 +111,8 @@ public:
     [[nodiscard]] bool gateOutlined() const;
     [[nodiscard]] bool submissionOnTop() const;
     [[nodiscard]] bool summaryShown() const;
+    // The release settings: linked, and no next version waits on this computer to be pushed.
+    [[nodiscard]] bool releaseShown() const;
     [[nodiscard]] bool linked() const;
 
     [[nodiscard]] int stage() const;

@@ -4,6 +4,8 @@
 #include "distribution/DistributionModel.h"
 #include "distribution/EncryptionDeclarationsModel.h"
 #include "distribution/ReleaseCardModel.h"
+#include "products/CountryPickerModel.h"
+#include "products/PriceSheetModel.h"
 
 #include "CodeLink.h"
 #include "Devices.h"
@@ -17,6 +19,7 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -107,6 +110,26 @@ class TestDistribution : public QObject
     static std::optional<StagedWrite> staged(AppModel &app, const QString &id)
     {
         return StagedWrite::find(*app.project(), id);
+    }
+
+    DistributionModel *shownModel(QQuickView &view)
+    {
+        QQuickItem *screen = ScreenRig::find(view, "distributionScreen");
+        auto *model = screen ? screen->property("model").value<DistributionModel *>() : nullptr;
+        if (!model || !QTest::qWaitFor([&] { return !model->loading() && model->hasAgeRating(); }, 10000))
+            return nullptr;
+        ScreenRig::settle(view);
+        return model;
+    }
+
+    // Two price points of the app in the United States, the dearer one with its equivalents.
+    void addAppPricePoints(AppModel &app)
+    {
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        const FakeASCAppModel::Key owner{"apps", *app.project()->ascAppID()};
+        apps.addPricePoint(owner, "appPricePoints", "appPricePoints", "ap-1", "USA", "0.99", "0.70");
+        const FakeASCAppModel::Key dear = apps.addPricePoint(owner, "appPricePoints", "appPricePoints", "ap-2", "USA", "2.99", "2.09");
+        apps.addEqualizations(dear, {"FRA", "DEU", "JPN", "GBR"});
     }
 
 private Q_SLOTS:
@@ -642,6 +665,168 @@ private Q_SLOTS:
         QCoro::waitFor(card.setPhasedState("ACTIVE"));
         QVERIFY(card.error().has_value());
         QVERIFY(!card.working());
+    }
+
+    // --- countries and price through the shared sheets ---------------------------------------------
+
+    // The picker opens over the screen's choice and its ticks show on the Countries card at once;
+    // Cancel puts back what it opened with, Save stages the choice for the next apply.
+    void countryPickerFromThePage()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto view = m_rig->show(stage(), {1100, 800}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        DistributionModel *model = shownModel(*view);
+        QVERIFY(model);
+        const QString total = QString::number(m_territories.size());
+        const QSet<QString> before = model->available();
+
+        QVERIFY(ScreenRig::click(*view, "chooseCountries"));
+        QPointer<CountryPickerModel> picker = model->picker();
+        QVERIFY(picker);
+        QCOMPARE(picker->title(), "Countries for " + app->project()->name());
+        QCOMPARE(picker->selected(), before);
+        QCOMPARE(picker->newTerritories(), model->newTerritories());
+        ScreenRig::settle(*view);
+        picker->setSearch("France");
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::click(*view, "country-FRA"));
+        QCOMPARE(model->countText(), total + " of " + total);
+        QVERIFY(ScreenRig::click(*view, "countriesCancel"));
+        QVERIFY(!model->editingCountries());
+        QCOMPARE(model->available(), before);
+        QCOMPARE(model->countText(), QString::number(m_territories.size() - 1) + " of " + total);
+        QTRY_VERIFY(!picker);
+        QTRY_VERIFY(!ScreenRig::find(*view, "countryPicker"));
+        QVERIFY(!staged(*app, "availability"));
+
+        QVERIFY(ScreenRig::click(*view, "chooseCountries"));
+        QVERIFY(model->picker());
+        model->picker()->toggle("USA");
+        model->picker()->setNewTerritories(!model->newTerritories());
+        QVERIFY(model->newTerritories());
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::click(*view, "countriesSave"));
+        QVERIFY(!model->editingCountries());
+        const QString counts = QString::number(m_territories.size() - 2) + " of " + total;
+        QCOMPARE(model->countText(), counts);
+        QCOMPARE(model->message(), std::optional<QString>("Countries saved on this computer: " + counts + "."));
+        const std::optional<StagedWrite> write = staged(*app, "availability");
+        QVERIFY(write);
+        QCOMPARE(write->after, counts + " countries");
+        QCOMPARE(write->flags.value("newTerritories"), true);
+        const QStringList available = write->lists.value("available");
+        QVERIFY(!available.contains("USA") && !available.contains("FRA"));
+        QTRY_VERIFY(!ScreenRig::find(*view, "countryPicker"));
+        QVERIFY(m_rig->appStoreConnect()->requests("PATCH", "/v1/territoryAvailabilities/" + QString()).isEmpty());
+    }
+
+    // The price sheet reads the app's price points and their equivalents, keeps a refused save
+    // open with its sentence, and writes the chosen point at once and closes.
+    void appPriceFromThePage()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        addAppPricePoints(*app);
+        auto view = m_rig->show(stage(), {1100, 800}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        DistributionModel *model = shownModel(*view);
+        QVERIFY(model);
+
+        QVERIFY(ScreenRig::click(*view, "changePrice"));
+        QVERIFY(model->editingPrice());
+        QPointer<PriceSheetModel> sheet = model->priceSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->title(), "Price for " + app->project()->name());
+        QCOMPARE(sheet->currentNote(), QString());
+        QVERIFY(!sheet->explainsPerCountry());
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->points().size(), 2, 10000);
+        sheet->choosePoint("ap-2");
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->canSave(), 10000);
+        QCOMPARE(sheet->preview().size(), 4);
+
+        const QString schedules = QStringLiteral("/v1/appPriceSchedules");
+        m_rig->appStoreConnect()->enqueue("POST", schedules,
+                                          FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Refused", "The price can't change now."));
+        sheet->askToSave();
+        QVERIFY(sheet->confirming());
+        QCoro::waitFor(sheet->save());
+        QVERIFY(sheet->error().has_value());
+        QVERIFY(sheet->error()->contains("The price can't change now."));
+        QVERIFY(model->editingPrice());
+        QCOMPARE(model->priceSheet(), sheet.data());
+
+        QCoro::waitFor(sheet->save());
+        QVERIFY(!model->editingPrice());
+        QVERIFY(!model->priceSheet());
+        const QList<RecordedRequest> sent = m_rig->appStoreConnect()->requests("POST", schedules);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.last().body.contains("\"ap-2\""));
+        QVERIFY(sent.last().body.contains("\"USA\""));
+        QTRY_VERIFY(!ScreenRig::find(*view, "priceSheet"));
+        QVERIFY(m_rig->appStoreConnect()->violations().isEmpty());
+    }
+
+    // With no key behind the connection the sheet's loads and its save say what to do first.
+    void appPriceWithoutAKey()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        AppModel &app = m_rig->makeApp(Screen::distribution);
+        QVERIFY(m_rig->openLinkedSample());
+        DistributionModel model;
+        model.setApp(&app);
+        QVERIFY(model.connected());
+        model.changePrice();
+        QVERIFY(model.priceSheet());
+        QTRY_VERIFY(model.priceSheet()->error());
+        QCOMPARE(*model.priceSheet()->error(), QStringLiteral("Couldn't load prices: Connect App Store Connect first."));
+        QCOMPARE(QCoro::waitFor(model.saveAppPrice("ap-1", "USA")), std::optional<QString>("Connect App Store Connect first."));
+        model.priceSheet()->cancel();
+        QVERIFY(!model.editingPrice());
+    }
+
+    void sheetsMatchGolden_data()
+    {
+        QTest::addColumn<bool>("price");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("countries light full") << false << false << 1100 << "countries-light-1100.png";
+        QTest::newRow("countries dark full") << false << true << 1100 << "countries-dark-1100.png";
+        QTest::newRow("countries light compact") << false << false << 620 << "countries-light-620.png";
+        QTest::newRow("countries dark compact") << false << true << 620 << "countries-dark-620.png";
+        QTest::newRow("price light full") << true << false << 1100 << "price-light-1100.png";
+        QTest::newRow("price dark full") << true << true << 1100 << "price-dark-1100.png";
+        QTest::newRow("price light compact") << true << false << 620 << "price-light-620.png";
+        QTest::newRow("price dark compact") << true << true << 620 << "price-dark-620.png";
+    }
+    void sheetsMatchGolden()
+    {
+        QFETCH(bool, price);
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        addAppPricePoints(*app);
+        auto view = m_rig->show(stage(), {width, 860}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        DistributionModel *model = shownModel(*view);
+        QVERIFY(model);
+        if (price) {
+            QVERIFY(ScreenRig::click(*view, "changePrice"));
+            PriceSheetModel *sheet = model->priceSheet();
+            QVERIFY(sheet);
+            QTRY_COMPARE_WITH_TIMEOUT(sheet->points().size(), 2, 10000);
+            sheet->choosePoint("ap-2");
+            QTRY_VERIFY_WITH_TIMEOUT(sheet->canSave(), 10000);
+        } else {
+            QVERIFY(ScreenRig::click(*view, "chooseCountries"));
+            QVERIFY(model->picker());
+            model->picker()->toggle("AFG");
+        }
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
 
     void pageMatchesGolden_data()

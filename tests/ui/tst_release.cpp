@@ -621,6 +621,24 @@ private Q_SLOTS:
         QVERIFY(!screen.gateOutlined());
     }
 
+    // The release settings show for a linked project, the live one's rollout included, but not while
+    // a next version waits on this computer to be pushed.
+    void releaseSlotFollowsTheVersion()
+    {
+        m_rig->makeApp(Screen::updates);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        UpdatesScreenModel screen(m_rig->app());
+        project->setAscVersionEditable(true);
+        QVERIFY(screen.releaseShown());
+        project->setAscVersionEditable(false);
+        QVERIFY(screen.releaseShown());
+        project->setPlannedVersion(QStringLiteral("9.0"));
+        QVERIFY(!screen.releaseShown());
+        project->setPlannedVersion(std::nullopt);
+        project->setAscAppID(std::nullopt);
+        QVERIFY(!screen.releaseShown());
+    }
+
     void alertEventsOfTheApp()
     {
         FeedAccount feed;

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "distribution/ReleaseCardModel.h"
 
 #include "ChangeRecord.h"
 #include "FakeASCAppModel.h"
@@ -73,6 +74,8 @@ class TestReleaseViews : public QObject
                              {"createdDate", "2031-04-28T08:00:00+02:00"}});
         apps.relate(Key{"apps", app}, "customerReviews", Key{"customerReviews", "rev-1"});
         apps.relate(Key{"apps", app}, "customerReviews", Key{"customerReviews", "rev-2"});
+        apps.addVersion(app, QStringLiteral("ver-1"),
+                        QJsonObject{{"versionString", m_project->version()}, {"releaseType", "AFTER_APPROVAL"}});
         m_project->setAscVersionID(QStringLiteral("ver-1"));
         m_project->setAscVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
         ProjectStore &store = m_rig->store();
@@ -121,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("dark compact") << QSize(720, 3400) << ScreenRig::Scheme::dark << "dark-compact";
     }
 
-    // The top of the screen (header, the submission card and the checklist) and the reviews card.
+    // The top of the screen (header, the submission card and the checklist), the reviews card and
+    // the release card.
     void goldens()
     {
         QFETCH(QSize, size);
@@ -131,11 +135,20 @@ private Q_SLOTS:
         auto view = show(size, scheme);
         QVERIFY(view);
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("deleteReply:0")));
+        QQuickItem *releaseCard = ScreenRig::find(*view, QStringLiteral("releaseSlot"));
+        QVERIFY(releaseCard);
+        auto *releaseModel = releaseCard->property("model").value<ReleaseCardModel *>();
+        QVERIFY(releaseModel);
+        QTRY_VERIFY(releaseModel->loaded());
         const QImage picture = ScreenRig::settle(*view);
         VELMO_COMPARE_GOLDEN(picture.copy(0, 0, size.width(), 1400), goldenDir(), "updates-" + name + ".png");
         const QRect reviews = itemRect(*view, QStringLiteral("reviewsCard"));
         QVERIFY(!reviews.isEmpty());
         VELMO_COMPARE_GOLDEN(picture.copy(reviews), goldenDir(), "reviews-" + name + ".png");
+        // The release settings of the distribution area, in their slot below the review alerts.
+        const QRect release = itemRect(*view, QStringLiteral("releaseSlot"));
+        QVERIFY(!release.isEmpty());
+        VELMO_COMPARE_GOLDEN(picture.copy(release), goldenDir(), "releaseslot-" + name + ".png");
     }
 
     // A reply is typed and posted from its row; deleting one asks first.

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class AppModel;
 class ProjectRecord;
 class ProjectStore;
 
@@ -48,6 +49,8 @@ public:
         QStringLiteral("This launch couldn't be resumed: its saved progress can't be read. Start over to begin a new launch.");
 
     AutopilotModel(Services services, ProjectRecord *project, QObject *parent = nullptr);
+    // The launch of the application's open project, with the steps that run against it.
+    [[nodiscard]] static std::unique_ptr<AutopilotModel> forApp(AppModel &app);
 
     [[nodiscard]] Autopilot::Stage stage() const { return m_stage; }
     void setStage(Autopilot::Stage stage);

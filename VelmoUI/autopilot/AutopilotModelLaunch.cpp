@@ -165,7 +165,19 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
     // Only what the launch answered is sent: the developer's other answers in App Store Connect
     // stay as they are.
     QMap<QString, Body> &push = model->m_services.pushBodies;
-    for (const char *id : {"version", "listing", "products"}) {
+    push.insert(QStringLiteral("version"), [appPointer, project]() -> QCoro::Task<StepResult> {
+        if (!appPointer || !project)
+            co_return failed(QStringLiteral("The project is no longer open."));
+        if (VersionLocks::hasUnpushedVersion(*project)) {
+            UpdatesModel updates(appPointer);
+            if (const std::optional<QString> refusal = co_await updates.pushPlannedVersion())
+                co_return failed(*refusal);
+        }
+        if (!project)
+            co_return failed(QStringLiteral("The project is no longer open."));
+        co_return detail(project->version() + QStringLiteral(" is in App Store Connect (Prepare for Submission)."));
+    });
+    for (const char *id : {"listing", "products"}) {
         push.insert(QLatin1String(id), []() -> QCoro::Task<StepResult> {
             co_return failed(QStringLiteral("This step isn't available yet."));
         });

@@ -1,12 +1,18 @@
 #include "autopilot/AutopilotModel.h"
 
+#include "FakeASCAppModel.h"
+#include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
 #include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
+#include "app/ConnectionModel.h"
 
 #include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using Autopilot::Stage;
@@ -51,6 +57,47 @@ private slots:
         QCoro::waitFor(reopened->build());
         QCOMPARE(reopened->buildSteps().at(1).detail, std::optional(QStringLiteral("Done earlier.")));
         QCOMPARE(rig.backend()->aiCalls().size(), 1);
+    }
+
+    // The age rating sends only the answers the launch set; the developer's others stay.
+    void pushSendsOnlyTheLaunchsAgeAnswers()
+    {
+        ScreenRig rig;
+        ConnectionModel *connection = rig.connectAppStoreConnect();
+        QVERIFY(connection);
+        rig.appStoreConnect()->setClock(&rig.clock());
+        AppModel::Services services = rig.services();
+        services.connection = connection;
+        AppModel &app = rig.makeApp(Screen::audit, services);
+        ProjectRecord *project = rig.openLinkedSample();
+        QVERIFY(project);
+        FakeASCAppModel &apps = *rig.ascApps();
+        const QString appID = *project->ascAppID();
+        apps.addApp(appID, QJsonObject{{"name", project->name()}, {"bundleId", "com.loop.app"}});
+        apps.addAppInfo(appID, QStringLiteral("info-1"), QJsonObject{});
+        apps.setAgeRating(QStringLiteral("info-1"), QStringLiteral("age-1"),
+                          QJsonObject{{"violenceRealistic", "FREQUENT_OR_INTENSE"}, {"gambling", true}});
+        project->setAscAppInfoID(QStringLiteral("info-1"));
+        rig.store().save();
+
+        std::unique_ptr<AutopilotModel> launch = AutopilotModel::forApp(app);
+        AutopilotSettings settings = launch->settings();
+        settings.ageLevels.insert(QStringLiteral("violenceCartoonOrFantasy"), QStringLiteral("INFREQUENT_OR_MILD"));
+        settings.allCountries = false;
+        launch->setSettings(settings);
+        QCoro::waitFor(launch->push());
+
+        QCOMPARE(launch->pushSteps().at(3).detail, std::optional(QStringLiteral("Saved. Review it any time in Availability & rating.")));
+        QByteArray patch;
+        for (const RecordedRequest &request : rig.appStoreConnect()->requests()) {
+            if (request.method == "PATCH" && request.path.contains(QStringLiteral("ageRatingDeclarations")))
+                patch = request.body;
+        }
+        const QJsonObject attributes =
+            QJsonDocument::fromJson(patch).object().value("data").toObject().value("attributes").toObject();
+        QCOMPARE(attributes, (QJsonObject{{"violenceCartoonOrFantasy", "INFREQUENT_OR_MILD"}}));
+        QCOMPARE(launch->stage(), Stage::pushing);
+        QVERIFY(!launch->settings().pushed);
     }
 };
 

@@ -152,9 +152,17 @@ QCoro::Task<> ReleaseCardModel::load()
     const QPointer<ReleaseCardModel> self(this);
     Writer writer(*client, m_app->services().sleeper);
     const ASCResult<Writer::ReleaseSettings> read = co_await writer.releaseSettings(versionID);
-    // A failed read is not reported; a late one for another version is dropped.
-    if (!self || generation != m_loadGeneration || !read || project() != open || open->ascVersionID() != versionID)
+    // A late read for another version is dropped.
+    if (!self || generation != m_loadGeneration || project() != open || open->ascVersionID() != versionID)
         co_return;
+    // A failed read says so; the card stays unsaveable, so its defaults never stand in for
+    // what App Store Connect holds.
+    if (!read) {
+        m_error = QStringLiteral("Couldn't read the release settings: ") + read.error().errorDescription();
+        Q_EMIT stateChanged();
+        co_return;
+    }
+    m_error.reset();
     m_type = read->releaseType ? Writer::releaseTypeFromRaw(*read->releaseType).value_or(Writer::ReleaseType::afterApproval)
                                : Writer::ReleaseType::afterApproval;
     if (read->earliestReleaseDate) {

@@ -635,6 +635,27 @@ private Q_SLOTS:
         QVERIFY(again.phasedOn());
     }
 
+    // A failed read of the release settings says so and stages nothing: the card's defaults never
+    // stand in for what App Store Connect holds.
+    void failedReleaseReadCannotBeSaved()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        m_rig->ascApps()->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+            if (request.method != "GET" || !request.path.contains(QLatin1String("/appStoreVersions/")))
+                return std::nullopt;
+            return FakeAppStoreConnect::errorDocument(404, "NOT_FOUND", "Not found", "The version is gone.");
+        });
+        ReleaseCardModel card;
+        card.setApp(app);
+        QTRY_VERIFY_WITH_TIMEOUT(card.error().has_value(), 10000);
+        QVERIFY(card.errorOrEmpty().startsWith(QStringLiteral("Couldn't read the release settings: ")));
+        QVERIFY(!card.loaded());
+        card.setType(Writer::ReleaseType::manual);
+        card.save();
+        QVERIFY(!staged(*app, "release"));
+    }
+
     // A live version's rollout is paused and completed at once, each with its sentence.
     void phasedReleaseActions()
     {

@@ -3,6 +3,10 @@
 #include "flows/FillWithNobiModel.h"
 #include "listing/DeviceFamily.h"
 
+#include "ShotDirection.h"
+
+#include <QCoroTask>
+
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -55,6 +59,16 @@ class CreateWithNobiFlowModel : public QObject
     Q_PROPERTY(QStringList answerTexts READ answerTexts NOTIFY prefsChanged)
     Q_PROPERTY(QString directionsTitle READ directionsTitle NOTIFY stateChanged)
 
+    // --- directions ---
+    Q_PROPERTY(int round READ round WRITE chooseRound NOTIFY roundsChanged)
+    Q_PROPERTY(int chosen READ chosen WRITE choose NOTIFY roundsChanged)
+    // "Set 1", "Set 2"…
+    Q_PROPERTY(QStringList roundTitles READ roundTitles NOTIFY roundsChanged)
+    Q_PROPERTY(QStringList directionNames READ directionNames NOTIFY roundsChanged)
+    Q_PROPERTY(QString feedback READ feedback WRITE setFeedback NOTIFY feedbackChanged)
+    Q_PROPERTY(int previewCount READ previewCount NOTIFY platformChanged)
+    Q_PROPERTY(QString renderTitle READ renderTitle NOTIFY stateChanged)
+
 public:
     enum class ImportTarget { captures, mascot, references };
     Q_ENUM(ImportTarget)
@@ -88,7 +102,7 @@ public:
     [[nodiscard]] QString mood() const;
     [[nodiscard]] bool running() const { return m_running; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
-    [[nodiscard]] bool hasRounds() const { return m_roundCount > 0; }
+    [[nodiscard]] bool hasRounds() const { return !m_rounds.isEmpty(); }
 
     // --- platform and size ---
     [[nodiscard]] QList<DeviceFamily> devices() const;
@@ -135,6 +149,36 @@ public:
     Q_INVOKABLE void setAnswer(const QString &key, const QString &text);
     [[nodiscard]] QString directionsTitle() const;
 
+    // --- directions ---
+    // The picture as "data:image/png;base64,…" at most `maxSide` on its longer side (never
+    // enlarged), transparency kept; none when it comes out empty.
+    [[nodiscard]] static std::optional<QString> pngDataURL(const QImage &image, double maxSide);
+    // pngDataURL at 384, 288 or 192, the first under 270,000 characters; none when none is.
+    [[nodiscard]] static std::optional<QString> pngDataURLUnderLimit(const QImage &image);
+    [[nodiscard]] const QList<QList<ShotDirection>> &rounds() const { return m_rounds; }
+    [[nodiscard]] const QList<QList<ShotDirection>> &generated() const { return m_generated; }
+    [[nodiscard]] int round() const { return m_round; }
+    [[nodiscard]] int chosen() const { return m_chosen; }
+    [[nodiscard]] QList<ShotDirection> directions() const;
+    [[nodiscard]] std::optional<ShotDirection> direction() const;
+    [[nodiscard]] std::optional<int> selectedShot() const { return m_selectedShot; }
+    // The names of every round's directions, oldest first, the last twelve.
+    [[nodiscard]] QStringList previousNames() const;
+    [[nodiscard]] ShotPreviewsInput previewsInput(const NobiAppContext &context) const;
+    [[nodiscard]] QStringList roundTitles() const;
+    [[nodiscard]] QStringList directionNames() const;
+    // Shows that round with its recommended direction chosen.
+    void chooseRound(int index);
+    void choose(int index);
+    [[nodiscard]] const QString &feedback() const { return m_feedback; }
+    void setFeedback(const QString &feedback);
+    // Previews per direction card: as many as fit 210 points, one to three, no more than captures.
+    [[nodiscard]] int previewCount() const;
+    [[nodiscard]] QString renderTitle() const;
+    // Asks the assistant for a round of directions; the sign-in sheet opens instead when there is
+    // no session. Does nothing while a request runs.
+    Q_INVOKABLE void requestDirections();
+
 Q_SIGNALS:
     void appChanged();
     void stepChanged();
@@ -143,9 +187,13 @@ Q_SIGNALS:
     void platformChanged();
     void prefsChanged();
     void importingChanged();
+    void roundsChanged();
+    void feedbackChanged();
 
 private:
     [[nodiscard]] ProjectRecord *project() const;
+    QCoro::Task<void> runDirections();
+    void acceptRound(const QList<ShotDirection> &round);
 
     QPointer<AppModel> m_app;
     int m_step = 0;
@@ -153,7 +201,12 @@ private:
     bool m_importing = false;
     ImportTarget m_importTarget = ImportTarget::captures;
     QMap<QString, QString> m_prefs;
-    int m_roundCount = 0;
+    QList<QList<ShotDirection>> m_rounds;
+    QList<QList<ShotDirection>> m_generated;
+    int m_round = 0;
+    int m_chosen = 0;
+    QString m_feedback;
+    std::optional<int> m_selectedShot;
     std::optional<QImage> m_mascot;
     QList<QImage> m_references;
     int m_sizeIndex = 0;

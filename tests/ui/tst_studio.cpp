@@ -1,7 +1,9 @@
+#include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "studio/CreateWithNobiFlowModel.h"
 
 #include "Devices.h"
+#include "FakeBackend.h"
 #include "MediaVault.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -9,6 +11,9 @@
 #include "ScreenshotRecord.h"
 
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +58,22 @@ QList<int> widths(const QList<QImage> &images)
     for (const QImage &image : images)
         out.append(image.width());
     return out;
+}
+
+const QString aiPath = QStringLiteral("/functions/v1/ai");
+
+QJsonObject direction(const QString &name, bool recommended = false)
+{
+    return {{"name", name}, {"summary", name + " summary"}, {"background", "#101820"}, {"accent", "#FFB000"},
+            {"text_color", "#FFFFFF"}, {"recommended", recommended},
+            {"captions", QJsonArray{QJsonObject{{"headline", "Count anything"}}}}};
+}
+
+ScriptedAnswer directionsReply(const QJsonArray &directions)
+{
+    const QJsonObject body{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"result", QJsonObject{{"directions", directions}}}};
+    return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -303,6 +324,131 @@ private Q_SLOTS:
             keys.append(row.key);
         QCOMPARE(keys, (QStringList{"tone", "colors", "layout", "captions", "frame", "must_show", "reference"}));
         QVERIFY(tv.at(5).chips.isEmpty() && tv.at(6).chips.isEmpty());
+    }
+
+    // --- direction rounds ---------------------------------------------------------------------------
+
+    // Rounds against the loopback assistant: what each request carries, the recommended direction
+    // chosen, the feedback cleared, an empty round kept, and a failure that keeps everything.
+    void directionRounds()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.signInToBackend());
+        QList<QJsonObject> calls;
+        QList<ScriptedAnswer> answers;
+        rig.backend()->handle("POST", aiPath, [&](const RecordedRequest &request) {
+            calls.append(QJsonDocument::fromJson(request.body).object());
+            return answers.isEmpty() ? FakeBackend::aiError(400, QStringLiteral("unknown_task")) : answers.takeFirst();
+        });
+        AppModel::Services services = rig.services();
+        services.assistant = rig.assistant();
+        AppModel &app = rig.makeApp(Screen::screenshots, services);
+        rig.openLinkedSample();
+        CreateWithNobiFlowModel studio;
+        studio.setApp(&app);
+        QTemporaryDir dir;
+        studio.startImport(CreateWithNobiFlowModel::ImportTarget::captures);
+        studio.importFiles({writeImage(dir, "a.png", {1179, 2556}), writeImage(dir, "b.png", {1179, 2556})});
+        studio.startImport(CreateWithNobiFlowModel::ImportTarget::mascot);
+        studio.importFiles({writeImage(dir, "m.png", {200, 100})});
+        studio.setAnswer("tone", "Calm");
+        studio.setAnswer("must_show", "");
+        studio.setFeedback(" \n ");
+
+        answers = {directionsReply({direction("Calm"), direction("Bold", true), direction("Night", true)})};
+        QSignalSpy steps(&studio, &CreateWithNobiFlowModel::stepChanged);
+        studio.requestDirections();
+        QVERIFY(studio.running());
+        QCOMPARE(studio.mood(), QStringLiteral("scan"));
+        QCOMPARE(studio.directionsTitle(), QStringLiteral("Designing…"));
+        QTRY_COMPARE(studio.step(), 2);
+        QVERIFY(!studio.running());
+        QCOMPARE(studio.chosen(), 1);
+        QCOMPARE(studio.direction()->name, QStringLiteral("Bold"));
+        QCOMPARE(studio.generated(), studio.rounds());
+        QCOMPARE(calls.size(), 1);
+        const QJsonObject input = calls.at(0).value("input").toObject();
+        QCOMPARE(calls.at(0).value("task").toString(), QStringLiteral("screenshot_previews"));
+        QCOMPARE(input.value("captures").toArray().size(), 2);
+        QVERIFY(input.value("captures").toArray().at(0).toString().startsWith("data:image/jpeg;base64,"));
+        QVERIFY(input.value("mascot").toString().startsWith("data:image/png;base64,"));
+        QCOMPARE(input.value("preferences").toObject(), (QJsonObject{{"tone", "Calm"}, {"must_show", ""}}));
+        QCOMPARE(input.value("feedback").toString(), QString());
+        QVERIFY(input.value("previous").toArray().isEmpty());
+        QVERIFY(input.value("references").toArray().isEmpty());
+
+        // An empty round is still a round: nothing is chosen and the names sent stay the same.
+        studio.setFeedback("brighter");
+        answers = {directionsReply(QJsonArray())};
+        studio.requestDirections();
+        QTRY_COMPARE(studio.rounds().size(), 2);
+        QVERIFY(!studio.direction());
+        QCOMPARE(studio.feedback(), QString());
+        QCOMPARE(studio.roundTitles(), (QStringList{"Set 1", "Set 2"}));
+        QCOMPARE(calls.at(1).value("input").toObject().value("feedback").toString(), QStringLiteral("brighter"));
+        answers = {directionsReply({direction("Late")})};
+        studio.requestDirections();
+        QTRY_COMPARE(studio.rounds().size(), 3);
+        QCOMPARE(calls.at(2).value("input").toObject().value("previous").toArray(),
+                 (QJsonArray{"Calm", "Bold", "Night"}));
+        QCOMPARE(studio.chosen(), 0);
+        studio.chooseRound(0);
+        QCOMPARE(studio.chosen(), 1);
+
+        // A refusal keeps the rounds, the choice and the feedback, and says why.
+        studio.setFeedback("fewer words");
+        studio.setStep(1);
+        answers = {FakeBackend::aiError(502, QStringLiteral("provider_error"))};
+        studio.requestDirections();
+        QTRY_VERIFY(!studio.running());
+        QCOMPARE(studio.errorText(), QStringLiteral("Nobi couldn't answer just now."));
+        QCOMPARE(studio.step(), 1);
+        QCOMPARE(studio.rounds().size(), 3);
+        QCOMPARE(studio.feedback(), QStringLiteral("fewer words"));
+        QCOMPARE(studio.round(), 0);
+    }
+
+    // Without a session the sign-in sheet opens and nothing is sent.
+    void directionsNeedASignIn()
+    {
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        CreateWithNobiFlowModel studio;
+        studio.setApp(&app);
+        studio.requestDirections();
+        QVERIFY(app.showSignIn());
+        QVERIFY(!studio.running());
+        QVERIFY(studio.errorText().isEmpty());
+    }
+
+    void mascotDataURLs()
+    {
+        QImage small(200, 100, QImage::Format_ARGB32);
+        small.fill(QColor(255, 0, 0, 100));
+        const QString url = CreateWithNobiFlowModel::pngDataURL(small, 384).value();
+        QImage decoded = QImage::fromData(QByteArray::fromBase64(url.mid(22).toLatin1()));
+        // Never enlarged, transparency kept.
+        QCOMPARE(decoded.size(), QSize(200, 100));
+        QVERIFY(decoded.hasAlphaChannel());
+        QImage wide(1000, 1, QImage::Format_ARGB32);
+        wide.fill(Qt::blue);
+        // A side that rounds to no pixels gives nothing.
+        QVERIFY(!CreateWithNobiFlowModel::pngDataURL(wide, 384));
+        // Noise too large at 384 and 288 goes at 192.
+        QImage noise(4000, 4000, QImage::Format_ARGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = seed;
+            }
+        }
+        const QString sent = CreateWithNobiFlowModel::pngDataURLUnderLimit(noise).value();
+        QVERIFY(sent.size() < 270000);
+        QCOMPARE(QImage::fromData(QByteArray::fromBase64(sent.mid(22).toLatin1())).size(), QSize(192, 192));
+        QVERIFY(CreateWithNobiFlowModel::pngDataURLUnderLimit(small));
     }
 
     // An emptied answer stays, as the empty text.

@@ -1,0 +1,237 @@
+#include "studio/CreateWithNobiFlowModel.h"
+
+#include "app/AppModel.h"
+#include "app/AssistantLink.h"
+#include "app/AuditPayload.h"
+#include "listing/ListingModel.h"
+
+#include "NobiClient.h"
+#include "text/Text.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+// Captures and examples travel as JPEG at most this long on their longer side.
+constexpr double sentSide = 768;
+constexpr double sentQuality = 0.6;
+constexpr qsizetype previousLimit = 12;
+constexpr qsizetype mascotTextLimit = 270000;
+
+std::optional<QString> jpegURL(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return std::nullopt;
+    return AuditPayload::jpegDataURL(bytes, sentSide, sentQuality);
+}
+
+// The first direction the assistant recommends, else the first.
+int recommendedIndex(const QList<ShotDirection> &round)
+{
+    for (int i = 0; i < round.size(); ++i) {
+        if (round.at(i).recommended)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<QString> CreateWithNobiFlowModel::pngDataURL(const QImage &image, double maxSide)
+{
+    const double longer = std::max(image.width(), image.height());
+    const double factor = std::min(1.0, longer > 1 ? maxSide / longer : maxSide);
+    // Halves away from zero, as the sizes are rounded everywhere else.
+    const QSize pixels(int(std::lround(image.width() * factor)), int(std::lround(image.height() * factor)));
+    if (pixels.isEmpty())
+        return std::nullopt;
+    QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull())
+        return std::nullopt;
+    bitmap.fill(Qt::transparent);
+    {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), image);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!bitmap.save(&buffer, "PNG"))
+        return std::nullopt;
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+std::optional<QString> CreateWithNobiFlowModel::pngDataURLUnderLimit(const QImage &image)
+{
+    for (const double side : {384.0, 288.0, 192.0}) {
+        const std::optional<QString> url = pngDataURL(image, side);
+        // The text is ASCII, so its length is its length in UTF-8 bytes.
+        if (url && url->size() < mascotTextLimit)
+            return url;
+    }
+    return std::nullopt;
+}
+
+QList<ShotDirection> CreateWithNobiFlowModel::directions() const
+{
+    return m_rounds.value(m_round);
+}
+
+std::optional<ShotDirection> CreateWithNobiFlowModel::direction() const
+{
+    const QList<ShotDirection> list = directions();
+    if (m_chosen < 0 || m_chosen >= list.size())
+        return std::nullopt;
+    return list.at(m_chosen);
+}
+
+QStringList CreateWithNobiFlowModel::previousNames() const
+{
+    QStringList names;
+    for (const QList<ShotDirection> &round : m_rounds) {
+        for (const ShotDirection &direction : round)
+            names.append(direction.name);
+    }
+    return names.mid(std::max<qsizetype>(0, names.size() - previousLimit));
+}
+
+ShotPreviewsInput CreateWithNobiFlowModel::previewsInput(const NobiAppContext &context) const
+{
+    ShotPreviewsInput input{.context = context};
+    for (const QImage &capture : m_captures) {
+        if (const std::optional<QString> url = jpegURL(capture))
+            input.captures.append(*url);
+    }
+    input.preferences = m_prefs;
+    input.feedback = Text::trimmed(m_feedback);
+    input.previous = previousNames();
+    if (m_mascot)
+        input.mascot = pngDataURLUnderLimit(*m_mascot);
+    for (const QImage &reference : m_references) {
+        if (const std::optional<QString> url = jpegURL(reference))
+            input.references.append(*url);
+    }
+    return input;
+}
+
+QStringList CreateWithNobiFlowModel::roundTitles() const
+{
+    QStringList titles;
+    for (qsizetype i = 0; i < m_rounds.size(); ++i)
+        titles.append(QStringLiteral("Set ") + QString::number(i + 1));
+    return titles;
+}
+
+QStringList CreateWithNobiFlowModel::directionNames() const
+{
+    QStringList names;
+    for (const ShotDirection &direction : directions())
+        names.append(direction.name);
+    return names;
+}
+
+void CreateWithNobiFlowModel::chooseRound(int index)
+{
+    if (index < 0 || index >= m_rounds.size())
+        return;
+    m_round = index;
+    m_chosen = recommendedIndex(m_rounds.at(index));
+    Q_EMIT roundsChanged();
+}
+
+void CreateWithNobiFlowModel::choose(int index)
+{
+    m_chosen = index;
+    Q_EMIT roundsChanged();
+}
+
+void CreateWithNobiFlowModel::setFeedback(const QString &feedback)
+{
+    if (m_feedback == feedback)
+        return;
+    m_feedback = feedback;
+    Q_EMIT feedbackChanged();
+}
+
+void CreateWithNobiFlowModel::acceptRound(const QList<ShotDirection> &round)
+{
+    m_rounds.append(round);
+    m_generated.append(round);
+    m_round = int(m_rounds.size()) - 1;
+    m_chosen = recommendedIndex(round);
+    m_selectedShot.reset();
+    m_feedback.clear();
+    m_step = 2;
+    m_running = false;
+    Q_EMIT roundsChanged();
+    Q_EMIT feedbackChanged();
+    Q_EMIT stepChanged();
+    Q_EMIT stateChanged();
+}
+
+int CreateWithNobiFlowModel::previewCount() const
+{
+    const ScreenshotTarget target = size();
+    const double width = std::round(132.0 * target.width / target.height);
+    const int fitting = int(std::floor(210.0 / (4.0 + width)));
+    return std::max(1, std::min({3, int(m_captures.size()), fitting}));
+}
+
+QString CreateWithNobiFlowModel::renderTitle() const
+{
+    if (m_running)
+        return QStringLiteral("Rendering\u2026");
+    return QStringLiteral("Render ") + QString::number(m_captures.size()) + QStringLiteral(" finals + check");
+}
+
+void CreateWithNobiFlowModel::requestDirections()
+{
+    if (m_running)
+        return;
+    runDirections();
+}
+
+QCoro::Task<void> CreateWithNobiFlowModel::runDirections()
+{
+    if (!m_app)
+        co_return;
+    AssistantLink *assistant = m_app->services().assistant;
+    if (!assistant || !assistant->hasSession()) {
+        m_app->setShowSignIn(true);
+        co_return;
+    }
+    ListingModel *listing = m_app->listing();
+    if (!listing)
+        co_return;
+    m_running = true;
+    m_error.reset();
+    Q_EMIT stateChanged();
+
+    ShotPreviewsInput input = previewsInput(listing->nobiContext());
+    const QPointer<CreateWithNobiFlowModel> self(this);
+    const QPointer<AppModel> app = m_app;
+    QCoro::Task<Expected<NobiResponse<ShotPreviewsResult>, NobiError>> call =
+        assistant->nobi().run<ShotPreviewsResult>(QStringLiteral("screenshot_previews"), std::move(input),
+                                                 NobiClient::newIdempotencyKey());
+    const Expected<NobiResponse<ShotPreviewsResult>, NobiError> reply = co_await call;
+    // A studio closed while waiting keeps nothing.
+    if (!self)
+        co_return;
+    if (!reply) {
+        if (app)
+            app->handleNobiError(reply.error());
+        m_error = reply.error().sentence();
+        m_running = false;
+        Q_EMIT stateChanged();
+        co_return;
+    }
+    acceptRound(reply->result.directions);
+}

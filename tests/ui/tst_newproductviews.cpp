@@ -92,6 +92,31 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
     }
 
+    // A stored draft opens the sheet on that draft, with the plan's exclusions when it has none of
+    // its own; closing drops the sheet.
+    void opensOnADraft()
+    {
+        PlanResult plan;
+        plan.excludedTerritories = QStringList{"CHN"};
+        plan.products = {PlanResult::Product("Pro Yearly", "com.loop.app.pro.yearly", "AUTO_RENEWABLE", "Pro", "All of it",
+                                             "ONE_YEAR", "$29.99", "1 week free", false, {}, {})};
+        m_fixture->project->setCommercePlan(plan);
+        auto view = showScreen({1100, 1000}, false);
+        QVERIFY(view);
+        CommerceScreenModel *screen = screenOf(*view);
+        screen->setUpDraft(QStringLiteral("com.loop.app.pro.yearly"));
+        NewProductSheetModel *sheet = screen->productSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->period(), QStringLiteral("ONE_YEAR"));
+        QCOMPARE(sheet->countryMode, QStringLiteral("except"));
+        QTRY_VERIFY(!sheet->allTerritories.isEmpty());
+        QVERIFY(!sheet->included.contains(QStringLiteral("CHN")));
+        QCOMPARE(sheet->included.size(), sheet->allTerritories.size() - 1);
+        sheet->close();
+        QTRY_VERIFY(!screen->productSheet());
+        QVERIFY(screen->settingUp().isEmpty());
+    }
+
     // After a run that stopped at the price: done rows with their details, the failed row with its
     // sentence, a waiting row, and "Done", which closes the sheet.
     void progress_data()

@@ -820,6 +820,9 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         co_return false;
     }
     const bool everywhere = countryMode == QLatin1String("all");
+    // New App Store countries: always for "all", never for the United States alone, and as the
+    // picker's switch says for a chosen list.
+    const bool newTerritories = everywhere || (countryMode == QLatin1String("except") && newTerritoriesFlag);
 
     // The product.
     std::optional<QString> productAscID;
@@ -900,9 +903,9 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         // One co_await per statement: GCC 12 mishandles two in a conditional expression.
         ASCResult<void> made;
         if (subscription)
-            made = co_await writer.setSubscriptionAvailability(product, set, everywhere);
+            made = co_await writer.setSubscriptionAvailability(product, set, newTerritories);
         else
-            made = co_await writer.setInAppPurchaseAvailability(product, set, everywhere);
+            made = co_await writer.setInAppPurchaseAvailability(product, set, newTerritories);
         if (!self)
             co_return false;
         if (!made) {

@@ -189,6 +189,10 @@ private Q_SLOTS:
         QCOMPARE(subscriptions.first()["relationships"]["group"]["data"]["id"].toString(), QStringLiteral("group-1"));
         QCOMPARE(subscriptions.first()["attributes"]["groupLevel"].toInt(), 2);
         QCOMPARE(sent("POST", "/v1/subscriptionGroups").size(), 0);
+        // The picker's new-countries switch, on by default, counts for a chosen list.
+        const QList<QJsonObject> availability = sent("POST", "/v1/subscriptionAvailabilities");
+        QCOMPARE(availability.size(), 1);
+        QVERIFY(availability.first()["attributes"]["availableInNewTerritories"].toBool());
         QStringList priced;
         for (const QJsonObject &price : sent("POST", "/v1/subscriptionPrices"))
             priced.append(price["relationships"]["territory"]["data"]["id"].toString());

@@ -214,4 +214,8 @@ Item {
             color: Theme.mute
         }
     }
+
+    NewProductSheetHost {
+        model: screen.productSheet
+    }
 }

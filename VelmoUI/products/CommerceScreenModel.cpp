@@ -1,6 +1,7 @@
 #include "products/CommerceScreenModel.h"
 
 #include "products/CommerceDetailPanelModel.h"
+#include "products/NewProductSheetModel.h"
 
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
@@ -10,6 +11,8 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "StateWording.h"
+
+#include <algorithm>
 
 CommerceScreenModel::CommerceScreenModel(QObject *parent)
     : QObject(parent), m_panel(new CommerceDetailPanelModel(this))
@@ -249,19 +252,40 @@ void CommerceScreenModel::startPlanning()
 void CommerceScreenModel::startNewSubscription()
 {
     m_newProduct = QStringLiteral("subscription");
-    Q_EMIT sheetsChanged();
+    openProductSheet(NewProductText::Kind::subscription, std::nullopt, {});
 }
 
 void CommerceScreenModel::startNewInAppPurchase()
 {
     m_newProduct = QStringLiteral("consumable");
-    Q_EMIT sheetsChanged();
+    openProductSheet(NewProductText::Kind::consumable, std::nullopt, {});
 }
 
 void CommerceScreenModel::setUpDraft(const QString &productID)
 {
+    const std::optional<PlanResult> stored = plan();
+    if (!stored)
+        return;
+    const auto found = std::find_if(stored->products.cbegin(), stored->products.cend(),
+                                    [&](const PlanResult::Product &product) { return product.productID == productID; });
+    if (found == stored->products.cend())
+        return;
     m_settingUp = productID;
+    // The draft's own exclusions, else the plan's, else none.
+    const QStringList excluded = found->excludedTerritories.value_or(stored->excludedTerritories.value_or(QStringList()));
+    openProductSheet(NewProductText::Kind::subscription, *found, excluded);
+}
+
+void CommerceScreenModel::openProductSheet(NewProductText::Kind kind, std::optional<PlanResult::Product> draft,
+                                           QStringList excluded)
+{
+    if (m_productSheet)
+        m_productSheet->deleteLater();
+    m_productSheet = new NewProductSheetModel(m_app, kind, std::move(draft), std::move(excluded), this);
+    connect(m_productSheet, &NewProductSheetModel::closeRequested, this, &CommerceScreenModel::closeSheets,
+            Qt::QueuedConnection);
     Q_EMIT sheetsChanged();
+    m_productSheet->loadCatalog();
 }
 
 void CommerceScreenModel::closeSheets()
@@ -269,6 +293,9 @@ void CommerceScreenModel::closeSheets()
     m_planning = false;
     m_newProduct.clear();
     m_settingUp.clear();
+    if (m_productSheet)
+        m_productSheet->deleteLater();
+    m_productSheet = nullptr;
     Q_EMIT sheetsChanged();
 }
 

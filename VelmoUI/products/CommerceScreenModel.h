@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/CommerceDetailPanelModel.h"
+#include "products/NewProductSheetModel.h"
 
 #include "ImportedListing.h"
 #include "ProductPlan.h"
@@ -98,6 +99,8 @@ class CommerceScreenModel : public QObject
     Q_PROPERTY(bool planning READ planning NOTIFY sheetsChanged)
     Q_PROPERTY(QString newProduct READ newProduct NOTIFY sheetsChanged)
     Q_PROPERTY(QString settingUp READ settingUp NOTIFY sheetsChanged)
+    // The open new-product sheet, for a kind or on a draft; none while neither is chosen.
+    Q_PROPERTY(NewProductSheetModel *productSheet READ productSheet NOTIFY sheetsChanged)
 
 public:
     explicit CommerceScreenModel(QObject *parent = nullptr);
@@ -131,6 +134,7 @@ public:
     [[nodiscard]] bool planning() const { return m_planning; }
     [[nodiscard]] QString newProduct() const { return m_newProduct; }
     [[nodiscard]] QString settingUp() const { return m_settingUp; }
+    [[nodiscard]] NewProductSheetModel *productSheet() const { return m_productSheet; }
     [[nodiscard]] QString selected() const { return m_selected; }
 
     Q_INVOKABLE void select(const QString &itemID);
@@ -154,6 +158,7 @@ private:
     void refresh();
     [[nodiscard]] ProductRow row(const ImportedListing::CommerceItem &item) const;
     [[nodiscard]] bool canSetUpInAppStoreConnect() const;
+    void openProductSheet(NewProductText::Kind kind, std::optional<PlanResult::Product> draft, QStringList excluded);
 
     QPointer<AppModel> m_app;
     QString m_selected;
@@ -161,5 +166,6 @@ private:
     QString m_newProduct;
     QString m_settingUp;
     CommerceDetailPanelModel *m_panel = nullptr;
+    QPointer<NewProductSheetModel> m_productSheet;
     QList<QMetaObject::Connection> m_watches;
 };

@@ -1,8 +1,10 @@
 #include "products/NewProductSheetModel.h"
 
 #include "products/CommerceCall.h"
+#include "products/CountryPickerModel.h"
 
 #include "app/AppModel.h"
+#include "app/ConnectionLink.h"
 #include "components/ScreenshotFit.h"
 #include "listing/ListingModel.h"
 
@@ -10,10 +12,13 @@
 #include "ProjectStore.h"
 #include "text/Text.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -375,4 +380,669 @@ bool NewProductSheetModel::saveDraft()
     store->save();
     Q_EMIT closeRequested();
     return true;
+}
+
+// --- view ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct KindRow {
+    QString title;
+    QString line;
+    QString nameExample;
+    QString descExample;
+};
+
+const KindRow &kindRow(NewProductText::Kind kind)
+{
+    static const QList<KindRow> rows{
+        {QStringLiteral("Subscription"), QStringLiteral("Renews automatically until cancelled, e.g. Pro Monthly."),
+         QStringLiteral("Pro"), QStringLiteral("Unlimited projects and AI tools")},
+        {QStringLiteral("Consumable"), QStringLiteral("Used up and bought again, e.g. credits, coins, extra scans."),
+         QStringLiteral("1,000 Credits"), QStringLiteral("Credits that never expire")},
+        {QStringLiteral("Non-consumable"), QStringLiteral("Bought once, kept forever, e.g. a lifetime unlock or a pack."),
+         QStringLiteral("1,000 Credits"), QStringLiteral("Credits that never expire")},
+        {QStringLiteral("Non-renewing"), QStringLiteral("Access for a fixed time that doesn't renew, e.g. a season pass."),
+         QStringLiteral("1,000 Credits"), QStringLiteral("Credits that never expire")}};
+    return rows.at(int(kind));
+}
+
+const QStringList &countryModes()
+{
+    static const QStringList modes{QStringLiteral("all"), QStringLiteral("except"), QStringLiteral("us")};
+    return modes;
+}
+
+QString counted(const QString &text, int limit)
+{
+    return QString::number(Text::characterCount(text)) + QLatin1Char('/') + QString::number(limit);
+}
+
+QString trialLabel(const QString &code)
+{
+    for (const NewProductSheetModel::Option &option : NewProductSheetModel::trialOptions()) {
+        if (option.code == code)
+            return option.label;
+    }
+    return code;
+}
+
+} // namespace
+
+QStringList NewProductSheetModel::kindLabels()
+{
+    QStringList labels;
+    for (const Kind kind : {Kind::subscription, Kind::consumable, Kind::nonConsumable, Kind::nonRenewing})
+        labels.append(kindRow(kind).title);
+    return labels;
+}
+
+void NewProductSheetModel::setKindIndex(int index)
+{
+    if (index < 0 || index > 3 || index == int(kind))
+        return;
+    // The kind alone does not derive the IDs again: they follow the next name or period change.
+    kind = Kind(index);
+    Q_EMIT changed();
+}
+
+QString NewProductSheetModel::kindLine() const
+{
+    return kindRow(kind).line;
+}
+
+QString NewProductSheetModel::namePlaceholder() const
+{
+    return QStringLiteral("Display name, e.g. ") + kindRow(kind).nameExample;
+}
+
+QString NewProductSheetModel::nameCount() const
+{
+    return counted(m_displayName, 30);
+}
+
+bool NewProductSheetModel::nameTooLong() const
+{
+    return Text::characterCount(m_displayName) > 30;
+}
+
+void NewProductSheetModel::setDesc(const QString &text)
+{
+    desc = text;
+    Q_EMIT changed();
+}
+
+QString NewProductSheetModel::descPlaceholder() const
+{
+    return QStringLiteral("Description, e.g. ") + kindRow(kind).descExample;
+}
+
+QString NewProductSheetModel::descCount() const
+{
+    return counted(desc, 45);
+}
+
+bool NewProductSheetModel::descTooLong() const
+{
+    return Text::characterCount(desc) > 45;
+}
+
+QStringList NewProductSheetModel::groupLabels() const
+{
+    QStringList labels{QStringLiteral("New group…")};
+    for (const Group &group : groups)
+        labels.append(group.name);
+    return labels;
+}
+
+int NewProductSheetModel::groupIndex() const
+{
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (groups.at(i).id == m_groupID)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+void NewProductSheetModel::setGroupIndex(int index)
+{
+    if (index == 0)
+        setGroupID(QStringLiteral("new"));
+    else if (index > 0 && index <= groups.size())
+        setGroupID(groups.at(index - 1).id);
+}
+
+QString NewProductSheetModel::groupDisplayPlaceholder() const
+{
+    const ProjectRecord *record = project();
+    return QStringLiteral("Group name customers see, e.g. ") + (record ? record->name() : QStringLiteral("App")) +
+           QStringLiteral(" Pro");
+}
+
+void NewProductSheetModel::setGroupDisplay(const QString &text)
+{
+    groupDisplay = text;
+    Q_EMIT changed();
+}
+
+void NewProductSheetModel::setGroupName(const QString &text)
+{
+    groupName = text;
+    Q_EMIT changed();
+}
+
+QStringList NewProductSheetModel::periodLabels()
+{
+    QStringList labels;
+    for (const Option &option : periodOptions())
+        labels.append(option.label);
+    return labels;
+}
+
+int NewProductSheetModel::periodIndex() const
+{
+    for (qsizetype i = 0; i < periodOptions().size(); ++i) {
+        if (periodOptions().at(i).code == m_period)
+            return int(i);
+    }
+    return -1;
+}
+
+void NewProductSheetModel::setPeriodIndex(int index)
+{
+    if (index >= 0 && index < periodOptions().size() && periodOptions().at(index).code != m_period)
+        setPeriod(periodOptions().at(index).code);
+}
+
+QStringList NewProductSheetModel::tierLabels() const
+{
+    QStringList labels;
+    for (const Tier &tier : tiers)
+        labels.append(tier.label);
+    return labels;
+}
+
+int NewProductSheetModel::tierIndex() const
+{
+    for (qsizetype i = 0; i < tiers.size(); ++i) {
+        if (tiers.at(i).level == level)
+            return int(i);
+    }
+    return -1;
+}
+
+void NewProductSheetModel::setTierIndex(int index)
+{
+    if (index < 0 || index >= tiers.size() || tiers.at(index).level == level)
+        return;
+    level = tiers.at(index).level;
+    Q_EMIT changed();
+}
+
+QStringList NewProductSheetModel::trialLabels()
+{
+    QStringList labels;
+    for (const Option &option : trialOptions())
+        labels.append(option.label);
+    return labels;
+}
+
+int NewProductSheetModel::trialIndex() const
+{
+    for (qsizetype i = 0; i < trialOptions().size(); ++i) {
+        if (trialOptions().at(i).code == trial)
+            return int(i);
+    }
+    return -1;
+}
+
+void NewProductSheetModel::setTrialIndex(int index)
+{
+    if (index < 0 || index >= trialOptions().size() || trialOptions().at(index).code == trial)
+        return;
+    trial = trialOptions().at(index).code;
+    Q_EMIT changed();
+}
+
+void NewProductSheetModel::setPrice(const QString &text)
+{
+    price = text;
+    Q_EMIT changed();
+}
+
+QStringList NewProductSheetModel::countryModeLabels()
+{
+    return {QStringLiteral("All countries and regions, including new ones"), QStringLiteral("All except some…"),
+            QStringLiteral("United States only")};
+}
+
+int NewProductSheetModel::countryModeIndex() const
+{
+    return int(countryModes().indexOf(countryMode));
+}
+
+void NewProductSheetModel::setCountryModeIndex(int index)
+{
+    if (index < 0 || index >= countryModes().size() || countryModes().at(index) == countryMode)
+        return;
+    countryMode = countryModes().at(index);
+    Q_EMIT changed();
+}
+
+void NewProductSheetModel::setReviewNote(const QString &text)
+{
+    reviewNote = text;
+    Q_EMIT changed();
+}
+
+QString NewProductSheetModel::shotTitle() const
+{
+    return screenshot ? QStringLiteral("Screenshot ✓ · replace") : QStringLiteral("Add review screenshot…");
+}
+
+QString NewProductSheetModel::shotHint() const
+{
+    return QStringLiteral("A screenshot of the purchase screen, at an App Store size like ") +
+           ScreenshotFit::fitTargetExamples(platform()) +
+           QStringLiteral(". Other sizes: Velmo helps you crop or fit it. Required before Apple reviews it; you can add it later.");
+}
+
+QString NewProductSheetModel::buttonLine() const
+{
+    return isLinkedAndConnected()
+               ? QStringLiteral("Save as draft keeps it on this computer; nothing goes to Apple until you create it.")
+               : QStringLiteral("Connect App Store Connect (and import the app) to create it there. Save it as a draft for now.");
+}
+
+void NewProductSheetModel::setChoosingShot(bool on)
+{
+    if (m_choosingShot == on)
+        return;
+    m_choosingShot = on;
+    Q_EMIT changed();
+}
+
+void NewProductSheetModel::shotChosen(const QUrl &file)
+{
+    m_choosingShot = false;
+    QFile picked(file.toLocalFile());
+    // A file that cannot be read changes nothing.
+    if (!file.isLocalFile() || !picked.open(QIODevice::ReadOnly)) {
+        Q_EMIT changed();
+        return;
+    }
+    takeScreenshot(picked.readAll(), QFileInfo(picked.fileName()).fileName());
+}
+
+void NewProductSheetModel::chooseCountries()
+{
+    if (m_countryPicker || allTerritories.isEmpty())
+        return;
+    const QPointer<NewProductSheetModel> self(this);
+    CountryPickerModel::Save save = [self](QSet<QString> selected, bool newTerritories) -> QCoro::Task<std::optional<QString>> {
+        if (self) {
+            self->included = std::move(selected);
+            self->newTerritoriesFlag = newTerritories;
+            Q_EMIT self->changed();
+        }
+        co_return std::nullopt;
+    };
+    m_countryPicker = new CountryPickerModel(QStringLiteral("Countries to sell in"), allTerritories, included,
+                                             newTerritoriesFlag, std::move(save), this);
+    connect(m_countryPicker, &CountryPickerModel::closeRequested, this, &NewProductSheetModel::closeCountryPicker,
+            Qt::QueuedConnection);
+    Q_EMIT changed();
+}
+
+void NewProductSheetModel::closeCountryPicker()
+{
+    if (!m_countryPicker)
+        return;
+    m_countryPicker->deleteLater();
+    m_countryPicker = nullptr;
+    Q_EMIT changed();
+}
+
+QList<NewProductStepRow> NewProductSheetModel::stepRows() const
+{
+    QList<NewProductStepRow> rows;
+    for (const Step &step : m_steps) {
+        static const QStringList names{QStringLiteral("waiting"), QStringLiteral("running"), QStringLiteral("done"),
+                                       QStringLiteral("failed")};
+        rows.append({step.title, names.at(int(step.state.state)), step.state.detail.value_or(QString())});
+    }
+    return rows;
+}
+
+// --- run ----------------------------------------------------------------------------------------
+
+void NewProductSheetModel::setStep(qsizetype index, const StepState &state)
+{
+    if (index < 0 || index >= m_steps.size())
+        return;
+    m_steps[index].state = state;
+    Q_EMIT changed();
+}
+
+void NewProductSheetModel::stopAt(qsizetype index, const QString &message)
+{
+    setStep(index, StepState::failed(message));
+}
+
+QCoro::Task<> NewProductSheetModel::create()
+{
+    ProjectRecord *record = project();
+    if (!record || !record->ascAppID() || !CommerceCalls::call(m_app))
+        co_return;
+    // The form's check and the run read the typed price the same way.
+    const std::optional<double> target = typedPrice();
+    if (!target)
+        co_return;
+    const QPointer<NewProductSheetModel> self(this);
+    m_working = true;
+    bool created = false;
+    const bool through = co_await runSteps(*target, created);
+    if (!self)
+        co_return;
+    // Whatever was created shows on the products screen, also after a stop part-way.
+    if ((through || created) && m_app && m_app->connection() && (record = project()))
+        co_await m_app->connection()->reimportAndWait(record);
+    if (!self)
+        co_return;
+    if (through && (record = project())) {
+        if (std::optional<PlanResult> plan = record->commercePlan()) {
+            const qsizetype before = plan->products.size();
+            plan->products.removeIf([&](const PlanResult::Product &product) { return product.productID == m_productID; });
+            if (plan->products.size() != before) {
+                record->setCommercePlan(plan);
+                if (ProjectStore *store = m_app ? m_app->store() : nullptr)
+                    store->save();
+            }
+        }
+    }
+    m_working = false;
+    m_finished = true;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
+{
+    const QPointer<NewProductSheetModel> self(this);
+    const bool subscription = kind == Kind::subscription;
+    const bool withTrial = subscription && trial != QLatin1String("none");
+    m_steps.clear();
+    if (subscription) {
+        for (const char *title : {"Create the subscription", "Name and description", "Countries", "Price in every country"})
+            m_steps.append({QString::fromUtf8(title), StepState::waiting()});
+        if (withTrial)
+            m_steps.append({QStringLiteral("Free trial"), StepState::waiting()});
+        m_steps.append({QStringLiteral("Review note and screenshot"), StepState::waiting()});
+    } else {
+        for (const char *title : {"Create the in-app purchase", "Name and description", "Countries", "Price", "Review screenshot"})
+            m_steps.append({QString::fromUtf8(title), StepState::waiting()});
+    }
+    const qsizetype noteStep = m_steps.size() - 1;
+    setStep(0, StepState::running());
+
+    ProjectRecord *record = project();
+    std::optional<CommerceCall> call = CommerceCalls::call(m_app);
+    if (!record || !call)
+        co_return false; // cannot happen: both were checked before the run began
+    const QString appID = *record->ascAppID();
+    const QString primaryLocale = record->primaryLocale();
+    Writer writer(*call->client, call->sleeper);
+    const Writer::CommerceKind commerceKind = subscription ? Writer::CommerceKind::subscription
+                                                            : Writer::CommerceKind::inAppPurchase;
+
+    // Territories to sell in.
+    QList<Territory> territories = allTerritories;
+    if (territories.isEmpty()) {
+        const ASCResult<QList<Territory>> read = co_await writer.territories();
+        if (!self)
+            co_return false;
+        if (!read) {
+            stopAt(0, read.error().errorDescription());
+            co_return false;
+        }
+        territories = read.value();
+    }
+    QStringList ids;
+    if (countryMode == QLatin1String("us")) {
+        ids = {QStringLiteral("USA")};
+    } else {
+        for (const Territory &territory : std::as_const(territories)) {
+            if (countryMode == QLatin1String("all") || included.contains(territory.id))
+                ids.append(territory.id);
+        }
+    }
+    if (ids.isEmpty()) {
+        stopAt(0, ASCError::decoding(QStringLiteral("no countries selected")).errorDescription());
+        co_return false;
+    }
+    const bool everywhere = countryMode == QLatin1String("all");
+    // New App Store countries: always for "all", never for the United States alone, and as the
+    // picker's switch says for a chosen list.
+    const bool newTerritories = everywhere || (countryMode == QLatin1String("except") && newTerritoriesFlag);
+
+    // The product.
+    std::optional<QString> productAscID;
+    if (subscription) {
+        QString group = m_groupID;
+        if (group == QLatin1String("new")) {
+            const ASCResult<QString> made = co_await writer.createSubscriptionGroup(appID, groupName, groupDisplay, primaryLocale);
+            if (!self)
+                co_return false;
+            if (!made) {
+                stopAt(0, made.error().errorDescription());
+                co_return false;
+            }
+            created = true;
+            group = made.value();
+        }
+        const ASCResult<std::optional<QString>> made = co_await writer.createSubscription(group, m_reference, m_productID,
+                                                                                          m_period, level);
+        if (!self)
+            co_return false;
+        if (!made) {
+            stopAt(0, made.error().errorDescription());
+            co_return false;
+        }
+        productAscID = made.value();
+    } else {
+        const ASCResult<std::optional<QString>> made = co_await writer.createInAppPurchase(
+            appID, m_reference, m_productID, inAppPurchaseType(kind),
+            reviewNote.isEmpty() ? std::nullopt : std::optional<QString>(reviewNote));
+        if (!self)
+            co_return false;
+        if (!made) {
+            stopAt(0, made.error().errorDescription());
+            co_return false;
+        }
+        productAscID = made.value();
+    }
+    if (!productAscID) {
+        stopAt(0, ASCError::decoding(QStringLiteral("no id")).errorDescription());
+        co_return false;
+    }
+    created = true;
+    const QString product = *productAscID;
+    setStep(0, StepState::done(m_productID));
+    setStep(1, StepState::running());
+
+    // Name and description, then the draft's further languages that fit.
+    {
+        const ASCResult<void> made = co_await writer.createProductLocalization(product, commerceKind, primaryLocale,
+                                                                               m_displayName, desc);
+        if (!self)
+            co_return false;
+        if (!made) {
+            stopAt(1, made.error().errorDescription());
+            co_return false;
+        }
+    }
+    QStringList locales{primaryLocale};
+    if (m_draft) {
+        for (const PlanResult::Localization &localization : std::as_const(m_draft->localizations)) {
+            if (localization.locale == primaryLocale || Text::characterCount(localization.displayName) > 30 ||
+                Text::characterCount(localization.description) > 45)
+                continue;
+            const ASCResult<void> made = co_await writer.createProductLocalization(
+                product, commerceKind, localization.locale, localization.displayName, localization.description);
+            if (!self)
+                co_return false;
+            if (made)
+                locales.append(localization.locale);
+        }
+    }
+    setStep(1, StepState::done(m_displayName + QStringLiteral(" · ") + locales.join(QStringLiteral(", "))));
+    setStep(2, StepState::running());
+
+    // Countries.
+    {
+        const QSet<QString> set(ids.cbegin(), ids.cend());
+        // One co_await per statement: GCC 12 mishandles two in a conditional expression.
+        ASCResult<void> made;
+        if (subscription)
+            made = co_await writer.setSubscriptionAvailability(product, set, newTerritories);
+        else
+            made = co_await writer.setInAppPurchaseAvailability(product, set, newTerritories);
+        if (!self)
+            co_return false;
+        if (!made) {
+            stopAt(2, made.error().errorDescription());
+            co_return false;
+        }
+    }
+    const QString countries = everywhere ? QString::number(ids.size()) + QStringLiteral(" countries and regions, plus new ones")
+                              : ids == QStringList{QStringLiteral("USA")} ? QStringLiteral("United States")
+                                                                          : QString::number(ids.size()) + QStringLiteral(" countries and regions");
+    setStep(2, StepState::done(countries));
+    setStep(3, StepState::running());
+
+    // Price: the United States point closest to the typed price, the lower one of two equally close.
+    QList<PricePoint> points;
+    if (subscription) {
+        const ASCResult<QList<PricePoint>> read = co_await writer.subscriptionPricePoints(product, QStringLiteral("USA"));
+        if (!self)
+            co_return false;
+        if (!read) {
+            stopAt(3, read.error().errorDescription());
+            co_return false;
+        }
+        points = read.value();
+    } else {
+        const ASCResult<QList<PricePair>> read = co_await writer.inAppPurchasePricePoints(product, QStringLiteral("USA"));
+        if (!self)
+            co_return false;
+        if (!read) {
+            stopAt(3, read.error().errorDescription());
+            co_return false;
+        }
+        for (const PricePair &pair : read.value())
+            points.append(pair.pricePoint());
+    }
+    if (points.isEmpty()) {
+        stopAt(3, ASCError::decoding(QStringLiteral("no price points")).errorDescription());
+        co_return false;
+    }
+    const auto distance = [target](const PricePoint &point) {
+        return std::abs(Text::parseDouble(point.customerPrice).value_or(0.0) - target);
+    };
+    PricePoint chosen = points.first();
+    for (const PricePoint &point : std::as_const(points)) {
+        if (distance(point) < distance(chosen))
+            chosen = point;
+    }
+    const auto progressTo = [self](qsizetype row) {
+        return [self, row](int done, int total) {
+            if (!self)
+                return;
+            QMetaObject::invokeMethod(self.data(), [self, row, done, total] {
+                // A report that arrives after its row has ended changes nothing.
+                if (self && self->m_working && row < self->m_steps.size() &&
+                    self->m_steps.at(row).state.state == StepState::Case::running)
+                    self->setStep(row, StepState::running(QString::number(done) + QStringLiteral(" of ") +
+                                                          QString::number(total) + QStringLiteral(" countries")));
+            }, Qt::QueuedConnection);
+        };
+    };
+    if (subscription) {
+        QList<TerritoryPrice> prices{{QStringLiteral("USA"), QStringLiteral("USD"), chosen.customerPrice, chosen.proceeds, chosen.id}};
+        // Priced wherever it is sold: a single territory other than the United States gets its own
+        // price too, not only the United States one.
+        const bool elsewhere = std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) { return id != QLatin1String("USA"); });
+        if (elsewhere) {
+            const ASCResult<QList<TerritoryPrice>> read = co_await writer.subscriptionPriceEqualizations(chosen.id);
+            if (!self)
+                co_return false;
+            if (!read) {
+                stopAt(3, read.error().errorDescription());
+                co_return false;
+            }
+            for (const TerritoryPrice &price : read.value()) {
+                if (price.territory != QLatin1String("USA") && ids.contains(price.territory))
+                    prices.append(price);
+            }
+        }
+        const QStringList failures = co_await writer.setSubscriptionPricesPaced(product, prices, false, progressTo(3));
+        if (!self)
+            co_return false;
+        if (!failures.isEmpty())
+            setStep(3, StepState::failed(QString::number(failures.size()) + QStringLiteral(" countries failed, e.g. ") +
+                                         failures.first() + QStringLiteral(". Retry from the product's Price section.")));
+        else
+            setStep(3, StepState::done(QLatin1Char('$') + chosen.customerPrice + QStringLiteral(" in the US, matched in ") +
+                                       QString::number(prices.size()) + QStringLiteral(" countries")));
+    } else {
+        const ASCResult<void> made = co_await writer.setInAppPurchasePrice(product, chosen.id, QStringLiteral("USA"));
+        if (!self)
+            co_return false;
+        if (!made) {
+            stopAt(3, made.error().errorDescription());
+            co_return false;
+        }
+        setStep(3, StepState::done(QLatin1Char('$') + chosen.customerPrice +
+                                   QStringLiteral(" in the US; Apple sets the matching price everywhere else")));
+    }
+    setStep(4, StepState::running());
+
+    // Free trial.
+    if (withTrial) {
+        const QStringList failures = co_await writer.createFreeTrialsPaced(product, trial, ids, progressTo(4));
+        if (!self)
+            co_return false;
+        if (!failures.isEmpty())
+            setStep(4, StepState::failed(QString::number(failures.size()) + QStringLiteral(" countries failed, e.g. ") +
+                                         failures.first()));
+        else
+            setStep(4, StepState::done(trialLabel(trial)));
+        setStep(5, StepState::running());
+    }
+
+    // Review note and screenshot.
+    const bool note = subscription && !reviewNote.isEmpty();
+    if (note) {
+        const ASCResult<void> made = co_await writer.updateSubscription(product, std::nullopt, reviewNote);
+        if (!self)
+            co_return false;
+        if (!made) {
+            stopAt(noteStep, made.error().errorDescription());
+            co_return false;
+        }
+    }
+    if (screenshot) {
+        const Expected<void, Writer::ReviewScreenshotFailure> sent =
+            co_await writer.uploadReviewScreenshot(product, commerceKind, screenshot->data, screenshot->name, std::nullopt);
+        if (!self)
+            co_return false;
+        if (!sent) {
+            stopAt(noteStep, sent.error().error.errorDescription());
+            co_return false;
+        }
+        setStep(noteStep, StepState::done(note ? QStringLiteral("Note and screenshot added") : QStringLiteral("Screenshot added")));
+    } else {
+        setStep(noteStep, StepState::done(note ? QStringLiteral("Note added · add the screenshot before review")
+                                               : QStringLiteral("Add the review screenshot before review")));
+    }
+    co_return true;
 }

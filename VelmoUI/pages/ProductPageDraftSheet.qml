@@ -16,7 +16,7 @@ Sheet {
     sheetWidth: 600
     onDismissed: sheet.model.cancel()
 
-    component Label: Row {
+    component FieldLabel: Row {
         id: label
         property string label
         property string hint
@@ -42,7 +42,7 @@ Sheet {
         Column {
             width: parent.width
             spacing: 5
-            Label {
+            FieldLabel {
                 label: "Name"
                 hint: "Only you see this: “Runners”, “Spring campaign”"
             }
@@ -57,7 +57,7 @@ Sheet {
         Column {
             width: parent.width
             spacing: 5
-            Label {
+            FieldLabel {
                 label: "Who is it for?"
                 hint: "Helps Nobi write for them. Not shown on the App Store."
             }
@@ -72,7 +72,7 @@ Sheet {
         Column {
             width: parent.width
             spacing: 5
-            Label {
+            FieldLabel {
                 label: "Promotional text"
                 hint: sheet.model.counterText
             }
@@ -143,7 +143,7 @@ Sheet {
         Column {
             width: parent.width
             spacing: 5
-            Label {
+            FieldLabel {
                 label: "Deep link (optional)"
                 hint: "Opens this place in the app for people who already have it (iOS 18+)"
             }

@@ -17,6 +17,49 @@
 
 #include <algorithm>
 
+namespace {
+
+// The order a file manager shows names in: runs of digits compare as numbers, the text between
+// them through the locale's collation (which the C locale gives no numeric mode for).
+int naturalCompare(const QString &a, const QString &b)
+{
+    static const QCollator collator;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitA = a.at(i).isDigit();
+        const bool digitB = b.at(j).isDigit();
+        qsizetype endA = i;
+        qsizetype endB = j;
+        while (endA < a.size() && a.at(endA).isDigit() == digitA)
+            ++endA;
+        while (endB < b.size() && b.at(endB).isDigit() == digitB)
+            ++endB;
+        const QStringView runA = QStringView(a).mid(i, endA - i);
+        const QStringView runB = QStringView(b).mid(j, endB - j);
+        int order = 0;
+        if (digitA && digitB) {
+            QStringView numberA = runA;
+            QStringView numberB = runB;
+            while (numberA.size() > 1 && numberA.front() == u'0')
+                numberA = numberA.mid(1);
+            while (numberB.size() > 1 && numberB.front() == u'0')
+                numberB = numberB.mid(1);
+            order = numberA.size() != numberB.size() ? (numberA.size() < numberB.size() ? -1 : 1)
+                                                     : numberA.compare(numberB);
+        } else {
+            order = collator.compare(runA, runB);
+        }
+        if (order != 0)
+            return order;
+        i = endA;
+        j = endB;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
+} // namespace
+
 ProductPageDetailModel::ProductPageDetailModel(AppModel *app, CustomProductPage page, QStringList availableKeywords,
                                                std::function<void()> close, QObject *parent)
     : QObject(parent)
@@ -255,10 +298,8 @@ void ProductPageDetailModel::startAddScreenshots(const QList<QUrl> &files)
 
 ProductPageDetailModel::Vetted ProductPageDetailModel::vet(QStringList paths, const QString &platform)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::stable_sort(paths.begin(), paths.end(), [&](const QString &a, const QString &b) {
-        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        return naturalCompare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
     });
     Vetted vetted;
     for (const QString &path : std::as_const(paths)) {

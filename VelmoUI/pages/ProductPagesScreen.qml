@@ -14,7 +14,7 @@ Item {
     readonly property ProductPagesModel model: pages
     readonly property color accentInk: Theme.dark ? Theme.palette.belly : Theme.palette.text
 
-    implicitHeight: pages.shown ? content.implicitHeight : placeholder.implicitHeight
+    implicitHeight: pages.shown ? pageColumn.implicitHeight : placeholder.implicitHeight
 
     ProductPagesModel {
         id: pages
@@ -35,7 +35,7 @@ Item {
     }
 
     Column {
-        id: content
+        id: pageColumn
         width: root.width
         visible: pages.shown
         spacing: 18
@@ -133,7 +133,7 @@ Item {
                 id: draftCard
                 required property pageDraftRow modelData
                 objectName: "draft-" + modelData.title
-                width: content.width
+                width: pageColumn.width
                 radius: 16
                 fill: Theme.glass
                 outline: 2
@@ -203,7 +203,7 @@ Item {
                 id: pageCard
                 required property pageRow modelData
                 objectName: "page-" + modelData.name
-                width: content.width
+                width: pageColumn.width
                 radius: 16
                 fill: Theme.glass
                 outline: 2

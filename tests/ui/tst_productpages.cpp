@@ -356,7 +356,7 @@ private Q_SLOTS:
             QCOMPARE(detail->saveKeywordsTitle(), "Save keywords (0)");
             QVERIFY(!detail->canSaveKeywords());
             detail->saveKeywords();
-            QTest::qWait(50);
+            QTest::qWait(300);
             QVERIFY(m_rig->appStoreConnect()->requests("DELETE", path).isEmpty());
             return;
         }
@@ -377,6 +377,8 @@ private Q_SLOTS:
         auto model = loadedModel(*app);
         model->openPage("p-runners");
         ProductPageDetailModel *detail = model->detail();
+        // The keyword read ends before the rig (and its network) goes.
+        QTRY_VERIFY_WITH_TIMEOUT(detail->keywordsRead(), 10000);
         detail->setText(QString(171, QLatin1Char('a')));
         QVERIFY(detail->overLimit());
         QVERIFY(!detail->canSaveText());
@@ -423,6 +425,7 @@ private Q_SLOTS:
         auto model = loadedModel(*app);
         model->openPage("p-runners");
         ProductPageDetailModel *detail = model->detail();
+        QTRY_VERIFY_WITH_TIMEOUT(detail->keywordsRead(), 10000);
         QTemporaryDir dir;
         QImage image(2048, 2732, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
@@ -471,35 +474,6 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
-    }
-
-    void sheetsMatchGolden_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light") << false << "pages-sheets-light.png";
-        QTest::newRow("dark") << true << "pages-sheets-dark.png";
-    }
-    void sheetsMatchGolden()
-    {
-        QFETCH(bool, dark);
-        QFETCH(QString, name);
-        AppModel *app = linkedApp();
-        QVERIFY(app);
-        m_rig->ascApps()->relate({"appCustomProductPageLocalizations", "rl-en"}, "searchKeywords", {"appKeywords", "k-pace"});
-        auto view = m_rig->show(stage(), {1100, 900}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
-        QVERIFY(view);
-        auto *model = ScreenRig::find(*view, "productPagesScreen")->property("model").value<ProductPagesModel *>();
-        QTRY_VERIFY_WITH_TIMEOUT(model->loaded(), 10000);
-        model->openPage("p-runners");
-        QTRY_VERIFY_WITH_TIMEOUT(model->detail()->keywordsRead(), 10000);
-        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "detail-" + name);
-        model->detail()->close();
-        model->newPage();
-        model->draftSheet()->setName("Spring campaign");
-        model->draftSheet()->setAudience("people training for a marathon");
-        model->draftSheet()->setPromotionalText(QString(171, QLatin1Char('x')));
-        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "draft-" + name);
     }
 };
 

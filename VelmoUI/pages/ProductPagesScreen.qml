@@ -213,13 +213,15 @@ Item {
                     id: pageTexts
                     x: 14
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 28 - pageButtons.width - 12
+                    width: Math.max(0, parent.width - 28 - pageButtons.width - 12)
+                    clip: true
                     spacing: 3
                     Row {
                         spacing: 8
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, pageTexts.width - chip.width - 8)
+                            width: Math.max(0, Math.min(implicitWidth, pageTexts.width - chip.width - 8))
+                            clip: true
                             elide: Text.ElideRight
                             text: pageCard.modelData.name
                             font: BrandFonts.text(14, Font.DemiBold)

@@ -20,7 +20,7 @@ const ScreenRow rows[] = {
     {Screen::audit, u"audit", u"Audit", u"\u25CE", u"audit/AuditScreen.qml"},
     {Screen::analytics, u"analytics", u"Analytics", u"\u2197", u"analytics/AnalyticsScreen.qml"},
     {Screen::listing, u"listing", u"Listing", u"\u2630", u"listing/editor/ListingScreen.qml"},
-    {Screen::productPages, u"productPages", u"Product pages", u"\u29C9", u""},
+    {Screen::productPages, u"productPages", u"Product pages", u"\u29C9", u"pages/ProductPagesScreen.qml"},
     {Screen::screenshots, u"screenshots", u"Screenshots", u"\u25AD", u"screenshots/ScreenshotsScreen.qml"},
     {Screen::keywords, u"keywords", u"Keywords", u"#", u"market/KeywordsScreen.qml"},
     {Screen::languages, u"languages", u"Languages", u"\u6587", u"languages/LanguagesScreen.qml"},

@@ -158,11 +158,11 @@ QCoro::Task<> ReleaseCardModel::load()
     // A failed read says so; the card stays unsaveable, so its defaults never stand in for
     // what App Store Connect holds.
     if (!read) {
-        m_error = QStringLiteral("Couldn't read the release settings: ") + read.error().errorDescription();
+        m_readFailure = QStringLiteral("Couldn't read the release settings: ") + read.error().errorDescription();
         Q_EMIT stateChanged();
         co_return;
     }
-    m_error.reset();
+    m_readFailure.reset();
     m_type = read->releaseType ? Writer::releaseTypeFromRaw(*read->releaseType).value_or(Writer::ReleaseType::afterApproval)
                                : Writer::ReleaseType::afterApproval;
     if (read->earliestReleaseDate) {

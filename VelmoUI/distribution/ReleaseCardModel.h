@@ -64,8 +64,9 @@ public:
     [[nodiscard]] bool rollingOut() const;
     [[nodiscard]] std::optional<QString> message() const { return m_message; }
     [[nodiscard]] QString messageOrEmpty() const { return m_message.value_or(QString()); }
-    [[nodiscard]] std::optional<QString> error() const { return m_error; }
-    [[nodiscard]] QString errorOrEmpty() const { return m_error.value_or(QString()); }
+    // An action's failure, else why the settings could not be read.
+    [[nodiscard]] std::optional<QString> error() const { return m_error ? m_error : m_readFailure; }
+    [[nodiscard]] QString errorOrEmpty() const { return error().value_or(QString()); }
 
     // The release summary the staged write's after text starts with.
     [[nodiscard]] static QString summary(Writer::ReleaseType type, const QDateTime &date);
@@ -99,5 +100,6 @@ private:
     bool m_working = false;
     std::optional<QString> m_message;
     std::optional<QString> m_error;
+    std::optional<QString> m_readFailure;
     quint64 m_loadGeneration = 0;
 };

@@ -111,7 +111,14 @@ class TestProductPages : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup() { m_rig.reset(); }
+    // Answers still on their way (some tests hold them back) arrive while the rig's network is
+    // alive: a request cut off by the network's end leaves its wait to a timer that would fire in
+    // a later test.
+    void cleanup()
+    {
+        QTest::qWait(400);
+        m_rig.reset();
+    }
 
     // What the project stores reads element by element; an element that is not a draft stays as it
     // was stored through every later save.

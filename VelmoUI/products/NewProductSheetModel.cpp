@@ -386,6 +386,24 @@ bool NewProductSheetModel::saveDraft()
 
 namespace {
 
+QStringList optionLabels(const QList<NewProductSheetModel::Option> &options)
+{
+    QStringList labels;
+    for (const NewProductSheetModel::Option &option : options)
+        labels.append(option.label);
+    return labels;
+}
+
+// The option's position in the picker, -1 when none has that code.
+int optionIndex(const QList<NewProductSheetModel::Option> &options, const QString &code)
+{
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        if (options.at(i).code == code)
+            return int(i);
+    }
+    return -1;
+}
+
 struct KindRow {
     QString title;
     QString line;
@@ -533,19 +551,12 @@ void NewProductSheetModel::setGroupName(const QString &text)
 
 QStringList NewProductSheetModel::periodLabels()
 {
-    QStringList labels;
-    for (const Option &option : periodOptions())
-        labels.append(option.label);
-    return labels;
+    return optionLabels(periodOptions());
 }
 
 int NewProductSheetModel::periodIndex() const
 {
-    for (qsizetype i = 0; i < periodOptions().size(); ++i) {
-        if (periodOptions().at(i).code == m_period)
-            return int(i);
-    }
-    return -1;
+    return optionIndex(periodOptions(), m_period);
 }
 
 void NewProductSheetModel::setPeriodIndex(int index)
@@ -581,19 +592,12 @@ void NewProductSheetModel::setTierIndex(int index)
 
 QStringList NewProductSheetModel::trialLabels()
 {
-    QStringList labels;
-    for (const Option &option : trialOptions())
-        labels.append(option.label);
-    return labels;
+    return optionLabels(trialOptions());
 }
 
 int NewProductSheetModel::trialIndex() const
 {
-    for (qsizetype i = 0; i < trialOptions().size(); ++i) {
-        if (trialOptions().at(i).code == trial)
-            return int(i);
-    }
-    return -1;
+    return optionIndex(trialOptions(), trial);
 }
 
 void NewProductSheetModel::setTrialIndex(int index)

@@ -348,8 +348,10 @@ private Q_SLOTS:
         apps.relate({"appCustomProductPageLocalizations", "rl-en"}, "searchKeywords", {"appKeywords", "k-pace"});
         auto model = loadedModel(*app);
         const QString path = "/v1/appCustomProductPageLocalizations/rl-en/relationships/searchKeywords";
+        // A refusal the client does not retry: a server error would be asked again after a wait
+        // and answered, so the read would not stay failed.
         if (readFails)
-            m_rig->appStoreConnect()->enqueue("GET", path, FakeAppStoreConnect::errorDocument(500, "UNEXPECTED_ERROR", "Oops", "Try later."));
+            m_rig->appStoreConnect()->enqueue("GET", path, FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "Not allowed."));
         model->openPage("p-runners");
         ProductPageDetailModel *detail = model->detail();
         QVERIFY(detail);

@@ -29,7 +29,7 @@ const ScreenRow rows[] = {
     {Screen::risk, u"risk", u"Rejection risk", u"\u2691", u"checks/RiskScreen.qml"},
     {Screen::code, u"code", u"Xcode project", u"\u2318", u"code/CodeScreen.qml"},
     {Screen::distribution, u"distribution", u"Availability & rating", u"\u2295", u"distribution/DistributionScreen.qml"},
-    {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u""},
+    {Screen::testflight, u"testflight", u"TestFlight", u"\u2708", u"testflight/TestFlightScreen.qml"},
     {Screen::preview, u"preview", u"Preview & apply", u"\u25B6", u"preview/Preview.qml"},
     {Screen::updates, u"updates", u"Updates", u"\u21BB", u"release/UpdatesScreen.qml"},
     {Screen::history, u"history", u"History", u"\u27F2", u"history/History.qml"},

@@ -491,36 +491,46 @@ Item {
                             onEdited: text => flight.whatToTest = text
                         }
 
-                        Flow {
+                        // The review text on the left and the buttons at the right edge; the
+                        // buttons go below the text when the card is too narrow for both.
+                        Item {
+                            id: reviewRow
                             objectName: "reviewRow"
+                            readonly property bool oneLine: reviewText.implicitWidth + 16 + reviewButtons.width <= width
                             width: parent.width
-                            spacing: 10
+                            implicitHeight: oneLine ? reviewButtons.height : reviewText.height + 8 + reviewButtons.height
                             Text {
+                                id: reviewText
                                 objectName: "reviewText"
-                                height: saveNotes.height
                                 width: Math.min(implicitWidth, parent.width)
+                                height: reviewRow.oneLine ? reviewButtons.height : implicitHeight
                                 verticalAlignment: Text.AlignVCenter
                                 wrapMode: Text.Wrap
                                 text: flight.reviewText
                                 font: BrandFonts.text(12, Font.Normal)
                                 color: Theme.mute
                             }
-                            PillButton {
-                                id: saveNotes
-                                objectName: "saveWhatToTest"
-                                text: "Save What to Test"
-                                style: "line"
-                                size: 12
-                                enabled: flight.canSaveWhatToTest
-                                onClicked: flight.startSaveWhatToTest()
-                            }
-                            PillButton {
-                                objectName: "submitForReview"
-                                text: "Submit for Beta App Review"
-                                style: "accent"
-                                size: 12
-                                enabled: flight.canSubmitForReview
-                                onClicked: flight.startSubmitForReview()
+                            Row {
+                                id: reviewButtons
+                                anchors.right: parent.right
+                                y: reviewRow.oneLine ? 0 : reviewText.height + 8
+                                spacing: 10
+                                PillButton {
+                                    objectName: "saveWhatToTest"
+                                    text: "Save What to Test"
+                                    style: "line"
+                                    size: 12
+                                    enabled: flight.canSaveWhatToTest
+                                    onClicked: flight.startSaveWhatToTest()
+                                }
+                                PillButton {
+                                    objectName: "submitForReview"
+                                    text: "Submit for Beta App Review"
+                                    style: "accent"
+                                    size: 12
+                                    enabled: flight.canSubmitForReview
+                                    onClicked: flight.startSubmitForReview()
+                                }
                             }
                         }
 

@@ -530,6 +530,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         AppModel *app = linkedApp();
         QVERIFY(app);
+        m_rig->ascApps()->addBetaTester("g-beta", "t-bo", {{"email", "bo.lindqvist@example.com"}, {"firstName", "Bo"},
+                                                           {"lastName", "Lindqvist"}, {"state", "NOT_INVITED"}});
+        m_rig->ascApps()->addBetaTester("g-beta", "t-cy", {{"email", "cy@example.com"}, {"state", "ACCEPTED"}});
         auto view = m_rig->show(stage(), {width, 800}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
         QVERIFY(view);
         QQuickItem *screen = ScreenRig::find(*view, "testFlightScreen");
@@ -538,7 +541,7 @@ private Q_SLOTS:
         QVERIFY(model);
         QTRY_VERIFY_WITH_TIMEOUT(model->loaded(), 10000);
         model->selectGroup("g-beta");
-        QTRY_VERIFY_WITH_TIMEOUT(model->detailTitle().startsWith("Beta"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model->detailTitle(), "Beta · 2 testers", 10000);
         QTest::qWait(200);
         ScreenRig::settle(*view);
         view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));

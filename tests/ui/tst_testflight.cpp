@@ -1,32 +1,11 @@
-#include "app/AppModel.h"
-#include "app/ConnectionModel.h"
+#include "TestFlightFixture.h"
 #include "testflight/TestFlightModel.h"
-
-#include "FakeASCAppModel.h"
-#include "FakeAppStoreConnect.h"
-#include "ProjectRecord.h"
-#include "ScreenRig.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QSignalSpy>
 #include <QTest>
 
-#include <cmath>
-
 namespace {
-
-QString goldenDir()
-{
-    return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/testflight");
-}
-
-QUrl stage()
-{
-    return QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/TestFlightStage.qml"));
-}
 
 QJsonObject attributesOf(const RecordedRequest &request)
 {
@@ -43,54 +22,27 @@ QStringList names(const QList<BetaGroupRow> &rows)
 
 } // namespace
 
-// The TestFlight screen against the loopback App Store Connect: groups, public link, testers,
-// builds with What to Test and Beta App Review, test information, and loads that answer after the
-// user moved to another app, group or build.
+// The TestFlight screen's model against the loopback App Store Connect: groups, public link,
+// testers, builds with What to Test and Beta App Review, test information, and loads that answer
+// after the user moved to another app, group or build.
 class TestTestFlight : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ScreenRig> m_rig;
+    std::unique_ptr<TestFlightFixture> m_fixture;
+    ScreenRig *m_rig = nullptr;
     QString m_appID;
     QString m_locale;
 
-    // The linked sample: an internal group QA with one tester, an external group Beta with its
-    // public link on, and three builds, newest first: one processing, one expired, one ready with
-    // What to Test notes. The app has test information in the primary locale.
     AppModel *linkedApp()
     {
-        m_rig = std::make_unique<ScreenRig>();
-        ConnectionModel *connection = m_rig->connectAppStoreConnect();
-        if (!connection)
+        m_fixture = std::make_unique<TestFlightFixture>();
+        if (!m_fixture->seed())
             return nullptr;
-        m_rig->appStoreConnect()->setClock(&m_rig->clock());
-        AppModel::Services services = m_rig->services();
-        services.connection = connection;
-        AppModel &app = m_rig->makeApp(Screen::testflight, services);
-        ProjectRecord *project = m_rig->openLinkedSample();
-        if (!project)
-            return nullptr;
-        m_appID = *project->ascAppID();
-        m_locale = project->primaryLocale();
-        FakeASCAppModel &apps = *m_rig->ascApps();
-        apps.addApp(m_appID, QJsonObject{{"name", project->name()}, {"bundleId", "com.loop.app"}});
-        apps.addBetaGroup(m_appID, "g-beta", {{"name", "Beta"}, {"isInternalGroup", false}, {"publicLinkEnabled", true},
-                                              {"publicLink", "https://testflight.apple.com/join/Ab12Cd34"}});
-        apps.addBetaGroup(m_appID, "g-qa", {{"name", "QA"}, {"isInternalGroup", true}});
-        apps.addBetaTester("g-qa", "t-ann", {{"email", "ann@example.com"}, {"firstName", "Ann"}, {"lastName", "Lee"},
-                                             {"state", "INSTALLED"}});
-        apps.addTeamMember("ann@example.com");
-        apps.addPreReleaseVersion(m_appID, "pre-2", "2.1", "IOS");
-        apps.addBuild(m_appID, "b-57", {{"version", "57"}, {"processingState", "VALID"}, {"expired", false},
-                                        {"uploadedDate", "2031-05-01T10:00:00Z"}}, "pre-2");
-        apps.addBuild(m_appID, "b-58", {{"version", "58"}, {"processingState", "VALID"}, {"expired", true},
-                                        {"uploadedDate", "2031-05-02T10:00:00Z"}}, "pre-2");
-        apps.addBuild(m_appID, "b-59", {{"version", "59"}, {"processingState", "PROCESSING"}, {"expired", false},
-                                        {"uploadedDate", "2031-05-03T10:00:00Z"}}, "pre-2");
-        apps.addBetaBuildLocalization("b-57", "bl-57", {{"locale", m_locale}, {"whatsNew", "Try the new squares."}});
-        apps.addBetaAppLocalization(m_appID, "al-1", {{"locale", m_locale}, {"description", "A game of squares."},
-                                                      {"feedbackEmail", "beta@example.com"}});
-        return &app;
+        m_rig = m_fixture->rig.get();
+        m_appID = m_fixture->appID;
+        m_locale = m_fixture->locale;
+        return m_fixture->app;
     }
 
     static std::unique_ptr<TestFlightModel> loadedModel(AppModel &app)
@@ -109,7 +61,8 @@ private Q_SLOTS:
     void cleanup()
     {
         QTest::qWait(400);
-        m_rig.reset();
+        m_rig = nullptr;
+        m_fixture.reset();
     }
 
     void unlinkedProjectShowsOnlyTheConnectLine()
@@ -355,8 +308,7 @@ private Q_SLOTS:
         if (notes == "other")
             apps.put("betaBuildLocalizations", "bl-57", {{"locale", "fr-FR"}, {"whatsNew", shown}});
         if (notes == "none")
-            apps.addBuild(m_appID, "b-60", {{"version", "60"}, {"processingState", "VALID"}, {"expired", false},
-                                            {"uploadedDate", "2031-05-04T09:00:00Z"}}, "pre-2");
+            m_fixture->addBuild("b-60", "60", "VALID", false, "2031-05-04T09:00:00Z");
         auto model = loadedModel(*app);
         const QString build = notes == "none" ? "b-60" : "b-57";
         QCOMPARE(model->selectedBuild().value_or(QString()), build);
@@ -422,8 +374,7 @@ private Q_SLOTS:
         AppModel *app = linkedApp();
         QVERIFY(app);
         FakeASCAppModel &apps = *m_rig->ascApps();
-        apps.addBuild(m_appID, "b-56", {{"version", "56"}, {"processingState", "VALID"}, {"expired", false},
-                                        {"uploadedDate", "2031-04-30T10:00:00Z"}}, "pre-2");
+        m_fixture->addBuild("b-56", "56", "VALID", false, "2031-04-30T10:00:00Z");
         apps.addBetaBuildLocalization("b-56", "bl-56", {{"locale", m_locale}, {"whatsNew", "Older notes."}});
         auto model = loadedModel(*app);
         QCOMPARE(model->buildOptions().size(), 2);
@@ -511,41 +462,6 @@ private Q_SLOTS:
         QVERIFY(!model->selectedBuild());
         QVERIFY(!seen.contains("g-qa") && !seen.contains("g-beta") && !seen.contains("b-57"));
         QVERIFY(model->infoDescription().isEmpty());
-    }
-
-    void screenMatchesGolden_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("light full") << false << 1100 << "testflight-light-1100.png";
-        QTest::newRow("dark full") << true << 1100 << "testflight-dark-1100.png";
-        QTest::newRow("light compact") << false << 620 << "testflight-light-620.png";
-        QTest::newRow("dark compact") << true << 620 << "testflight-dark-620.png";
-    }
-    void screenMatchesGolden()
-    {
-        QFETCH(bool, dark);
-        QFETCH(int, width);
-        QFETCH(QString, name);
-        AppModel *app = linkedApp();
-        QVERIFY(app);
-        m_rig->ascApps()->addBetaTester("g-beta", "t-bo", {{"email", "bo.lindqvist@example.com"}, {"firstName", "Bo"},
-                                                           {"lastName", "Lindqvist"}, {"state", "NOT_INVITED"}});
-        m_rig->ascApps()->addBetaTester("g-beta", "t-cy", {{"email", "cy@example.com"}, {"state", "ACCEPTED"}});
-        auto view = m_rig->show(stage(), {width, 800}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
-        QVERIFY(view);
-        QQuickItem *screen = ScreenRig::find(*view, "testFlightScreen");
-        QVERIFY(screen);
-        auto *model = screen->property("model").value<TestFlightModel *>();
-        QVERIFY(model);
-        QTRY_VERIFY_WITH_TIMEOUT(model->loaded(), 10000);
-        model->selectGroup("g-beta");
-        QTRY_COMPARE_WITH_TIMEOUT(model->detailTitle(), "Beta · 2 testers", 10000);
-        QTest::qWait(200);
-        ScreenRig::settle(*view);
-        view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
-        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
 };
 

@@ -26,8 +26,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <cmath>
 
 // The rig loads pages of both modules; a test binary that links it needs no import of its own.
 Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
@@ -207,6 +210,36 @@ std::unique_ptr<QQuickView> ScreenRig::show(const QUrl &page, QSize size, Scheme
 QUrl ScreenRig::modulePage(const QString &path)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + path);
+}
+
+namespace {
+
+// One frame drawn, so the items' polish (positioners, text layout) is done; false when none came.
+bool drawFrame(QQuickWindow &window)
+{
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    return swapped.wait(5000);
+}
+
+} // namespace
+
+void ScreenRig::fitToContent(QQuickView &view)
+{
+    // The content's height is known only after a laid-out frame, and a resize may wrap its text
+    // anew: fit until two frames in a row leave the window as tall as the content.
+    int still = 0;
+    for (int round = 0; round < 20 && still < 2; ++round) {
+        if (!drawFrame(view))
+            return;
+        const int height = int(std::ceil(view.rootObject()->implicitHeight()));
+        if (height > 0 && height != view.height()) {
+            view.resize(view.width(), height);
+            still = 0;
+        } else {
+            ++still;
+        }
+    }
 }
 
 QImage ScreenRig::settle(QQuickView &view)

@@ -153,6 +153,8 @@ public:
                                                    const QVariantMap &properties = {});
     // A page of the application's module by its path under it ("shell/PlaceholderScreen.qml").
     [[nodiscard]] static QUrl modulePage(const QString &path);
+    // The window made as tall as the page's content once its layout has settled.
+    static void fitToContent(QQuickView &view);
     // A few frames drawn, then the window's picture.
     static QImage settle(QQuickView &view);
 

@@ -67,10 +67,7 @@ private:
     // The window as tall as the stage's content.
     static void fit(QQuickView &view)
     {
-        QTest::qWait(20);
-        const int height = int(std::ceil(view.rootObject()->implicitHeight()));
-        if (height > 0 && height != view.height())
-            view.resize(view.width(), height);
+        ScreenRig::fitToContent(view);
     }
 
     static QObject *modelOf(QQuickView &view, const QString &objectName)

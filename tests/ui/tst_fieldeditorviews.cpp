@@ -20,8 +20,6 @@
 #include <QQuickView>
 #include <QTest>
 
-#include <cmath>
-
 namespace {
 
 const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/editor");
@@ -60,10 +58,7 @@ class TestFieldEditorViews : public QObject
 
     static void fit(QQuickView &view)
     {
-        QTest::qWait(20);
-        const int height = int(std::ceil(view.rootObject()->implicitHeight()));
-        if (height > 0 && height != view.height())
-            view.resize(view.width(), height);
+        ScreenRig::fitToContent(view);
     }
 
 private Q_SLOTS:

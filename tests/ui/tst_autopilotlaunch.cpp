@@ -111,6 +111,46 @@ private slots:
         QCOMPARE(tasks(), QStringList({"autopilot_start", "fill_with_nobi", "fill_with_nobi"}));
     }
 
+    // A build told in the developer's own words: the story is kept trimmed, the draft fills only
+    // the fields it answers, the confirmed claims join the facts once, and screenshots need a capture.
+    void draftsFromTheStoryAndNeedsACapture()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.signInToBackend());
+        rig.backend()->setAIResult(QStringLiteral("autopilot_start"), {{QStringLiteral("session_id"), QStringLiteral("ap-9")}});
+        rig.backend()->setAIResult(QStringLiteral("fill_with_nobi"), assistantAnswer(QStringLiteral("fill_with_nobi")));
+        AppModel::Services services = rig.services();
+        services.assistant = rig.assistant();
+        AppModel &app = rig.makeApp(Screen::audit, services);
+        ProjectRecord *project = rig.openLinkedSample();
+        QVERIFY(project);
+        project->setFacts({QStringLiteral("Zeta"), QStringLiteral("Works offline")});
+        const QString subtitle = rig.store().value(project, ListingFieldKey::subtitle, project->primaryLocale());
+
+        std::unique_ptr<AutopilotModel> launch = AutopilotModel::forApp(app);
+        AutopilotModel::Interview interview;
+        interview.story = QStringLiteral("\n\n  I built Loop to keep my running streak.  \n");
+        launch->setInterview(interview);
+        QCoro::waitFor(launch->build());
+
+        QCOMPARE(launch->buildSteps().at(2).detail, std::optional(QStringLiteral("“Loop Habits” · 1 claim to confirm in review")));
+        QCOMPARE(launch->buildSteps().at(4).status, Status::skipped);
+        QCOMPARE(launch->buildSteps().at(5).failure, QStringLiteral("Add at least one simulator screenshot in the interview."));
+        QCOMPARE(launch->stage(), Stage::building);
+        QCOMPARE(project->appStory(), std::optional(QStringLiteral("I built Loop to keep my running streak.")));
+        QCOMPARE(project->facts(), QStringList({"Works offline", "Zeta"}));
+        QCOMPARE(rig.store().value(project, ListingFieldKey::subtitle, project->primaryLocale()), subtitle);
+        QCOMPARE(rig.store().value(project, ListingFieldKey::promotionalText, project->primaryLocale()),
+                 QStringLiteral("New: streaks."));
+        QCOMPARE(launch->fill()->nameOptions.first().text, QStringLiteral("Loop Habits"));
+
+        const QList<QJsonObject> calls = rig.backend()->aiCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.at(1).value(QStringLiteral("autopilot_session")).toString(), QStringLiteral("ap-9"));
+        QCOMPARE(calls.at(1).value(QStringLiteral("input")).toObject().value(QStringLiteral("answers")).toObject(),
+                 (QJsonObject{{"story", "I built Loop to keep my running streak."}, {"business", "Free, no purchases"}}));
+    }
+
     // The age rating sends only the answers the launch set; the developer's others stay.
     void pushSendsOnlyTheLaunchsAgeAnswers()
     {

@@ -77,6 +77,9 @@ public:
     };
     [[nodiscard]] const Interview &interview() const { return m_interview; }
     void setInterview(const Interview &interview);
+    // Fills what the interview has not answered from the project: its stored story, the
+    // description, the code scan's facts, a friendly voice, and its own screens as captures.
+    void prefillInterview(AppModel &app);
 
     // The assistant's last listing draft and product plan of this launch.
     [[nodiscard]] const std::optional<FillResult> &fill() const { return m_fill; }

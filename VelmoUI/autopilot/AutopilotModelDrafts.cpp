@@ -3,6 +3,7 @@
 #include "autopilot/AutopilotModel.h"
 
 #include "ASCClient.h"
+#include "CodeLink.h"
 #include "Devices.h"
 #include "ImportMapping.h"
 #include "MediaVault.h"
@@ -89,6 +90,30 @@ StepResult nobiFailed(const QPointer<AppModel> &app, const Reply &reply)
 }
 
 } // namespace
+
+void AutopilotModel::prefillInterview(AppModel &app)
+{
+    ProjectRecord *record = project();
+    ProjectStore *store = app.store();
+    if (!record || !store)
+        return;
+    Interview interview = m_interview;
+    if (interview.story.isEmpty() && record->appStory())
+        interview.story = *record->appStory();
+    QMap<QString, QString> &answers = interview.answers;
+    const QString description = store->value(record, ListingFieldKey::description, record->primaryLocale());
+    if (!answers.contains(QStringLiteral("what")) && !description.isEmpty())
+        answers.insert(QStringLiteral("what"), Text::prefix(description, 400));
+    if (const std::optional<CodeScan> scan = codeScan(*record);
+        scan && !scan->facts().isEmpty() && !answers.contains(QStringLiteral("features")))
+        answers.insert(QStringLiteral("features"), scan->facts().join(QStringLiteral("; ")));
+    if (!answers.contains(QStringLiteral("voice")))
+        answers.insert(QStringLiteral("voice"), QStringLiteral("Friendly and clear"));
+    // The screens the project already has, until the interview picks others.
+    if (interview.captures.isEmpty() && app.project() == record)
+        interview.captures = CreateWithNobiFlowModel::loadScreens(&app);
+    setInterview(interview);
+}
 
 void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
 {

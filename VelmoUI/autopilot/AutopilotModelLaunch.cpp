@@ -242,5 +242,6 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
             co_return detail(QStringLiteral("Saved."));
         }));
     addDraftBodies(app, *model);
+    model->prefillInterview(app);
     return model;
 }

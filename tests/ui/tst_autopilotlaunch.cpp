@@ -151,6 +151,28 @@ private slots:
                  (QJsonObject{{"story", "I built Loop to keep my running streak."}, {"business", "Free, no purchases"}}));
     }
 
+    // The interview starts from what the project already says; answers given are never replaced.
+    void prefillsTheInterviewFromTheProject()
+    {
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::audit, rig.services());
+        ProjectRecord *project = rig.openLinkedSample();
+        QVERIFY(project);
+        project->setAppStory(QStringLiteral("Loop began on a run."));
+        rig.store().edit(QString(450, QLatin1Char('d')), ListingFieldKey::description, project, project->primaryLocale(),
+                         QStringLiteral("user"));
+        std::unique_ptr<AutopilotModel> launch = AutopilotModel::forApp(app);
+        QCOMPARE(launch->interview().story, QStringLiteral("Loop began on a run."));
+        QCOMPARE(launch->interview().answers.value(QStringLiteral("what")), QString(400, QLatin1Char('d')));
+        QCOMPARE(launch->interview().answers.value(QStringLiteral("voice")), QStringLiteral("Friendly and clear"));
+
+        AutopilotModel::Interview given;
+        given.answers = {{QStringLiteral("voice"), QString()}};
+        launch->setInterview(given);
+        launch->prefillInterview(app);
+        QCOMPARE(launch->interview().answers.value(QStringLiteral("voice")), QString());
+    }
+
     // The age rating sends only the answers the launch set; the developer's others stay.
     void pushSendsOnlyTheLaunchsAgeAnswers()
     {

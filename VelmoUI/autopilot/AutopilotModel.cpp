@@ -56,6 +56,28 @@ void AutopilotModel::setSettings(const AutopilotSettings &settings)
     Q_EMIT settingsChanged();
 }
 
+void AutopilotModel::setInterview(const Interview &interview)
+{
+    m_interview = interview;
+    Q_EMIT interviewChanged();
+}
+
+void AutopilotModel::setFill(const std::optional<FillResult> &fill)
+{
+    if (m_fill == fill)
+        return;
+    m_fill = fill;
+    Q_EMIT fillChanged();
+}
+
+void AutopilotModel::setPlan(const std::optional<PlanResult> &plan)
+{
+    if (m_plan == plan)
+        return;
+    m_plan = plan;
+    Q_EMIT planChanged();
+}
+
 void AutopilotModel::setError(const std::optional<QString> &error)
 {
     if (m_error == error)

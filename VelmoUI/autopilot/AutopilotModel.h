@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Expected.h"
+#include "ListingFill.h"
+#include "ProductPlan.h"
 #include "autopilot/AutopilotSettings.h"
 #include "autopilot/AutopilotSteps.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -61,6 +64,29 @@ public:
     [[nodiscard]] std::optional<QString> error() const { return m_error; }
     [[nodiscard]] QUuid projectID() const { return m_projectID; }
 
+    // What the interview collected; the drafting steps read it.
+    struct Interview {
+        QMap<QString, QString> answers; // by question key: "what", "audience", "features"…
+        QString story;                  // the app in the developer's own words
+        bool byQuestions = false;
+        QList<QImage> captures; // the app's screens, best first
+        QMap<QString, QString> shotPrefs;
+        QImage mascot;          // none when null
+        QList<QImage> references;
+        QImage purchaseCapture; // the purchase screen; none when null
+    };
+    [[nodiscard]] const Interview &interview() const { return m_interview; }
+    void setInterview(const Interview &interview);
+    // Fills what the interview has not answered from the project: its stored story, the
+    // description, the code scan's facts, a friendly voice, and its own screens as captures.
+    void prefillInterview(AppModel &app);
+
+    // The assistant's last listing draft and product plan of this launch.
+    [[nodiscard]] const std::optional<FillResult> &fill() const { return m_fill; }
+    void setFill(const std::optional<FillResult> &fill);
+    [[nodiscard]] const std::optional<PlanResult> &plan() const { return m_plan; }
+    void setPlan(const std::optional<PlanResult> &plan);
+
     // The stored launch could not be read: its bytes stay untouched until the developer starts
     // over, and no run starts before that.
     [[nodiscard]] bool resumeFailed() const { return m_resumeFailed; }
@@ -91,8 +117,14 @@ Q_SIGNALS:
     void pushStepsChanged();
     void errorChanged();
     void resumeFailedChanged();
+    void interviewChanged();
+    void fillChanged();
+    void planChanged();
 
 private:
+    // The drafting steps and the push's listing and product steps, run against the application.
+    static void addDraftBodies(AppModel &app, AutopilotModel &model);
+
     [[nodiscard]] ProjectRecord *project() const;
     void setError(const std::optional<QString> &error);
     [[nodiscard]] QList<Autopilot::Step> &rows(Run run) { return run == Run::build ? m_buildSteps : m_pushSteps; }
@@ -107,4 +139,7 @@ private:
     QList<Autopilot::Step> m_pushSteps;
     std::optional<QString> m_error;
     bool m_resumeFailed = false;
+    Interview m_interview;
+    std::optional<FillResult> m_fill;
+    std::optional<PlanResult> m_plan;
 };

@@ -85,6 +85,15 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
     };
     auto model = std::make_unique<AutopilotModel>(services, project);
     QPointer<AutopilotModel> launch = model.get();
+    model->m_services.titleFacts = [project, launch] {
+        Autopilot::TitleFacts facts = titleFacts(project);
+        if (launch && launch->plan()) {
+            const QList<PlanResult::Product> &products = launch->plan()->products;
+            facts.planHasNewProducts = std::any_of(products.cbegin(), products.cend(),
+                                                   [](const PlanResult::Product &product) { return !product.keepExisting; });
+        }
+        return facts;
+    };
     QMap<QString, Body> &bodies = model->m_services.buildBodies;
 
     bodies.insert(QStringLiteral("version"), [appPointer, project]() -> QCoro::Task<StepResult> {
@@ -141,13 +150,6 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
                          QString::number(state.competitors.size()) + QStringLiteral(" similar apps"));
     });
 
-    // The drafting steps are not built yet: they fail plainly rather than pass as done.
-    for (const char *id : {"listing", "plan", "shots"}) {
-        bodies.insert(QLatin1String(id), []() -> QCoro::Task<StepResult> {
-            co_return failed(QStringLiteral("This step isn't available yet."));
-        });
-    }
-
     bodies.insert(QStringLiteral("audit"), [appPointer, launch, project]() -> QCoro::Task<StepResult> {
         if (!appPointer || !launch || !project)
             co_return failed(QStringLiteral("The project is no longer open."));
@@ -177,11 +179,6 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
             co_return failed(QStringLiteral("The project is no longer open."));
         co_return detail(project->version() + QStringLiteral(" is in App Store Connect (Prepare for Submission)."));
     });
-    for (const char *id : {"listing", "products"}) {
-        push.insert(QLatin1String(id), []() -> QCoro::Task<StepResult> {
-            co_return failed(QStringLiteral("This step isn't available yet."));
-        });
-    }
     push.insert(QStringLiteral("age"), writerBody(appPointer, project,
         [launch](Writer &writer, ProjectRecord *record) -> QCoro::Task<StepResult> {
             const std::optional<QString> appInfoID = record->ascAppInfoID();
@@ -244,5 +241,7 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
                 co_return writeFailed(saved.error());
             co_return detail(QStringLiteral("Saved."));
         }));
+    addDraftBodies(app, *model);
+    model->prefillInterview(app);
     return model;
 }

@@ -1,6 +1,7 @@
 #include "autopilot/AutopilotSteps.h"
 
 #include "NobiError.h"
+#include "ProductPlan.h"
 #include "text/Text.h"
 
 namespace Autopilot {
@@ -110,6 +111,106 @@ QString nobiMessage(const NobiError &error)
         return error.text;
     }
     return error.text;
+}
+
+QString businessSummary(const AutopilotSettings &settings)
+{
+    const QString &money = settings.monetization;
+    if (!settings.products.isEmpty() && money != QLatin1String("paid")) {
+        QStringList summaries;
+        for (const PlannedProduct &product : settings.products)
+            summaries.append(product.summary());
+        return QStringLiteral("Free to download. Products: ") + summaries.join(QStringLiteral("; "));
+    }
+    if (money == QLatin1String("paid"))
+        return QStringLiteral("Paid app, ") +
+               (settings.price.isEmpty() ? QStringLiteral("price to decide") : QLatin1Char('$') + settings.price);
+    const QString around = settings.price.isEmpty() ? QString() : QStringLiteral(" around $") + settings.price;
+    if (money == QLatin1String("subscription"))
+        return QStringLiteral("Free to download with a subscription") + around +
+               (settings.trial == QLatin1String("none") ? QString() : QStringLiteral(", with a free trial"));
+    if (money == QLatin1String("unlock"))
+        return QStringLiteral("Free with a one-time unlock") + around;
+    if (money == QLatin1String("consumables"))
+        return QStringLiteral("Free with purchasable credits or packs");
+    return QStringLiteral("Free, no purchases");
+}
+
+QMap<QString, QString> fillAnswers(bool byQuestions, const QMap<QString, QString> &answers, const QString &story,
+                                   const AutopilotSettings &settings)
+{
+    QMap<QString, QString> sent;
+    if (byQuestions)
+        sent = answers;
+    else
+        sent.insert(QStringLiteral("story"), Text::trimmed(story));
+    sent.insert(QStringLiteral("business"), businessSummary(settings));
+    return sent;
+}
+
+QMap<QString, QString> planAnswers(const AutopilotSettings &settings, const QMap<QString, QString> &answers)
+{
+    using Kind = PlannedProduct::Kind;
+    const auto any = [&](Kind kind) {
+        return std::any_of(settings.products.cbegin(), settings.products.cend(),
+                           [kind](const PlannedProduct &product) { return product.kind == kind; });
+    };
+    QString free = settings.freeFeatures;
+    if (free.isEmpty()) {
+        free = answers.contains(QStringLiteral("features"))
+                   ? QStringLiteral("Free tier: core features. ") + answers.value(QStringLiteral("features"))
+                   : QStringLiteral("Core features");
+    }
+    QStringList trials;
+    QStringList lineup;
+    for (const PlannedProduct &product : settings.products) {
+        lineup.append(QString::number(lineup.size() + 1) + QStringLiteral(". ") + product.summary());
+        if (product.kind != Kind::subscription || product.trial == QLatin1String("none"))
+            continue;
+        trials.append((product.name.isEmpty() ? product.period : product.name) + QStringLiteral(": ") +
+                      product.trial.toLower().replace(QLatin1Char('_'), QLatin1Char(' ')));
+    }
+    QString expectation;
+    if (!lineup.isEmpty())
+        expectation = QStringLiteral("The developer has chosen this exact line-up. Create exactly these products, no more "
+                                     "and no fewer, at these prices: ") +
+                      lineup.join(QStringLiteral("; "));
+    else if (!settings.price.isEmpty())
+        expectation = QStringLiteral("about $") + settings.price;
+    return {
+        {QStringLiteral("access_model"), businessSummary(settings)},
+        {QStringLiteral("free"), free},
+        {QStringLiteral("paid"), settings.paidFeatures.isEmpty() ? QStringLiteral("Everything, no limits") : settings.paidFeatures},
+        {QStringLiteral("recurring"), any(Kind::subscription) ? QStringLiteral("yes") : QStringLiteral("no")},
+        {QStringLiteral("consumables"), any(Kind::consumable) ? QStringLiteral("yes") : QStringLiteral("no")},
+        {QStringLiteral("trial"), trials.isEmpty() ? QStringLiteral("no trial") : trials.join(QStringLiteral(", "))},
+        {QStringLiteral("audience"), answers.value(QStringLiteral("audience"))},
+        {QStringLiteral("price_expectation"), expectation},
+    };
+}
+
+QString planDetail(const PlanResult &plan)
+{
+    QStringList items;
+    for (const PlanResult::Product &product : plan.products) {
+        if (!product.keepExisting)
+            items.append(product.displayName + QLatin1Char(' ') + product.suggestedPrice);
+    }
+    return items.join(QStringLiteral(" · "));
+}
+
+QString listingDetail(const QString &name, qsizetype toConfirm)
+{
+    return QStringLiteral("“") + name + QStringLiteral("” · ") + QString::number(toConfirm) + QStringLiteral(" claim") +
+           (toConfirm == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" to confirm in review");
+}
+
+QString shotDisplayType(int platformIndex)
+{
+    static const QStringList types{QStringLiteral("APP_IPHONE_67"), QStringLiteral("APP_IPAD_PRO_3GEN_129"),
+                                   QStringLiteral("APP_DESKTOP"),   QStringLiteral("APP_WATCH_ULTRA"),
+                                   QStringLiteral("APP_APPLE_TV"),  QStringLiteral("APP_APPLE_VISION_PRO")};
+    return platformIndex >= 0 && platformIndex < types.size() ? types.at(platformIndex) : types.first();
 }
 
 bool canBuild(bool byQuestions, const QString &whatAnswer, const QString &story)

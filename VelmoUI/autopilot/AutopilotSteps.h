@@ -3,11 +3,13 @@
 #include "autopilot/AutopilotSettings.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
 
 struct NobiError;
+struct PlanResult;
 
 // The stages, progress rows and fixed texts of a guided launch. Pure values and functions.
 namespace Autopilot {
@@ -62,6 +64,22 @@ struct TitleFacts {
 
 // The failed step's sentence for an assistant failure.
 [[nodiscard]] QString nobiMessage(const NobiError &error);
+
+// One sentence on how the app makes money, sent with the listing draft and the product plan.
+[[nodiscard]] QString businessSummary(const AutopilotSettings &settings);
+// The listing draft's answers: the interview's (question mode) or the trimmed story, with
+// "business" always the business summary.
+[[nodiscard]] QMap<QString, QString> fillAnswers(bool byQuestions, const QMap<QString, QString> &answers,
+                                                 const QString &story, const AutopilotSettings &settings);
+// The eight answers of the product plan request.
+[[nodiscard]] QMap<QString, QString> planAnswers(const AutopilotSettings &settings,
+                                                 const QMap<QString, QString> &answers);
+// "Pro Monthly $4.99 · Pro Yearly $29.99": the plan's new products.
+[[nodiscard]] QString planDetail(const PlanResult &plan);
+// "“Loop” · 2 claims to confirm in review"
+[[nodiscard]] QString listingDetail(const QString &name, qsizetype toConfirm);
+// The display type the launch's screenshots are saved under, by device family index.
+[[nodiscard]] QString shotDisplayType(int platformIndex);
 
 // The interview holds enough to build: a "what" answer in question mode (spaces and tabs
 // trimmed), or a story of at least 20 characters (line breaks trimmed too).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppModel.h"
+#include "app/AccountAssistant.h"
 #include "app/ConnectionModel.h"
 
 #include "FakeASCAppModel.h"
@@ -28,8 +29,11 @@ struct ProductsFixture {
     FakeASCAppModel *apps = nullptr;
     QStringList territories;
 
-    bool seed()
+    // With `signedIn`, the application also has the signed-in account's assistant.
+    bool seed(bool signedIn = false)
     {
+        if (signedIn && !rig->signInToBackend())
+            return false;
         connection = rig->connectAppStoreConnect();
         if (!connection)
             return false;
@@ -38,6 +42,8 @@ struct ProductsFixture {
         apps = rig->ascApps();
         AppModel::Services services = rig->services();
         services.connection = connection;
+        if (signedIn)
+            services.assistant = rig->assistant();
         app = &rig->makeApp(Screen::inAppPurchases, services);
         project = rig->openLinkedSample();
         if (!project)

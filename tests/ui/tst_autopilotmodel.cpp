@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ModelContext.h"
 #include "NobiError.h"
+#include "ProductPlan.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 
@@ -387,6 +388,96 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, story);
         QTEST(Autopilot::canBuild(byQuestions, what, story), "can");
+    }
+
+    // The business sentence: the first row that applies.
+    void businessSummaries_data()
+    {
+        QTest::addColumn<QString>("monetization");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("trial");
+        QTest::addColumn<bool>("withProduct");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("subscription, no price, no trial")
+            << u"subscription"_s << u""_s << u"none"_s << false << u"Free to download with a subscription"_s;
+        QTest::newRow("subscription with price and trial") << u"subscription"_s << u"4.99"_s << u"ONE_WEEK"_s << false
+                                                           << u"Free to download with a subscription around $4.99, with a free trial"_s;
+        QTest::newRow("paid with products stored") << u"paid"_s << u"2.99"_s << u"none"_s << true << u"Paid app, $2.99"_s;
+        QTest::newRow("paid without price") << u"paid"_s << u""_s << u"none"_s << false << u"Paid app, price to decide"_s;
+        QTest::newRow("unlock") << u"unlock"_s << u"9.99"_s << u"none"_s << false << u"Free with a one-time unlock around $9.99"_s;
+        QTest::newRow("consumables") << u"consumables"_s << u"1"_s << u"none"_s << false
+                                     << u"Free with purchasable credits or packs"_s;
+        QTest::newRow("free") << u"free"_s << u""_s << u"none"_s << false << u"Free, no purchases"_s;
+        QTest::newRow("products listed") << u"unlock"_s << u"9.99"_s << u"none"_s << true
+                                         << u"Free to download. Products: Non-consumable one-time purchase \"Lifetime\", $9.99"_s;
+    }
+    void businessSummaries()
+    {
+        QFETCH(QString, monetization);
+        QFETCH(QString, price);
+        QFETCH(QString, trial);
+        QFETCH(bool, withProduct);
+        AutopilotSettings settings;
+        settings.monetization = monetization;
+        settings.price = price;
+        settings.trial = trial;
+        if (withProduct)
+            settings.products = {{.kind = PlannedProduct::Kind::unlock, .name = u"Lifetime"_s, .price = u"9.99"_s}};
+        QTEST(Autopilot::businessSummary(settings), "sentence");
+    }
+
+    // The listing draft sends the trimmed story or the answers, and "business" is always ours.
+    void fillAnswers()
+    {
+        AutopilotSettings settings;
+        const QMap<QString, QString> answers{{u"what"_s, u"Habits"_s}, {u"business"_s, u"mine"_s}};
+        QCOMPARE(Autopilot::fillAnswers(true, answers, u"ignored"_s, settings),
+                 (QMap<QString, QString>{{u"what"_s, u"Habits"_s}, {u"business"_s, u"Free, no purchases"_s}}));
+        QCOMPARE(Autopilot::fillAnswers(false, answers, u"\n\n  A habit tracker.\n"_s, settings),
+                 (QMap<QString, QString>{{u"story"_s, u"A habit tracker."_s}, {u"business"_s, u"Free, no purchases"_s}}));
+    }
+
+    void planAnswers()
+    {
+        AutopilotSettings settings;
+        settings.monetization = u"subscription"_s;
+        settings.price = u"4.99"_s;
+        QMap<QString, QString> sent = Autopilot::planAnswers(settings, {{u"features"_s, u"Streaks"_s}});
+        QCOMPARE(sent.value(u"free"_s), u"Free tier: core features. Streaks"_s);
+        QCOMPARE(sent.value(u"paid"_s), u"Everything, no limits"_s);
+        QCOMPARE(sent.value(u"trial"_s), u"no trial"_s);
+        QCOMPARE(sent.value(u"price_expectation"_s), u"about $4.99"_s);
+        QCOMPARE(sent.value(u"recurring"_s), u"no"_s);
+        QCOMPARE(sent.value(u"audience"_s), QString());
+        QCOMPARE(sent.size(), 8);
+
+        using Kind = PlannedProduct::Kind;
+        settings.products = {{.kind = Kind::subscription, .name = u"Monthly"_s, .price = u"4.99"_s, .trial = u"ONE_WEEK"_s},
+                             {.kind = Kind::subscription, .period = u"ONE_MONTH"_s, .trial = u"TWO_WEEKS"_s},
+                             {.kind = Kind::consumable, .price = u"1"_s, .quantity = u"10"_s}};
+        settings.paidFeatures = u"Sync"_s;
+        sent = Autopilot::planAnswers(settings, {{u"audience"_s, u"Runners"_s}});
+        QCOMPARE(sent.value(u"free"_s), u"Core features"_s);
+        QCOMPARE(sent.value(u"paid"_s), u"Sync"_s);
+        QCOMPARE(sent.value(u"trial"_s), u"Monthly: one week, ONE_MONTH: two weeks"_s);
+        QCOMPARE(sent.value(u"recurring"_s), u"yes"_s);
+        QCOMPARE(sent.value(u"consumables"_s), u"yes"_s);
+        QCOMPARE(sent.value(u"audience"_s), u"Runners"_s);
+        QVERIFY(sent.value(u"price_expectation"_s).startsWith(
+            u"The developer has chosen this exact line-up. Create exactly these products, no more and no fewer, at these prices: 1. "_s));
+        QVERIFY(sent.value(u"price_expectation"_s).contains(u"; 3. Consumable pack of 10 credits, $1"_s));
+    }
+
+    void stepDetails()
+    {
+        PlanResult plan;
+        plan.products = {{"a", "a", "AUTO_RENEWABLE", "Pro Monthly", "", "ONE_MONTH", "$4.99", "", false, {}, {}},
+                         {"b", "b", "AUTO_RENEWABLE", "Old", "", "ONE_MONTH", "$1", "", true, {}, {}},
+                         {"c", "c", "AUTO_RENEWABLE", "Pro Yearly", "", "ONE_YEAR", "$29.99", "", false, {}, {}}};
+        QCOMPARE(Autopilot::planDetail(plan), u"Pro Monthly $4.99 · Pro Yearly $29.99"_s);
+        QCOMPARE(Autopilot::planDetail({}), QString());
+        QCOMPARE(Autopilot::listingDetail(u"Loop"_s, 1), u"“Loop” · 1 claim to confirm in review"_s);
+        QCOMPARE(Autopilot::listingDetail(u"Loop"_s, 0), u"“Loop” · 0 claims to confirm in review"_s);
     }
 };
 

@@ -141,6 +141,8 @@ NobiFlowShell {
                         height: 150
                         radius: 10
                         color: Theme.field
+                        border.width: 1.5
+                        border.color: Qt.rgba(Theme.inkBorder.r, Theme.inkBorder.g, Theme.inkBorder.b, 0.5)
                         Text {
                             anchors.centerIn: parent
                             text: "+ Add"

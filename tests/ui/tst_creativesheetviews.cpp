@@ -3,6 +3,8 @@
 #include "studio/CreativeNobiSheetModel.h"
 
 #include "FakeBackend.h"
+#include "LocaleRecord.h"
+#include "ProjectRecord.h"
 #include "ScreenRig.h"
 
 #include <QJsonArray>
@@ -64,6 +66,17 @@ QByteArray looksReply()
         .toJson(QJsonDocument::Compact);
 }
 
+// Scrolls the frame's content to its end.
+void scrollToEnd(QQuickView &view)
+{
+    for (QObject *child : view.rootObject()->findChildren<QObject *>()) {
+        if (!child->inherits("QQuickFlickable"))
+            continue;
+        const double end = child->property("contentHeight").toDouble() - child->property("height").toDouble();
+        child->setProperty("contentY", std::max(0.0, end));
+    }
+}
+
 } // namespace
 
 class TestCreativeSheetViews : public QObject
@@ -88,7 +101,9 @@ private Q_SLOTS:
         AppModel::Services services = m_rig->services();
         services.assistant = m_rig->assistant();
         m_rig->makeApp(Screen::screenshots, services);
-        m_rig->openLinkedSample();
+        // en-US has its version localization, so the uploads are on.
+        for (LocaleRecord *locale : m_rig->openLinkedSample()->locales())
+            locale->setVersionLocalizationID(QStringLiteral("vloc-") + locale->code());
     }
     void cleanup() { m_rig.reset(); }
 
@@ -126,24 +141,36 @@ private Q_SLOTS:
         QCOMPARE(sheet->looks().size(), 3);
         QVERIFY(ScreenRig::find(*view, QStringLiteral("headerPreview")));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "creative-looks-" + suffix + ".png");
+
+        // The second look with its warning, and the actions at the end.
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("look_1")));
+        (void)ScreenRig::settle(*view);
+        scrollToEnd(*view);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "creative-actions-" + suffix + ".png");
     }
 
-    // Picking a card changes the chosen look; with no localization id the uploads stay off.
-    void cardsPickALook()
+    // The uploads stay off while the locale has no localization id; removing a screen brings back
+    // the add tile.
+    void uploadsNeedALocalization()
     {
+        for (LocaleRecord *locale : m_rig->app()->project()->locales())
+            locale->setVersionLocalizationID(std::nullopt);
         auto view = show(full, false);
         QVERIFY(view);
         auto *sheet = view->rootObject()->property("model").value<CreativeNobiSheetModel *>();
-        sheet->setScreens({appScreen(QColor("#FF8A5B"), 4)});
+        sheet->setScreens(QList<QImage>(6, appScreen(QColor("#FF8A5B"), 4)));
+        (void)ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("addScreen")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("removeScreen_5")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("addScreen")));
         m_rig->backend()->failNext("POST", "/functions/v1/ai", ScriptedAnswer::json(200, looksReply()));
         QSignalSpy settled(sheet, &CreativeNobiSheetModel::settled);
         sheet->requestLooks();
         QVERIFY(settled.wait());
         (void)ScreenRig::settle(*view);
-        QCOMPARE(sheet->chosen(), 0);
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("look_1")));
-        QCOMPARE(sheet->chosen(), 1);
-        QCOMPARE(ScreenRig::find(*view, QStringLiteral("uploadBoth"))->property("enabled").toBool(), sheet->canUpload());
+        QVERIFY(!sheet->localizationID());
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("uploadBoth"))->property("enabled").toBool());
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("exportPNGs"))->property("enabled").toBool());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ASCError.h"
 #include "AssetFile.h"
 #include "CommerceDetail.h"
+#include "CreativeAsset.h"
 #include "CustomProductPage.h"
 #include "JSONAPI.h"
 #include "PricePoint.h"
@@ -193,6 +194,26 @@ public:
     // One video into a preview set, committed without waiting for processing.
     [[nodiscard]] QCoro::Task<ASCResult<void>> uploadPreview(AssetFile file, QString fileName, QString mimeType,
                                                              QString previewSetID);
+
+    // Creative assets of a version localization, kept in the app's asset library.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> assetLibraryID(QString appID);
+    // Reserves, sends and commits the file into the library, then waits a while for Apple to
+    // process it; the media's id. A medium still processing after the last read is placed anyway.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadLibraryMedia(AssetFile file, QString fileName,
+                                                                     CreativeMedia media, QString libraryID);
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> createCreativePlacement(QString mediaID, CreativeMedia media,
+                                                                          QString localizationID,
+                                                                          CreativePlacement placement);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> deleteCreativePlacement(QString placementID);
+    // Places the file on the localization, then retires the placements of `existing` in the same
+    // place (a failed removal is skipped); the new placement's id.
+    [[nodiscard]] QCoro::Task<ASCResult<QString>> uploadCreative(QByteArray bytes, QString fileName, CreativeMedia media,
+                                                                 QString appID, QString localizationID,
+                                                                 CreativePlacement placement,
+                                                                 QList<CreativeAsset> existing);
+    // Library reads of a processing medium: at most this many for an image, this many for a video.
+    static constexpr int maxImageProcessingReads = 15;
+    static constexpr int maxVideoProcessingReads = 20;
 
     // Review submissions and release requests.
     struct SubmitResult {

@@ -126,6 +126,14 @@ void FakeAppStoreConnect::handleOpen(const QByteArray &method, const QString &pa
     route.open = true;
 }
 
+void FakeAppStoreConnect::handleUndescribed(const QByteArray &method, const QString &path, Handler handler)
+{
+    Route &route = Routes::entry(m_routes, method, path);
+    route.handler = std::move(handler);
+    route.open = false;
+    route.described = false;
+}
+
 void FakeAppStoreConnect::enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
 {
     Routes::entry(m_routes, method, path).queue.append(answer);
@@ -333,7 +341,8 @@ ScriptedAnswer FakeAppStoreConnect::dispatch(const RecordedRequest &request)
         return unauthorizedAnswer();
     }
     // What App Store Connect refuses never reaches a route, scripted answers included.
-    if (const auto refusal = refusalOf(request)) {
+    const bool described = !route || route->described;
+    if (const auto refusal = described ? refusalOf(request) : std::nullopt) {
         const ScriptedAnswer answer = refusalAnswer(*refusal);
         checkAnswer(request, answer);
         return answer;

@@ -60,6 +60,9 @@ public:
     void handle(const QByteArray &method, const QString &path, Handler handler);
     // A route that must come without a bearer token (upload parts, report files); one with a token gets 400.
     void handleOpen(const QByteArray &method, const QString &path, Handler handler);
+    // An authenticated route for an operation newer than the API description the fake carries: its
+    // requests skip the description's checks, never the token's.
+    void handleUndescribed(const QByteArray &method, const QString &path, Handler handler);
     // One-shot answers for method and path, used in order after the token check, before the route.
     void enqueue(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
     // The same document every time.
@@ -119,6 +122,7 @@ private:
         QString path;
         Handler handler;
         bool open = false;
+        bool described = true;
         QList<ScriptedAnswer> queue;
     };
 

@@ -1,0 +1,113 @@
+// Creative assets: the app's asset library, its media, and their placements on a version localization.
+#include "Writer.h"
+
+#include "RequestBody.h"
+
+namespace {
+
+const QString placements = QStringLiteral("appAssetLibraryPlacements");
+
+QString relationshipName(CreativeMedia media)
+{
+    return media == CreativeMedia::video ? QStringLiteral("video") : QStringLiteral("image");
+}
+
+} // namespace
+
+QCoro::Task<ASCResult<QString>> Writer::assetLibraryID(QString appID)
+{
+    const QString target = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/assetLibrary");
+    auto reading = get(target, {});
+    const auto reply = co_await reading;
+    if (!reply)
+        co_return reply.error();
+    if (reply->data.isEmpty())
+        co_return ASCError::decoding(QStringLiteral("no asset library"));
+    co_return reply->data.first().id;
+}
+
+QCoro::Task<ASCResult<QString>> Writer::uploadLibraryMedia(AssetFile file, QString fileName, CreativeMedia media,
+                                                           QString libraryID)
+{
+    const QString type = CreativeMedias::libraryType(media);
+    const AssetUpload upload{.resourceType = type,
+                             .fileName = fileName,
+                             .extraAttributes = {{QStringLiteral("category"), QStringLiteral("CREATIVE_ASSETS")}},
+                             .relationship = QStringLiteral("assetLibrary"),
+                             .relatedType = QStringLiteral("appAssetLibraries"),
+                             .relatedID = libraryID,
+                             .withChecksum = false};
+    auto uploading = runUpload(upload, std::move(file), {});
+    const auto uploaded = co_await uploading;
+    if (!uploaded)
+        co_return uploaded.error();
+    const QString id = *uploaded;
+
+    const QString target = QStringLiteral("/v1/") + type + QLatin1Char('/') + id;
+    const ASCClient::Query query{{QStringLiteral("fields[") + type + QLatin1Char(']'), QStringLiteral("state,stateDetails")}};
+    const int lastRead = (media == CreativeMedia::video ? maxVideoProcessingReads : maxImageProcessingReads) - 1;
+    for (int attempt = 0;; ++attempt) {
+        auto reading = get(target, query);
+        const auto read = co_await reading;
+        if (!read)
+            co_return read.error();
+        const std::optional<QString> state =
+            read->data.isEmpty() ? std::nullopt : read->data.first().string(QStringLiteral("state"));
+        if (state == QStringLiteral("FAILED")) {
+            const auto details = read->data.first().attribute(QStringLiteral("stateDetails"));
+            co_return ASCError::server(422, QStringLiteral("Apple couldn't process ") + fileName + QStringLiteral(". ")
+                                                + (details ? details->plainText() : QString()));
+        }
+        if (state && state != QStringLiteral("AWAITING_UPLOAD") && state != QStringLiteral("UPLOAD_COMPLETE"))
+            co_return id;
+        auto pause = m_sleeper->sleep(attempt < shortVerifyWaits ? 1.0 : 3.0);
+        co_await pause;
+        if (attempt == lastRead)
+            co_return id;
+    }
+}
+
+QCoro::Task<ASCResult<QString>> Writer::createCreativePlacement(QString mediaID, CreativeMedia media,
+                                                                QString localizationID, CreativePlacement placement)
+{
+    const QJsonObject relationships{
+        {relationshipName(media), RequestBody::toOne(CreativeMedias::libraryType(media), mediaID)},
+        {QStringLiteral("appStoreVersionLocalization"),
+         RequestBody::toOne(QStringLiteral("appStoreVersionLocalizations"), localizationID)}};
+    const QJsonObject body = RequestBody::document(
+        placements, std::nullopt, QJsonObject{{QStringLiteral("placementType"), CreativePlacements::rawValue(placement)}},
+        relationships);
+    co_return co_await createResource(QStringLiteral("/v1/") + placements, body, QStringLiteral("no placement id"));
+}
+
+QCoro::Task<ASCResult<void>> Writer::deleteCreativePlacement(QString placementID)
+{
+    co_return co_await write("DELETE", QStringLiteral("/v1/") + placements + QLatin1Char('/') + placementID);
+}
+
+QCoro::Task<ASCResult<QString>> Writer::uploadCreative(QByteArray bytes, QString fileName, CreativeMedia media,
+                                                       QString appID, QString localizationID,
+                                                       CreativePlacement placement, QList<CreativeAsset> existing)
+{
+    auto finding = assetLibraryID(appID);
+    const auto library = co_await finding;
+    if (!library)
+        co_return library.error();
+    auto uploading = uploadLibraryMedia(AssetFile(bytes), fileName, media, *library);
+    const auto mediaID = co_await uploading;
+    if (!mediaID)
+        co_return mediaID.error();
+    auto placing = createCreativePlacement(*mediaID, media, localizationID, placement);
+    const auto placed = co_await placing;
+    if (!placed)
+        co_return placed.error();
+    // The old placements of the place go; their media stay in the library.
+    for (const CreativeAsset &old : existing) {
+        if (old.placement != placement || old.id == *placed)
+            continue;
+        auto removing = deleteCreativePlacement(old.id);
+        const auto removed = co_await removing;
+        (void)removed;
+    }
+    co_return *placed;
+}

@@ -22,7 +22,7 @@ Popup {
     clip: true
     // A new flow model is a new flow: the frame is built again for it.
     function sync() {
-        if (shown) {
+        if (host.model) {
             flowLoader.setSource(Qt.resolvedUrl("PlanFlow.qml"), {
                 "model": host.model,
                 "flowWindowSize": Qt.size(host.parent?.width ?? 1440, host.parent?.height ?? 900)

@@ -20,6 +20,23 @@ Column {
     component RowChoice: ProductChoice {
         font: BrandFonts.text(12, Font.Normal)
     }
+    // One item of the add menu; the disabled one is the group's heading.
+    component AddItem: MenuItem {
+        id: item
+        property real inset: 0
+        implicitHeight: 28
+        leftPadding: 10 + inset
+        contentItem: Text {
+            text: item.text
+            font: BrandFonts.text(12.5, item.enabled ? Font.Normal : Font.DemiBold)
+            color: item.enabled ? Theme.fg : Theme.mute
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 6
+            color: item.highlighted ? Theme.line : "transparent"
+        }
+    }
 
     Text {
         objectName: "lineupEmpty"
@@ -175,42 +192,60 @@ Column {
         Menu {
             id: addMenu
             objectName: "addMenu"
-            MenuItem {
+            width: 300
+            padding: 5
+            background: Rectangle {
+                radius: 10
+                color: Theme.base
+                border.width: 1
+                border.color: Theme.line
+            }
+            AddItem {
                 text: "Subscription (renews)"
                 enabled: false
             }
-            MenuItem {
+            AddItem {
                 objectName: "addPeriod0"
-                text: "    " + editor.model.periodLabels[0]
+                text: editor.model.periodLabels[0]
+                inset: 14
                 onTriggered: editor.model.addSubscription(0)
             }
-            MenuItem {
+            AddItem {
                 objectName: "addPeriod1"
-                text: "    " + editor.model.periodLabels[1]
+                text: editor.model.periodLabels[1]
+                inset: 14
                 onTriggered: editor.model.addSubscription(1)
             }
-            MenuItem {
+            AddItem {
                 objectName: "addPeriod2"
-                text: "    " + editor.model.periodLabels[2]
+                text: editor.model.periodLabels[2]
+                inset: 14
                 onTriggered: editor.model.addSubscription(2)
             }
-            MenuItem {
+            AddItem {
                 objectName: "addPeriod3"
-                text: "    " + editor.model.periodLabels[3]
+                text: editor.model.periodLabels[3]
+                inset: 14
                 onTriggered: editor.model.addSubscription(3)
             }
-            MenuItem {
+            AddItem {
                 objectName: "addPeriod4"
-                text: "    " + editor.model.periodLabels[4]
+                text: editor.model.periodLabels[4]
+                inset: 14
                 onTriggered: editor.model.addSubscription(4)
             }
-            MenuSeparator {}
-            MenuItem {
+            MenuSeparator {
+                contentItem: Rectangle {
+                    implicitHeight: 1
+                    color: Theme.line
+                }
+            }
+            AddItem {
                 objectName: "addUnlock"
                 text: "One-time purchase (lifetime or unlock)"
                 onTriggered: editor.model.addUnlock()
             }
-            MenuItem {
+            AddItem {
                 objectName: "addConsumable"
                 text: "Consumable (credits, coins, packs)"
                 onTriggered: editor.model.addConsumable()

@@ -243,7 +243,7 @@ void PlanFlowModel::writeMyself()
 
 QCoro::Task<> PlanFlowModel::draft()
 {
-    if (!m_app)
+    if (!m_app || m_running)
         co_return;
     AssistantLink *assistant = m_app->services().assistant;
     if (!assistant || !assistant->hasSession()) {

@@ -218,4 +218,8 @@ Item {
     NewProductSheetHost {
         model: screen.productSheet
     }
+
+    PlanFlowHost {
+        model: screen.planFlow
+    }
 }

@@ -245,8 +245,14 @@ void CommerceScreenModel::select(const QString &itemID)
 
 void CommerceScreenModel::startPlanning()
 {
+    if (m_planFlow)
+        m_planFlow->deleteLater();
     m_planning = true;
+    // Each opening starts afresh: the default line-up, nothing unlocked, every country.
+    m_planFlow = new PlanFlowModel(m_app, this);
+    connect(m_planFlow, &PlanFlowModel::closeRequested, this, &CommerceScreenModel::closeSheets, Qt::QueuedConnection);
     Q_EMIT sheetsChanged();
+    m_planFlow->loadTerritories();
 }
 
 void CommerceScreenModel::startNewSubscription()
@@ -296,6 +302,9 @@ void CommerceScreenModel::closeSheets()
     if (m_productSheet)
         m_productSheet->deleteLater();
     m_productSheet = nullptr;
+    if (m_planFlow)
+        m_planFlow->deleteLater();
+    m_planFlow = nullptr;
     Q_EMIT sheetsChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "products/CommerceDetailPanelModel.h"
 #include "products/NewProductSheetModel.h"
+#include "products/PlanFlowModel.h"
 
 #include "ImportedListing.h"
 #include "ProductPlan.h"
@@ -101,6 +102,8 @@ class CommerceScreenModel : public QObject
     Q_PROPERTY(QString settingUp READ settingUp NOTIFY sheetsChanged)
     // The open new-product sheet, for a kind or on a draft; none while neither is chosen.
     Q_PROPERTY(NewProductSheetModel *productSheet READ productSheet NOTIFY sheetsChanged)
+    // The open plan flow; none while planning is off.
+    Q_PROPERTY(PlanFlowModel *planFlow READ planFlow NOTIFY sheetsChanged)
 
 public:
     explicit CommerceScreenModel(QObject *parent = nullptr);
@@ -135,6 +138,7 @@ public:
     [[nodiscard]] QString newProduct() const { return m_newProduct; }
     [[nodiscard]] QString settingUp() const { return m_settingUp; }
     [[nodiscard]] NewProductSheetModel *productSheet() const { return m_productSheet; }
+    [[nodiscard]] PlanFlowModel *planFlow() const { return m_planFlow; }
     [[nodiscard]] QString selected() const { return m_selected; }
 
     Q_INVOKABLE void select(const QString &itemID);
@@ -167,5 +171,6 @@ private:
     QString m_settingUp;
     CommerceDetailPanelModel *m_panel = nullptr;
     QPointer<NewProductSheetModel> m_productSheet;
+    QPointer<PlanFlowModel> m_planFlow;
     QList<QMetaObject::Connection> m_watches;
 };

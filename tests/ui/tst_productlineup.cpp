@@ -1,5 +1,8 @@
 #include "products/ProductLineup.h"
+#include "products/ProductLineupEditorModel.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -160,6 +163,90 @@ private Q_SLOTS:
                                                             yearly.summary() + "; 3. " + pack.summary()));
         QCOMPARE(answers.value("paid"), QStringLiteral("Everything"));
         QCOMPARE(answers.value("free"), QStringLiteral("Ads"));
+    }
+    // The add menu's items append products with their kind's starting values, which convert to
+    // the identifiers and durations of their periods.
+    void addMenuAppends()
+    {
+        ProductLineupEditorModel editor;
+        QAbstractItemModelTester tester(&editor);
+        QVERIFY(editor.isEmpty());
+        editor.addSubscription(1);
+        editor.addSubscription(4);
+        editor.addUnlock();
+        editor.addConsumable();
+        editor.addSubscription(5); // no such period: nothing
+        QCOMPARE(editor.rowCount(), 4);
+        const QList<PlannedProduct> &products = editor.products();
+        QCOMPARE(products.at(0).name, QStringLiteral("Monthly"));
+        QCOMPARE(products.at(1).name, QStringLiteral("Yearly"));
+        QCOMPARE(products.at(1).trial, QStringLiteral("none"));
+        QCOMPARE(products.at(2).name, QStringLiteral("Lifetime"));
+        QCOMPARE(products.at(2).period, QStringLiteral("ONE_MONTH"));
+        QCOMPARE(products.at(3).quantity, QStringLiteral("100"));
+        QCOMPARE(products.at(3).unit, QStringLiteral("credits"));
+        QVERIFY(products.at(3).name.isEmpty());
+        QVERIFY(products.at(0).id != products.at(1).id);
+
+        const PlanResult plan = ProductLineup::planResult(products.mid(0, 2), bundle, {});
+        QCOMPARE(plan.products.at(0).productID, QStringLiteral("com.loop.app.monthly"));
+        QCOMPARE(plan.products.at(1).productID, QStringLiteral("com.loop.app.yearly"));
+        QCOMPARE(plan.products.at(0).referenceName, QStringLiteral("Monthly"));
+        QCOMPARE(plan.products.at(1).duration, QStringLiteral("ONE_YEAR"));
+        QCOMPARE(editor.index(0).data(ProductLineupEditorModel::KindRole).toString(), QStringLiteral("subscription"));
+        QCOMPARE(editor.index(1).data(ProductLineupEditorModel::PeriodIndexRole).toInt(), 4);
+        QCOMPARE(editor.index(3).data(ProductLineupEditorModel::KindRole).toString(), QStringLiteral("consumable"));
+    }
+
+    // Edits land on the row's product only, as typed; the pickers store the table's constants.
+    void editsChangeOneRow()
+    {
+        ProductLineupEditorModel editor;
+        QAbstractItemModelTester tester(&editor);
+        editor.addSubscription(0);
+        editor.addConsumable();
+        QSignalSpy changed(&editor, &ProductLineupEditorModel::lineupChanged);
+        editor.setName(0, QStringLiteral("  Pro "));
+        editor.setPrice(0, QStringLiteral("4,99"));
+        editor.setPeriodIndex(0, 2);
+        editor.setTrialIndex(0, 3);
+        editor.setQuantity(1, QString());
+        editor.setUnit(1, QStringLiteral("gold coins"));
+        QCOMPARE(changed.size(), 6);
+        const PlannedProduct pro = editor.product(0);
+        QCOMPARE(pro.name, QStringLiteral("  Pro "));
+        QCOMPARE(pro.price, QStringLiteral("4,99"));
+        QCOMPARE(pro.period, QStringLiteral("THREE_MONTHS"));
+        QCOMPARE(pro.trial, QStringLiteral("TWO_WEEKS"));
+        QCOMPARE(editor.product(1).unit, QStringLiteral("gold coins"));
+        QVERIFY(editor.product(1).quantity.isEmpty());
+        QCOMPARE(editor.product(1).name, QString());
+    }
+
+    // A row whose position has left the list reads blank and changes nothing.
+    void staleRowChangesNothing()
+    {
+        ProductLineupEditorModel editor;
+        QAbstractItemModelTester tester(&editor);
+        editor.addSubscription(1);
+        const QList<PlannedProduct> before = editor.products();
+        QSignalSpy changed(&editor, &ProductLineupEditorModel::lineupChanged);
+        editor.setName(1, QStringLiteral("Ghost"));
+        editor.setPrice(-1, QStringLiteral("1"));
+        editor.setPeriodIndex(1, 0);
+        editor.remove(3);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(editor.products(), before);
+        const PlannedProduct blank = editor.product(1);
+        QCOMPARE(blank.kind, PlannedProduct::Kind::unlock);
+        QCOMPARE(blank.period, QStringLiteral("ONE_MONTH"));
+        QCOMPARE(blank.trial, QStringLiteral("none"));
+        QCOMPARE(blank.unit, QStringLiteral("credits"));
+        QVERIFY(blank.name.isEmpty() && blank.price.isEmpty() && blank.quantity.isEmpty());
+
+        editor.remove(0);
+        QVERIFY(editor.isEmpty());
+        QCOMPARE(changed.size(), 1);
     }
 };
 

@@ -50,7 +50,8 @@ Column {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.horizontal: ScrollBar {
-            policy: finals.contentWidth > finals.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            visible: finals.contentWidth > finals.width
+            policy: ScrollBar.AlwaysOn
         }
 
         Row {
@@ -114,11 +115,13 @@ Column {
         color: Theme.dangerText
     }
 
-    RowLayout {
+    // One line while the buttons fit, the save buttons wrapping under it on a narrow window.
+    Flow {
         width: root.width
         spacing: 10
 
         PillButton {
+            id: back
             objectName: "backToDirections"
             text: "Back to directions"
             style: "quiet"
@@ -126,9 +129,11 @@ Column {
             onClicked: set.backToDirections()
         }
         Item {
-            Layout.fillWidth: true
+            width: Math.max(0, root.width - back.width - exportButton.width - draft.width - upload.width - 40)
+            height: 1
         }
         PillButton {
+            id: exportButton
             objectName: "exportFinals"
             text: "Export PNGs…"
             style: "quiet"
@@ -139,6 +144,7 @@ Column {
             onClicked: folderDialog.open()
         }
         PillButton {
+            id: draft
             objectName: "saveDraft"
             text: "Save as draft · this computer"
             style: "line"
@@ -149,6 +155,7 @@ Column {
             onClicked: set.saveDraft()
         }
         PillButton {
+            id: upload
             objectName: "saveUpload"
             text: "Save & upload to Apple →"
             style: "accent"

@@ -58,7 +58,8 @@ Column {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.horizontal: ScrollBar {
-            policy: strip.contentWidth > strip.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            visible: strip.contentWidth > strip.width
+            policy: ScrollBar.AlwaysOn
         }
 
         Row {

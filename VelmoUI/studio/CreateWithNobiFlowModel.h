@@ -4,6 +4,7 @@
 #include "listing/DeviceFamily.h"
 
 #include "ShotDirection.h"
+#include "ShotRender.h"
 
 #include <QCoroTask>
 
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class AppModel;
@@ -179,6 +181,30 @@ public:
     // no session. Does nothing while a request runs.
     Q_INVOKABLE void requestDirections();
 
+    // --- shot editor ---
+    // Changes the chosen direction in place; dropped when no direction is chosen.
+    void editChosen(const std::function<void(ShotDirection &)> &change);
+    void setSelectedShot(std::optional<int> shot);
+    // Selects the shot, or returns to all shots when it is the selected one.
+    Q_INVOKABLE void toggleSelectedShot(int shot);
+    // The mascot and example pictures the look step shows.
+    void removeMascot();
+    Q_INVOKABLE void removeReference(int index);
+
+    // --- finished set ---
+    // The rendered finals in capture order: the PNG file's bytes and an image of the same pixels.
+    [[nodiscard]] const QList<RenderedPNG> &finals() const { return m_finals; }
+    void setFinals(const QList<RenderedPNG> &finals);
+    [[nodiscard]] const std::optional<ShotFinalResult> &checks() const { return m_checks; }
+    void setChecks(const std::optional<ShotFinalResult> &checks);
+    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
+    void setSaveError(const std::optional<QString> &error);
+    // The names of the open project's in-app purchases and subscriptions as last imported, which
+    // lead the final check's pricing lines; empty without a store or an open listing.
+    [[nodiscard]] static QStringList finalCheckPricing(AppModel *app);
+    // Ends the studio: the presenting shell clears the flow.
+    Q_INVOKABLE void close();
+
 Q_SIGNALS:
     void appChanged();
     void stepChanged();
@@ -189,6 +215,11 @@ Q_SIGNALS:
     void importingChanged();
     void roundsChanged();
     void feedbackChanged();
+    void selectedShotChanged();
+    void mascotChanged();
+    void referencesChanged();
+    void finalsChanged();
+    void saveErrorChanged();
 
 private:
     [[nodiscard]] ProjectRecord *project() const;
@@ -213,4 +244,7 @@ private:
     bool m_running = false;
     std::optional<QString> m_error;
     std::optional<DeviceFamily> m_pickedDevice;
+    QList<RenderedPNG> m_finals;
+    std::optional<ShotFinalResult> m_checks;
+    std::optional<QString> m_saveError;
 };

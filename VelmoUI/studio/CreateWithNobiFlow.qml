@@ -41,6 +41,8 @@ NobiFlowShell {
         property string help
         hoverEnabled: true
         padding: 2
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
         opacity: enabled ? 1 : 0.35
         contentItem: Text {
             text: glyph.text
@@ -50,54 +52,6 @@ NobiFlowShell {
         ToolTip.visible: hovered
         ToolTip.text: help
         ToolTip.delay: 500
-    }
-
-    // One track of equal segments; `current` is an index.
-    component Segments: Rectangle {
-        id: track
-        property var titles: []
-        property int current: 0
-        property real segmentWidth: 120
-        property string namePrefix
-        signal chosen(int index)
-        width: titles.length * segmentWidth + 6
-        implicitHeight: 30
-        radius: 9
-        color: Theme.pill
-        border.width: 1
-        border.color: Theme.line
-        Row {
-            anchors.fill: parent
-            anchors.margins: 3
-            Repeater {
-                model: track.titles
-                delegate: T.AbstractButton {
-                    id: segment
-                    required property string modelData
-                    required property int index
-                    readonly property bool selected: index === track.current
-                    objectName: track.namePrefix + index
-                    width: track.segmentWidth
-                    height: parent.height
-                    hoverEnabled: true
-                    onClicked: track.chosen(index)
-                    background: Rectangle {
-                        radius: 7
-                        color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
-                        border.width: segment.selected ? 1 : 0
-                        border.color: Theme.inkBorder
-                    }
-                    contentItem: Text {
-                        text: segment.modelData
-                        font: BrandFonts.text(12, segment.selected ? Font.DemiBold : Font.Medium)
-                        color: segment.selected ? Theme.fg : Theme.mute
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        elide: Text.ElideRight
-                    }
-                }
-            }
-        }
     }
 
     Column {
@@ -220,7 +174,7 @@ NobiFlowShell {
                         font: BrandFonts.text(12.5, Font.Normal)
                         color: Theme.fg
                     }
-                    Segments {
+                    StudioSegments {
                         namePrefix: "size"
                         titles: studio.sizeLabels
                         current: studio.sizeIndex
@@ -368,7 +322,7 @@ NobiFlowShell {
                     width: parent.width - (roundPicker.visible ? roundPicker.width + 12 : 0)
                     text: "Pick a direction. Tweak anything."
                 }
-                Segments {
+                StudioSegments {
                     id: roundPicker
                     objectName: "roundPicker"
                     visible: studio.roundTitles.length >= 2
@@ -595,17 +549,10 @@ NobiFlowShell {
         }
     }
 
+    // The one importer: several PNG or JPEG files, or one PNG for the mascot.
     Loader {
         active: studio.importing
-        sourceComponent: FileDialog {
-            fileMode: studio.importsOne ? FileDialog.OpenFile : FileDialog.OpenFiles
-            nameFilters: studio.importsOne ? ["PNG images (*.png)"] : ["Images (*.png *.jpg *.jpeg)"]
-            onAccepted: {
-                studio.importFiles(studio.importsOne ? [selectedFile] : selectedFiles)
-                studio.importClosed()
-            }
-            onRejected: studio.importClosed()
-            Component.onCompleted: open()
-        }
+        source: Qt.resolvedUrl("StudioImporter.qml")
+        onLoaded: item.flow = studio
     }
 }

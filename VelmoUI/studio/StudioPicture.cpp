@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 
 StudioPicture::StudioPicture(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -22,6 +23,7 @@ void StudioPicture::refresh()
 void StudioPicture::setImage(const QImage &image)
 {
     m_image = image;
+    m_scaled = {};
     refresh();
 }
 
@@ -88,6 +90,11 @@ void StudioPicture::paint(QPainter *painter)
             shot->paint(*painter);
         return;
     }
-    if (!m_image.isNull())
-        painter->drawImage(bounds, m_image);
+    if (m_image.isNull())
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (bounds.size() * ratio).toSize();
+    if (m_scaled.size() != pixels)
+        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter->drawImage(bounds, m_scaled);
 }

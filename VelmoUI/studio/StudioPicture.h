@@ -46,6 +46,9 @@ private:
     void refresh();
 
     QImage m_image;
+    // The image scaled to the item once per size; painting a large picture down every frame is
+    // slow and loses fine text.
+    QImage m_scaled;
     QPointer<CreateWithNobiFlowModel> m_flow;
     int m_round = 0;
     int m_direction = 0;

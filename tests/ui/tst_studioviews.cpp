@@ -150,6 +150,7 @@ private Q_SLOTS:
         (void)ScreenRig::settle(*view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("moveLater0")));
         QCOMPARE(studio->captures().first().pixel(5, 5), QColor("#2B8A3E").rgb());
+        (void)ScreenRig::settle(*view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("continueButton")));
         QCOMPARE(studio->step(), 1);
         studio->setAnswer(QStringLiteral("tone"), QStringLiteral("Calm, Bold"));
@@ -167,6 +168,7 @@ private Q_SLOTS:
         QTRY_COMPARE(studio->step(), 2);
         QCOMPARE(studio->chosen(), 1);
         QVERIFY(!ScreenRig::find(*view, QStringLiteral("roundPicker")));
+        (void)ScreenRig::settle(*view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("direction0")));
         QCOMPARE(studio->chosen(), 0);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "studio-directions-" + suffix + ".png");
@@ -183,6 +185,7 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "studio-finals-" + suffix + ".png");
 
         // Back to the same round and choice.
+        (void)ScreenRig::settle(*view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("finalsBackToDirections")));
         QCOMPARE(studio->step(), 2);
         QCOMPARE(studio->chosen(), 0);

@@ -269,6 +269,14 @@ NobiFlowShell {
                     onEdited: text => studio.setAnswer(question.modelData.key, text)
                 }
             }
+            MascotCard {
+                width: parent.width
+                flow: studio
+            }
+            ExamplesCard {
+                width: parent.width
+                flow: studio
+            }
             Item {
                 width: parent.width
                 height: lookButtons.height
@@ -425,7 +433,11 @@ NobiFlowShell {
                 }
             }
 
-            // The chosen direction's shots and their editor come here.
+            ShotEditor {
+                objectName: "shotEditor"
+                width: parent.width
+                flow: studio
+            }
 
             Rectangle {
                 width: parent.width
@@ -519,23 +531,11 @@ NobiFlowShell {
         }
 
         // --- step 3: the finals with their check ---
-        Column {
+        FinishedSet {
             objectName: "finalsStep"
             visible: studio.step >= 3
             width: parent.width
-            spacing: 14
-
-            StudioFinalsStrip {
-                width: parent.width
-                flow: studio
-            }
-            PillButton {
-                objectName: "finalsBackToDirections"
-                text: "Back to directions"
-                style: "quiet"
-                size: 13
-                onClicked: studio.setStep(2)
-            }
+            flow: studio
         }
 
         Text {

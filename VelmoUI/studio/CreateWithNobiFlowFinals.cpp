@@ -147,26 +147,3 @@ std::optional<ShotFinalResult::Check> CreateWithNobiFlowModel::verdict(int final
     }
     return std::nullopt;
 }
-
-QList<StudioFinalRow> CreateWithNobiFlowModel::finalRows() const
-{
-    QList<StudioFinalRow> rows;
-    for (int i = 0; i < m_finals.size(); ++i) {
-        const QImage &preview = m_finals.at(i).preview;
-        StudioFinalRow row;
-        row.preview = preview;
-        row.shownWidth = preview.height() > 1 ? preview.width() * 320.0 / preview.height() : preview.width() * 320.0;
-        if (const std::optional<ShotFinalResult::Check> check = verdict(i)) {
-            row.checked = true;
-            row.passes = check->passed();
-            row.help = check->issues.join(QLatin1Char('\n'));
-            if (row.passes)
-                row.verdict = QStringLiteral("\u2713 passes");
-            else
-                row.verdict = QStringLiteral("! ") +
-                              (check->issues.isEmpty() ? QStringLiteral("Worth a second look") : check->issues.first());
-        }
-        rows.append(row);
-    }
-    return rows;
-}

@@ -442,11 +442,13 @@ void CreateWithNobiFlowModel::importFiles(const QList<QUrl> &files)
         if (!images.isEmpty())
             m_mascot = images.first();
         Q_EMIT stateChanged();
+        Q_EMIT mascotChanged();
         break;
     case ImportTarget::references: {
         const qsizetype room = std::max<qsizetype>(0, maxReferences - m_references.size());
         m_references.append(images.mid(0, room));
         Q_EMIT stateChanged();
+        Q_EMIT referencesChanged();
         break;
     }
     }

@@ -48,29 +48,6 @@ public:
     bool recommended = false;
 };
 
-// A final as the finished step shows it, with the verdict of the check on its screenshot.
-struct StudioFinalRow {
-    Q_GADGET
-    QML_VALUE_TYPE(studioFinalRow)
-    Q_PROPERTY(QImage preview MEMBER preview CONSTANT)
-    // The preview's width when shown 320 points high.
-    Q_PROPERTY(double shownWidth MEMBER shownWidth CONSTANT)
-    Q_PROPERTY(bool checked MEMBER checked CONSTANT)
-    Q_PROPERTY(bool passes MEMBER passes CONSTANT)
-    // "✓ passes", or "! " and the first issue; empty without a check.
-    Q_PROPERTY(QString verdict MEMBER verdict CONSTANT)
-    // Every issue, a line each.
-    Q_PROPERTY(QString help MEMBER help CONSTANT)
-
-public:
-    QImage preview;
-    double shownWidth = 0;
-    bool checked = false;
-    bool passes = false;
-    QString verdict;
-    QString help;
-};
-
 // The screenshot studio ("Create with Nobi"): the one holder of a studio's state from opening to
 // closing — captures, look answers, the platform and size, the step shown, the busy flag and the
 // error sentence. Nothing of it is stored: closing the studio discards it, and opening it again
@@ -127,7 +104,6 @@ class CreateWithNobiFlowModel : public QObject
 
     // --- finals ---
     Q_PROPERTY(int finalCount READ finalCount NOTIFY finalsChanged)
-    Q_PROPERTY(QList<StudioFinalRow> finalRows READ finalRows NOTIFY finalsChanged)
 
 public:
     enum class ImportTarget { captures, mascot, references };
@@ -267,7 +243,23 @@ public:
     // The check of the final's own screenshot: the first check whose index names the picture sent
     // for it. None when no check names it.
     [[nodiscard]] std::optional<ShotFinalResult::Check> verdict(int finalIndex) const;
-    [[nodiscard]] QList<StudioFinalRow> finalRows() const;
+
+    // --- shot editor ---
+    // Changes the chosen direction in place; dropped when no direction is chosen.
+    void editChosen(const std::function<void(ShotDirection &)> &change);
+    void setSelectedShot(std::optional<int> shot);
+    // Selects the shot, or returns to all shots when it is the selected one.
+    Q_INVOKABLE void toggleSelectedShot(int shot);
+    // The mascot and example pictures the look step shows.
+    void removeMascot();
+    Q_INVOKABLE void removeReference(int index);
+
+    // --- finished set ---
+    // Test setters: the finals as rendered, and a check as if every final's picture had been sent.
+    void setFinals(const QList<StudioFinal> &finals);
+    void setChecks(const std::optional<ShotFinalResult> &checks);
+    [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
+    void setSaveError(const std::optional<QString> &error);
 
 Q_SIGNALS:
     void appChanged();
@@ -279,7 +271,11 @@ Q_SIGNALS:
     void importingChanged();
     void roundsChanged();
     void feedbackChanged();
+    void selectedShotChanged();
+    void mascotChanged();
+    void referencesChanged();
     void finalsChanged();
+    void saveErrorChanged();
 
 private:
     [[nodiscard]] ProjectRecord *project() const;
@@ -310,4 +306,5 @@ private:
     // For each picture the last check was sent, the screenshot (capture index) it shows.
     QList<int> m_checkedShots;
     FinalRenderer m_renderer;
+    std::optional<QString> m_saveError;
 };

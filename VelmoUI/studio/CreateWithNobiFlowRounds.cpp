@@ -183,6 +183,7 @@ void CreateWithNobiFlowModel::acceptRound(const QList<ShotDirection> &round)
     m_running = false;
     Q_EMIT roundsChanged();
     Q_EMIT feedbackChanged();
+    Q_EMIT selectedShotChanged();
     Q_EMIT stepChanged();
     Q_EMIT stateChanged();
 }

@@ -1,6 +1,7 @@
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "studio/CreateWithNobiFlowModel.h"
+#include "studio/FinishedSetModel.h"
 
 #include "Devices.h"
 #include "FakeBackend.h"
@@ -131,6 +132,14 @@ struct StudioBench {
     }
     QJsonObject lastInput() const { return calls.last().value("input").toObject(); }
 };
+
+// The finals as the finished set shows them.
+QList<FinishedShot> finishedShots(CreateWithNobiFlowModel &studio)
+{
+    FinishedSetModel set;
+    set.setFlow(&studio);
+    return set.shots();
+}
 
 } // namespace
 
@@ -554,7 +563,7 @@ private Q_SLOTS:
         const QImage copy = QImage::fromData(QByteArray::fromBase64(url.mid(23).toLatin1()));
         QCOMPARE(std::max(copy.width(), copy.height()), 700);
         QVERIFY(studio.checks());
-        QCOMPARE(studio.finalRows().at(1).verdict, QStringLiteral("✓ passes"));
+        QCOMPARE(finishedShots(studio).at(1).verdict, QStringLiteral("✓ passes"));
     }
 
     // The pricing lines: the imported products' names, then the facts, twenty at most of 200
@@ -615,13 +624,13 @@ private Q_SLOTS:
         QVERIFY(!finals.isEmpty());
         QCOMPARE(studio.finals().size(), 2);
         QCOMPARE(studio.checks(), earlier);
-        QCOMPARE(studio.finalRows().at(1).verdict, QStringLiteral("! Caption too small"));
+        QCOMPARE(finishedShots(studio).at(1).verdict, QStringLiteral("! Caption too small"));
 
         bench.answers = {finalReply({check(1), check(2)})};
         studio.renderFinals();
         QTRY_COMPARE(studio.step(), 3);
         QVERIFY(studio.errorText().isEmpty());
-        QCOMPARE(studio.finalRows().at(1).verdict, QStringLiteral("✓ passes"));
+        QCOMPARE(finishedShots(studio).at(1).verdict, QStringLiteral("✓ passes"));
     }
 
     // Nothing is rendered or sent without a session (the sign-in sheet opens) or without a chosen
@@ -686,7 +695,8 @@ private Q_SLOTS:
         QCOMPARE(studio.finals().size(), finalCount);
         QCOMPARE(studio.finals().last().shot, 2);
 
-        const QList<StudioFinalRow> rows = studio.finalRows();
+        // The finished set shows each verdict under its own screenshot.
+        const QList<FinishedShot> rows = finishedShots(studio);
         QCOMPARE(rows.first().verdict, QStringLiteral("✓ passes"));
         QCOMPARE(rows.last().verdict, QStringLiteral("! Claim not shown"));
         QCOMPARE(rows.last().help, QStringLiteral("Claim not shown\nSmall text"));
@@ -694,8 +704,8 @@ private Q_SLOTS:
         if (finalCount == 3) {
             // Kept in the set, never checked: no verdict of another screenshot's.
             QVERIFY(!studio.verdict(1));
-            QVERIFY(!rows.at(1).checked);
             QVERIFY(rows.at(1).verdict.isEmpty());
+            QVERIFY(rows.at(1).help.isEmpty());
         }
     }
 

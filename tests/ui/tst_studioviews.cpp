@@ -186,7 +186,7 @@ private Q_SLOTS:
 
         // Back to the same round and choice.
         (void)ScreenRig::settle(*view);
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("finalsBackToDirections")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("backToDirections")));
         QCOMPARE(studio->step(), 2);
         QCOMPARE(studio->chosen(), 0);
     }

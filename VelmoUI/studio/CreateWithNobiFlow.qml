@@ -270,10 +270,12 @@ NobiFlowShell {
                 }
             }
             MascotCard {
+                objectName: "mascotCard"
                 width: parent.width
                 flow: studio
             }
             ExamplesCard {
+                objectName: "examplesCard"
                 width: parent.width
                 flow: studio
             }

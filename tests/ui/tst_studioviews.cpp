@@ -155,6 +155,8 @@ private Q_SLOTS:
         QCOMPARE(studio->step(), 1);
         studio->setAnswer(QStringLiteral("tone"), QStringLiteral("Calm, Bold"));
         QVERIFY(!ScreenRig::find(*view, QStringLiteral("lookBackToDirections")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("mascotCard")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("examplesCard")));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "studio-look-" + suffix + ".png");
 
         m_rig->backend()->failNext(
@@ -171,6 +173,7 @@ private Q_SLOTS:
         (void)ScreenRig::settle(*view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("direction0")));
         QCOMPARE(studio->chosen(), 0);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("shotEditor")));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "studio-directions-" + suffix + ".png");
 
         m_rig->backend()->failNext(

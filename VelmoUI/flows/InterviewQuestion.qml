@@ -36,8 +36,10 @@ Column {
         color: Theme.mute
         wrapMode: Text.WordWrap
     }
-    Row {
+    // Chips wrap onto further lines when the options are long.
+    Flow {
         visible: root.chips.length > 0
+        width: root.width
         spacing: 6
         Repeater {
             model: root.chips

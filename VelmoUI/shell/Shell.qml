@@ -191,6 +191,32 @@ Item {
         }
     }
 
+    // "Create with Nobi", the screenshot studio, shown the same way while the app's flow is "create".
+    Popup {
+        id: createFlow
+        objectName: "createFlowSheet"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        padding: 0
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        focus: true
+        readonly property bool shown: App.flow === "create"
+        onShownChanged: shown ? open() : close()
+        Component.onCompleted: if (shown) open()
+        background: null
+        T.Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
+        }
+        contentItem: Loader {
+            active: createFlow.shown
+            focus: true
+            source: Qt.resolvedUrl("../studio/CreateWithNobiFlow.qml")
+            onLoaded: item.flowWindowSize = Qt.binding(
+                () => Qt.size(createFlow.parent?.width ?? 1440, createFlow.parent?.height ?? 900))
+        }
+    }
+
     // The sign-in sheet, built afresh for each showing; a build without the cloud has none.
     AccountModel {
         id: signInAccount

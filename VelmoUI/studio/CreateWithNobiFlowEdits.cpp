@@ -1,10 +1,8 @@
 #include "studio/CreateWithNobiFlowModel.h"
 
 #include "app/AppModel.h"
-#include "listing/ListingModel.h"
 
-#include "ImportMapping.h"
-#include "ProjectRecord.h"
+#include <utility>
 
 // --- shot editor -----------------------------------------------------------------------------------
 
@@ -54,7 +52,7 @@ void CreateWithNobiFlowModel::removeReference(int index)
 
 // --- finished set ----------------------------------------------------------------------------------
 
-void CreateWithNobiFlowModel::setFinals(const QList<RenderedPNG> &finals)
+void CreateWithNobiFlowModel::setFinals(const QList<StudioFinal> &finals)
 {
     m_finals = finals;
     Q_EMIT finalsChanged();
@@ -63,6 +61,9 @@ void CreateWithNobiFlowModel::setFinals(const QList<RenderedPNG> &finals)
 void CreateWithNobiFlowModel::setChecks(const std::optional<ShotFinalResult> &checks)
 {
     m_checks = checks;
+    m_checkedShots.clear();
+    for (const StudioFinal &final : std::as_const(m_finals))
+        m_checkedShots.append(final.shot);
     Q_EMIT finalsChanged();
 }
 
@@ -72,22 +73,4 @@ void CreateWithNobiFlowModel::setSaveError(const std::optional<QString> &error)
         return;
     m_saveError = error;
     Q_EMIT saveErrorChanged();
-}
-
-QStringList CreateWithNobiFlowModel::finalCheckPricing(AppModel *app)
-{
-    ListingModel *listing = app && app->store() ? app->listing() : nullptr;
-    ProjectRecord *project = listing ? listing->project() : nullptr;
-    QStringList names;
-    if (!project)
-        return names;
-    for (const ImportedListing::CommerceItem &item : importedCommerceItems(*project))
-        names.append(item.name);
-    return names;
-}
-
-void CreateWithNobiFlowModel::close()
-{
-    if (m_app)
-        m_app->setFlow(std::nullopt);
 }

@@ -217,6 +217,12 @@ void CreateWithNobiFlowModel::setStep(int step)
     Q_EMIT stateChanged();
 }
 
+void CreateWithNobiFlowModel::close()
+{
+    if (m_app)
+        m_app->setFlow(std::nullopt);
+}
+
 QStringList CreateWithNobiFlowModel::steps() const
 {
     return {QStringLiteral("Captures"), QStringLiteral("Style"), QStringLiteral("Three directions"),
@@ -321,6 +327,12 @@ QString CreateWithNobiFlowModel::sizeNote() const
 QImage CreateWithNobiFlowModel::capture(int index) const
 {
     return m_captures.value(index);
+}
+
+double CreateWithNobiFlowModel::captureAspect(int index) const
+{
+    const QImage image = m_captures.value(index);
+    return image.isNull() ? 1.0 : double(image.width()) / double(std::max(1, image.height()));
 }
 
 void CreateWithNobiFlowModel::moveCapture(int index, int offset)

@@ -23,6 +23,30 @@
 
 class AppModel;
 class ProjectRecord;
+class ShotComposition;
+
+// One rendered final: the PNG file, a picture of the same pixels, and the capture it was drawn from.
+struct StudioFinal {
+    QByteArray png;
+    QImage preview;
+    int shot = 0;
+
+    friend bool operator==(const StudioFinal &, const StudioFinal &) = default;
+};
+
+// A direction's card in the directions step.
+struct StudioDirectionCard {
+    Q_GADGET
+    QML_VALUE_TYPE(studioDirectionCard)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString summary MEMBER summary CONSTANT)
+    Q_PROPERTY(bool recommended MEMBER recommended CONSTANT)
+
+public:
+    QString name;
+    QString summary;
+    bool recommended = false;
+};
 
 // The screenshot studio ("Create with Nobi"): the one holder of a studio's state from opening to
 // closing — captures, look answers, the platform and size, the step shown, the busy flag and the
@@ -44,6 +68,9 @@ class CreateWithNobiFlowModel : public QObject
 
     // --- captures ---
     Q_PROPERTY(int captureCount READ captureCount NOTIFY capturesChanged)
+    Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
+    // The open importer takes one PNG (the mascot) rather than several pictures.
+    Q_PROPERTY(bool importsOne READ importsOne NOTIFY importingChanged)
     // "Make screenshots for" rows: platform name, " · " and its main size.
     Q_PROPERTY(QStringList deviceLabels READ deviceLabels NOTIFY platformChanged)
     Q_PROPERTY(int deviceIndex READ deviceIndex WRITE setDeviceIndex NOTIFY platformChanged)
@@ -67,9 +94,16 @@ class CreateWithNobiFlowModel : public QObject
     // "Set 1", "Set 2"…
     Q_PROPERTY(QStringList roundTitles READ roundTitles NOTIFY roundsChanged)
     Q_PROPERTY(QStringList directionNames READ directionNames NOTIFY roundsChanged)
+    Q_PROPERTY(QList<StudioDirectionCard> directionCards READ directionCards NOTIFY roundsChanged)
     Q_PROPERTY(QString feedback READ feedback WRITE setFeedback NOTIFY feedbackChanged)
     Q_PROPERTY(int previewCount READ previewCount NOTIFY platformChanged)
     Q_PROPERTY(QString renderTitle READ renderTitle NOTIFY stateChanged)
+    Q_PROPERTY(bool canRender READ canRender NOTIFY stateChanged)
+    // Target width ÷ height, for drawing the shots of a direction.
+    Q_PROPERTY(double targetAspect READ targetAspect NOTIFY platformChanged)
+
+    // --- finals ---
+    Q_PROPERTY(int finalCount READ finalCount NOTIFY finalsChanged)
 
 public:
     enum class ImportTarget { captures, mascot, references };
@@ -99,6 +133,8 @@ public:
 
     [[nodiscard]] int step() const { return m_step; }
     Q_INVOKABLE void setStep(int step);
+    // Ends the studio: the shell takes the sheet away.
+    Q_INVOKABLE void close();
     [[nodiscard]] QStringList steps() const;
     [[nodiscard]] QStringList guardrails() const;
     [[nodiscard]] QString mood() const;
@@ -123,6 +159,8 @@ public:
     [[nodiscard]] const QList<QImage> &captures() const { return m_captures; }
     [[nodiscard]] int captureCount() const { return int(m_captures.size()); }
     Q_INVOKABLE QImage capture(int index) const;
+    // Width ÷ height of a capture, 1 for none.
+    Q_INVOKABLE double captureAspect(int index) const;
     Q_INVOKABLE void moveCapture(int index, int offset);
     Q_INVOKABLE void removeCapture(int index);
     Q_INVOKABLE void clearCaptures();
@@ -136,7 +174,9 @@ public:
     // --- importer ---
     [[nodiscard]] ImportTarget importTarget() const { return m_importTarget; }
     [[nodiscard]] bool importing() const { return m_importing; }
+    [[nodiscard]] bool importsOne() const { return m_importTarget == ImportTarget::mascot; }
     Q_INVOKABLE void startImport(CreateWithNobiFlowModel::ImportTarget target);
+    Q_INVOKABLE void chooseCaptures() { startImport(ImportTarget::captures); }
     // The importer's files, in the order it gave them; unreadable files are skipped and what passes
     // the limits (ten captures, three examples) is dropped.
     Q_INVOKABLE void importFiles(const QList<QUrl> &files);
@@ -169,6 +209,7 @@ public:
     [[nodiscard]] ShotPreviewsInput previewsInput(const NobiAppContext &context) const;
     [[nodiscard]] QStringList roundTitles() const;
     [[nodiscard]] QStringList directionNames() const;
+    [[nodiscard]] QList<StudioDirectionCard> directionCards() const;
     // Shows that round with its recommended direction chosen.
     void chooseRound(int index);
     void choose(int index);
@@ -180,6 +221,28 @@ public:
     // Asks the assistant for a round of directions; the sign-in sheet opens instead when there is
     // no session. Does nothing while a request runs.
     Q_INVOKABLE void requestDirections();
+    // The shot of a direction of a round as the studio draws it, at a canvas of `size` points.
+    [[nodiscard]] std::optional<ShotComposition> composition(int round, int direction, int shot, QSizeF size) const;
+
+    // --- finals and the visual check ---
+    using FinalRenderer = std::function<std::optional<RenderedPNG>(const ShotComposition &, double, double)>;
+    // A stand-in for the off-screen renderer (ShotComposition::renderPNG when none is set).
+    void setRenderer(FinalRenderer renderer) { m_renderer = std::move(renderer); }
+    [[nodiscard]] bool canRender() const { return !m_running && direction().has_value(); }
+    [[nodiscard]] double targetAspect() const;
+    // The names of the imported in-app products of the open project, in import order.
+    [[nodiscard]] static QStringList finalCheckPricing(AppModel *app);
+    // Those names, then the project's facts; what the check weighs the set's claims against.
+    [[nodiscard]] QStringList pricingLines() const;
+    // Renders one final per capture at the target's exact size and has the assistant check them;
+    // the finished step follows when the check arrives. Does nothing while a request runs.
+    Q_INVOKABLE void renderFinals();
+    [[nodiscard]] const QList<StudioFinal> &finals() const { return m_finals; }
+    [[nodiscard]] int finalCount() const { return int(m_finals.size()); }
+    [[nodiscard]] const std::optional<ShotFinalResult> &checks() const { return m_checks; }
+    // The check of the final's own screenshot: the first check whose index names the picture sent
+    // for it. None when no check names it.
+    [[nodiscard]] std::optional<ShotFinalResult::Check> verdict(int finalIndex) const;
 
     // --- shot editor ---
     // Changes the chosen direction in place; dropped when no direction is chosen.
@@ -192,18 +255,11 @@ public:
     Q_INVOKABLE void removeReference(int index);
 
     // --- finished set ---
-    // The rendered finals in capture order: the PNG file's bytes and an image of the same pixels.
-    [[nodiscard]] const QList<RenderedPNG> &finals() const { return m_finals; }
-    void setFinals(const QList<RenderedPNG> &finals);
-    [[nodiscard]] const std::optional<ShotFinalResult> &checks() const { return m_checks; }
+    // Test setters: the finals as rendered, and a check as if every final's picture had been sent.
+    void setFinals(const QList<StudioFinal> &finals);
     void setChecks(const std::optional<ShotFinalResult> &checks);
     [[nodiscard]] const std::optional<QString> &saveError() const { return m_saveError; }
     void setSaveError(const std::optional<QString> &error);
-    // The names of the open project's in-app purchases and subscriptions as last imported, which
-    // lead the final check's pricing lines; empty without a store or an open listing.
-    [[nodiscard]] static QStringList finalCheckPricing(AppModel *app);
-    // Ends the studio: the presenting shell clears the flow.
-    Q_INVOKABLE void close();
 
 Q_SIGNALS:
     void appChanged();
@@ -225,6 +281,7 @@ private:
     [[nodiscard]] ProjectRecord *project() const;
     QCoro::Task<void> runDirections();
     void acceptRound(const QList<ShotDirection> &round);
+    QCoro::Task<void> runFinals();
 
     QPointer<AppModel> m_app;
     int m_step = 0;
@@ -244,7 +301,10 @@ private:
     bool m_running = false;
     std::optional<QString> m_error;
     std::optional<DeviceFamily> m_pickedDevice;
-    QList<RenderedPNG> m_finals;
+    QList<StudioFinal> m_finals;
     std::optional<ShotFinalResult> m_checks;
+    // For each picture the last check was sent, the screenshot (capture index) it shows.
+    QList<int> m_checkedShots;
+    FinalRenderer m_renderer;
     std::optional<QString> m_saveError;
 };

@@ -138,6 +138,14 @@ QStringList CreateWithNobiFlowModel::directionNames() const
     return names;
 }
 
+QList<StudioDirectionCard> CreateWithNobiFlowModel::directionCards() const
+{
+    QList<StudioDirectionCard> cards;
+    for (const ShotDirection &direction : directions())
+        cards.append({direction.name, direction.summary, direction.recommended});
+    return cards;
+}
+
 void CreateWithNobiFlowModel::chooseRound(int index)
 {
     if (index < 0 || index >= m_rounds.size())
@@ -145,12 +153,14 @@ void CreateWithNobiFlowModel::chooseRound(int index)
     m_round = index;
     m_chosen = recommendedIndex(m_rounds.at(index));
     Q_EMIT roundsChanged();
+    Q_EMIT stateChanged();
 }
 
 void CreateWithNobiFlowModel::choose(int index)
 {
     m_chosen = index;
     Q_EMIT roundsChanged();
+    Q_EMIT stateChanged();
 }
 
 void CreateWithNobiFlowModel::setFeedback(const QString &feedback)

@@ -64,6 +64,7 @@ Column {
                     id: shot
 
                     required property finishedShot modelData
+                    required property int index
 
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
@@ -76,6 +77,7 @@ Column {
                         image: shot.modelData.image
                     }
                     Text {
+                        objectName: "verdict" + shot.index
                         visible: text.length > 0
                         width: Math.max(140, shot.modelData.shownWidth)
                         maximumLineCount: 3

@@ -27,18 +27,6 @@ ProjectRecord *openProject(const CreateWithNobiFlowModel *flow)
     return listing ? listing->project() : nullptr;
 }
 
-// The first check that names shot `index` (from 0).
-const ShotFinalResult::Check *checkFor(const std::optional<ShotFinalResult> &result, qsizetype index)
-{
-    if (!result)
-        return nullptr;
-    for (const ShotFinalResult::Check &check : result->checks) {
-        if (check.index == index + 1)
-            return &check;
-    }
-    return nullptr;
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
@@ -106,7 +94,7 @@ QList<FinishedShot> FinishedSetModel::shots() const
     if (!m_flow)
         return shots;
     for (qsizetype i = 0; i < m_flow->finals().size(); ++i) {
-        const QImage &image = m_flow->finals().at(i).image;
+        const QImage &image = m_flow->finals().at(i).preview;
         FinishedShot shot{
             .image = image,
             .shownWidth = image.height() > 1 ? image.width() * 320.0 / image.height() : image.width() * 320.0,
@@ -114,7 +102,8 @@ QList<FinishedShot> FinishedSetModel::shots() const
             .passes = false,
             .help = {},
         };
-        if (const ShotFinalResult::Check *check = checkFor(m_flow->checks(), i)) {
+        // The verdict of the final's own screenshot, wherever the check numbered it.
+        if (const std::optional<ShotFinalResult::Check> check = m_flow->verdict(int(i))) {
             shot.passes = check->passed();
             if (shot.passes)
                 shot.verdict = QStringLiteral("\u2713 passes");
@@ -186,7 +175,7 @@ void FinishedSetModel::exportFinals(const QUrl &folder)
         return;
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
     const QDir dir(path);
-    const QList<RenderedPNG> &finals = m_flow->finals();
+    const QList<StudioFinal> &finals = m_flow->finals();
     int failed = 0;
     for (int i = 0; i < finals.size(); ++i) {
         if (!writeFile(dir.filePath(exportFileName(i)), finals.at(i).png))
@@ -211,7 +200,7 @@ void FinishedSetModel::saveFinals(SaveMode mode)
     const MediaVault *vault = app->vault();
     if (!vault)
         return;
-    const QList<RenderedPNG> &finals = m_flow->finals();
+    const QList<StudioFinal> &finals = m_flow->finals();
     if (finals.isEmpty())
         return;
 

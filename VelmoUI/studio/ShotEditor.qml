@@ -13,6 +13,8 @@ Column {
 
     required property CreateWithNobiFlowModel flow
 
+    // Nothing to edit until a direction is chosen.
+    visible: editor.hasDirection
     spacing: 16
 
     component CaptionField: TextField {

@@ -52,10 +52,11 @@ inline QUrl writeImage(const QTemporaryDir &dir, const QString &name, QSize size
     return QUrl::fromLocalFile(path);
 }
 
-inline RenderedPNG final(QColor colour, QSize size = {1320, 2868})
+// A final of one colour drawn from capture `shot`.
+inline StudioFinal final(QColor colour, int shot, QSize size = {1320, 2868})
 {
     const QByteArray png = pngBytes(size, colour);
-    return RenderedPNG{png, QImage::fromData(png)};
+    return StudioFinal{png, QImage::fromData(png), shot};
 }
 
 // Nobi's direction the editor starts from: shot 2 has a layout and a base colour of its own.

@@ -1,6 +1,7 @@
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "studio/CreateWithNobiFlowModel.h"
+#include "studio/FinishedSetModel.h"
 
 #include "Devices.h"
 #include "FakeBackend.h"
@@ -9,8 +10,12 @@
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "ScreenshotRecord.h"
+#include "ShotComposition.h"
+#include "ImportedListing.h"
+#include "json/StoredJSON.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -74,6 +79,66 @@ ScriptedAnswer directionsReply(const QJsonArray &directions)
     const QJsonObject body{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
                            {"result", QJsonObject{{"directions", directions}}}};
     return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+ScriptedAnswer finalReply(const QJsonArray &checks, const QString &summary = QStringLiteral("Looks ready."))
+{
+    const QJsonObject body{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"result", QJsonObject{{"summary", summary}, {"checks", checks}}}};
+    return ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject check(int index, bool readable = true, const QJsonArray &issues = {})
+{
+    return {{"index", index}, {"readable", readable}, {"issues", issues}, {"real_ui_visible", true},
+            {"claims_supported", true}, {"matches_pricing", true}, {"platform_correct", true}};
+}
+
+// A studio signed in on the loopback assistant, on the sample project for one platform, with the
+// given captures and one round of directions in place. Replies come from `answers` in turn; every
+// request body lands in `calls`.
+struct StudioBench {
+    ScreenRig rig;
+    QList<QJsonObject> calls;
+    QList<ScriptedAnswer> answers;
+    ProjectRecord *project = nullptr;
+    std::unique_ptr<CreateWithNobiFlowModel> studio;
+    QTemporaryDir dir;
+
+    bool start(DeviceFamily family, const QList<QSize> &captures)
+    {
+        if (!rig.signInToBackend())
+            return false;
+        rig.backend()->handle("POST", aiPath, [this](const RecordedRequest &request) {
+            calls.append(QJsonDocument::fromJson(request.body).object());
+            return answers.isEmpty() ? FakeBackend::aiError(400, QStringLiteral("unknown_task")) : answers.takeFirst();
+        });
+        AppModel::Services services = rig.services();
+        services.assistant = rig.assistant();
+        AppModel &app = rig.makeApp(Screen::screenshots, services);
+        project = rig.openLinkedSample();
+        setDevices(rig.store(), {family}, project);
+        studio = std::make_unique<CreateWithNobiFlowModel>();
+        studio->setApp(&app);
+        studio->clearCaptures();
+        QList<QUrl> files;
+        for (int i = 0; i < captures.size(); ++i)
+            files.append(writeImage(dir, QStringLiteral("capture-%1.png").arg(i), captures.at(i), QColor(40 * i, 90, 160)));
+        studio->startImport(CreateWithNobiFlowModel::ImportTarget::captures);
+        studio->importFiles(files);
+        answers = {directionsReply({direction("Calm"), direction("Bold", true)})};
+        studio->requestDirections();
+        return QTest::qWaitFor([this] { return studio->step() == 2; });
+    }
+    QJsonObject lastInput() const { return calls.last().value("input").toObject(); }
+};
+
+// The finals as the finished set shows them.
+QList<FinishedShot> finishedShots(CreateWithNobiFlowModel &studio)
+{
+    FinishedSetModel set;
+    set.setFlow(&studio);
+    return set.shots();
 }
 
 } // namespace
@@ -449,6 +514,199 @@ private Q_SLOTS:
         QVERIFY(sent.size() < 270000);
         QCOMPARE(QImage::fromData(QByteArray::fromBase64(sent.mid(22).toLatin1())).size(), QSize(192, 192));
         QVERIFY(CreateWithNobiFlowModel::pngDataURLUnderLimit(small));
+    }
+
+    // --- finals and the visual check -----------------------------------------------------------------
+
+    void finalsAtTheTargetSize_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QSize>("capture");
+        QTest::addColumn<QSize>("final");
+        QTest::newRow("iPhone 6.9") << int(DeviceFamily::iPhone) << QSize(1179, 2556) << QSize(1320, 2868);
+        QTest::newRow("Mac") << int(DeviceFamily::mac) << QSize(1440, 900) << QSize(2880, 1800);
+        QTest::newRow("Apple TV") << int(DeviceFamily::tv) << QSize(1920, 1080) << QSize(3840, 2160);
+    }
+
+    // One opaque sRGB PNG per capture at exactly the target's pixels, sent to the check as small
+    // JPEG copies; the check's arrival opens the finished step.
+    void finalsAtTheTargetSize()
+    {
+        QFETCH(int, device);
+        QFETCH(QSize, capture);
+        QFETCH(QSize, final);
+        StudioBench bench;
+        QVERIFY(bench.start(DeviceFamily(device), {capture, capture}));
+        CreateWithNobiFlowModel &studio = *bench.studio;
+        QCOMPARE(studio.renderTitle(), QStringLiteral("Render 2 finals + check"));
+        bench.answers = {finalReply({check(1), check(2)})};
+        studio.renderFinals();
+        QVERIFY(studio.running());
+        QCOMPARE(studio.renderTitle(), QStringLiteral("Rendering…"));
+        QVERIFY(!studio.canRender());
+        QTRY_COMPARE(studio.step(), 3);
+        QVERIFY(!studio.running());
+        QCOMPARE(studio.mood(), QStringLiteral("party"));
+        QCOMPARE(studio.finals().size(), 2);
+        for (const StudioFinal &shot : studio.finals()) {
+            const QImage png = QImage::fromData(shot.png, "PNG");
+            QCOMPARE(png.size(), final);
+            QVERIFY(!png.hasAlphaChannel());
+            QCOMPARE(png.colorSpace(), QColorSpace(QColorSpace::SRgb));
+            QCOMPARE(shot.preview.size(), final);
+        }
+        QCOMPARE(bench.calls.last().value("task").toString(), QStringLiteral("screenshot_final"));
+        const QJsonArray sent = bench.lastInput().value("rendered").toArray();
+        QCOMPARE(sent.size(), 2);
+        const QString url = sent.at(0).toString();
+        QVERIFY(url.startsWith(QStringLiteral("data:image/jpeg;base64,")));
+        const QImage copy = QImage::fromData(QByteArray::fromBase64(url.mid(23).toLatin1()));
+        QCOMPARE(std::max(copy.width(), copy.height()), 700);
+        QVERIFY(studio.checks());
+        QCOMPARE(finishedShots(studio).at(1).verdict, QStringLiteral("✓ passes"));
+    }
+
+    // The pricing lines: the imported products' names, then the facts, twenty at most of 200
+    // characters each.
+    void pricingLinesForTheCheck()
+    {
+        StudioBench bench;
+        QVERIFY(bench.start(DeviceFamily::iPhone, {{1179, 2556}}));
+        CreateWithNobiFlowModel &studio = *bench.studio;
+        bench.project->setFacts({});
+        bench.project->setCommerceData(std::nullopt);
+        bench.answers = {finalReply({check(1)})};
+        studio.renderFinals();
+        QTRY_COMPARE(studio.step(), 3);
+        QCOMPARE(bench.lastInput().value("pricing").toArray(), QJsonArray());
+
+        QList<ImportedListing::CommerceItem> items;
+        for (int i = 1; i <= 15; ++i)
+            items.append({.id = QString::number(i), .name = QStringLiteral("Coins %1").arg(i),
+                          .productID = QStringLiteral("coins.%1").arg(i), .kind = "consumable", .state = "approved", .period = std::nullopt});
+        bench.project->setCommerceData(StoredJSON::encode(ImportedListing::CommerceItem::toJson(items)));
+        QStringList facts{QString(250, QLatin1Char('f'))};
+        for (int i = 2; i <= 10; ++i)
+            facts.append(QStringLiteral("Fact %1").arg(i));
+        bench.project->setFacts(facts);
+        studio.setStep(2);
+        bench.answers = {finalReply({check(1)})};
+        studio.renderFinals();
+        QTRY_COMPARE(studio.step(), 3);
+        const QJsonArray pricing = bench.lastInput().value("pricing").toArray();
+        QCOMPARE(pricing.size(), 20);
+        QCOMPARE(pricing.at(0).toString(), QStringLiteral("Coins 1"));
+        QCOMPARE(pricing.at(14).toString(), QStringLiteral("Coins 15"));
+        QCOMPARE(pricing.at(15).toString(), QString(200, QLatin1Char('f')));
+        QCOMPARE(pricing.at(19).toString(), QStringLiteral("Fact 5"));
+    }
+
+    // A failed check after a good one: the new finals stay, the earlier check stays with the
+    // screenshots it named, the step stays and says why. Rendering again checks anew.
+    void aFailedCheckKeepsTheEarlierOne()
+    {
+        StudioBench bench;
+        QVERIFY(bench.start(DeviceFamily::iPhone, {{1179, 2556}, {1179, 2556}}));
+        CreateWithNobiFlowModel &studio = *bench.studio;
+        bench.answers = {finalReply({check(1), check(2, false, {"Caption too small"})})};
+        studio.renderFinals();
+        QTRY_COMPARE(studio.step(), 3);
+        const std::optional<ShotFinalResult> earlier = studio.checks();
+
+        studio.setStep(2);
+        studio.choose(0);
+        bench.answers = {FakeBackend::aiError(502, QStringLiteral("provider_error"))};
+        QSignalSpy finals(&studio, &CreateWithNobiFlowModel::finalsChanged);
+        studio.renderFinals();
+        QTRY_VERIFY(!studio.running());
+        QCOMPARE(studio.step(), 2);
+        QCOMPARE(studio.errorText(), QStringLiteral("Nobi couldn't answer just now."));
+        QVERIFY(!finals.isEmpty());
+        QCOMPARE(studio.finals().size(), 2);
+        QCOMPARE(studio.checks(), earlier);
+        QCOMPARE(finishedShots(studio).at(1).verdict, QStringLiteral("! Caption too small"));
+
+        bench.answers = {finalReply({check(1), check(2)})};
+        studio.renderFinals();
+        QTRY_COMPARE(studio.step(), 3);
+        QVERIFY(studio.errorText().isEmpty());
+        QCOMPARE(finishedShots(studio).at(1).verdict, QStringLiteral("✓ passes"));
+    }
+
+    // Nothing is rendered or sent without a session (the sign-in sheet opens) or without a chosen
+    // direction.
+    void finalsNeedASessionAndADirection()
+    {
+        StudioBench bench;
+        QVERIFY(bench.start(DeviceFamily::iPhone, {{1179, 2556}}));
+        CreateWithNobiFlowModel &studio = *bench.studio;
+        studio.choose(5);
+        QVERIFY(!studio.canRender());
+        const qsizetype sent = bench.calls.size();
+        studio.renderFinals();
+        QVERIFY(!studio.running());
+        QVERIFY(studio.finals().isEmpty());
+
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        CreateWithNobiFlowModel alone;
+        alone.setApp(&app);
+        alone.renderFinals();
+        QVERIFY(app.showSignIn());
+        QVERIFY(alone.finals().isEmpty());
+        QCOMPARE(bench.calls.size(), sent);
+    }
+
+    // The check numbers the pictures it was sent. When a final is left out of them (its render
+    // failed, or it could not be sent), each verdict still lands under its own screenshot.
+    void verdictsFollowTheirScreenshot_data()
+    {
+        QTest::addColumn<bool>("renderFails");
+        QTest::addColumn<int>("finalCount");
+        QTest::newRow("second final cannot be sent") << false << 3;
+        QTest::newRow("second render fails") << true << 2;
+    }
+
+    void verdictsFollowTheirScreenshot()
+    {
+        QFETCH(bool, renderFails);
+        QFETCH(int, finalCount);
+        StudioBench bench;
+        QVERIFY(bench.start(DeviceFamily::iPhone, {{1179, 2556}, {1180, 2556}, {1181, 2556}}));
+        CreateWithNobiFlowModel &studio = *bench.studio;
+        studio.setRenderer([renderFails](const ShotComposition &shot, double width, double height)
+                               -> std::optional<RenderedPNG> {
+            std::optional<RenderedPNG> out = ShotComposition::renderPNG(shot, width / 10, height / 10);
+            if (shot.index() == 1) {
+                if (renderFails)
+                    return std::nullopt;
+                out->png = QByteArrayLiteral("not a picture");
+            }
+            return out;
+        });
+        // The third screenshot, sent second, has a warning; an index out of range and a second
+        // check of the first picture name nothing more.
+        bench.answers = {finalReply({check(0, false), check(1), check(2, false, {"Claim not shown", "Small text"}),
+                                     check(1, false), check(3, false)})};
+        studio.renderFinals();
+        QTRY_COMPARE(studio.step(), 3);
+        QCOMPARE(bench.lastInput().value("rendered").toArray().size(), 2);
+        QCOMPARE(studio.finals().size(), finalCount);
+        QCOMPARE(studio.finals().last().shot, 2);
+
+        // The finished set shows each verdict under its own screenshot.
+        const QList<FinishedShot> rows = finishedShots(studio);
+        QCOMPARE(rows.first().verdict, QStringLiteral("✓ passes"));
+        QCOMPARE(rows.last().verdict, QStringLiteral("! Claim not shown"));
+        QCOMPARE(rows.last().help, QStringLiteral("Claim not shown\nSmall text"));
+        QVERIFY(studio.verdict(finalCount - 1)->issues.size() == 2);
+        if (finalCount == 3) {
+            // Kept in the set, never checked: no verdict of another screenshot's.
+            QVERIFY(!studio.verdict(1));
+            QVERIFY(rows.at(1).verdict.isEmpty());
+            QVERIFY(rows.at(1).help.isEmpty());
+        }
     }
 
     // An emptied answer stays, as the empty text.

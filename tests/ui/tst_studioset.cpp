@@ -357,7 +357,7 @@ private Q_SLOTS:
         set.setFlow(studio.flow.get());
         QVERIFY(!set.canUse());
         QCOMPARE(set.title(), QStringLiteral("Review the check, then use the set."));
-        studio.flow->setFinals({final(Qt::red), final(Qt::green), final(Qt::blue)});
+        studio.flow->setFinals({final(Qt::red, 0), final(Qt::green, 1), final(Qt::blue, 2)});
         QVERIFY(set.canUse());
         QCOMPARE(set.exportMessage(), QStringLiteral("Choose a folder for 3 screenshots (1320×2868 PNG)"));
         QCOMPARE(set.sizeLine(), QStringLiteral("1320×2868 · opaque PNG · iPhone 6.9″. Replaces the iPhone 6.9″ "
@@ -447,7 +447,7 @@ private Q_SLOTS:
         studio.app->navigate(Screen::listing);
         studio.app->setFlow(AssistantFlow::create);
         studio.flow->setStep(3);
-        studio.flow->setFinals({final(Qt::red), final(Qt::green), final(Qt::blue), final(Qt::cyan), final(Qt::yellow)});
+        studio.flow->setFinals({final(Qt::red, 0), final(Qt::green, 1), final(Qt::blue, 2), final(Qt::cyan, 3), final(Qt::yellow, 4)});
         studio.flow->setSaveError(QStringLiteral("An earlier failure"));
         QTemporaryDir scratch;
         FinishedSetModel set;
@@ -503,7 +503,7 @@ private Q_SLOTS:
 
         studio.app->setFlow(AssistantFlow::create);
         studio.flow->setStep(3);
-        studio.flow->setFinals({final(Qt::red), final(Qt::green)});
+        studio.flow->setFinals({final(Qt::red, 0), final(Qt::green, 1)});
         // A file where the folder should go: no final can be written.
         QTemporaryDir scratch;
         QFile blocker(scratch.filePath("root"));
@@ -531,7 +531,7 @@ private Q_SLOTS:
         Studio studio;
         QVERIFY(studio.open(3));
         studio.project->setName(QStringLiteral("Count/It"));
-        studio.flow->setFinals({final(Qt::red), final(Qt::green), final(Qt::blue)});
+        studio.flow->setFinals({final(Qt::red, 0), final(Qt::green, 1), final(Qt::blue, 2)});
         FinishedSetModel set;
         set.setFlow(studio.flow.get());
         QStringList shown;
@@ -544,7 +544,7 @@ private Q_SLOTS:
         QCOMPARE(QImage(out.filePath(names.at(1))).pixelColor(0, 0), QColor(Qt::green));
         QCOMPARE(shown, QStringList{out.path()});
 
-        studio.flow->setFinals({final(Qt::yellow), final(Qt::green), final(Qt::blue)});
+        studio.flow->setFinals({final(Qt::yellow, 0), final(Qt::green, 1), final(Qt::blue, 2)});
         set.exportFinals(QUrl::fromLocalFile(out.path()));
         QCOMPARE(QImage(out.filePath(names.at(0))).pixelColor(0, 0), QColor(Qt::yellow));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);

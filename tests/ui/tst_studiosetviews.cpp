@@ -56,10 +56,11 @@ void renderFinals(Studio &studio)
 {
     const ShotDirection direction = studio.flow->direction().value();
     const ScreenshotTarget target = studio.flow->size();
-    QList<RenderedPNG> finals;
+    QList<StudioFinal> finals;
     for (int i = 0; i < studio.flow->captureCount(); ++i) {
         const ShotComposition composition(direction, studio.flow->captures(), i, QSizeF(target.width, target.height));
-        finals.append(ShotComposition::renderPNG(composition, target.width, target.height).value());
+        const RenderedPNG rendered = ShotComposition::renderPNG(composition, target.width, target.height).value();
+        finals.append({rendered.png, rendered.image, i});
     }
     studio.flow->setFinals(finals);
     const auto check = [](qint64 index, bool readable, QStringList issues) {

@@ -85,9 +85,13 @@ Applier::Applier(ProjectStore &store, const ClientFactory &makeClient, std::opti
 Applier::~Applier() = default;
 
 Applier::ClientFactory Applier::clientFactory(const ASCCredentials &credentials, QNetworkAccessManager *session,
-                                              const QUrl &base)
+                                              const QUrl &base, const Clock *clock)
 {
-    return [credentials, session, base] { return std::make_unique<ASCClient>(credentials, session, base); };
+    return [credentials, session, base, clock] {
+        auto client = std::make_unique<ASCClient>(credentials, session, base);
+        client->setClock(clock);
+        return client;
+    };
 }
 
 Applier::Step Applier::makeStep(const PendingChange &change)

@@ -85,9 +85,11 @@ public:
     Applier(const Applier &) = delete;
     Applier &operator=(const Applier &) = delete;
 
-    // A client over the shared network session for these credentials.
+    // A client over the shared network session for these credentials, signing its tokens with
+    // `clock` (the system's clock when none).
     [[nodiscard]] static ClientFactory clientFactory(const ASCCredentials &credentials, QNetworkAccessManager *session,
-                                                     const QUrl &base = ASCClient::apiBase());
+                                                     const QUrl &base = ASCClient::apiBase(),
+                                                     const Clock *clock = nullptr);
 
     [[nodiscard]] ASCClient &client() const { return *m_client; }
 

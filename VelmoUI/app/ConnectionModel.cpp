@@ -534,7 +534,8 @@ std::unique_ptr<Applier> ConnectionModel::makeApplier() const
             vault = std::move(opened).value();
     }
     return std::make_unique<Applier>(*m_services.store,
-                                     Applier::clientFactory(*m_credentials, m_services.network, m_services.apiBase),
+                                     Applier::clientFactory(*m_credentials, m_services.network, m_services.apiBase,
+                                                                            m_services.clock),
                                      std::move(vault), *m_services.keychain, m_services.sleeper);
 }
 

@@ -218,11 +218,8 @@ private slots:
     // assistant, and the push applies them and creates the planned subscription in App Store Connect.
     void launchesEndToEnd()
     {
-        // The apply signs its requests with the system's clock: the rig's clock keeps that time.
-        SystemClock system;
-        ManualClock clock(system.now());
+        // On the rig's clock, years from now: the apply signs its requests with the app's clock too.
         ProductsFixture fixture;
-        fixture.rig = std::make_unique<ScreenRig>(&clock);
         QVERIFY(fixture.seed(true));
         FakeBackend &backend = *fixture.rig->backend();
         for (const char *task : {"autopilot_start", "fill_with_nobi", "plan_with_nobi", "screenshot_previews",

@@ -28,6 +28,7 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cmath>
@@ -276,9 +277,23 @@ QQuickItem *ScreenRig::find(QQuickView &view, const QString &objectName)
     return findIn(view.contentItem(), objectName);
 }
 
+// The named item once the window's layout has settled, waiting a moment for it when it is not
+// shown yet: a click often rebuilds a list, whose new rows are placed on the next polish (until
+// then a row sits where another one is drawn) or appear only then.
+static QQuickItem *findSoon(QQuickView &view, const QString &objectName)
+{
+    QQuickTest::qWaitForPolish(&view, 2000);
+    if (QQuickItem *item = ScreenRig::find(view, objectName))
+        return item;
+    if (!QTest::qWaitFor([&] { return ScreenRig::find(view, objectName) != nullptr; }, 2000))
+        return nullptr;
+    QQuickTest::qWaitForPolish(&view, 2000);
+    return ScreenRig::find(view, objectName);
+}
+
 bool ScreenRig::click(QQuickView &view, const QString &objectName)
 {
-    QQuickItem *item = find(view, objectName);
+    QQuickItem *item = findSoon(view, objectName);
     if (!item)
         return false;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -288,7 +303,7 @@ bool ScreenRig::click(QQuickView &view, const QString &objectName)
 
 bool ScreenRig::type(QQuickView &view, const QString &objectName, const QString &text)
 {
-    QQuickItem *item = find(view, objectName);
+    QQuickItem *item = findSoon(view, objectName);
     if (!item)
         return false;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

@@ -160,9 +160,11 @@ public:
 
     // The first item of that object name that is shown (visible, not fully transparent), depth first.
     [[nodiscard]] static QQuickItem *find(QQuickView &view, const QString &objectName);
-    // A click at the centre of the named item; false when there is none.
+    // A click at the centre of the named item, waiting up to two seconds for it to be shown; false
+    // when it is not.
     [[nodiscard]] static bool click(QQuickView &view, const QString &objectName);
-    // A click into the named item, then the text typed as key presses; false when there is none.
+    // A click into the named item (waited for as by `click`), then the text typed as key presses;
+    // false when there is none.
     [[nodiscard]] static bool type(QQuickView &view, const QString &objectName, const QString &text);
 
     using Tolerance = GoldenTolerance;

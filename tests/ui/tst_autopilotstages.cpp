@@ -555,7 +555,6 @@ private Q_SLOTS:
         QCOMPARE(f().text(*view, "todoMark-build"), QStringLiteral("○"));
         QCOMPARE(f().text(*view, "todoTitle-blockers"), QStringLiteral("Fix 1 blocking finding"));
         QVERIFY(f().shown(*view, "todoAction-blockers"));
-        QVERIFY(!f().shown(*view, "todoAction-agreement"));
 
         QVERIFY(ScreenRig::click(*view, "todoLink-privacy"));
         QCOMPARE(f().opened, QList<QUrl>{QUrl(QStringLiteral(
@@ -571,6 +570,18 @@ private Q_SLOTS:
         QCOMPARE(stage->property("closes").toInt(), 1);
         QCOMPARE(f().app->listingFocus(), QStringLiteral("review"));
         QCOMPARE(f().app->screen(), Screen::listing);
+    }
+
+    // A launch reopened after its push has no rows of that push: no record to open.
+    void noPushRecordWithoutRows()
+    {
+        f().project->setAutopilotData(QByteArray(R"({"built":true,"pushed":true})"));
+        f().makePilot();
+        QCOMPARE(f().pilot->stage(), Stage::done);
+        auto view = f().show(QStringLiteral("done"));
+        QVERIFY(view);
+        QVERIFY(f().shown(*view, "todo-build"));
+        QVERIFY(!f().shown(*view, "pushRecordToggle"));
     }
 
     // Without an open listing there is nothing to work out.

@@ -87,7 +87,8 @@ void OfferCodesSheetModel::setCustom(const QString &text)
 
 bool OfferCodesSheetModel::validCustomCode(const QString &text)
 {
-    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9]{1,64}$"));
+    // Anchored to the whole text: "$" alone would let a trailing line break through.
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{1,64}")));
     return shape.match(text).hasMatch();
 }
 

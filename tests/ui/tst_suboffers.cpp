@@ -333,6 +333,13 @@ private Q_SLOTS:
         QCOMPARE(sheet->errorOrEmpty(), QStringLiteral("Set the subscription's price first."));
         QVERIFY(!sheet->saving());
         QCOMPARE(peer().requests("POST", "/v1/subscriptionOfferCodes").size(), 0);
+        // Cancel closes without reading the lists again.
+        const qsizetype reads = peer().requests("GET", "/v1/subscriptions/sub-1/offerCodes").size();
+        sheet->cancel();
+        QVERIFY(!editor->sheet());
+        QTest::qWait(50);
+        QCOMPARE(peer().requests("GET", "/v1/subscriptions/sub-1/offerCodes").size(), reads);
+        QVERIFY(!editor->note());
     }
 
     // A create sends the inputs as they were when it started, and can't be cancelled while it

@@ -206,6 +206,13 @@ Sticker {
             }
         }
 
+        // Subscription offers
+        SubscriptionOffersEditor {
+            visible: panel.model.showsOffers
+            width: parent.width
+            model: panel.model.offers
+        }
+
         // Display names and descriptions.
         Column {
             visible: panel.model.hasDetail

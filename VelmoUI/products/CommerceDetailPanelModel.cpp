@@ -27,8 +27,14 @@ QString periodWords(const QString &period)
 } // namespace
 
 CommerceDetailPanelModel::CommerceDetailPanelModel(QObject *parent)
-    : QObject(parent), m_pricing(new ProductPricingModel(this)), m_countries(new ProductCountriesModel(this))
+    : QObject(parent), m_pricing(new ProductPricingModel(this)), m_countries(new ProductCountriesModel(this)),
+      m_offers(new SubscriptionOffersEditorModel(this))
 {
+    // Subscription offers: the editor follows the subscription whose detail the panel shows.
+    connect(this, &CommerceDetailPanelModel::stateChanged, this, [this] {
+        m_offers->setApp(m_app);
+        m_offers->setSubscription(showsOffers() ? std::optional<QString>(m_item.id) : std::nullopt);
+    });
     const QPointer<CommerceDetailPanelModel> self(this);
     m_pricing->setReload([self]() -> QCoro::Task<> {
         if (self)

@@ -3,6 +3,7 @@
 #include "components/Confirmation.h"
 #include "products/ProductCountriesModel.h"
 #include "products/ProductPricingModel.h"
+#include "products/SubscriptionOffersEditorModel.h"
 
 #include "CommerceDetail.h"
 #include "ImportedListing.h"
@@ -108,6 +109,10 @@ class CommerceDetailPanelModel : public QObject
     // The confirmation of the raised action.
     Q_PROPERTY(bool confirming READ confirming NOTIFY stateChanged)
     Q_PROPERTY(Confirmation confirmation READ confirmation NOTIFY stateChanged)
+    // Subscription offers: an auto-renewable subscription's offer codes and win-back offers, once
+    // its detail is read.
+    Q_PROPERTY(bool showsOffers READ showsOffers NOTIFY stateChanged)
+    Q_PROPERTY(SubscriptionOffersEditorModel *offers READ offers CONSTANT)
 
 public:
     enum class Action { save, localization, screenshot, submit, deleteProduct };
@@ -139,6 +144,8 @@ public:
     [[nodiscard]] QString trialNotice() const;
     [[nodiscard]] ProductPricingModel *pricing() const { return m_pricing; }
     [[nodiscard]] ProductCountriesModel *countries() const { return m_countries; }
+    [[nodiscard]] bool showsOffers() const { return m_detail && m_item.kind == QLatin1String("AUTO_RENEWABLE"); }
+    [[nodiscard]] SubscriptionOffersEditorModel *offers() const { return m_offers; }
 
     [[nodiscard]] QList<ProductLocalizationRow> localizations() const;
     [[nodiscard]] bool showsEdit() const;
@@ -247,5 +254,6 @@ private:
     std::optional<Action> m_confirm;
     ProductPricingModel *m_pricing = nullptr;
     ProductCountriesModel *m_countries = nullptr;
+    SubscriptionOffersEditorModel *m_offers = nullptr;
     QMetaObject::Connection m_connectionWatch;
 };

@@ -163,6 +163,10 @@ Item {
                     rows: screen.oneTime
                     onPicked: itemID => screen.select(itemID)
                 }
+                // Billing grace period: shown for a linked app while connected.
+                GracePeriodCard {
+                    width: parent.width
+                }
             }
 
             CommerceDetailPanel {

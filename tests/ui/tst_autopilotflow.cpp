@@ -432,7 +432,7 @@ private Q_SLOTS:
     // From the intro through the interview to a finished build; "Back" loses nothing on the way.
     void fromIntroToBuiltLaunch()
     {
-        AutopilotModel *pilot = holdFakeLaunch();
+        holdFakeLaunch();
         auto flow = openSheet();
         QSignalSpy stages(flow.get(), &AutopilotFlowModel::stageChanged);
         QCOMPARE(flow->stage(), int(Stage::intro));
@@ -521,19 +521,30 @@ private Q_SLOTS:
         LaunchWithNobiCardModel card;
         card.setApp(m_rig->app());
         QSignalSpy changed(&card, &LaunchWithNobiCardModel::changed);
-        QVERIFY2(card.readiness() >= 50, "the sample listing is more than half ready");
-        if (thin) {
-            const QList<ListingFieldKey> keys = allCases<ListingFieldKey>();
-            for (ListingFieldKey key : keys)
-                m_rig->store().edit(QString(), key, m_project, m_project->primaryLocale(), QStringLiteral("test"));
-            QVERIFY(card.readiness() < 50);
+        // The sample listing is less than half ready; a filled-in one is more.
+        QVERIFY(card.readiness() < 50);
+        if (!thin) {
+            const QList<std::pair<ListingFieldKey, QString>> fields{
+                {ListingFieldKey::name, QStringLiteral("Loop Habit Tracker")},
+                {ListingFieldKey::subtitle, QStringLiteral("Small steps, every day")},
+                {ListingFieldKey::keywords, QStringLiteral("routine,streak,goals,daily,planner,reminder,mindful")},
+                {ListingFieldKey::promotionalText, QStringLiteral("Keep every streak alive with gentle reminders.")},
+                {ListingFieldKey::description,
+                 QStringLiteral("Loop helps you build the habits you care about. Tap once a day to keep a streak, see your "
+                                "week at a glance and get a gentle nudge when a habit slips.\n\nNo account, no ads.")},
+                {ListingFieldKey::whatsNew, QStringLiteral("Weekly charts and calmer reminders.")},
+                {ListingFieldKey::copyright, QStringLiteral("2031 Loop Labs")},
+            };
+            for (const auto &[key, text] : fields)
+                m_rig->store().edit(text, key, m_project, m_project->primaryLocale(), QStringLiteral("test"));
+            QVERIFY2(card.readiness() >= 50, qPrintable(QString::number(card.readiness().value_or(-1))));
         }
         if (!launch.isEmpty()) {
             m_project->setAutopilotData(launch);
             m_rig->store().save();
         }
         // The card redraws with the listing's rows and the stored data.
-        QCOMPARE(changed.isEmpty(), !thin && launch.isEmpty());
+        QCOMPARE(changed.isEmpty(), thin && launch.isEmpty());
         QCOMPARE(card.shown(), !button.isEmpty());
         if (button.isEmpty())
             return;

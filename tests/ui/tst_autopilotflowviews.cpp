@@ -123,6 +123,7 @@ private Q_SLOTS:
         flow->setAgeLevel(0, 1);
         QVERIFY(ScreenRig::find(*view, QStringLiteral("buildButton"))->isEnabled());
         QVERIFY(ScreenRig::find(*view, QStringLiteral("productsPanel")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("allCountries")));
         ScreenRig::fitToContent(*view);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "autopilot-interview-" + suffix + ".png");
 

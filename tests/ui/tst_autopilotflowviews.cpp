@@ -162,6 +162,29 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, QStringLiteral("launchCardButton")));
         QCOMPARE(m_rig->app()->flowName(), QStringLiteral("autopilot"));
     }
+
+    // In the window: the card above the audit opens the sheet over it, and "Close" ends the sheet.
+    void cardOpensTheSheetInTheWindow()
+    {
+        AutopilotSettings begun;
+        begun.sessionID = QStringLiteral("ap-1");
+        m_project->setAutopilotData(begun.toJson());
+        m_rig->store().save();
+        m_rig->app()->setShowOnboarding(false);
+        m_rig->app()->navigate(Screen::audit);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("launchCardButton")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("launchCardButton")));
+        QCOMPARE(m_rig->app()->flowName(), QStringLiteral("autopilot"));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("introStage")));
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/shell-autopilot-1280x800.png")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("flowClose")));
+        QCOMPARE(m_rig->app()->flowName(), QString());
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("introStage")));
+    }
 };
 
 QTEST_MAIN(TestAutopilotFlowViews)

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -26,6 +27,9 @@ class ProjectStore;
 class AutopilotModel : public QObject
 {
     Q_OBJECT
+    // For the sheet's views.
+    QML_ELEMENT
+    QML_UNCREATABLE("A launch belongs to the application's open project.")
 
 public:
     // A step body's answer: its one-line detail (none: the step had nothing to do), or the sentence

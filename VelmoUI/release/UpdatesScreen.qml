@@ -64,6 +64,10 @@ Item {
             }
         }
 
+        LaunchWithNobiCard {
+            width: parent.width
+        }
+
         // 3. Version gate, upper slot
         Item { id: gateTop; width: parent.width; height: gateTop.childrenRect.height; visible: updates.gateOnTop }
         // 4. Submission card, upper slot

@@ -19,9 +19,19 @@ Item {
     Repeater {
         id: page
         model: root.hasPage ? [root.model.screenName] : []
-        delegate: Loader {
+        // The audit section has the guided launch's card above its page.
+        delegate: Column {
             width: root.width
-            source: root.model.screenPage
+            spacing: launchCard.visible ? 18 : 0
+            LaunchWithNobiCard {
+                id: launchCard
+                width: parent.width
+                visible: root.model.screenName === "audit" && launchCard.model.shown
+            }
+            Loader {
+                width: parent.width
+                source: root.model.screenPage
+            }
         }
     }
 

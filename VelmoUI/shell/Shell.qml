@@ -217,6 +217,33 @@ Item {
         }
     }
 
+    // "Launch with Nobi", the guided launch, shown the same way while the app's flow is "autopilot".
+    // The launch itself is the app's: closing the sheet leaves a run going.
+    Popup {
+        id: autopilotFlow
+        objectName: "autopilotFlowSheet"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        padding: 0
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        focus: true
+        readonly property bool shown: App.flow === "autopilot"
+        onShownChanged: shown ? open() : close()
+        Component.onCompleted: if (shown) open()
+        background: null
+        T.Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
+        }
+        contentItem: Loader {
+            active: autopilotFlow.shown
+            focus: true
+            source: Qt.resolvedUrl("../autopilot/AutopilotFlow.qml")
+            onLoaded: item.flowWindowSize = Qt.binding(
+                () => Qt.size(autopilotFlow.parent?.width ?? 1440, autopilotFlow.parent?.height ?? 900))
+        }
+    }
+
     // The sign-in sheet, built afresh for each showing; a build without the cloud has none.
     AccountModel {
         id: signInAccount

@@ -1,0 +1,191 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// "Launch with Nobi", the guided launch, in the flow frame: the view of the launch's stage, the
+// file importer the interview uses and the push confirmation of the review. The launch is the
+// application's, so closing the sheet neither stops a run nor loses an answer.
+NobiFlowShell {
+    id: root
+
+    readonly property AutopilotFlowModel flow: sheet
+
+    title: "Launch with Nobi"
+    steps: sheet.steps
+    current: sheet.stage
+    guardrails: sheet.guardrails
+    mood: sheet.mood
+    onCloseRequested: sheet.close()
+
+    AutopilotFlowModel {
+        id: sheet
+        app: App
+    }
+
+    component Heading: Text {
+        property real size: 26
+        width: parent ? parent.width : implicitWidth
+        font: BrandFonts.displayHeading(size, -0.03)
+        color: Theme.fg
+        wrapMode: Text.WordWrap
+    }
+
+    // A titled list of what happens, one dash line per item.
+    component ListCard: Rectangle {
+        id: card
+        property string heading
+        property var items: []
+        implicitHeight: list.implicitHeight + 28
+        radius: 14
+        color: Theme.pill
+        Column {
+            id: list
+            x: 14
+            y: 14
+            width: card.width - 28
+            spacing: 6
+            Text {
+                width: parent.width
+                text: card.heading
+                font: BrandFonts.text(13, Font.Bold)
+                color: Theme.fg
+                wrapMode: Text.WordWrap
+            }
+            Repeater {
+                model: card.items
+                delegate: Text {
+                    required property string modelData
+                    width: list.width
+                    text: "– " + modelData
+                    font: BrandFonts.text(12.5, Font.Normal)
+                    color: Theme.fg
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    Column {
+        width: parent.width
+
+        // --- intro ---
+        Column {
+            objectName: "introStage"
+            visible: sheet.stage === 0
+            width: parent.width
+            spacing: 14
+
+            Heading {
+                size: 30
+                text: "Answer a few questions. Nobi builds the whole App Store launch."
+            }
+            Text {
+                width: parent.width
+                text: "About five minutes of interview, a couple of minutes of Nobi, then you review everything before anything goes to Apple."
+                font: BrandFonts.text(13.5, Font.Normal)
+                color: Theme.mute
+                wrapMode: Text.WordWrap
+            }
+            Row {
+                width: parent.width
+                spacing: 14
+                ListCard {
+                    objectName: "nobiBuildsCard"
+                    width: (parent.width - 14) / 2
+                    heading: "Nobi builds"
+                    items: sheet.nobiBuilds
+                }
+                ListCard {
+                    objectName: "youStillDoCard"
+                    width: (parent.width - 14) / 2
+                    heading: "You still do"
+                    items: sheet.youStillDo
+                }
+            }
+            Item {
+                width: parent.width
+                height: startButton.height
+                PillButton {
+                    id: startButton
+                    objectName: "startInterview"
+                    anchors.right: parent.right
+                    text: "Start the interview →"
+                    style: "ink"
+                    size: 14
+                    onClicked: sheet.startInterview()
+                }
+            }
+        }
+
+        // --- interview ---
+        Loader {
+            objectName: "interviewStage"
+            active: sheet.stage === 1
+            visible: active
+            width: parent.width
+            sourceComponent: AutopilotInterview {
+                flow: sheet
+            }
+        }
+
+        // --- building and pushing ---
+        Column {
+            objectName: "runStage"
+            visible: sheet.stage === 2 || sheet.stage === 4
+            width: parent.width
+            spacing: 12
+
+            Loader {
+                active: parent.visible
+                width: parent.width
+                sourceComponent: AutopilotBuilding {
+                    pilot: sheet.pilot
+                    pushing: sheet.stage === 4
+                }
+            }
+        }
+
+        // --- review ---
+        Loader {
+            objectName: "reviewStage"
+            active: sheet.stage === 3
+            visible: active
+            width: parent.width
+            sourceComponent: AutopilotReview {
+                pilot: sheet.pilot
+                onCloseRequested: sheet.close()
+                onPushRequested: sheet.confirmPush = true
+                onNewAppSetupRequested: sheet.openNewAppSetup()
+            }
+        }
+
+        // --- done ---
+        Loader {
+            objectName: "doneStage"
+            active: sheet.stage === 5
+            visible: active
+            width: parent.width
+            sourceComponent: AutopilotDone {
+                pilot: sheet.pilot
+                onCloseRequested: sheet.close()
+            }
+        }
+    }
+
+    AutopilotPushConfirmation {
+        pilot: sheet.pilot
+        shown: sheet.stage === 3 && sheet.confirmPush
+        // The dialog starts the push itself.
+        onConfirmed: sheet.confirmPush = false
+        onCancelled: sheet.confirmPush = false
+    }
+
+    // The importer, made for each time a button asks for files.
+    Instantiator {
+        active: sheet.importing
+        delegate: AutopilotImporter {
+            flow: sheet
+        }
+    }
+}

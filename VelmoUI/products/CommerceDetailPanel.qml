@@ -206,6 +206,14 @@ Sticker {
             }
         }
 
+        // Introductory offers of a subscription.
+        IntroOffersEditor {
+            visible: panel.model.showsIntroOffers
+            width: parent.width
+            model: panel.model.introOffers
+        }
+        // Subscription offers go below.
+
         // Display names and descriptions.
         Column {
             visible: panel.model.hasDetail

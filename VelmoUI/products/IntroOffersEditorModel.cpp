@@ -17,15 +17,19 @@ QString countries(qsizetype count)
 }
 
 // Deletions first, then the creation, which runs even when some deletions failed; the failures in
-// that order.
+// that order. Every awaited call is a named task: GCC 12 mishandles temporaries with by-value
+// arguments inside a co_await expression.
 QCoro::Task<QStringList> replaceOffers(Writer &writer, QString subscriptionID, QStringList replacedIDs,
                                        IntroOfferDraft draft, Writer::Progress progress)
 {
     QStringList failures;
-    if (!replacedIDs.isEmpty())
-        failures = co_await writer.deleteIntroOffers(std::move(replacedIDs), progress);
-    failures += co_await writer.createIntroOffers(std::move(subscriptionID), draft.mode, draft.duration, draft.periods,
-                                                  draft.countries, draft.pricePoints, progress);
+    if (!replacedIDs.isEmpty()) {
+        auto deleting = writer.deleteIntroOffers(replacedIDs, progress);
+        failures = co_await deleting;
+    }
+    auto creating = writer.createIntroOffers(subscriptionID, draft.mode, draft.duration, draft.periods, draft.countries,
+                                             draft.pricePoints, progress);
+    failures += co_await creating;
     co_return failures;
 }
 
@@ -170,8 +174,10 @@ void IntroOffersEditorModel::openSheet(const QList<IntroOffer> &replacing)
     m_sheet = new OfferSheetModel(
         m_app, m_item, replacing,
         [self, replacedIDs](IntroOfferDraft draft) -> QCoro::Task<> {
-            if (self)
-                co_await self->replace(std::move(draft), replacedIDs);
+            if (!self)
+                co_return;
+            auto replacing = self->replace(std::move(draft), replacedIDs);
+            co_await replacing;
         },
         this);
     connect(m_sheet, &OfferSheetModel::closeRequested, this, &IntroOffersEditorModel::closeSheet);
@@ -274,7 +280,8 @@ QCoro::Task<> IntroOffersEditorModel::perform(Work work)
         if (self)
             self->reportProgress(write, done, total);
     };
-    const QStringList failures = co_await work(writer, std::move(progress));
+    auto working = work(writer, std::move(progress));
+    const QStringList failures = co_await working;
     if (!self)
         co_return;
     m_write.reset();
@@ -282,7 +289,8 @@ QCoro::Task<> IntroOffersEditorModel::perform(Work work)
     if (!failures.isEmpty())
         m_error = failureSentence(failures);
     Q_EMIT stateChanged();
-    co_await load();
+    auto reading = load();
+    co_await reading;
 }
 
 void IntroOffersEditorModel::reportProgress(quint64 write, int done, int total)
@@ -322,17 +330,21 @@ QCoro::Task<> IntroOffersEditorModel::addFreeTrial(QString duration)
         Q_EMIT stateChanged();
         co_return;
     }
-    co_await perform([subscriptionID, duration, territories](Writer &writer, Writer::Progress progress) {
+    Work work = [subscriptionID, duration, territories](Writer &writer, Writer::Progress progress) {
         return writer.createIntroOffers(subscriptionID, OfferSheetModel::freeTrial, duration, 1, territories, {},
                                         std::move(progress));
-    });
+    };
+    auto writing = perform(std::move(work));
+    co_await writing;
 }
 
 QCoro::Task<> IntroOffersEditorModel::remove(QStringList offerIDs)
 {
-    co_await perform([offerIDs](Writer &writer, Writer::Progress progress) {
+    Work work = [offerIDs](Writer &writer, Writer::Progress progress) {
         return writer.deleteIntroOffers(offerIDs, std::move(progress));
-    });
+    };
+    auto writing = perform(std::move(work));
+    co_await writing;
 }
 
 QCoro::Task<> IntroOffersEditorModel::replace(IntroOfferDraft draft, QStringList replacedIDs)
@@ -349,7 +361,9 @@ QCoro::Task<> IntroOffersEditorModel::replace(IntroOfferDraft draft, QStringList
         }
     }
     const QString subscriptionID = m_item.id;
-    co_await perform([subscriptionID, replacedIDs, draft](Writer &writer, Writer::Progress progress) {
+    Work work = [subscriptionID, replacedIDs, draft](Writer &writer, Writer::Progress progress) {
         return replaceOffers(writer, subscriptionID, replacedIDs, draft, std::move(progress));
-    });
+    };
+    auto writing = perform(std::move(work));
+    co_await writing;
 }

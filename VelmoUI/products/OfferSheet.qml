@@ -16,7 +16,7 @@ Sheet {
     sheetWidth: 520
     onDismissed: model.cancel()
 
-    component Label: Text {
+    component FieldLabel: Text {
         font: BrandFonts.text(11.5, Font.DemiBold)
         color: Theme.mute
     }
@@ -30,7 +30,7 @@ Sheet {
     Column {
         width: parent.width
         spacing: 4
-        Label {
+        FieldLabel {
             text: "Type"
         }
         AnswerSegments {
@@ -48,7 +48,7 @@ Sheet {
 
     Column {
         spacing: 4
-        Label {
+        FieldLabel {
             text: "Length"
         }
         ProductChoice {
@@ -99,7 +99,7 @@ Sheet {
         visible: sheet.model.showsPrice
         width: parent.width
         spacing: 4
-        Label {
+        FieldLabel {
             text: "Offer price (US)"
         }
         ProductChoice {

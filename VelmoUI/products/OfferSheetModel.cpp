@@ -154,7 +154,8 @@ QCoro::Task<> OfferSheetModel::load()
     const QString productID = m_item.id;
     Writer writer(*call->client, call->sleeper);
     QStringList all;
-    if (const ASCResult<QList<Territory>> territories = co_await writer.territories()) {
+    const ASCResult<QList<Territory>> territories = co_await writer.territories();
+    if (territories) {
         for (const Territory &territory : territories.value())
             all.append(territory.id);
     }
@@ -261,7 +262,8 @@ QCoro::Task<> OfferSheetModel::submit()
         Q_EMIT stateChanged();
         co_return;
     }
-    co_await save(std::move(draft));
+    auto saving = save(std::move(draft));
+    co_await saving;
     if (!self)
         co_return;
     m_saving = false;

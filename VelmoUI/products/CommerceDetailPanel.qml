@@ -206,6 +206,12 @@ Sticker {
             }
         }
 
+        // Introductory offers of a subscription.
+        IntroOffersEditor {
+            visible: panel.model.showsIntroOffers
+            width: parent.width
+            model: panel.model.introOffers
+        }
         // Subscription offers
         SubscriptionOffersEditor {
             visible: panel.model.showsOffers

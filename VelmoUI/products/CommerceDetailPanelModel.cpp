@@ -28,6 +28,7 @@ QString periodWords(const QString &period)
 
 CommerceDetailPanelModel::CommerceDetailPanelModel(QObject *parent)
     : QObject(parent), m_pricing(new ProductPricingModel(this)), m_countries(new ProductCountriesModel(this)),
+      m_introOffers(new IntroOffersEditorModel(this)),
       m_offers(new SubscriptionOffersEditorModel(this))
 {
     // Subscription offers: the editor follows the subscription whose detail the panel shows.
@@ -49,6 +50,7 @@ void CommerceDetailPanelModel::setApp(AppModel *app)
     m_app = app;
     m_pricing->setApp(app);
     m_countries->setApp(app);
+    m_introOffers->setApp(app);
     disconnect(m_connectionWatch);
     if (auto *connection = app ? dynamic_cast<ConnectionModel *>(app->connection()) : nullptr)
         m_connectionWatch = connect(connection, &ConnectionModel::isConnectedChanged, this, &CommerceDetailPanelModel::stateChanged);
@@ -61,6 +63,7 @@ void CommerceDetailPanelModel::setItem(const ImportedListing::CommerceItem &item
     m_item = item;
     m_hasItem = true;
     m_project = project;
+    m_introOffers->setItem(m_item);
     if (!another) {
         m_pricing->setProduct(m_item, m_detail);
         m_countries->setItem(m_item);

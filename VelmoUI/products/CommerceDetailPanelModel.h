@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/Confirmation.h"
+#include "products/IntroOffersEditorModel.h"
 #include "products/ProductCountriesModel.h"
 #include "products/ProductPricingModel.h"
 #include "products/SubscriptionOffersEditorModel.h"
@@ -71,6 +72,9 @@ class CommerceDetailPanelModel : public QObject
     Q_PROPERTY(QString trialNotice READ trialNotice NOTIFY stateChanged)
     Q_PROPERTY(ProductPricingModel *pricing READ pricing CONSTANT)
     Q_PROPERTY(ProductCountriesModel *countries READ countries CONSTANT)
+    // A subscription's introductory offers, shown once its detail was read.
+    Q_PROPERTY(IntroOffersEditorModel *introOffers READ introOffers CONSTANT)
+    Q_PROPERTY(bool showsIntroOffers READ showsIntroOffers NOTIFY stateChanged)
     // Display names and descriptions.
     Q_PROPERTY(QList<ProductLocalizationRow> localizations READ localizations NOTIFY stateChanged)
     Q_PROPERTY(bool showsEdit READ showsEdit NOTIFY stateChanged)
@@ -144,6 +148,8 @@ public:
     [[nodiscard]] QString trialNotice() const;
     [[nodiscard]] ProductPricingModel *pricing() const { return m_pricing; }
     [[nodiscard]] ProductCountriesModel *countries() const { return m_countries; }
+    [[nodiscard]] IntroOffersEditorModel *introOffers() const { return m_introOffers; }
+    [[nodiscard]] bool showsIntroOffers() const { return m_detail && kind() == Writer::CommerceKind::subscription; }
     [[nodiscard]] bool showsOffers() const { return m_detail && m_item.kind == QLatin1String("AUTO_RENEWABLE"); }
     [[nodiscard]] SubscriptionOffersEditorModel *offers() const { return m_offers; }
 
@@ -254,6 +260,7 @@ private:
     std::optional<Action> m_confirm;
     ProductPricingModel *m_pricing = nullptr;
     ProductCountriesModel *m_countries = nullptr;
+    IntroOffersEditorModel *m_introOffers = nullptr;
     SubscriptionOffersEditorModel *m_offers = nullptr;
     QMetaObject::Connection m_connectionWatch;
 };

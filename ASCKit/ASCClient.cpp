@@ -1,5 +1,6 @@
 #include "ASCClient.h"
 
+#include "DeleteLater.h"
 #include "json/StoredJSON.h"
 #include "text/Text.h"
 
@@ -21,10 +22,6 @@ constexpr int readTimeoutMs = 30'000;
 constexpr int writeTimeoutMs = 60'000;
 constexpr int uploadTimeoutMs = 120'000;
 constexpr int maxRedirects = 5;
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 QString errorSummary(const QByteArray &body)
 {
@@ -177,7 +174,7 @@ QCoro::Task<ASCClient::Response> ASCClient::perform(QNetworkRequest request, QBy
         raw = m_session->sendCustomRequest(request, method, *body);
     else
         raw = m_session->sendCustomRequest(request, method);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
     co_await qCoro(reply.get()).waitForFinished();
 
     Response response;

@@ -352,6 +352,11 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QString>> betaReviewState(QString buildID);
     [[nodiscard]] QCoro::Task<ASCResult<void>> submitForBetaReview(QString buildID);
 
+    // The resource type of versions, sent by several writer files.
+    static inline const QString appStoreVersionType = QStringLiteral("appStoreVersions");
+    // Page size of a subscription's price reads.
+    static constexpr int subscriptionPricePages = 50;
+
     // Release type and phased release.
     enum class ReleaseType { afterApproval, manual, scheduled };
     [[nodiscard]] static QString rawValue(ReleaseType type);

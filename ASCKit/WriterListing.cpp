@@ -7,7 +7,6 @@ namespace {
 
 const QString versionLocalizationType = QStringLiteral("appStoreVersionLocalizations");
 const QString infoLocalizationType = QStringLiteral("appInfoLocalizations");
-const QString versionType = QStringLiteral("appStoreVersions");
 const QString appInfoType = QStringLiteral("appInfos");
 
 QString path(const QString &type, const QString &id = {})
@@ -44,7 +43,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createVersionLocalization
                                                                                  Attributes attributes)
 {
     attributes.insert(QStringLiteral("locale"), locale);
-    const QJsonObject relationships{{QStringLiteral("appStoreVersion"), RequestBody::toOne(versionType, versionID)}};
+    const QJsonObject relationships{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}};
     const QString target = path(versionLocalizationType);
     const QJsonObject body =
         RequestBody::document(versionLocalizationType, std::nullopt, RequestBody::texts(attributes), relationships);
@@ -78,7 +77,7 @@ QCoro::Task<std::optional<QString>> Writer::findLocalization(QString listPath, Q
 
 QCoro::Task<std::optional<QString>> Writer::versionLocalizations(QString versionID, QString locale)
 {
-    const QString list = path(versionType, versionID) + QLatin1Char('/') + versionLocalizationType;
+    const QString list = path(Writer::appStoreVersionType, versionID) + QLatin1Char('/') + versionLocalizationType;
     co_return co_await findLocalization(list, locale);
 }
 
@@ -118,9 +117,9 @@ QCoro::Task<ASCResult<void>> Writer::deleteInfoLocalization(QString localization
 
 QCoro::Task<ASCResult<void>> Writer::updateCopyright(QString versionID, QString copyright)
 {
-    const QString target = path(versionType, versionID);
+    const QString target = path(Writer::appStoreVersionType, versionID);
     const QJsonObject body =
-        RequestBody::document(versionType, versionID, QJsonObject{{QStringLiteral("copyright"), copyright}});
+        RequestBody::document(Writer::appStoreVersionType, versionID, QJsonObject{{QStringLiteral("copyright"), copyright}});
     co_return co_await write("PATCH", target, body);
 }
 
@@ -142,9 +141,9 @@ QCoro::Task<ASCResult<void>> Writer::updateCategories(QString appInfoID, std::op
 
 QCoro::Task<ASCResult<void>> Writer::updateVersionString(QString versionID, QString versionString)
 {
-    const QString target = path(versionType, versionID);
+    const QString target = path(Writer::appStoreVersionType, versionID);
     const QJsonObject body =
-        RequestBody::document(versionType, versionID, QJsonObject{{QStringLiteral("versionString"), versionString}});
+        RequestBody::document(Writer::appStoreVersionType, versionID, QJsonObject{{QStringLiteral("versionString"), versionString}});
     co_return co_await write("PATCH", target, body);
 }
 
@@ -153,7 +152,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createVersion(QString app
 {
     const QJsonObject attributes{{QStringLiteral("platform"), platform}, {QStringLiteral("versionString"), versionString}};
     const QJsonObject relationships{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}};
-    const QString target = path(versionType);
-    const QJsonObject body = RequestBody::document(versionType, std::nullopt, attributes, relationships);
+    const QString target = path(Writer::appStoreVersionType);
+    const QJsonObject body = RequestBody::document(Writer::appStoreVersionType, std::nullopt, attributes, relationships);
     co_return co_await createOptional(target, body);
 }

@@ -11,7 +11,6 @@ constexpr int pricePointPages = 5;
 constexpr int equalizationPages = 3;
 // Subscription prices are read until the one in force is known; this only stops a peer whose next
 // links never end.
-constexpr int subscriptionPricePages = 50;
 
 const QString pageSize = QStringLiteral("200");
 
@@ -153,7 +152,7 @@ QCoro::Task<ASCResult<CommerceDetail>> Writer::commerceDetail(QString productID,
                                       {QStringLiteral("fields[territories]"), QStringLiteral("currency")},
                                       {QStringLiteral("limit"), pageSize}};
     const QString pricesPath = path + QStringLiteral("/prices");
-    const auto prices = co_await getAll(pricesPath, priceQuery, subscriptionPricePages);
+    const auto prices = co_await getAll(pricesPath, priceQuery, Writer::subscriptionPricePages);
     if (!prices || !m_client)
         co_return detail;
     const QDate today = m_client->clock().now().toTimeZone(QTimeZone::utc()).date();

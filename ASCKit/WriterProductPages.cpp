@@ -13,7 +13,7 @@
 namespace {
 
 const QString pageType = QStringLiteral("appCustomProductPages");
-const QString versionType = QStringLiteral("appCustomProductPageVersions");
+const QString pageVersionType = QStringLiteral("appCustomProductPageVersions");
 const QString localizationType = QStringLiteral("appCustomProductPageLocalizations");
 const QString keywordType = QStringLiteral("appKeywords");
 
@@ -64,7 +64,7 @@ QJsonObject keywordList(QStringList ids)
 QCoro::Task<ASCResult<QList<CustomProductPage>>> Writer::customProductPages(QString appID, QLocale collation)
 {
     const QString list = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/appCustomProductPages");
-    const ASCClient::Query listQuery{{QStringLiteral("include"), versionType},
+    const ASCClient::Query listQuery{{QStringLiteral("include"), pageVersionType},
                                      {QStringLiteral("limit"), QStringLiteral("100")},
                                      {QStringLiteral("limit[appCustomProductPageVersions]"), QStringLiteral("10")}};
     const auto reply = co_await getAll(list, listQuery, maxProductPageListPages);
@@ -77,7 +77,7 @@ QCoro::Task<ASCResult<QList<CustomProductPage>>> Writer::customProductPages(QStr
                                .name = resource.string(QStringLiteral("name")).value_or(QStringLiteral("Untitled")),
                                .url = resource.string(QStringLiteral("url")),
                                .visible = resource.boolean(QStringLiteral("visible")).value_or(false)};
-        const auto version = currentVersion(reply->related(resource, versionType));
+        const auto version = currentVersion(reply->related(resource, pageVersionType));
         if (version) {
             page.versionID = version->id;
             page.state = version->string(QStringLiteral("state"));
@@ -135,13 +135,13 @@ QCoro::Task<ASCResult<QString>> Writer::createCustomProductPage(QString appID, Q
     const QString localizationID = QStringLiteral("${l1}");
     QJsonObject relationships{
         {QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)},
-        {versionType, QJsonObject{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(versionType, versionID)}}}}};
+        {pageVersionType, QJsonObject{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(pageVersionType, versionID)}}}}};
     if (templateVersionID)
         relationships.insert(QStringLiteral("appStoreVersionTemplate"),
                              RequestBody::toOne(QStringLiteral("appStoreVersions"), *templateVersionID));
     QJsonObject body = RequestBody::document(pageType, std::nullopt, QJsonObject{{QStringLiteral("name"), name}}, relationships);
 
-    QJsonObject version{{QStringLiteral("type"), versionType},
+    QJsonObject version{{QStringLiteral("type"), pageVersionType},
                         {QStringLiteral("id"), versionID},
                         {QStringLiteral("relationships"),
                          QJsonObject{{localizationType, QJsonObject{{QStringLiteral("data"),
@@ -183,7 +183,7 @@ QCoro::Task<ASCResult<void>> Writer::deleteCustomProductPage(QString pageID)
 QCoro::Task<ASCResult<Writer::SubmitResult>> Writer::submitCustomProductPage(QString appID, QString platform, QString versionID)
 {
     const QString relationship = QStringLiteral("appCustomProductPageVersion");
-    co_return co_await submitItemForReview(appID, platform, relationship, versionType, versionID);
+    co_return co_await submitItemForReview(appID, platform, relationship, pageVersionType, versionID);
 }
 
 QCoro::Task<ASCResult<void>> Writer::setPromotionalText(QString localizationID, QString text)

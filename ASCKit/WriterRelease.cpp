@@ -7,7 +7,6 @@
 
 namespace {
 
-const QString versionType = QStringLiteral("appStoreVersions");
 const QString phasedType = QStringLiteral("appStoreVersionPhasedReleases");
 
 QString versionPath(const QString &versionID)
@@ -75,7 +74,7 @@ QCoro::Task<ASCResult<void>> Writer::setReleaseType(QString versionID, ReleaseTy
     }
     const QString target = versionPath(versionID);
     const QJsonObject body = RequestBody::document(
-        versionType, versionID, QJsonObject{{QStringLiteral("releaseType"), rawValue(type)}, {QStringLiteral("earliestReleaseDate"), date}});
+        Writer::appStoreVersionType, versionID, QJsonObject{{QStringLiteral("releaseType"), rawValue(type)}, {QStringLiteral("earliestReleaseDate"), date}});
     co_return co_await write("PATCH", target, body);
 }
 
@@ -85,7 +84,7 @@ QCoro::Task<ASCResult<void>> Writer::setPhasedRelease(QString versionID, bool on
         const QString target = QStringLiteral("/v1/") + phasedType;
         const QJsonObject body = RequestBody::document(
             phasedType, std::nullopt, QJsonObject{{QStringLiteral("phasedReleaseState"), QStringLiteral("INACTIVE")}},
-            QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(versionType, versionID)}});
+            QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
         co_return co_await write("POST", target, body);
     }
     if (!on && phasedReleaseID) {

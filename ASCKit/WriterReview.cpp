@@ -7,7 +7,6 @@ namespace {
 
 const QString submissionType = QStringLiteral("reviewSubmissions");
 const QString detailType = QStringLiteral("appStoreReviewDetails");
-const QString versionType = QStringLiteral("appStoreVersions");
 
 std::optional<QString> firstID(const Document &document)
 {
@@ -117,7 +116,7 @@ QCoro::Task<ASCResult<void>> Writer::releaseVersion(QString versionID)
     const QString target = QStringLiteral("/v1/appStoreVersionReleaseRequests");
     const QJsonObject body =
         RequestBody::document(QStringLiteral("appStoreVersionReleaseRequests"), std::nullopt, std::nullopt,
-                              QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(versionType, versionID)}});
+                              QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
     co_return co_await write("POST", target, body);
 }
 
@@ -135,7 +134,7 @@ QCoro::Task<ASCResult<QString>> Writer::ensureReviewDetail(QString versionID)
     const QString target = QStringLiteral("/v1/") + detailType;
     const QJsonObject body = RequestBody::document(
         detailType, std::nullopt, std::nullopt,
-        QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(versionType, versionID)}});
+        QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
     co_return co_await createResource(target, body, QStringLiteral("no review detail"));
 }
 
@@ -161,7 +160,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::updateReviewDetail(QStrin
     const QString target = QStringLiteral("/v1/") + detailType;
     const QJsonObject body = RequestBody::document(
         detailType, std::nullopt, attributes,
-        QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(versionType, versionID)}});
+        QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
     const auto created = co_await send("POST", target, body);
     if (!created)
         co_return created.error();

@@ -10,7 +10,6 @@
 namespace {
 
 // Reads go on until the price in force is known; this only stops a peer whose next links never end.
-constexpr int subscriptionPricePages = 50;
 
 const QString freeTrial = QStringLiteral("FREE_TRIAL");
 
@@ -60,7 +59,7 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::subscriptionPrices(QStrin
                                  {QStringLiteral("include"), QStringLiteral("subscriptionPricePoint")},
                                  {QStringLiteral("limit"), QStringLiteral("200")}};
     const QString path = QStringLiteral("/v1/subscriptions/") + subscriptionID + QStringLiteral("/prices");
-    const auto answer = co_await getAll(path, query, subscriptionPricePages);
+    const auto answer = co_await getAll(path, query, Writer::subscriptionPricePages);
     if (!answer)
         co_return answer.error();
     if (!m_client)

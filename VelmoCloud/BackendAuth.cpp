@@ -27,11 +27,6 @@ QByteArray json(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-bool succeeded(int status)
-{
-    return status >= 200 && status <= 299;
-}
-
 } // namespace
 
 BackendError authErrorFrom(int status, const QByteArray &body)
@@ -150,7 +145,7 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(
         co_return BackendError::network();
     if (!sent)
         co_return sent.error();
-    if (!succeeded(sent->status))
+    if (!sent->succeeded())
         co_return authErrorFrom(sent->status, sent->body);
     const auto session = BackendSession::fromJson(QJsonDocument::fromJson(sent->body).object(), now());
     if (!session)
@@ -191,7 +186,7 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::signInWithOTP(QString ema
         BackendTransport::defaultTimeoutMs);
     if (!sent)
         co_return sent.error();
-    if (!succeeded(sent->status))
+    if (!sent->succeeded())
         co_return authErrorFrom(sent->status, sent->body);
     co_return {};
 }
@@ -212,7 +207,7 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::updateEmail(QString email
         BackendTransport::defaultTimeoutMs);
     if (!sent)
         co_return sent.error();
-    if (!succeeded(sent->status))
+    if (!sent->succeeded())
         co_return authErrorFrom(sent->status, sent->body);
     co_return {};
 }
@@ -308,7 +303,7 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::signOut()
     if (!sent)
         co_return sent.error();
     // 401 and 404: the service has already forgotten the session; it ends here too.
-    if (!succeeded(sent->status) && sent->status != 401 && sent->status != 404)
+    if (!sent->succeeded() && sent->status != 401 && sent->status != 404)
         co_return authErrorFrom(sent->status, sent->body);
     drop(Event::signedOut);
     co_return {};

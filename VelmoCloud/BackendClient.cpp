@@ -3,15 +3,6 @@
 #include <QJsonDocument>
 #include <QPointer>
 
-namespace {
-
-bool succeeded(int status)
-{
-    return status >= 200 && status <= 299;
-}
-
-} // namespace
-
 BackendClient::BackendClient(const CloudConfig &config, SessionStorage &storage, QNetworkAccessManager &network,
                              QObject *parent)
     : QObject(parent), m_transport(config, network), m_auth(new BackendAuth(m_transport, storage, this))
@@ -39,7 +30,7 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name,
                                           BackendTransport::defaultTimeoutMs);
     if (!sent)
         co_return sent.error();
-    if (!succeeded(sent->status))
+    if (!sent->succeeded())
         co_return BackendError::http(sent->status, sent->body);
     co_return sent->body;
 }
@@ -51,7 +42,7 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString fu
                                           QJsonDocument(body).toJson(QJsonDocument::Compact), bearer(), timeoutMs);
     if (!sent)
         co_return sent.error();
-    if (!succeeded(sent->status))
+    if (!sent->succeeded())
         co_return BackendError::http(sent->status, sent->body);
     co_return sent->body;
 }
@@ -62,7 +53,7 @@ QCoro::Task<Expected<QJsonArray, BackendError>> BackendClient::select(QString ta
                                           BackendTransport::defaultTimeoutMs);
     if (!sent)
         co_return sent.error();
-    if (!succeeded(sent->status))
+    if (!sent->succeeded())
         co_return BackendError::http(sent->status, sent->body);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(sent->body, &parseError);

@@ -1,5 +1,7 @@
 #include "BackendTransport.h"
 
+#include "DeleteLater.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,10 +12,6 @@
 #include <memory>
 
 namespace {
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 QByteArray encodedQuery(const BackendTransport::Query &query)
 {
@@ -66,7 +64,7 @@ BackendTransport::send(QByteArray method, QString path, Query query, std::option
     if (body)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(body ? m_network.sendCustomRequest(request, method, *body)
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(body ? m_network.sendCustomRequest(request, method, *body)
                                                             : m_network.sendCustomRequest(request, method));
     co_await qCoro(reply.get()).waitForFinished();
 

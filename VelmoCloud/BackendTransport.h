@@ -26,6 +26,8 @@ public:
     struct Reply {
         int status = 0;
         QByteArray body;
+
+        [[nodiscard]] bool succeeded() const { return status >= 200 && status <= 299; }
     };
 
     BackendTransport(CloudConfig config, QNetworkAccessManager &network);

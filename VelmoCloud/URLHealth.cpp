@@ -1,6 +1,7 @@
 #include "URLHealth.h"
 
 #include "Clock.h"
+#include "DeleteLater.h"
 #include "text/Text.h"
 
 #include <QCoroNetworkReply>
@@ -25,10 +26,6 @@ void URLCheckCancellation::cancel()
 namespace URLHealthChecker {
 
 namespace {
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 // The end of one request and its redirects: an answer, a failure text, or a cancellation.
 struct Outcome {
@@ -85,7 +82,7 @@ QCoro::Task<Outcome> request(QNetworkAccessManager &session, QByteArray method, 
             tls.setCaCertificates(options.trustedCertificates);
             request.setSslConfiguration(tls);
         }
-        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(session.sendCustomRequest(request, method));
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(session.sendCustomRequest(request, method));
         bool cancelled = false;
         if (options.cancellation) {
             QObject::connect(options.cancellation, &URLCheckCancellation::cancelled, reply.get(), [&cancelled, raw = reply.get()] {

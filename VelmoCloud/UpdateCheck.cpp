@@ -2,6 +2,7 @@
 
 #include "BundleInfo.h"
 #include "CloudConfig.h"
+#include "DeleteLater.h"
 #include "text/Text.h"
 
 #include <QCoroNetworkReply>
@@ -31,10 +32,6 @@ std::optional<QUrl> httpsAddress(const QJsonValue &value)
         return std::nullopt;
     return url;
 }
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 } // namespace
 
@@ -97,7 +94,7 @@ QCoro::Task<std::optional<AvailableUpdate>> fetch(BundleInfo bundle, QNetworkAcc
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Accept", "application/json");
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network.get(request));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(network.get(request));
     co_await qCoro(reply.get()).waitForFinished();
 
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200

@@ -30,6 +30,12 @@ struct CubicBezier
     bool operator==(const CubicBezier &) const = default;
 };
 
+// The style sheets' named curves.
+namespace Curve {
+inline constexpr CubicBezier easeInOut{0.42, 0, 0.58, 1};
+inline constexpr CubicBezier easeOut{0, 0, 0.58, 1};
+} // namespace Curve
+
 // One keyframe; it may stand at several offsets and carry any of the three channels.
 struct KeyStop
 {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr CubicBezier easeInOut{0.42, 0, 0.58, 1};
-constexpr CubicBezier easeOut{0, 0, 0.58, 1};
 constexpr CubicBezier linear{0, 0, 1, 1};
 constexpr CubicBezier overshoot{0.3, 1.6, 0.5, 1};
 constexpr CubicBezier boardOvershoot{0.3, 1.4, 0.5, 1};
@@ -625,16 +623,16 @@ std::optional<Track> Drawing::bodyTrack() const
 {
     switch (mood) {
     case NobiMood::party:
-        return track(K::partyHop(), 1.1, easeInOut);
+        return track(K::partyHop(), 1.1, Curve::easeInOut);
     case NobiMood::puff:
-        return track(K::puffShake(), 0.45, easeInOut, 0.3, 3);
+        return track(K::puffShake(), 0.45, Curve::easeInOut, 0.3, 3);
     case NobiMood::idle:
     case NobiMood::scan:
     case NobiMood::hoot:
     case NobiMood::confused:
     case NobiMood::clip:
     case NobiMood::wave:
-        return track(K::idleBob(), 2.4, easeInOut);
+        return track(K::idleBob(), 2.4, Curve::easeInOut);
     }
     return std::nullopt;
 }
@@ -642,23 +640,23 @@ std::optional<Track> Drawing::bodyTrack() const
 Track Drawing::shadowTrack() const
 {
     if (mood == NobiMood::party)
-        return track(K::partyShadow(), 1.1, easeInOut);
-    return track(K::shadowBreath(), 2.4, easeInOut);
+        return track(K::partyShadow(), 1.1, Curve::easeInOut);
+    return track(K::shadowBreath(), 2.4, Curve::easeInOut);
 }
 
 std::optional<Track> Drawing::wingTrack(bool right) const
 {
     if (mood == NobiMood::party)
-        return track(right ? K::partyWingRight() : K::partyWingLeft(), 0.55, easeInOut);
+        return track(right ? K::partyWingRight() : K::partyWingLeft(), 0.55, Curve::easeInOut);
     if (mood == NobiMood::wave && right)
-        return track(K::waveWing(), 1.6, easeInOut);
+        return track(K::waveWing(), 1.6, Curve::easeInOut);
     return std::nullopt;
 }
 
 std::optional<Track> Drawing::headTrack() const
 {
     if (mood == NobiMood::hoot)
-        return track(K::hootHead(), 1.2, easeInOut);
+        return track(K::hootHead(), 1.2, Curve::easeInOut);
     if (mood == NobiMood::confused)
         return track(K::headSpin(), 2.8, spinEase);
     return std::nullopt;
@@ -670,7 +668,7 @@ std::optional<Track> Drawing::blinkTrack(int eye) const
         return std::nullopt;
     if (!among(mood, {NobiMood::idle, NobiMood::clip, NobiMood::hoot, NobiMood::wave, NobiMood::confused}))
         return std::nullopt;
-    return track(K::blink(), 4.2, easeInOut, 0.18 * eye);
+    return track(K::blink(), 4.2, Curve::easeInOut, 0.18 * eye);
 }
 
 double Drawing::lidRest(int eye) const
@@ -728,7 +726,7 @@ void Drawing::scanBeam()
 {
     QPainter &p = m_painter;
     Part part(p);
-    const double opacity = r.t ? frame.opacity(track(K::scanBeamPulse(), 1.4, easeInOut)) : 0.17;
+    const double opacity = r.t ? frame.opacity(track(K::scanBeamPulse(), 1.4, Curve::easeInOut)) : 0.17;
     multiplyOpacity(p, opacity);
     fillKept(p, shape.beam, r.P.beak);
 }
@@ -737,7 +735,7 @@ void Drawing::bodyGroup()
 {
     QPainter &p = m_painter;
     Part part(p);
-    if (mood == NobiMood::puff && !apply(p, frame.pose(track(K::puffSwell(), 0.5, easeOut, 0, loop, Fill::forwards)), {120, 222}))
+    if (mood == NobiMood::puff && !apply(p, frame.pose(track(K::puffSwell(), 0.5, Curve::easeOut, 0, loop, Fill::forwards)), {120, 222}))
         return;
     if (mood == NobiMood::puff)
         spikes();
@@ -826,7 +824,7 @@ void Drawing::iris(int index)
             fill(p, e.hairs, r.P.beak);
         }
         fill(p, circle(centre, 0.55 * pupilRadius), colour.ink);
-        const Track sweep = track(K::scanSweep(), 0.8, easeInOut, 0.1 * index, loop, Fill::none, true);
+        const Track sweep = track(K::scanSweep(), 0.8, Curve::easeInOut, 0.1 * index, loop, Fill::none, true);
         const double v = frame.value(sweep, Keyframes::Channel::scalar, 0);
         const double top = cy - 33 + 60 * v;
         const QPainterPath bar = bandInside(centre, whiteRadius, top, top + 6);
@@ -847,7 +845,7 @@ void Drawing::iris(int index)
     if (r.look) {
         p.translate(r.look->x, r.look->y);
     } else if (among(mood, {NobiMood::idle, NobiMood::clip, NobiMood::wave})) {
-        const Pose wander = frame.pose(track(K::pupilWander(), 5, easeInOut));
+        const Pose wander = frame.pose(track(K::pupilWander(), 5, Curve::easeInOut));
         apply(p, wander, {0, 0});
     }
     fill(p, e.pupil[small], colour.ink);
@@ -859,7 +857,7 @@ void Drawing::beak()
     QPainter &p = m_painter;
     {
         Part lower(p);
-        if (apply(p, frame.pose(mood == NobiMood::hoot ? std::optional(track(K::beakOpen(), 0.5, easeInOut)) : std::nullopt),
+        if (apply(p, frame.pose(mood == NobiMood::hoot ? std::optional(track(K::beakOpen(), 0.5, Curve::easeInOut)) : std::nullopt),
                   {0, 0}))
             fill(p, shape.lowerBeak, r.P.beakDark);
     }
@@ -868,7 +866,7 @@ void Drawing::beak()
         return;
     for (int i = 0; i < 3; ++i) {
         Part ring(p);
-        const Track hoot = track(K::hootRing(), 1.2, easeOut, 0.4 * i);
+        const Track hoot = track(K::hootRing(), 1.2, Curve::easeOut, 0.4 * i);
         if (!apply(p, frame.pose(hoot), {120, 124}))
             continue;
         multiplyOpacity(p, frame.opacity(hoot));
@@ -904,7 +902,7 @@ void Drawing::clipboard()
     for (int j = 0; j < 3; ++j) {
         double v = 1;
         if (r.t) {
-            const Track check = track(K::checkDraw(), 0.3, easeOut, 0.7 + 0.35 * j, 1, Fill::forwards);
+            const Track check = track(K::checkDraw(), 0.3, Curve::easeOut, 0.7 + 0.35 * j, 1, Fill::forwards);
             v = frame.progress(check) ? frame.value(check, Keyframes::Channel::scalar, 0) : 0;
         }
         const QColor &ink = j == 2 ? colour.red : colour.green;
@@ -942,7 +940,7 @@ void Drawing::questionMark()
 {
     QPainter &p = m_painter;
     Part part(p);
-    const Track pop = track(K::questionPop(), 2.8, easeInOut);
+    const Track pop = track(K::questionPop(), 2.8, Curve::easeInOut);
     if (!apply(p, frame.pose(pop), {219, 16}))
         return;
     multiplyOpacity(p, frame.opacity(pop));

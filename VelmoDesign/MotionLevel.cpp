@@ -3,13 +3,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// The platform's plain ease-out curve.
-constexpr CubicBezier easeOut{0, 0, 0.58, 1};
-
-} // namespace
-
 namespace Motion {
 
 QString rawValue(MotionLevel level)
@@ -50,7 +43,7 @@ std::optional<MotionAnimation> snap(MotionLevel level)
     case MotionLevel::full:
         return MotionAnimation{.curve = {0.3, 1.4, 0.5, 1.0}, .duration = 0.3};
     case MotionLevel::calm:
-        return MotionAnimation{.curve = easeOut, .duration = 0.2};
+        return MotionAnimation{.curve = Curve::easeOut, .duration = 0.2};
     case MotionLevel::reduced:
         return std::nullopt;
     }
@@ -63,7 +56,7 @@ std::optional<MotionAnimation> bounce(MotionLevel level)
     case MotionLevel::full:
         return MotionAnimation{.curve = {0.3, 1.5, 0.5, 1.0}, .duration = 0.45};
     case MotionLevel::calm:
-        return MotionAnimation{.curve = easeOut, .duration = 0.25};
+        return MotionAnimation{.curve = Curve::easeOut, .duration = 0.25};
     case MotionLevel::reduced:
         return std::nullopt;
     }
@@ -76,7 +69,7 @@ std::optional<MotionAnimation> rise(MotionLevel level, double delay)
     case MotionLevel::full:
         return MotionAnimation{.curve = {0.2, 0.9, 0.25, 1.05}, .duration = 0.55, .delay = delay};
     case MotionLevel::calm:
-        return MotionAnimation{.curve = easeOut, .duration = 0.3, .delay = delay / 2};
+        return MotionAnimation{.curve = Curve::easeOut, .duration = 0.3, .delay = delay / 2};
     case MotionLevel::reduced:
         return std::nullopt;
     }
@@ -89,7 +82,7 @@ std::optional<MotionAnimation> fill(MotionLevel level)
     case MotionLevel::full:
         return MotionAnimation{.curve = {0.2, 0.9, 0.25, 1.0}, .duration = 0.9};
     case MotionLevel::calm:
-        return MotionAnimation{.curve = easeOut, .duration = 0.4};
+        return MotionAnimation{.curve = Curve::easeOut, .duration = 0.4};
     case MotionLevel::reduced:
         return std::nullopt;
     }

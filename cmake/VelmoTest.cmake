@@ -12,7 +12,11 @@ function(velmo_add_test name)
     target_compile_definitions(${name} PRIVATE
         VELMO_TESTDATA_DIR="${VELMO_TESTDATA_DIR}"
         VELMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    if(TARGET velmo_test_pch)
+    if(TARGET velmo_screen_test_pch AND "velmo_screenrig" IN_LIST ARG_LINKS)
+        target_precompile_headers(${name} REUSE_FROM velmo_screen_test_pch)
+        set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+            TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    elseif(TARGET velmo_test_pch)
         # The header text must compile where the precompiled form is refused.
         target_include_directories(${name} SYSTEM PRIVATE
             $<TARGET_PROPERTY:Qt6::Network,INTERFACE_INCLUDE_DIRECTORIES>
@@ -62,8 +66,35 @@ function(velmo_add_test_precompiled_headers)
         <algorithm> <functional> <memory> <optional>)
 endfunction()
 
+# A second precompiled header for the screen tests, which include the rig, the application model,
+# the store, the loopback peers and Qt Quick: four times what the first one holds. Made in the folder
+# of those tests, so that QtTest's folder macros read the same for it as for them; a test whose other
+# libraries change a macro these headers read compiles the header text instead.
+function(velmo_add_screen_test_precompiled_headers)
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/velmo_screen_test_pch.cpp")
+    if(NOT EXISTS "${source}")
+        file(WRITE "${source}" "// The precompiled header's own translation unit.\n")
+    endif()
+    add_library(velmo_screen_test_pch OBJECT "${source}")
+    set_target_properties(velmo_screen_test_pch PROPERTIES AUTOMOC OFF)
+    target_link_libraries(velmo_screen_test_pch PRIVATE Qt6::Test velmo_screenrig velmo_warnings)
+    target_compile_definitions(velmo_screen_test_pch PRIVATE
+        VELMO_TESTDATA_DIR="${VELMO_TESTDATA_DIR}"
+        VELMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    velmo_test_compile_options(velmo_screen_test_pch)
+    target_precompile_headers(velmo_screen_test_pch PRIVATE
+        <QtCore> <QJsonArray> <QJsonDocument> <QJsonObject>
+        <QJsonValue> <QList> <QMap> <QNetworkAccessManager> <QNetworkReply> <QObject> <QString>
+        <QStringList> <QTemporaryDir> <QTimer> <QUrl> <QCoroTask>
+        <algorithm> <functional> <memory> <optional>
+        <QTest> <QSignalSpy> <QQuickItem> <QQuickView>
+        [["ScreenRig.h"]] [["app/AppModel.h"]] [["app/ConnectionModel.h"]] [["app/AccountAssistant.h"]]
+        [["ProjectRecord.h"]] [["ProjectStore.h"]] [["LocaleRecord.h"]] [["ModelContext.h"]]
+        [["FakeBackend.h"]] [["FakeAppStoreConnect.h"]] [["FakeASCAppModel.h"]])
+endfunction()
+
 # Test sources are built for speed of building: the code under test carries the full optimisation
-# and both sanitizers. In the optimised build a test compiles at -O1 (a fifth less time than -O2); in
+# and both sanitizers. In the optimised build a test compiles unoptimised; in
 # the sanitizer build it keeps AddressSanitizer but not UndefinedBehaviorSanitizer, whose checks in
 # unoptimised test code cost half again its compile time. The precompiled header takes the same
 # options, since GCC refuses one built with others.
@@ -71,7 +102,7 @@ function(velmo_test_compile_options target)
     if(VELMO_SANITIZE)
         target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
     elseif(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-        target_compile_options(${target} PRIVATE -O1)
+        target_compile_options(${target} PRIVATE -O0)
     endif()
 endfunction()
 

@@ -34,11 +34,6 @@ QString noProjectWarning()
                           "Native, the project root works).");
 }
 
-QString lastComponent(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
 QString folderOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -429,6 +424,11 @@ CodeScan scan(const QString &givenRoot, const std::optional<QString> &targetName
     result.storeKitPath = std::move(storeKit.path);
     result.fastlane = fastlaneMetadata(root);
     return result;
+}
+
+QString lastComponent(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 } // namespace CodeScanner

@@ -84,4 +84,7 @@ inline constexpr qint64 sourceByteBudget = 39'999'999;
 // The code of a source file: comments and string literals each replaced by one space.
 [[nodiscard]] QString blankCommentsAndLiterals(const QString &text);
 
+// The last component of a slash-separated path.
+[[nodiscard]] QString lastComponent(const QString &path);
+
 } // namespace CodeScanner

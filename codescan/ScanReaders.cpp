@@ -63,11 +63,6 @@ QStringList textLines(QString text, Qt::SplitBehavior behavior)
     return text.split(u'\n', behavior);
 }
 
-QString lastComponent(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
 // `depth` is that of the folder's children: 1 directly inside the project folder.
 void searchLockFiles(const QByteArray &folderBytes, const QString &folderPath, const QString &relativeFolder, int depth,
                      const ProjectFolder &folder, QStringList &found, QSet<QString> &known, qsizetype &visited)

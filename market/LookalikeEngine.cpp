@@ -1,5 +1,6 @@
 #include "LookalikeEngine.h"
 
+#include "DeleteLater.h"
 #include "TextOverlap.h"
 #include "analytics/AnalyticsFormat.h"
 #include "text/Text.h"
@@ -99,10 +100,6 @@ TextOverlap::TermBag bagOf(const LookalikeEngine::Subject &subject)
 {
     return TextOverlap::terms(subject.name + QStringLiteral(". ") + subject.text);
 }
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 } // namespace
 
@@ -285,7 +282,7 @@ QCoro::Task<std::optional<QByteArray>> LookalikeEngine::download(QString url) co
         co_return std::nullopt;
     QNetworkRequest request(address);
     request.setTransferTimeout(m_timeoutMs);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_session->get(request));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_session->get(request));
     QNetworkReply *raw = reply.get();
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > maxImageBytes || total > maxImageBytes)

@@ -2,6 +2,7 @@
 
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "DeleteLater.h"
 #include "PropertyList.h"
 #include "json/StoredJSON.h"
 #include "text/Text.h"
@@ -58,10 +59,6 @@ constexpr std::array<std::pair<const char *, qint64>, 175> storefrontTable{{
     {"ug", 143537}, {"us", 143441}, {"uy", 143514}, {"uz", 143566}, {"vc", 143550}, {"ve", 143502}, {"vg", 143543},
     {"vn", 143471}, {"vu", 143609}, {"xk", 143624}, {"ye", 143571}, {"za", 143472}, {"zm", 143622}, {"zw", 143605},
 }};
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 bool isTransportError(QNetworkReply::NetworkError error)
 {
@@ -259,7 +256,7 @@ QByteArray Market::storefrontHeader(const QString &storefront)
 
 QCoro::Task<Market::Reply> Market::get(QNetworkRequest request, qint64 maxBytes) const
 {
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_session->get(request));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_session->get(request));
     auto oversized = std::make_shared<bool>(false);
     QNetworkReply *raw = reply.get();
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, oversized, maxBytes](qint64 received, qint64 total) {

@@ -11,12 +11,6 @@
 
 namespace {
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 } // namespace
 
 CreativeComposition::CreativeComposition(CreativeDirection direction, QList<QImage> screens, QSizeF size)
@@ -89,7 +83,7 @@ void CreativeComposition::addGlow(ShotScene &scene, QPointF centre, double diame
     if (!palette.darkBackground || !(diameter > 0))
         return;
     scene.elements.append(ShotScene::Glow{QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter),
-                                          0.12 * m_size.height(), withOpacity(palette.accent, 0.45)});
+                                          0.12 * m_size.height(), ShotColor::withOpacity(palette.accent, 0.45)});
 }
 
 void CreativeComposition::addText(ShotScene &scene, double headlineSize, Qt::Alignment alignment, double width,

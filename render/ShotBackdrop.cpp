@@ -1,6 +1,7 @@
 #include "ShotBackdrop.h"
 
 #include "ShotBlur.h"
+#include "ShotPalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,12 +12,6 @@
 #include <numbers>
 
 namespace {
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 void fillCircle(QPainter &painter, QPointF centre, double radius, const QColor &color)
 {
@@ -111,7 +106,7 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             const double r = random.unit(0.38, 0.55) * w;
             const double cy = random.unit(0.25, 0.80) * h;
             fillCircle(painter, QPointF(double(i) * w, cy), r,
-                       i % 2 == 1 ? withOpacity(palette.bg2, 0.7) : withOpacity(palette.accent, 0.16));
+                       i % 2 == 1 ? ShotColor::withOpacity(palette.bg2, 0.7) : ShotColor::withOpacity(palette.accent, 0.16));
         }
         QPainterPath band;
         band.moveTo(0, 0.78 * h);
@@ -119,7 +114,7 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
         band.lineTo(cw, 0.68 * h);
         band.lineTo(0, 0.94 * h);
         band.closeSubpath();
-        painter.fillPath(band, withOpacity(palette.accent, 0.12));
+        painter.fillPath(band, ShotColor::withOpacity(palette.accent, 0.12));
     }
 
     const QString &decor = direction.decor;
@@ -134,14 +129,14 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             const double r = random.unit(0.28, 0.50) * w;
             const double cx = random.unit(0, 1) * cw;
             const double cy = random.unit(0.05, 0.95) * h;
-            blobs.append({QPointF(cx, cy), r, k % 2 == 0 ? withOpacity(palette.accent, 0.22) : withOpacity(palette.bg2, 0.6)});
+            blobs.append({QPointF(cx, cy), r, k % 2 == 0 ? ShotColor::withOpacity(palette.accent, 0.22) : ShotColor::withOpacity(palette.bg2, 0.6)});
         }
         ShotBlur::paintBlurred(painter, QRectF(0, 0, cw, h), 0.07 * w, [&](QPainter &layer) {
             for (const Blob &blob : blobs)
                 fillCircle(layer, blob.centre, blob.radius, blob.color);
         });
     } else if (decor == QLatin1String("rings")) {
-        QPen pen(withOpacity(palette.accent, 0.28), 0.016 * w);
+        QPen pen(ShotColor::withOpacity(palette.accent, 0.28), 0.016 * w);
         for (qsizetype k = 0; k < 2 * p; ++k) {
             const double r = random.unit(0.22, 0.48) * w;
             const double cx = random.unit(0, 1) * cw;
@@ -165,13 +160,13 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
                 star.quadTo(x - k, y + k, x - s, y);
                 star.quadTo(x - k, y - k, x, y - s);
                 star.closeSubpath();
-                painter.fillPath(star, j == 0 ? withOpacity(palette.text, 0.55) : withOpacity(palette.accent, 0.85));
+                painter.fillPath(star, j == 0 ? ShotColor::withOpacity(palette.text, 0.55) : ShotColor::withOpacity(palette.accent, 0.85));
             }
         }
     } else if (decor == QLatin1String("dots")) {
         const double pitch = 0.042 * w;
         const double radius = 0.0065 * w;
-        const QColor color = withOpacity(palette.text, 0.14);
+        const QColor color = ShotColor::withOpacity(palette.text, 0.14);
         QPainterPath dots;
         for (qsizetype panel = 0; panel < p; ++panel) {
             const double x0 = double(panel) * w + (panel % 2 == 0 ? 0.62 : 0.04) * w;
@@ -203,7 +198,7 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             wave.lineTo(cw, h);
             wave.lineTo(0, h);
             wave.closeSubpath();
-            painter.fillPath(wave, withOpacity(i == 1 ? palette.bg2 : palette.accent, 0.12 + 0.06 * i));
+            painter.fillPath(wave, ShotColor::withOpacity(i == 1 ? palette.bg2 : palette.accent, 0.12 + 0.06 * i));
         }
     } else if (decor == QLatin1String("stripes")) {
         const double angle = random.unit(-0.5, 0.5);
@@ -222,7 +217,7 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             stripes.addPath(turn.map(rect));
             x += gap;
         }
-        painter.fillPath(stripes, withOpacity(palette.accent, 0.1));
+        painter.fillPath(stripes, ShotColor::withOpacity(palette.accent, 0.1));
     } else if (decor == QLatin1String("grid")) {
         const double cell = random.unit(0.05, 0.08) * w;
         const double gx = random.unit(0, 1) < 0.5 ? 0 : cw;
@@ -240,7 +235,7 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             for (double y = 0; shown && y <= h; y += cell) {
                 const double f = 1 - std::hypot(x - gx, y - gy) / reach;
                 if (f > 0) {
-                    painter.setPen(QPen(withOpacity(palette.text, f * 0.1), lineWidth));
+                    painter.setPen(QPen(ShotColor::withOpacity(palette.text, f * 0.1), lineWidth));
                     painter.drawRect(QRectF(x, y, cell, cell));
                 }
             }

@@ -13,12 +13,6 @@ namespace {
 
 const QSizeF emptyCaptureSize(9, 19.5);
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 // A turn by `radians` about `axis` through the origin, seen in perspective from a distance of the
 // device's larger side over `perspective`, as a projective transform of the plane.
 QTransform perspectiveTurn(double radians, QVector3D axis, double perspective, QSizeF deviceSize)
@@ -268,7 +262,7 @@ void ShotComposition::addStacked(ShotScene &scene) const
         const double diameter = std::min(1.05 * d, b);
         const QPointF centre(w / 2, areaTop + b / 2 + 0.35 * d);
         scene.elements.append(ShotScene::Glow{QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter),
-                                              0.12 * w, withOpacity(ShotPalette::fromDirection(resolved).accent, 0.5)});
+                                              0.12 * w, ShotColor::withOpacity(ShotPalette::fromDirection(resolved).accent, 0.5)});
     }
     scene.elements.append(ShotScene::Caption{block, QPointF(0.07 * w, top)});
     if (!(d > 0))
@@ -302,7 +296,7 @@ void ShotComposition::addSpread(ShotScene &scene) const
         const double diameter = std::min(1.1 * w, h);
         const QPointF centre(w + ox, 0.55 * h);
         scene.elements.append(ShotScene::Glow{QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter),
-                                              0.14 * w, withOpacity(palette.accent, 0.45)});
+                                              0.14 * w, ShotColor::withOpacity(palette.accent, 0.45)});
     }
     const struct {
         qsizetype capture;

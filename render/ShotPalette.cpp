@@ -78,6 +78,12 @@ QColor color(const ShotRGB &rgb)
     return QColor::fromRgbF(float(rgb.red), float(rgb.green), float(rgb.blue), 1.0f);
 }
 
+QColor withOpacity(QColor base, double opacity)
+{
+    base.setAlphaF(float(base.alphaF() * opacity));
+    return base;
+}
+
 } // namespace ShotColor
 
 ShotPalette ShotPalette::fromDirection(const ShotDirection &direction)

@@ -26,6 +26,8 @@ inline constexpr double inkLuminance = 0.008569979954663296;
 // (lighter + 0.05) / (darker + 0.05).
 [[nodiscard]] double contrastRatio(double a, double b);
 [[nodiscard]] QColor color(const ShotRGB &rgb);
+// The colour with its alpha scaled by `opacity`.
+[[nodiscard]] QColor withOpacity(QColor base, double opacity);
 
 } // namespace ShotColor
 

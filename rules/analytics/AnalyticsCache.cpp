@@ -16,13 +16,6 @@ using StoredJSON::OrderedWriter;
 
 namespace {
 
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    if (const std::optional<qint64> sum = Text::add(a, b))
-        return *sum;
-    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
 void writeDate(OrderedWriter &out, const QDateTime &date)
 {
     out.number(StoredJSON::secondsSinceReferenceDate(date));
@@ -295,12 +288,12 @@ UsageDay AnalyticsCache::usageTotals(qsizetype dayCount) const
     const auto [first, last] = newest(usage, dayCount);
     for (auto it = first; it != last; ++it) {
         const UsageDay &day = it.value();
-        out.sessions = saturatingAdd(out.sessions, day.sessions);
-        out.sessionSeconds = saturatingAdd(out.sessionSeconds, day.sessionSeconds);
-        out.activeDevices = saturatingAdd(out.activeDevices, day.activeDevices);
-        out.installs = saturatingAdd(out.installs, day.installs);
-        out.deletions = saturatingAdd(out.deletions, day.deletions);
-        out.purchases = saturatingAdd(out.purchases, day.purchases);
+        out.sessions = Text::saturatingAdd(out.sessions, day.sessions);
+        out.sessionSeconds = Text::saturatingAdd(out.sessionSeconds, day.sessionSeconds);
+        out.activeDevices = Text::saturatingAdd(out.activeDevices, day.activeDevices);
+        out.installs = Text::saturatingAdd(out.installs, day.installs);
+        out.deletions = Text::saturatingAdd(out.deletions, day.deletions);
+        out.purchases = Text::saturatingAdd(out.purchases, day.purchases);
         out.proceedsUSD += day.proceedsUSD;
     }
     return out;
@@ -312,13 +305,13 @@ SalesDay AnalyticsCache::salesTotals(qsizetype dayCount) const
     const auto [first, last] = newest(sales, dayCount);
     for (auto it = first; it != last; ++it) {
         const SalesDay &day = it.value();
-        out.downloads = saturatingAdd(out.downloads, day.downloads);
-        out.redownloads = saturatingAdd(out.redownloads, day.redownloads);
-        out.updates = saturatingAdd(out.updates, day.updates);
-        out.iapUnits = saturatingAdd(out.iapUnits, day.iapUnits);
+        out.downloads = Text::saturatingAdd(out.downloads, day.downloads);
+        out.redownloads = Text::saturatingAdd(out.redownloads, day.redownloads);
+        out.updates = Text::saturatingAdd(out.updates, day.updates);
+        out.iapUnits = Text::saturatingAdd(out.iapUnits, day.iapUnits);
         for (auto c = day.countries.cbegin(); c != day.countries.cend(); ++c) {
             qint64 &units = out.countries[c.key()];
-            units = saturatingAdd(units, c.value());
+            units = Text::saturatingAdd(units, c.value());
         }
         for (auto p = day.proceeds.cbegin(); p != day.proceeds.cend(); ++p)
             out.proceeds[p.key()] += p.value();
@@ -333,8 +326,8 @@ AnalyticsCache::DownloadTotals AnalyticsCache::downloadTotals(qsizetype dayCount
     for (auto day = first; day != last; ++day) {
         for (auto it = day.value().cbegin(); it != day.value().cend(); ++it) {
             qint64 &sum = out.byTerritory[it.key()];
-            sum = saturatingAdd(sum, it.value());
-            out.total = saturatingAdd(out.total, it.value());
+            sum = Text::saturatingAdd(sum, it.value());
+            out.total = Text::saturatingAdd(out.total, it.value());
         }
     }
     return out;

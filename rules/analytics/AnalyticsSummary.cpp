@@ -9,13 +9,6 @@
 
 namespace {
 
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    if (const std::optional<qint64> sum = Text::add(a, b))
-        return *sum;
-    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
 constexpr qsizetype sourceCount = 5;
 
 qsizetype sourceIndex(TrafficSource source)
@@ -63,10 +56,10 @@ AnalyticsTotals totalsOf(const QList<const DayData *> &days)
 
 void AnalyticsTotals::add(const AnalyticsTotals &other)
 {
-    impressions = saturatingAdd(impressions, other.impressions);
-    pageViews = saturatingAdd(pageViews, other.pageViews);
-    downloads = saturatingAdd(downloads, other.downloads);
-    redownloads = saturatingAdd(redownloads, other.redownloads);
+    impressions = Text::saturatingAdd(impressions, other.impressions);
+    pageViews = Text::saturatingAdd(pageViews, other.pageViews);
+    downloads = Text::saturatingAdd(downloads, other.downloads);
+    redownloads = Text::saturatingAdd(redownloads, other.redownloads);
 }
 
 void AnalyticsTotals::add(const AnalyticsDay &row)
@@ -171,7 +164,7 @@ AnalyticsSummary AnalyticsSummary::build(const AnalyticsCache &cache, const QLis
                                        TrafficSource::appReferrer, TrafficSource::other}) {
         const qsizetype s = sourceIndex(source);
         const AnalyticsTotals &totals = currentSources.totals[s];
-        if (!currentSources.hasRows[s] || saturatingAdd(totals.impressions, totals.downloads) <= 0)
+        if (!currentSources.hasRows[s] || Text::saturatingAdd(totals.impressions, totals.downloads) <= 0)
             continue;
         summary.sources.append({.source = source,
                                 .downloads = totals.downloads,
@@ -191,7 +184,7 @@ AnalyticsSummary AnalyticsSummary::build(const AnalyticsCache &cache, const QLis
             continue;
         for (auto it = entry->cbegin(); it != entry->cend(); ++it) {
             qint64 &sum = tally[it.key()];
-            sum = saturatingAdd(sum, it.value());
+            sum = Text::saturatingAdd(sum, it.value());
         }
     }
     for (auto it = tally.cbegin(); it != tally.cend(); ++it)

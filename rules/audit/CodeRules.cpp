@@ -9,8 +9,8 @@ namespace {
 
 const QString kSeeDetails = QStringLiteral("See details");
 
-constexpr RuleFinding blocker{FindingType::blocking, ScoreCategory::readiness};
-constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::readiness};
+constexpr RuleFinding codeBlocker{FindingType::blocking, ScoreCategory::readiness};
+constexpr RuleFinding codeOpportunity{FindingType::opportunity, ScoreCategory::readiness};
 constexpr RuleFinding localeOpportunity{FindingType::opportunity, ScoreCategory::localization};
 
 QString plural(qsizetype n, const QString &word)
@@ -39,7 +39,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
         QStringList labels;
         for (const auto &e : code.missingPurpose)
             labels << e.label;
-        out << blocker({.id = QStringLiteral("R-code-purpose"),
+        out << codeBlocker({.id = QStringLiteral("R-code-purpose"),
                         .area = QStringLiteral("Permissions"),
                         .title = labels.join(QStringLiteral(", "))
                                  + (labels.size() == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
@@ -56,7 +56,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
 
     if (!code.undeclaredReasonAPIs.isEmpty()) {
         const qsizetype n = code.undeclaredReasonAPIs.size();
-        out << blocker({.id = QStringLiteral("R-code-reason"),
+        out << codeBlocker({.id = QStringLiteral("R-code-reason"),
                         .area = QStringLiteral("Privacy manifest"),
                         .title = code.hasPrivacyManifest
                             ? QStringLiteral("Privacy manifest is missing ") + plural(n, QStringLiteral("required-reason API"))
@@ -71,7 +71,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
     }
 
     if (code.iconHasAlpha) {
-        out << blocker({.id = QStringLiteral("R-code-icon"),
+        out << codeBlocker({.id = QStringLiteral("R-code-icon"),
                         .area = QStringLiteral("App icon"),
                         .title = QStringLiteral("The App Store icon has transparency"),
                         .points = 3,
@@ -87,7 +87,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
         QStringList evidence;
         for (const auto &e : code.vaguePurpose)
             evidence << e.label + QStringLiteral(": \u201C") + e.text + QStringLiteral("\u201D");
-        out << opportunity({.id = QStringLiteral("R-code-vague"),
+        out << codeOpportunity({.id = QStringLiteral("R-code-vague"),
                             .area = QStringLiteral("Permissions"),
                             .title = QStringLiteral("Vague permission text"),
                             .points = 2,
@@ -104,7 +104,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
         QStringList evidence;
         for (const QString &sdk : code.trackingSDKsWithoutATT)
             evidence << QStringLiteral("SDK: ") + sdk;
-        out << opportunity({.id = QStringLiteral("R-code-att"),
+        out << codeOpportunity({.id = QStringLiteral("R-code-att"),
                             .area = QStringLiteral("Tracking"),
                             .title = QStringLiteral("Ad or attribution SDKs without a tracking prompt"),
                             .points = 2,
@@ -125,7 +125,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
         const bool shared = std::any_of(storeWords.cbegin(), storeWords.cend(),
                                         [&](const QString &w) { return displayWords.contains(w); });
         if (!shared) {
-            out << opportunity({.id = QStringLiteral("R-code-name"),
+            out << codeOpportunity({.id = QStringLiteral("R-code-name"),
                                 .area = QStringLiteral("Name"),
                                 .title = QStringLiteral("Home Screen name doesn't match the store name"),
                                 .points = 1,
@@ -142,7 +142,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
 
     if (code.versionMismatch) {
         const auto &v = *code.versionMismatch;
-        out << opportunity({.id = QStringLiteral("R-code-version"),
+        out << codeOpportunity({.id = QStringLiteral("R-code-version"),
                             .area = QStringLiteral("Build"),
                             .title = QStringLiteral("Project version ") + v.code
                                      + QStringLiteral(" \u2260 App Store version ") + v.store,
@@ -160,7 +160,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
         QStringList evidence;
         for (const QString &product : code.storeKitMissingInASC)
             evidence << QStringLiteral("Missing: ") + product;
-        out << opportunity({.id = QStringLiteral("R-code-iap"),
+        out << codeOpportunity({.id = QStringLiteral("R-code-iap"),
                             .area = QStringLiteral("In-app purchases"),
                             .title = plural(code.storeKitMissingInASC.size(), QStringLiteral("product"))
                                      + QStringLiteral(" in your code aren't in App Store Connect"),
@@ -175,7 +175,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
     }
 
     if (!code.signInWithoutDemo.isEmpty()) {
-        out << opportunity({.id = QStringLiteral("R-code-demo"),
+        out << codeOpportunity({.id = QStringLiteral("R-code-demo"),
                             .area = QStringLiteral("App Review"),
                             .title = QStringLiteral("Sign-in found, but no demo account for review"),
                             .points = 2,
@@ -188,7 +188,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
     }
 
     if (code.encryptionUndeclared) {
-        out << opportunity({.id = QStringLiteral("R-code-encryption"),
+        out << codeOpportunity({.id = QStringLiteral("R-code-encryption"),
                             .area = QStringLiteral("Export compliance"),
                             .title = QStringLiteral("Export compliance isn't declared in Info.plist"),
                             .points = 1,

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::conversion};
+constexpr RuleFinding conversionOpportunity{FindingType::opportunity, ScoreCategory::conversion};
 
-void screenshotFindings(const AuditInput &input, QList<Finding> &out)
+void conversionScreenshotFindings(const AuditInput &input, QList<Finding> &out)
 {
     // The main set: the primary locale's largest display-type group; ties go to the type that sorts last.
     QMap<QString, QList<const AuditInput::Shot *>> groups;
@@ -28,7 +28,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
     const QString upToTen = n + QStringLiteral(" of up to 10");
 
     if (count == 0) {
-        out << opportunity({.id = QStringLiteral("C-shots-none"),
+        out << conversionOpportunity({.id = QStringLiteral("C-shots-none"),
                             .area = QStringLiteral("Screenshots"),
                             .title = QStringLiteral("No screenshots yet"),
                             .points = 10,
@@ -39,7 +39,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
                             .fixLabel = QStringLiteral("Add screenshots"),
                             .target = EditTarget::screenshots()});
     } else if (count <= 2) {
-        out << opportunity({.id = QStringLiteral("C-shots-few"),
+        out << conversionOpportunity({.id = QStringLiteral("C-shots-few"),
                             .area = QStringLiteral("Screenshots"),
                             .title = QStringLiteral("Only ") + n
                                      + (count == 1 ? QStringLiteral(" screenshot") : QStringLiteral(" screenshots")),
@@ -49,7 +49,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
                             .why = QStringLiteral("An empty carousel slot is lost persuasion."),
                             .target = EditTarget::screenshots()});
     } else if (count <= 4) {
-        out << opportunity({.id = QStringLiteral("C-shots-some"),
+        out << conversionOpportunity({.id = QStringLiteral("C-shots-some"),
                             .area = QStringLiteral("Screenshots"),
                             .title = n + QStringLiteral(" screenshots; room for more"),
                             .points = 3,
@@ -69,7 +69,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
         if (counts.size() >= 5) {
             const int median = counts.at(counts.size() / 2);
             if (median - count >= 3) {
-                out << opportunity({.id = QStringLiteral("C-shots-rivals"),
+                out << conversionOpportunity({.id = QStringLiteral("C-shots-rivals"),
                                     .area = QStringLiteral("Screenshots"),
                                     .title = QStringLiteral("Similar apps show ") + QString::number(median)
                                              + QStringLiteral(" screenshots; you show ") + n,
@@ -95,7 +95,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
         hashes.insert(*shot->sha256);
     }
     if (duplicate) {
-        out << opportunity({.id = QStringLiteral("C-shots-duplicate"),
+        out << conversionOpportunity({.id = QStringLiteral("C-shots-duplicate"),
                             .area = QStringLiteral("Screenshots"),
                             .title = QStringLiteral("Duplicate screenshots"),
                             .points = 2,
@@ -112,12 +112,12 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
 {
     QList<Finding> out;
     if (input.screenshots)
-        screenshotFindings(input, out);
+        conversionScreenshotFindings(input, out);
 
     const QString promo = primary.value(ListingFieldKey::promotionalText);
     const qsizetype promoCount = Text::characterCount(promo);
     if (promoCount < 40) {
-        out << opportunity({.id = QStringLiteral("C-promo"),
+        out << conversionOpportunity({.id = QStringLiteral("C-promo"),
                             .area = QStringLiteral("Promotional text"),
                             .title = promo.isEmpty() ? QStringLiteral("No promotional text")
                                                      : QStringLiteral("Promotional text is thin"),
@@ -133,7 +133,7 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
     const qsizetype descriptionCount = Text::characterCount(description);
     if (!description.isEmpty() && descriptionCount <= 299) {
         const QString c = QString::number(descriptionCount);
-        out << opportunity({.id = QStringLiteral("C-description-short"),
+        out << conversionOpportunity({.id = QStringLiteral("C-description-short"),
                             .area = QStringLiteral("Description"),
                             .title = QStringLiteral("Description is short"),
                             .points = 4,
@@ -147,7 +147,7 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
 
     const QString name = primary.value(ListingFieldKey::name);
     if (!name.isEmpty() && Text::hasPrefix(Text::lowered(description), Text::lowered(name))) {
-        out << opportunity({.id = QStringLiteral("C-description-opener"),
+        out << conversionOpportunity({.id = QStringLiteral("C-description-opener"),
                             .area = QStringLiteral("Description"),
                             .title = QStringLiteral("Description opens with the app's name"),
                             .points = 2,
@@ -163,7 +163,7 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
     const bool generic = std::any_of(whatsNew.notes.cbegin(), whatsNew.notes.cend(),
                                      [](const FieldNote &n) { return n.text.startsWith(QLatin1String("Generic")); });
     if (generic) {
-        out << opportunity({.id = QStringLiteral("C-whatsnew"),
+        out << conversionOpportunity({.id = QStringLiteral("C-whatsnew"),
                             .area = QStringLiteral("What's New"),
                             .title = QStringLiteral("Release notes are generic"),
                             .points = 1,

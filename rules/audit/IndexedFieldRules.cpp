@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::discoverability};
+constexpr RuleFinding indexedOpportunity{FindingType::opportunity, ScoreCategory::discoverability};
 
 } // namespace
 
@@ -22,7 +22,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
     const QString category = primary.value(ListingFieldKey::category);
 
     if (const auto word = claimWord(name + QStringLiteral(" ") + subtitle)) {
-        out << opportunity({.id = QStringLiteral("D-claim"),
+        out << indexedOpportunity({.id = QStringLiteral("D-claim"),
                             .area = QStringLiteral("Name"),
                             .title = QStringLiteral("\u201C") + *word
                                      + QStringLiteral("\u201D in the name or subtitle"),
@@ -36,7 +36,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
     }
 
     if (Text::trimmedWhitespace(subtitle).isEmpty()) {
-        out << opportunity({.id = QStringLiteral("D-subtitle-empty"),
+        out << indexedOpportunity({.id = QStringLiteral("D-subtitle-empty"),
                             .area = QStringLiteral("Subtitle"),
                             .title = QStringLiteral("No subtitle"),
                             .points = 4,
@@ -51,7 +51,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
         const qsizetype n = Text::characterCount(subtitle);
         if (n <= 17) {
             const QString count = QString::number(n);
-            out << opportunity({.id = QStringLiteral("D-subtitle-short"),
+            out << indexedOpportunity({.id = QStringLiteral("D-subtitle-short"),
                                 .area = QStringLiteral("Subtitle"),
                                 .title = QStringLiteral("Subtitle leaves space unused"),
                                 .points = 2,
@@ -61,7 +61,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                                 .target = EditTarget::field(ListingFieldKey::subtitle)});
         }
         if (indexWords(subtitle) == indexWords(name)) {
-            out << opportunity({.id = QStringLiteral("D-subtitle-repeat"),
+            out << indexedOpportunity({.id = QStringLiteral("D-subtitle-repeat"),
                                 .area = QStringLiteral("Subtitle"),
                                 .title = QStringLiteral("Subtitle repeats the name"),
                                 .points = 2,
@@ -83,7 +83,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
             evidence << QStringLiteral("Already indexed: ") + analysis.repeatsIndexed.join(QStringLiteral(", "));
         if (!analysis.noise.isEmpty())
             evidence << QStringLiteral("Ignored or risky: ") + analysis.noise.join(QStringLiteral(", "));
-        out << opportunity({.id = QStringLiteral("D-keywords-waste"),
+        out << indexedOpportunity({.id = QStringLiteral("D-keywords-waste"),
                             .area = QStringLiteral("Keyword field"),
                             .title = QStringLiteral("Keyword field wastes ") + QString::number(wasted)
                                      + QStringLiteral(" bytes"),
@@ -96,7 +96,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
                             .target = EditTarget::field(ListingFieldKey::keywords)});
     }
     if (!keywords.isEmpty() && analysis.bytes <= 85) {
-        out << opportunity({.id = QStringLiteral("D-keywords-unused"),
+        out << indexedOpportunity({.id = QStringLiteral("D-keywords-unused"),
                             .area = QStringLiteral("Keyword field"),
                             .title = QString::number(100 - analysis.bytes) + QStringLiteral(" keyword bytes unused"),
                             .points = 2,
@@ -107,7 +107,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
     }
 
     if (!category.isEmpty() && !category.contains(QStringLiteral(" \u00B7 "))) {
-        out << opportunity({.id = QStringLiteral("D-secondary-category"),
+        out << indexedOpportunity({.id = QStringLiteral("D-secondary-category"),
                             .area = QStringLiteral("Category"),
                             .title = QStringLiteral("No secondary category"),
                             .points = 1,

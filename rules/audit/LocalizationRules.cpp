@@ -28,7 +28,7 @@ const QHash<QString, QString> &marketLocales()
     return table;
 }
 
-constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::localization};
+constexpr RuleFinding localizationOpportunity{FindingType::opportunity, ScoreCategory::localization};
 
 struct Candidate
 {
@@ -79,7 +79,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
             const QString name = englishCountryName(c.country);
             const QString locale = marketLocales().value(c.country, countryLanguages().value(c.country));
             suggested.insert(locale);
-            out << opportunity({.id = QStringLiteral("L-market-") + Text::lowered(c.country),
+            out << localizationOpportunity({.id = QStringLiteral("L-market-") + Text::lowered(c.country),
                                 .area = QStringLiteral("Locales"),
                                 .title = name + QStringLiteral(" brings ") + pct
                                          + QStringLiteral("% of your downloads, in English"),
@@ -115,7 +115,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
             evidence << QStringLiteral("Mexico today: ") + QString::fromLatin1(digits)
                     + QStringLiteral("% of downloads (App Analytics)");
         }
-        out << opportunity({.id = QStringLiteral("L-es-mx"),
+        out << localizationOpportunity({.id = QStringLiteral("L-es-mx"),
                             .area = QStringLiteral("Locales"),
                             .title = QStringLiteral("The US store also searches Spanish (Mexico)"),
                             .points = mexico ? 2 : 4,
@@ -130,7 +130,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
                             .fixLabel = QStringLiteral("Add es-MX"),
                             .target = EditTarget::locale(esMX)});
     } else if (input.locales.size() == 1) {
-        out << opportunity({.id = QStringLiteral("L-single"),
+        out << localizationOpportunity({.id = QStringLiteral("L-single"),
                             .area = QStringLiteral("Locales"),
                             .title = QStringLiteral("Listed in one language"),
                             .points = 2,
@@ -164,7 +164,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
         if (points == 0)
             continue;
         const QString missing = lowered.join(QStringLiteral(", "));
-        out << opportunity({.id = QStringLiteral("L-") + code,
+        out << localizationOpportunity({.id = QStringLiteral("L-") + code,
                             .area = code,
                             .title = code + QStringLiteral(" is missing ") + missing,
                             .points = points,

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::measurement};
+constexpr RuleFinding measurementOpportunity{FindingType::opportunity, ScoreCategory::measurement};
 
 } // namespace
 
@@ -14,7 +14,7 @@ QList<Finding> AuditEngine::measurementFindings(const ListingContext &primary,
 {
     QList<Finding> out;
     if (!market || market->terms.isEmpty()) {
-        out << opportunity({.id = QStringLiteral("M-baseline"),
+        out << measurementOpportunity({.id = QStringLiteral("M-baseline"),
                             .area = QStringLiteral("Keyword baseline"),
                             .title = QStringLiteral("No keyword baseline yet"),
                             .points = 2,
@@ -30,7 +30,7 @@ QList<Finding> AuditEngine::measurementFindings(const ListingContext &primary,
                                                                         primary.value(ListingFieldKey::subtitle));
     const qsizetype n = analysis.terms.size();
     if (n < 5) {
-        out << opportunity({.id = QStringLiteral("M-terms"),
+        out << measurementOpportunity({.id = QStringLiteral("M-terms"),
                             .area = QStringLiteral("Keywords"),
                             .title = QStringLiteral("Fewer than 5 target terms to track"),
                             .points = 3,

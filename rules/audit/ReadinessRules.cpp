@@ -31,7 +31,7 @@ QList<DeviceFamily> familiesForPlatform(const QString &platform)
     return {DeviceFamily::iPhone};
 }
 
-constexpr RuleFinding blocker{FindingType::blocking, ScoreCategory::readiness};
+constexpr RuleFinding readinessBlocker{FindingType::blocking, ScoreCategory::readiness};
 
 void fieldFindings(const ListingContext &primary, const AuditInput &input, const AuditDateFormat &dates,
                    QList<Finding> &out)
@@ -45,7 +45,7 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
         const EditTarget target = EditTarget::field(spec.key);
 
         if (check.status == FieldStatus::missing && (spec.required || spec.key == ListingFieldKey::whatsNew)) {
-            out << blocker({.id = QStringLiteral("R-missing-") + key,
+            out << readinessBlocker({.id = QStringLiteral("R-missing-") + key,
                             .area = spec.label,
                             .title = spec.label + QStringLiteral(" is missing"),
                             .points = 3,
@@ -61,7 +61,7 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
 
         if (spec.limit && check.length > *spec.limit) {
             const QString counts = QString::number(check.length) + QStringLiteral(" / ") + QString::number(*spec.limit);
-            out << blocker({.id = QStringLiteral("R-over-") + key,
+            out << readinessBlocker({.id = QStringLiteral("R-over-") + key,
                             .area = spec.label,
                             .title = spec.label + QStringLiteral(" is over Apple's limit"),
                             .points = 3,
@@ -77,7 +77,7 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
             return n.text.contains(QLatin1String("placeholder"));
         });
         if (placeholder) {
-            out << blocker({.id = QStringLiteral("R-placeholder-") + key,
+            out << readinessBlocker({.id = QStringLiteral("R-placeholder-") + key,
                             .area = spec.label,
                             .title = spec.label + QStringLiteral(" contains placeholder text"),
                             .points = 3,
@@ -93,7 +93,7 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
         const auto blocking = std::find_if(check.notes.cbegin(), check.notes.cend(),
                                            [](const FieldNote &n) { return n.status == FieldStatus::blocking; });
         if (blocking != check.notes.cend()) {
-            out << blocker({.id = QStringLiteral("R-url-") + key,
+            out << readinessBlocker({.id = QStringLiteral("R-url-") + key,
                             .area = QStringLiteral("URLs"),
                             .title = spec.label + QStringLiteral(" isn't a valid https link"),
                             .points = 3,
@@ -114,7 +114,7 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
             const QString status = dot < 0 ? summary : summary.left(dot);
             title = spec.label + QStringLiteral(" returns ") + Text::trimmedWhitespace(status);
         }
-        Finding f = blocker({.id = QStringLiteral("R-url-") + key,
+        Finding f = readinessBlocker({.id = QStringLiteral("R-url-") + key,
                              .area = QStringLiteral("URLs"),
                              .title = title,
                              .points = spec.required ? 3 : 1,
@@ -132,7 +132,7 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
     }
 }
 
-void screenshotFindings(const AuditInput &input, QList<Finding> &out)
+void readinessScreenshotFindings(const AuditInput &input, QList<Finding> &out)
 {
     const QList<AuditInput::Shot> &shots = *input.screenshots;
     QList<AuditInput::Shot> primaryShots;
@@ -161,7 +161,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
             ? QStringLiteral("No 6.9\u2033 or 6.5\u2033 iPhone screenshots")
             : QStringLiteral("No ") + DeviceFamilies::displayTypeTitle(primaryDisplayType(family)) + QStringLiteral(" screenshots");
         const QSize size = primarySize(family);
-        out << blocker({.id = QStringLiteral("R-shots-") + Text::lowered(rawValue(family)),
+        out << readinessBlocker({.id = QStringLiteral("R-shots-") + Text::lowered(rawValue(family)),
                         .area = QStringLiteral("Screenshots"),
                         .title = heading,
                         .points = 5,
@@ -179,7 +179,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
     const qsizetype alpha = std::count_if(shots.cbegin(), shots.cend(), [](const AuditInput::Shot &s) { return s.hasAlpha; });
     if (alpha > 0) {
         const QString n = QString::number(alpha);
-        out << blocker({.id = QStringLiteral("R-shots-alpha"),
+        out << readinessBlocker({.id = QStringLiteral("R-shots-alpha"),
                         .area = QStringLiteral("Screenshots"),
                         .title = alpha == 1 ? n + QStringLiteral(" screenshot has transparency")
                                             : n + QStringLiteral(" screenshots have transparency"),
@@ -225,7 +225,7 @@ void screenshotFindings(const AuditInput &input, QList<Finding> &out)
     const QSize design = family ? primarySize(*family) : QSize();
     const qsizetype n = wrong.size();
     const QString count = QString::number(n);
-    out << blocker({.id = QStringLiteral("R-shots-size"),
+    out << readinessBlocker({.id = QStringLiteral("R-shots-size"),
                     .area = QStringLiteral("Screenshots"),
                     .title = n == 1 ? count + QStringLiteral(" ") + device + QStringLiteral(" screenshot is the wrong size")
                                     : count + QStringLiteral(" ") + device + QStringLiteral(" screenshots are the wrong size"),
@@ -255,7 +255,7 @@ QList<Finding> AuditEngine::readinessFindings(const ListingContext &primary, con
     QList<Finding> out;
     fieldFindings(primary, input, dates, out);
     if (primary.value(ListingFieldKey::category).isEmpty()) {
-        out << blocker({.id = QStringLiteral("R-category"),
+        out << readinessBlocker({.id = QStringLiteral("R-category"),
                         .area = QStringLiteral("Category"),
                         .title = QStringLiteral("No primary category"),
                         .points = 3,
@@ -266,6 +266,6 @@ QList<Finding> AuditEngine::readinessFindings(const ListingContext &primary, con
                         .target = EditTarget::field(ListingFieldKey::category)});
     }
     if (input.screenshots)
-        screenshotFindings(input, out);
+        readinessScreenshotFindings(input, out);
     return out;
 }

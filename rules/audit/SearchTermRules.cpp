@@ -13,7 +13,7 @@ using Term = AuditInput::Market::Term;
 const QString kOpen = QStringLiteral("\u201C");
 const QString kClose = QStringLiteral("\u201D");
 
-constexpr RuleFinding opportunity{FindingType::opportunity, ScoreCategory::discoverability};
+constexpr RuleFinding searchTermOpportunity{FindingType::opportunity, ScoreCategory::discoverability};
 
 QSet<QString> tokenSet(const QString &text)
 {
@@ -92,7 +92,7 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
             evidence << rankLine(t);
         evidence << QStringLiteral("Observed in the ") + Text::uppered(market->storefront) + QStringLiteral(" store, ")
                 + dates.abbreviatedDate(primary.now);
-        out << opportunity({.id = QStringLiteral("D-rank"),
+        out << searchTermOpportunity({.id = QStringLiteral("D-rank"),
                             .area = QStringLiteral("Search rank"),
                             .title = QStringLiteral("Top 10 for ") + QString::number(topTen) + QStringLiteral(" of ")
                                      + QString::number(matter.size()) + QStringLiteral(" phrases that matter"),
@@ -121,7 +121,7 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
         for (const Term &t : low.mid(0, 6))
             evidence << kOpen + t.term + kClose + QStringLiteral(": demand ") + QString::number(*t.demand)
                     + QStringLiteral("/100 (estimate)");
-        out << opportunity({.id = QStringLiteral("D-demand"),
+        out << searchTermOpportunity({.id = QStringLiteral("D-demand"),
                             .area = QStringLiteral("Keyword demand"),
                             .title = QString::number(low.size()) + QStringLiteral(" of ")
                                      + QString::number(known.size())
@@ -152,7 +152,7 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
             evidence << kOpen + t.term + kClose + QStringLiteral(": demand ") + QString::number(*t.demand)
                     + QStringLiteral("/100");
         }
-        out << opportunity({.id = QStringLiteral("D-title-terms"),
+        out << searchTermOpportunity({.id = QStringLiteral("D-title-terms"),
                             .area = QStringLiteral("Name + subtitle"),
                             .title = QStringLiteral("Your strongest terms aren't in the name or subtitle"),
                             .points = 4,
@@ -182,7 +182,7 @@ QList<Finding> AuditEngine::searchTermFindings(const ListingContext &primary,
                 line += QStringLiteral(" \u00B7 demand ") + QString::number(*it->demand);
             evidence << line;
         }
-        out << opportunity({.id = QStringLiteral("D-gaps"),
+        out << searchTermOpportunity({.id = QStringLiteral("D-gaps"),
                             .area = QStringLiteral("Competitor gaps"),
                             .title = QString::number(market->gaps.size())
                                      + QStringLiteral(" phrases rivals use that you don't"),

@@ -639,6 +639,13 @@ std::optional<qint64> add(qint64 a, qint64 b)
     return out;
 }
 
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    if (const std::optional<qint64> sum = add(a, b))
+        return *sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
 std::optional<double> parseDouble(QStringView text)
 {
     // The shape is checked first: strtod also takes white space, "inf", "nan" and hex.

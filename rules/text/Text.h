@@ -82,6 +82,8 @@ namespace Text {
 [[nodiscard]] std::optional<qint64> parseInt64(QStringView text);
 // Checked addition; no value on overflow.
 [[nodiscard]] std::optional<qint64> add(qint64 a, qint64 b);
+// Addition that stops at the 64-bit limits.
+[[nodiscard]] qint64 saturatingAdd(qint64 a, qint64 b);
 // Strict decimal floating-point parse, C locale: optional sign, digits with an optional "."
 // and fraction, optional exponent, nothing else. No white space, "nan", "inf" or hex; a value
 // too large for a double doesn't read.

@@ -3,7 +3,7 @@ import QtQuick
 import Velmo.Design
 import Velmo.UI
 
-// The review stage of the guided launch: what the build drafted on this Mac (listing text, new
+// The review stage of the guided launch: what the build drafted on this computer (listing text, new
 // screenshots, the product plan, the App Store settings) in cards that lead to their screens, the
 // score, and the two ways forward. A card's link closes the sheet before its screen is shown.
 Column {
@@ -49,7 +49,7 @@ Column {
 
     Text {
         width: root.width
-        text: "Everything below is a draft on this Mac. Edit anything in its page, or ask Nobi, then push when it looks right."
+        text: "Everything below is a draft on this computer. Edit anything in its page, or ask Nobi, then push when it looks right."
         font: BrandFonts.text(12.5, Font.Normal)
         color: Theme.mute
         wrapMode: Text.Wrap

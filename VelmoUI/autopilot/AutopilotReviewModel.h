@@ -41,7 +41,7 @@ public:
     bool operator==(const AutopilotShot &other) const { return image == other.image && aspect == other.aspect; }
 };
 
-// The review stage of a guided launch: everything the build drafted on this Mac on one page (the
+// The review stage of a guided launch: everything the build drafted on this computer on one page (the
 // primary locale's listing text, the new screenshots, the product plan, the App Store settings)
 // and the score, with the ways forward. It changes no project data.
 class AutopilotReviewModel : public QObject

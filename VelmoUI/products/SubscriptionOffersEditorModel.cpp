@@ -126,11 +126,17 @@ void SubscriptionOffersEditorModel::closeSheet()
     Q_EMIT sheetsChanged();
 }
 
-void SubscriptionOffersEditorModel::getCodes(const QString &offerCodeID)
+const OfferCode *SubscriptionOffersEditorModel::findCode(const QString &offerCodeID) const
 {
     const auto code = std::find_if(m_codes.cbegin(), m_codes.cend(),
                                    [&offerCodeID](const OfferCode &each) { return each.id == offerCodeID; });
-    if (code == m_codes.cend() || !code->active)
+    return code == m_codes.cend() ? nullptr : &*code;
+}
+
+void SubscriptionOffersEditorModel::getCodes(const QString &offerCodeID)
+{
+    const OfferCode *code = findCode(offerCodeID);
+    if (!code || !code->active)
         return;
     closeCodesSheet();
     m_codesSheet = new OfferCodesSheetModel(m_app, *code, now(), this);
@@ -154,9 +160,8 @@ void SubscriptionOffersEditorModel::closeCodesSheet()
 
 void SubscriptionOffersEditorModel::askTurnOff(const QString &offerCodeID)
 {
-    const auto code = std::find_if(m_codes.cbegin(), m_codes.cend(),
-                                   [&offerCodeID](const OfferCode &each) { return each.id == offerCodeID; });
-    if (code == m_codes.cend())
+    const OfferCode *code = findCode(offerCodeID);
+    if (!code)
         return;
     m_pending = *code;
     Q_EMIT stateChanged();

@@ -108,6 +108,8 @@ private:
     void openSheet(bool winBack);
     void closeSheet();
     void closeCodesSheet();
+    // The listed offer code of that id; none when it is not listed.
+    [[nodiscard]] const OfferCode *findCode(const QString &offerCodeID) const;
     [[nodiscard]] QDateTime now() const;
 
     QPointer<AppModel> m_app;

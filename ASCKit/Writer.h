@@ -196,6 +196,8 @@ public:
                                                              QString previewSetID);
 
     // Creative assets of a version localization, kept in the app's asset library.
+    // Both placements of the localization with their images and videos, at most 50.
+    [[nodiscard]] QCoro::Task<ASCResult<QList<CreativeAsset>>> creativeAssets(QString localizationID);
     [[nodiscard]] QCoro::Task<ASCResult<QString>> assetLibraryID(QString appID);
     // Reserves, sends and commits the file into the library, then waits a while for Apple to
     // process it; the media's id. A medium still processing after the last read is placed anyway.

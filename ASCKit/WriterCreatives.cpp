@@ -12,7 +12,77 @@ QString relationshipName(CreativeMedia media)
     return media == CreativeMedia::video ? QStringLiteral("video") : QStringLiteral("image");
 }
 
+// The thumbnail address of an image asset ({templateUrl, width, height}), 480 pixels wide; none
+// without a usable template.
+std::optional<QUrl> thumbnailOf(const JSONValue &asset, CreativePlacement placement)
+{
+    const auto pattern = asset.member(QStringLiteral("templateUrl")).value_or(JSONValue()).stringValue();
+    if (!pattern || pattern->isEmpty())
+        return std::nullopt;
+    const QSize fallback = CreativePlacements::pixelSize(placement);
+    const auto dimension = [&asset](const char *name) {
+        return asset.member(QLatin1String(name)).value_or(JSONValue()).intValue().value_or(0);
+    };
+    qint64 width = dimension("width");
+    qint64 height = dimension("height");
+    if (width <= 0 || height <= 0) {
+        width = fallback.width();
+        height = fallback.height();
+    }
+    const qint64 thumbHeight = 480 * height / width;
+    QString text = *pattern;
+    text.replace(QStringLiteral("{w}"), QStringLiteral("480"))
+        .replace(QStringLiteral("{h}"), QString::number(thumbHeight))
+        .replace(QStringLiteral("{f}"), QStringLiteral("jpg"));
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
+}
+
 } // namespace
+
+QCoro::Task<ASCResult<QList<CreativeAsset>>> Writer::creativeAssets(QString localizationID)
+{
+    const QString target = QStringLiteral("/v1/appStoreVersionLocalizations/") + localizationID + QStringLiteral("/placements");
+    QStringList types;
+    for (CreativePlacement placement : CreativePlacements::allCases())
+        types.append(CreativePlacements::rawValue(placement));
+    const ASCClient::Query query{{QStringLiteral("filter[placementType]"), types.join(QLatin1Char(','))},
+                                 {QStringLiteral("include"), QStringLiteral("image,video")},
+                                 {QStringLiteral("limit"), QStringLiteral("50")}};
+    auto reading = get(target, query);
+    const auto reply = co_await reading;
+    if (!reply)
+        co_return reply.error();
+    QList<CreativeAsset> assets;
+    for (const Resource &placed : reply->data) {
+        const auto placement = CreativePlacements::fromRaw(placed.string(QStringLiteral("placementType")).value_or(QString()));
+        if (!placement)
+            continue;
+        CreativeAsset asset;
+        asset.id = placed.id;
+        asset.placement = *placement;
+        asset.state = placed.string(QStringLiteral("state")).value_or(QString());
+        const bool video = !placed.linkages(QStringLiteral("video")).isEmpty();
+        asset.media = video ? CreativeMedia::video : CreativeMedia::image;
+        const QString relationship = relationshipName(asset.media);
+        const QList<Resource::Linkage> links = placed.linkages(relationship);
+        if (!links.isEmpty())
+            asset.mediaID = links.first().id;
+        const QList<Resource> media = reply->related(placed, relationship);
+        asset.fileName = relationship;
+        if (!media.isEmpty()) {
+            const Resource &file = media.first();
+            if (const auto name = file.string(QStringLiteral("fileName")); name && !name->isEmpty())
+                asset.fileName = *name;
+            // A video shows the frame App Store Connect took from it.
+            const QString key = video ? QStringLiteral("previewFrameImage") : QStringLiteral("imageAsset");
+            if (const auto picture = file.attribute(key))
+                asset.thumbnailURL = thumbnailOf(*picture, *placement);
+        }
+        assets.append(asset);
+    }
+    co_return assets;
+}
 
 QCoro::Task<ASCResult<QString>> Writer::assetLibraryID(QString appID)
 {

@@ -580,6 +580,13 @@ bool ScreenshotsModel::showsPreviews() const
     return open && currentType() && open->ascAppID();
 }
 
+bool ScreenshotsModel::showsCreatives() const
+{
+    // Header and search-results creatives exist for iPhone and iPad apps only.
+    ProjectRecord *open = project();
+    return open && open->ascAppID() && open->platform() == QLatin1String("iOS");
+}
+
 // --- adding ------------------------------------------------------------------------------------------
 
 QString ScreenshotsModel::emptyTitle() const

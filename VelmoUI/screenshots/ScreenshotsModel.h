@@ -163,6 +163,7 @@ class ScreenshotsModel : public QObject
     Q_PROPERTY(Confirmation confirmation READ confirmation NOTIFY changed)
     // The sections beside the set.
     Q_PROPERTY(bool showsPreviews READ showsPreviews NOTIFY changed)
+    Q_PROPERTY(bool showsCreatives READ showsCreatives NOTIFY changed)
 
 public:
     explicit ScreenshotsModel(QObject *parent = nullptr);
@@ -251,6 +252,7 @@ public:
     [[nodiscard]] bool confirmShown() const { return !m_confirmRemove.isEmpty(); }
     [[nodiscard]] Confirmation confirmation() const;
     [[nodiscard]] bool showsPreviews() const;
+    [[nodiscard]] bool showsCreatives() const;
 
     // The inspected screenshot: the selected one while it is in the set, else the first.
     [[nodiscard]] ScreenshotRecord *inspected() const;

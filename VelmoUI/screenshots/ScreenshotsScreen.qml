@@ -681,6 +681,15 @@ Item {
             displayType: shots.currentType
         }
 
+        CreativeAssetsSection {
+            objectName: "creativeAssetsSection"
+            visible: shots.showsCreatives
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            // Hidden, it reads nothing from App Store Connect.
+            locale: visible ? shots.locale : ""
+        }
+
         Repeater {
             model: shots.addErrors
             delegate: Text {

@@ -605,6 +605,33 @@ private Q_SLOTS:
         QCOMPARE(previews.emptyNote(), QString());
     }
 
+    void creativesSection_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("iOS app in App Store Connect") << "iOS" << true << true;
+        QTest::newRow("not in App Store Connect") << "iOS" << false << false;
+        QTest::newRow("macOS") << "macOS" << true << false;
+        QTest::newRow("other spelling") << "ios" << true << false;
+    }
+    // The header and search-results creatives exist for a linked iOS app only.
+    void creativesSection()
+    {
+        QFETCH(QString, platform);
+        QFETCH(bool, linked);
+        QFETCH(bool, shown);
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        ProjectRecord *project = rig.openLinkedSample();
+        project->setPlatform(platform);
+        if (!linked)
+            project->setAscAppID(std::nullopt);
+        ScreenshotsModel shots;
+        shots.setApp(&app);
+        QCOMPARE(shots.showsCreatives(), shown);
+    }
+
     // The page's clicks reach the model: a tile shows its screenshot, "Remove all" asks first and
     // the inspector's "Later →" moves the shown screenshot.
     void pageClicks()

@@ -115,9 +115,11 @@ Rectangle {
                         font: BrandFonts.text(12.5, Font.DemiBold)
                         color: Theme.fg
                     }
+                    // Both previews as tall as the header's at full width, so that the cards line
+                    // up; the search-results one keeps its 3:2 and is narrower.
                     Rectangle {
-                        width: parent.width
-                        height: Math.round(width / card.modelData.aspect)
+                        height: Math.round(card.width * 3 / 7)
+                        width: Math.min(card.width, Math.round(height * card.modelData.aspect))
                         radius: 10
                         color: Theme.field
                         clip: true
@@ -142,6 +144,17 @@ Rectangle {
                             text: card.modelData.placeholder
                             font: BrandFonts.text(11.5, Font.Normal)
                             color: Theme.mute
+                        }
+                        // Rounds the thumbnail's corners: a ring of the section's colour whose
+                        // inner edge is the preview's outline.
+                        Rectangle {
+                            visible: thumbnail.visible
+                            anchors.fill: parent
+                            anchors.margins: -4
+                            radius: 14
+                            color: "transparent"
+                            border.width: 4
+                            border.color: section.color
                         }
                         Rectangle {
                             visible: card.modelData.video

@@ -197,8 +197,13 @@ Confirmation CreativeAssetsSectionModel::removeConfirmation() const
 
 QString CreativeAssetsSectionModel::loadKey() const
 {
+    // The project is part of the key: a list read before the model had one, or for another
+    // project with the same locale, is never kept.
     ProjectRecord *open = project();
-    return m_locale + QLatin1Char('/') + (open ? open->ascVersionID().value_or(QString()) : QString());
+    if (!open)
+        return m_locale;
+    return open->id().toString(QUuid::WithoutBraces) + QLatin1Char('/') + m_locale + QLatin1Char('/')
+        + open->ascVersionID().value_or(QString());
 }
 
 void CreativeAssetsSectionModel::reload()

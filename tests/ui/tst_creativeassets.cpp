@@ -199,11 +199,15 @@ struct Linked {
         rig.store().save();
         return true;
     }
+    // The paths of the requests of that method and path; a path ending in "*" is a prefix.
     [[nodiscard]] QStringList requests(const QByteArray &method, const QString &path) const
     {
+        const bool prefix = path.endsWith(QLatin1Char('*'));
         QStringList out;
-        for (const RecordedRequest &request : rig.appStoreConnect()->requests(method, path))
-            out.append(request.path);
+        for (const RecordedRequest &request : rig.appStoreConnect()->requests()) {
+            if (request.method == method && (prefix ? request.path.startsWith(path.chopped(1)) : request.path == path))
+                out.append(request.path);
+        }
         return out;
     }
 };
@@ -226,10 +230,11 @@ private Q_SLOTS:
         linked.library->place("place-s", searchType, "vloc-en", "appAssetLibraryVideos", "", "ASSET_PROCESSING");
         linked.library->place("place-de", headerType, "vloc-de", "appAssetLibraryImages", "kopf.png");
 
+        // The locale may come before the application model (as QML sets them): the list is read once both are there.
         CreativeAssetsSectionModel creatives;
         QSignalSpy settled(&creatives, &CreativeAssetsSectionModel::settled);
-        creatives.setApp(linked.app);
         creatives.setLocale("en-US");
+        creatives.setApp(linked.app);
         QVERIFY(settled.wait());
         QVERIFY(creatives.editable());
         QCOMPARE(creatives.note(), QString());
@@ -430,7 +435,7 @@ private Q_SLOTS:
                  QStringLiteral("Remove this video from version ") + linked.project->version() + "?");
         creatives.confirmRemoval();
         QTRY_VERIFY_WITH_TIMEOUT(!creatives.working(), 10000);
-        QCOMPARE(creatives.error(), QStringLiteral("App Store Connect refused this: The placement is in review."));
+        QCOMPARE(creatives.error(), QStringLiteral("App Store Connect refused this: Locked: The placement is in review."));
         QCOMPARE(creatives.message(), QStringLiteral("Removed from search results. It stays in your Asset Library."));
         QCOMPARE(creatives.existing().size(), 1);
         QCOMPARE(linked.requests("GET", "/v1/appStoreVersionLocalizations/vloc-en/placements").size(), readsBefore);
@@ -463,7 +468,7 @@ private Q_SLOTS:
         auto failing = creatives.upload(QUrl::fromLocalFile(writeImage(files, "hero.png", {3840, 1646})),
                                         CreativePlacement::header, CreativeMedia::image);
         QTRY_VERIFY_WITH_TIMEOUT(!creatives.working(), 10000);
-        QCOMPARE(creatives.error(), QStringLiteral("App Store Connect refused this: The version can't take creatives."));
+        QCOMPARE(creatives.error(), QStringLiteral("App Store Connect refused this: Invalid: The version can't take creatives."));
         QCOMPARE(creatives.message(), QString());
         QCOMPARE(creatives.existing(), before);
         QVERIFY(linked.requests("DELETE", "/v1/appAssetLibraryPlacements/*").isEmpty());

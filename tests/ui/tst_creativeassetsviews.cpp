@@ -109,8 +109,12 @@ class TestCreativeAssetsViews : public QObject
                                         .replace("%7Bw%7D", "{w}").replace("%7Bh%7D", "{h}").replace("%7Bf%7D", "{f}");
         m_rig->appStoreConnect()->handleUndescribed("GET", placementsPath,
                                                     [templateURL](const RecordedRequest &) { return placements(templateURL); });
-        m_rig->appStoreConnect()->handleUndescribed("DELETE", "/v1/appAssetLibraryPlacements/*",
-                                                    [](const RecordedRequest &) { return FakeAppStoreConnect::noContent(); });
+        // The header's placement is in review and can't go.
+        m_rig->appStoreConnect()->handleUndescribed("DELETE", "/v1/appAssetLibraryPlacements/*", [](const RecordedRequest &request) {
+            return request.path.endsWith("/place-h")
+                ? FakeAppStoreConnect::errorDocument(409, "STATE_ERROR", "Locked", "The placement is in review.")
+                : FakeAppStoreConnect::noContent();
+        });
         AppModel::Services services = m_rig->services();
         services.connection = connection;
         AppModel &app = m_rig->makeApp(Screen::screenshots, services);
@@ -150,22 +154,21 @@ private Q_SLOTS:
         QVERIFY(model);
         QTRY_COMPARE(model->existing().size(), 2);
 
-        // A removal that goes through, then one App Store Connect refuses.
-        model->askRemove(1);
-        model->confirmRemoval();
-        QTRY_VERIFY(!model->message().isEmpty() && !model->working());
-        m_rig->appStoreConnect()->enqueue("DELETE", "/v1/appAssetLibraryPlacements/place-h",
-                                          FakeAppStoreConnect::errorDocument(409, "STATE_ERROR", "Locked",
-                                                                             "The placement is in review."));
-        model->askRemove(0);
-        model->confirmRemoval();
-        QTRY_VERIFY(!model->error().isEmpty() && !model->working());
+        // A refused file, then a removal that goes through and one App Store Connect refuses.
         QSignalSpy settled(model, &CreativeAssetsSectionModel::settled);
         QImage wrong(QSize(1920, 1279), QImage::Format_RGB32);
         wrong.fill(Qt::gray);
         wrong.save(m_files.filePath("search.jpg"));
         model->choose(1, QUrl::fromLocalFile(m_files.filePath("search.jpg")));
         QVERIFY(settled.wait());
+        model->askRemove(1);
+        model->confirmRemoval();
+        QTRY_VERIFY(!model->message().isEmpty() && !model->working());
+        model->askRemove(0);
+        model->confirmRemoval();
+        QTRY_VERIFY(!model->error().isEmpty() && !model->working());
+        QCOMPARE(model->error(), QStringLiteral("App Store Connect refused this: Locked: The placement is in review."));
+        QCOMPARE(model->problems().size(), 1);
 
         ScreenRig::fitToContent(*view);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), QString::fromLatin1(QTest::currentDataTag()) + ".png");

@@ -115,10 +115,10 @@ Rectangle {
                         font: BrandFonts.text(12.5, Font.DemiBold)
                         color: Theme.fg
                     }
-                    // Both previews as tall as the header's at full width, so that the cards line
-                    // up; the search-results one keeps its 3:2 and is narrower.
+                    // Both previews as tall as the header's at full width (at most 200 points), so
+                    // that the cards line up; the search-results one keeps its 3:2 and is narrower.
                     Rectangle {
-                        height: Math.round(card.width * 3 / 7)
+                        height: Math.min(200, Math.round(card.width * 3 / 7))
                         width: Math.min(card.width, Math.round(height * card.modelData.aspect))
                         radius: 10
                         color: Theme.field

@@ -316,22 +316,43 @@ QCoro::Task<> CreativeAssetsSectionModel::upload(QUrl file, CreativePlacement pl
 
     const QString path = localPath(file);
     const QString version = open->version();
-    QFile reader(path);
-    if (!reader.open(QIODevice::ReadOnly)) {
-        m_error = reader.errorString();
-        m_working = false;
-        m_pending.reset();
-        Q_EMIT changed();
-        Q_EMIT settled();
-        co_return;
-    }
-    const QByteArray bytes = reader.readAll();
-    reader.close();
     // Only placements read for this very localization are retired: a list still showing another
     // locale's would take that locale's creative away.
     const QList<CreativeAsset> retiring = m_existingFor == localization ? m_existing : QList<CreativeAsset>();
 
-    Writer writer(*client, m_app->services().sleeper);
+    // A video may be large: it is read off the main thread.
+    struct Read {
+        QByteArray bytes;
+        std::optional<QString> failure;
+    };
+    std::unique_ptr<QThread> worker;
+    QFuture<Read> reading = onThreadOfItsOwn(
+        [path] {
+            QFile reader(path);
+            if (!reader.open(QIODevice::ReadOnly))
+                return Read{.bytes = {}, .failure = reader.errorString()};
+            Read read{.bytes = reader.readAll(), .failure = std::nullopt};
+            if (reader.error() != QFileDevice::NoError)
+                read.failure = reader.errorString();
+            return read;
+        },
+        worker);
+    const Read read = co_await reading;
+    worker->wait();
+    if (!self)
+        co_return;
+    if (read.failure || !self->m_app) {
+        if (read.failure)
+            self->m_error = read.failure;
+        self->m_working = false;
+        self->m_pending.reset();
+        Q_EMIT self->changed();
+        Q_EMIT self->settled();
+        co_return;
+    }
+    const QByteArray bytes = read.bytes;
+
+    Writer writer(*client, self->m_app->services().sleeper);
     auto sending = writer.uploadCreative(bytes, QFileInfo(path).fileName(), media, *appID, *localization, placement,
                                          retiring);
     const auto placed = co_await sending;

@@ -475,7 +475,7 @@ private Q_SLOTS:
 
         auto missing = creatives.upload(QUrl::fromLocalFile(files.filePath("gone.png")), CreativePlacement::header,
                                         CreativeMedia::image);
-        QVERIFY(!creatives.working());
+        QTRY_VERIFY(!creatives.working());
         QCOMPARE(creatives.error(), QStringLiteral("No such file or directory"));
         QCOMPARE(linked.requests("POST", "/v1/appAssetLibraryImages").size(), 1);
     }

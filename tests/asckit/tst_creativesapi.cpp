@@ -147,6 +147,43 @@ private Q_SLOTS:
         }
     }
 
+    // Both placements of a localization with their media: a video shows its preview frame, a
+    // medium without a name reads as its kind, a placement of another type is left out.
+    void readsThePlacements()
+    {
+        const QJsonArray data{
+            QJsonObject{{"type", "appAssetLibraryPlacements"}, {"id", "p-h"},
+                        {"attributes", QJsonObject{{"placementType", "PRODUCT_PAGE_HEADER_ASSET"}, {"state", "PARENT_APPROVED"}}},
+                        {"relationships", QJsonObject{{"image", QJsonObject{{"data", QJsonObject{{"type", "appAssetLibraryImages"}, {"id", "img-1"}}}}}}}},
+            QJsonObject{{"type", "appAssetLibraryPlacements"}, {"id", "p-s"},
+                        {"attributes", QJsonObject{{"placementType", "APP_STORE_SEARCH_RESULTS_ASSET"}}},
+                        {"relationships", QJsonObject{{"video", QJsonObject{{"data", QJsonObject{{"type", "appAssetLibraryVideos"}, {"id", "vid-1"}}}}}}}},
+            QJsonObject{{"type", "appAssetLibraryPlacements"}, {"id", "p-x"},
+                        {"attributes", QJsonObject{{"placementType", "SOMETHING_NEW"}}}}};
+        const QJsonArray included{
+            QJsonObject{{"type", "appAssetLibraryImages"}, {"id", "img-1"},
+                        {"attributes", QJsonObject{{"imageAsset", QJsonObject{{"templateUrl", "https://is1.example/a/{w}x{h}.{f}"}}}}}},
+            QJsonObject{{"type", "appAssetLibraryVideos"}, {"id", "vid-1"},
+                        {"attributes", QJsonObject{{"fileName", "loop.mov"},
+                                                   {"previewFrameImage", QJsonObject{{"templateUrl", "https://is1.example/v/{w}x{h}.{f}"},
+                                                                                     {"width", 1920}, {"height", 1280}}}}}}};
+        m_rig.peer->handleUndescribed("GET", "/v1/appStoreVersionLocalizations/vloc-1/placements", [&](const RecordedRequest &) {
+            return ScriptedAnswer::json(200, QJsonDocument(QJsonObject{{"data", data}, {"included", included}}).toJson());
+        });
+        const auto read = QCoro::waitFor(m_rig.writer->creativeAssets("vloc-1"));
+        QVERIFY2(read, read ? "" : qPrintable(outcome(read.error())));
+        // Without the image's size, the header's own proportions give the thumbnail's height.
+        const QList<CreativeAsset> expected{
+            {.id = "p-h", .placement = CreativePlacement::header, .media = CreativeMedia::image, .mediaID = "img-1",
+             .fileName = "image", .state = "PARENT_APPROVED", .thumbnailURL = QUrl("https://is1.example/a/480x205.jpg")},
+            {.id = "p-s", .placement = CreativePlacement::searchResults, .media = CreativeMedia::video, .mediaID = "vid-1",
+             .fileName = "loop.mov", .state = "", .thumbnailURL = QUrl("https://is1.example/v/480x320.jpg")}};
+        QCOMPARE(*read, expected);
+        const RecordedRequest request = m_rig.peer->requests("GET", "/v1/appStoreVersionLocalizations/vloc-1/placements").first();
+        QCOMPARE(request.queryValue("filter[placementType]"), QStringLiteral("PRODUCT_PAGE_HEADER_ASSET,APP_STORE_SEARCH_RESULTS_ASSET"));
+        QCOMPARE(request.queryValue("include"), QStringLiteral("image,video"));
+    }
+
     // An app without an asset library: nothing is reserved.
     void noLibraryStopsFirst()
     {

@@ -18,19 +18,6 @@ constexpr qsizetype screenshotNotesShown = 4;
 // What the reading text names before the first audit has said how many it reviews.
 constexpr qint64 screenshotsSentByDefault = 10;
 
-QString confidenceWord(Confidence confidence)
-{
-    switch (confidence) {
-    case Confidence::high:
-        return QStringLiteral("High");
-    case Confidence::medium:
-        return QStringLiteral("Medium");
-    case Confidence::low:
-        return QStringLiteral("Low");
-    }
-    return {};
-}
-
 } // namespace
 
 AuditTexts AuditTexts::make()
@@ -248,7 +235,7 @@ CategoryCheckValue AuditModel::categoryCheck() const
         .currentNote = rec.currentNote,
         .recommended = rec.recommended,
         .recommendedNote = rec.recommendedNote,
-        .confidence = dots(rec.confidence) + QLatin1Char(' ') + confidenceWord(rec.confidence)
+        .confidence = dots(rec.confidence) + QLatin1Char(' ') + rawValue(rec.confidence)
             + QStringLiteral(" \u00B7 one check per app"),
         .why = rec.why,
         .useTitle = QStringLiteral("Use ") + rec.recommended,

@@ -38,19 +38,6 @@ SeverityStyle severityStyle(FindingType type)
     return {};
 }
 
-QString confidenceWord(Confidence confidence)
-{
-    switch (confidence) {
-    case Confidence::high:
-        return QStringLiteral("High");
-    case Confidence::medium:
-        return QStringLiteral("Medium");
-    case Confidence::low:
-        return QStringLiteral("Low");
-    }
-    return {};
-}
-
 QString pointsText(const Finding &finding)
 {
     if (finding.type == FindingType::experiment)
@@ -241,7 +228,7 @@ FindingRowValue FindingsListModel::rowValue(const Finding &finding) const
         .evidenceLine = finding.evidence.join(QStringLiteral("  \u00B7  ")),
         .evidenceChips = chips,
         .detail = finding.detail,
-        .confidence = dots(finding.confidence) + QLatin1Char(' ') + confidenceWord(finding.confidence),
+        .confidence = dots(finding.confidence) + QLatin1Char(' ') + rawValue(finding.confidence),
         .points = pointsText(finding),
         .fixTitle = finding.target ? finding.fixLabel.value_or(QStringLiteral("Edit it")) : QString(),
         .canFixWithNobi = m_canFixWithNobi && targetsTextField(finding),

@@ -147,3 +147,9 @@ private:
     std::optional<FillResult> m_fill;
     std::optional<PlanResult> m_plan;
 };
+
+namespace Autopilot {
+// A step body's two answers besides a plain success.
+[[nodiscard]] inline AutopilotModel::StepResult failed(const QString &sentence) { return Failure{sentence}; }
+[[nodiscard]] inline AutopilotModel::StepResult detail(const QString &text) { return std::optional<QString>(text); }
+} // namespace Autopilot

@@ -36,8 +36,8 @@ namespace {
 
 using StepResult = AutopilotModel::StepResult;
 
-StepResult failed(const QString &sentence) { return Autopilot::Failure{sentence}; }
-StepResult detail(const QString &text) { return std::optional<QString>(text); }
+using Autopilot::detail;
+using Autopilot::failed;
 
 const QString notOpen = QStringLiteral("The project is no longer open.");
 const QString note = QStringLiteral("Launch with Nobi");

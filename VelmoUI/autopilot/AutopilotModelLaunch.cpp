@@ -22,8 +22,8 @@ namespace {
 
 using StepResult = AutopilotModel::StepResult;
 
-StepResult failed(const QString &sentence) { return Autopilot::Failure{sentence}; }
-StepResult detail(const QString &text) { return std::optional<QString>(text); }
+using Autopilot::detail;
+using Autopilot::failed;
 
 Autopilot::TitleFacts titleFacts(ProjectRecord *project)
 {

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString times = QStringLiteral("\u00D7");
+using Studio::times;
 
 QString sizeText(int width, int height)
 {

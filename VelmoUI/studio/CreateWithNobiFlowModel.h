@@ -25,6 +25,17 @@ class AppModel;
 class ProjectRecord;
 class ShotComposition;
 
+// What the studio and the creative sheet share when they talk to the assistant and show sizes.
+namespace Studio {
+// Pictures go out as JPEG at most this many pixels on the long side, at this quality.
+inline constexpr double sentSide = 768;
+inline constexpr double sentQuality = 0.6;
+// How many names of earlier directions or looks a new request sends back.
+inline constexpr qsizetype previousLimit = 12;
+// "1290×2796".
+inline const QString times = QStringLiteral("\u00D7");
+} // namespace Studio
+
 // One rendered final: the PNG file, a picture of the same pixels, and the capture it was drawn from.
 struct StudioFinal {
     QByteArray png;

@@ -17,9 +17,9 @@
 namespace {
 
 // Captures and examples travel as JPEG at most this long on their longer side.
-constexpr double sentSide = 768;
-constexpr double sentQuality = 0.6;
-constexpr qsizetype previousLimit = 12;
+using Studio::sentSide;
+using Studio::sentQuality;
+using Studio::previousLimit;
 constexpr qsizetype mascotTextLimit = 270000;
 
 std::optional<QString> jpegURL(const QImage &image)

@@ -33,9 +33,9 @@
 namespace {
 
 // Screens travel as JPEG at most this long on their longer side.
-constexpr double sentSide = 768;
-constexpr double sentQuality = 0.6;
-constexpr qsizetype previousLimit = 12;
+using Studio::sentSide;
+using Studio::sentQuality;
+using Studio::previousLimit;
 
 QString placementWord(CreativePlacement placement)
 {

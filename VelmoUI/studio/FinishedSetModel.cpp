@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString times = QStringLiteral("\u00D7");
+using Studio::times;
 
 ProjectRecord *openProject(const CreateWithNobiFlowModel *flow)
 {

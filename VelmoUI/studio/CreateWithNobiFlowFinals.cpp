@@ -68,21 +68,12 @@ void CreateWithNobiFlowModel::renderFinals()
 
 QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
 {
-    if (!m_app)
-        co_return;
-    AssistantLink *assistant = m_app->services().assistant;
-    if (!assistant || !assistant->hasSession()) {
-        // As the directions do: the check needs the assistant, so ask for a sign-in.
-        m_app->setShowSignIn(true);
-        co_return;
-    }
-    ListingModel *listing = m_app->listing();
+    // As the directions do: the check needs the assistant, so without a session ask for a sign-in.
+    const std::optional<RequestStart> start = requestStart();
     const std::optional<ShotDirection> chosen = direction();
-    if (!listing || !chosen)
+    if (!start || !chosen)
         co_return;
-    m_running = true;
-    m_error.reset();
-    Q_EMIT stateChanged();
+    beginRequest();
 
     const ScreenshotTarget target = size();
     const QSizeF canvas(target.width, target.height);
@@ -108,22 +99,18 @@ QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
             shots.append(final.shot);
         }
     }
-    ShotFinalInput input(listing->nobiContext(), pictures, pricingLines());
+    ShotFinalInput input(start->listing->nobiContext(), pictures, pricingLines());
 
     const QPointer<CreateWithNobiFlowModel> self(this);
-    const QPointer<AppModel> app = m_app;
-    QCoro::Task<Expected<NobiResponse<ShotFinalResult>, NobiError>> call = assistant->nobi().run<ShotFinalResult>(
-        QStringLiteral("screenshot_final"), std::move(input), NobiClient::newIdempotencyKey());
+    QCoro::Task<Expected<NobiResponse<ShotFinalResult>, NobiError>> call =
+        start->assistant->nobi().run<ShotFinalResult>(QStringLiteral("screenshot_final"), std::move(input),
+                                                     NobiClient::newIdempotencyKey());
     const Expected<NobiResponse<ShotFinalResult>, NobiError> reply = co_await call;
     if (!self)
         co_return;
     if (!reply) {
         // The new finals stay; the earlier check stays with the screenshots it named.
-        if (app)
-            app->handleNobiError(reply.error());
-        m_error = reply.error().sentence();
-        m_running = false;
-        Q_EMIT stateChanged();
+        failRequest(reply.error());
         co_return;
     }
     m_checks = reply->result;

@@ -22,8 +22,11 @@
 #include <optional>
 
 class AppModel;
+class AssistantLink;
+class ListingModel;
 class ProjectRecord;
 class ShotComposition;
+struct NobiError;
 
 // What the studio and the creative sheet share when they talk to the assistant and show sizes.
 namespace Studio {
@@ -289,7 +292,21 @@ Q_SIGNALS:
     void saveErrorChanged();
 
 private:
+    // What an assistant request needs: the signed-in assistant and the open listing.
+    struct RequestStart {
+        AssistantLink *assistant = nullptr;
+        ListingModel *listing = nullptr;
+    };
+
     [[nodiscard]] ProjectRecord *project() const;
+    // The assistant and the listing a request is made with, or none: without a session it asks for
+    // the sign-in sheet; without an open listing there is nothing to ask about.
+    std::optional<RequestStart> requestStart();
+    // The request is under way: the buttons that start one go off and the last error goes.
+    void beginRequest();
+    // The request failed: the app sees the error first (a sign-in error opens the sheet), then the
+    // step shows its sentence.
+    void failRequest(const NobiError &error);
     QCoro::Task<void> runDirections();
     void acceptRound(const QList<ShotDirection> &round);
     QCoro::Task<void> runFinals();

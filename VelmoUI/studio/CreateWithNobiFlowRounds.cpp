@@ -105,21 +105,25 @@ QStringList CreateWithNobiFlowModel::previousNames() const
 
 ShotPreviewsInput CreateWithNobiFlowModel::previewsInput(const NobiAppContext &context) const
 {
-    ShotPreviewsInput input{.context = context};
+    QStringList captures;
     for (const QImage &capture : m_captures) {
         if (const std::optional<QString> url = jpegURL(capture))
-            input.captures.append(*url);
+            captures.append(*url);
     }
-    input.preferences = m_prefs;
-    input.feedback = Text::trimmed(m_feedback);
-    input.previous = previousNames();
-    if (m_mascot)
-        input.mascot = pngDataURLUnderLimit(*m_mascot);
+    QStringList references;
     for (const QImage &reference : m_references) {
         if (const std::optional<QString> url = jpegURL(reference))
-            input.references.append(*url);
+            references.append(*url);
     }
-    return input;
+    return ShotPreviewsInput{
+        .context = context,
+        .captures = captures,
+        .preferences = m_prefs,
+        .feedback = Text::trimmed(m_feedback),
+        .previous = previousNames(),
+        .mascot = m_mascot ? pngDataURLUnderLimit(*m_mascot) : std::nullopt,
+        .references = references,
+    };
 }
 
 QStringList CreateWithNobiFlowModel::roundTitles() const
@@ -210,38 +214,56 @@ void CreateWithNobiFlowModel::requestDirections()
     runDirections();
 }
 
-QCoro::Task<void> CreateWithNobiFlowModel::runDirections()
+std::optional<CreateWithNobiFlowModel::RequestStart> CreateWithNobiFlowModel::requestStart()
 {
     if (!m_app)
-        co_return;
+        return std::nullopt;
     AssistantLink *assistant = m_app->services().assistant;
     if (!assistant || !assistant->hasSession()) {
         m_app->setShowSignIn(true);
-        co_return;
+        return std::nullopt;
     }
     ListingModel *listing = m_app->listing();
     if (!listing)
-        co_return;
+        return std::nullopt;
+    return RequestStart{.assistant = assistant, .listing = listing};
+}
+
+void CreateWithNobiFlowModel::beginRequest()
+{
     m_running = true;
     m_error.reset();
     Q_EMIT stateChanged();
+}
 
-    ShotPreviewsInput input = previewsInput(listing->nobiContext());
+void CreateWithNobiFlowModel::failRequest(const NobiError &error)
+{
+    if (m_app)
+        m_app->handleNobiError(error);
+    m_error = error.sentence();
+    m_running = false;
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<void> CreateWithNobiFlowModel::runDirections()
+{
+    const std::optional<RequestStart> start = requestStart();
+    if (!start)
+        co_return;
+    beginRequest();
+
+    ShotPreviewsInput input = previewsInput(start->listing->nobiContext());
     const QPointer<CreateWithNobiFlowModel> self(this);
-    const QPointer<AppModel> app = m_app;
     QCoro::Task<Expected<NobiResponse<ShotPreviewsResult>, NobiError>> call =
-        assistant->nobi().run<ShotPreviewsResult>(QStringLiteral("screenshot_previews"), std::move(input),
-                                                 NobiClient::newIdempotencyKey());
+        start->assistant->nobi().run<ShotPreviewsResult>(QStringLiteral("screenshot_previews"), std::move(input),
+                                                        NobiClient::newIdempotencyKey());
     const Expected<NobiResponse<ShotPreviewsResult>, NobiError> reply = co_await call;
     // A studio closed while waiting keeps nothing.
     if (!self)
         co_return;
     if (!reply) {
-        if (app)
-            app->handleNobiError(reply.error());
-        m_error = reply.error().sentence();
-        m_running = false;
-        Q_EMIT stateChanged();
+        // The rounds, the choice and the feedback stay, so the same words can be sent again.
+        failRequest(reply.error());
         co_return;
     }
     acceptRound(reply->result.directions);

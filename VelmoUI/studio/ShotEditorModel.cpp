@@ -266,8 +266,17 @@ void ShotEditorModel::resetShot()
         return;
     const int i = *selected;
     m_flow->editChosen([&](ShotDirection &direction) {
-        if (i < direction.captions.size() && i < nobi->captions.size())
+        if (i >= direction.captions.size())
+            return;
+        if (i < nobi->captions.size()) {
             direction.captions[i] = nobi->captions.at(i);
+            return;
+        }
+        // Nobi wrote nothing for this shot: it goes back to no words and no style of its own, and
+        // the blank captions past Nobi's go too, so that an untouched rest matches Nobi's again.
+        direction.captions[i] = ShotDirection::Caption{};
+        while (direction.captions.size() > nobi->captions.size() && direction.captions.last() == ShotDirection::Caption{})
+            direction.captions.removeLast();
     });
 }
 

@@ -15,12 +15,50 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+#include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantMap>
 
 #include <memory>
 
 namespace StudioFixture {
+
+// The flow frame's two widths in the views tests; each stands for a window size of its own.
+inline const QSize frameFull{1100, 720};
+inline const QSize frameCompact{860, 600};
+
+// The columns and rows of a views test's `_data()`: light and dark, full and compact.
+inline void frameRows()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("light full") << frameFull << false << QStringLiteral("light-full");
+    QTest::newRow("dark full") << frameFull << true << QStringLiteral("dark-full");
+    QTest::newRow("light compact") << frameCompact << false << QStringLiteral("light-compact");
+    QTest::newRow("dark compact") << frameCompact << true << QStringLiteral("dark-compact");
+}
+
+// Shows a page drawn inside the assistant flow frame (the studio, the creative sheet) at `size`.
+inline std::unique_ptr<QQuickView> showInFrame(ScreenRig &rig, const QString &page, QSize size, bool dark,
+                                               QVariantMap properties = {})
+{
+    properties.insert(QStringLiteral("flowWindowSize"),
+                      size == frameFull ? QSizeF(1440, 900) : QSizeF(900, 640));
+    return rig.show(ScreenRig::modulePage(page), size, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light,
+                    properties);
+}
+
+// The app on the screenshots screen, signed in to the loopback backend with its assistant.
+inline AppModel *signedInApp(ScreenRig &rig)
+{
+    if (!rig.signInToBackend())
+        return nullptr;
+    AppModel::Services services = rig.services();
+    services.assistant = rig.assistant();
+    return &rig.makeApp(Screen::screenshots, services);
+}
 
 inline QByteArray pngBytes(QSize size, QColor colour)
 {
@@ -81,11 +119,9 @@ struct Studio {
 
     bool open(int captures, const QList<DeviceFamily> &devices = {})
     {
-        if (!rig.signInToBackend())
+        app = signedInApp(rig);
+        if (!app)
             return false;
-        AppModel::Services services = rig.services();
-        services.assistant = rig.assistant();
-        app = &rig.makeApp(Screen::screenshots, services);
         project = rig.openLinkedSample();
         if (!devices.isEmpty())
             setDevices(rig.store(), devices, project);

@@ -6,6 +6,7 @@
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
 #include "ScreenRig.h"
+#include "StudioFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,8 +23,6 @@ QString goldenDir()
     return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/creative");
 }
 
-const QSize full{1100, 720};
-const QSize compact{860, 600};
 
 // A phone screen of a food log: a coloured top bar, a photo block and a few rows.
 QImage appScreen(QColor accent, int rows)
@@ -87,36 +86,22 @@ class TestCreativeSheetViews : public QObject
 
     std::unique_ptr<QQuickView> show(QSize size, bool dark)
     {
-        const QSizeF window = size == full ? QSizeF(1440, 900) : QSizeF(900, 640);
-        return m_rig->show(ScreenRig::modulePage(QStringLiteral("studio/CreativeNobiSheet.qml")), size,
-                           dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light,
-                           {{"flowWindowSize", window}, {"locale", QStringLiteral("en-US")}});
+        return StudioFixture::showInFrame(*m_rig, QStringLiteral("studio/CreativeNobiSheet.qml"), size, dark,
+                                          {{"locale", QStringLiteral("en-US")}});
     }
 
 private Q_SLOTS:
     void init()
     {
         m_rig = std::make_unique<ScreenRig>();
-        QVERIFY(m_rig->signInToBackend());
-        AppModel::Services services = m_rig->services();
-        services.assistant = m_rig->assistant();
-        m_rig->makeApp(Screen::screenshots, services);
+        QVERIFY(StudioFixture::signedInApp(*m_rig));
         // en-US has its version localization, so the uploads are on.
         for (LocaleRecord *locale : m_rig->openLinkedSample()->locales())
             locale->setVersionLocalizationID(QStringLiteral("vloc-") + locale->code());
     }
     void cleanup() { m_rig.reset(); }
 
-    void steps_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("light full") << full << false << "light-full";
-        QTest::newRow("dark full") << full << true << "dark-full";
-        QTest::newRow("light compact") << compact << false << "light-compact";
-        QTest::newRow("dark compact") << compact << true << "dark-compact";
-    }
+    void steps_data() { StudioFixture::frameRows(); }
 
     // The screens with the add tile, then the three looks of a scripted reply with the chosen one
     // drawn large.
@@ -155,7 +140,7 @@ private Q_SLOTS:
     {
         for (LocaleRecord *locale : m_rig->app()->project()->locales())
             locale->setVersionLocalizationID(std::nullopt);
-        auto view = show(full, false);
+        auto view = show(StudioFixture::frameFull, false);
         QVERIFY(view);
         auto *sheet = view->rootObject()->property("model").value<CreativeNobiSheetModel *>();
         sheet->setScreens(QList<QImage>(6, appScreen(QColor("#FF8A5B"), 4)));

@@ -265,12 +265,16 @@ private Q_SLOTS:
         QCOMPARE(studio.flow->direction()->captions.at(0).subline, QStringLiteral("Kept"));
         QCOMPARE(editor.resetShotTitle(), QString());
 
-        // A caption Nobi did not write counts as changed; its reset changes nothing.
+        // A shot Nobi wrote no caption for loses its own style again, and the caption added for it
+        // goes, so the reset does what it says and disappears.
         editor.setSelectedShot(2);
         editor.setDecor("dots");
+        QCOMPARE(studio.flow->direction()->captions.size(), 3);
         QCOMPARE(editor.resetShotTitle(), QStringLiteral("Reset shot 3 to Nobi's"));
         editor.resetShot();
-        QCOMPARE(studio.flow->direction()->captions.size(), 3);
+        QCOMPARE(studio.flow->direction()->captions.size(), 2);
+        QCOMPARE(editor.resetShotTitle(), QString());
+        QCOMPARE(editor.decor(), nobi.decor);
 
         editor.restoreOriginal();
         QCOMPARE(studio.flow->direction().value(), nobi);

@@ -7,6 +7,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
+#include "StudioFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,8 +24,6 @@ QString goldenDir()
     return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/studio");
 }
 
-const QSize full{1100, 720};
-const QSize compact{860, 600};
 const QString aiPath = QStringLiteral("/functions/v1/ai");
 
 // A plain stand-in for an app screen: a bar, a few rows and a button, in the app's colour.
@@ -91,9 +90,7 @@ class TestStudioViews : public QObject
 
     std::unique_ptr<QQuickView> show(QSize size, bool dark)
     {
-        const QSizeF window = size == full ? QSizeF(1440, 900) : QSizeF(900, 640);
-        return m_rig->show(ScreenRig::modulePage(QStringLiteral("studio/CreateWithNobiFlow.qml")), size,
-                           dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light, {{"flowWindowSize", window}});
+        return StudioFixture::showInFrame(*m_rig, QStringLiteral("studio/CreateWithNobiFlow.qml"), size, dark);
     }
 
     static CreateWithNobiFlowModel *studioOf(QQuickView &view)
@@ -105,26 +102,15 @@ private Q_SLOTS:
     void init()
     {
         m_rig = std::make_unique<ScreenRig>();
-        QVERIFY(m_rig->signInToBackend());
-        AppModel::Services services = m_rig->services();
-        services.assistant = m_rig->assistant();
-        AppModel &app = m_rig->makeApp(Screen::screenshots, services);
+        AppModel *app = StudioFixture::signedInApp(*m_rig);
+        QVERIFY(app);
         ProjectRecord *project = m_rig->openLinkedSample();
         setDevices(m_rig->store(), {DeviceFamily::iPhone, DeviceFamily::iPad}, project);
-        app.setFlow(AssistantFlow::create);
+        app->setFlow(AssistantFlow::create);
     }
     void cleanup() { m_rig.reset(); }
 
-    void steps_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("light full") << full << false << "light-full";
-        QTest::newRow("dark full") << full << true << "dark-full";
-        QTest::newRow("light compact") << compact << false << "light-compact";
-        QTest::newRow("dark compact") << compact << true << "dark-compact";
-    }
+    void steps_data() { StudioFixture::frameRows(); }
 
     // Every step on the way from captures to the checked finals, against scripted replies.
     void steps()
@@ -197,7 +183,7 @@ private Q_SLOTS:
     // A refusal shows its sentence under the step and leaves the step where it was.
     void errorUnderTheStep()
     {
-        auto view = show(full, false);
+        auto view = show(StudioFixture::frameFull, false);
         QVERIFY(view);
         CreateWithNobiFlowModel *studio = studioOf(*view);
         studio->setStep(1);
@@ -211,7 +197,7 @@ private Q_SLOTS:
 
     void closeEndsTheStudio()
     {
-        auto view = show(full, false);
+        auto view = show(StudioFixture::frameFull, false);
         QVERIFY(view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("flowClose")));
         QCOMPARE(m_rig->app()->flowName(), QString());

@@ -1,40 +1,25 @@
 #include "autopilot/AutopilotDoneModel.h"
 
 #include "app/AppModel.h"
+#include "autopilot/AutopilotFollow.h"
 #include "autopilot/AutopilotModel.h"
 
 AutopilotDoneModel::AutopilotDoneModel(QObject *parent) : QObject(parent) {}
 
 void AutopilotDoneModel::setApp(AppModel *app)
 {
-    if (m_app == app)
-        return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    if (app) {
-        connect(app, &AppModel::projectChanged, this, &AutopilotDoneModel::changed);
-        connect(app, &AppModel::projectDataChanged, this, &AutopilotDoneModel::changed);
-        connect(app, &AppModel::listingChanged, this, &AutopilotDoneModel::changed);
-    }
-    Q_EMIT changed();
+    if (followSource(m_app, app, this, &AutopilotDoneModel::changed,
+                     {&AppModel::projectChanged, &AppModel::projectDataChanged, &AppModel::listingChanged}))
+        Q_EMIT changed();
 }
 
 QObject *AutopilotDoneModel::pilot() const { return m_pilot; }
 
 void AutopilotDoneModel::setPilot(QObject *pilot)
 {
-    auto *model = qobject_cast<AutopilotModel *>(pilot);
-    if (m_pilot == model)
-        return;
-    if (m_pilot)
-        disconnect(m_pilot, nullptr, this, nullptr);
-    m_pilot = model;
-    if (model) {
-        connect(model, &AutopilotModel::settingsChanged, this, &AutopilotDoneModel::changed);
-        connect(model, &AutopilotModel::pushStepsChanged, this, &AutopilotDoneModel::changed);
-    }
-    Q_EMIT changed();
+    if (followSource(m_pilot, qobject_cast<AutopilotModel *>(pilot), this, &AutopilotDoneModel::changed,
+                     {&AutopilotModel::settingsChanged, &AutopilotModel::pushStepsChanged}))
+        Q_EMIT changed();
 }
 
 QList<Autopilot::Todo> AutopilotDoneModel::todos() const

@@ -790,6 +790,12 @@ void AutopilotFlowModel::startBuild()
     retryBuild();
 }
 
+void AutopilotFlowModel::startOver()
+{
+    if (m_pilot)
+        m_pilot->startOver();
+}
+
 void AutopilotFlowModel::retryBuild()
 {
     // The run holds on to the application's launch, not to this sheet: it goes on after a close.

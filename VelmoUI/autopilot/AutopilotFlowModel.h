@@ -97,6 +97,8 @@ class AutopilotFlowModel : public QObject
 
     // --- interview: footer ---
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // The stored launch could not be read: the interview offers to start over.
+    Q_PROPERTY(bool resumeFailed READ resumeFailed NOTIFY errorChanged)
     Q_PROPERTY(bool canStartBuild READ canStartBuild NOTIFY readinessChanged)
     Q_PROPERTY(QString footerHint READ footerHint NOTIFY readinessChanged)
 
@@ -216,6 +218,7 @@ public:
     void setReleaseIndex(int index);
 
     [[nodiscard]] QString error() const;
+    [[nodiscard]] bool resumeFailed() const { return m_pilot && m_pilot->resumeFailed(); }
     // A description that can be built on, and a capture unless the screenshots wait.
     [[nodiscard]] bool canStartBuild() const;
     [[nodiscard]] QString footerHint() const;
@@ -226,6 +229,8 @@ public:
     Q_INVOKABLE void back();
     // "Build my launch": the settings go into the project, then the build runs on its own.
     Q_INVOKABLE void startBuild();
+    // Drops an unreadable stored launch: the next save replaces it with this one.
+    Q_INVOKABLE void startOver();
     // "Try again" of the building stage, and the push once confirmed (also its "Try again").
     Q_INVOKABLE void retryBuild();
     Q_INVOKABLE void startPush();

@@ -370,6 +370,14 @@ Column {
         color: Theme.dangerText
         wrapMode: Text.WordWrap
     }
+    PillButton {
+        objectName: "startOverButton"
+        visible: root.flow.resumeFailed
+        text: "Start over"
+        style: "line"
+        size: 12
+        onClicked: root.flow.startOver()
+    }
 
     // --- footer ---
     Item {

@@ -3,33 +3,25 @@
 #include "ProjectRecord.h"
 #include "VersionLocks.h"
 #include "app/AppModel.h"
+#include "autopilot/AutopilotFollow.h"
 #include "autopilot/AutopilotModel.h"
 
 AutopilotPushConfirmationModel::AutopilotPushConfirmationModel(QObject *parent) : QObject(parent) {}
 
 void AutopilotPushConfirmationModel::setApp(AppModel *app)
 {
-    if (m_app == app)
-        return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    if (app) {
-        connect(app, &AppModel::projectChanged, this, &AutopilotPushConfirmationModel::changed);
-        connect(app, &AppModel::projectDataChanged, this, &AutopilotPushConfirmationModel::changed);
-    }
-    Q_EMIT changed();
+    if (followSource(m_app, app, this, &AutopilotPushConfirmationModel::changed,
+                     {&AppModel::projectChanged, &AppModel::projectDataChanged}))
+        Q_EMIT changed();
 }
 
 QObject *AutopilotPushConfirmationModel::pilot() const { return m_pilot; }
 
 void AutopilotPushConfirmationModel::setPilot(QObject *pilot)
 {
-    auto *model = qobject_cast<AutopilotModel *>(pilot);
-    if (m_pilot == model)
-        return;
-    m_pilot = model;
-    Q_EMIT changed();
+    // The question's text does not depend on the launch: nothing of it is followed.
+    if (followSource(m_pilot, qobject_cast<AutopilotModel *>(pilot), this, &AutopilotPushConfirmationModel::changed, {}))
+        Q_EMIT changed();
 }
 
 Confirmation AutopilotPushConfirmationModel::confirmation() const

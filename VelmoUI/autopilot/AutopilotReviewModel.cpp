@@ -9,6 +9,7 @@
 #include "app/AppModel.h"
 #include "app/ConnectionLink.h"
 #include "audit/Scorecard.h"
+#include "autopilot/AutopilotFollow.h"
 #include "autopilot/AutopilotModel.h"
 #include "listing/FieldCatalog.h"
 #include "screenshots/ScreenshotThumbnails.h"
@@ -41,18 +42,11 @@ AutopilotReviewModel::AutopilotReviewModel(QObject *parent) : QObject(parent) {}
 
 void AutopilotReviewModel::setApp(AppModel *app)
 {
-    if (m_app == app)
+    if (!followSource(m_app, app, this, &AutopilotReviewModel::changed,
+                      {&AppModel::projectChanged, &AppModel::projectDataChanged, &AppModel::listingChanged}))
         return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    if (app) {
-        connect(app, &AppModel::projectChanged, this, &AutopilotReviewModel::changed);
-        connect(app, &AppModel::projectDataChanged, this, &AutopilotReviewModel::changed);
-        connect(app, &AppModel::listingChanged, this, &AutopilotReviewModel::changed);
-        if (ThumbnailCache *thumbnails = app->thumbnails())
-            connect(thumbnails, &ThumbnailCache::loaded, this, &AutopilotReviewModel::changed);
-    }
+    if (ThumbnailCache *thumbnails = app ? app->thumbnails() : nullptr)
+        connect(thumbnails, &ThumbnailCache::loaded, this, &AutopilotReviewModel::changed);
     Q_EMIT changed();
 }
 
@@ -60,15 +54,9 @@ QObject *AutopilotReviewModel::pilot() const { return m_pilot; }
 
 void AutopilotReviewModel::setPilot(QObject *pilot)
 {
-    auto *model = qobject_cast<AutopilotModel *>(pilot);
-    if (m_pilot == model)
-        return;
-    if (m_pilot)
-        disconnect(m_pilot, nullptr, this, nullptr);
-    m_pilot = model;
-    if (model)
-        connect(model, &AutopilotModel::settingsChanged, this, &AutopilotReviewModel::changed);
-    Q_EMIT changed();
+    if (followSource(m_pilot, qobject_cast<AutopilotModel *>(pilot), this, &AutopilotReviewModel::changed,
+                     {&AutopilotModel::settingsChanged}))
+        Q_EMIT changed();
 }
 
 ProjectRecord *AutopilotReviewModel::project() const

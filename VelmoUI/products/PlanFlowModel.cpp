@@ -2,6 +2,7 @@
 
 #include "products/CommerceCall.h"
 #include "products/CountryPickerModel.h"
+#include "products/NewProductText.h"
 #include "products/PlanRequests.h"
 #include "products/ProductLineupEditorModel.h"
 
@@ -173,7 +174,12 @@ bool PlanFlowModel::canPlan() const
     if (lineup.isEmpty())
         return false;
     for (const PlannedProduct &product : lineup) {
-        if (!Text::parseDouble(Text::trimmedWhitespace(product.price)))
+        // A currency sign is not a price here; what remains must be a price the product can sell
+        // at: "nan", "inf" or a negative number would pick the lowest price point.
+        const NewProductText::Kind kind = product.kind == PlannedProduct::Kind::subscription
+                                              ? NewProductText::Kind::subscription
+                                              : NewProductText::Kind::nonConsumable;
+        if (product.price.contains(QLatin1Char('$')) || !NewProductText::typedPrice(product.price, kind))
             return false;
         if (product.kind == PlannedProduct::Kind::consumable && product.quantity.isEmpty())
             return false;

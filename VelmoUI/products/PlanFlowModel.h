@@ -101,7 +101,8 @@ public:
     [[nodiscard]] static QString writeTip();
     [[nodiscard]] QString draftTitle() const;
     [[nodiscard]] bool running() const { return m_running; }
-    // A line-up that is not empty, every price a plain decimal number, every consumable with a quantity.
+    // A line-up that is not empty, every price a plain decimal number of at least 0 (more for a
+    // subscription), every consumable with a quantity.
     [[nodiscard]] bool canPlan() const;
     [[nodiscard]] bool actionsEnabled() const { return !m_running && canPlan(); }
 

@@ -458,6 +458,31 @@ private Q_SLOTS:
         QVERIFY(saved.skipScreenshots);
     }
 
+    // An unreadable stored launch is kept until the developer starts over from the interview.
+    void unreadableLaunchStartsOverOnRequest()
+    {
+        const QByteArray unreadable(R"({"built":"yes"})");
+        m_project->setAutopilotData(unreadable);
+        holdFakeLaunch();
+        auto flow = openSheet();
+        QVERIFY(flow->resumeFailed());
+        QCOMPARE(flow->error(), AutopilotModel::resumeFailedSentence);
+        flow->setStory(QStringLiteral("A habit counter for busy people"));
+        flow->setSkipScreenshots(true);
+        flow->startBuild();
+        QVERIFY(m_calls.isEmpty());
+        QCOMPARE(m_project->autopilotData(), std::optional<QByteArray>(unreadable));
+
+        QSignalSpy errors(flow.get(), &AutopilotFlowModel::errorChanged);
+        flow->startOver();
+        QVERIFY(!flow->resumeFailed());
+        QVERIFY(flow->error().isEmpty());
+        QVERIFY(!errors.isEmpty());
+        flow->startBuild();
+        QCOMPARE(flow->stage(), int(Stage::review));
+        QVERIFY(stored(m_project).built);
+    }
+
     // Closing the sheet ends neither the run nor the launch; the next sheet shows where it got.
     void runOutlivesTheSheet()
     {

@@ -141,6 +141,32 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "autopilot-questions-" + suffix + ".png");
     }
 
+    // A launch whose stored progress can't be read says so in the interview and offers to start
+    // over; starting over takes both away.
+    void unreadableLaunchOffersStartOver()
+    {
+        m_project->setAutopilotData(QByteArray(R"({"built":"yes"})"));
+        AutopilotModel::Services services;
+        services.store = &m_rig->store();
+        AutopilotFlowModel::holdLaunch(*m_rig->app(), std::make_unique<AutopilotModel>(services, m_project));
+        auto view = showSheet(full, false, true);
+        QVERIFY(view);
+        AutopilotFlowModel *flow = flowOf(*view);
+        QVERIFY(flow);
+        flow->startInterview();
+        ScreenRig::fitToContent(*view);
+        (void)ScreenRig::settle(*view);
+        QQuickItem *error = ScreenRig::find(*view, QStringLiteral("interviewError"));
+        QQuickItem *startOver = ScreenRig::find(*view, QStringLiteral("startOverButton"));
+        QVERIFY(error && startOver);
+        QVERIFY(error->isVisible());
+        QVERIFY(startOver->isVisible());
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("startOverButton")));
+        QVERIFY(!flow->resumeFailed());
+        QVERIFY(!error->isVisible());
+        QVERIFY(!startOver->isVisible());
+    }
+
     void card_data() { sheet_data(); }
 
     // The card of a drafted launch, and its button opening the sheet.

@@ -153,7 +153,12 @@ private Q_SLOTS:
         QTest::newRow("dollar sign") << QList<PlannedProduct>{product(Kind::unlock, "$4.99")} << false;
         QTest::newRow("spaces and tabs around") << QList<PlannedProduct>{product(Kind::unlock, " \t4.99 ")} << true;
         QTest::newRow("line break around") << QList<PlannedProduct>{product(Kind::unlock, "4.99\n")} << false;
-        QTest::newRow("no range check") << QList<PlannedProduct>{product(Kind::unlock, "-3")} << true;
+        QTest::newRow("negative") << QList<PlannedProduct>{product(Kind::unlock, "-3")} << false;
+        QTest::newRow("nan") << QList<PlannedProduct>{product(Kind::unlock, "nan")} << false;
+        QTest::newRow("inf") << QList<PlannedProduct>{product(Kind::subscription, "inf")} << false;
+        QTest::newRow("exponent") << QList<PlannedProduct>{product(Kind::unlock, "1e3")} << false;
+        QTest::newRow("free one-time purchase") << QList<PlannedProduct>{product(Kind::unlock, "0")} << true;
+        QTest::newRow("free subscription") << QList<PlannedProduct>{product(Kind::subscription, "0")} << false;
         QTest::newRow("consumable without quantity")
             << QList<PlannedProduct>{product(Kind::consumable, "0.99")} << false;
         QTest::newRow("consumable with quantity")

@@ -49,9 +49,12 @@ Sheet {
             color: Theme.fg
             text: sheet.model.text
             onTextChanged: if (text !== sheet.model.text) sheet.model.text = text
+            // The outline keeps the field visible on the light sheet, where its fill nearly matches.
             background: Rectangle {
                 radius: 10
                 color: Theme.field
+                border.width: 1
+                border.color: sheet.model.overLimit ? Theme.danger : Theme.line
             }
         }
         Item {
@@ -172,17 +175,22 @@ Sheet {
         }
     }
 
-    Loader {
-        active: sheet.model.picking
-        sourceComponent: FileDialog {
-            fileMode: FileDialog.OpenFiles
-            nameFilters: ["Images (*.png *.jpg *.jpeg)"]
-            onAccepted: {
-                sheet.model.picking = false
-                sheet.model.startAddScreenshots(selectedFiles)
+    // The file picker while the model is picking. A repeater rather than a loader: Qt 6.4's
+    // loader refuses to create a bound component, so the picker would never open.
+    Repeater {
+        model: sheet.model.picking ? 1 : 0
+        delegate: Item {
+            FileDialog {
+                objectName: "screenshotPicker"
+                fileMode: FileDialog.OpenFiles
+                nameFilters: ["Images (*.png *.jpg *.jpeg)"]
+                onAccepted: {
+                    sheet.model.picking = false
+                    sheet.model.startAddScreenshots(selectedFiles)
+                }
+                onRejected: sheet.model.picking = false
+                Component.onCompleted: open()
             }
-            onRejected: sheet.model.picking = false
-            Component.onCompleted: open()
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConnectionLink.h"
+#include "app/FollowApp.h"
 #include "app/ImportMappings.h"
 
 #include "ASCClient.h"
@@ -26,14 +27,8 @@ void ProductPagesModel::setApp(AppModel *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
-    if (m_app) {
-        connect(m_app, &AppModel::projectChanged, this, &ProductPagesModel::followProject);
-        connect(m_app, &AppModel::listingChanged, this, &ProductPagesModel::followProject);
-        connect(m_app, &AppModel::projectDataChanged, this, &ProductPagesModel::stateChanged);
-        if (auto *connection = dynamic_cast<QObject *>(m_app->connection());
-            connection && connection->metaObject()->indexOfSignal("isConnectedChanged()") >= 0)
-            connect(connection, SIGNAL(isConnectedChanged()), this, SIGNAL(stateChanged()));
-    }
+    if (m_app)
+        followApp(*m_app, this, &ProductPagesModel::followProject, &ProductPagesModel::stateChanged);
     m_project = project();
     Q_EMIT appChanged();
     Q_EMIT stateChanged();

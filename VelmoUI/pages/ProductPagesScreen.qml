@@ -13,6 +13,8 @@ Item {
 
     readonly property ProductPagesModel model: pages
     readonly property color accentInk: Theme.dark ? Theme.palette.belly : Theme.palette.text
+    // The least width a card's name and second line keep beside the card's buttons.
+    readonly property real textRoom: 220
 
     implicitHeight: pages.shown ? pageColumn.implicitHeight : placeholder.implicitHeight
 
@@ -138,12 +140,16 @@ Item {
                 fill: Theme.glass
                 outline: 2
                 shadow: 5
-                implicitHeight: Math.max(draftTexts.implicitHeight, draftButtons.implicitHeight) + 28
+                // The buttons sit beside the texts while that leaves the texts room enough, and go
+                // to a line of their own below them otherwise.
+                readonly property bool oneLine: width - 28 - draftButtons.width - 12 >= root.textRoom
+                implicitHeight: (oneLine ? Math.max(draftTexts.implicitHeight, draftButtons.implicitHeight)
+                                         : draftTexts.implicitHeight + 10 + draftButtons.implicitHeight) + 28
                 Column {
                     id: draftTexts
                     x: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 28 - draftButtons.width - 12
+                    y: draftCard.oneLine ? Math.round((parent.height - height) / 2) : 14
+                    width: draftCard.oneLine ? parent.width - 28 - draftButtons.width - 12 : parent.width - 28
                     spacing: 3
                     Text {
                         width: parent.width
@@ -162,9 +168,8 @@ Item {
                 }
                 Row {
                     id: draftButtons
-                    anchors.right: parent.right
-                    anchors.rightMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
+                    x: parent.width - 14 - width
+                    y: draftCard.oneLine ? Math.round((parent.height - height) / 2) : draftTexts.y + draftTexts.height + 10
                     spacing: 12
                     PillButton {
                         objectName: "editDraft"
@@ -208,17 +213,20 @@ Item {
                 fill: Theme.glass
                 outline: 2
                 shadow: 5
-                implicitHeight: Math.max(pageTexts.implicitHeight, pageButtons.implicitHeight) + 28
+                readonly property bool oneLine: width - 28 - pageButtons.width - 12 >= root.textRoom
+                implicitHeight: (oneLine ? Math.max(pageTexts.implicitHeight, pageButtons.implicitHeight)
+                                         : pageTexts.implicitHeight + 10 + pageButtons.implicitHeight) + 28
                 Column {
                     id: pageTexts
                     x: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, parent.width - 28 - pageButtons.width - 12)
+                    y: pageCard.oneLine ? Math.round((parent.height - height) / 2) : 14
+                    width: Math.max(0, pageCard.oneLine ? parent.width - 28 - pageButtons.width - 12 : parent.width - 28)
                     clip: true
                     spacing: 3
                     Row {
                         spacing: 8
                         Text {
+                            objectName: "pageName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.max(0, Math.min(implicitWidth, pageTexts.width - chip.width - 8))
                             clip: true
@@ -254,9 +262,8 @@ Item {
                 }
                 Row {
                     id: pageButtons
-                    anchors.right: parent.right
-                    anchors.rightMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
+                    x: parent.width - 14 - width
+                    y: pageCard.oneLine ? Math.round((parent.height - height) / 2) : pageTexts.y + pageTexts.height + 10
                     spacing: 12
                     ProductTextButton {
                         objectName: "copyLink"
@@ -318,17 +325,26 @@ Item {
         }
     }
 
-    Loader {
-        active: pages.draftSheet !== null
-        sourceComponent: ProductPageDraftSheet {
-            model: pages.draftSheet
+    // The sheets come and go with their models. Repeaters rather than loaders: Qt 6.4's loader
+    // refuses to create a bound component, so a loaded sheet would never open.
+    Repeater {
+        model: pages.draftSheet ? [pages.draftSheet] : []
+        delegate: Item {
+            id: draftHolder
+            required property ProductPageDraftSheetModel modelData
+            ProductPageDraftSheet {
+                model: draftHolder.modelData
+            }
         }
     }
-
-    Loader {
-        active: pages.detail !== null
-        sourceComponent: ProductPageDetailSheet {
-            model: pages.detail
+    Repeater {
+        model: pages.detail ? [pages.detail] : []
+        delegate: Item {
+            id: detailHolder
+            required property ProductPageDetailModel modelData
+            ProductPageDetailSheet {
+                model: detailHolder.modelData
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConnectionLink.h"
+#include "app/FollowApp.h"
 
 #include "ASCClient.h"
 #include "ProjectRecord.h"
@@ -35,14 +36,8 @@ void TestFlightModel::setApp(AppModel *app)
     if (m_app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
-    if (m_app) {
-        connect(m_app, &AppModel::projectChanged, this, &TestFlightModel::followProject);
-        connect(m_app, &AppModel::listingChanged, this, &TestFlightModel::followProject);
-        connect(m_app, &AppModel::projectDataChanged, this, &TestFlightModel::stateChanged);
-        if (auto *connection = dynamic_cast<QObject *>(m_app->connection());
-            connection && connection->metaObject()->indexOfSignal("isConnectedChanged()") >= 0)
-            connect(connection, SIGNAL(isConnectedChanged()), this, SIGNAL(stateChanged()));
-    }
+    if (m_app)
+        followApp(*m_app, this, &TestFlightModel::followProject, &TestFlightModel::stateChanged);
     m_project = project();
     Q_EMIT appChanged();
     Q_EMIT stateChanged();

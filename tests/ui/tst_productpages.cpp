@@ -7,6 +7,7 @@
 
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
+#include "FakeBackend.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -212,6 +214,57 @@ private Q_SLOTS:
         model->confirm();
         QVERIFY(model->draftRows().isEmpty());
         QCOMPARE(*project->productPagesData(), QByteArray("[]"));
+    }
+
+    // The new page sheet asks the assistant for takes aimed at the audience: signed out it opens the
+    // sign-in sheet without a request; signed in, takes too long for the field are left out.
+    void writingWithNobi_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("signed in") << true;
+    }
+    void writingWithNobi()
+    {
+        QFETCH(bool, signedIn);
+        m_rig = std::make_unique<ScreenRig>();
+        if (signedIn)
+            QVERIFY(m_rig->signInToBackend());
+        AppModel::Services services = m_rig->services();
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::productPages, services);
+        QVERIFY(m_rig->openLinkedSample());
+        auto model = loadedModel(app);
+        model->newPage();
+        ProductPageDraftSheetModel *sheet = model->draftSheet();
+        QVERIFY(sheet);
+        sheet->setAudience(" \t ");
+        QVERIFY(!sheet->canWrite());
+        sheet->setAudience("runners");
+        QVERIFY(sheet->canWrite());
+        if (!signedIn) {
+            sheet->startWriting();
+            QTRY_COMPARE(sheet->error(), "Sign in to ask Nobi.");
+            QVERIFY(app.showSignIn());
+            QVERIFY(sheet->takes().isEmpty());
+            return;
+        }
+        const auto suggestion = [](int length) {
+            return QJsonObject{{"style", "balanced"}, {"text", QString(length, QLatin1Char('r'))}, {"points", 3},
+                               {"reasons", QJsonArray()}, {"keywords_added", QJsonArray()}, {"keywords_removed", QJsonArray()},
+                               {"unverified_claims", QJsonArray()}, {"length", length}, {"limit", 170},
+                               {"over_limit", length > 170}, {"missing_locked", QJsonArray()}};
+        };
+        FakeBackend &backend = *m_rig->backend();
+        backend.setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{suggestion(120), suggestion(171), suggestion(170)}}});
+        sheet->startWriting();
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->takes().isEmpty(), 10000);
+        QCOMPARE(sheet->takes(), (QStringList{QString(120, QLatin1Char('r')), QString(170, QLatin1Char('r'))}));
+        QVERIFY(sheet->error().isEmpty());
+        QVERIFY(!sheet->writing());
+        QVERIFY(QJsonDocument(backend.aiCalls().last()).toJson().contains("custom product page aimed at: runners."));
+        sheet->chooseTake(1);
+        QCOMPARE(sheet->promotionalText().size(), 170);
     }
 
     void loadReadsPagesKeywordsAndLiveVersion()
@@ -482,6 +535,62 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(model->loaded(), 10000);
         ScreenRig::settle(*view);
         view->resize(width, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        const QImage image = ScreenRig::settle(*view);
+        // A narrow card puts its buttons below the texts rather than squeezing the page's name away.
+        for (const QString card : {"page-Runners", "page-Cyclists"}) {
+            QQuickItem *cardItem = ScreenRig::find(*view, card);
+            QVERIFY(cardItem);
+            auto *pageName = cardItem->findChild<QQuickItem *>("pageName");
+            QVERIFY(pageName);
+            QVERIFY2(pageName->width() >= pageName->implicitWidth(), qPrintable(card));
+        }
+        VELMO_COMPARE_GOLDEN(image, goldenDir(), name);
+    }
+
+    // The new page sheet over the screen with a filled-in draft, and the detail sheet on a page
+    // with its keywords read.
+    void sheetMatchesGolden_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("draft light full") << false << false << 1100 << "draftsheet-light-1100.png";
+        QTest::newRow("draft dark compact") << false << true << 620 << "draftsheet-dark-620.png";
+        QTest::newRow("detail light full") << true << false << 1100 << "detailsheet-light-1100.png";
+        QTest::newRow("detail dark compact") << true << true << 620 << "detailsheet-dark-620.png";
+    }
+    void sheetMatchesGolden()
+    {
+        QFETCH(bool, detail);
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        // A sheet the screen cannot create says so only in this warning and stays shut.
+        QTest::failOnWarning(QRegularExpression("bound component"));
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        m_rig->ascApps()->relate({"appCustomProductPageLocalizations", "rl-en"}, "searchKeywords", {"appKeywords", "k-pace"});
+        auto view = m_rig->show(stage(), {width, 900}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QQuickItem *screen = ScreenRig::find(*view, "productPagesScreen");
+        QVERIFY(screen);
+        auto *model = screen->property("model").value<ProductPagesModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->loaded(), 10000);
+        ScreenRig::settle(*view);
+        if (detail) {
+            model->openPage("p-runners");
+            QVERIFY(model->detail());
+            QTRY_VERIFY_WITH_TIMEOUT(model->detail()->keywordsRead(), 10000);
+        } else {
+            model->newPage();
+            ProductPageDraftSheetModel *sheet = model->draftSheet();
+            QVERIFY(sheet);
+            sheet->setName("Spring campaign");
+            sheet->setAudience("people training for a marathon");
+            sheet->setPromotionalText("Plans that fit your week, from the first run to race day.");
+        }
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
 };

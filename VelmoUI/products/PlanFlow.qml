@@ -189,11 +189,15 @@ NobiFlowShell {
         }
     }
 
-    Loader {
-        active: root.model.choosingCountries && root.model.countryPicker !== null
-        sourceComponent: CountryPicker {
-            shown: true
-            model: root.model.countryPicker
+    // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
+    // whose components are bound, so the country picker would never open.
+    Repeater {
+        model: root.model.choosingCountries && root.model.countryPicker !== null ? 1 : 0
+        delegate: Item {
+            CountryPicker {
+                shown: true
+                model: root.model.countryPicker
+            }
         }
     }
 }

@@ -117,16 +117,20 @@ Rectangle {
         }
     }
 
-    Loader {
-        active: section.choosing
-        sourceComponent: FileDialog {
-            nameFilters: previews.nameFilters
-            onAccepted: {
-                section.choosing = false
-                previews.choose(selectedFile)
+    // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
+    // whose components are bound, so the file picker would never open.
+    Repeater {
+        model: section.choosing ? 1 : 0
+        delegate: Item {
+            FileDialog {
+                nameFilters: previews.nameFilters
+                onAccepted: {
+                    section.choosing = false
+                    previews.choose(selectedFile)
+                }
+                onRejected: section.choosing = false
+                Component.onCompleted: open()
             }
-            onRejected: section.choosing = false
-            Component.onCompleted: open()
         }
     }
 

@@ -704,17 +704,21 @@ Item {
         }
     }
 
-    Loader {
-        active: root.choosing
-        sourceComponent: FileDialog {
-            fileMode: FileDialog.OpenFiles
-            nameFilters: shots.nameFilters
-            onAccepted: {
-                root.choosing = false
-                shots.addFiles(selectedFiles)
+    // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
+    // whose components are bound, so the file picker would never open.
+    Repeater {
+        model: root.choosing ? 1 : 0
+        delegate: Item {
+            FileDialog {
+                fileMode: FileDialog.OpenFiles
+                nameFilters: shots.nameFilters
+                onAccepted: {
+                    root.choosing = false
+                    shots.addFiles(selectedFiles)
+                }
+                onRejected: root.choosing = false
+                Component.onCompleted: open()
             }
-            onRejected: root.choosing = false
-            Component.onCompleted: open()
         }
     }
 

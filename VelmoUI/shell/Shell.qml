@@ -249,12 +249,16 @@ Item {
         id: signInAccount
         app: shell.model.app
     }
-    Loader {
-        active: (shell.model.app?.showSignIn ?? false) && signInAccount.available
-        sourceComponent: SignInSheet {
-            account: signInAccount
-            shown: true
-            onCloseRequested: shell.model.app.showSignIn = false
+    // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
+    // whose components are bound, so the sign-in sheet would never open.
+    Repeater {
+        model: (shell.model.app?.showSignIn ?? false) && signInAccount.available ? 1 : 0
+        delegate: Item {
+            SignInSheet {
+                account: signInAccount
+                shown: true
+                onCloseRequested: shell.model.app.showSignIn = false
+            }
         }
     }
 

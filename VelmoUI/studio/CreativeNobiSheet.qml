@@ -13,6 +13,8 @@ NobiFlowShell {
     id: root
 
     property string locale
+    // The export's folder picker is open.
+    property bool choosingFolder: false
     readonly property CreativeNobiSheetModel model: sheet
     readonly property color tint: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b,
                                           Theme.dark ? 0.2 : 0.12)
@@ -377,7 +379,7 @@ NobiFlowShell {
                             objectName: "exportPNGs"
                             text: "Export PNGs…"
                             style: "quiet"
-                            onClicked: exportDialog.active = true
+                            onClicked: root.choosingFolder = true
                         }
                     }
                     Row {
@@ -444,28 +446,33 @@ NobiFlowShell {
         }
     }
 
-    Loader {
-        active: sheet.adding
-        sourceComponent: FileDialog {
-            fileMode: FileDialog.OpenFiles
-            nameFilters: ["Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"]
-            onAccepted: sheet.addFiles(selectedFiles)
-            onRejected: sheet.addingClosed()
-            Component.onCompleted: open()
+    // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
+    // whose components are bound, so the file picker would never open.
+    Repeater {
+        model: sheet.adding ? 1 : 0
+        delegate: Item {
+            FileDialog {
+                fileMode: FileDialog.OpenFiles
+                nameFilters: ["Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"]
+                onAccepted: sheet.addFiles(selectedFiles)
+                onRejected: sheet.addingClosed()
+                Component.onCompleted: open()
+            }
         }
     }
 
-    Loader {
-        id: exportDialog
-        active: false
-        sourceComponent: FolderDialog {
-            acceptLabel: "Export here"
-            onAccepted: {
-                sheet.exportTo(selectedFolder)
-                exportDialog.active = false
+    Repeater {
+        model: root.choosingFolder ? 1 : 0
+        delegate: Item {
+            FolderDialog {
+                acceptLabel: "Export here"
+                onAccepted: {
+                    sheet.exportTo(selectedFolder)
+                    root.choosingFolder = false
+                }
+                onRejected: root.choosingFolder = false
+                Component.onCompleted: open()
             }
-            onRejected: exportDialog.active = false
-            Component.onCompleted: open()
         }
     }
 

@@ -26,6 +26,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -171,6 +172,9 @@ AccountStore *ScreenRig::signInToBackend()
 
 std::unique_ptr<QQuickView> ScreenRig::show(const QUrl &page, QSize size, Scheme scheme, const QVariantMap &properties)
 {
+    // Qt 6.4's loader cannot create a component of a file whose components are bound: the sheet
+    // or picker it holds never opens, and this warning is all that shows it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot instantiate bound component")));
     BrandFonts::ensureRegistered();
     auto view = std::make_unique<QQuickView>();
     QQmlEngine *engine = view->engine();

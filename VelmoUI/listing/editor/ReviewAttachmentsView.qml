@@ -105,17 +105,21 @@ Column {
         }
     }
 
-    Loader {
-        active: view.model.picking
-        sourceComponent: FileDialog {
-            fileMode: FileDialog.OpenFiles
-            nameFilters: view.model.nameFilters
-            onAccepted: {
-                view.model.picking = false
-                view.model.startUpload(selectedFiles)
+    // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
+    // whose components are bound, so the file picker would never open.
+    Repeater {
+        model: view.model.picking ? 1 : 0
+        delegate: Item {
+            FileDialog {
+                fileMode: FileDialog.OpenFiles
+                nameFilters: view.model.nameFilters
+                onAccepted: {
+                    view.model.picking = false
+                    view.model.startUpload(selectedFiles)
+                }
+                onRejected: view.model.picking = false
+                Component.onCompleted: open()
             }
-            onRejected: view.model.picking = false
-            Component.onCompleted: open()
         }
     }
 

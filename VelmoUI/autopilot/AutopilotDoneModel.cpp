@@ -1,7 +1,7 @@
 #include "autopilot/AutopilotDoneModel.h"
 
 #include "app/AppModel.h"
-#include "autopilot/AutopilotFollow.h"
+#include "app/FollowApp.h"
 #include "autopilot/AutopilotModel.h"
 
 AutopilotDoneModel::AutopilotDoneModel(QObject *parent) : QObject(parent) {}

@@ -3,7 +3,7 @@
 #include "ProjectRecord.h"
 #include "VersionLocks.h"
 #include "app/AppModel.h"
-#include "autopilot/AutopilotFollow.h"
+#include "app/FollowApp.h"
 #include "autopilot/AutopilotModel.h"
 
 AutopilotPushConfirmationModel::AutopilotPushConfirmationModel(QObject *parent) : QObject(parent) {}

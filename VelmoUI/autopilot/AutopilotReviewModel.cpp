@@ -9,7 +9,7 @@
 #include "app/AppModel.h"
 #include "app/ConnectionLink.h"
 #include "audit/Scorecard.h"
-#include "autopilot/AutopilotFollow.h"
+#include "app/FollowApp.h"
 #include "autopilot/AutopilotModel.h"
 #include "listing/FieldCatalog.h"
 #include "screenshots/ScreenshotThumbnails.h"

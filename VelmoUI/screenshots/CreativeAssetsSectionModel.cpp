@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConnectionLink.h"
+#include "app/FollowApp.h"
 #include "screenshots/CreativeChecks.h"
 #include "studio/CreativeNobiSheetModel.h"
 
@@ -40,15 +41,9 @@ CreativeAssetsSectionModel::CreativeAssetsSectionModel(QObject *parent) : QObjec
 
 void CreativeAssetsSectionModel::setApp(AppModel *app)
 {
-    if (m_app == app)
+    if (!followSource(m_app, app, this, &CreativeAssetsSectionModel::reload,
+                      {&AppModel::projectDataChanged, &AppModel::projectChanged}))
         return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    if (m_app) {
-        connect(m_app, &AppModel::projectDataChanged, this, &CreativeAssetsSectionModel::reload);
-        connect(m_app, &AppModel::projectChanged, this, &CreativeAssetsSectionModel::reload);
-    }
     Q_EMIT appChanged();
     reload();
 }

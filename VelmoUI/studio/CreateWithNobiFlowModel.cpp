@@ -19,7 +19,7 @@
 
 namespace {
 
-using Studio::times;
+using StudioShared::times;
 
 QString sizeText(int width, int height)
 {

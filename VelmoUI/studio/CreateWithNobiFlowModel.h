@@ -29,7 +29,7 @@ class ShotComposition;
 struct NobiError;
 
 // What the studio and the creative sheet share when they talk to the assistant and show sizes.
-namespace Studio {
+namespace StudioShared {
 // Pictures go out as JPEG at most this many pixels on the long side, at this quality.
 inline constexpr double sentSide = 768;
 inline constexpr double sentQuality = 0.6;
@@ -37,7 +37,7 @@ inline constexpr double sentQuality = 0.6;
 inline constexpr qsizetype previousLimit = 12;
 // "1290×2796".
 inline const QString times = QStringLiteral("\u00D7");
-} // namespace Studio
+} // namespace StudioShared
 
 // One rendered final: the PNG file, a picture of the same pixels, and the capture it was drawn from.
 struct StudioFinal {

@@ -17,9 +17,9 @@
 namespace {
 
 // Captures and examples travel as JPEG at most this long on their longer side.
-using Studio::sentSide;
-using Studio::sentQuality;
-using Studio::previousLimit;
+using StudioShared::sentSide;
+using StudioShared::sentQuality;
+using StudioShared::previousLimit;
 constexpr qsizetype mascotTextLimit = 270000;
 
 std::optional<QString> jpegURL(const QImage &image)

@@ -33,9 +33,9 @@
 namespace {
 
 // Screens travel as JPEG at most this long on their longer side.
-using Studio::sentSide;
-using Studio::sentQuality;
-using Studio::previousLimit;
+using StudioShared::sentSide;
+using StudioShared::sentQuality;
+using StudioShared::previousLimit;
 
 QString placementWord(CreativePlacement placement)
 {

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Studio::times;
+using StudioShared::times;
 
 ProjectRecord *openProject(const CreateWithNobiFlowModel *flow)
 {

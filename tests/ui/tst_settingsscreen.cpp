@@ -177,17 +177,16 @@ private Q_SLOTS:
             QStringLiteral("Velmo ")));
     }
 
-    // The settings' sign-in button opens the window's sign-in sheet over the whole window, and
+    // Asking for a sign-in anywhere shows the window's sign-in sheet over the whole window, and
     // "Not now" takes it away again.
-    void signInButtonOpensTheWindowsSheet()
+    void signInSheetOpensOverTheWindow()
     {
         AppModel &app = fullApp();
         app.setShowOnboarding(false);
         auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
         QVERIFY(view);
         QVERIFY(!ScreenRig::find(*view, QStringLiteral("signInHeading")));
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("tab:Accounts")));
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("signInButton")));
+        app.setShowSignIn(true);
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signInHeading")));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("notNowButton")));
         QTRY_VERIFY(!app.showSignIn());

@@ -9,6 +9,7 @@
 #include "LocaleRecord.h"
 #include "OwnThread.h"
 #include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "VersionLocks.h"
 #include "VideoFacts.h"
 #include "Writer.h"
@@ -59,13 +60,8 @@ ProjectRecord *AppPreviewModel::project() const
 std::optional<QString> AppPreviewModel::localizationID() const
 {
     ProjectRecord *open = project();
-    if (!open)
-        return std::nullopt;
-    for (LocaleRecord *record : open->locales()) {
-        if (record->code() == m_locale)
-            return record->versionLocalizationID();
-    }
-    return std::nullopt;
+    const LocaleRecord *record = open ? m_app->store()->locale(open, m_locale) : nullptr;
+    return record ? record->versionLocalizationID() : std::nullopt;
 }
 
 QString AppPreviewModel::previewType() const

@@ -9,6 +9,7 @@
 #include "LocaleRecord.h"
 #include "OwnThread.h"
 #include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "VersionLocks.h"
 #include "Writer.h"
 
@@ -83,13 +84,8 @@ ProjectRecord *CreativeAssetsSectionModel::project() const
 std::optional<QString> CreativeAssetsSectionModel::localizationID() const
 {
     ProjectRecord *open = project();
-    if (!open)
-        return std::nullopt;
-    for (LocaleRecord *record : open->locales()) {
-        if (record->code() == m_locale)
-            return record->versionLocalizationID();
-    }
-    return std::nullopt;
+    const LocaleRecord *record = open ? m_app->store()->locale(open, m_locale) : nullptr;
+    return record ? record->versionLocalizationID() : std::nullopt;
 }
 
 bool CreativeAssetsSectionModel::editable() const

@@ -391,13 +391,8 @@ QStringList CreativeNobiSheetModel::problems() const
 std::optional<QString> CreativeNobiSheetModel::localizationID() const
 {
     ProjectRecord *open = project();
-    if (!open)
-        return std::nullopt;
-    for (LocaleRecord *record : open->locales()) {
-        if (record->code() == m_locale)
-            return record->versionLocalizationID();
-    }
-    return std::nullopt;
+    const LocaleRecord *record = open ? m_app->store()->locale(open, m_locale) : nullptr;
+    return record ? record->versionLocalizationID() : std::nullopt;
 }
 
 QString CreativeNobiSheetModel::uploadTitle(CreativePlacement placement) const

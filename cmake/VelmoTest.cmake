@@ -8,7 +8,7 @@ function(velmo_add_test name)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test velmo_warnings ${ARG_LINKS})
+    target_link_libraries(${name} PRIVATE Qt6::Test velmo_warnings velmo_test_fonts ${ARG_LINKS})
     target_compile_definitions(${name} PRIVATE
         VELMO_TESTDATA_DIR="${VELMO_TESTDATA_DIR}"
         VELMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -19,6 +19,7 @@
 #include "Settings.h"
 #include "ThemeProvider.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
@@ -247,8 +248,26 @@ void ScreenRig::fitToContent(QQuickView &view)
     }
 }
 
+namespace {
+
+// Images load off the GUI thread (decoded files, image providers): a busy machine finishes them
+// after the first frames, so a grab waits for every one still loading.
+bool anyImageLoading(QQuickItem *item)
+{
+    constexpr int loading = 2; // QQuickImageBase::Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), anyImageLoading);
+}
+
+} // namespace
+
 QImage ScreenRig::settle(QQuickView &view)
 {
+    const QDeadlineTimer deadline(5000);
+    while (anyImageLoading(view.contentItem()) && !deadline.hasExpired())
+        QTest::qWait(10);
     // A few frames: the canvases and loaders finish on later ones.
     for (int i = 0; i < 3; ++i) {
         view.update();

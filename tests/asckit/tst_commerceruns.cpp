@@ -191,7 +191,7 @@ void TestCommerceRuns::failuresComeInCompletionOrder()
         const QString id = request.path.section('/', -1);
         ScriptedAnswer answer = FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Refused", "record " + id);
         if (id == "slow")
-            answer.delayMs = 150;
+            answer.delayMs = 1500; // far apart, so that a busy machine keeps the order
         else if (id == "quick")
             answer.delayMs = 10;
         else

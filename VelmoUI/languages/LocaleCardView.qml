@@ -85,8 +85,8 @@ Item {
             Text {
                 id: percentText
                 objectName: "percent_" + root.card.code
-                text: root.card.percent + "%"
-                font: BrandFonts.display(34, Font.ExtraBold)
+                text: root.card.percentLabel
+                font: BrandFonts.display(22, Font.ExtraBold)
                 color: Theme.fg
             }
             Rectangle {

@@ -46,14 +46,12 @@ AuditInput auditInput(ProjectStore &store, ProjectRecord *project, const QHash<Q
     if (!locales.contains(project->primaryLocale()))
         locales.insert(project->primaryLocale(), store.listingContext(project, project->primaryLocale()));
 
-    std::optional<QList<AuditInput::Shot>> shots;
-    const QList<ScreenshotRecord *> screenshots = project->screenshots();
-    if (project->source() == QLatin1String("connected") || !screenshots.isEmpty()) {
-        shots.emplace();
-        for (const ScreenshotRecord *record : screenshots) {
-            if (!record->removeOnApply())
-                shots->append(shotOf(record, record->order()));
-        }
+    // Always a known list: a local project holds every screenshot it has, and a connected one had its
+    // sets read on import. An unknown state would let an empty project skip every screenshot rule.
+    QList<AuditInput::Shot> shots;
+    for (const ScreenshotRecord *record : project->screenshots()) {
+        if (!record->removeOnApply())
+            shots.append(shotOf(record, record->order()));
     }
 
     AuditInput input(project->primaryLocale(), locales, project->platform(), shots, urlHealth,

@@ -7,6 +7,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SnapshotRecord.h"
+#include "listing/FieldCatalog.h"
 
 #include <algorithm>
 
@@ -18,10 +19,17 @@ ListingSnapshot currentListing(ProjectRecord *project)
     listing.primaryCategory = project->primaryCategory();
     listing.secondaryCategory = project->secondaryCategory();
     listing.copyright = project->copyright();
-    // With two locales of one code the first one is kept.
+    // With two locales of one code the first one is kept. Every text field is recorded, an empty one
+    // too, so the snapshot says what it held rather than leaving unwritten fields unknown.
     for (const LocaleRecord *locale : project->locales()) {
-        if (!listing.locales.contains(locale->code()))
-            listing.locales.insert(locale->code(), locale->values());
+        if (listing.locales.contains(locale->code()))
+            continue;
+        QMap<QString, QString> texts = locale->values();
+        for (const FieldSpec &spec : FieldCatalog::all()) {
+            if (spec.isLocalized() && !texts.contains(rawValue(spec.key)))
+                texts.insert(rawValue(spec.key), QString());
+        }
+        listing.locales.insert(locale->code(), texts);
     }
     return listing;
 }
@@ -88,10 +96,11 @@ void ListingHistory::restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *pr
     const QString note = QStringLiteral("Restored “") + snapshot->label() + QStringLiteral("”");
     const QString actor = QStringLiteral("revert");
     m_store.asOneSave([&] {
+        // A text field a held locale lacks was empty when the snapshot was taken: it is emptied too.
         for (auto locale = old->locales.begin(); locale != old->locales.end(); ++locale) {
-            for (auto entry = locale.value().begin(); entry != locale.value().end(); ++entry) {
-                if (const auto key = fromRaw<ListingFieldKey>(entry.key()))
-                    m_store.edit(entry.value(), *key, project, locale.key(), actor, note);
+            for (const FieldSpec &spec : FieldCatalog::all()) {
+                if (spec.isLocalized())
+                    m_store.edit(locale.value().value(rawValue(spec.key)), spec.key, project, locale.key(), actor, note);
             }
         }
         const QString primary = project->primaryLocale();

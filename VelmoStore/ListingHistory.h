@@ -28,7 +28,8 @@ public:
     [[nodiscard]] static QList<ChangeRecord *> changes(ProjectRecord *project,
                                                        std::optional<ListingFieldKey> key = std::nullopt);
     void restoreField(ListingFieldKey key, const QString &localeCode, SnapshotRecord *snapshot, ProjectRecord *project);
-    // One save and one undo step for the whole restore.
+    // One save and one undo step for the whole restore. Every text field of each locale the snapshot
+    // holds comes back, empty where the snapshot has no text for it.
     void restoreSnapshot(SnapshotRecord *snapshot, ProjectRecord *project);
 
 private:

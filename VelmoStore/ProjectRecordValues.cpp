@@ -219,8 +219,9 @@ QList<StoreChange> ProjectRecord::storeChanges()
             for (auto locale = listing->locales.begin(); locale != listing->locales.end(); ++locale) {
                 const auto before = previous->locales.constFind(locale.key());
                 for (auto field = locale.value().begin(); field != locale.value().end(); ++field) {
-                    if (before == previous->locales.constEnd() || !before->contains(field.key())
-                        || !Text::equal(before->value(field.key()), field.value()))
+                    // A field or locale an older snapshot left out was empty: recording it empty is no change.
+                    const QString was = before == previous->locales.constEnd() ? QString() : before->value(field.key());
+                    if (!Text::equal(was, field.value()))
                         changed.insert(field.key());
                 }
             }

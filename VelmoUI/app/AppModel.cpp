@@ -39,16 +39,13 @@
 #include "audit/AuditEngine.h"
 #include "audit/FoodCalSample.h"
 #include "json/StoredJSON.h"
-#include "listing/FieldCatalog.h"
 #include "listing/ListingReadiness.h"
-#include "listing/ListingRules.h"
 #include "text/Text.h"
 
 #include <QDir>
 #include <QLoggingCategory>
 #include <QSet>
 
-#include <cmath>
 
 Q_LOGGING_CATEGORY(lcAppModel, "velmo.app")
 
@@ -412,6 +409,8 @@ void AppModel::openProject(ProjectRecord *project)
         return;
     m_project = project;
     m_listingLocale = project->primaryLocale();
+    // Every edit of the open project is undoable, whichever screen makes it.
+    m_store->setUndoManager(m_undoManager);
     replaceListing(project);
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
@@ -527,11 +526,8 @@ void AppModel::addSampleProject()
 
 int AppModel::localeReadiness()
 {
-    const ListingContext context = m_store->listingContext(m_project, m_listingLocale);
-    ListingReadiness readiness;
-    for (const FieldSpec &spec : FieldCatalog::all())
-        readiness.statuses.append(ListingRules::check(spec.key, context).status);
-    return int(std::round(readiness.fraction() * 100.0)); // halves away from zero
+    // The open listing's own figure, so the pill and the listing page never disagree.
+    return m_listing ? ListingReadiness{m_listing->statuses()}.percent() : 0;
 }
 
 AppSummary AppModel::openAppSummary()

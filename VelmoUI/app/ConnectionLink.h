@@ -31,6 +31,9 @@ public:
     [[nodiscard]] virtual bool isImporting(const ProjectRecord *project) const = 0;
     // Reads the project's app again, quietly; runs on its own.
     virtual void reimport(ProjectRecord *project) = 0;
+    // Why the last read of the project's app failed (a rejected key, say); empty when it did not,
+    // or when a later read or key check succeeded.
+    [[nodiscard]] virtual QString refreshFailure(const ProjectRecord * /*project*/) const { return {}; }
     // The same read, finished when it is.
     [[nodiscard]] virtual QCoro::Task<> reimportAndWait(ProjectRecord *project)
     {

@@ -432,6 +432,7 @@ void ConnectionModel::disconnect()
     setApps({});
     setChecks(initialChecks(m_services.apiBase));
     setStep(Step::createKey);
+    m_readFailures.clear();
     setImportState(ImportState{});
 }
 
@@ -490,6 +491,7 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
     setCheck(1, Check::State::done);
     setCheck(2, Check::State::done);
     setCheck(3, Check::State::done, QString::number(apps.size()) + QStringLiteral(" found"));
+    clearEarlierReadFailures();
     setApps(apps);
 
     // A key that is not saved must not leave an older saved key to come back at the next start.
@@ -590,10 +592,29 @@ QCoro::Task<> ConnectionModel::loadApps()
     const ASCResult<QList<ImportedListing::App>> listed = co_await listing;
     if (!self)
         co_return;
-    if (listed)
+    if (listed) {
         setApps(listed.value());
-    else
-        setError(listed.error().errorDescription());
+        clearEarlierReadFailures();
+    } else {
+        m_listFailure = listed.error().errorDescription();
+        setError(m_listFailure);
+    }
+}
+
+void ConnectionModel::clearEarlierReadFailures()
+{
+    // The key works now: a sentence saying it was refused would contradict the check beside it.
+    if (m_listFailure && m_error == m_listFailure)
+        setError(std::nullopt);
+    m_listFailure.reset();
+    if (m_importState.kind == ImportState::Kind::failed)
+        setImportState(ImportState{});
+    m_readFailures.clear();
+}
+
+QString ConnectionModel::refreshFailure(const ProjectRecord *project) const
+{
+    return project && project->ascAppID() ? m_readFailures.value(*project->ascAppID()) : QString();
 }
 
 QCoro::Task<std::optional<ImportedListing::App>> ConnectionModel::findApp(QString bundleID)
@@ -684,10 +705,13 @@ QCoro::Task<> ConnectionModel::importApp(ImportedListing::App app, bool quiet)
     if (!self)
         co_return;
     if (!read) {
-        setImportState(ImportState::failed(failureSentence(read.error(), QStringLiteral("Import failed."))));
+        const QString sentence = failureSentence(read.error(), QStringLiteral("Import failed."));
+        m_readFailures.insert(appID, sentence);
+        setImportState(ImportState::failed(sentence));
         setImportingAppID(std::nullopt);
         co_return;
     }
+    m_readFailures.remove(appID);
     const int requests = read.value().requestCount;
     const QPointer<ProjectRecord> project = m_services.store->applyImport(read.value(), std::nullopt,
                                                                           QStringLiteral("baseline"))

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QSet>
@@ -263,6 +264,7 @@ public:
     // ConnectionLink
     [[nodiscard]] bool isImporting(const ProjectRecord *project) const override;
     void reimport(ProjectRecord *project) override;
+    [[nodiscard]] QString refreshFailure(const ProjectRecord *project) const override;
     [[nodiscard]] QCoro::Task<> reimportAndWait(ProjectRecord *project) override;
     void setOnImported(ProjectCallback callback) override { m_onImported = std::move(callback); }
     void setOnOpen(ProjectCallback callback) override { m_onOpen = std::move(callback); }
@@ -301,6 +303,7 @@ private:
     void setCredentials(std::optional<ASCCredentials> credentials);
     void setChecking(bool checking);
     void updateCanTest();
+    void clearEarlierReadFailures();
     [[nodiscard]] std::unique_ptr<ASCClient> makeClient(const ASCCredentials &credentials) const;
     QCoro::Task<> runDownloadsWatch(std::shared_ptr<Watch> watch);
     void endWatch(const std::shared_ptr<Watch> &watch);
@@ -318,6 +321,10 @@ private:
     ImportState m_importState;
     std::optional<QString> m_connectedKeyID;
     std::optional<QString> m_importingAppID;
+    // The sentence of each app's last failed read, by app id; gone after a success.
+    QHash<QString, QString> m_readFailures;
+    // The error line of a listing of the apps that failed, so that a later listing can take it back.
+    std::optional<QString> m_listFailure;
     std::optional<ASCCredentials> m_credentials;
     bool m_checking = false;
     bool m_canTest = false;

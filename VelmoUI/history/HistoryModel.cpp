@@ -364,7 +364,7 @@ bool HistoryModel::comparisonReadable() const
 }
 
 // The shown locale field by field, then every other locale that the snapshot holds and the project
-// still has, in each case for the texts the snapshot holds: exactly what "Restore all" would change.
+// still has: exactly what "Restore all" would change. A text field a held locale lacks was empty then.
 QList<HistoryDifference> HistoryModel::differencesOf(SnapshotRecord *snapshot,
                                                      const std::optional<ListingSnapshot> &old) const
 {
@@ -389,11 +389,10 @@ QList<HistoryDifference> HistoryModel::differencesOf(SnapshotRecord *snapshot,
         d.draftLine = QStringLiteral("now: ") + shownText(now);
         out.append(d);
     };
-    // A locale's text the snapshot does not hold keeps the draft's: it is neither shown nor restored.
-    const auto shownTexts = old->locales.constFind(shown);
+    // A locale the snapshot does not hold keeps the draft's texts: they are neither shown nor restored.
+    const bool holdsShown = old->locales.contains(shown);
     for (const FieldSpec &spec : FieldCatalog::all()) {
-        if (!isProjectWide(spec.key)
-            && (shownTexts == old->locales.cend() || !shownTexts->contains(rawValue(spec.key))))
+        if (!isProjectWide(spec.key) && !holdsShown)
             continue;
         add(spec.key, shown, fieldText(*old, spec.key, shown), false);
     }
@@ -403,9 +402,8 @@ QList<HistoryDifference> HistoryModel::differencesOf(SnapshotRecord *snapshot,
             continue;
         const QMap<QString, QString> &texts = old->locales[code];
         for (const FieldSpec &spec : FieldCatalog::all()) {
-            if (isProjectWide(spec.key) || !texts.contains(rawValue(spec.key)))
-                continue;
-            add(spec.key, code, texts[rawValue(spec.key)], true);
+            if (!isProjectWide(spec.key))
+                add(spec.key, code, texts.value(rawValue(spec.key)), true);
         }
     }
     return out;

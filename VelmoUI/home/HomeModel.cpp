@@ -102,7 +102,7 @@ QList<ProjectCardValue> HomeModel::cards() const
             + project->primaryLocale();
         value.pill = ProjectCards::statePill(*project);
         value.score = card.score();
-        value.readiness = ProjectCards::readiness(store, project);
+        value.readiness = ProjectCards::readiness(store, project, m_app->knownURLHealth(), card.findings);
         value.hasSearchData = ProjectCards::hasSearchData(store, project);
         value.blocking = int(card.blockers().size());
         value.metaLine = ProjectCards::metaLine(value.blocking, project->lastImportedAt(), now);
@@ -111,6 +111,7 @@ QList<ProjectCardValue> HomeModel::cards() const
             + QStringLiteral(", ") + QString::number(value.readiness) + QStringLiteral("% ready");
         if (connection) {
             value.importing = connection->isImporting(project);
+            value.refreshNote = connection->refreshFailure(project);
             value.showsRefresh = project->ascAppID().has_value();
             value.canRefresh = value.showsRefresh && connection->isConnected() && !value.importing;
         }

@@ -169,6 +169,16 @@ Item {
                 color: Theme.dangerText
                 wrapMode: Text.Wrap
             }
+            // A refresh that App Store Connect refused says why, until a later read or key check succeeds.
+            Text {
+                objectName: "refreshNote"
+                visible: root.card.refreshNote !== ""
+                width: parent.width
+                text: root.card.refreshNote
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.dangerText
+                wrapMode: Text.Wrap
+            }
 
             // Score ring, then the two figures.
             Row {

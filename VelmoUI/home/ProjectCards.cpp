@@ -46,9 +46,10 @@ QString metaLine(qsizetype blocking, const std::optional<QDateTime> &lastImporte
     return head + QStringLiteral(" \u00B7 ") + tail;
 }
 
-int readiness(ProjectStore &store, ProjectRecord *project)
+int readiness(ProjectStore &store, ProjectRecord *project, const QMap<QString, URLHealth> &health,
+              const QList<Finding> &findings)
 {
-    const QList<ListingGroup> groups = ListingRows::build(store, project, project->primaryLocale(), {}, {});
+    const QList<ListingGroup> groups = ListingRows::build(store, project, project->primaryLocale(), health, findings);
     return ListingReadiness{ListingRows::statuses(groups)}.percent();
 }
 

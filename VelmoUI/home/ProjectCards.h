@@ -1,10 +1,12 @@
 #pragma once
 
 #include "audit/Scorecard.h"
+#include "audit/URLHealth.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -46,6 +48,8 @@ struct ProjectCardValue {
     Q_PROPERTY(QString metaLine MEMBER metaLine CONSTANT)
     // Why the linked code folder cannot be used now; empty when it can or none is linked.
     Q_PROPERTY(QString folderNote MEMBER folderNote CONSTANT)
+    // Why the last refresh from App Store Connect failed; empty when it did not.
+    Q_PROPERTY(QString refreshNote MEMBER refreshNote CONSTANT)
     Q_PROPERTY(QString accessibleName MEMBER accessibleName CONSTANT)
     Q_PROPERTY(bool importing MEMBER importing CONSTANT)
     Q_PROPERTY(bool showsRefresh MEMBER showsRefresh CONSTANT)
@@ -67,6 +71,7 @@ public:
     int blocking = 0;
     QString metaLine;
     QString folderNote;
+    QString refreshNote;
     QString accessibleName;
     bool importing = false;
     bool showsRefresh = false;
@@ -86,9 +91,10 @@ namespace ProjectCards {
 // "2 blocking · imported 3 days ago", "nothing blocking · local project".
 [[nodiscard]] QString metaLine(qsizetype blocking, const std::optional<QDateTime> &lastImportedAt,
                                const QDateTime &now);
-// The listing's readiness in percent over every row of the primary locale, without link checks or
-// findings; halves round away from zero.
-[[nodiscard]] int readiness(ProjectStore &store, ProjectRecord *project);
+// The listing's readiness in percent over every row of the primary locale, from the same link checks
+// and findings the listing page shows, so both give one figure; halves round away from zero.
+[[nodiscard]] int readiness(ProjectStore &store, ProjectRecord *project, const QMap<QString, URLHealth> &health,
+                            const QList<Finding> &findings);
 // The project's research holds a competitor or a keyword signal.
 [[nodiscard]] bool hasSearchData(ProjectStore &store, ProjectRecord *project);
 // The sentence of a linked code folder that is gone or cannot be read; none when it can be used

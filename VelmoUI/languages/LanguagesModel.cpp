@@ -204,6 +204,7 @@ QList<LocaleCard> LanguagesModel::cards() const
         card.name = name == code ? QString() : name;
         card.primary = locale.isPrimary();
         card.percent = row.percent;
+        card.percentLabel = QString::number(row.percent) + QStringLiteral(" % of text fields");
         card.fraction = row.fraction;
         card.barTone = row.percent >= 90   ? QStringLiteral("success")
                        : row.percent >= 60 ? QStringLiteral("warning")

@@ -30,6 +30,8 @@ struct LocaleCard {
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(bool primary MEMBER primary CONSTANT)
     Q_PROPERTY(int percent MEMBER percent CONSTANT)
+    // "74 % of text fields": the card measures the locale's text fields only, not the whole listing.
+    Q_PROPERTY(QString percentLabel MEMBER percentLabel CONSTANT)
     // The unrounded share the bar is filled to, 0 to 1.
     Q_PROPERTY(double fraction MEMBER fraction CONSTANT)
     // The bar's theme role: "success", "warning" or "danger".
@@ -54,6 +56,7 @@ public:
     QString name;
     bool primary = false;
     int percent = 0;
+    QString percentLabel;
     double fraction = 0;
     QString barTone;
     bool notSent = false;

@@ -78,37 +78,39 @@ Item {
             }
         }
 
-        // Percentage and the not-sent badge
-        Item {
+        // Percentage and the not-sent badge, which moves below when the card is too narrow for both
+        Flow {
             width: parent.width
-            height: percentText.implicitHeight
+            spacing: 8
             Text {
                 id: percentText
                 objectName: "percent_" + root.card.code
-                text: root.card.percent + "%"
-                font: BrandFonts.display(34, Font.ExtraBold)
+                text: root.card.percentLabel
+                font: BrandFonts.display(22, Font.ExtraBold)
                 color: Theme.fg
             }
-            Rectangle {
-                id: notSentBadge
+            Item {
                 visible: root.card.notSent
-                anchors.left: percentText.right
-                anchors.leftMargin: 8
-                anchors.verticalCenter: percentText.verticalCenter
-                width: notSentText.implicitWidth + 16
-                height: notSentText.implicitHeight + 6
-                radius: height / 2
-                color: Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.14)
-                Text {
-                    id: notSentText
-                    anchors.centerIn: parent
-                    text: "New · not sent yet"
-                    font: BrandFonts.text(10.5, Font.DemiBold)
-                    color: Theme.warningText
+                width: notSentBadge.width
+                height: percentText.implicitHeight
+                Rectangle {
+                    id: notSentBadge
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: notSentText.implicitWidth + 16
+                    height: notSentText.implicitHeight + 6
+                    radius: height / 2
+                    color: Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.14)
+                    Text {
+                        id: notSentText
+                        anchors.centerIn: parent
+                        text: "New · not sent yet"
+                        font: BrandFonts.text(10.5, Font.DemiBold)
+                        color: Theme.warningText
+                    }
+                    HoverHandler { id: notSentHover }
+                    ToolTip.visible: notSentHover.hovered
+                    ToolTip.text: "This language is only on this computer. It's created in App Store Connect when you apply."
                 }
-                HoverHandler { id: notSentHover }
-                ToolTip.visible: notSentHover.hovered
-                ToolTip.text: "This language is only on this computer. It's created in App Store Connect when you apply."
             }
         }
 

@@ -42,8 +42,12 @@ QString title(const ApplyState &state)
     case ApplyState::Kind::idle: return QStringLiteral("Applying to App Store Connect");
     case ApplyState::Kind::failed: return QStringLiteral("Couldn't apply.");
     case ApplyState::Kind::finished:
-        if (!state.report.succeeded())
+        if (!state.report.succeeded()) {
+            // Nothing landed and something failed (no network, say): nothing was applied at all.
+            if (count(state, Case::done) == 0 && count(state, Case::failed) > 0)
+                return QStringLiteral("Couldn't apply.");
             return QStringLiteral("Applied with issues.");
+        }
         return appliedNothing(state) ? QStringLiteral("Nothing was applied.") : QStringLiteral("Applied and verified.");
     }
     return {};

@@ -131,11 +131,13 @@ QList<Finding> AuditEngine::conversionFindings(const ListingContext &primary, co
 
     const QString description = primary.value(ListingFieldKey::description);
     const qsizetype descriptionCount = Text::characterCount(description);
-    if (!description.isEmpty() && descriptionCount <= 299) {
+    // An empty description is the shortest of all: writing a first one must not lower the score.
+    if (descriptionCount <= 299) {
         const QString c = QString::number(descriptionCount);
         out << conversionOpportunity({.id = QStringLiteral("C-description-short"),
                             .area = QStringLiteral("Description"),
-                            .title = QStringLiteral("Description is short"),
+                            .title = description.isEmpty() ? QStringLiteral("No description")
+                                                           : QStringLiteral("Description is short"),
                             .points = 4,
                             .detail = c
                                       + QStringLiteral(" characters. There's room to show proof, features and "

@@ -77,7 +77,8 @@ private Q_SLOTS:
         QTest::newRow("promo of 39") << withValue(ListingFieldKey::promotionalText, QString(39, u'p'))
                                      << QStringList({"C-promo:2"});
         QTest::newRow("promo of 40") << withValue(ListingFieldKey::promotionalText, QString(40, u'p')) << QStringList();
-        QTest::newRow("empty description") << withValue(ListingFieldKey::description, QString()) << QStringList();
+        QTest::newRow("empty description")
+            << withValue(ListingFieldKey::description, QString()) << QStringList({"C-description-short:4"});
         QTest::newRow("description of 299")
             << withValue(ListingFieldKey::description, QString(299, u'd')) << QStringList({"C-description-short:4"});
         QTest::newRow("description of 300") << withValue(ListingFieldKey::description, QString(300, u'd'))
@@ -145,6 +146,9 @@ private Q_SLOTS:
         QCOMPARE(description.at(0).detail,
                  QStringLiteral("30 characters. There's room to show proof, features and pricing clearly."));
         QCOMPARE(description.at(0).evidence, QStringList({"30 / 4,000 characters"}));
+        const auto none = conversion(withValue(ListingFieldKey::description, QString()));
+        QCOMPARE(none.first().title, QStringLiteral("No description"));
+        QCOMPARE(none.first().evidence, QStringList({"0 / 4,000 characters"}));
         QCOMPARE(description.at(1).evidence, QStringList({"Opens with \u201CStretchly\u201D",
                                                          "Visible before \u201Cmore\u201D: about 170 characters"}));
     }

@@ -6,6 +6,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
+#include "listing/FieldCatalog.h"
 
 #include <QTest>
 
@@ -49,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(input.locales.value("en-US").value(ListingFieldKey::name), QString());
         QCOMPARE(input.locales.value("en-US").value(ListingFieldKey::copyright), QStringLiteral("© 2026 Tally"));
         QCOMPARE(input.locales.value("de-DE").value(ListingFieldKey::name), QStringLiteral("Zähler"));
-        QVERIFY(!input.screenshots);
+        QVERIFY(input.screenshots && input.screenshots->isEmpty());
         QVERIFY(!input.market && !input.code && !input.devices && !input.downloadShare);
         QCOMPARE(input.urlHealth.value("https://x").summary, QStringLiteral("OK"));
         QCOMPARE(input.auditedAt, m_clock.now());
@@ -73,7 +74,10 @@ private Q_SLOTS:
         const std::optional<AuditInput> input = baselineAuditInput(*m_store, m_project);
         QVERIFY(input);
         const ListingContext english = input->locales.value("en-US");
-        QCOMPARE(english.values.size(), 3); // name, category, copyright
+        // Every text field (the snapshot records the unwritten ones empty), category and copyright;
+        // "extra" is no field.
+        QCOMPARE(english.values.size(), FieldCatalog::all().size());
+        QCOMPARE(english.value(ListingFieldKey::name), QStringLiteral("Tally"));
         QCOMPARE(english.value(ListingFieldKey::category), QStringLiteral("Utilities"));
         QVERIFY(input->urlHealth.isEmpty());
         QCOMPARE(input->screenshots->size(), 2);

@@ -336,6 +336,14 @@ void TestProjectValues::storeChanges_data()
         << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
         << QList<QByteArray>{listing(a), withGerman.encode()}
         << QStringList{"2026-01-02T08:00:00Z|Name, Promotional text"};
+    Fields recordedEmpty = a;
+    recordedEmpty[QStringLiteral("keywords")] = QString();
+    ListingSnapshot emptyGerman = *ListingSnapshot::decode(listing(recordedEmpty));
+    emptyGerman.locales.insert(QStringLiteral("de-DE"), {{QStringLiteral("name"), QString()}});
+    QTest::newRow("a field or locale recorded empty where it was left out is no change")
+        << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
+        << QList<QByteArray>{listing(a), emptyGerman.encode()}
+        << QStringList{};
     QTest::newRow("keys that are no field give an empty label")
         << QStringList{"applied", "applied"} << QStringList{"2026-01-01T08:00:00Z", "2026-01-02T08:00:00Z"}
         << QList<QByteArray>{listing(a), listing(Fields{{QStringLiteral("name"), QStringLiteral("Pulse")}, {QStringLiteral("subtitle"), QStringLiteral("Heart")}, {QStringLiteral("other"), QStringLiteral("x")}})}

@@ -7,6 +7,7 @@
 
 #include "Clock.h"
 #include "InMemorySecureStore.h"
+#include "ProjectRecord.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -36,6 +37,7 @@ class StubConnection final : public ConnectionLink
 public:
     bool connected = true;
     bool importing = false;
+    QString refreshFailed; // every linked project's last refresh failed with this sentence
     QList<ProjectRecord *> reimported;
     ProjectCallback onImported;
     ProjectCallback onOpen;
@@ -43,6 +45,10 @@ public:
     [[nodiscard]] bool isConnected() const override { return connected; }
     [[nodiscard]] bool isImporting(const ProjectRecord *) const override { return importing; }
     void reimport(ProjectRecord *project) override { reimported.append(project); }
+    [[nodiscard]] QString refreshFailure(const ProjectRecord *project) const override
+    {
+        return project && project->ascAppID() ? refreshFailed : QString();
+    }
     void setOnImported(ProjectCallback callback) override { onImported = std::move(callback); }
     void setOnOpen(ProjectCallback callback) override { onOpen = std::move(callback); }
 };

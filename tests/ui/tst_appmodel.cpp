@@ -1,6 +1,10 @@
 #include "app/AppModel.h"
 #include "app/ImportMappings.h"
 #include "app/ProjectScorecards.h"
+#include "checks/RiskScreen.h"
+#include "home/HomeModel.h"
+#include "listing/ListingScreenModel.h"
+#include "preview/PreviewModel.h"
 
 #include "AppPaths.h"
 #include "Clock.h"
@@ -10,6 +14,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"
+#include "ScreenshotRecord.h"
 #include "ScreenRig.h"
 #include "Settings.h"
 #include "SnapshotRecord.h"
@@ -336,6 +341,81 @@ private Q_SLOTS:
         QVERIFY(!model->showNewProject());
         QCOMPARE(model->project()->primaryCategory(), std::nullopt);
         QCOMPARE(model->projects().size(), 2);
+    }
+
+    // Screenshots that do not exist earn nothing: the risk row fails and the preview invents no fix.
+    void emptyLocalProjectScore_data()
+    {
+        QTest::addColumn<int>("shots");
+        QTest::addColumn<QStringList>("conversion");
+        QTest::addColumn<int>("riskLevel");
+        QTest::addColumn<int>("score");
+        QTest::newRow("no screenshots") << 0 << QStringList{"C-shots-none", "C-description-short", "C-promo"} << 3 << 51;
+        QTest::newRow("one screenshot") << 1 << QStringList{"C-shots-few", "C-description-short", "C-promo"} << 0 << 60;
+    }
+
+    void emptyLocalProjectScore()
+    {
+        QFETCH(int, shots);
+        QFETCH(QStringList, conversion);
+        QFETCH(int, riskLevel);
+        QFETCH(int, score);
+        const auto model = makeModel(Screen::home);
+        model->createProject("Tally", "iOS", QString(), "en-US");
+        ProjectRecord *project = model->project();
+        for (int i = 0; i < shots; ++i)
+            project->appendScreenshot(new ScreenshotRecord(std::nullopt, "en-US", "APP_IPHONE_67", i, 1320, 2868,
+                                                           "s.png", std::nullopt));
+        m_rig->store().save();
+
+        const Scorecard card = model->scorecard(project);
+        QStringList found;
+        for (const Finding &f : card.findings) {
+            if (f.category == ScoreCategory::conversion)
+                found.append(f.id);
+        }
+        QCOMPARE(found, conversion);
+        QCOMPARE(card.score(), score);
+
+        const QList<RiskScreen::Row> rows = RiskScreen::rows(card.findings);
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [](const RiskScreen::Row &r) { return r.id == u"shots"; });
+        QVERIFY(row != rows.cend());
+        QCOMPARE(row->level, riskLevel);
+
+        // Against what App Store Connect holds nothing reads as fixed, except by the screenshot
+        // waiting to go out.
+        PreviewModel preview(model.get());
+        QStringList moves;
+        for (const ScoreMove &move : preview.scoreMoves())
+            moves.append(move.title + QLatin1Char(' ') + QString::number(move.pts));
+        const QStringList expected = shots == 0 ? QStringList()
+                                                : QStringList{"No screenshots yet 10", "Only 1 screenshot -6",
+                                                              "No 6.9\u2033 or 6.5\u2033 iPhone screenshots 5"};
+        QCOMPARE(moves, expected);
+    }
+
+    // The top-bar pill, the listing page and the home card give one figure for one listing.
+    void readinessIsOneFigure()
+    {
+        ProjectRecord *project = addProject("Tally");
+        project->appendLocale(new LocaleRecord("de-DE", false, {{"name", "Zähler"}}));
+        m_rig->store().edit("https://tally.example/help", ListingFieldKey::supportURL, project, "en-US", "user");
+        const auto model = makeModel(Screen::listing);
+        QCOMPARE(model->project(), project);
+        model->noteURLHealth("https://tally.example/help",
+                             URLHealth{.status = 404, .isHTTPS = true, .checkedAt = m_rig->manualClock.now()});
+        ListingScreenModel listing;
+        listing.setApp(model.get());
+        HomeModel home(model.get());
+
+        const int english = listing.percent();
+        QCOMPARE(model->openAppSummary().localeReadiness, english);
+        QCOMPARE(home.cards().first().readiness, english);
+
+        model->setListingLocale("de-DE");
+        QVERIFY(listing.percent() != english);
+        QCOMPARE(model->openAppSummary().localeReadiness, listing.percent());
+        QCOMPARE(home.cards().first().readiness, english); // the home card is the primary locale's
     }
 
     void deleteOpenProject()

@@ -779,12 +779,14 @@ private Q_SLOTS:
         project->setPrimaryCategory(QStringLiteral("Utilities"));
         project->setSecondaryCategory(secondary);
         m_rig->store().save();
-        UndoManager undo;
-        m_rig->store().setUndoManager(&undo);
+        // The window's undo manager, as opening the project left it: no other screen was shown.
+        UndoManager &undo = *app.undoManager();
+        QVERIFY(!undo.canUndo());
 
         AuditModel model(&app);
         const qsizetype changes = project->changes().size();
         model.useCategory(category);
+        QVERIFY(undo.canUndo());
         QCOMPARE(project->primaryCategory(), category);
         QCOMPARE(project->secondaryCategory().value_or(QString()), secondaryAfter);
         QCOMPARE(project->changes().size(), changes + 1);

@@ -710,6 +710,33 @@ private Q_SLOTS:
         QCOMPARE(model.importState().kind, ConnectionModel::ImportState::Kind::idle);
     }
 
+    // A refresh the key is refused for says so on the project's card; a later key check that passes
+    // takes that sentence back, in the import status too.
+    void aRejectedRefreshSaysSoUntilAKeyWorks()
+    {
+        const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 0);
+        ConnectionModel model(services(), false);
+        connectModel(model);
+        QCoro::waitFor(model.importApp(model.apps().first(), true));
+        QCOMPARE(m_store->projects().size(), 1);
+        ProjectRecord *project = m_store->projects().first();
+        QCOMPARE(model.refreshFailure(project), QString());
+
+        m_fake->enqueue("GET", "/v1/apps/" + appID,
+                        FakeAppStoreConnect::errorDocument(401, "NOT_AUTHORIZED", "Unauthorized", "Revoked."));
+        QCoro::waitFor(model.reimportAndWait(project));
+        QVERIFY2(model.refreshFailure(project).startsWith(QStringLiteral("App Store Connect didn't accept the key.")),
+                 qPrintable(model.refreshFailure(project)));
+        QCOMPARE(model.importState().kind, ConnectionModel::ImportState::Kind::failed);
+
+        enterFakeKey(model);
+        QCoro::waitFor(model.runConnectionChecks());
+        QVERIFY(model.isConnected());
+        QCOMPARE(model.refreshFailure(project), QString());
+        QCOMPARE(model.importState().kind, ConnectionModel::ImportState::Kind::idle);
+        QCOMPARE(model.errorOrEmpty(), QString());
+    }
+
     void findingAndLinkingAnApp()
     {
         const QString appID = m_apps->addGeneratedApp(QStringLiteral("902"), 1, 1, 0);

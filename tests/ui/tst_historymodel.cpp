@@ -281,6 +281,59 @@ private Q_SLOTS:
         QCOMPARE(m_store->value(m_project, Key::subtitle, u"en-US"_qs), u"Track food fast"_qs);
     }
 
+    // A snapshot whose locale lacks a field held it empty: the field is listed, reverted and restored
+    // to empty. New snapshots record such fields, so both kinds compare alike.
+    void fieldTheSnapshotLeftOutWasEmpty()
+    {
+        HistoryModel &model = makeFixture();
+        const QString english = QStringLiteral("en-US");
+        QMap<QString, QString> texts = m_store->locale(m_project, english)->values();
+        texts.remove(QStringLiteral("promotionalText"));
+        ListingSnapshot old;
+        old.primaryCategory = m_project->primaryCategory();
+        old.secondaryCategory = m_project->secondaryCategory();
+        old.copyright = m_project->copyright();
+        old.locales.insert(english, texts);
+        old.locales.insert(QStringLiteral("de-DE"), m_store->locale(m_project, QStringLiteral("de-DE"))->values());
+        advance(5);
+        m_project->appendSnapshot(new SnapshotRecord(QStringLiteral("Older copy"), QStringLiteral("checkpoint"),
+                                                     old.encode(), std::nullopt, m_rig->manualClock.now()));
+        m_store->save();
+        const QString promo = m_store->value(m_project, Key::promotionalText, english);
+        QVERIFY(!promo.isEmpty());
+
+        model.setSelectedSnapshot(idOf(u"Older copy"_qs));
+        QCOMPARE(lines(model.differences()), QStringList{u"Promotional text@en-US: (empty) / now: "_qs + promo});
+        model.revertField(u"promotionalText"_qs, english);
+        QCOMPARE(m_store->value(m_project, Key::promotionalText, english), QString());
+        QVERIFY(model.differences().isEmpty());
+
+        m_store->edit(promo, Key::promotionalText, m_project, english, QStringLiteral("user"));
+        model.restoreAll();
+        QCOMPARE(m_store->value(m_project, Key::promotionalText, english), QString());
+
+        // Taken now, with the promotional text empty: the snapshot holds it as an empty text.
+        const std::optional<ListingSnapshot> taken = listing(m_store->snapshot(m_project, u"Now"_qs, u"checkpoint"_qs));
+        QVERIFY(taken);
+        QVERIFY(taken->locales.value(english).contains(u"promotionalText"_qs));
+        QCOMPARE(taken->locales.value(english).value(u"promotionalText"_qs), QString());
+    }
+
+    // A new local project's first snapshot is not identical to a draft written since.
+    void newProjectBaselineListsWrittenFields()
+    {
+        AppModel &app = m_rig->makeApp(Screen::history);
+        app.createProject(u"Tally"_qs, u"iOS"_qs, QString(), u"en-US"_qs);
+        m_store = &m_rig->store();
+        m_project = app.project();
+        m_store->edit(u"Count anything"_qs, Key::subtitle, m_project, u"en-US"_qs, u"user"_qs);
+        m_store->edit(u"tally,counter"_qs, Key::keywords, m_project, u"en-US"_qs, u"user"_qs);
+        m_history = std::make_unique<HistoryModel>(&app);
+        QCOMPARE(lines(m_history->differences()),
+                 (QStringList{u"Subtitle@en-US: (empty) / now: Count anything"_qs,
+                              u"Keyword field@en-US: (empty) / now: tally,counter"_qs}));
+    }
+
     void timelineOfOneFieldAndLocale()
     {
         HistoryModel &model = makeFixture();

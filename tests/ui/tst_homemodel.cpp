@@ -221,6 +221,11 @@ private Q_SLOTS:
         QVERIFY(!home.cards()[1].canRefresh);
         home.refreshProject(waiting->id().toString());
         QCOMPARE(m_rig->connection.reimported.size(), 1);
+        // A refresh that was refused says why on the card, and only on linked ones.
+        QVERIFY(home.cards()[1].refreshNote.isEmpty());
+        m_rig->connection.refreshFailed = QStringLiteral("App Store Connect didn't accept the key.");
+        QCOMPARE(home.cards()[1].refreshNote, m_rig->connection.refreshFailed);
+        QVERIFY(home.cards()[4].refreshNote.isEmpty());
 
         // A card opens its project's audit.
         home.openProject(live->id().toString());

@@ -160,6 +160,8 @@ private Q_SLOTS:
         QCOMPARE(german.translateTitle, QStringLiteral("✦ Translate"));
         QCOMPARE(german.screenshotsLine, QStringLiteral("Uses en-US screenshots"));
         QVERIFY(german.percent >= 80);
+        // The card measures the text fields only, and says so.
+        QCOMPARE(german.percentLabel, QString::number(german.percent) + QStringLiteral(" % of text fields"));
         // Not linked to App Store Connect: never "not sent", but removable.
         QVERIFY(!german.notSent);
         QVERIFY(german.removable);

@@ -266,6 +266,11 @@ private Q_SLOTS:
         waiting.steps = {step("a", State::skipped("Later.")), step("b", State::skipped("Later."))};
         QTest::newRow("every step waits") << ApplyState::finished(waiting) << "Nothing was applied." << "2 waiting"
                                           << "Nothing was applied." << QStringList{"a", "b"};
+        // Every step refused or unreachable: nothing landed, so it does not read as applied.
+        Applier::Report refused;
+        refused.steps = {step("a", State::failed("No network.")), step("b", State::skipped("Later."))};
+        QTest::newRow("nothing landed") << ApplyState::finished(refused) << "Couldn't apply." << "1 failed · 1 waiting"
+                                        << issues << QStringList{"a", "b"};
         QTest::newRow("not started") << ApplyState::failed("Connect App Store Connect first.") << "Couldn't apply."
                                      << "" << "Connect App Store Connect first." << QStringList();
     }

@@ -219,6 +219,21 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QCOMPARE(root->property("closes").toInt(), 3);
     }
+
+    // A guest's Sign in with Apple opens the backend's Apple page, which links Apple to the guest.
+    void appleButtonOpensTheApplePage()
+    {
+        AppModel::Services services = m_rig->services();
+        services.accountStore = m_rig->signInToBackend();
+        QVERIFY(services.accountStore);
+        m_rig->makeApp(Screen::settings, services);
+        auto view = m_rig->show(stage(), {900, 640});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("appleButton")));
+        QTRY_COMPARE(m_rig->browserPages().size(), 1);
+        QCOMPARE(m_rig->browserPages().first().path(), QStringLiteral("/apple/authorize"));
+        QCOMPARE(m_rig->backend()->requests("GET", QStringLiteral("/auth/v1/user/identities/authorize")).size(), 1);
+    }
 };
 
 QTEST_MAIN(TestSettingsScreen)

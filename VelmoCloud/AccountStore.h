@@ -27,7 +27,8 @@ class SecureStore;
 class Settings;
 
 // The user's cloud account: follows the backend session, gives a new installation a guest session,
-// signs in by e-mail link, registers the installation and sends usage events. Lives on the event loop.
+// signs in by e-mail link or with Apple in the browser, registers the installation and sends usage
+// events. Lives on the event loop.
 class AccountStore : public QObject
 {
     Q_OBJECT

@@ -55,6 +55,9 @@ int main(int argc, char *argv[])
     // No backend configuration in this build: no account, and no cloud features.
     const std::unique_ptr<AccountStore> account =
         AccountStore::create(BundleInfo::fromBuild(), secrets, settings, network);
+    // Sign in with Apple runs on the backend's Apple page in the browser.
+    if (account)
+        account->setBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); });
     const std::unique_ptr<AccountStoreLink> accountLink =
         account ? std::make_unique<AccountStoreLink>(*account) : nullptr;
     FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));

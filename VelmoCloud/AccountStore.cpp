@@ -12,7 +12,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QStringDecoder>
+#include <QUrlQuery>
 #include <QUuid>
 
 Q_LOGGING_CATEGORY(lcAccount, "velmo.cloud.account")
@@ -35,7 +35,6 @@ AccountStore::AccountStore(const CloudConfig &config, QString channel, QString a
     , m_sessionStorage(keychain, KeychainSessionStorage::sessionService)
     , m_client(new BackendClient(config, m_sessionStorage, network, this))
     , m_nobi(*m_client)
-    , m_appleSignIn(std::make_unique<UnavailableAppleSignIn>())
     , m_hostName([] { return QHostInfo::localHostName(); })
 {
 }
@@ -63,9 +62,9 @@ void AccountStore::setHostNameSource(std::function<QString()> source)
     m_hostName = std::move(source);
 }
 
-void AccountStore::setAppleSignIn(std::unique_ptr<AppleSignIn> appleSignIn)
+void AccountStore::setBrowser(std::function<bool(const QUrl &)> openInBrowser)
 {
-    m_appleSignIn = std::move(appleSignIn);
+    m_openInBrowser = std::move(openInBrowser);
 }
 
 std::optional<QString> AccountStore::linkEmail() const
@@ -303,6 +302,11 @@ QCoro::Task<> AccountStore::handleOpenURL(QUrl url)
     const QUrl callback = CloudConfig::fixedRedirectURL();
     if (url.scheme() != callback.scheme() || url.host() != callback.host())
         co_return;
+    // Only the Apple sign-in puts a state into its redirect.
+    if (QUrlQuery(url).hasQueryItem(QStringLiteral("state"))) {
+        co_await completeAppleSignIn(url);
+        co_return;
+    }
     const QPointer<AccountStore> alive(this);
     setBusy(true);
     setLastError(std::nullopt);
@@ -314,55 +318,87 @@ QCoro::Task<> AccountStore::handleOpenURL(QUrl url)
     setBusy(false);
 }
 
-AccountStore::AppleNonce AccountStore::prepareAppleSignIn()
+QCoro::Task<> AccountStore::signInWithApple()
 {
-    const QString nonce = QString::fromLatin1(Crypto::randomBytes(32).toHex());
-    return {nonce, Crypto::sha256Hex(nonce.toUtf8())};
+    if (!m_openInBrowser) {
+        setLastError(errorMessage(AppleSignIn::Failure{AppleSignIn::unknownCode}));
+        co_return;
+    }
+    co_await openAppleSignIn(m_isGuest);
 }
 
-QCoro::Task<> AccountStore::completeAppleSignIn(AppleSignIn::Credential credential, QString nonce)
+QCoro::Task<> AccountStore::openAppleSignIn(bool linking)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString token = utf8.decode(credential.identityToken);
-    if (credential.identityToken.isEmpty() || utf8.hasError()) {
+    // The state ties the callback to this sign-in: a page started elsewhere can't finish here.
+    const QString state = QString::fromLatin1(Crypto::randomBytes(16).toHex());
+    QUrl redirect = CloudConfig::fixedRedirectURL();
+    redirect.setQuery(QStringLiteral("state=") + state);
+    const QString provider = QStringLiteral("apple");
+    setLastError(std::nullopt);
+    Expected<ProviderSignIn, BackendError> signIn = BackendError::network();
+    if (linking) {
+        // The backend gives the page that links to the guest only to the guest's session.
+        const QPointer<AccountStore> alive(this);
+        setBusy(true);
+        signIn = co_await m_client->auth().providerLink(provider, redirect);
+        if (!alive)
+            co_return;
+        setBusy(false);
+    } else {
+        signIn = m_client->auth().providerSignIn(provider, redirect);
+    }
+    if (!signIn) {
+        setLastError(errorMessage(signIn.error()));
+        co_return;
+    }
+    m_appleSignIn = AppleBrowserSignIn{state, signIn->verifier, linking};
+    if (!m_openInBrowser(signIn->page)) {
+        m_appleSignIn.reset();
+        setLastError(QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
+    }
+}
+
+QCoro::Task<> AccountStore::completeAppleSignIn(QUrl callback)
+{
+    const QUrlQuery query(callback);
+    // An answer to no sign-in of ours, or to an earlier one, changes nothing.
+    if (!m_appleSignIn || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_appleSignIn->state)
+        co_return;
+    const AppleBrowserSignIn signIn = *std::exchange(m_appleSignIn, std::nullopt);
+
+    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+    const QString errorCode = query.queryItemValue(QStringLiteral("error_code"), QUrl::FullyDecoded);
+    if (!error.isEmpty() || !errorCode.isEmpty()) {
+        // The Apple identity has an account of its own: sign in to that one instead.
+        if (signIn.linking && errorCode == QLatin1String("identity_already_exists")) {
+            co_await openAppleSignIn(false);
+            co_return;
+        }
+        if (AppleSignIn::isCancellation(error)) {
+            setLastError(errorMessage(AppleSignIn::Failure{AppleSignIn::cancelledCode}));
+            co_return;
+        }
+        QString description = query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
+        if (description.isEmpty())
+            description = errorMessage(AppleSignIn::Failure{AppleSignIn::unknownCode});
+        setLastError(errorMessage(BackendError::auth(0, errorCode.isEmpty() ? error : errorCode, description)));
+        co_return;
+    }
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (code.isEmpty()) {
         setLastError(QStringLiteral("Apple didn't return an identity token. Try again."));
         co_return;
     }
-    const IdTokenCredentials credentials{QStringLiteral("apple"), token, nonce};
     const QPointer<AccountStore> alive(this);
     setBusy(true);
     setLastError(std::nullopt);
-    Expected<BackendSession, BackendError> outcome = BackendError::network();
-    if (m_isGuest) {
-        outcome = co_await m_client->auth().linkIdentity(credentials);
-        if (!alive)
-            co_return;
-        if (!outcome && outcome.error().kind == BackendError::Kind::auth
-            && outcome.error().code == QLatin1String("identity_already_exists")) {
-            outcome = co_await m_client->auth().signInWithIdToken(credentials);
-        }
-    } else {
-        outcome = co_await m_client->auth().signInWithIdToken(credentials);
-    }
+    const auto session = co_await m_client->auth().exchangeProviderCode(
+        code, signIn.verifier, signIn.linking ? BackendAuth::Event::userUpdated : BackendAuth::Event::signedIn);
     if (!alive)
         co_return;
-    if (!outcome)
-        setLastError(errorMessage(outcome.error()));
+    if (!session)
+        setLastError(errorMessage(session.error()));
     setBusy(false);
-}
-
-QCoro::Task<> AccountStore::signInWithApple()
-{
-    const AppleNonce nonce = prepareAppleSignIn();
-    const QPointer<AccountStore> alive(this);
-    const auto credential = co_await m_appleSignIn->request(nonce.digest);
-    if (!alive)
-        co_return;
-    if (!credential) {
-        setLastError(errorMessage(credential.error()));
-        co_return;
-    }
-    co_await completeAppleSignIn(credential.value(), nonce.nonce);
 }
 
 QCoro::Task<> AccountStore::signOut()

@@ -27,7 +27,8 @@ class SecureStore;
 class Settings;
 
 // The user's cloud account: follows the backend session, gives a new installation a guest session,
-// signs in by e-mail link, registers the installation and sends usage events. Lives on the event loop.
+// signs in by e-mail link or with Apple in the browser, registers the installation and sends usage
+// events. Lives on the event loop.
 class AccountStore : public QObject
 {
     Q_OBJECT
@@ -49,10 +50,6 @@ public:
         QString name;
         Properties properties;
         bool operator==(const PendingEvent &) const = default;
-    };
-    struct AppleNonce {
-        QString nonce;  // 64 hex digits, goes to the backend with the identity token
-        QString digest; // SHA-256 of the nonce, goes to Apple
     };
 
     // The one failure of the review-alert actions.
@@ -96,7 +93,8 @@ public:
     void setClock(const Clock *clock);
     // The computer's name as registered; "Mac" when it gives none.
     void setHostNameSource(std::function<QString()> source);
-    void setAppleSignIn(std::unique_ptr<AppleSignIn> appleSignIn);
+    // Opens an address in the user's browser; false when it could not. Sign in with Apple needs it.
+    void setBrowser(std::function<bool(const QUrl &)> openInBrowser);
 
     [[nodiscard]] Phase phase() const { return m_phase; }
     // The address of a `linkSent` phase.
@@ -109,7 +107,7 @@ public:
     [[nodiscard]] const QString &channel() const { return m_channel; }
     [[nodiscard]] const QString &appVersion() const { return m_appVersion; }
     [[nodiscard]] const QList<PendingEvent> &pendingEvents() const { return m_pendingEvents; }
-    [[nodiscard]] bool appleSignInAvailable() const { return m_appleSignIn->isAvailable(); }
+    [[nodiscard]] bool appleSignInAvailable() const { return bool(m_openInBrowser); }
 
     // A real account: signed in and not a guest.
     [[nodiscard]] bool isSignedIn() const { return m_phase == Phase::signedIn && !m_isGuest; }
@@ -120,11 +118,11 @@ public:
 
     QCoro::Task<> signInWithEmail(QString typed);
     void cancelEmailLink();
-    // Only "velmo://auth-callback" is a sign-in callback; every other address is ignored.
+    // Only "velmo://auth-callback" is a sign-in callback; every other address is ignored, and so is
+    // an Apple callback that is not the answer to the sign-in under way.
     QCoro::Task<> handleOpenURL(QUrl url);
-    [[nodiscard]] static AppleNonce prepareAppleSignIn();
-    QCoro::Task<> completeAppleSignIn(AppleSignIn::Credential credential, QString nonce);
-    // The whole Apple round: nonce, sheet, completion; failures end in `lastError`.
+    // Opens the backend's Apple page in the browser; a guest's page links Apple to the guest
+    // account. The callback finishes it; failures end in `lastError`.
     QCoro::Task<> signInWithApple();
     QCoro::Task<> signOut();
 
@@ -177,6 +175,8 @@ private:
     QCoro::Task<> drainAuthChanges();
     QCoro::Task<> handleAuthChange(BackendAuth::Event event, std::optional<BackendSession> session);
     QCoro::Task<> startGuestSession();
+    QCoro::Task<> openAppleSignIn(bool linking);
+    QCoro::Task<> completeAppleSignIn(QUrl callback);
     // The reply of "asc-webhook" (JSON null included), or why there is none.
     QCoro::Task<Expected<QJsonValue, AlertsError>> callWebhook(QJsonObject body);
     QCoro::Task<> sendEvent(QString name, QString installID, Properties properties, QString appVersion);
@@ -196,7 +196,7 @@ private:
     KeychainSessionStorage m_sessionStorage;
     BackendClient *m_client;
     NobiClient m_nobi;
-    std::unique_ptr<AppleSignIn> m_appleSignIn;
+    std::function<bool(const QUrl &)> m_openInBrowser;
     const Clock *m_clock = nullptr;
     std::function<QString()> m_hostName;
 
@@ -212,6 +212,15 @@ private:
     static constexpr bool guestByDefault = true;
     std::optional<QUuid> m_userID;
     QList<PendingEvent> m_pendingEvents;
+
+    // The Sign in with Apple whose callback is awaited: the state its callback must carry, the
+    // verifier of its code, and whether it links Apple to a guest.
+    struct AppleBrowserSignIn {
+        QString state;
+        QString verifier;
+        bool linking = false;
+    };
+    std::optional<AppleBrowserSignIn> m_appleSignIn;
 
     QList<AuthChange> m_authChanges;
     bool m_handlingAuthChanges = false;

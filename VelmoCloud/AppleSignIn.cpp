@@ -1,6 +1,11 @@
 #include "AppleSignIn.h"
 
-QCoro::Task<Expected<AppleSignIn::Credential, AppleSignIn::Failure>> UnavailableAppleSignIn::request(QString)
+namespace AppleSignIn {
+
+bool isCancellation(const QString &error)
 {
-    co_return Failure{unknownCode};
+    // The backend passes on Apple's own answer ("user_cancelled_authorize") or the OAuth one.
+    return error == QLatin1String("access_denied") || error.startsWith(QLatin1String("user_cancelled"));
 }
+
+} // namespace AppleSignIn

@@ -27,6 +27,24 @@ QByteArray json(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+QByteArray newVerifier()
+{
+    return base64URL(Crypto::randomBytes(32));
+}
+
+QString challengeOf(const QByteArray &verifier)
+{
+    return QString::fromLatin1(base64URL(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)));
+}
+
+BackendTransport::Query providerQuery(const QString &provider, const QUrl &redirect, const QByteArray &verifier)
+{
+    return {{QStringLiteral("provider"), provider},
+            {QStringLiteral("redirect_to"), redirect.toString(QUrl::FullyEncoded)},
+            {QStringLiteral("code_challenge"), challengeOf(verifier)},
+            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
+}
+
 } // namespace
 
 BackendError authErrorFrom(int status, const QByteArray &body)
@@ -126,11 +144,49 @@ void BackendAuth::drop(Event event)
 
 Expected<QString, BackendError> BackendAuth::newCodeChallenge()
 {
-    const QByteArray verifier = base64URL(Crypto::randomBytes(32));
+    const QByteArray verifier = newVerifier();
     const auto kept = m_storage.store(codeVerifierKey, verifier);
     if (!kept)
         return BackendError::keychain(kept.error().message);
-    return QString::fromLatin1(base64URL(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)));
+    return challengeOf(verifier);
+}
+
+ProviderSignIn BackendAuth::providerSignIn(const QString &provider, const QUrl &redirect) const
+{
+    const QByteArray verifier = newVerifier();
+    return {m_transport.address(QStringLiteral("/auth/v1/authorize"), providerQuery(provider, redirect, verifier)),
+            QString::fromLatin1(verifier)};
+}
+
+QCoro::Task<Expected<ProviderSignIn, BackendError>> BackendAuth::providerLink(QString provider, QUrl redirect)
+{
+    if (!m_session)
+        co_return BackendError::auth(401, QStringLiteral("session_not_found"), QStringLiteral("Auth session missing!"));
+    const QByteArray verifier = newVerifier();
+    BackendTransport::Query query = providerQuery(provider, redirect, verifier);
+    // The page's address comes back as JSON rather than as a redirect the client would follow.
+    query.append({QStringLiteral("skip_http_redirect"), QStringLiteral("true")});
+    const QPointer<BackendAuth> alive(this);
+    auto sent = co_await m_transport.send(QByteArrayLiteral("GET"), QStringLiteral("/auth/v1/user/identities/authorize"),
+                                          query, std::nullopt, m_session->accessToken,
+                                          BackendTransport::defaultTimeoutMs);
+    if (!alive)
+        co_return BackendError::network();
+    if (!sent)
+        co_return sent.error();
+    if (!sent->succeeded())
+        co_return authErrorFrom(sent->status, sent->body);
+    const QUrl page(QJsonDocument::fromJson(sent->body).object().value(QLatin1String("url")).toString(), QUrl::StrictMode);
+    if (!page.isValid() || page.scheme() != QLatin1String("https"))
+        co_return BackendError::decoding(QStringLiteral("The sign-in service sent no sign-in page."));
+    co_return ProviderSignIn{page, QString::fromLatin1(verifier)};
+}
+
+QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::exchangeProviderCode(QString code, QString verifier,
+                                                                                    Event event)
+{
+    const QJsonObject exchange{{QStringLiteral("auth_code"), code}, {QStringLiteral("code_verifier"), verifier}};
+    co_return co_await tokenRequest(QStringLiteral("pkce"), exchange, event, std::nullopt);
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(QString path, BackendTransport::Query query,

@@ -23,6 +23,13 @@ struct IdTokenCredentials {
     QString nonce;
 };
 
+// A sign-in on a provider's page in the browser: the page to open and the proof-key verifier that
+// exchanges the code its callback brings back.
+struct ProviderSignIn {
+    QUrl page;
+    QString verifier;
+};
+
 // The authentication part of the backend client: sessions with the proof-key code exchange for
 // e-mail links, anonymous guests, automatic refresh and a stream of events. The session is kept
 // only in the session storage it is given.
@@ -67,6 +74,14 @@ public:
     // Exchanges the code of a sign-in link this installation asked for; nothing else in the
     // address is used (tokens in it are ignored).
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> sessionFromURL(QUrl url);
+    // The backend's sign-in page for the provider, leading back to `redirect` with a code.
+    [[nodiscard]] ProviderSignIn providerSignIn(const QString &provider, const QUrl &redirect) const;
+    // The page that links the provider's identity to the current user, which the backend gives
+    // only to that user's session.
+    [[nodiscard]] QCoro::Task<Expected<ProviderSignIn, BackendError>> providerLink(QString provider, QUrl redirect);
+    // Exchanges the code of a provider's callback with the verifier of the sign-in it belongs to.
+    [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> exchangeProviderCode(QString code, QString verifier,
+                                                                                         Event event);
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> signInWithIdToken(IdTokenCredentials credentials);
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> linkIdentity(IdTokenCredentials credentials);
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> refreshSession();

@@ -37,9 +37,7 @@ void BackendTransport::setTrustedCertificates(QList<QSslCertificate> certificate
     m_trusted = std::move(certificates);
 }
 
-QCoro::Task<Expected<BackendTransport::Reply, BackendError>>
-BackendTransport::send(QByteArray method, QString path, Query query, std::optional<QByteArray> body,
-                       std::optional<QString> bearer, int timeoutMs)
+QUrl BackendTransport::address(const QString &path, const Query &query) const
 {
     QUrl url = m_config.url;
     QString base = url.path(QUrl::FullyDecoded);
@@ -48,7 +46,14 @@ BackendTransport::send(QByteArray method, QString path, Query query, std::option
     url.setPath(base + path, QUrl::DecodedMode);
     if (!query.isEmpty())
         url.setQuery(QLatin1String(encodedQuery(query)), QUrl::StrictMode);
+    return url;
+}
 
+QCoro::Task<Expected<BackendTransport::Reply, BackendError>>
+BackendTransport::send(QByteArray method, QString path, Query query, std::optional<QByteArray> body,
+                       std::optional<QString> bearer, int timeoutMs)
+{
+    const QUrl url = address(path, query);
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

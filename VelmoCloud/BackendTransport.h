@@ -36,6 +36,8 @@ public:
     void setTrustedCertificates(QList<QSslCertificate> certificates);
 
     [[nodiscard]] const CloudConfig &config() const { return m_config; }
+    // The project's address of a path with its query, every value percent-encoded.
+    [[nodiscard]] QUrl address(const QString &path, const Query &query) const;
 
     // Any delivered answer, whatever its status; only a missing answer is an error.
     [[nodiscard]] QCoro::Task<Expected<Reply, BackendError>> send(QByteArray method, QString path, Query query,

@@ -1,14 +1,123 @@
 #include "SecretServiceStore.h"
 
+// GLib names a struct member `signals`, which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+
 #include <QEventLoop>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
-// Waits for a QtKeychain job on a local event loop so the store's operations stay synchronous.
-// The secret service answers over D-Bus; a guard timer keeps a silent service from hanging us.
+// QtKeychain's attributes. The schema's name is not matched, so an item is found by its attributes
+// whatever schema its writer named.
+const SecretSchema *itemSchema()
+{
+    static const SecretSchema schema = {"org.qt.keychain",
+                                        SECRET_SCHEMA_DONT_MATCH_NAME,
+                                        {{"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"type", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &schema;
+}
+
+// Bytes are kept as base64 text under the type "base64", as QtKeychain keeps binary data; an item a
+// writer stored as text ("plaintext") holds its bytes unchanged.
+constexpr const char *base64Type = "base64";
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct ValueUnref {
+    void operator()(SecretValue *value) const { secret_value_unref(value); }
+};
+struct TableUnref {
+    void operator()(GHashTable *table) const { g_hash_table_unref(table); }
+};
+using ItemRef = std::unique_ptr<SecretItem, ObjectUnref>;
+using ServiceRef = std::unique_ptr<SecretService, ObjectUnref>;
+using ValueRef = std::unique_ptr<SecretValue, ValueUnref>;
+using TableRef = std::unique_ptr<GHashTable, TableUnref>;
+
+SecureStore::KeychainError errorOf(GError *error)
+{
+    SecureStore::KeychainError failure{error->code, QString::fromUtf8(error->message)};
+    g_error_free(error);
+    return failure;
+}
+
+// The attributes that name an item, with the type when one is given; the texts live as long as it.
+class Attributes
+{
+public:
+    Attributes(const QString &service, const QString &account, const char *type = nullptr)
+        : m_user(account.toUtf8()), m_server(service.toUtf8()), m_table(g_hash_table_new(g_str_hash, g_str_equal))
+    {
+        g_hash_table_insert(m_table.get(), const_cast<char *>("user"), m_user.data());
+        g_hash_table_insert(m_table.get(), const_cast<char *>("server"), m_server.data());
+        if (type)
+            g_hash_table_insert(m_table.get(), const_cast<char *>("type"), const_cast<char *>(type));
+    }
+    [[nodiscard]] GHashTable *table() const { return m_table.get(); }
+
+private:
+    QByteArray m_user;
+    QByteArray m_server;
+    TableRef m_table;
+};
+
+// The secret service of the session, or none when nothing answers for it.
+ServiceRef secretService()
+{
+    GError *error = nullptr;
+    ServiceRef service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+    if (error) {
+        g_error_free(error);
+        return nullptr;
+    }
+    return service;
+}
+
+// Every item of service and account, newest first; locked ones are unlocked (the service may ask).
+Expected<std::vector<ItemRef>, SecureStore::KeychainError> itemsOf(SecretService *service, const QString &serviceName,
+                                                                 const QString &account, bool withSecrets)
+{
+    const Attributes attributes(serviceName, account);
+    const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK
+                                         | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : SECRET_SEARCH_NONE));
+    GError *error = nullptr;
+    GList *found = secret_service_search_sync(service, itemSchema(), attributes.table(), flags, nullptr, &error);
+    if (error)
+        return errorOf(error);
+    std::vector<ItemRef> items;
+    for (GList *node = found; node; node = node->next)
+        items.emplace_back(SECRET_ITEM(g_object_ref(node->data)));
+    g_list_free_full(found, g_object_unref);
+    // Earlier writers could leave one item per type; the newest is the one that counts.
+    std::stable_sort(items.begin(), items.end(), [](const ItemRef &a, const ItemRef &b) {
+        return secret_item_get_modified(a.get()) > secret_item_get_modified(b.get());
+    });
+    return items;
+}
+
+QByteArray typeOf(SecretItem *item)
+{
+    const TableRef attributes(secret_item_get_attributes(item));
+    return QByteArray(static_cast<const char *>(g_hash_table_lookup(attributes.get(), "type")));
+}
+
+// What QtKeychain keeps where it chose to keep it (KWallet on KDE, the secret service elsewhere).
+// Each job waits on a local event loop, at most a minute.
 bool runJob(QKeychain::Job &job)
 {
     job.setAutoDelete(false);
@@ -30,58 +139,128 @@ bool runJob(QKeychain::Job &job)
     return finished;
 }
 
-SecureStore::KeychainError errorOf(const QKeychain::Job &job, bool finished)
+SecureStore::KeychainError jobError(const QKeychain::Job &job, bool finished)
 {
     if (!finished)
         return {int(QKeychain::OtherError), QStringLiteral("The secret service did not answer.")};
     return {int(job.error()), job.errorString()};
 }
 
-} // namespace
-
-Expected<void, SecureStore::KeychainError> SecretServiceStore::write(const QByteArray &data, const QString &service,
-                                                                   const QString &account,
-                                                                   const std::optional<QString> &)
+Expected<void, SecureStore::KeychainError> qtKeychainWrite(const QByteArray &data, const QString &service,
+                                                           const QString &account)
 {
-    // The secret service keeps one item per service and account and replaces its secret.
     QKeychain::WritePasswordJob job(service);
     job.setKey(account);
     job.setBinaryData(data);
     const bool finished = runJob(job);
     if (finished && job.error() == QKeychain::NoError)
         return {};
-    return errorOf(job, finished);
+    return jobError(job, finished);
 }
 
-SecureStore::ReadResult SecretServiceStore::lookup(const QString &service, const QString &account)
+SecureStore::ReadResult qtKeychainLookup(const QString &service, const QString &account)
 {
+    using Outcome = SecureStore::ReadResult::Outcome;
     QKeychain::ReadPasswordJob job(service);
     job.setKey(account);
     const bool finished = runJob(job);
     if (!finished)
-        return {ReadResult::Outcome::refused, {}};
+        return {Outcome::refused, {}};
     switch (job.error()) {
     case QKeychain::NoError:
-        return {ReadResult::Outcome::found, job.binaryData()};
+        return {Outcome::found, job.binaryData()};
     case QKeychain::EntryNotFound:
-        return {ReadResult::Outcome::missing, {}};
+        return {Outcome::missing, {}};
     case QKeychain::CouldNotDeleteEntry:
     case QKeychain::AccessDeniedByUser:
     case QKeychain::AccessDenied:
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
     case QKeychain::OtherError:
-        return {ReadResult::Outcome::refused, {}};
+        return {Outcome::refused, {}};
     }
-    return {ReadResult::Outcome::refused, {}};
+    return {Outcome::refused, {}};
 }
 
-Expected<void, SecureStore::KeychainError> SecretServiceStore::remove(const QString &service, const QString &account)
+Expected<void, SecureStore::KeychainError> qtKeychainRemove(const QString &service, const QString &account)
 {
     QKeychain::DeletePasswordJob job(service);
     job.setKey(account);
     const bool finished = runJob(job);
     if (finished && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound))
         return {};
-    return errorOf(job, finished);
+    return jobError(job, finished);
+}
+
+} // namespace
+
+Expected<void, SecureStore::KeychainError> SecretServiceStore::write(const QByteArray &data, const QString &service,
+                                                                   const QString &account,
+                                                                   const std::optional<QString> &label)
+{
+    const ServiceRef secrets = secretService();
+    if (!secrets)
+        return qtKeychainWrite(data, service, account);
+    auto items = itemsOf(secrets.get(), service, account, false);
+    if (!items)
+        return items.error();
+    const QByteArray encoded = data.toBase64();
+    const ValueRef value(secret_value_new(encoded.constData(), encoded.size(), "text/plain"));
+    GError *error = nullptr;
+    if (!items->empty()) {
+        // Only the bytes change; the label stays as the item was added.
+        SecretItem *item = items->front().get();
+        if (typeOf(item) != base64Type) {
+            const Attributes retyped(service, account, base64Type);
+            if (!secret_item_set_attributes_sync(item, itemSchema(), retyped.table(), nullptr, &error))
+                return errorOf(error);
+        }
+        if (!secret_item_set_secret_sync(item, value.get(), nullptr, &error))
+            return errorOf(error);
+        return {};
+    }
+    // A keyring manager lists the item by its label; without one, by the service's name.
+    const QByteArray name = label.value_or(service).toUtf8();
+    const Attributes added(service, account, base64Type);
+    if (!secret_service_store_sync(secrets.get(), itemSchema(), added.table(), SECRET_COLLECTION_DEFAULT,
+                                   name.constData(), value.get(), nullptr, &error))
+        return errorOf(error);
+    return {};
+}
+
+SecureStore::ReadResult SecretServiceStore::lookup(const QString &service, const QString &account)
+{
+    if (const ServiceRef secrets = secretService()) {
+        auto items = itemsOf(secrets.get(), service, account, true);
+        if (!items)
+            return {ReadResult::Outcome::refused, {}};
+        if (!items->empty()) {
+            SecretItem *item = items->front().get();
+            const ValueRef value(secret_item_get_secret(item));
+            if (!value) // still locked: the user turned the unlock down
+                return {ReadResult::Outcome::refused, {}};
+            gsize length = 0;
+            const gchar *bytes = secret_value_get(value.get(), &length);
+            const QByteArray stored(bytes, qsizetype(length));
+            return {ReadResult::Outcome::found, typeOf(item) == base64Type ? QByteArray::fromBase64(stored) : stored};
+        }
+    }
+    // Not in the secret service: an earlier build may have kept it where QtKeychain chose.
+    return qtKeychainLookup(service, account);
+}
+
+Expected<void, SecureStore::KeychainError> SecretServiceStore::remove(const QString &service, const QString &account)
+{
+    if (const ServiceRef secrets = secretService()) {
+        auto items = itemsOf(secrets.get(), service, account, false);
+        if (!items)
+            return items.error();
+        for (const ItemRef &item : *items) {
+            GError *error = nullptr;
+            if (!secret_item_delete_sync(item.get(), nullptr, &error))
+                return errorOf(error);
+        }
+    }
+    // A copy kept where QtKeychain chose would otherwise be read again.
+    return qtKeychainRemove(service, account);
 }

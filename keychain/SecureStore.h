@@ -41,6 +41,7 @@ public:
     [[nodiscard]] virtual Expected<void, KeychainError> remove(const QString &service, const QString &account) = 0;
 
     // The item's bytes, or nothing: a missing item and a refused keychain both read as nothing.
-    // There is one keychain here, so `migrateLegacy` finds no second copy to bring over.
+    // Items an earlier build kept elsewhere are read where they are, whatever `migrateLegacy` says
+    // (the secret service store looks there itself), so nothing is copied over.
     [[nodiscard]] std::optional<QByteArray> read(const QString &service, const QString &account, bool migrateLegacy);
 };

@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include <QCoroTask>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +14,9 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QTest>
 
 #include <limits>
@@ -73,6 +76,12 @@ private Q_SLOTS:
     void sessionExpiry_data();
     void sessionExpiry();
     void appleSignInUnavailable();
+    void appleSignInRoundTrip();
+    void guestLinksApple();
+    void guestWhoseAppleHasAnAccountSignsInToIt();
+    void cancelledAppleSignInKeepsGuest();
+    void appleCallbackNotOursChangesNothing_data();
+    void appleCallbackNotOursChangesNothing();
     void offlineRequestShowsConnectionSentence();
     void reviewEventFeedPagesAndSkipsBadRows();
     void reviewEventRowsDecode();
@@ -85,6 +94,13 @@ private:
     AccountStore &startedGuest();
     [[nodiscard]] std::optional<QJsonObject> storedSession() const;
     [[nodiscard]] QByteArray settingsText() const;
+    // The user's browser: the store opens pages into `m_browser`; `follow` walks the backend's
+    // redirects from one to the velmo:// address it ends on, as the desktop would hand it over.
+    void useBrowser(AccountStore &store);
+    [[nodiscard]] QUrl follow(const QUrl &page);
+    [[nodiscard]] QString userID() const;
+
+    QList<QUrl> m_browser;
 
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<InMemorySecureStore> m_keychain;
@@ -147,6 +163,39 @@ std::optional<QJsonObject> TestAccount::storedSession() const
     if (!item)
         return std::nullopt;
     return QJsonDocument::fromJson(item->data).object();
+}
+
+void TestAccount::useBrowser(AccountStore &store)
+{
+    m_browser.clear();
+    store.setBrowser([this](const QUrl &page) {
+        m_browser.append(page);
+        return true;
+    });
+}
+
+QUrl TestAccount::follow(const QUrl &page)
+{
+    QUrl at = page;
+    for (int hop = 0; hop < 5 && at.scheme() == QLatin1String("https"); ++hop) {
+        QNetworkRequest request(at);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(m_backend->caCertificates());
+        request.setSslConfiguration(tls);
+        QNetworkReply *reply = m_network->get(request);
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+            return {};
+        at = QUrl::fromEncoded(reply->rawHeader("Location"), QUrl::StrictMode);
+        reply->deleteLater();
+    }
+    return at;
+}
+
+QString TestAccount::userID() const
+{
+    const auto session = storedSession();
+    return session ? session->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString() : QString();
 }
 
 QByteArray TestAccount::settingsText() const
@@ -628,20 +677,168 @@ void TestAccount::appleSignInUnavailable()
 {
     QCOMPARE(AccountStore::errorMessage(AppleSignIn::Failure{1001}), QStringLiteral("Sign in with Apple was cancelled."));
 
-    const auto first = AccountStore::prepareAppleSignIn();
-    const auto second = AccountStore::prepareAppleSignIn();
-    QVERIFY(first.nonce != second.nonce);
-    const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-    for (const QString &text : {first.nonce, first.digest, second.nonce, second.digest})
-        QVERIFY2(hex.match(text).hasMatch(), qPrintable(text));
-
+    // Without a browser to open the Apple page in.
     AccountStore &store = startedGuest();
     QVERIFY(!store.appleSignInAvailable());
     QCoro::waitFor(store.signInWithApple());
     QCOMPARE(store.lastError(), QStringLiteral("Sign in with Apple isn't available in this build (1000). Use email for now."));
     QVERIFY(store.isGuest());
-    QCoro::waitFor(store.completeAppleSignIn({}, first.nonce));
-    QCOMPARE(store.lastError(), QStringLiteral("Apple didn't return an identity token. Try again."));
+
+    // A browser that does not open.
+    store.setBrowser([](const QUrl &) { return false; });
+    QVERIFY(store.appleSignInAvailable());
+    QCoro::waitFor(store.signInWithApple());
+    QCOMPARE(store.lastError(), QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
+    QVERIFY(store.isGuest());
+}
+
+void TestAccount::appleSignInRoundTrip()
+{
+    m_backend->setAnonymousSignInsEnabled(false);
+    AccountStore &store = makeStore();
+    useBrowser(store);
+    store.start();
+    QTRY_COMPARE(store.phase(), Phase::signedOut);
+
+    QCoro::waitFor(store.signInWithApple());
+    QCOMPARE(store.lastError(), std::nullopt);
+    QCOMPARE(m_browser.size(), 1);
+    const QUrl page = m_browser.first();
+    QCOMPARE(page.path(), QStringLiteral("/auth/v1/authorize"));
+    const QUrlQuery asked(page);
+    QCOMPARE(asked.queryItemValue(QStringLiteral("provider")), QStringLiteral("apple"));
+    QCOMPARE(asked.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("s256"));
+    const QUrl redirect(asked.queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
+    QCOMPARE(redirect.toString(QUrl::RemoveQuery), QStringLiteral("velmo://auth-callback"));
+    QVERIFY(!QUrlQuery(redirect).queryItemValue(QStringLiteral("state")).isEmpty());
+
+    const QUrl callback = follow(page);
+    QCOMPARE(callback.toString(QUrl::RemoveQuery), QStringLiteral("velmo://auth-callback"));
+    QCoro::waitFor(store.handleOpenURL(callback));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QTRY_VERIFY(store.isSignedIn());
+    QCOMPARE(store.email(), QStringLiteral("appleseed@privaterelay.appleid.com"));
+    QCOMPARE(userID(), m_backend->userWithAppleIdentity(QStringLiteral("001234.apple-identity")));
+
+    // The code went back with the verifier whose digest the page was given.
+    const auto exchanges = m_backend->requests("POST", QStringLiteral("/auth/v1/token"));
+    QCOMPARE(exchanges.size(), 1);
+    QCOMPARE(exchanges.first().queryValue(QStringLiteral("grant_type")), QStringLiteral("pkce"));
+    const QJsonObject body = QJsonDocument::fromJson(exchanges.first().body).object();
+    const QByteArray verifier = body.value(QLatin1String("code_verifier")).toString().toLatin1();
+    QCOMPARE(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals),
+             asked.queryItemValue(QStringLiteral("code_challenge")).toLatin1());
+
+    // The same callback again is the answer to no sign-in under way; the backend takes a code once.
+    QCoro::waitFor(store.handleOpenURL(callback));
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    QCOMPARE(store.lastError(), std::nullopt);
+    const auto again = QCoro::waitFor(store.client().auth().exchangeProviderCode(
+        body.value(QLatin1String("auth_code")).toString(), QString::fromLatin1(verifier), BackendAuth::Event::signedIn));
+    QVERIFY(!again);
+    QCOMPARE(again.error().code, QStringLiteral("flow_state_not_found"));
+    QVERIFY(store.isSignedIn());
+}
+
+void TestAccount::guestLinksApple()
+{
+    AccountStore &store = startedGuest();
+    useBrowser(store);
+    const QString guest = userID();
+
+    QCoro::waitFor(store.signInWithApple());
+    QCOMPARE(store.busy(), false);
+    // The link's page is asked for with the guest's session, then opened.
+    QCOMPARE(m_backend->requests("GET", QStringLiteral("/auth/v1/user/identities/authorize")).size(), 1);
+    QCOMPARE(m_browser.size(), 1);
+    QCoro::waitFor(store.handleOpenURL(follow(m_browser.first())));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QTRY_VERIFY(store.isSignedIn());
+    // Still the guest's account, now with Apple.
+    QCOMPARE(userID(), guest);
+    QCOMPARE(m_backend->userWithAppleIdentity(QStringLiteral("001234.apple-identity")), guest);
+}
+
+void TestAccount::guestWhoseAppleHasAnAccountSignsInToIt()
+{
+    AccountStore &store = startedGuest();
+    useBrowser(store);
+    QCoro::waitFor(store.signInWithApple());
+    QCoro::waitFor(store.handleOpenURL(follow(m_browser.first())));
+    QTRY_VERIFY(store.isSignedIn());
+    const QString owner = userID();
+    QCoro::waitFor(store.signOut());
+    QTRY_VERIFY(store.isGuest());
+    QVERIFY(userID() != owner);
+
+    // The link is refused at the callback; a sign-in page follows and leads into the owner's account.
+    m_browser.clear();
+    QCoro::waitFor(store.signInWithApple());
+    QCoro::waitFor(store.handleOpenURL(follow(m_browser.first())));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QCOMPARE(m_browser.size(), 2);
+    QCOMPARE(m_browser.last().path(), QStringLiteral("/auth/v1/authorize"));
+    QCoro::waitFor(store.handleOpenURL(follow(m_browser.last())));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QTRY_VERIFY(store.isSignedIn());
+    QCOMPARE(userID(), owner);
+}
+
+void TestAccount::cancelledAppleSignInKeepsGuest()
+{
+    AccountStore &store = startedGuest();
+    useBrowser(store);
+    const QString guest = userID();
+    m_backend->setAppleAnswer({.cancel = true});
+
+    QCoro::waitFor(store.signInWithApple());
+    QCoro::waitFor(store.handleOpenURL(follow(m_browser.first())));
+    QCOMPARE(store.lastError(), QStringLiteral("Sign in with Apple was cancelled."));
+    QVERIFY(store.isGuest());
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QCOMPARE(userID(), guest);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 0);
+}
+
+void TestAccount::appleCallbackNotOursChangesNothing_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("no sign-in under way") << false << QString();
+    QTest::newRow("another state") << true << QStringLiteral("0123456789abcdef0123456789abcdef");
+    QTest::newRow("an empty state") << true << QStringLiteral("");
+}
+
+void TestAccount::appleCallbackNotOursChangesNothing()
+{
+    QFETCH(bool, asked);
+    QFETCH(QString, state);
+    m_backend->setAnonymousSignInsEnabled(false);
+    AccountStore &store = makeStore();
+    useBrowser(store);
+    store.start();
+    QTRY_COMPARE(store.phase(), Phase::signedOut);
+
+    QUrl forged(QStringLiteral("velmo://auth-callback?state=%1&code=%2").arg(state, m_backend->foreignCode({})));
+    if (asked) {
+        QCoro::waitFor(store.signInWithApple());
+        // A valid code of this very sign-in, under another state.
+        const QUrl real = follow(m_browser.first());
+        QUrlQuery query(real);
+        query.removeQueryItem(QStringLiteral("state"));
+        query.addQueryItem(QStringLiteral("state"), state);
+        forged = real;
+        forged.setQuery(query);
+    }
+    QSignalSpy busy(&store, &AccountStore::busyChanged);
+    QSignalSpy errors(&store, &AccountStore::lastErrorChanged);
+    QCoro::waitFor(store.handleOpenURL(forged));
+    QCOMPARE(busy.size(), 0);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(store.phase(), Phase::signedOut);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 0);
+    QCOMPARE(storedSession(), std::nullopt);
 }
 
 void TestAccount::offlineRequestShowsConnectionSentence()

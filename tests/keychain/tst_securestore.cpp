@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
@@ -47,6 +48,54 @@ bool anyFileContains(const QString &folder, const QByteArray &needle)
     return false;
 }
 
+// The item's label as the secret service reports it, read with libsecret's own tool; empty when
+// there is no such item.
+QString labelInService(const QString &service, const QString &account)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("user"),
+                                               account, QStringLiteral("server"), service});
+    if (!tool.waitForFinished(10'000))
+        return {};
+    const auto lines = QString::fromUtf8(tool.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("label = ")))
+            return line.mid(8);
+    }
+    return {};
+}
+
+// Writes as the builds before this one did: QtKeychain's binary data under its own label.
+void writeThroughQtKeychain(const QString &service, const QString &account, const QByteArray &data, bool asText)
+{
+    QKeychain::WritePasswordJob job(service);
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(account);
+    if (asText)
+        job.setTextData(QString::fromUtf8(data));
+    else
+        job.setBinaryData(data);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    QCOMPARE(job.error(), QKeychain::NoError);
+}
+
+QByteArray readThroughQtKeychain(const QString &service, const QString &account)
+{
+    QKeychain::ReadPasswordJob job(service);
+    job.setAutoDelete(false);
+    job.setKey(account);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    return job.error() == QKeychain::NoError ? job.binaryData() : QByteArray();
+}
+
 } // namespace
 
 class TestSecureStore : public QObject
@@ -56,6 +105,7 @@ private Q_SLOTS:
     void inMemoryAddOrUpdate();
     void inMemoryRefusal();
     void secretService();
+    void secretServiceLabels();
 };
 
 void TestSecureStore::inMemoryAddOrUpdate()
@@ -127,21 +177,50 @@ void TestSecureStore::secretService()
     QCOMPARE(store.read(service, account, true), std::nullopt);
 
     // An item another writer stored as text under the same name is the same item: it goes too.
-    {
-        QKeychain::WritePasswordJob job(service);
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(account);
-        job.setTextData(QStringLiteral("as text"));
-        QEventLoop loop;
-        connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        job.start();
-        loop.exec();
-        QCOMPARE(job.error(), QKeychain::NoError);
-    }
+    writeThroughQtKeychain(service, account, "as text", true);
     QCOMPARE(store.read(service, account, true), std::optional<QByteArray>("as text"));
     QVERIFY(store.remove(service, account));
     QCOMPARE(store.lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
+}
+
+void TestSecureStore::secretServiceLabels()
+{
+    if (!secretServiceAnswers())
+        QSKIP("No secret service answers on the session bus; scripts/test starts one.");
+    SecretServiceStore store;
+    const QString service = QStringLiteral("app.velmo.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    // The label is set when the item is added and kept when its bytes are replaced.
+    const QString keyLabel = QStringLiteral("Velmo \u00B7 App Store Connect key 2X9R4HXF34");
+    QVERIFY(store.write("first", service, QStringLiteral("team-key"), keyLabel));
+    QCOMPARE(labelInService(service, QStringLiteral("team-key")), keyLabel);
+    QVERIFY(store.write("second", service, QStringLiteral("team-key"), QStringLiteral("Velmo \u00B7 App Store Connect key AAAAAAAAAA")));
+    QCOMPARE(labelInService(service, QStringLiteral("team-key")), keyLabel);
+    QCOMPARE(store.read(service, QStringLiteral("team-key"), true), std::optional<QByteArray>("second"));
+
+    // Without a label an item is listed by its service's name.
+    QVERIFY(store.write("plain", service, QStringLiteral("session")));
+    QCOMPARE(labelInService(service, QStringLiteral("session")), service);
+
+    // An item stored by an earlier build stays readable, takes new bytes under its old label, and
+    // reads the same through QtKeychain afterwards.
+    const QByteArray stored("\x00\x01stored\xff", 9);
+    writeThroughQtKeychain(service, QStringLiteral("vault-key"), stored, false);
+    QCOMPARE(store.read(service, QStringLiteral("vault-key"), false), std::optional<QByteArray>(stored));
+    QVERIFY(store.write("new bytes", service, QStringLiteral("vault-key"), QStringLiteral("ignored")));
+    QCOMPARE(labelInService(service, QStringLiteral("vault-key")), service);
+    QCOMPARE(readThroughQtKeychain(service, QStringLiteral("vault-key")), QByteArray("new bytes"));
+    // Text an earlier writer kept under the same name becomes bytes of the one item.
+    writeThroughQtKeychain(service, QStringLiteral("demo"), "as text", true);
+    QVERIFY(store.write("rewritten", service, QStringLiteral("demo")));
+    QCOMPARE(store.read(service, QStringLiteral("demo"), false), std::optional<QByteArray>("rewritten"));
+    QCOMPARE(readThroughQtKeychain(service, QStringLiteral("demo")), QByteArray("rewritten"));
+
+    for (const char *account : {"team-key", "session", "vault-key", "demo"}) {
+        QVERIFY(store.remove(service, QString::fromLatin1(account)));
+        QCOMPARE(store.lookup(service, QString::fromLatin1(account)).outcome, SecureStore::ReadResult::Outcome::missing);
+        QCOMPARE(labelInService(service, QString::fromLatin1(account)), QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QUrlQuery>
 #include <QUuid>
 
 namespace {
@@ -24,6 +25,17 @@ QJsonObject jsonBody(const RecordedRequest &request)
 ScriptedAnswer jsonAnswer(int status, const QJsonObject &object)
 {
     return ScriptedAnswer::json(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The browser is sent on to the address, with these added to its query (its own items kept).
+ScriptedAnswer redirectTo(const QString &address, const QList<QPair<QString, QString>> &items)
+{
+    QUrl url(address);
+    QUrlQuery query(url);
+    for (const auto &[name, value] : items)
+        query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    url.setQuery(query);
+    return ScriptedAnswer{302, {{QByteArrayLiteral("Location"), url.toEncoded()}}, {}, 0};
 }
 
 } // namespace
@@ -77,7 +89,7 @@ QJsonObject FakeBackend::issueSessionFor(const QString &email)
     QString id = userWithEmail(email);
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_users.insert(id, User{id, email, false});
+        m_users.insert(id, User{id, email, false, {}});
     }
     return QJsonDocument::fromJson(session(id).body).object();
 }
@@ -208,6 +220,51 @@ ScriptedAnswer FakeBackend::session(const QString &userID)
                             {QStringLiteral("user"), userJson}});
 }
 
+QString FakeBackend::userWithAppleIdentity(const QString &identity) const
+{
+    for (const User &user : m_users) {
+        if (user.appleIdentity == identity)
+            return user.id;
+    }
+    return {};
+}
+
+ScriptedAnswer FakeBackend::authorize(const RecordedRequest &request, const QString &linkTo)
+{
+    const QString provider = request.queryValue(QStringLiteral("provider"));
+    if (provider != QLatin1String("apple"))
+        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unsupported provider: ") + provider);
+    const QString challenge = request.queryValue(QStringLiteral("code_challenge"));
+    const QString method = request.queryValue(QStringLiteral("code_challenge_method"));
+    if (challenge.isEmpty() || method.compare(QLatin1String("s256"), Qt::CaseInsensitive) != 0)
+        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("PKCE flow requires code_challenge and code_challenge_method s256"));
+    const QString redirect = request.queryValue(QStringLiteral("redirect_to"));
+    if (!redirect.startsWith(QLatin1String("velmo://auth-callback")))
+        return authError(400, QStringLiteral("validation_failed"), QStringLiteral("redirect_to is not allowed"));
+    const QString pageID = randomToken();
+    m_applePages.insert(pageID, ApplePage{redirect, challenge, linkTo});
+    const QString page = baseURL().toString() + QStringLiteral("/apple/authorize?page=") + pageID;
+    // The link's page comes back as JSON when asked to skip the redirect.
+    if (request.queryValue(QStringLiteral("skip_http_redirect")) == QLatin1String("true"))
+        return jsonAnswer(200, {{QStringLiteral("url"), page}});
+    return ScriptedAnswer{302, {{QByteArrayLiteral("Location"), page.toUtf8()}}, {}, 0};
+}
+
+ScriptedAnswer FakeBackend::appleReturns(const ApplePage &page)
+{
+    if (m_appleAnswer.cancel)
+        return redirectTo(page.redirectTo, {{QStringLiteral("error"), QStringLiteral("user_cancelled_authorize")},
+                                            {QStringLiteral("error_description"), QStringLiteral("user_cancelled_authorize")}});
+    const QString owner = userWithAppleIdentity(m_appleAnswer.identity);
+    if (!page.linkTo.isEmpty() && !owner.isEmpty() && owner != page.linkTo)
+        return redirectTo(page.redirectTo, {{QStringLiteral("error"), QStringLiteral("access_denied")},
+                                            {QStringLiteral("error_code"), QStringLiteral("identity_already_exists")},
+                                            {QStringLiteral("error_description"), QStringLiteral("Identity is already linked to another user")}});
+    const QString code = randomToken();
+    m_flows.insert(code, Flow{page.challenge, page.linkTo, m_appleAnswer.email, m_appleAnswer.identity});
+    return redirectTo(page.redirectTo, {{QStringLiteral("code"), code}});
+}
+
 ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
 {
     const QString grant = request.queryValue(QStringLiteral("grant_type"));
@@ -225,7 +282,20 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
         const Flow used = *flow;
         m_flows.remove(flow.key());
         QString userID = used.userID;
-        if (!userID.isEmpty()) {
+        if (!used.appleIdentity.isEmpty()) {
+            // A link makes the user a full account with the identity; a sign-in finds or makes one.
+            if (userID.isEmpty())
+                userID = userWithAppleIdentity(used.appleIdentity);
+            if (userID.isEmpty()) {
+                userID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                m_users.insert(userID, User{userID, used.email, false, {}});
+            }
+            User &user = m_users[userID];
+            user.appleIdentity = used.appleIdentity;
+            user.anonymous = false;
+            if (user.email.isEmpty())
+                user.email = used.email;
+        } else if (!userID.isEmpty()) {
             User &user = m_users[userID];
             user.email = used.email;
             user.anonymous = false;
@@ -233,7 +303,7 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
             userID = userWithEmail(used.email);
             if (userID.isEmpty()) {
                 userID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                m_users.insert(userID, User{userID, used.email, false});
+                m_users.insert(userID, User{userID, used.email, false, {}});
             }
         }
         return session(userID);
@@ -256,6 +326,17 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
 {
     if (Route *route = Routes::match(m_routes, request.method, request.path); route && !route->queue.isEmpty())
         return route->queue.takeFirst();
+    // The pages a browser opens carry no key.
+    if (request.method == "GET" && request.path == QLatin1String("/auth/v1/authorize"))
+        return authorize(request, {});
+    if (request.method == "GET" && request.path == QLatin1String("/apple/authorize")) {
+        const auto page = m_applePages.constFind(request.queryValue(QStringLiteral("page")));
+        if (page == m_applePages.constEnd())
+            return ScriptedAnswer::text(404, "no such page");
+        const ApplePage opened = *page;
+        m_applePages.remove(page.key());
+        return appleReturns(opened);
+    }
     if (request.header("apikey") != publishableKey.toLatin1())
         return jsonAnswer(401, {{QStringLiteral("message"), QStringLiteral("Invalid API key")}});
 
@@ -265,7 +346,7 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
         if (!m_anonymousEnabled)
             return authError(422, QStringLiteral("anonymous_provider_disabled"), QStringLiteral("Anonymous sign-ins are disabled"));
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_users.insert(id, User{id, {}, true});
+        m_users.insert(id, User{id, {}, true, {}});
         return session(id);
     }
     if (request.method == "POST" && path == QLatin1String("/auth/v1/otp")) {
@@ -293,6 +374,12 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
     }
     if (request.method == "POST" && path == QLatin1String("/auth/v1/token"))
         return token(request);
+    if (request.method == "GET" && path == QLatin1String("/auth/v1/user/identities/authorize")) {
+        const auto userID = userOfBearer(request);
+        if (!userID)
+            return authError(401, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT"));
+        return authorize(request, *userID);
+    }
     if (request.method == "POST" && path == QLatin1String("/auth/v1/logout")) {
         const auto userID = userOfBearer(request);
         if (!userID)

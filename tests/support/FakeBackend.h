@@ -13,7 +13,8 @@
 #include <memory>
 
 // The backend project over TLS on 127.0.0.1: the authentication service (anonymous sign-up, e-mail
-// links with the proof-key code exchange, refresh, e-mail change, global sign-out, its error codes),
+// links and Sign in with Apple with the proof-key code exchange, identity linking, refresh, e-mail
+// change, global sign-out, its error codes),
 // the remote procedures, functions and table reads. Its certificate comes from an authority made
 // for the test; clients trust it through `caCertificates()`.
 class FakeBackend : public QObject
@@ -27,6 +28,14 @@ public:
         QString email;
         QString code;
         QString redirectTo;
+    };
+
+    // What Apple's page does when the browser reaches it: sign in as this Apple identity, or turn
+    // the sign-in down.
+    struct AppleAnswer {
+        QString identity = QStringLiteral("001234.apple-identity");
+        QString email = QStringLiteral("appleseed@privaterelay.appleid.com");
+        bool cancel = false;
     };
 
     explicit FakeBackend(QObject *parent = nullptr);
@@ -52,6 +61,9 @@ public:
     {
         return m_server.requests(method, path);
     }
+    void setAppleAnswer(const AppleAnswer &answer) { m_appleAnswer = answer; }
+    // The account that the Apple identity signs in to; empty when it has none.
+    [[nodiscard]] QString userWithAppleIdentity(const QString &identity) const;
     // How many refresh tokens of the user still work.
     [[nodiscard]] int liveRefreshTokens(const QString &userID) const;
 
@@ -80,11 +92,19 @@ private:
         QString id;
         QString email;
         bool anonymous = false;
+        QString appleIdentity;
     };
     struct Flow {
         QString challenge;
-        QString userID; // set for an e-mail change of an existing user
+        QString userID; // set for an e-mail change of an existing user, and for a link
         QString email;
+        QString appleIdentity; // set for Sign in with Apple
+    };
+    // A page of Apple's that the browser is sent to, for a sign-in or a link.
+    struct ApplePage {
+        QString redirectTo;
+        QString challenge;
+        QString linkTo; // the user the identity is linked to; empty for a sign-in
     };
     struct Route {
         QByteArray method;
@@ -95,6 +115,8 @@ private:
 
     [[nodiscard]] ScriptedAnswer answer(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer token(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer authorize(const RecordedRequest &request, const QString &linkTo);
+    [[nodiscard]] ScriptedAnswer appleReturns(const ApplePage &page);
     [[nodiscard]] ScriptedAnswer assistant(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer session(const QString &userID);
     [[nodiscard]] std::optional<QString> userOfBearer(const RecordedRequest &request) const;
@@ -108,6 +130,8 @@ private:
     QMap<QString, QString> m_accessTokens;  // token → user id
     QMap<QString, QString> m_refreshTokens; // token → user id
     QMap<QString, Flow> m_flows;            // code → flow
+    QMap<QString, ApplePage> m_applePages;  // page id → page
+    AppleAnswer m_appleAnswer;
     QList<SentLink> m_sentLinks;
     QMap<QString, QJsonObject> m_aiResults;  // task → result
     QList<QJsonObject> m_aiCalls;

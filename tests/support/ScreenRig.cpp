@@ -162,6 +162,10 @@ AccountStore *ScreenRig::signInToBackend()
                                                     QStringLiteral("direct"), QStringLiteral("1.4"), secrets,
                                                     *m_settings, network);
     m_accountStore->client().setTrustedCertificates(m_backend->caCertificates());
+    m_accountStore->setBrowser([this](const QUrl &page) {
+        m_browserPages.append(page);
+        return true;
+    });
     m_accountStore->start();
     if (!QTest::qWaitFor([this] { return m_accountStore->phase() == AccountStore::Phase::signedIn; }))
         return nullptr;

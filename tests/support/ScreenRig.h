@@ -148,6 +148,8 @@ public:
     [[nodiscard]] AccountStore *signInToBackend();
     [[nodiscard]] FakeBackend *backend() const { return m_backend.get(); }
     [[nodiscard]] AccountStore *accountStore() const { return m_accountStore.get(); }
+    // The pages the account store opened in the browser (Sign in with Apple), in order.
+    [[nodiscard]] const QList<QUrl> &browserPages() const { return m_browserPages; }
     [[nodiscard]] AccountAssistant *assistant() const { return m_assistant.get(); }
 
     // --- one page, offscreen -------------------------------------------------------------------
@@ -194,6 +196,7 @@ private:
     std::unique_ptr<ConnectionModel> m_connectionModel;
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<AccountStore> m_accountStore;
+    QList<QUrl> m_browserPages;
     std::unique_ptr<AccountAssistant> m_assistant;
     std::unique_ptr<AppModel> m_app;
 };

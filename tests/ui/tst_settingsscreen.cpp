@@ -6,8 +6,11 @@
 #include "FakeBackend.h"
 #include "ScreenRig.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSslConfiguration>
 #include <QTest>
 
 namespace {
@@ -218,6 +221,36 @@ private Q_SLOTS:
         // Escape is the same way out.
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QCOMPARE(root->property("closes").toInt(), 3);
+    }
+
+    // A guest's Sign in with Apple opens the backend's Apple page, which links Apple to the guest.
+    void appleButtonOpensTheApplePage()
+    {
+        AppModel::Services services = m_rig->services();
+        services.accountStore = m_rig->signInToBackend();
+        QVERIFY(services.accountStore);
+        m_rig->makeApp(Screen::settings, services);
+        auto view = m_rig->show(stage(), {900, 640});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("appleButton")));
+        QTRY_COMPARE(m_rig->browserPages().size(), 1);
+        QCOMPARE(m_rig->browserPages().first().path(), QStringLiteral("/apple/authorize"));
+        QCOMPARE(m_rig->backend()->requests("GET", QStringLiteral("/auth/v1/user/identities/authorize")).size(), 1);
+
+        // Apple's page sends the browser back to Velmo, and the sheet shows the account.
+        QNetworkAccessManager browser;
+        QNetworkRequest request(m_rig->browserPages().first());
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(m_rig->backend()->caCertificates());
+        request.setSslConfiguration(tls);
+        std::unique_ptr<QNetworkReply> reply(browser.get(request));
+        QTRY_VERIFY(reply->isFinished());
+        const QUrl callback = QUrl::fromEncoded(reply->rawHeader("Location"), QUrl::StrictMode);
+        QCOMPARE(callback.scheme(), QStringLiteral("velmo"));
+        QCoro::waitFor(services.accountStore->handleOpenURL(callback));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signedInLine")));
+        QCOMPARE(view->rootObject()->property("closes").toInt(), 1);
     }
 };
 

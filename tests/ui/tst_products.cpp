@@ -8,6 +8,7 @@
 #include "products/ProductPricingModel.h"
 
 #include <QBuffer>
+#include <QCoroTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -509,7 +510,34 @@ private Q_SLOTS:
         pricing.edit();
         QTRY_VERIFY(pricing.sheet() && pricing.sheet()->error());
         QCOMPARE(*pricing.sheet()->error(), QStringLiteral("Couldn't load prices: Connect App Store Connect first."));
-        QCOMPARE(pricing.sheet()->priceLabels(), QStringList({"Loading…"}));
+        QCOMPARE(pricing.sheet()->priceLabels(), QStringList({"No prices"}));
+    }
+
+    // "Loading…" lasts only as long as the load: an empty answer is said, and a base country
+    // with prices takes the sentence away.
+    void emptyPricePointsAreSaid()
+    {
+        PriceSheetModel::Source source;
+        source.loadPoints = [](QString territory) -> QCoro::Task<Expected<QList<PricePoint>, QString>> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            if (territory == QLatin1String("GBR"))
+                co_return QList<PricePoint>{PricePoint{.id = "p-1", .customerPrice = "0.99", .proceeds = "0.70"}};
+            co_return QList<PricePoint>{};
+        };
+        source.loadEqualizations = [](PricePoint) -> QCoro::Task<Expected<QList<TerritoryPrice>, QString>> {
+            co_return QList<TerritoryPrice>{};
+        };
+        PriceSheetModel sheet("Price for Coins", std::nullopt, false, source);
+        sheet.open();
+        QCOMPARE(sheet.priceLabels(), QStringList({"Loading…"}));
+        QTRY_VERIFY(!sheet.loading());
+        QCOMPARE(sheet.priceLabels(), QStringList({"No prices"}));
+        QCOMPARE(sheet.error(), std::optional<QString>("App Store Connect has no prices for United States. Try another base country."));
+        sheet.chooseBase("GBR");
+        QCOMPARE(sheet.priceLabels(), QStringList({"Loading…"}));
+        QVERIFY(!sheet.error());
+        QTRY_COMPARE(sheet.priceLabels(), QStringList({"Choose", "0.99"}));
+        QVERIFY(!sheet.error());
     }
 
     // Drafts of the stored plan: created ones are marked, kept ones offer nothing, and deleting

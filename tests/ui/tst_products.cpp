@@ -513,6 +513,25 @@ private Q_SLOTS:
         QCOMPARE(pricing.sheet()->priceLabels(), QStringList({"No prices"}));
     }
 
+    // A product whose points the test never set gets App Store Connect's ladder, in each
+    // territory asked about, as Apple shapes it.
+    void aProductOffersApplesLadder()
+    {
+        auto screen = openScreen("iap-1");
+        CommerceDetailPanelModel &panel = *screen->panel();
+        QTRY_VERIFY(loaded(panel, "iap-1"));
+        panel.pricing()->edit();
+        PriceSheetModel *sheet = panel.pricing()->sheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->priceLabels(), QStringList({"Choose", "0.99", "1.99", "4.99"}));
+        const QJsonObject id = QJsonDocument::fromJson(QByteArray::fromBase64(sheet->points().first().id.toLatin1(),
+                                                                              QByteArray::Base64UrlEncoding)).object();
+        QCOMPARE(id.value("t").toString(), QStringLiteral("USA"));
+        sheet->chooseBase("GBR");
+        QTRY_COMPARE(sheet->points().size(), 3);
+        QVERIFY(!sheet->error());
+    }
+
     // "Loading…" lasts only as long as the load: an empty answer is said, and a base country
     // with prices takes the sentence away.
     void emptyPricePointsAreSaid()

@@ -403,6 +403,33 @@ private Q_SLOTS:
         }
     }
 
+    // A palette picture keeps its transparency in the pixels; one too large for Qt to decode is
+    // said to be too large in both places, not to be no image.
+    void paletteTooLargeToDecodeIsSaid()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("huge.png");
+        {
+            QImage huge(12000, 12000, QImage::Format_Indexed8);
+            huge.setColorTable({qRgb(20, 40, 60)});
+            huge.fill(0);
+            QImageWriter writer(path, "png");
+            writer.setQuality(0);
+            QVERIFY(writer.write(huge));
+        }
+        QCOMPARE(CreativeChecks::inspect(path, CreativePlacement::header).problems,
+                 QStringList{"That image is too large to open: 12000×12000 pixels."});
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        app.setListingLocale(QStringLiteral("de-DE"));
+        ScreenshotsModel model;
+        model.setApp(&app);
+        model.addFiles({QUrl::fromLocalFile(path)});
+        QCOMPARE(model.addErrors(), QStringList{"huge.png is too large to open: 12000×12000 pixels."});
+        QVERIFY(model.currentSet().isEmpty());
+    }
+
     // --- the screen's model over the store ---------------------------------------------------------
 
     // Twelve phone files, an iPad file and a text file into the empty German set: ten phone files,

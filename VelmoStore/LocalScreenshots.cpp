@@ -4,6 +4,7 @@
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "DisplayType.h"
+#include "ImageHeader.h"
 #include "MediaVault.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
@@ -27,6 +28,8 @@ struct LocalScreenshots::Decoded {
     qint64 width = 0;
     qint64 height = 0;
     bool hasAlpha = false;
+    // The sentence when the file is an image but cannot be taken.
+    std::optional<QString> refusal;
 };
 
 struct LocalScreenshots::Placement {
@@ -70,6 +73,9 @@ std::optional<QByteArray> jpegThumbnail(const QByteArray &imageBytes, int maxPix
     buffer.setData(imageBytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A picture too large to decode whole is scaled while it is read.
+    if (const ImageHeader header = ImageHeader::read(reader); header.tooLargeToDecode())
+        reader.setScaledSize(header.size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -107,15 +113,25 @@ std::optional<LocalScreenshots::Decoded> LocalScreenshots::decode(const QString 
     // The type comes from the bytes alone, never from the file name.
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    const ImageHeader header = ImageHeader::read(reader);
+    if (!header.readable())
         return std::nullopt;
-    const QImage first = reader.read();
-    if (first.isNull())
-        return std::nullopt;
-    decoded.width = size.width();
-    decoded.height = size.height();
-    decoded.hasAlpha = first.hasAlphaChannel();
+    decoded.width = header.size.width();
+    decoded.height = header.size.height();
+    if (header.alpha) {
+        decoded.hasAlpha = *header.alpha;
+    } else {
+        // Only the pixels tell: a picture Qt refuses to decode is said as such, not as no image.
+        if (header.tooLargeToDecode()) {
+            decoded.refusal = decoded.fileName + QStringLiteral(" is too large to open: ") + QString::number(decoded.width)
+                              + QChar(0x00D7) + QString::number(decoded.height) + QStringLiteral(" pixels.");
+            return decoded;
+        }
+        const QImage first = reader.read();
+        if (first.isNull())
+            return std::nullopt;
+        decoded.hasAlpha = first.hasAlphaChannel();
+    }
     return decoded;
 }
 
@@ -159,7 +175,7 @@ QList<LocalShotError> LocalScreenshots::addDecoded(const QList<std::optional<Dec
 {
     QList<Decoded> readable;
     for (const std::optional<Decoded> &file : decoded) {
-        if (file)
+        if (file && !file->refusal)
             readable.append(*file);
     }
     const QList<Placement> placements = place(readable, project, localeCode, preferredDisplayType, std::nullopt);
@@ -169,6 +185,10 @@ QList<LocalShotError> LocalScreenshots::addDecoded(const QList<std::optional<Dec
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (!decoded.at(i)) {
             errors.append({QFileInfo(files.at(i)).fileName() + QStringLiteral(" isn't a PNG or JPEG image.")});
+            continue;
+        }
+        if (decoded.at(i)->refusal) {
+            errors.append({*decoded.at(i)->refusal});
             continue;
         }
         const Decoded &file = *decoded.at(i);
@@ -219,7 +239,7 @@ QList<LocalShotError> LocalScreenshots::replace(const QStringList &files, Projec
     QList<Decoded> readable;
     for (const QString &file : files) {
         decoded.append(decode(file));
-        if (decoded.last())
+        if (decoded.last() && !decoded.last()->refusal)
             readable.append(*decoded.last());
     }
     // Emptying the set only pays when something takes its place.

@@ -554,13 +554,11 @@ QCoro::Task<> AnalyticsModel::saveVendorNumber(QString text)
 
 namespace {
 
-// Turned away without a sentence, or the sign-in sheet opened: false.
+// Ready, or the sign-in sheet opened (it says why when the build has no assistant): false.
 bool assistantReady(AppModel &app)
 {
     AssistantLink *assistant = app.services().assistant;
-    if (!assistant)
-        return false;
-    if (assistant->hasSession())
+    if (assistant && assistant->hasSession())
         return true;
     if (!app.showSignIn())
         app.setShowSignIn(true);

@@ -46,8 +46,6 @@ const QStringList displayTypeOrder = {
     QStringLiteral("APP_WATCH_SERIES_10"),  QStringLiteral("APP_WATCH_SERIES_7"),
 };
 
-constexpr int decodeLimitMB = 1024;
-
 } // namespace
 
 FullAuditInput fullAuditPayload(ProjectStore &store, ProjectRecord *project, const NobiAppContext &context,
@@ -156,9 +154,9 @@ std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, doub
     QBuffer source;
     source.setData(bytes);
     source.open(QIODevice::ReadOnly);
+    // Qt's allocation limit is the process's: it stays as it is, and a large picture is scaled
+    // while it is read instead.
     QImageReader reader(&source);
-    // Screen captures of tall phones at full resolution pass Qt's 128 MB default.
-    reader.setAllocationLimit(decodeLimitMB);
     const QSize full = reader.size();
     if (full.isValid() && full.isEmpty())
         return std::nullopt;
@@ -169,7 +167,7 @@ std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, doub
         const double scale = std::min(1.0, maxSide / std::max(w, h));
         return QSize(int(w * scale), int(h * scale));
     };
-    // A decoder that scales while it reads (JPEG) never holds the full picture.
+    // A decoder that scales while it reads (JPEG, PNG) never holds the full picture.
     if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full) != full)
         reader.setScaledSize(fitted(full));
     const QImage image = reader.read();

@@ -14,6 +14,7 @@
 #include "ShotComposition.h"
 #include "ShotDirection.h"
 #include "Writer.h"
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "app/AssistantLink.h"
 #include "app/AuditPayload.h"
@@ -127,7 +128,7 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
         if (!at)
             co_return failed(notOpen);
         if (!at->nobi)
-            co_return failed(Autopilot::nobiMessage(NobiError::signInRequired()));
+            co_return failed(AccountService::missingSentence);
         const Interview interview = launch->interview();
         const QStringList screens = dataURLs(interview.captures, 5, 768);
         const QMap<QString, QString> answers =
@@ -181,7 +182,7 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
         if (!Autopilot::includesProducts(launch->settings()))
             co_return std::optional<QString>();
         if (!at->nobi)
-            co_return failed(Autopilot::nobiMessage(NobiError::signInRequired()));
+            co_return failed(AccountService::missingSentence);
         QStringList existing;
         for (const ImportedListing::CommerceItem &item : importedCommerceItems(*at->project))
             existing.append(item.name + QStringLiteral(" (") + item.productID + QStringLiteral(", ") +
@@ -214,7 +215,7 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
         if (interview.captures.isEmpty())
             co_return failed(QStringLiteral("Add at least one simulator screenshot in the interview."));
         if (!at->nobi)
-            co_return failed(Autopilot::nobiMessage(NobiError::signInRequired()));
+            co_return failed(AccountService::missingSentence);
         const NobiAppContext context = AppContext::build(*at->store, at->project, at->project->primaryLocale());
         ShotPreviewsInput previews{context, dataURLs(interview.captures, 10, 768), interview.shotPrefs, QString(), {},
                                    interview.mascot.isNull()

@@ -9,6 +9,7 @@
 #include "ProjectStore.h"
 #include "VersionLocks.h"
 #include "Writer.h"
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "app/AssistantLink.h"
 #include "app/ConnectionLink.h"
@@ -121,7 +122,7 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
             co_return detail(Autopilot::coverText(start));
         AssistantLink *assistant = appPointer->services().assistant;
         if (!assistant)
-            co_return failed(Autopilot::nobiMessage(NobiError::signInRequired()));
+            co_return failed(AccountService::missingSentence);
         const auto started = co_await assistant->nobi().startAutopilot(start.sessionKey, Autopilot::scopeKind(start));
         if (!launch)
             co_return failed(QStringLiteral("The project is no longer open."));

@@ -1,5 +1,6 @@
 #include "languages/LocaleGeneration.h"
 
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "app/AssistantLink.h"
 #include "listing/ListingModel.h"
@@ -35,7 +36,7 @@ QCoro::Task<std::optional<QString>> runLocaleGeneration(QPointer<AppModel> app, 
     AssistantLink *assistant = app->services().assistant;
     if (!assistant || !assistant->hasSession()) {
         app->setShowSignIn(true);
-        co_return signInFirst;
+        co_return assistant ? signInFirst : AccountService::missingSentence;
     }
     ListingModel *listing = app->listing();
     ProjectStore *store = app->store();

@@ -35,6 +35,7 @@ namespace {
 
 const QString keywordsRun = QStringLiteral("keywords");
 const QString similarRun = QStringLiteral("similar");
+const QString unreachableSentence = QStringLiteral("Couldn't reach the App Store. Check your connection and try again.");
 
 // Words of more than two characters that are neither stop words nor numbers, plural-folded.
 TextOverlap::WordSet bagWords(QStringView text)
@@ -253,10 +254,15 @@ QCoro::Task<> MarketModel::researchKeywords(QStringList terms)
         Expected<KeywordSignal, MarketError> signal = co_await m_market.signal(term, bundleID, storefront);
         if (!self)
             co_return;
-        if (signal)
+        if (signal) {
             researched.append(*signal);
-        else
+        } else if (signal.error() == MarketError::offline) {
+            // Nothing answered at all: every term after it would wait out the same timeouts.
+            setError(unreachableSentence);
+            break;
+        } else {
             setError(QStringLiteral("Couldn't reach the App Store for \u201C") + term + QStringLiteral("\u201D."));
+        }
     }
 
     // A stored signal gives way only to a new one of its term: failed and unattempted terms keep
@@ -377,7 +383,7 @@ QCoro::Task<> MarketModel::findSimilar()
     if (!self)
         co_return;
     if (results.isEmpty()) {
-        setError(QStringLiteral("Couldn't reach the App Store. Check your connection and try again."));
+        setError(unreachableSentence);
         end(similarRun);
         co_return;
     }

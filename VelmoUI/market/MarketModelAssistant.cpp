@@ -30,10 +30,9 @@ const QString scanRun = QStringLiteral("scan");
 bool MarketModel::assistantReady()
 {
     AssistantLink *assistant = m_app.services().assistant;
-    if (!assistant)
-        return false;
-    if (assistant->hasSession())
+    if (assistant && assistant->hasSession())
         return true;
+    // The sheet says why when the build has no assistant.
     m_app.setShowSignIn(true);
     return false;
 }
@@ -75,7 +74,7 @@ SortCompetitorsInput MarketModel::sortInput(ProjectRecord *project, const QList<
 QCoro::Task<> MarketModel::sortWithNobi()
 {
     ProjectRecord *project = openProject();
-    if (!project || !m_app.services().assistant || !assistantReady())
+    if (!project || !assistantReady())
         co_return;
     const QList<SimilarApp> candidates = sortCandidates(project->market());
     if (candidates.isEmpty() || !begin(sortRun))
@@ -197,7 +196,7 @@ SimilarityInput MarketModel::similarityInput(ProjectRecord *project, const std::
 QCoro::Task<> MarketModel::compareWithNobi()
 {
     ProjectRecord *project = openProject();
-    if (!project || !m_app.services().assistant || !assistantReady())
+    if (!project || !assistantReady())
         co_return;
     if (!begin(scanRun))
         co_return;

@@ -1,5 +1,6 @@
 #include "pages/ProductPageDraftSheetModel.h"
 
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "listing/ListingModel.h"
 
@@ -120,7 +121,7 @@ QCoro::Task<> ProductPageDraftSheetModel::writeWithNobi()
                 m_takes.append(suggestion.text);
         }
     } else if (result) {
-        m_error = (*result).error().sentence();
+        m_error = app && !app->services().assistant ? AccountService::missingSentence : (*result).error().sentence();
     }
     m_writing = false;
     Q_EMIT stateChanged();

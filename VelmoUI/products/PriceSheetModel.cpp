@@ -31,7 +31,11 @@ QList<PriceChoice> PriceSheetModel::baseChoices()
 
 QList<PriceChoice> PriceSheetModel::priceChoices() const
 {
-    QList<PriceChoice> choices{{QString(), m_points.isEmpty() ? QStringLiteral("Loading…") : QStringLiteral("Choose")}};
+    // "Loading…" only while the points load: an empty or failed answer is said in the error line.
+    const QString first = m_loadingPoints       ? QStringLiteral("Loading…")
+                          : m_points.isEmpty() ? QStringLiteral("No prices")
+                                               : QStringLiteral("Choose");
+    QList<PriceChoice> choices{{QString(), first}};
     for (const PricePoint &point : m_points)
         choices.append({point.id, point.customerPrice});
     return choices;
@@ -186,6 +190,10 @@ QCoro::Task<> PriceSheetModel::loadPoints()
     ++m_previewGeneration;
     m_loadingPreview = false;
     m_loadingPoints = true;
+    if (m_pointsFailed) {
+        m_error.reset();
+        m_pointsFailed = false;
+    }
     Q_EMIT stateChanged();
     const QPointer<PriceSheetModel> self(this);
     const Expected<QList<PricePoint>, QString> points = co_await m_source.loadPoints(m_base);
@@ -195,6 +203,10 @@ QCoro::Task<> PriceSheetModel::loadPoints()
         m_points = points.value();
     else
         m_error = QStringLiteral("Couldn't load prices: ") + points.error();
+    if (points && m_points.isEmpty())
+        m_error = QStringLiteral("App Store Connect has no prices for ") + Territory::englishName(m_base) +
+                  QStringLiteral(". Try another base country.");
+    m_pointsFailed = !points || m_points.isEmpty();
     m_loadingPoints = false;
     Q_EMIT stateChanged();
 }

@@ -61,7 +61,8 @@ class PriceSheetModel : public QObject
     Q_PROPERTY(QString priceLabel READ priceLabel CONSTANT)
     Q_PROPERTY(QStringList baseLabels READ baseLabels CONSTANT)
     Q_PROPERTY(int baseIndex READ baseIndex NOTIFY stateChanged)
-    // "Choose" (or "Loading…" while there are no points), then the points' prices.
+    // "Choose" ("Loading…" while the points load, "No prices" after an empty or failed answer),
+    // then the points' prices.
     Q_PROPERTY(QStringList priceLabels READ priceLabels NOTIFY stateChanged)
     Q_PROPERTY(int priceIndex READ priceIndex NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -184,5 +185,7 @@ private:
     std::optional<std::pair<int, int>> m_saving;
     bool m_preserve = true;
     std::optional<QString> m_error;
+    // The error is the points' own: a new load of them takes it away.
+    bool m_pointsFailed = false;
     bool m_confirm = false;
 };

@@ -105,9 +105,10 @@ QCoro::Task<> ReviewAlertsModel::setAlerts(bool on)
 {
     const ProjectRecord *open = m_app ? m_app->project() : nullptr;
     AccountStore *account = m_app ? m_app->services().accountStore : nullptr;
-    if (!open || !open->ascAppID() || !account || m_busy)
+    if (!open || !open->ascAppID() || m_busy)
         co_return;
-    if (account->phase() != AccountStore::Phase::signedIn) {
+    // Without an account store the sheet says why there are no alerts.
+    if (!account || account->phase() != AccountStore::Phase::signedIn) {
         m_app->setShowSignIn(true);
         co_return;
     }

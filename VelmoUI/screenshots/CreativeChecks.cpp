@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsFormat.h"
 
+#include "ImageHeader.h"
 #include "VideoFacts.h"
 
 #include <QFileInfo>
@@ -33,23 +34,40 @@ Result inspect(const QString &path, CreativePlacement placement)
             + QStringLiteral(" · ") + AnalyticsFormat::printf("%.1f", facts.seconds) + QStringLiteral("s");
         return result;
     }
+    // Size, type and alpha come from the header: the pixels are decoded only when a palette hides
+    // the alpha, and a picture too large for that is said so.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() < 1 || image.height() < 1) {
+    const ImageHeader header = ImageHeader::read(reader);
+    if (!header.readable()) {
         result.problems = {QStringLiteral("Couldn't read that image.")};
         return result;
     }
-    const bool isPNG = format == "png";
-    if (!CreativePlacements::accepts(placement, image.width(), image.height(), isPNG))
-        result.problems.append(sizeWords(image.width(), image.height()) + QStringLiteral("; ")
-                               + CreativePlacements::title(placement).toLower() + QStringLiteral(" needs ")
-                               + CreativePlacements::imageRequirement(placement) + QStringLiteral("."));
-    if (image.hasAlphaChannel())
+    std::optional<bool> alpha = header.alpha;
+    if (!alpha) {
+        if (header.tooLargeToDecode()) {
+            result.problems = {QStringLiteral("That image is too large to open: ") + sizeWords(header.size.width(), header.size.height())
+                               + QStringLiteral(" pixels.")};
+            return result;
+        }
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            result.problems = {QStringLiteral("Couldn't read that image.")};
+            return result;
+        }
+        alpha = image.hasAlphaChannel();
+    }
+    const int width = header.size.width();
+    const int height = header.size.height();
+    const bool isPNG = header.format == "png";
+    if (!CreativePlacements::accepts(placement, width, height, isPNG))
+        result.problems.append(sizeWords(width, height) + QStringLiteral("; ") + CreativePlacements::title(placement).toLower()
+                               + QStringLiteral(" needs ") + CreativePlacements::imageRequirement(placement)
+                               + QStringLiteral("."));
+    if (*alpha)
         result.problems.append(
             QStringLiteral("Has transparency; Apple doesn't accept an alpha channel here. Export without alpha."));
-    result.label = info.fileName() + QStringLiteral(" · ") + sizeWords(image.width(), image.height());
+    result.label = info.fileName() + QStringLiteral(" · ") + sizeWords(width, height);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/AccountModel.h"
 
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 
 #include "AccountStore.h"
@@ -122,6 +123,8 @@ SignInTexts AccountModel::texts()
 
 QString AccountModel::panelState() const
 {
+    if (!m_account)
+        return QStringLiteral("unavailable");
     if (!linkEmail().isEmpty())
         return QStringLiteral("link");
     if (signedIn())
@@ -132,6 +135,8 @@ QString AccountModel::panelState() const
 QString AccountModel::heading() const
 {
     const QString state = panelState();
+    if (state == QLatin1String("unavailable"))
+        return unavailableNote();
     if (state == QLatin1String("link"))
         return QStringLiteral("Check your inbox.");
     if (state == QLatin1String("signedIn"))
@@ -142,6 +147,8 @@ QString AccountModel::heading() const
 QString AccountModel::mood() const
 {
     const QString state = panelState();
+    if (state == QLatin1String("unavailable"))
+        return QStringLiteral("confused");
     if (state == QLatin1String("link"))
         return QStringLiteral("clip");
     if (state == QLatin1String("signedIn"))
@@ -151,6 +158,8 @@ QString AccountModel::mood() const
 
 QString AccountModel::note() const
 {
+    if (!m_account)
+        return QString();
     QString text = QStringLiteral("Your App Store Connect private key (.p8 file) never leaves this computer: it "
                                   "stays in its keychain.");
     if (guest())
@@ -174,6 +183,16 @@ QString AccountModel::signedInLine() const
 QString AccountModel::emailButtonTitle() const
 {
     return busy() ? QStringLiteral("Sending…") : QStringLiteral("Email me a magic link");
+}
+
+QString AccountModel::unavailableNote()
+{
+    return AccountService::missingSentence;
+}
+
+QString AccountModel::closeTitle() const
+{
+    return m_account ? texts().notNow : QStringLiteral("Close");
 }
 
 void AccountModel::resend()

@@ -36,8 +36,8 @@ public:
 
 // The cloud account as the sign-in sheet and the settings screen show it: the store's state, and
 // its sign-ins and sign-out as invokables (they run on and report through the store's state). In a
-// build without a cloud configuration there is no account: `available` is false and the actions
-// do nothing.
+// build without a cloud configuration there is no account: `available` is false, the actions do
+// nothing and the sheet says why in one sentence (`unavailableNote`) with a way out.
 class AccountModel : public QObject
 {
     Q_OBJECT
@@ -60,7 +60,8 @@ class AccountModel : public QObject
 
     // --- the sign-in sheet and its panel ---
     Q_PROPERTY(SignInTexts texts READ texts CONSTANT)
-    // "link" while a link waits (it wins over a session), "signedIn", else "options".
+    // "unavailable" without an account store, "link" while a link waits (it wins over a session),
+    // "signedIn", else "options".
     Q_PROPERTY(QString panelState READ panelState NOTIFY stateChanged)
     Q_PROPERTY(QString heading READ heading NOTIFY stateChanged)
     // The mascot's mood in the sheet's header.
@@ -70,6 +71,9 @@ class AccountModel : public QObject
     Q_PROPERTY(QString linkCardText READ linkCardText NOTIFY stateChanged)
     Q_PROPERTY(QString signedInLine READ signedInLine NOTIFY stateChanged)
     Q_PROPERTY(QString emailButtonTitle READ emailButtonTitle NOTIFY stateChanged)
+    // Without an account store: the one sentence the sheet says, and its way out.
+    Q_PROPERTY(QString unavailableNote READ unavailableNote CONSTANT)
+    Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY appChanged)
 
 public:
     explicit AccountModel(QObject *parent = nullptr);
@@ -96,6 +100,8 @@ public:
     [[nodiscard]] QString linkCardText() const;
     [[nodiscard]] QString signedInLine() const;
     [[nodiscard]] QString emailButtonTitle() const;
+    [[nodiscard]] static QString unavailableNote();
+    [[nodiscard]] QString closeTitle() const;
 
     // Sends a sign-in link to the typed address.
     Q_INVOKABLE void signInWithEmail(const QString &typed);

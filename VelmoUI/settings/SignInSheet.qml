@@ -7,7 +7,8 @@ import Velmo.UI
 
 // The modal sheet in which the user signs in to the Velmo account: the mascot's greeting, the
 // sign-in panel and the sheet's promise with a way out. Reports each showing, and closes itself
-// only when the account becomes a signed-in one.
+// only when the account becomes a signed-in one. Without an account store it says why in the
+// heading's place and offers only Close.
 Popup {
     id: sheet
 
@@ -85,12 +86,14 @@ Popup {
                         objectName: "signInHeading"
                         width: parent.width
                         text: sheet.account.heading
-                        font: BrandFonts.displayHeading(30, -0.045)
+                        font: sheet.account.available ? BrandFonts.displayHeading(30, -0.045)
+                                                      : BrandFonts.displayHeading(20, -0.02)
                         color: Theme.fg
                         wrapMode: Text.Wrap
                     }
                     Text {
                         width: parent.width
+                        visible: text !== ""
                         text: sheet.account.note
                         font: BrandFonts.text(13, Font.Normal)
                         color: Theme.mute
@@ -101,6 +104,7 @@ Popup {
             }
 
             SignInPanel {
+                visible: sheet.account.available
                 x: 24
                 width: parent.width - 48
                 account: sheet.account
@@ -113,6 +117,7 @@ Popup {
                     anchors.left: parent.left
                     anchors.leftMargin: 24
                     anchors.verticalCenter: parent.verticalCenter
+                    visible: sheet.account.available
                     text: sheet.account.texts.promise
                     font: BrandFonts.text(11.5, Font.Medium)
                     color: Theme.mute
@@ -129,7 +134,7 @@ Popup {
                     implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     onClicked: sheet.closeRequested()
                     contentItem: Text {
-                        text: sheet.account.texts.notNow
+                        text: sheet.account.closeTitle
                         font: BrandFonts.text(12.5, Font.Medium)
                         color: footer.hovered ? Theme.fg : Theme.mute
                     }

@@ -244,7 +244,8 @@ Item {
         }
     }
 
-    // The sign-in sheet, built afresh for each showing; a build without the cloud has none.
+    // The sign-in sheet, built afresh for each showing; a build without the cloud shows it too, saying
+    // why there is no sign-in.
     AccountModel {
         id: signInAccount
         app: shell.model.app
@@ -252,7 +253,7 @@ Item {
     // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
     // whose components are bound, so the sign-in sheet would never open.
     Repeater {
-        model: (shell.model.app?.showSignIn ?? false) && signInAccount.available ? 1 : 0
+        model: (shell.model.app?.showSignIn ?? false) ? 1 : 0
         delegate: Item {
             SignInSheet {
                 account: signInAccount

@@ -1156,6 +1156,51 @@ QJsonObject FakeASCAppModel::serialise(const Resource &resource, const RecordedR
     return object;
 }
 
+void FakeASCAppModel::seedPricePoints(const Key &owner, const QString &relationshipName,
+                                      const QList<std::pair<QString, QString>> &query)
+{
+    static const QHash<QString, std::pair<QString, QString>> lists{
+        {QStringLiteral("apps"), {QStringLiteral("appPricePoints"), QStringLiteral("appPricePoints")}},
+        {QStringLiteral("inAppPurchases"), {QStringLiteral("pricePoints"), QStringLiteral("inAppPurchasePricePoints")}},
+        {QStringLiteral("subscriptions"), {QStringLiteral("pricePoints"), QStringLiteral("subscriptionPricePoints")}},
+    };
+    const auto list = lists.constFind(owner.type);
+    const Resource *resource = find(owner);
+    if (list == lists.cend() || list->first != relationshipName || !resource)
+        return;
+    const QString ownerText = owner.type + u'/' + owner.id;
+    const auto seeded = resource->relationships.constFind(relationshipName);
+    if (seeded != resource->relationships.cend() && !seeded->items.isEmpty() && !m_seededPoints.contains(ownerText))
+        return;
+    QStringList territories{QStringLiteral("USA")};
+    for (const auto &[name, value] : query) {
+        if (name == QStringLiteral("filter[territory]"))
+            territories = value.split(u',', Qt::SkipEmptyParts);
+    }
+    m_seededPoints.insert(ownerText);
+    // Apple's ids are base64 of the product, the territory and the price tier.
+    static const QList<std::pair<QString, QString>> ladder{
+        {QStringLiteral("0.99"), QStringLiteral("0.84")},
+        {QStringLiteral("1.99"), QStringLiteral("1.69")},
+        {QStringLiteral("4.99"), QStringLiteral("4.24")},
+    };
+    for (const QString &territory : std::as_const(territories)) {
+        const QString done = ownerText + u'/' + territory;
+        if (m_seededPoints.contains(done))
+            continue;
+        m_seededPoints.insert(done);
+        for (qsizetype tier = 0; tier < ladder.size(); ++tier) {
+            const QByteArray id = QJsonDocument(QJsonObject{{QStringLiteral("s"), owner.id},
+                                                            {QStringLiteral("t"), territory},
+                                                            {QStringLiteral("p"), QString::number(10001 + tier)}})
+                                      .toJson(QJsonDocument::Compact)
+                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+            addPricePoint(owner, relationshipName, list->second, QString::fromLatin1(id), territory, ladder.at(tier).first,
+                          ladder.at(tier).second);
+        }
+    }
+}
+
 ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
 {
     const QList<std::pair<QString, QString>> query = request.query.queryItems(QUrl::FullyDecoded);
@@ -1174,6 +1219,8 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
         primary = m_byType.value(segments.at(1));
     } else {
         const Key ownerKey{segments.at(1), segments.at(2)};
+        if (segments.size() == 4)
+            seedPricePoints(ownerKey, segments.last(), query);
         owner = find(ownerKey);
         if (!owner)
             return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),

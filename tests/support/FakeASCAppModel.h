@@ -11,6 +11,7 @@ class FakeAppStoreConnect;
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -277,9 +278,14 @@ private:
     [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);
     void planUpload(Resource &resource);
     void advanceDelivery(const Key &key);
+    // Apple offers every product a ladder of price points in each territory: a list the test
+    // never seeded answers a short one in Apple's shape for the territories asked about.
+    void seedPricePoints(const Key &owner, const QString &relationshipName,
+                         const QList<std::pair<QString, QString>> &query);
 
     QHash<QString, Resource> m_resources;
     QHash<QString, QList<Key>> m_byType;
+    QSet<QString> m_seededPoints; // "type/id" of owners whose points the fake made, and "…/territory"
     QString m_base;
     bool m_servesImages = false;
     FakeAppStoreConnect *m_peer = nullptr;

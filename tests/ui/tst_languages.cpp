@@ -1,3 +1,4 @@
+#include "app/AccountService.h"
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "languages/LanguagesModel.h"
@@ -415,12 +416,12 @@ private Q_SLOTS:
 
     void generationRunFailures()
     {
-        // Not signed in: the sign-in sheet, and nothing sent.
+        // No assistant in this build: the sign-in sheet, the reason, and nothing sent.
         {
             AppModel &app = makeFixture(false);
             const auto failure = QCoro::waitFor(runLocaleGeneration(&app, "fr-FR", LocaleGeneration::adaptTask,
                                                                     LocaleGeneration::adaptMode, {}, std::nullopt));
-            QCOMPARE(failure, std::optional<QString>(QStringLiteral("Sign in first.")));
+            QCOMPARE(failure, std::optional<QString>(AccountService::missingSentence));
             QVERIFY(app.showSignIn());
         }
         m_rig = std::make_unique<ScreenRig>();

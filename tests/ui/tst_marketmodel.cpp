@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -343,6 +345,35 @@ private Q_SLOTS:
         // Highest demand first, no demand last.
         for (qsizetype i = 1; i < found.size(); ++i)
             QVERIFY(found[i - 1].demand.value_or(-1) >= found[i].demand.value_or(-1));
+    }
+
+    // A store that answers nothing at all ends the run at the first term with its sentence, instead
+    // of every term waiting out its own timeouts.
+    void researchStopsWhenNothingAnswers()
+    {
+        QTcpServer closing;
+        QVERIFY(closing.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&closing, &QTcpServer::newConnection, &closing, [&] {
+            while (QTcpSocket *socket = closing.nextPendingConnection()) {
+                ++connections;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        const QUrl dead(QStringLiteral("http://127.0.0.1:%1").arg(closing.serverPort()));
+        m_market = std::make_unique<Market>(&m_rig->network, dead, dead, &m_rig->clock());
+        MarketModel &model = makeModel();
+        m_rig->app()->openProject(addProject("Tally", "count", ""));
+        QStringList terms;
+        for (int i = 0; i < 12; ++i)
+            terms.append(QStringLiteral("term%1").arg(i));
+        QCoro::waitFor(model.researchKeywords(terms));
+        QCOMPARE(model.error(),
+                 std::optional<QString>(QStringLiteral("Couldn't reach the App Store. Check your connection and try again.")));
+        QVERIFY(!model.running().contains("keywords"));
+        // Qt may open a request's connection again once; every term would be twelve or more.
+        QVERIFY2(connections >= 1 && connections <= 3, qPrintable(QString::number(connections)));
     }
 
     void addToKeywordField_data()

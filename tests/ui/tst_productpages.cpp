@@ -1,3 +1,4 @@
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
 #include "pages/ProductPageDetailModel.h"
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(sheet->canWrite());
         if (!signedIn) {
             sheet->startWriting();
-            QTRY_COMPARE(sheet->error(), "Sign in to ask Nobi.");
+            QTRY_COMPARE(sheet->error(), AccountService::missingSentence); // no assistant in this rig
             QVERIFY(app.showSignIn());
             QVERIFY(sheet->takes().isEmpty());
             return;

@@ -8,6 +8,7 @@
 #include "products/ProductPricingModel.h"
 
 #include <QBuffer>
+#include <QCoroTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -509,7 +510,53 @@ private Q_SLOTS:
         pricing.edit();
         QTRY_VERIFY(pricing.sheet() && pricing.sheet()->error());
         QCOMPARE(*pricing.sheet()->error(), QStringLiteral("Couldn't load prices: Connect App Store Connect first."));
-        QCOMPARE(pricing.sheet()->priceLabels(), QStringList({"Loading…"}));
+        QCOMPARE(pricing.sheet()->priceLabels(), QStringList({"No prices"}));
+    }
+
+    // A product whose points the test never set gets App Store Connect's ladder, in each
+    // territory asked about, as Apple shapes it.
+    void aProductOffersApplesLadder()
+    {
+        auto screen = openScreen("iap-1");
+        CommerceDetailPanelModel &panel = *screen->panel();
+        QTRY_VERIFY(loaded(panel, "iap-1"));
+        panel.pricing()->edit();
+        PriceSheetModel *sheet = panel.pricing()->sheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->priceLabels(), QStringList({"Choose", "0.99", "1.99", "4.99"}));
+        const QJsonObject id = QJsonDocument::fromJson(QByteArray::fromBase64(sheet->points().first().id.toLatin1(),
+                                                                              QByteArray::Base64UrlEncoding)).object();
+        QCOMPARE(id.value("t").toString(), QStringLiteral("USA"));
+        sheet->chooseBase("GBR");
+        QTRY_COMPARE(sheet->points().size(), 3);
+        QVERIFY(!sheet->error());
+    }
+
+    // "Loading…" lasts only as long as the load: an empty answer is said, and a base country
+    // with prices takes the sentence away.
+    void emptyPricePointsAreSaid()
+    {
+        PriceSheetModel::Source source;
+        source.loadPoints = [](QString territory) -> QCoro::Task<Expected<QList<PricePoint>, QString>> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            if (territory == QLatin1String("GBR"))
+                co_return QList<PricePoint>{PricePoint{.id = "p-1", .customerPrice = "0.99", .proceeds = "0.70"}};
+            co_return QList<PricePoint>{};
+        };
+        source.loadEqualizations = [](PricePoint) -> QCoro::Task<Expected<QList<TerritoryPrice>, QString>> {
+            co_return QList<TerritoryPrice>{};
+        };
+        PriceSheetModel sheet("Price for Coins", std::nullopt, false, source);
+        sheet.open();
+        QCOMPARE(sheet.priceLabels(), QStringList({"Loading…"}));
+        QTRY_VERIFY(!sheet.loading());
+        QCOMPARE(sheet.priceLabels(), QStringList({"No prices"}));
+        QCOMPARE(sheet.error(), std::optional<QString>("App Store Connect has no prices for United States. Try another base country."));
+        sheet.chooseBase("GBR");
+        QCOMPARE(sheet.priceLabels(), QStringList({"Loading…"}));
+        QVERIFY(!sheet.error());
+        QTRY_COMPARE(sheet.priceLabels(), QStringList({"Choose", "0.99"}));
+        QVERIFY(!sheet.error());
     }
 
     // Drafts of the stored plan: created ones are marked, kept ones offer nothing, and deleting

@@ -509,7 +509,7 @@ private Q_SLOTS:
         m_rig->openLinkedSample();
         ReviewAlertsModel alerts(m_rig->app());
         QCoro::waitFor(alerts.setAlerts(true));
-        QVERIFY(!m_rig->app()->showSignIn()); // no account at all: nothing happens
+        QVERIFY(m_rig->app()->showSignIn()); // no account at all: the sheet says why
         AccountStore *account = m_rig->signInToBackend();
         QVERIFY(account);
         AppModel::Services services = m_rig->services();

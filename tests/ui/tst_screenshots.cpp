@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/AuditPayload.h"
 #include "app/ConnectionModel.h"
 #include "screenshots/AppPreviewModel.h"
 #include "screenshots/CreativeChecks.h"
@@ -22,6 +23,8 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -354,6 +357,77 @@ private Q_SLOTS:
         QCOMPARE(video.problems,
                  QStringList{"1080×1920; search results video needs 3:2 from 1920×1280 to 3840×2560."});
         QCOMPARE(video.label, QStringLiteral("1080x1920.mp4 · 1080×1920 · 15.0s"));
+    }
+
+    // An 8000×6000 PNG, past what Qt decodes whole by default, is read from its header as a
+    // header image and as a dropped screenshot, the same before and after an audit's payload.
+    void veryLargePngIsReadFromItsHeader()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("big.png");
+        {
+            QImage big(8000, 6000, QImage::Format_RGB888);
+            big.fill(QColor(20, 40, 60));
+            QImageWriter writer(path, "png");
+            writer.setQuality(0);
+            QVERIFY(writer.write(big));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        app.setListingLocale(QStringLiteral("de-DE")); // sets with room
+        const int limit = QImageReader::allocationLimit();
+        for (const char *when : {"before an audit", "after an audit"}) {
+            const CreativeChecks::Result checked = CreativeChecks::inspect(path, CreativePlacement::header);
+            QCOMPARE(checked.label, QStringLiteral("big.png · 8000×6000"));
+            QVERIFY2(!checked.problems.isEmpty() && checked.problems.first().startsWith("8000×6000; "), when);
+
+            ScreenshotsModel model;
+            model.setApp(&app);
+            const qsizetype before = model.currentSet().size();
+            model.addFiles({QUrl::fromLocalFile(path)});
+            QVERIFY2(model.addErrors().isEmpty(), qPrintable(model.addErrors().join(' ')));
+            QCOMPARE(model.currentSet().size(), before + 1);
+            const ScreenshotRecord *added = model.currentSet().last();
+            QCOMPARE(added->width(), 8000);
+            QCOMPARE(added->height(), 6000);
+            QVERIFY(!added->hasAlpha());
+            QVERIFY(app.vault()->exists(added->thumbnailPath().value()));
+
+            // What an audit sends: a scaled copy, and Qt's limit as it was.
+            QVERIFY(AuditPayload::jpegDataURL(bytes, 512, 0.6));
+            QCOMPARE(QImageReader::allocationLimit(), limit);
+        }
+    }
+
+    // A palette picture keeps its transparency in the pixels; one too large for Qt to decode is
+    // said to be too large in both places, not to be no image.
+    void paletteTooLargeToDecodeIsSaid()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("huge.png");
+        {
+            QImage huge(12000, 12000, QImage::Format_Indexed8);
+            huge.setColorTable({qRgb(20, 40, 60)});
+            huge.fill(0);
+            QImageWriter writer(path, "png");
+            writer.setQuality(0);
+            QVERIFY(writer.write(huge));
+        }
+        QCOMPARE(CreativeChecks::inspect(path, CreativePlacement::header).problems,
+                 QStringList{"That image is too large to open: 12000×12000 pixels."});
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        app.setListingLocale(QStringLiteral("de-DE"));
+        ScreenshotsModel model;
+        model.setApp(&app);
+        model.addFiles({QUrl::fromLocalFile(path)});
+        QCOMPARE(model.addErrors(), QStringList{"huge.png is too large to open: 12000×12000 pixels."});
+        QVERIFY(model.currentSet().isEmpty());
     }
 
     // --- the screen's model over the store ---------------------------------------------------------

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+#include <optional>
+
+class QImageReader;
+
+// What an image says about itself before its pixels are decoded: enough to check a size or an
+// alpha channel without holding the whole picture.
+struct ImageHeader {
+    // "png", "jpeg", …; empty when the bytes are no image Qt reads.
+    QByteArray format;
+    QSize size;
+    // None when only the pixels tell (palette images).
+    std::optional<bool> alpha;
+    // What the decoder allocates a pixel; four when the header does not say.
+    int bytesPerPixel = 4;
+
+    // Reads the header through `reader`, which can still decode afterwards.
+    [[nodiscard]] static ImageHeader read(QImageReader &reader);
+    [[nodiscard]] bool readable() const { return !format.isEmpty() && size.isValid() && !size.isEmpty(); }
+    // A full decode would pass Qt's allocation limit, so the reader would refuse it (a decode
+    // scaled down while it reads may still pass).
+    [[nodiscard]] bool tooLargeToDecode() const;
+};

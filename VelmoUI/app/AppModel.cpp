@@ -415,6 +415,9 @@ void AppModel::openProject(ProjectRecord *project)
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
     Q_EMIT projectDataChanged();
+    // A linked app without its store icon fetches it; the opening does not wait.
+    if (project->ascAppID() && !project->storeIconData())
+        fetchAppIcon(project);
     // The conversation and an option it parked belong to the project that was open.
     m_assistantSession.setThread(std::nullopt);
     m_assistantSession.setOptionNeedingVersion(std::nullopt);

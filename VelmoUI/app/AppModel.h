@@ -243,9 +243,10 @@ public:
     Q_INVOKABLE void deleteProject(ProjectRecord *project);
     Q_INVOKABLE void addSampleProject();
     [[nodiscard]] AppSummary openAppSummary();
-    // Looks the project's app up in the public store's "us" storefront (by its App Store Connect
-    // id, else by its bundle id) and keeps its 100 × 100 artwork as the project's store icon. Any
-    // failure leaves the project as it was and says nothing.
+    // Looks the project's app up in the public store (by its App Store Connect id in the "us"
+    // storefront, then in its primary locale's; else by its bundle id in "us") and keeps its
+    // 512 × 512 artwork as the project's store icon. Opening a linked project without an icon
+    // runs it. Any failure leaves the project as it was and says nothing.
     QCoro::Task<> fetchAppIcon(ProjectRecord *project);
     // The artwork a download may be at most.
     static constexpr qint64 maxIconBytes = 4 * 1024 * 1024;

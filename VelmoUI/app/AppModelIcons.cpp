@@ -20,9 +20,23 @@ namespace {
 
 constexpr int iconTimeoutMs = 30'000;
 
-QString storefront()
+// "us", then the region of the primary locale ("de-DE" gives "de", "fr" gives "fr"), once each.
+QStringList storefronts(const QString &primaryLocale)
 {
-    return QStringLiteral("us");
+    const QStringList parts = primaryLocale.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    const QString region = parts.isEmpty() ? QStringLiteral("us") : parts.last().toLower();
+    QStringList countries{QStringLiteral("us")};
+    if (!countries.contains(region))
+        countries.append(region);
+    return countries;
+}
+
+// The store's artwork addresses name their rendition; the 512-pixel one of the same picture.
+QUrl largeArtwork(const QString &iconURL)
+{
+    QString address = iconURL;
+    address.replace(QStringLiteral("100x100bb"), QStringLiteral("512x512bb"));
+    return QUrl(address, QUrl::StrictMode);
 }
 
 struct ReplyDeleter {
@@ -62,20 +76,28 @@ QCoro::Task<> AppModel::fetchAppIcon(ProjectRecord *project)
         co_return;
     const QPointer<AppModel> self(this);
     const QPointer<ProjectRecord> target(project);
-    const QString country = storefront();
+    const QStringList countries = storefronts(project->primaryLocale());
+    const QString us = countries.first();
     const std::optional<qint64> appID = project->ascAppID() ? Text::parseInt64(*project->ascAppID()) : std::nullopt;
     const std::optional<QString> bundleID = project->bundleID();
 
     std::optional<StoreApp> found;
     if (appID) {
-        auto looking = market->lookupIDs({*appID}, country);
-        const Expected<QList<StoreApp>, MarketError> apps = co_await looking;
-        if (apps && !apps->isEmpty())
-            found = apps->first();
+        // An app sold only outside the US is found in its own storefront.
+        for (const QString &country : countries) {
+            auto looking = market->lookupIDs({*appID}, country);
+            const Expected<QList<StoreApp>, MarketError> apps = co_await looking;
+            if (apps && !apps->isEmpty()) {
+                found = apps->first();
+                break;
+            }
+            if (!self)
+                co_return;
+        }
     }
     // An app the store does not know by its id yet may still be found by its bundle id.
     if (!found && bundleID && !bundleID->isEmpty()) {
-        auto looking = market->lookupBundleID(*bundleID, country);
+        auto looking = market->lookupBundleID(*bundleID, us);
         const Expected<std::optional<StoreApp>, MarketError> app = co_await looking;
         if (app && *app)
             found = **app;
@@ -83,7 +105,10 @@ QCoro::Task<> AppModel::fetchAppIcon(ProjectRecord *project)
     if (!self || !target || target->isDeleted() || !found || !found->iconURL)
         co_return;
 
-    auto downloading = download(network, QUrl(*found->iconURL));
+    const QUrl artwork = largeArtwork(*found->iconURL);
+    if (!artwork.isValid())
+        co_return;
+    auto downloading = download(network, artwork);
     const std::optional<QByteArray> bytes = co_await downloading;
     if (!self || !target || target->isDeleted() || !bytes || QImage::fromData(*bytes).isNull())
         co_return;

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/LocaleNames.h"
 #include "drawer/AssistantModel.h"
+#include "market/MarketModel.h"
 
 #include "Clock.h"
 #include "ProjectRecord.h"
@@ -251,6 +252,12 @@ void AuditModel::run()
         return;
     // The run belongs to the application model: leaving the page does not cut it short.
     m_assistant->runFullAudit(std::nullopt, false);
+}
+
+void AuditModel::appear()
+{
+    if (MarketModel *market = m_app ? m_app->market() : nullptr)
+        market->autoLoad();
 }
 
 void AuditModel::preview()

@@ -240,6 +240,8 @@ public:
     [[nodiscard]] static QString auditTime(const QDateTime &date);
 
     // --- intents ---
+    // The page came on screen: the market research starts when it is due.
+    Q_INVOKABLE void appear();
     Q_INVOKABLE void run();
     Q_INVOKABLE void preview();
     Q_INVOKABLE void askFinding(const QString &id);

@@ -25,6 +25,8 @@ Item {
         app: App
     }
 
+    Component.onCompleted: audit.appear()
+
     Column {
         id: body
         width: root.width

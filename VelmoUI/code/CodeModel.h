@@ -70,7 +70,6 @@ public:
     QCoro::Task<std::optional<QString>> createStoreKitProducts(QList<CodeScan::StoreKitProduct> products);
     // Keeps the chosen app target with the project and scans the folder again for it.
     QCoro::Task<> chooseTarget(QString target);
-    Q_INVOKABLE void selectTarget(const QString &target) { chooseTarget(target); }
 
 Q_SIGNALS:
     void appChanged();

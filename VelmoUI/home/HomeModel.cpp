@@ -148,6 +148,11 @@ int HomeModel::blockingCount() const
     return count;
 }
 
+bool HomeModel::available() const
+{
+    return m_app && m_app->store();
+}
+
 bool HomeModel::hasConnection() const
 {
     return m_app && m_app->connection() && m_app->connection()->isConnected();

@@ -24,6 +24,8 @@ class HomeModel : public QObject
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY appChanged)
+    // The project store is open; without it the page stands aside for the placeholder.
+    Q_PROPERTY(bool available READ available NOTIFY appChanged)
     Q_PROPERTY(QList<ProjectCardValue> cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(bool hasProjects READ hasProjects NOTIFY cardsChanged)
     Q_PROPERTY(int appCount READ appCount NOTIFY cardsChanged)
@@ -44,6 +46,7 @@ public:
 
     // "All apps · 15 Dec 2026": day, month and year in British English whatever the locale.
     [[nodiscard]] QString dateLine() const;
+    [[nodiscard]] bool available() const;
     [[nodiscard]] QList<ProjectCardValue> cards() const;
     [[nodiscard]] bool hasProjects() const { return appCount() > 0; }
     [[nodiscard]] int appCount() const;

@@ -12,14 +12,31 @@ Item {
     readonly property color accentText: dark ? Theme.palette.belly : Theme.palette.text
     readonly property int columns: 3
 
-    implicitHeight: column.implicitHeight
+    implicitHeight: home.available ? column.implicitHeight : placeholder.implicitHeight
 
     HomeModel {
         id: home
         app: App
     }
 
-    Component.onCompleted: home.startIconFetch()
+    Component.onCompleted: {
+        if (home.available)
+            home.startIconFetch()
+        else
+            placeholder.setSource(Qt.resolvedUrl("../shell/PlaceholderScreen.qml"), {model: shell})
+    }
+
+    // Without the project store: what happened, in place of the page. Made only then.
+    ShellModel {
+        id: shell
+        app: App
+    }
+    Loader {
+        id: placeholder
+        objectName: "storePlaceholder"
+        width: root.width
+        visible: !home.available
+    }
 
     component Stat: Sticker {
         id: stat
@@ -49,6 +66,7 @@ Item {
     Column {
         id: column
         width: root.width
+        visible: home.available
         spacing: 18
 
         Rise {

@@ -259,7 +259,7 @@ QString XcodeImportModel::createTitle() const
 bool XcodeImportModel::canCreate() const
 {
     // Line breaks count as blank too: a name of only line breaks would make a project with no name.
-    return m_scan.has_value() && !Text::trimmed(m_name).isEmpty() && !m_creating;
+    return m_scan.has_value() && !Text::trimmed(m_name).isEmpty() && !m_creating && !m_created;
 }
 
 void XcodeImportModel::setError(const std::optional<QString> &error)
@@ -445,6 +445,15 @@ QCoro::Task<bool> XcodeImportModel::create()
     co_await creating;
     if (!self)
         co_return true;
+    if (code.error()) {
+        // The project stands; the sheet stays to say the folder is not linked, and cannot
+        // create a second one.
+        m_created = true;
+        setError(code.error());
+        setCreating(false);
+        Q_EMIT createdChanged();
+        co_return true;
+    }
     Q_EMIT closeRequested();
     close();
     setCreating(false);

@@ -68,6 +68,9 @@ class XcodeImportModel : public QObject
     Q_PROPERTY(bool creating READ creating NOTIFY creatingChanged)
     Q_PROPERTY(QString createTitle READ createTitle NOTIFY creatingChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
+    // The project was made but its folder could not be linked: `error` says why.
+    Q_PROPERTY(bool created READ created NOTIFY createdChanged)
+    Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY createdChanged)
 
 public:
     explicit XcodeImportModel(QObject *parent = nullptr);
@@ -112,6 +115,8 @@ public:
     [[nodiscard]] bool creating() const { return m_creating; }
     [[nodiscard]] QString createTitle() const;
     [[nodiscard]] bool canCreate() const;
+    [[nodiscard]] bool created() const { return m_created; }
+    [[nodiscard]] QString closeTitle() const { return m_created ? QStringLiteral("Close") : QStringLiteral("Cancel"); }
 
     [[nodiscard]] const std::optional<CodeScan> &scan() const { return m_scan; }
     [[nodiscard]] const std::optional<ProjectReader::Result> &reading() const { return m_read; }
@@ -134,7 +139,8 @@ public:
     Q_INVOKABLE void useOfferedDraft();
     Q_INVOKABLE void dismissOfferedDraft();
 
-    // True when the project was created and the sheet may close.
+    // True when the project was created. A folder that could not be linked keeps the sheet open
+    // with the sentence in `error`.
     QCoro::Task<bool> create();
     Q_INVOKABLE void startCreate();
 
@@ -152,6 +158,7 @@ Q_SIGNALS:
     void errorChanged();
     void creatingChanged();
     void canCreateChanged();
+    void createdChanged();
     // The sheet is done (created); the presenter clears the pending import.
     void closeRequested();
 
@@ -175,4 +182,5 @@ private:
     QString m_offeredDraft;
     std::optional<QString> m_error;
     bool m_creating = false;
+    bool m_created = false;
 };

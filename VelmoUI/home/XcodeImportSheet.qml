@@ -366,7 +366,8 @@ Item {
             anchors.right: parent.right
             spacing: 10
             PillButton {
-                text: "Cancel"
+                objectName: "closeButton"
+                text: sheet.closeTitle
                 style: "quiet"
                 size: 13
                 onClicked: sheet.close()

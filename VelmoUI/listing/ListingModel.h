@@ -110,7 +110,6 @@ public:
     // Checks the link unless it is empty or already being checked; a result that comes back after
     // another project was opened is dropped.
     QCoro::Task<> checkURL(QString url);
-    Q_INVOKABLE void startURLCheck(const QString &url) { checkURL(url); }
 
     // --- the assistant -------------------------------------------------------------------------
     [[nodiscard]] NobiAppContext nobiContext() const;

@@ -41,6 +41,8 @@ class ListingScreenModel : public QObject
     // The id of the open row; empty while every row is closed.
     Q_PROPERTY(QString open READ open WRITE setOpen NOTIFY openChanged)
     Q_PROPERTY(QString fixingRow READ fixingRow NOTIFY stateChanged)
+    // The version gate stands above the listing while the live version locks it.
+    Q_PROPERTY(bool gateShown READ isLocked NOTIFY stateChanged)
     // The row to bring into view when the cards appear: the fixing row, else the open one.
     Q_PROPERTY(QString scrollTarget READ scrollTarget NOTIFY stateChanged)
 

@@ -96,6 +96,16 @@ Item {
             width: parent.width
         }
 
+        // Made only while the live version locks the project.
+        Loader {
+            objectName: "versionGate"
+            width: parent.width
+            active: shots.locked
+            visible: active
+            // By its file: Qt 6.4 refuses a bound inline component here.
+            source: Qt.resolvedUrl("../release/VersionGateCard.qml")
+        }
+
         Sticker {
             objectName: "blockerBanner"
             visible: shots.blockerTitle !== ""

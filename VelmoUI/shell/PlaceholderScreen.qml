@@ -57,7 +57,7 @@ Rise {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - mascot.width - parent.spacing
-                    text: root.model.texts.placeholderNote
+                    text: root.model.placeholderNote
                     textFormat: Text.MarkdownText
                     wrapMode: Text.Wrap
                     font: BrandFonts.text(14, Font.Normal)

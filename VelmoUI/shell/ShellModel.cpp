@@ -5,6 +5,7 @@
 #include "app/LocaleNames.h"
 #include "settings/Feedback.h"
 
+#include "AppPaths.h"
 #include "HexColor.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
@@ -595,9 +596,37 @@ bool ShellModel::appHasIconData() const
     return m_app && m_app->openAppSummary().iconData.has_value();
 }
 
+bool ShellModel::storeMissing() const
+{
+    return m_app && !m_app->store();
+}
+
 QString ShellModel::placeholderCaption() const
 {
+    if (storeMissing())
+        return screenTitle() + QStringLiteral(" · project store unavailable");
     return screenTitle() + QStringLiteral(" · coming in a later milestone");
+}
+
+QString ShellModel::placeholderNote() const
+{
+    if (!storeMissing())
+        return texts().placeholderNote;
+    const QString failed = QStringLiteral("Velmo couldn't open its project store, so your apps can't be shown.");
+    const AppPaths *paths = m_app->services().paths;
+    if (!paths)
+        return failed;
+    // The note is Markdown: the path goes in a code span whose fence no run of backticks in it closes.
+    const QString path = paths->storeFile();
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : path) {
+        run = c == u'`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const QString fence(longest + 1, u'`');
+    return failed + QStringLiteral(" Its file is ") + fence + u' ' + path + u' ' + fence
+        + QStringLiteral(": check that its folder can be written to, then start Velmo again.");
 }
 
 ShellTexts ShellModel::texts()

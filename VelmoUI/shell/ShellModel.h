@@ -251,6 +251,9 @@ class ShellModel : public QObject
     // Icon bytes are present, whether or not they decode (the tile's shadow follows this).
     Q_PROPERTY(bool appHasIconData READ appHasIconData NOTIFY contentChanged)
     Q_PROPERTY(QString placeholderCaption READ placeholderCaption NOTIFY contentChanged)
+    // Says why a page stands in for the section: without the project store, what happened and
+    // where the store's file is.
+    Q_PROPERTY(QString placeholderNote READ placeholderNote NOTIFY contentChanged)
     // The fixed sentences of the shell's tooltips and notes, by name.
     Q_PROPERTY(ShellTexts texts READ texts CONSTANT)
 
@@ -330,6 +333,7 @@ public:
     [[nodiscard]] QString appIconSource() const;
     [[nodiscard]] bool appHasIconData() const;
     [[nodiscard]] QString placeholderCaption() const;
+    [[nodiscard]] QString placeholderNote() const;
     [[nodiscard]] static ShellTexts texts();
 
     // The sidebar's scroll thumb for a visible height, a content height and a scroll offset.
@@ -354,6 +358,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] ProjectRecord *openProject() const;
     [[nodiscard]] bool linkedOpenProject() const;
+    [[nodiscard]] bool storeMissing() const;
     void setFoldedGroups(QStringList titles);
 
     QPointer<AppModel> m_app;

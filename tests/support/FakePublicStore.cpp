@@ -206,18 +206,22 @@ ScriptedAnswer FakePublicStore::lookup(const RecordedRequest &request) const
 {
     if (m_lookupReply)
         return answer(Route::lookup, *m_lookupReply, "text/javascript; charset=utf-8");
+    const QString country = request.queryValue(QStringLiteral("country"));
+    const auto sold = [&country](const App &app) {
+        return app.storefronts.isEmpty() || app.storefronts.contains(country);
+    };
     QList<App> found;
     if (request.hasQueryItem(QStringLiteral("id"))) {
         for (const QString &text : request.queryValue(QStringLiteral("id")).split(QLatin1Char(','))) {
             for (const App &app : m_catalog) {
-                if (QString::number(app.id) == text)
+                if (QString::number(app.id) == text && sold(app))
                     found.append(app);
             }
         }
     } else {
         const QString bundleID = request.queryValue(QStringLiteral("bundleId"));
         for (const App &app : m_catalog) {
-            if (app.bundleID == bundleID)
+            if (app.bundleID == bundleID && sold(app))
                 found.append(app);
         }
     }

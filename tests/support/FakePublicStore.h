@@ -33,6 +33,8 @@ public:
         std::optional<qint64> artistID{};
         // "artworkUrl100"; none when empty. Serve the picture with `server().route`.
         QString iconURL{};
+        // The storefronts ("country") whose lookups find the app; empty: every storefront.
+        QStringList storefronts{};
     };
 
     explicit FakePublicStore(QObject *parent = nullptr);
@@ -48,7 +50,8 @@ public:
     void setSearchReply(const QByteArray &body);
     // The search of this one term answers this status and body, before any of the above.
     void setTermReply(const QString &term, int status, const QByteArray &body);
-    // Lookup by "id" or "bundleId" answers from the catalog, in the order asked or reversed.
+    // Lookup by "id" or "bundleId" answers from the catalog, in the order asked or reversed, with
+    // the apps the asked storefront sells.
     void addToCatalog(const QList<App> &apps);
     void setLookupReversed(bool reversed) { m_lookupReversed = reversed; }
     void setLookupReply(const QByteArray &body);

@@ -8,7 +8,9 @@
 
 #include "AppPaths.h"
 #include "Clock.h"
+#include "FakePublicStore.h"
 #include "LocaleRecord.h"
+#include "Market.h"
 #include "ModelContext.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
@@ -21,8 +23,10 @@
 #include "Theme.h"
 #include "audit/FoodCalSample.h"
 
+#include <QBuffer>
 #include <QCoroSignal>
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -416,6 +420,71 @@ private Q_SLOTS:
         QVERIFY(listing.percent() != english);
         QCOMPARE(model->openAppSummary().localeReadiness, listing.percent());
         QCOMPARE(home.cards().first().readiness, english); // the home card is the primary locale's
+    }
+
+    // Opening a linked project without an icon fetches it: looked up by id in "us", then in the
+    // primary locale's storefront, and kept at 512 pixels rather than the 100 the lookup names.
+    void openingFetchesTheIcon_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("soldIn");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("found in the locale's storefront") << "de-DE" << QStringList{"de"} << QStringList{"us", "de"} << true;
+        QTest::newRow("us tried once") << "en-US" << QStringList{"us"} << QStringList{"us"} << true;
+        QTest::newRow("language alone") << "fr" << QStringList{"fr"} << QStringList{"us", "fr"} << true;
+        QTest::newRow("sold elsewhere") << "fr-FR" << QStringList{"jp"} << QStringList{"us", "fr"} << false;
+    }
+
+    void openingFetchesTheIcon()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, soldIn);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, fetched);
+        const auto png = [](Qt::GlobalColor colour, int side) {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        FakePublicStore publicStore;
+        QVERIFY(publicStore.start());
+        const QString art = publicStore.baseURL().toString() + QStringLiteral("/art/");
+        const QByteArray large = png(Qt::darkCyan, 512);
+        publicStore.server().route("GET", "/art/100x100bb.png", {200, {{"Content-Type", "image/png"}}, png(Qt::red, 100)});
+        publicStore.server().route("GET", "/art/512x512bb.png", {200, {{"Content-Type", "image/png"}}, large});
+        publicStore.addToCatalog({{.id = 111, .name = "Linked", .iconURL = art + "100x100bb.png", .storefronts = soldIn}});
+        Market market(&m_rig->network, publicStore.baseURL(), publicStore.baseURL(), &m_rig->clock());
+
+        auto *project = new ProjectRecord("Linked", "iOS", "1.0", "#2F9BFF", locale, "prePublish", true, "", {},
+                                          m_rig->manualClock.now());
+        project->appendLocale(new LocaleRecord(locale, true, {{"name", "Linked"}}));
+        project->setAscAppID(QStringLiteral("111"));
+        project = m_rig->store().context()->insert(project);
+        m_rig->store().save();
+
+        AppModel::Services withStore = services();
+        withStore.publicStore = &market;
+        withStore.network = &m_rig->network;
+        const auto model = std::make_unique<AppModel>(Screen::home, withStore);
+        QCOMPARE(model->project(), project);
+        const auto lookups = [&publicStore] {
+            QStringList countries;
+            for (const RecordedRequest &request : publicStore.requests(FakePublicStore::Route::lookup))
+                countries.append(request.queryValue(QStringLiteral("country")));
+            return countries;
+        };
+        QTRY_COMPARE(lookups(), asked);
+        if (fetched)
+            QTRY_COMPARE(project->storeIconData(), std::optional<QByteArray>(large));
+        // Nothing else is asked or stored once the fetch is over.
+        QTest::qWait(100);
+        QCOMPARE(lookups(), asked);
+        QCOMPARE(project->storeIconData().has_value(), fetched);
     }
 
     void deleteOpenProject()

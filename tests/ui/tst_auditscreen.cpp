@@ -3,13 +3,18 @@
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "components/FlowRow.h"
+#include "market/MarketModel.h"
 
 #include "FakeBackend.h"
+#include "FakePublicStore.h"
+#include "Market.h"
+#include "MarketState.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 #include "StoredAuditValues.h"
 
+#include <QCoroTask>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickView>
@@ -256,6 +261,41 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         QVERIFY(app.currentScorecard().skipped.isEmpty());
         QVERIFY(!ScreenRig::find(*view, "skippedToggle"));
+    }
+
+    // Showing the page starts the market research of the open project once: on a second visit it
+    // is current and nothing starts. The store answers nothing, and the page says nothing of it.
+    void showingThePageStartsTheResearchOnce()
+    {
+        FakePublicStore publicStore;
+        QVERIFY(publicStore.start());
+        for (FakePublicStore::Route route : {FakePublicStore::Route::search, FakePublicStore::Route::lookup,
+                                             FakePublicStore::Route::chart, FakePublicStore::Route::hints})
+            publicStore.setStatus(route, 503);
+        Market market(&m_rig->network, publicStore.baseURL(), publicStore.baseURL(), &m_rig->clock());
+        AppModel::Services services = m_rig->services();
+        services.publicStore = &market;
+        AppModel &app = m_rig->makeApp(Screen::audit, services);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        MarketModel &research = *app.market();
+        MarketState state = project->market();
+        state.similarKey = research.similarityKey();
+        state.similarVersion = MarketState::currentSimilarVersion;
+        project->setMarket(state);
+        m_rig->store().save();
+
+        {
+            auto view = showAudit(1100);
+            QVERIFY(view);
+            std::optional<QCoro::Task<>> task = research.takeAutoLoadTask();
+            QVERIFY(task);
+            QCoro::waitFor(std::move(*task));
+        }
+        QVERIFY(!publicStore.requests(FakePublicStore::Route::search).isEmpty());
+        auto again = showAudit(1100);
+        QVERIFY(again);
+        QVERIFY(!research.takeAutoLoadTask());
     }
 
     void previewButtonOpensPreview()

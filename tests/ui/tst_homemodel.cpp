@@ -332,12 +332,14 @@ private Q_SLOTS:
                                   {.id = 333, .name = "Text", .iconURL = base + "/art/text.png"}});
         Market market(&m_rig->network, publicStore.baseURL(), publicStore.baseURL(), &m_rig->clock());
 
+        // The oldest project is opened with the model: an unlinked one, so that the opening
+        // fetches no icon of its own.
+        ProjectRecord *local = addProject("Local");
         ProjectRecord *linked = addProject("Linked", "READY_FOR_SALE", "111");
         ProjectRecord *bundled = addProject("Bundled", "READY_FOR_SALE", "999");
         bundled->setBundleID(QStringLiteral("com.example.bundled"));
         ProjectRecord *refused = addProject("Refused", "READY_FOR_SALE", "222");
         ProjectRecord *text = addProject("Text", "READY_FOR_SALE", "333");
-        ProjectRecord *local = addProject("Local");
         ProjectRecord *iconic = addProject("Iconic", "READY_FOR_SALE", "555");
         iconic->setStoreIconData(QByteArray("kept"));
         m_rig->store().save();
@@ -357,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(!local->storeIconData());
         QCOMPARE(iconic->storeIconData(), std::optional<QByteArray>("kept"));
         QVERIFY(cards.size() >= 2); // each stored icon is saved, and the cards follow
-        QVERIFY(home.cards()[0].iconSource.startsWith(QStringLiteral("data:image;base64,")));
+        QVERIFY(home.cards()[indexOf(home.cards(), "Linked")].iconSource.startsWith(QStringLiteral("data:image;base64,")));
 
         const QList<RecordedRequest> lookups = publicStore.requests(FakePublicStore::Route::lookup);
         QStringList asked;

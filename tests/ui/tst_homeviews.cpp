@@ -144,6 +144,26 @@ private Q_SLOTS:
                              QStringLiteral("%1-%2.png").arg(page, dark ? "dark" : "light"));
     }
 
+    // Without the project store the page says so in place of the cards and the ways to start.
+    void withoutAStoreThePlaceholderSaysWhy()
+    {
+        AppModel::Services services = m_rig->services();
+        services.store = nullptr;
+        services.connection = nullptr;
+        m_rig->makeApp(Screen::home, services);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        QVERIFY(view);
+        QTRY_VERIFY(ScreenRig::find(*view, "storePlaceholder"));
+        QVERIFY(!ScreenRig::find(*view, "newProjectCard"));
+        bool said = false;
+        for (QQuickItem *item : view->rootObject()->findChildren<QQuickItem *>()) {
+            if (item->isVisible() && item->property("text").toString().startsWith(
+                    QStringLiteral("Velmo couldn't open its project store")))
+                said = true;
+        }
+        QVERIFY(said);
+    }
+
     void clicksReachTheModel()
     {
         AppModel &app = m_rig->makeApp(Screen::home);

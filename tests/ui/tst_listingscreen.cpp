@@ -241,6 +241,27 @@ private Q_SLOTS:
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, locale), before);
     }
 
+    // The version gate stands above the listing only while the live version locks it.
+    void versionGateAboveALockedListing()
+    {
+        m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        auto view = m_rig->show(ScreenRig::modulePage("listing/editor/ListingScreen.qml"), {1100, 1600});
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, "versionGate"));
+
+        project->setAscVersionEditable(false);
+        m_rig->store().save();
+        QTRY_VERIFY(ScreenRig::find(*view, "startNextVersion"));
+        QQuickItem *gate = ScreenRig::find(*view, "versionGate");
+        QQuickItem *summary = ScreenRig::find(*view, "summary");
+        QVERIFY(gate && summary);
+        QVERIFY(gate->height() > 0);
+        QTRY_VERIFY(gate->mapToScene({0, gate->height()}).y() < summary->mapToScene({0, 0}).y());
+    }
+
     // A focus down the page is scrolled to the middle of the scrolling area.
     void focusScrolledIntoView()
     {

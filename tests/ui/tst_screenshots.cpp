@@ -738,6 +738,26 @@ private Q_SLOTS:
         QCOMPARE(model->confirmation().title, QStringLiteral("Remove 3 screenshots?"));
     }
 
+    // A locked project shows the version gate under the devices bar, and the add and studio
+    // buttons are off.
+    void aLockedProjectShowsTheVersionGate()
+    {
+        ScreenRig rig;
+        rig.makeApp(Screen::screenshots);
+        ProjectRecord *project = rig.openLinkedSample();
+        auto view = rig.show(stage(), {1280, 1400});
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, "versionGate"));
+
+        project->setAscVersionEditable(false);
+        rig.store().save();
+        QTRY_VERIFY(ScreenRig::find(*view, "startNextVersion"));
+        QVERIFY(ScreenRig::find(*view, "versionGate")->height() > 0);
+        QVERIFY(!ScreenRig::find(*view, "addScreenshotsButton")->isEnabled());
+        QVERIFY(!ScreenRig::find(*view, "designButton")->isEnabled());
+    }
+
     // --- golden renders -----------------------------------------------------------------------------
 
     void renders_data()

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 #include "shell/ShellModel.h"
 
+#include "AppPaths.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
@@ -199,6 +200,24 @@ private Q_SLOTS:
         auto storeless = makeModel(Screen::audit, false);
         ShellModel bare(storeless.get(), {});
         QCOMPARE(titles(bare.switcherEntries()), (QStringList{QString(), QStringLiteral("All apps")}));
+    }
+
+    // Without the project store the stand-in page says what happened and where the store's file
+    // is, not that the screen is still being built; with the store it keeps its own words.
+    void placeholderWithoutAStoreSaysWhy()
+    {
+        auto storeless = makeModel(Screen::updates, false);
+        ShellModel bare(storeless.get(), {});
+        QCOMPARE(bare.placeholderCaption(), QStringLiteral("Updates · project store unavailable"));
+        const QString file = m_rig->services().paths->storeFile();
+        QCOMPARE(bare.placeholderNote(),
+                 QStringLiteral("Velmo couldn't open its project store, so your apps can't be shown. Its file is ` ")
+                     + file + QStringLiteral(" `: check that its folder can be written to, then start Velmo again."));
+
+        auto app = makeModel(Screen::settings);
+        ShellModel shell(app.get(), {});
+        QCOMPARE(shell.placeholderCaption(), QStringLiteral("Settings · coming in a later milestone"));
+        QCOMPARE(shell.placeholderNote(), ShellModel::texts().placeholderNote);
     }
 
     void switcherWithOpenProject()

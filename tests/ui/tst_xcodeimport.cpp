@@ -239,6 +239,31 @@ private Q_SLOTS:
         QVERIFY(!model->creating());
     }
 
+    // A folder that cannot be linked: the project stands and is shown, and the sheet stays to say
+    // why, offering only to close.
+    void aFolderThatCannotBeLinkedIsSaidOnTheSheet()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        app.requestCodeImport(QUrl::fromLocalFile(QStringLiteral("/nowhere/Counter")));
+        auto model = sheet(app, "/nowhere/Counter");
+        model->preload(bareScan(), {});
+        QSignalSpy closed(model.get(), &XcodeImportModel::closeRequested);
+        QVERIFY(QCoro::waitFor(model->create()));
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(model->pending());
+        ProjectRecord *project = app.project();
+        QVERIFY(project);
+        QCOMPARE(project->name(), QStringLiteral("Counter"));
+        QVERIFY(!project->codePath());
+        QCOMPARE(app.screen(), Screen::listing);
+        QVERIFY(model->errorText().startsWith(QStringLiteral("Couldn't read the folder: ")));
+        QVERIFY(model->errorText().endsWith(QStringLiteral(" Link it again to restore access.")));
+        QVERIFY(model->created());
+        QVERIFY(!model->canCreate());
+        QCOMPARE(model->closeTitle(), QStringLiteral("Close"));
+        QCOMPARE(app.projects().size(), 1);
+    }
+
     void withoutAStoreTheSheetStaysOpenAndSaysSo()
     {
         AppModel::Services services = m_rig->services();

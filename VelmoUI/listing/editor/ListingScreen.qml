@@ -69,6 +69,16 @@ Item {
         width: root.width
         spacing: 18
 
+        // Above the listing while the live version locks it; made only then.
+        Loader {
+            objectName: "versionGate"
+            width: parent.width
+            active: root.model.gateShown
+            visible: active
+            // By its file: Qt 6.4 refuses a bound inline component here.
+            source: Qt.resolvedUrl("../../release/VersionGateCard.qml")
+        }
+
         Rise {
             width: parent.width
             Item {

@@ -3,7 +3,6 @@
 #include "json/StoredJSON.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 
@@ -58,7 +57,7 @@ QString TextInterner::text(const char *data, qsizetype size)
             return m_slots[i].text;
         i = (i + 1) & mask;
     }
-    m_slots[i] = {key, QString::fromUtf8(data, size), true};
+    m_slots[i] = {key, storedText(data, size), true};
     ++m_count;
     return m_slots[i].text;
 }
@@ -70,7 +69,7 @@ QString StoredRow::text(int column) const
     // Short texts are the ones that repeat: field names, actors, locale codes, kinds.
     if (m_interner && size <= 15)
         return m_interner->text(data ? data : "", size);
-    return QString::fromUtf8(data, size);
+    return storedText(data, size);
 }
 
 QByteArray StoredRow::blob(int column) const
@@ -151,7 +150,7 @@ void StoredRow::deferText(int column, DeferredText &out) const
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const qsizetype size = sqlite3_column_bytes(m_statement, column);
     if (!data || size == 0) {
-        out.setText(QString::fromUtf8(data, size));
+        out.setText(storedText(data, size));
         return;
     }
     out.defer(m_blocks->add(data, size));
@@ -227,7 +226,7 @@ void RowBinder::bind(const std::optional<QByteArray> &value)
 
 void RowBinder::bind(const QStringList &value)
 {
-    bind(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact)));
+    bind(QString::fromUtf8(StoredJSON::compact(QJsonArray::fromStringList(value))));
 }
 
 void RowBinder::bind(const TextMap &value)
@@ -235,7 +234,7 @@ void RowBinder::bind(const TextMap &value)
     QJsonObject object;
     for (auto it = value.begin(); it != value.end(); ++it)
         object.insert(it.key(), it.value());
-    bind(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    bind(QString::fromUtf8(StoredJSON::compact(object)));
 }
 
 void RowBinder::bindNull()

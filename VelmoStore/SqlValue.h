@@ -13,6 +13,19 @@
 
 struct sqlite3_stmt;
 
+// Stored UTF-8 as text, every character kept: QString::fromUtf8 drops a U+FEFF that opens the
+// text, which would shorten a text the user began with one.
+[[nodiscard]] inline QString storedText(const char *data, qsizetype size)
+{
+    qsizetype marks = 0;
+    while (size - 3 * marks >= 3 && data[3 * marks] == '\xEF' && data[3 * marks + 1] == '\xBB' &&
+           data[3 * marks + 2] == '\xBF')
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(data, size);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(data + 3 * marks, size - 3 * marks);
+}
+
 // One result row of a record query, read straight from SQLite: loading a project's thousands of
 // members through QSqlQuery's per-value conversions costs several times as much.
 // Hands out one shared QString for equal short texts met during one load (field names, actors,
@@ -69,7 +82,7 @@ public:
     [[nodiscard]] const QString &text() const
     {
         if (m_span.block) {
-            m_text = QString::fromUtf8(m_span.data, m_span.size);
+            m_text = storedText(m_span.data, m_span.size);
             m_span = {};
         }
         return m_text;

@@ -4,7 +4,6 @@
 #include "json/StoredJSON.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 QString StagedWrite::rawValue(Kind kind)
 {
@@ -156,7 +155,7 @@ std::optional<QByteArray> StagedWriteList::encode() const
         else
             array.append(std::get<QJsonValue>(element));
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return StoredJSON::compact(array);
 }
 
 std::optional<StagedWrite> StagedWrite::find(const ProjectRecord &project, const QString &id)

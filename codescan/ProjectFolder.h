@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -26,9 +27,18 @@ public:
     // True when the canonical path is the root or lies below it.
     [[nodiscard]] bool containsCanonical(const QString &canonicalPath) const;
 
+    // Folder listings shared by a run of lookups (one configuration parse): each folder is listed
+    // once. Folder → case-folded name → the first name of that folding in code-point order.
+    struct Listings
+    {
+        QHash<QString, QHash<QString, QString>> byFolder;
+    };
+
     // The canonical path of an existing file or folder inside the root, links followed. A missing
-    // component is matched without regard to letter case within its folder, as macOS would.
-    [[nodiscard]] std::optional<QString> resolve(const QString &path) const;
+    // component is matched without regard to letter case within its folder, as macOS would; only
+    // folders inside the root are listed for that, and a path longer than a system path can be
+    // is missing.
+    [[nodiscard]] std::optional<QString> resolve(const QString &path, Listings *listings = nullptr) const;
 
     // The bytes of a regular file inside the root, when it is at most maxBytes long.
     [[nodiscard]] std::optional<QByteArray> read(const QString &path, qint64 maxBytes) const;
@@ -36,5 +46,7 @@ public:
     [[nodiscard]] std::optional<QString> readText(const QString &path, qint64 maxBytes) const;
 
 private:
+    [[nodiscard]] std::optional<QString> caseInsensitivePath(const QString &cleanAbsolute, Listings *listings) const;
+
     QString m_root;
 };

@@ -231,8 +231,12 @@ std::optional<QString> XcodeObjects::resolveFileReference(const QString &id) con
 
 namespace {
 
+// Base configuration files already parsed in this project read, by path: a file shared by every
+// configuration is parsed once.
+using ParsedFiles = QHash<QString, XcodeProject::Settings>;
+
 XcodeProject::Settings configurationSettings(const PropertyList::Dictionary *configuration, const XcodeObjects &objects,
-                                             const ProjectFolder &folder)
+                                             const ProjectFolder &folder, ParsedFiles &parsed)
 {
     XcodeProject::Settings settings;
     if (!configuration)
@@ -249,8 +253,12 @@ XcodeProject::Settings configurationSettings(const PropertyList::Dictionary *con
         if (relative && anchorFolder)
             baseFile = joinedPath(*anchorFolder, *relative);
     }
-    if (baseFile)
-        settings = XcodeProject::parseXcconfig(*baseFile, 0, folder);
+    if (baseFile) {
+        auto known = parsed.constFind(*baseFile);
+        if (known == parsed.cend())
+            known = parsed.insert(*baseFile, XcodeProject::parseXcconfig(*baseFile, 0, folder));
+        settings = *known;
+    }
 
     if (const PropertyList::Dictionary *buildSettings = dictionaryMember(*configuration, QStringLiteral("buildSettings"))) {
         for (auto it = buildSettings->cbegin(); it != buildSettings->cend(); ++it) {
@@ -298,9 +306,10 @@ std::optional<XcodeProject> XcodeProject::read(const QString &bundle, const Proj
     }
     project.developmentRegion = stringMember(*root, QStringLiteral("developmentRegion"));
 
+    ParsedFiles parsed;
     Settings projectSettings;
     if (const std::optional<QString> list = stringMember(*root, QStringLiteral("buildConfigurationList")))
-        projectSettings = configurationSettings(objects.preferredConfiguration(*list), objects, folder);
+        projectSettings = configurationSettings(objects.preferredConfiguration(*list), objects, folder, parsed);
 
     const PropertyList::Array *targetIds = arrayMember(*root, QStringLiteral("targets"));
     for (const PropertyList &id : targetIds ? *targetIds : PropertyList::Array()) {
@@ -310,7 +319,7 @@ std::optional<XcodeProject> XcodeProject::read(const QString &bundle, const Proj
         Target target;
         target.settings = projectSettings;
         if (const std::optional<QString> list = stringMember(*object, QStringLiteral("buildConfigurationList"))) {
-            const Settings own = configurationSettings(objects.preferredConfiguration(*list), objects, folder);
+            const Settings own = configurationSettings(objects.preferredConfiguration(*list), objects, folder, parsed);
             for (auto it = own.cbegin(); it != own.cend(); ++it)
                 target.settings.insert(it.key(), it.value());
         }
@@ -328,7 +337,11 @@ std::optional<XcodeProject> XcodeProject::read(const QString &bundle, const Proj
 QString XcodeProject::expand(const QString &text, const Settings &settings, int depth)
 {
     ExpandContext context{.settings = settings, .memo = {}};
-    return expandAt(text, context, depth);
+    QString result = expandAt(text, context, depth);
+    // A text without references comes back as it is, but no longer than the cap.
+    if (result.size() > maxExpandedLength)
+        result.truncate(maxExpandedLength);
+    return result;
 }
 
 namespace {
@@ -340,6 +353,11 @@ struct XcconfigParse
     const ProjectFolder &folder;
     QSet<QString> read; // canonical paths
     qint64 bytesLeft = XcodeProject::maxXcconfigParseBytes;
+    // Every path looked up, as named, with what it resolved to (nothing for a missing file), and
+    // how many more may be looked up.
+    QHash<QString, std::optional<QString>> lookedUp;
+    int lookupsLeft = XcodeProject::maxXcconfigLookups;
+    ProjectFolder::Listings listings;
 };
 
 XcodeProject::Settings parseXcconfigFile(const QString &file, int depth, XcconfigParse &parse)
@@ -347,7 +365,14 @@ XcodeProject::Settings parseXcconfigFile(const QString &file, int depth, Xcconfi
     XcodeProject::Settings settings;
     if (depth > 3)
         return settings;
-    const std::optional<QString> canonical = parse.folder.resolve(file);
+    auto lookup = parse.lookedUp.constFind(file);
+    if (lookup == parse.lookedUp.cend()) {
+        if (parse.lookupsLeft <= 0)
+            return settings;
+        --parse.lookupsLeft;
+        lookup = parse.lookedUp.insert(file, parse.folder.resolve(file, &parse.listings));
+    }
+    const std::optional<QString> canonical = *lookup;
     if (!canonical || parse.read.contains(*canonical))
         return settings;
     parse.read.insert(*canonical);

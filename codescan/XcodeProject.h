@@ -39,15 +39,19 @@ struct XcodeProject
     [[nodiscard]] static std::optional<XcodeProject> read(const QString &bundle, const ProjectFolder &folder);
 
     // Replaces $(NAME) and ${NAME} references by their values, expanded in turn. Callers pass
-    // depth 0. The result is capped at maxExpandedLength characters.
+    // depth 0. The result, also of a text without references, is capped at maxExpandedLength
+    // characters.
     [[nodiscard]] static QString expand(const QString &text, const Settings &settings, int depth = 0);
     static constexpr qsizetype maxExpandedLength = 64 * 1024;
 
     // One build configuration file and the files it includes (three levels deep). Each file is
     // read once per call (a file included again contributes nothing), and the files read stay
-    // within maxXcconfigParseBytes in all: a file past that total counts as unreadable.
+    // within maxXcconfigParseBytes in all: a file past that total counts as unreadable. An include
+    // that names a missing file is looked up once per call, and at most maxXcconfigLookups
+    // different includes are looked up: later ones contribute nothing.
     [[nodiscard]] static Settings parseXcconfig(const QString &file, int depth, const ProjectFolder &folder);
     static constexpr qint64 maxXcconfigParseBytes = 4 * 1024 * 1024;
+    static constexpr int maxXcconfigLookups = 10'000;
 };
 
 // The pbxproj object graph with the lookups the reader needs. The parent index is built once, on

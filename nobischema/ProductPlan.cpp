@@ -1,7 +1,6 @@
 #include "ProductPlan.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using StoredJSON::Reader;
 
@@ -126,5 +125,5 @@ std::optional<PlanResult> PlanResult::fromStored(const QByteArray &bytes)
 QByteArray PlanResult::stored() const
 {
     // Nothing in a plan is a number, so the compact form always exists.
-    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+    return StoredJSON::compact(toJson());
 }

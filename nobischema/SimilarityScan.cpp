@@ -4,7 +4,6 @@
 
 #include <QHashFunctions>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 using StoredJSON::Reader;
 
@@ -193,7 +192,7 @@ std::optional<SimilarityResult> SimilarityResult::fromStored(const QByteArray &b
 
 QByteArray SimilarityResult::stored() const
 {
-    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+    return StoredJSON::compact(toJson());
 }
 
 QJsonObject SortCompetitorsInput::Own::toJson() const

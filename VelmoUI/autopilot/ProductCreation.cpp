@@ -5,6 +5,7 @@
 #include "Territory.h"
 #include "Writer.h"
 #include "autopilot/ProductCreationText.h"
+#include "products/NewProductText.h"
 #include "text/Text.h"
 
 namespace ProductCreation {
@@ -88,8 +89,11 @@ public:
         for (const Territory &territory : m_territories)
             ids.append(territory.id);
         const QSet<QString> everywhere(ids.cbegin(), ids.cend());
-        QStringList problems; // per-country failures: the product goes on, but is not ✓
+        QStringList problems; // what did not take (a price, some countries): the product goes on, but is not ✓
         const std::optional<double> target = ProductCreationText::plannedPriceValue(product.suggestedPrice);
+        if (ProductCreationText::namesUnreadablePrice(product.suggestedPrice))
+            problems.append(QStringLiteral("no price set: “") + product.suggestedPrice +
+                            QStringLiteral("” doesn’t read as a price"));
         if (subscription) {
             const auto points = co_await m_writer.subscriptionPricePoints(*id, QStringLiteral("USA"));
             if (!points)
@@ -110,7 +114,7 @@ public:
                 if (!made)
                     co_return made.error().errorDescription();
             }
-            std::optional<QString> trial = ProductCreationText::trialDuration(product.introOffer);
+            std::optional<QString> trial = NewProductText::trialDuration(product.introOffer);
             if (!trial && m_input.launchTrial != QLatin1String("none"))
                 trial = m_input.launchTrial;
             if (trial) {

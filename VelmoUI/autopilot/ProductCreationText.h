@@ -7,9 +7,10 @@
 
 #include <optional>
 
-// How the launch's product creation reads the plan's free texts: the suggested price, the price
-// point nearest to it and the free trial an offer text names. Pure functions; each gives nothing
-// when the text does not say it plainly, so that nothing is set rather than the wrong thing.
+// How the launch's product creation reads the plan's suggested price and picks the price point
+// nearest to it (the free trial is read by `NewProductText::trialDuration`). Pure functions; each
+// gives nothing when the text does not say it plainly, so that nothing is set rather than the
+// wrong thing.
 namespace ProductCreationText {
 
 // The price the plan suggests, read as the new-product sheet reads one ("$4.99 / month" → 4.99,
@@ -21,10 +22,8 @@ namespace ProductCreationText {
 [[nodiscard]] std::optional<PricePoint> nearestPricePoint(const QList<PricePoint> &points,
                                                           std::optional<double> target);
 
-// The free-trial duration an offer text names in whole words, a count and a unit ("7-day free
-// trial", "free for two weeks", "1 month free"): "THREE_DAYS", "ONE_WEEK", "TWO_WEEKS" or
-// "ONE_MONTH". Nothing when the text offers nothing free, says "no", names a length that has no
-// trial duration, or names two different lengths.
-[[nodiscard]] std::optional<QString> trialDuration(const QString &introOffer);
+// A price the plan names in digits that does not read ("$4.999"): the product would go out
+// without one, so the run says so. "Free" and an empty text name none.
+[[nodiscard]] bool namesUnreadablePrice(const QString &suggestedPrice);
 
 } // namespace ProductCreationText

@@ -1,7 +1,8 @@
 #include "pages/ProductPageDrafts.h"
 
+#include "json/StoredJSON.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 QString CustomProductPageDraft::idText() const
@@ -14,16 +15,17 @@ ProductPageDrafts ProductPageDrafts::read(const std::optional<QByteArray> &data)
     ProductPageDrafts drafts;
     if (!data)
         return drafts;
-    const QJsonDocument document = QJsonDocument::fromJson(*data);
-    if (!document.isArray()) {
-        // Valid JSON of another shape is kept as one element; text that is not JSON has nothing to keep.
-        if (document.isObject())
-            drafts.m_elements.append({std::nullopt, document.object()});
+    if (data->isEmpty())
         return drafts;
+    if (const std::optional<QJsonArray> array = StoredJSON::decodeArray(*data)) {
+        for (const QJsonValue &value : *array)
+            drafts.m_elements.append({decode(value), value});
+    } else if (const std::optional<QJsonObject> object = StoredJSON::decodeObject(*data)) {
+        // Valid JSON of another shape is kept as one element.
+        drafts.m_elements.append({std::nullopt, *object});
+    } else {
+        drafts.m_unreadable = *data;
     }
-    const QJsonArray array = document.array();
-    for (const QJsonValue &value : array)
-        drafts.m_elements.append({decode(value), value});
     return drafts;
 }
 
@@ -39,6 +41,8 @@ QList<CustomProductPageDraft> ProductPageDrafts::drafts() const
 
 void ProductPageDrafts::save(const CustomProductPageDraft &draft)
 {
+    if (m_unreadable)
+        return;
     for (Element &element : m_elements) {
         if (element.draft && element.draft->id == draft.id) {
             element.draft = draft;
@@ -55,10 +59,12 @@ void ProductPageDrafts::remove(const QUuid &id)
 
 QByteArray ProductPageDrafts::encoded() const
 {
+    if (m_unreadable)
+        return *m_unreadable;
     QJsonArray array;
     for (const Element &element : m_elements)
         array.append(element.draft ? encode(*element.draft) : element.stored);
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return StoredJSON::compact(array);
 }
 
 std::optional<CustomProductPageDraft> ProductPageDrafts::decode(const QJsonValue &value)

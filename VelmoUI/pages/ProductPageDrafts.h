@@ -25,14 +25,17 @@ struct CustomProductPageDraft {
 
 // The project's draft list as stored (a JSON array in the project record). Elements are read one
 // by one: one that does not read as a draft is kept as it was stored and written back in its
-// place, so a damaged element never takes the others with it.
+// place, so a damaged element never takes the others with it. Bytes that are not JSON at all
+// (a cut-off array) are unreadable: they hold no drafts, take no changes and are written back as
+// they were, until the developer starts over.
 class ProductPageDrafts
 {
 public:
     [[nodiscard]] static ProductPageDrafts read(const std::optional<QByteArray> &data);
 
+    [[nodiscard]] bool unreadable() const { return m_unreadable.has_value(); }
     [[nodiscard]] QList<CustomProductPageDraft> drafts() const;
-    // Replaces the draft with the same id in place, or appends it.
+    // Replaces the draft with the same id in place, or appends it. Nothing changes while unreadable.
     void save(const CustomProductPageDraft &draft);
     void remove(const QUuid &id);
     [[nodiscard]] QByteArray encoded() const;
@@ -46,4 +49,5 @@ private:
         QJsonValue stored; // the unreadable element, unchanged
     };
     QList<Element> m_elements;
+    std::optional<QByteArray> m_unreadable; // the stored bytes, unchanged
 };

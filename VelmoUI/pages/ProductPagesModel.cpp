@@ -135,7 +135,13 @@ QList<PageRow> ProductPagesModel::pageRows() const
 
 bool ProductPagesModel::showEmpty() const
 {
-    return m_loaded && m_pages.isEmpty() && drafts(project()).isEmpty();
+    return m_loaded && m_pages.isEmpty() && drafts(project()).isEmpty() && !draftsUnreadable();
+}
+
+bool ProductPagesModel::draftsUnreadable() const
+{
+    const ProjectRecord *open = project();
+    return open && ProductPageDrafts::read(open->productPagesData()).unreadable();
 }
 
 std::optional<CustomProductPage> ProductPagesModel::page(const QString &id) const
@@ -159,6 +165,10 @@ void ProductPagesModel::storeDrafts(ProjectRecord *project, const std::function<
     if (!project)
         return;
     ProductPageDrafts stored = ProductPageDrafts::read(project->productPagesData());
+    if (stored.unreadable()) {
+        Q_EMIT stateChanged();
+        return;
+    }
     change(stored);
     project->setProductPagesData(stored.encoded());
     if (m_app && m_app->store())
@@ -186,7 +196,20 @@ void ProductPagesModel::finishDraft(const CustomProductPageDraft &draft, bool cr
 
 void ProductPagesModel::newPage()
 {
+    if (draftsUnreadable())
+        return;
     openDraftSheet(CustomProductPageDraft{});
+}
+
+void ProductPagesModel::startOver()
+{
+    ProjectRecord *open = project();
+    if (!open || !draftsUnreadable())
+        return;
+    open->setProductPagesData(ProductPageDrafts().encoded());
+    if (m_app && m_app->store())
+        m_app->store()->save();
+    Q_EMIT stateChanged();
 }
 
 void ProductPagesModel::editDraft(const QString &id)

@@ -86,6 +86,9 @@ class ProductPagesModel : public QObject
     Q_PROPERTY(QList<PageDraftRow> draftRows READ draftRows NOTIFY stateChanged)
     Q_PROPERTY(QList<PageRow> pageRows READ pageRows NOTIFY stateChanged)
     Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY stateChanged)
+    // Why the stored drafts show none and take no new one; empty while they read.
+    Q_PROPERTY(QString unreadableNote READ unreadableNote NOTIFY stateChanged)
+    Q_PROPERTY(bool canAddPage READ canAddPage NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(ProductPageDraftSheetModel *draftSheet READ draftSheet NOTIFY sheetsChanged)
     Q_PROPERTY(ProductPageDetailModel *detail READ detail NOTIFY sheetsChanged)
@@ -107,6 +110,11 @@ public:
     [[nodiscard]] QList<PageDraftRow> draftRows() const;
     [[nodiscard]] QList<PageRow> pageRows() const;
     [[nodiscard]] bool showEmpty() const;
+    static inline const QString unreadableSentence = QStringLiteral(
+        "The page drafts saved for this app can't be read, so they are kept as they are. Start over to plan new pages.");
+    [[nodiscard]] bool draftsUnreadable() const;
+    [[nodiscard]] QString unreadableNote() const { return draftsUnreadable() ? unreadableSentence : QString(); }
+    [[nodiscard]] bool canAddPage() const { return !draftsUnreadable(); }
     [[nodiscard]] bool loaded() const { return m_loaded; }
     [[nodiscard]] bool canCreatePage() const;
     [[nodiscard]] std::optional<QString> busy() const { return m_busy; }
@@ -119,6 +127,7 @@ public:
     [[nodiscard]] Confirmation confirmation() const;
 
     // The drafts stored in the project; unreadable elements are left out (and kept as stored).
+    // Nothing is stored while the stored bytes cannot be read at all.
     [[nodiscard]] static QList<CustomProductPageDraft> drafts(const ProjectRecord *project);
     void saveDraft(const CustomProductPageDraft &draft);
     void removeDraft(const QUuid &id);
@@ -132,6 +141,8 @@ public:
     QCoro::Task<> deletePage(QString pageID);
 
     Q_INVOKABLE void newPage();
+    // Drops stored drafts that cannot be read, so that new ones can be kept.
+    Q_INVOKABLE void startOver();
     Q_INVOKABLE void editDraft(const QString &id);
     Q_INVOKABLE void createDraft(const QString &id);
     Q_INVOKABLE void askDeleteDraft(const QString &id);

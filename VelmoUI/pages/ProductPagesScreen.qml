@@ -83,6 +83,7 @@ Item {
                     text: "+ New product page"
                     style: "ink"
                     size: 13
+                    enabled: pages.canAddPage
                     onClicked: pages.newPage()
                 }
             }
@@ -122,6 +123,31 @@ Item {
                 wrapMode: Text.Wrap
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.mute
+            }
+        }
+        Item {
+            objectName: "unreadableDrafts"
+            width: parent.width
+            visible: pages.unreadableNote.length > 0
+            implicitHeight: Math.max(unreadableText.implicitHeight, startOverButton.implicitHeight)
+            Text {
+                id: unreadableText
+                width: parent.width - startOverButton.width - 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: pages.unreadableNote
+                wrapMode: Text.Wrap
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.dangerText
+            }
+            PillButton {
+                id: startOverButton
+                objectName: "startOverDrafts"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Start over"
+                style: "line"
+                size: 12
+                onClicked: pages.startOver()
             }
         }
 

@@ -3,6 +3,7 @@
 #include "products/CommerceCall.h"
 
 #include "app/AppModel.h"
+#include "app/ConnectionLink.h"
 #include "app/ConnectionModel.h"
 
 #include <QHash>
@@ -321,7 +322,13 @@ QCoro::Task<> IntroOffersEditorModel::addFreeTrial(QString duration)
             co_await writer.productAvailability(subscriptionID, Writer::CommerceKind::subscription);
         if (!self)
             co_return;
-        if (availability && availability.value())
+        if (!availability) {
+            m_error = QStringLiteral("Couldn't read the countries: ") +
+                      ::failureSentence(availability.error(), QStringLiteral("App Store Connect didn't answer."));
+            Q_EMIT stateChanged();
+            co_return;
+        }
+        if (availability.value())
             territories = QStringList(availability.value()->territories.cbegin(), availability.value()->territories.cend());
     }
     territories.sort();

@@ -353,7 +353,12 @@ QCoro::Task<> NewOfferSheetModel::runCreate()
     }
     std::optional<QSet<QString>> available;
     const auto availability = co_await writer.productAvailability(subscriptionID, Writer::CommerceKind::subscription);
-    if (availability && availability.value())
+    if (!availability) {
+        // Unknown is not "every country": nothing is sent.
+        fail(QStringLiteral("Couldn't read the countries: ") + availability.error().errorDescription());
+        co_return;
+    }
+    if (availability.value())
         available = availability.value()->territories;
     const ASCResult<QList<TerritoryPrice>> equalized = co_await writer.subscriptionPriceEqualizations(basePoint);
     if (!equalized) {

@@ -251,6 +251,15 @@ Sheet {
                     text: "USD · Apple's matching price is set in every country"
                 }
             }
+            Text {
+                objectName: "priceProblem"
+                visible: text.length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: sheet.model.priceProblem
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.warningText
+            }
             Row {
                 width: parent.width
                 spacing: 10

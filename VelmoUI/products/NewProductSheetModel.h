@@ -75,6 +75,8 @@ class NewProductSheetModel : public QObject
     Q_PROPERTY(QStringList trialLabels READ trialLabels CONSTANT)
     Q_PROPERTY(int trialIndex READ trialIndex WRITE setTrialIndex NOTIFY changed)
     Q_PROPERTY(QString price READ priceText WRITE setPrice NOTIFY changed)
+    // Why the typed price is refused; empty while it reads or nothing is typed.
+    Q_PROPERTY(QString priceProblem READ priceProblem NOTIFY changed)
     Q_PROPERTY(QStringList countryModeLabels READ countryModeLabels CONSTANT)
     Q_PROPERTY(int countryModeIndex READ countryModeIndex WRITE setCountryModeIndex NOTIFY changed)
     Q_PROPERTY(bool canChooseCountries READ canChooseCountries NOTIFY changed)
@@ -187,6 +189,7 @@ public:
     [[nodiscard]] std::optional<QString> productIDProblem() const;
     // The typed price as the run would send it; none while it is not a valid price.
     [[nodiscard]] std::optional<double> typedPrice() const { return NewProductText::typedPrice(price, kind); }
+    [[nodiscard]] QString priceProblem() const { return NewProductText::typedPriceProblem(price, kind).value_or(QString()); }
     [[nodiscard]] bool canSaveDraft() const;
     [[nodiscard]] bool canCreate() const;
     [[nodiscard]] bool isLinkedAndConnected() const;

@@ -38,6 +38,49 @@ Kind kindFromType(const QString &type)
 
 namespace {
 
+// The count words an offer text may use in front of its unit.
+std::optional<int> countFromWord(const QString &word)
+{
+    static const QMap<QString, int> words{{QStringLiteral("a"), 1},      {QStringLiteral("an"), 1},
+                                          {QStringLiteral("one"), 1},    {QStringLiteral("two"), 2},
+                                          {QStringLiteral("three"), 3},  {QStringLiteral("four"), 4},
+                                          {QStringLiteral("seven"), 7},  {QStringLiteral("fourteen"), 14},
+                                          {QStringLiteral("thirty"), 30}};
+    if (words.contains(word))
+        return words.value(word);
+    const std::optional<qint64> number = Text::parseInt64(word);
+    if (!number || *number <= 0 || *number > 1000)
+        return std::nullopt;
+    return int(*number);
+}
+
+// A count of days, weeks or months as a trial duration, or nothing when there is none of that length.
+std::optional<QString> durationOf(int count, const QString &unit)
+{
+    int days = 0;
+    if (unit.startsWith(QLatin1String("day")))
+        days = count;
+    else if (unit.startsWith(QLatin1String("week")))
+        days = count * 7;
+    else if (count == 1)
+        return QStringLiteral("ONE_MONTH");
+    else
+        return std::nullopt;
+    switch (days) {
+    case 3:
+        return QStringLiteral("THREE_DAYS");
+    case 7:
+        return QStringLiteral("ONE_WEEK");
+    case 14:
+        return QStringLiteral("TWO_WEEKS");
+    case 30:
+    case 31:
+        return QStringLiteral("ONE_MONTH");
+    default:
+        return std::nullopt;
+    }
+}
+
 // Groups after the first are of exactly three digits; the first of one to three.
 bool thousandsGroups(const QStringList &groups)
 {
@@ -100,27 +143,42 @@ std::optional<QString> priceFromText(const QString &text)
     return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
 }
 
+std::optional<QString> trialDuration(const QString &introOffer)
+{
+    // Words are runs of letters and digits, so "7-day" is "7" then "day" while "$4.99/month"
+    // leaves "99" and "month" apart (a count counts only when blanks or one hyphen join it to
+    // its unit).
+    const QString lower = Text::lowered(introOffer);
+    static const QRegularExpression wordPattern(QStringLiteral("[\\p{L}\\p{N}]+"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    QSet<QString> words;
+    for (auto it = wordPattern.globalMatch(lower); it.hasNext();)
+        words.insert(it.next().captured());
+    if (!words.contains(QStringLiteral("free")) && !words.contains(QStringLiteral("trial")))
+        return std::nullopt;
+    if (words.contains(QStringLiteral("no")) || words.contains(QStringLiteral("without")))
+        return std::nullopt;
+
+    static const QRegularExpression lengthPattern(
+        QStringLiteral("(?<![\\p{L}\\p{N}.,])([\\p{L}\\p{N}]+)(?:[ \\t]+|[ \\t]*-[ \\t]*)(days?|weeks?|months?)(?![\\p{L}\\p{N}])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    std::optional<QString> found;
+    for (auto it = lengthPattern.globalMatch(lower); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const std::optional<int> count = countFromWord(match.captured(1));
+        if (!count)
+            continue;
+        const std::optional<QString> duration = durationOf(*count, match.captured(2));
+        if (!duration || (found && *found != *duration))
+            return std::nullopt;
+        found = duration;
+    }
+    return found;
+}
+
 QString trialCodeFromText(const QString &text)
 {
-    const QString lower = text.toLower();
-    const auto any = [&](std::initializer_list<const char *> needles) {
-        for (const char *needle : needles) {
-            if (lower.contains(QLatin1String(needle)))
-                return true;
-        }
-        return false;
-    };
-    if (!any({"free", "trial"}))
-        return QStringLiteral("none");
-    if (any({"3 day", "3-day", "three day"}))
-        return QStringLiteral("THREE_DAYS");
-    if (any({"2 week", "2-week", "two week", "14"}))
-        return QStringLiteral("TWO_WEEKS");
-    if (any({"week", "7 day", "7-day"}))
-        return QStringLiteral("ONE_WEEK");
-    if (any({"month", "30"}))
-        return QStringLiteral("ONE_MONTH");
-    return QStringLiteral("none");
+    return trialDuration(text).value_or(QStringLiteral("none"));
 }
 
 std::optional<double> typedPrice(const QString &text, Kind kind)
@@ -128,7 +186,7 @@ std::optional<double> typedPrice(const QString &text, Kind kind)
     QString plain = text;
     plain.remove(QLatin1Char('$'));
     plain = Text::trimmedWhitespace(plain);
-    static const QRegularExpression decimal(QStringLiteral("^(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
+    static const QRegularExpression decimal(QStringLiteral("^(?:[0-9]+(?:\\.[0-9]{0,2})?|\\.[0-9]{1,2})$"));
     if (!decimal.match(plain).hasMatch())
         return std::nullopt;
     // ".99" and "10." are plain decimals too.
@@ -142,6 +200,18 @@ std::optional<double> typedPrice(const QString &text, Kind kind)
     if (kind == Kind::subscription && *value <= 0)
         return std::nullopt;
     return value;
+}
+
+std::optional<QString> typedPriceProblem(const QString &text, Kind kind)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char('$'));
+    plain = Text::trimmedWhitespace(plain);
+    if (plain.isEmpty() || typedPrice(text, kind))
+        return std::nullopt;
+    if (kind == Kind::subscription && Text::parseDouble(plain).value_or(-1.0) == 0.0)
+        return QStringLiteral("A subscription needs a price above 0.");
+    return QStringLiteral("“") + plain + QStringLiteral("” isn’t a price in US dollars: type dollars and cents, like 4.99.");
 }
 
 } // namespace NewProductText

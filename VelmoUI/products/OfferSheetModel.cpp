@@ -3,6 +3,7 @@
 #include "products/CommerceCall.h"
 
 #include "app/AppModel.h"
+#include "app/ConnectionLink.h"
 
 #include "Writer.h"
 
@@ -165,7 +166,13 @@ QCoro::Task<> OfferSheetModel::load()
         co_await writer.productAvailability(productID, Writer::CommerceKind::subscription);
     if (!self)
         co_return;
-    if (availability && availability.value()) {
+    if (!availability || (!availability.value() && !territories)) {
+        // Unknown is not "every country": with no countries the offer cannot be saved.
+        m_countries.clear();
+        m_error = QStringLiteral("Couldn't read the countries: ") +
+                  failureSentence(availability ? territories.error() : availability.error(),
+                                  QStringLiteral("App Store Connect didn't answer."));
+    } else if (availability.value()) {
         // Sorted, so the creations start in a steady order.
         m_countries = QStringList(availability.value()->territories.cbegin(), availability.value()->territories.cend());
         m_countries.sort();

@@ -52,6 +52,15 @@ NobiFlowShell {
                 model: root.model.lineup
             }
         }
+        Text {
+            objectName: "priceProblem"
+            visible: text.length > 0
+            width: parent.width
+            text: root.model.priceProblem
+            font: BrandFonts.text(11.5, Font.Normal)
+            color: Theme.warningText
+            wrapMode: Text.WordWrap
+        }
 
         Column {
             width: parent.width
@@ -187,6 +196,14 @@ NobiFlowShell {
                 }
             }
         }
+    }
+
+    ConfirmDialog {
+        objectName: "replaceDrafts"
+        shown: root.model.confirming
+        confirmation: root.model.confirmation
+        onConfirmed: root.model.confirm()
+        onCancelled: root.model.cancelConfirmation()
     }
 
     // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file

@@ -168,6 +168,16 @@ QString PlanFlowModel::draftTitle() const
     return m_running ? QStringLiteral("Drafting…") : QStringLiteral("Draft with Nobi");
 }
 
+namespace {
+
+NewProductText::Kind textKind(const PlannedProduct &product)
+{
+    return product.kind == PlannedProduct::Kind::subscription ? NewProductText::Kind::subscription
+                                                              : NewProductText::Kind::nonConsumable;
+}
+
+} // namespace
+
 bool PlanFlowModel::canPlan() const
 {
     const QList<PlannedProduct> &lineup = m_lineup->products();
@@ -175,16 +185,46 @@ bool PlanFlowModel::canPlan() const
         return false;
     for (const PlannedProduct &product : lineup) {
         // A currency sign is not a price here; what remains must be a price the product can sell
-        // at: "nan", "inf" or a negative number would pick the lowest price point.
-        const NewProductText::Kind kind = product.kind == PlannedProduct::Kind::subscription
-                                              ? NewProductText::Kind::subscription
-                                              : NewProductText::Kind::nonConsumable;
-        if (product.price.contains(QLatin1Char('$')) || !NewProductText::typedPrice(product.price, kind))
+        // at: "nan", "inf" or a negative number would pick the lowest price point, and the launch
+        // reads the price back with the same rule.
+        if (product.price.contains(QLatin1Char('$')) || !NewProductText::typedPrice(product.price, textKind(product)))
             return false;
         if (product.kind == PlannedProduct::Kind::consumable && product.quantity.isEmpty())
             return false;
     }
     return true;
+}
+
+QString PlanFlowModel::priceProblem() const
+{
+    for (const PlannedProduct &product : m_lineup->products()) {
+        const QString name = product.name.isEmpty() ? product.fallbackName() : product.name;
+        if (product.price.contains(QLatin1Char('$')))
+            return name + QStringLiteral(": type the price without “$”, like 4.99.");
+        if (const std::optional<QString> problem = NewProductText::typedPriceProblem(product.price, textKind(product)))
+            return name + QStringLiteral(": ") + *problem;
+    }
+    return {};
+}
+
+Confirmation PlanFlowModel::confirmation() const
+{
+    if (m_replacingUnreadable)
+        return {.title = QStringLiteral("Replace the saved plan?"),
+                .message = QStringLiteral("The product plan saved for this app can't be read. Writing this line-up "
+                                          "replaces it."),
+                .confirmTitle = QStringLiteral("Replace"),
+                .destructive = true};
+    if (m_replacing.isEmpty())
+        return {};
+    const QString names = QStringLiteral("“") + m_replacing.join(QStringLiteral("”, “")) + QStringLiteral("”");
+    return {.title = m_replacing.size() == 1 ? QStringLiteral("Replace “") + m_replacing.first() + QStringLiteral("”?")
+                                             : QStringLiteral("Replace ") + QString::number(m_replacing.size()) +
+                                                   QStringLiteral(" saved drafts?"),
+            .message = QStringLiteral("This line-up has the product IDs of drafts saved on this computer: ") + names +
+                       QStringLiteral(". Writing it replaces them; your other drafts stay."),
+            .confirmTitle = QStringLiteral("Replace"),
+            .destructive = true};
 }
 
 QCoro::Task<> PlanFlowModel::loadTerritories()
@@ -235,12 +275,50 @@ void PlanFlowModel::closeCountryPicker()
 
 void PlanFlowModel::writeMyself()
 {
-    if (!m_app || !m_app->store())
+    if (!m_app || !m_app->store() || !canPlan())
         return;
     ProjectRecord *record = openProject(*m_app);
     if (!record)
         return;
-    const PlanResult plan = ProductLineup::planResult(products(), record->bundleID().value_or(QString()), excludedIDs());
+    const PlanResult lineup = ProductLineup::planResult(products(), record->bundleID().value_or(QString()), excludedIDs());
+    const std::optional<PlanResult> stored = record->commercePlan();
+    m_replacingUnreadable = !stored && record->commercePlanData().value_or(QByteArray()).size() > 0;
+    m_replacing.clear();
+    for (const PlanResult::Product &product : ProductLineup::replacedProducts(stored, lineup))
+        m_replacing.append(product.displayName.isEmpty() ? product.referenceName : product.displayName);
+    if (confirming()) {
+        Q_EMIT stateChanged();
+        return;
+    }
+    storeLineup();
+}
+
+void PlanFlowModel::confirm()
+{
+    if (!confirming())
+        return;
+    m_replacing.clear();
+    m_replacingUnreadable = false;
+    Q_EMIT stateChanged();
+    storeLineup();
+}
+
+void PlanFlowModel::cancelConfirmation()
+{
+    if (!confirming())
+        return;
+    m_replacing.clear();
+    m_replacingUnreadable = false;
+    Q_EMIT stateChanged();
+}
+
+void PlanFlowModel::storeLineup()
+{
+    ProjectRecord *record = m_app ? openProject(*m_app) : nullptr;
+    if (!record || !m_app->store())
+        return;
+    const PlanResult lineup = ProductLineup::planResult(products(), record->bundleID().value_or(QString()), excludedIDs());
+    const PlanResult plan = ProductLineup::mergedPlan(record->commercePlan(), lineup);
     // A plan made now is newer than any draft still on its way.
     const quint64 ticket = PlanRequests::of(*m_app).issue(record->id());
     if (storePlan(*m_app, record->id(), ticket, plan))

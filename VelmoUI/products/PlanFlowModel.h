@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/Confirmation.h"
 #include "products/CountryPickerModel.h"
 #include "products/ProductLineup.h"
 #include "products/ProductLineupEditorModel.h"
@@ -20,9 +21,10 @@
 class AppModel;
 
 // The plan flow: the line-up being planned, what buying unlocks and where the app sells, then
-// either the assistant's draft of the products or drafts made by hand from the line-up. Either
-// way one plan is stored in the open project, replacing the earlier one; nothing goes to App
-// Store Connect. A draft outlives the sheet: its reply is stored after the sheet has closed, as
+// either the assistant's draft of the products or drafts made by hand from the line-up. The
+// assistant's plan replaces the earlier one; drafts made by hand join the stored plan by product
+// identifier, after a question when they would replace a saved draft. Nothing goes to App Store
+// Connect. A draft outlives the sheet: its reply is stored after the sheet has closed, as
 // long as no newer plan was asked for in that project and the project is still open.
 class PlanFlowModel : public QObject
 {
@@ -53,6 +55,10 @@ class PlanFlowModel : public QObject
     Q_PROPERTY(QString draftTitle READ draftTitle NOTIFY stateChanged)
     Q_PROPERTY(bool running READ running NOTIFY stateChanged)
     Q_PROPERTY(bool canPlan READ canPlan NOTIFY stateChanged)
+    // Why the line-up's prices hold the plan back; empty when they read.
+    Q_PROPERTY(QString priceProblem READ priceProblem NOTIFY stateChanged)
+    Q_PROPERTY(bool confirming READ confirming NOTIFY stateChanged)
+    Q_PROPERTY(Confirmation confirmation READ confirmation NOTIFY stateChanged)
     // Both action buttons: a plan is possible and no draft is under way.
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY stateChanged)
 
@@ -104,6 +110,10 @@ public:
     // A line-up that is not empty, every price a plain decimal number of at least 0 (more for a
     // subscription), every consumable with a quantity.
     [[nodiscard]] bool canPlan() const;
+    // The first product whose price does not read, named, and why.
+    [[nodiscard]] QString priceProblem() const;
+    [[nodiscard]] bool confirming() const { return !m_replacing.isEmpty() || m_replacingUnreadable; }
+    [[nodiscard]] Confirmation confirmation() const;
     [[nodiscard]] bool actionsEnabled() const { return !m_running && canPlan(); }
 
     // Reads the territory list once the sheet shows; without a key, or when the read fails, the
@@ -111,8 +121,12 @@ public:
     QCoro::Task<> loadTerritories();
     Q_INVOKABLE void chooseCountries();
     Q_INVOKABLE void closeCountryPicker();
-    // Stores the plan of the line-up as it is, without the assistant, and closes.
+    // Lays the plan of the line-up as it is over the stored plan, without the assistant, and
+    // closes. When that would replace saved drafts (or a stored plan that cannot be read), it
+    // asks first.
     Q_INVOKABLE void writeMyself();
+    Q_INVOKABLE void confirm();
+    Q_INVOKABLE void cancelConfirmation();
     Q_INVOKABLE void startDraft() { draft(); }
     // Asks the assistant to draft the products and stores its plan.
     QCoro::Task<> draft();
@@ -123,6 +137,8 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    void storeLineup();
+
     QPointer<AppModel> m_app;
     ProductLineupEditorModel *m_lineup = nullptr;
     QString m_paid;
@@ -133,4 +149,6 @@ private:
     QPointer<CountryPickerModel> m_countryPicker;
     bool m_running = false;
     std::optional<QString> m_error;
+    QStringList m_replacing;            // the saved drafts the line-up would replace, by name
+    bool m_replacingUnreadable = false; // or the stored plan, which cannot be read
 };

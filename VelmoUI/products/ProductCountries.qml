@@ -24,13 +24,24 @@ Column {
         font: BrandFonts.text(13, Font.DemiBold)
         color: row.model.known ? Theme.fg : Theme.dangerText
     }
-    PillButton {
-        objectName: "countriesButton"
-        style: "line"
-        size: 12
-        text: row.model.buttonTitle
-        enabled: row.model.canEdit
-        onClicked: row.model.edit()
+    Row {
+        spacing: 8
+        PillButton {
+            objectName: "countriesButton"
+            style: "line"
+            size: 12
+            text: row.model.buttonTitle
+            enabled: row.model.canEdit
+            onClicked: row.model.edit()
+        }
+        PillButton {
+            objectName: "countriesRetry"
+            visible: row.model.failed
+            style: "line"
+            size: 12
+            text: "Try again"
+            onClicked: row.model.retry()
+        }
     }
 
     Loader {

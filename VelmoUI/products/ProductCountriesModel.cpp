@@ -4,6 +4,7 @@
 #include "products/CountryPickerModel.h"
 
 #include "app/AppModel.h"
+#include "app/ConnectionLink.h"
 #include "app/ConnectionModel.h"
 
 ProductCountriesModel::ProductCountriesModel(QObject *parent) : QObject(parent) {}
@@ -35,11 +36,14 @@ void ProductCountriesModel::reset()
     m_selected.clear();
     m_newTerritories = true;
     m_known = false;
+    m_readFailure.reset();
     Q_EMIT stateChanged();
 }
 
 QString ProductCountriesModel::summary() const
 {
+    if (m_readFailure)
+        return *m_readFailure;
     if (!m_known)
         return QStringLiteral("Not set yet (required before review)");
     QString text = QString::number(m_selected.size()) + QStringLiteral(" of ") + QString::number(m_territories.size());
@@ -50,7 +54,7 @@ QString ProductCountriesModel::summary() const
 
 bool ProductCountriesModel::canEdit() const
 {
-    return !m_territories.isEmpty() && CommerceCalls::connected(m_app);
+    return !m_territories.isEmpty() && !m_readFailure && CommerceCalls::connected(m_app);
 }
 
 QCoro::Task<> ProductCountriesModel::load()
@@ -63,27 +67,47 @@ QCoro::Task<> ProductCountriesModel::load()
     const Writer::CommerceKind kind = CommerceCalls::kind(m_item);
     const QPointer<ProductCountriesModel> self(this);
     Writer writer(*call->client, call->sleeper);
+    const auto failure = [](const ASCError &error) {
+        return QStringLiteral("Couldn't read the countries: ") +
+               failureSentence(error, QStringLiteral("App Store Connect didn't answer."));
+    };
+    m_readFailure.reset();
     const ASCResult<QList<Territory>> territories = co_await writer.territories();
     if (!self || generation != m_generation)
         co_return;
     m_territories = territories ? territories.value() : QList<Territory>();
+    if (!territories)
+        m_readFailure = failure(territories.error());
     Q_EMIT stateChanged();
+    if (!territories)
+        co_return;
     const ASCResult<std::optional<Writer::ProductAvailability>> availability =
         co_await writer.productAvailability(productID, kind);
     if (!self || generation != m_generation)
         co_return;
-    if (availability && availability.value()) {
+    if (!availability) {
+        // Not "no availability": what the product sells in is unknown, so nothing is proposed.
+        m_selected.clear();
+        m_known = false;
+        m_readFailure = failure(availability.error());
+    } else if (availability.value()) {
         m_selected = availability.value()->territories;
         m_newTerritories = availability.value()->availableInNewTerritories;
         m_known = true;
     } else {
-        // Unset or unreadable: every territory proposed, nothing claimed.
+        // Never set: every territory proposed, nothing claimed.
         m_selected.clear();
         for (const Territory &territory : std::as_const(m_territories))
             m_selected.insert(territory.id);
         m_known = false;
     }
     Q_EMIT stateChanged();
+}
+
+void ProductCountriesModel::retry()
+{
+    if (m_readFailure)
+        load();
 }
 
 void ProductCountriesModel::edit()

@@ -20,7 +20,9 @@ class AppModel;
 // The availability row of a product: where it sells, read from App Store Connect, and the country
 // picker that changes it there at once. Everything starts afresh for each product, and a read
 // that ends after another product was chosen is dropped. The row keeps a choice only once it was
-// sent; the picker's unsent edits go with it.
+// sent; the picker's unsent edits go with it. A read that fails says so and leaves nothing to
+// edit until a read succeeds: proposing every country then would put the product on sale
+// everywhere.
 class ProductCountriesModel : public QObject
 {
     Q_OBJECT
@@ -29,8 +31,9 @@ class ProductCountriesModel : public QObject
 
     Q_PROPERTY(QString label READ label CONSTANT)
     Q_PROPERTY(bool known READ known NOTIFY stateChanged)
-    // The count, or that availability is still missing.
+    // The count, that availability is still missing, or why it could not be read.
     Q_PROPERTY(QString summary READ summary NOTIFY stateChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
     Q_PROPERTY(QString buttonTitle READ buttonTitle CONSTANT)
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY stateChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY stateChanged)
@@ -46,6 +49,7 @@ public:
     [[nodiscard]] static QString label() { return QStringLiteral("Countries"); }
     [[nodiscard]] bool known() const { return m_known; }
     [[nodiscard]] QString summary() const;
+    [[nodiscard]] bool failed() const { return m_readFailure.has_value(); }
     [[nodiscard]] static QString buttonTitle() { return QStringLiteral("Choose countries…"); }
     [[nodiscard]] bool canEdit() const;
     [[nodiscard]] bool editing() const { return m_picker != nullptr; }
@@ -56,6 +60,8 @@ public:
 
     QCoro::Task<> load();
     Q_INVOKABLE void edit();
+    // Reads again after a failed read.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void closePicker();
     // What the picker's save does: sends the choice and keeps it once App Store Connect took it.
     QCoro::Task<std::optional<QString>> save(QSet<QString> selected, bool newTerritories);
@@ -72,6 +78,7 @@ private:
     QSet<QString> m_selected;
     bool m_newTerritories = true;
     bool m_known = false;
+    std::optional<QString> m_readFailure;
     quint64 m_generation = 0;
     QPointer<CountryPickerModel> m_picker;
     QMetaObject::Connection m_connectionWatch;

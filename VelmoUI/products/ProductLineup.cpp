@@ -2,6 +2,8 @@
 
 #include "text/Text.h"
 
+#include <algorithm>
+
 namespace {
 
 // The row of a constant, or none.
@@ -230,6 +232,41 @@ PlanResult planResult(const QList<PlannedProduct> &lineup, const QString &bundle
                    (lineup.size() == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(", set up by hand.");
     plan.excludedTerritories = excludedTerritories;
     return plan;
+}
+
+PlanResult mergedPlan(const std::optional<PlanResult> &stored, const PlanResult &lineup)
+{
+    if (!stored || stored->products.isEmpty())
+        return lineup;
+    PlanResult merged = *stored;
+    // A kept product that followed the plan's countries keeps them as its own.
+    for (PlanResult::Product &kept : merged.products) {
+        if (!kept.excludedTerritories)
+            kept.excludedTerritories = stored->excludedTerritories.value_or(QStringList());
+    }
+    for (const PlanResult::Product &product : lineup.products) {
+        const auto same = std::find_if(merged.products.begin(), merged.products.end(),
+                                       [&](const PlanResult::Product &kept) { return kept.productID == product.productID; });
+        if (same != merged.products.end())
+            *same = product;
+        else
+            merged.products.append(product);
+    }
+    merged.excludedTerritories = lineup.excludedTerritories;
+    return merged;
+}
+
+QList<PlanResult::Product> replacedProducts(const std::optional<PlanResult> &stored, const PlanResult &lineup)
+{
+    QList<PlanResult::Product> replaced;
+    if (!stored)
+        return replaced;
+    for (const PlanResult::Product &kept : stored->products) {
+        if (std::any_of(lineup.products.cbegin(), lineup.products.cend(),
+                        [&](const PlanResult::Product &product) { return product.productID == kept.productID; }))
+            replaced.append(kept);
+    }
+    return replaced;
 }
 
 } // namespace ProductLineup

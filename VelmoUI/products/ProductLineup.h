@@ -58,5 +58,13 @@ struct Choice {
 // The plan of a line-up set up by hand.
 [[nodiscard]] PlanResult planResult(const QList<PlannedProduct> &lineup, const QString &bundleID,
                                     const QStringList &excludedTerritories);
+// The stored plan with a line-up's plan laid over it by product identifier: a stored product of
+// the same identifier is replaced in its place, the others are appended after the stored ones,
+// and every other stored product stays with the countries it was planned with. The countries
+// of the line-up become the plan's.
+[[nodiscard]] PlanResult mergedPlan(const std::optional<PlanResult> &stored, const PlanResult &lineup);
+// The stored products that merging the line-up's plan would replace.
+[[nodiscard]] QList<PlanResult::Product> replacedProducts(const std::optional<PlanResult> &stored,
+                                                          const PlanResult &lineup);
 
 } // namespace ProductLineup

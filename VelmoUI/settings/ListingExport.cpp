@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <unicode/dtptngen.h>
@@ -308,16 +309,31 @@ QByteArray jsonText(const Listing &listing)
                       0);
 }
 
+namespace {
+
+// One CSV field: enclosed in double quotes, each one inside doubled. Values are always enclosed;
+// codes and keys only when they hold a comma, a quote or a line break, so that plain ones read
+// as they always have.
+QString csvField(const QString &text, bool alwaysQuoted)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!alwaysQuoted && !text.contains(special))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
 QByteArray csvText(const Listing &listing)
 {
     QStringList lines{QStringLiteral("locale,field,value")};
     const QList<const FieldSpec *> fields = localizedFields();
     for (const Listing::Locale &locale : sortedLocales(listing)) {
         for (const FieldSpec *spec : fields) {
-            QString value = locale.values.value(rawValue(spec->key));
-            value.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            lines.append(locale.code + QLatin1Char(',') + rawValue(spec->key) + QStringLiteral(",\"") + value
-                         + QLatin1Char('"'));
+            lines.append(csvField(locale.code, false) + QLatin1Char(',') + csvField(rawValue(spec->key), false)
+                         + QLatin1Char(',') + csvField(locale.values.value(rawValue(spec->key)), true));
         }
     }
     return lines.join(QLatin1Char('\n')).toUtf8();

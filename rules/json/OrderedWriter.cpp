@@ -1,7 +1,8 @@
 #include "json/OrderedWriter.h"
 
+#include "json/StoredJSON.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
@@ -65,8 +66,13 @@ void OrderedWriter::text(QStringView value)
 {
     separate();
     static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = value.toUtf8();
     m_out += '"';
+    // Qt's reader drops a U+FEFF that opens a string; escaped, it is kept.
+    if (value.startsWith(QChar(0xFEFF))) {
+        m_out += "\\ufeff";
+        value = value.mid(1);
+    }
+    const QByteArray utf8 = value.toUtf8();
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
@@ -134,11 +140,11 @@ void OrderedWriter::value(const QJsonValue &value)
         return;
     case QJsonValue::Array:
         separate();
-        m_out += QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+        m_out += compact(value.toArray());
         return;
     case QJsonValue::Object:
         separate();
-        m_out += QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        m_out += compact(value.toObject());
         return;
     }
 }

@@ -178,18 +178,42 @@ bool isFinite(const QJsonValue &value)
     return true;
 }
 
+namespace {
+
+// In compact output a raw quote always opens or closes a string, and a closing quote is never
+// followed by text, so every quote followed by the UTF-8 of U+FEFF opens a string with it.
+QByteArray escapingOpeningByteOrderMarks(QByteArray bytes)
+{
+    static const QByteArray raw = QByteArrayLiteral("\"\xEF\xBB\xBF");
+    if (bytes.contains(raw))
+        bytes.replace(raw, QByteArrayLiteral("\"\\ufeff"));
+    return bytes;
+}
+
+} // namespace
+
+QByteArray compact(const QJsonObject &object)
+{
+    return escapingOpeningByteOrderMarks(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QByteArray compact(const QJsonArray &array)
+{
+    return escapingOpeningByteOrderMarks(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 std::optional<QByteArray> encode(const QJsonObject &object)
 {
     if (!isFinite(object))
         return std::nullopt;
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return compact(object);
 }
 
 std::optional<QByteArray> encode(const QJsonArray &array)
 {
     if (!isFinite(array))
         return std::nullopt;
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return compact(array);
 }
 
 std::optional<QJsonObject> decodeObject(const QByteArray &bytes)

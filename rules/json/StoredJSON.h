@@ -89,6 +89,11 @@ inline constexpr double maxDateSeconds = 1e13;
 // otherwise silently write null).
 [[nodiscard]] std::optional<QByteArray> encode(const QJsonObject &object);
 [[nodiscard]] std::optional<QByteArray> encode(const QJsonArray &array);
+// Compact bytes that read back with every character: Qt's reader drops a U+FEFF that opens a
+// string (a value or a key), so one written there is escaped as "\ufeff", which it keeps.
+// Non-finite numbers are written as null, as the document writer does.
+[[nodiscard]] QByteArray compact(const QJsonObject &object);
+[[nodiscard]] QByteArray compact(const QJsonArray &array);
 [[nodiscard]] bool isFinite(const QJsonValue &value);
 [[nodiscard]] std::optional<QJsonObject> decodeObject(const QByteArray &bytes);
 [[nodiscard]] std::optional<QJsonArray> decodeArray(const QByteArray &bytes);

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void readsTheFileNotItsCap();
     void selfIncludingConfigurationIsReadOnce();
     void includesStopAtTheTotalBytes();
+    void unresolvedIncludesParseInBoundedTime_data();
+    void unresolvedIncludesParseInBoundedTime();
     void realProjectsMatchTheirGoldens_data();
     void realProjectsMatchTheirGoldens();
     void walkOrderAndSkippedEntries();
@@ -151,6 +153,10 @@ void TestXcodeProject::expansionBombIsCapped()
     QCOMPARE(result.size(), XcodeProject::maxExpandedLength);
     QVERIFY(result.startsWith(u"01234567890123456789"_s));
     QVERIFY2(timer.elapsed() < 2000, "expansion is not bounded");
+    // A long text without references is capped like any result.
+    const QString plain(XcodeProject::maxExpandedLength + 10, u'x');
+    QCOMPARE(XcodeProject::expand(plain, settings).size(), XcodeProject::maxExpandedLength);
+    QCOMPARE(XcodeProject::expand(u" short "_s, settings), u" short "_s);
 }
 
 void TestXcodeProject::parsesXcconfig_data()
@@ -402,6 +408,38 @@ void TestXcodeProject::includesStopAtTheTotalBytes()
     QCOMPARE(settings.size(), 4);
     QVERIFY(settings.contains(u"FROM_d"_s));
     QVERIFY(!settings.contains(u"FROM_e"_s));
+}
+
+void TestXcodeProject::unresolvedIncludesParseInBoundedTime_data()
+{
+    QTest::addColumn<QByteArray>("line"); // "%1" takes the line's number
+    QTest::newRow("one absolute path outside") << "#include \"/some/absolute/NoSuchFile.xcconfig\""_ba;
+    QTest::newRow("many absolute paths outside") << "#include \"/some/absolute/NoSuchFile%1.xcconfig\""_ba;
+    QTest::newRow("many missing folders inside") << "#include \"Missing%1/NoSuchFile.xcconfig\""_ba;
+    QTest::newRow("many missing files inside") << "#include \"Config/nosuch%1.xcconfig\""_ba;
+}
+
+void TestXcodeProject::unresolvedIncludesParseInBoundedTime()
+{
+    // Each missing path once listed and sorted its nearest folder, a megabyte of them took minutes.
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    for (int file = 0; file < 200; ++file)
+        writeFile(dir.filePath(u"Config/Other%1.xcconfig"_s.arg(file)), "A = 1\n");
+    QByteArray text;
+    for (int number = 0; text.size() < ProjectFolder::maxXcconfigBytes - 200; ++number)
+        text += QByteArray(line).replace("%1", QByteArray::number(number)) + '\n';
+    text += "#include \"config/other7.xcconfig\"\nB = 2\n";
+    QVERIFY(text.size() <= ProjectFolder::maxXcconfigBytes);
+    writeFile(dir.filePath(u"Config/Base.xcconfig"_s), text);
+    QElapsedTimer timer;
+    timer.start();
+    const XcodeProject::Settings settings =
+        XcodeProject::parseXcconfig(dir.filePath(u"Config/Base.xcconfig"_s), 0, ProjectFolder(dir.path()));
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(settings.value(u"B"_s), u"2"_s);
+    // Well under a second in an optimised build; the bound leaves room for sanitizers and a busy machine.
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed) + u" ms"_s));
 }
 
 void TestXcodeProject::realProjectsMatchTheirGoldens_data()

@@ -1,3 +1,4 @@
+#include "json/OrderedWriter.h"
 #include "json/StoredJSON.h"
 
 #include <QJsonDocument>
@@ -51,6 +52,9 @@ private Q_SLOTS:
     void reading();
     void writingRoundTrips();
     void nonFiniteNumbersCannotBeWritten();
+    void everyCharacterRoundTrips_data();
+    void everyCharacterRoundTrips();
+    void textStoredWithARawByteOrderMarkStillReads();
     void integerKeys_data();
     void integerKeys();
     void firstFailureIsReported_data();
@@ -152,6 +156,50 @@ void TestStoredJSON::nonFiniteNumbersCannotBeWritten()
         QVERIFY(!encode(outer));
         QVERIFY(!encode(QJsonArray{1, bad}));
     }
+}
+
+// Qt's reader drops a U+FEFF that opens a string; the stored form must keep it, in values, keys,
+// nested arrays, and from the token writer too.
+void TestStoredJSON::everyCharacterRoundTrips_data()
+{
+    QTest::addColumn<QString>("text");
+    const QChar bom(0xFEFF);
+    QTest::newRow("leading mark") << bom + QStringLiteral("Promo");
+    QTest::newRow("mark alone") << QString(bom);
+    QTest::newRow("two marks") << QString(bom) + bom + QStringLiteral("x");
+    QTest::newRow("mark after a quote") << QStringLiteral("\"") + bom;
+    QTest::newRow("mark inside") << QStringLiteral("a") + bom + QStringLiteral("b");
+    QTest::newRow("escaped text as it stands") << QStringLiteral("\\ufeff");
+    QTest::newRow("plain") << QStringLiteral("Track food fast");
+}
+
+void TestStoredJSON::everyCharacterRoundTrips()
+{
+    QFETCH(QString, text);
+    const QJsonObject object{{QStringLiteral("v"), text}, {text, 1}, {QStringLiteral("a"), QJsonArray{text}}};
+    const std::optional<QByteArray> bytes = encode(object);
+    QVERIFY(bytes);
+    QCOMPARE(decodeObject(*bytes), object);
+    QCOMPARE(decodeArray(compact(QJsonArray{object, text})), (QJsonArray{object, text}));
+
+    OrderedWriter writer;
+    writer.beginObject();
+    writer.key(text);
+    writer.text(text);
+    writer.key(QStringLiteral("kept"));
+    writer.value(QJsonArray{text});
+    writer.endObject();
+    QVERIFY(writer.ok());
+    QCOMPARE(decodeObject(writer.bytes()), (QJsonObject{{text, text}, {QStringLiteral("kept"), QJsonArray{text}}}));
+}
+
+// What is on disk today, the mark written raw, reads as it always did.
+void TestStoredJSON::textStoredWithARawByteOrderMarkStillReads()
+{
+    const std::optional<QJsonObject> object = decodeObject("{\"v\":\"\xEF\xBB\xBFPromo\",\"w\":\"x\xEF\xBB\xBF\"}");
+    QVERIFY(object);
+    QCOMPARE(object->value(QStringLiteral("v")).toString(), QStringLiteral("Promo"));
+    QCOMPARE(object->value(QStringLiteral("w")).toString(), QStringLiteral("x") + QChar(0xFEFF));
 }
 
 void TestStoredJSON::integerKeys_data()

@@ -482,6 +482,45 @@ private Q_SLOTS:
         QCOMPARE(reopened->changes().size(), changes);
     }
 
+    // Text that opens with U+FEFF keeps it through an edit, a save, a reopen and its change
+    // record; so does a name made of nothing else.
+    void everyCharacterSurvivesAReopen()
+    {
+        const QString promo = QChar(0xFEFF) + QStringLiteral("Now with widgets");
+        const QString mark(QChar(0xFEFF));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("store.sqlite");
+        ProjectStore::Opened opened = ProjectStore::open(path, m_clock);
+        QVERIFY(opened);
+        std::unique_ptr<ProjectStore> store = std::move(opened).value();
+        auto *project = store->context()->insert(new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US",
+                                                                   "prePublish", true, "", {}, m_clock.now()));
+        project->appendLocale(new LocaleRecord("en-US", true, {{"name", "Tally"}}));
+        store->save();
+        store->edit(promo, ListingFieldKey::promotionalText, project, "en-US", "user");
+        store->edit(mark, ListingFieldKey::subtitle, project, "en-US", "user");
+        store->save();
+        QVERIFY(store->lastSaveError().isEmpty());
+
+        store.reset();
+        opened = ProjectStore::open(path, m_clock);
+        QVERIFY(opened);
+        store = std::move(opened).value();
+        ProjectRecord *reopened = store->projects().first();
+        QCOMPARE(store->value(reopened, ListingFieldKey::promotionalText, "en-US"), promo);
+        QCOMPARE(store->value(reopened, ListingFieldKey::subtitle, "en-US"), mark);
+        QStringList after;
+        for (ChangeRecord *change : reopened->changes())
+            after.append(change->after());
+        QVERIFY2(after.contains(promo) && after.contains(mark), qPrintable(after.join(u'|')));
+        // The next edit's change record starts from the text as it was typed.
+        store->edit(QStringLiteral("Now with widgets"), ListingFieldKey::promotionalText, reopened, "en-US", "user");
+        QStringList before;
+        for (ChangeRecord *change : reopened->changes())
+            before.append(change->before());
+        QVERIFY2(before.contains(promo), qPrintable(before.join(u'|')));
+    }
+
     void restoreBringsBackLocales()
     {
         m_store->edit("Spiel", ListingFieldKey::name, m_project, "de-DE", "user");

@@ -186,6 +186,21 @@ private Q_SLOTS:
         QCOMPARE(outcome.messages.at(1), QStringLiteral("Gem Heap ✓"));
     }
 
+    // A price the plan names that does not read is not skipped in silence; the offer's trial is the
+    // week it names, not the "14" of the price after it.
+    void anUnreadablePriceIsNamed()
+    {
+        const ProductCreation::Outcome outcome =
+            run({subscription("pro.a", "$4.999", "1 week free trial, then $14.99/month")});
+        QVERIFY(outcome.failed);
+        QCOMPARE(outcome.messages, QStringList({"pro.a: no price set: “$4.999” doesn’t read as a price"}));
+        QCOMPARE(sent("POST", "/v1/subscriptionPrices").size(), 0);
+        QSet<QString> durations;
+        for (const QJsonObject &offer : sent("POST", "/v1/subscriptionIntroductoryOffers"))
+            durations.insert(offer["attributes"]["duration"].toString());
+        QCOMPARE(durations, QSet<QString>({"ONE_WEEK"}));
+    }
+
     // Without the countries nothing is made: every product would be sold nowhere.
     void failedTerritoryReadCreatesNothing()
     {

@@ -207,6 +207,7 @@ private slots:
         QTest::newRow("free") << QStringLiteral("Free") << -1.0;
         QTest::newRow("empty") << QString() << -1.0;
         QTest::newRow("two readings") << QStringLiteral("1,299") << -1.0;
+        QTest::newRow("three decimals") << QStringLiteral("$4.999") << -1.0;
     }
     void plannedPrices()
     {
@@ -214,6 +215,9 @@ private slots:
         QFETCH(double, value);
         const std::optional<double> read = ProductCreationText::plannedPriceValue(text);
         QCOMPARE(read.value_or(-1.0), value);
+        // Digits that give no price are named; "Free" and nothing are not.
+        const bool digits = text.contains(QRegularExpression(QStringLiteral("[0-9]")));
+        QCOMPARE(ProductCreationText::namesUnreadablePrice(text), digits && !read);
     }
 
     void nearestPoints_data()
@@ -239,34 +243,6 @@ private slots:
         const std::optional<PricePoint> point = ProductCreationText::nearestPricePoint(
             points, target < 0 ? std::nullopt : std::optional(target));
         QCOMPARE(point ? point->customerPrice : QString(), chosen);
-    }
-
-    // Trial lengths from a count and a unit in whole words; nothing when unsure.
-    void trialDurations_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("duration"); // empty: nothing
-        QTest::newRow("1 month free") << QStringLiteral("1 month free") << QStringLiteral("ONE_MONTH");
-        QTest::newRow("14-day free trial") << QStringLiteral("14-day free trial") << QStringLiteral("TWO_WEEKS");
-        QTest::newRow("two weeks free") << QStringLiteral("two weeks free") << QStringLiteral("TWO_WEEKS");
-        QTest::newRow("3-day trial") << QStringLiteral("3-Day Trial") << QStringLiteral("THREE_DAYS");
-        QTest::newRow("free for a week") << QStringLiteral("Free for a week") << QStringLiteral("ONE_WEEK");
-        QTest::newRow("7 days then monthly price") << QStringLiteral("7 days free, then $4.99/month")
-                                                   << QStringLiteral("ONE_WEEK");
-        QTest::newRow("30 days") << QStringLiteral("30 days free trial") << QStringLiteral("ONE_MONTH");
-        QTest::newRow("no trial") << QStringLiteral("no trial") << QString();
-        QTest::newRow("nothing free") << QStringLiteral("1 week") << QString();
-        QTest::newRow("no length") << QStringLiteral("free trial") << QString();
-        QTest::newRow("length without a duration") << QStringLiteral("5-day free trial") << QString();
-        QTest::newRow("two lengths") << QStringLiteral("7-day or 1 month free trial") << QString();
-        QTest::newRow("digits inside a word") << QStringLiteral("free trial, code X14 weeks") << QString();
-        QTest::newRow("freedom is not free") << QStringLiteral("freedom for 1 week") << QString();
-    }
-    void trialDurations()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, duration);
-        QCOMPARE(ProductCreationText::trialDuration(text).value_or(QString()), duration);
     }
 };
 

@@ -153,6 +153,29 @@ private Q_SLOTS:
         QVERIFY(m_fixture->created().isEmpty());
     }
 
+    // A failed availability read is not "every country": the quick trial and the sheet say so and
+    // send nothing.
+    void failedAvailabilityReadSendsNothing()
+    {
+        m_fixture->sellIn({"GBR"});
+        IntroOffersEditorModel &editor = openEditor();
+        const QString path = QStringLiteral("/v1/subscriptions/sub-1/subscriptionAvailability");
+        const ScriptedAnswer refused = FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Nope", "Not now.");
+        m_fixture->peer->enqueue("GET", path, refused);
+        QCoro::waitFor(editor.addFreeTrial("THREE_DAYS"));
+        QVERIFY(editor.error());
+        QVERIFY2(editor.error()->startsWith(QStringLiteral("Couldn't read the countries: ")), qPrintable(*editor.error()));
+        QVERIFY(m_fixture->created().isEmpty());
+
+        m_fixture->peer->enqueue("GET", path, refused);
+        OfferSheetModel *sheet = openSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->countries().isEmpty());
+        QVERIFY(!sheet->canSave());
+        QVERIFY(sheet->error());
+        QVERIFY2(sheet->error()->startsWith(QStringLiteral("Couldn't read the countries: ")), qPrintable(*sheet->error()));
+    }
+
     // Removal asks with the row's country count; cancelling sends nothing, confirming deletes
     // every record of the row and only those.
     void removalAsksThenDeletesTheRow()

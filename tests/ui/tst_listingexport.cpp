@@ -179,6 +179,20 @@ private Q_SLOTS:
         QCOMPARE(text, expected);
     }
 
+    // A locale code with a comma, a quote or a line break would shift or split the row unquoted.
+    void csvQuotesEveryFieldThatNeedsIt()
+    {
+        const Listing listing{.name = QStringLiteral("Odd"), .platform = QStringLiteral("iOS"),
+                              .version = QStringLiteral("1.0"), .primaryLocale = QStringLiteral("en-US"),
+                              .locales = {{QStringLiteral("en,US"), {{QStringLiteral("name"), QStringLiteral("A, \"B\"")}}},
+                                          {QStringLiteral("x\"y\nz"), {}}}};
+        const QList<QByteArray> lines = ListingExport::csvText(listing).split('\n');
+        QCOMPARE(lines.size(), 1 + 2 * 9 + 9); // the line break inside each quoted code is kept
+        QCOMPARE(lines.at(1), QByteArray("\"en,US\",name,\"A, \"\"B\"\"\""));
+        QCOMPARE(lines.at(2), QByteArray("\"en,US\",subtitle,\"\""));
+        QCOMPARE(lines.at(10) + '\n' + lines.at(11), QByteArray("\"x\"\"y\nz\",name,\"\""));
+    }
+
     void theFastlaneFolderFillsWhatIsThere()
     {
         QTemporaryDir dir;

@@ -42,6 +42,8 @@ private Q_SLOTS:
         QCOMPARE(read.has_value(), !price.isEmpty());
     }
 
+    // The one trial reader, for the new-product sheet and the launch alike: a count and a unit in
+    // whole words; nothing when unsure.
     void trialCodeFromText_data()
     {
         QTest::addColumn<QString>("text");
@@ -49,12 +51,25 @@ private Q_SLOTS:
         QTest::newRow("fourteen days") << "Free for 14 days" << "TWO_WEEKS";
         QTest::newRow("three-day") << "3-day free trial" << "THREE_DAYS";
         QTest::newRow("one week") << "1 week free trial" << "ONE_WEEK";
+        QTest::newRow("one week then a price with 14") << "1 week free trial, then $14.99/month" << "ONE_WEEK";
+        QTest::newRow("7 days then monthly price") << "7 days free, then $4.99/month" << "ONE_WEEK";
         QTest::newRow("thirty days") << "30 days free" << "ONE_MONTH";
-        QTest::newRow("months") << "3 months free" << "ONE_MONTH";
+        QTest::newRow("1 month free") << "1 month free" << "ONE_MONTH";
+        QTest::newRow("months without a trial length") << "3 months free" << "none";
+        QTest::newRow("14-day free trial") << "14-day free trial" << "TWO_WEEKS";
+        QTest::newRow("two weeks free") << "two weeks free" << "TWO_WEEKS";
+        QTest::newRow("capitals") << "3-Day Trial" << "THREE_DAYS";
+        QTest::newRow("free for a week") << "Free for a week" << "ONE_WEEK";
+        QTest::newRow("line-up label") << "1-week trial" << "ONE_WEEK";
+        QTest::newRow("own label") << "2 weeks free" << "TWO_WEEKS";
         QTest::newRow("neither word") << "7 days" << "none";
         QTest::newRow("no duration") << "Free trial" << "none";
+        QTest::newRow("no trial") << "no trial" << "none";
+        QTest::newRow("length without a duration") << "5-day free trial" << "none";
+        QTest::newRow("two lengths") << "7-day or 1 month free trial" << "none";
+        QTest::newRow("digits inside a word") << "free trial, code X14 weeks" << "none";
+        QTest::newRow("freedom is not free") << "freedom for 1 week" << "none";
         QTest::newRow("empty") << "" << "none";
-        QTest::newRow("own label") << "2 weeks free" << "TWO_WEEKS";
     }
 
     void trialCodeFromText()
@@ -62,6 +77,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, code);
         QCOMPARE(NewProductText::trialCodeFromText(text), code);
+        QCOMPARE(NewProductText::trialDuration(text).value_or(QStringLiteral("none")), code);
     }
 
     void kindFromType_data()
@@ -90,6 +106,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("subscription");
         QTest::addColumn<double>("value"); // -1: refused
         QTest::newRow("plain") << "9.99" << true << 9.99;
+        QTest::newRow("one decimal") << "9.5" << true << 9.5;
+        QTest::newRow("trailing point") << "10." << true << 10.0;
+        QTest::newRow("three decimals") << "4.999" << true << -1.0;
+        QTest::newRow("three decimals after a point") << ".999" << false << -1.0;
         QTest::newRow("whole") << "10" << true << 10.0;
         QTest::newRow("dollar and blanks") << " $ 4.99\t" << true << 4.99;
         QTest::newRow("leading point") << ".99" << true << 0.99;
@@ -110,9 +130,24 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, subscription);
         QFETCH(double, value);
-        const std::optional<double> read =
-            NewProductText::typedPrice(text, subscription ? Kind::subscription : Kind::consumable);
+        const Kind kind = subscription ? Kind::subscription : Kind::consumable;
+        const std::optional<double> read = NewProductText::typedPrice(text, kind);
         QCOMPARE(read.value_or(-1.0), value);
+        // A price the form takes is the price the run reads back from the plan's "$" text; one it
+        // refuses says why, unless nothing was typed.
+        if (read)
+            QCOMPARE(NewProductText::priceFromText(QLatin1Char('$') + text).value_or(QString()).toDouble(), *read);
+        const bool blank = text.trimmed().remove(QLatin1Char('$')).trimmed().isEmpty();
+        QCOMPARE(NewProductText::typedPriceProblem(text, kind).has_value(), !read && !blank);
+    }
+
+    void typedPriceProblems()
+    {
+        QCOMPARE(NewProductText::typedPriceProblem("4.999", Kind::subscription),
+                 QStringLiteral("“4.999” isn’t a price in US dollars: type dollars and cents, like 4.99."));
+        QCOMPARE(NewProductText::typedPriceProblem("0", Kind::subscription),
+                 QStringLiteral("A subscription needs a price above 0."));
+        QCOMPARE(NewProductText::typedPriceProblem(" $ ", Kind::subscription), std::nullopt);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "products/CommerceScreenModel.h"
 #include "products/CountryPickerModel.h"
+#include "products/NewProductText.h"
 #include "products/PlanFlowModel.h"
 #include "products/ProductLineupEditorModel.h"
 
@@ -165,6 +166,9 @@ private Q_SLOTS:
             << QList<PlannedProduct>{product(Kind::consumable, "0.99", "100")} << true;
         QTest::newRow("one bad among good")
             << QList<PlannedProduct>{product(Kind::unlock, "9.99"), product(Kind::subscription, "4.99.1")} << false;
+        // The launch reads the plan's price back with cents at most: a third decimal would go out
+        // as no price at all.
+        QTest::newRow("three decimals") << QList<PlannedProduct>{product(Kind::subscription, "4.999")} << false;
     }
 
     // Both buttons follow the line-up's prices and quantities; names are never checked.
@@ -178,6 +182,29 @@ private Q_SLOTS:
         flow->lineup()->setProducts(lineup);
         QCOMPARE(flow->canPlan(), canPlan);
         QCOMPARE(flow->actionsEnabled(), canPlan);
+        // A refused price says why where it is typed; a refusal for another reason says nothing of prices.
+        const bool badPrice = std::any_of(lineup.cbegin(), lineup.cend(), [](const PlannedProduct &planned) {
+            return !planned.price.trimmed().isEmpty() &&
+                   (planned.price.contains(u'$') ||
+                    !NewProductText::typedPrice(planned.price, planned.kind == PlannedProduct::Kind::subscription
+                                                                   ? NewProductText::Kind::subscription
+                                                                   : NewProductText::Kind::nonConsumable));
+        });
+        QCOMPARE(!flow->priceProblem().isEmpty(), badPrice);
+    }
+
+    void priceProblemNamesTheProduct()
+    {
+        QVERIFY(seed(false));
+        PlanFlowModel *flow = open();
+        QVERIFY(flow);
+        flow->lineup()->setPrice(1, QStringLiteral("4.999"));
+        QCOMPARE(flow->priceProblem(),
+                 QStringLiteral("Yearly: “4.999” isn’t a price in US dollars: type dollars and cents, like 4.99."));
+        flow->writeMyself();
+        QVERIFY(!storedPlan());
+        flow->lineup()->setPrice(1, QStringLiteral("$4.99"));
+        QCOMPARE(flow->priceProblem(), QStringLiteral("Yearly: type the price without “$”, like 4.99."));
     }
 
     // The countries left out follow the picker as it is used, by name, six at most and a count.
@@ -263,6 +290,68 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_screen->planning());
         QVERIFY(m_screen->showsDrafts());
         QCOMPARE(m_screen->drafts().size(), 3);
+    }
+
+    // Drafts written by hand join the stored plan: a draft saved from the new-product sheet stays,
+    // with the countries it was planned with, and one the line-up would replace is replaced only
+    // after a question.
+    void writeMyselfKeepsEarlierDrafts()
+    {
+        QVERIFY(seed(false));
+        PlanResult saved = assistantPlan(QStringLiteral("Saved"));
+        saved.products.first().displayName = QStringLiteral("FoodCal Pro");
+        saved.products.first().productID = QStringLiteral("com.loop.app.pro");
+        m_fixture->project->setCommercePlan(saved);
+        PlanFlowModel *flow = open();
+        QVERIFY(flow);
+        flow->writeMyself();
+        QVERIFY(!flow->confirming());
+        std::optional<PlanResult> stored = storedPlan();
+        QVERIFY(stored);
+        QStringList ids;
+        for (const PlanResult::Product &planned : stored->products)
+            ids.append(planned.productID);
+        QCOMPARE(ids, QStringList({"com.loop.app.pro", "com.loop.app.monthly", "com.loop.app.yearly"}));
+        QCOMPARE(stored->products.first().displayName, QStringLiteral("FoodCal Pro"));
+        QCOMPARE(stored->products.first().excludedTerritories, std::optional<QStringList>(QStringList{"CHN"}));
+        QCOMPARE(stored->excludedTerritories, std::optional<QStringList>(QStringList()));
+        QTRY_VERIFY(!m_screen->planning());
+
+        // Writing the line-up again would replace its own two drafts: asked, and cancelling keeps them.
+        PlanResult edited = *stored;
+        edited.products[1].displayName = QStringLiteral("Monthly, as I wrote it");
+        m_fixture->project->setCommercePlan(edited);
+        flow = open();
+        QVERIFY(flow);
+        flow->writeMyself();
+        QVERIFY(flow->confirming());
+        QCOMPARE(flow->confirmation().title, QStringLiteral("Replace 2 saved drafts?"));
+        QVERIFY(flow->confirmation().message.contains(QStringLiteral("“Monthly, as I wrote it”, “Yearly”")));
+        QVERIFY(flow->confirmation().destructive);
+        flow->cancelConfirmation();
+        QVERIFY(!flow->confirming());
+        QCOMPARE(storedPlan(), std::optional<PlanResult>(edited));
+        QVERIFY(m_screen->planning());
+        flow->writeMyself();
+        flow->confirm();
+        QCOMPARE(storedPlan()->products.size(), 3);
+        QCOMPARE(storedPlan()->products.at(1).displayName, QStringLiteral("Monthly"));
+        QCOMPARE(storedPlan()->products.first().displayName, QStringLiteral("FoodCal Pro"));
+    }
+
+    // A stored plan that cannot be read is not overwritten without a question.
+    void writeMyselfAsksBeforeReplacingAnUnreadablePlan()
+    {
+        QVERIFY(seed(false));
+        m_fixture->project->setCommercePlanData(QByteArray("{\"products\":[{\"productID\""));
+        PlanFlowModel *flow = open();
+        QVERIFY(flow);
+        flow->writeMyself();
+        QVERIFY(flow->confirming());
+        QCOMPARE(flow->confirmation().title, QStringLiteral("Replace the saved plan?"));
+        QCOMPARE(m_fixture->project->commercePlanData(), std::optional<QByteArray>("{\"products\":[{\"productID\""));
+        flow->confirm();
+        QCOMPARE(storedPlan()->products.size(), 2);
     }
 
     // A draft sends the line-up's answers, the app's facts and its existing products, and stores

@@ -132,7 +132,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("keptElements");
         QTest::newRow("absent") << std::optional<QByteArray>() << QStringList() << 0;
         QTest::newRow("empty") << std::optional<QByteArray>("") << QStringList() << 0;
-        QTest::newRow("not JSON") << std::optional<QByteArray>("{drafts") << QStringList() << 0;
         QTest::newRow("two drafts") << std::optional<QByteArray>(json({draftObject(spring, "Spring"), draftObject(QUuid::createUuid().toString(QUuid::WithoutBraces), "Runners")}))
                                     << QStringList{"Spring", "Runners"} << 0;
         QJsonObject noFlag = draftObject(QUuid::createUuid().toString(QUuid::WithoutBraces), "Broken");
@@ -178,6 +177,40 @@ private Q_SLOTS:
         for (const CustomProductPageDraft &draft : drafts.drafts())
             drafts.remove(draft.id);
         QCOMPARE(drafts.encoded(), QByteArray("[]"));
+    }
+
+    // Bytes that are not JSON at all (an array cut off) hold drafts nobody can see: they stay as
+    // they are through every save until the developer starts over, and the screen says so.
+    void unreadableDraftsSurviveUntilStartingOver()
+    {
+        const QByteArray cutOff = json({draftObject(spring, "Spring")}).chopped(3);
+        ProductPageDrafts drafts = ProductPageDrafts::read(cutOff);
+        QVERIFY(drafts.unreadable());
+        drafts.save(CustomProductPageDraft{});
+        QCOMPARE(drafts.encoded(), cutOff);
+
+        m_rig = std::make_unique<ScreenRig>();
+        AppModel &app = m_rig->makeApp(Screen::productPages);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        project->setAscAppID(std::nullopt);
+        project->setProductPagesData(cutOff);
+        auto model = loadedModel(app);
+        QCOMPARE(model->unreadableNote(), ProductPagesModel::unreadableSentence);
+        QVERIFY(!model->canAddPage());
+        QVERIFY(!model->showEmpty());
+        model->newPage();
+        QVERIFY(!model->draftSheet());
+        CustomProductPageDraft typed;
+        typed.name = QStringLiteral("Runners");
+        model->saveDraft(typed);
+        QCOMPARE(project->productPagesData(), std::optional<QByteArray>(cutOff));
+
+        model->startOver();
+        QCOMPARE(model->unreadableNote(), QString());
+        QVERIFY(model->canAddPage());
+        model->saveDraft(typed);
+        QCOMPARE(names(ProductPagesModel::drafts(project)), QStringList({"Runners"}));
     }
 
     // A project not linked to App Store Connect: the first notice, drafts only, nothing to create.

@@ -121,6 +121,32 @@ private Q_SLOTS:
         QCOMPARE(countries.summary(), QStringLiteral("Not set yet (required before review)"));
     }
 
+    // A failed availability read is not "no availability": the row says so, proposes no country
+    // and cannot be edited, so no save can put the product on sale everywhere; a read that
+    // succeeds brings the row back.
+    void failedAvailabilityReadSendsNothing()
+    {
+        m_fixture->peer->enqueue("GET", "/v2/inAppPurchases/iap-1/inAppPurchaseAvailability",
+                                 FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Nope", "Not now."));
+        auto screen = openScreen();
+        ProductCountriesModel &countries = *screen->panel()->countries();
+        QTRY_VERIFY(countries.failed());
+        QVERIFY2(countries.summary().startsWith(QStringLiteral("Couldn't read the countries: ")),
+                 qPrintable(countries.summary()));
+        QVERIFY(countries.selected().isEmpty());
+        QVERIFY(!countries.known());
+        QVERIFY(!countries.canEdit());
+        countries.edit();
+        QVERIFY(!countries.editing());
+        QCOMPARE(m_fixture->peer->requests("POST", "/v1/inAppPurchaseAvailabilities").size(), 0);
+
+        countries.retry();
+        QTRY_VERIFY(countries.known());
+        QVERIFY(!countries.failed());
+        QCOMPARE(countries.summary(), QStringLiteral("3 of 175"));
+        QVERIFY(countries.canEdit());
+    }
+
     // Cancel drops the picker's edits; Save sends them and only then does the row show them.
     void countryPickerEditsACopy()
     {

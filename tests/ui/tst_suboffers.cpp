@@ -420,6 +420,25 @@ private Q_SLOTS:
         QCOMPARE(pricePoints(posts.first()), (QStringList{"spp-999-DEU", "spp-999-JPN", "spp-999-GBR", "spp-999"}));
     }
 
+    // Prices go only where the subscription sells: when that can't be read, nothing is sent.
+    void failedAvailabilityReadCreatesNothing()
+    {
+        SubscriptionOffersEditorModel *editor = openEditor();
+        QVERIFY(editor);
+        editor->newWinBack();
+        NewOfferSheetModel *sheet = editor->sheet();
+        QTRY_COMPARE(sheet->points().size(), 2);
+        sheet->setName("Come back");
+        sheet->chooseModeAt(2);
+        sheet->choosePoint("spp-999");
+        QVERIFY(sheet->canCreate());
+        peer().enqueue("GET", "/v1/subscriptions/sub-1/subscriptionAvailability",
+                       FakeAppStoreConnect::errorDocument(409, "ENTITY_ERROR", "Nope", "Not now."));
+        QCoro::waitFor(sheet->runCreate());
+        QVERIFY2(sheet->errorOrEmpty().startsWith(QStringLiteral("Couldn't read the countries: ")), qPrintable(sheet->errorOrEmpty()));
+        QVERIFY(peer().requests("POST", "/v1/winBackOffers").isEmpty());
+    }
+
     void winBackDatesStayInRange()
     {
         SubscriptionOffersEditorModel *editor = openEditor();

@@ -58,6 +58,18 @@ void waitForFrame(QQuickWindow &view)
     loop.exec();
 }
 
+// Along the visual tree: the items a repeater or loader made have no QObject parent.
+HistoryModel *findHistory(QQuickItem *item)
+{
+    if (auto *model = item->findChild<HistoryModel *>(QString(), Qt::FindDirectChildrenOnly))
+        return model;
+    for (QQuickItem *child : item->childItems()) {
+        if (HistoryModel *model = findHistory(child))
+            return model;
+    }
+    return nullptr;
+}
+
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -110,6 +122,7 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     SystemClock clock;
     TimerSleeper sleeper;
     Settings settings(folder + QStringLiteral("/settings.ini"));
+    settings.setValue(Settings::onboardedKey, true);
     InMemorySecureStore secrets;
     QElapsedTimer timer;
     timer.start();
@@ -152,7 +165,7 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     const double historyFrame = msSince(timer);
     const double atHistory = residentMegabytes();
 
-    auto *history = view.rootObject()->findChild<HistoryModel *>();
+    HistoryModel *history = findHistory(view.rootObject());
     if (!history)
         return 2;
     timer.restart();

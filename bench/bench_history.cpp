@@ -70,6 +70,17 @@ HistoryModel *findHistory(QQuickItem *item)
     return nullptr;
 }
 
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -183,11 +194,19 @@ int child(int argc, char *argv[], const QString &folder, int entries)
         scrollFrame = msSince(timer);
     }
     const double atEnd = residentMegabytes();
+    // The rows the timeline's view holds: those on screen and its cache, not one per entry.
+    qsizetype made = -1;
+    if (QQuickItem *timeline = findItem(view.rootObject(), QStringLiteral("timeline"))) {
+        if (auto *rows = timeline->property("contentItem").value<QQuickItem *>())
+            made = rows->childItems().size();
+    }
+    if (qEnvironmentVariableIsSet("BENCH_HISTORY_SHOT"))
+        view.grabWindow().save(qEnvironmentVariable("BENCH_HISTORY_SHOT"));
 
     std::printf("%6d entries: store open %.1f ms, project open %.1f ms, first frame %.0f ms (%.0f MB); "
-                "History %.0f ms (%.0f MB); By field %.0f ms (%.0f MB); to the end %.0f ms (%.0f MB)\n",
+                "History %.0f ms (%.0f MB); By field %.0f ms (%.0f MB); to the end %.0f ms (%.0f MB), %lld rows made\n",
                 entries, storeOpen, projectOpen, firstFrame, atStart, historyFrame, atHistory, byFieldFrame, atByField,
-                scrollFrame, atEnd);
+                scrollFrame, atEnd, static_cast<long long>(made));
     std::fflush(stdout);
     return 0;
 }

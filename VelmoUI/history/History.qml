@@ -538,14 +538,17 @@ Item {
                     }
                     return null
                 }
-                readonly property real shownHeight: scroller ? Math.min(height, scroller.height) : height
+                // The scroller's height, not the part of it the list fills: the list's height follows
+                // the rows the view has made, which follow the view's height.
+                readonly property real shownHeight: scroller ? scroller.height : height
                 readonly property real shownTop: {
                     if (!scroller)
                         return 0
                     // Read for their change: the list moves with the scroller and the layout above it.
                     void (scroller.contentY + scroller.height + byField.y + y + content.y + root.y)
                     const top = scroller.contentItem.mapToItem(timelineArea, 0, scroller.contentY).y
-                    return Math.max(0, Math.min(top, height - shownHeight))
+                    // Past the last row the view shows nothing: no need to stop it there.
+                    return Math.max(0, top)
                 }
 
                 ListView {
@@ -563,12 +566,12 @@ Item {
                         if (Math.abs(contentY - wanted) > 0.5)
                             contentY = wanted
                     }
-                    onOriginYChanged: follow()
+                    onOriginYChanged: Qt.callLater(follow)
                     onContentYChanged: Qt.callLater(follow)
                     onCountChanged: Qt.callLater(follow)
                     Connections {
                         target: timelineArea
-                        function onShownTopChanged() { timelineView.follow() }
+                        function onShownTopChanged() { Qt.callLater(timelineView.follow) }
                     }
 
                     delegate: Sticker {

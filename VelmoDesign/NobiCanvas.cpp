@@ -36,12 +36,22 @@ private:
 } // namespace
 
 NobiCanvas::NobiCanvas(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_now(steadySeconds), m_frames(std::make_unique<FrameTicks>([this] { update(); }))
+    : QQuickPaintedItem(parent), m_now(steadySeconds), m_frames(std::make_unique<FrameTicks>([this] { tick(); }))
 {
     setAntialiasing(true);
 }
 
 NobiCanvas::~NobiCanvas() = default;
+
+void NobiCanvas::tick()
+{
+    // A frame of the bird redraws the window around it too (the whole window under software
+    // rendering): its motion keeps its timing at about 30 frames a second.
+    if (m_sinceFrame.isValid() && m_sinceFrame.elapsed() < minFrameMs)
+        return;
+    m_sinceFrame.start();
+    update();
+}
 
 void NobiCanvas::paint(QPainter *painter)
 {

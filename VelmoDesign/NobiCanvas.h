@@ -3,6 +3,7 @@
 #include "NobiMood.h"
 #include "NobiPalette.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -102,6 +103,7 @@ private:
     void restartClock();
     void followTracker();
     void updateLook();
+    void tick();
 
     NobiMood m_mood = NobiMood::idle;
     NobiPalette m_palette = NobiPalette::standard();
@@ -123,4 +125,7 @@ private:
     QPointer<QQuickWindow> m_window;
     QList<QMetaObject::Connection> m_windowConnections;
     std::unique_ptr<QAbstractAnimation> m_frames; // ticks once per display frame while running
+    // Ticks closer than this to the last frame drawn draw none.
+    static constexpr qint64 minFrameMs = 30;
+    QElapsedTimer m_sinceFrame;
 };

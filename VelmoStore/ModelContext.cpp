@@ -7,6 +7,7 @@
 #include "SnapshotRecord.h"
 #include "SqlValue.h"
 #include "StoreSchema.h"
+#include "WalCheckpointer.h"
 
 #include "json/StoredJSON.h"
 
@@ -183,6 +184,7 @@ ModelContext::~ModelContext()
     m_changed.clear();
     for (auto &live : m_live)
         live.clear();
+    m_checkpointer.reset();
     m_handle = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -241,11 +243,14 @@ Expected<void, StoreError> ModelContext::prepare(const QString &path, bool inMem
     if (Expected<void, StoreError> readable = StoreSchema::checkVersion(db); !readable)
         return readable;
     if (!inMemory) {
-        for (const QString &statement : {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL")}) {
+        // The log is copied back by the checkpointer, not inside a save's commit.
+        for (const QString &statement : {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL"),
+                                         QStringLiteral("PRAGMA wal_autocheckpoint = 0")}) {
             if (!pragma.exec(statement))
                 return StoreError{StoreError::Code::cannotOpen, pragma.lastError().text()};
         }
         pragma.finish();
+        m_checkpointer = std::make_unique<WalCheckpointer>(path);
     }
     if (Expected<void, StoreError> migrated = StoreSchema::migrate(db); !migrated)
         return migrated;
@@ -407,6 +412,8 @@ Expected<void, StoreError> ModelContext::save()
         (void)execute("ROLLBACK");
         return failed(detail);
     }
+    if (m_checkpointer)
+        m_checkpointer->committed();
 
     for (PersistentRecord *record : std::as_const(m_inserted))
         record->setRecordState(StoreKey(), RecordState::stored);

@@ -18,6 +18,7 @@
 
 class ProjectRecord;
 struct sqlite3;
+class WalCheckpointer;
 
 // The one context over a store file (or an in-memory store): it materialises records (one object
 // per row, owned by the context), inserts and deletes them, and writes every pending change in
@@ -55,6 +56,8 @@ public:
     // Writes every insert, change and delete in one transaction; on failure nothing is written and
     // the changes stay pending.
     [[nodiscard]] Expected<void, StoreError> save();
+    // Copies the log back into a store file after saves, off the saving thread; none in memory.
+    [[nodiscard]] WalCheckpointer *checkpointer() const { return m_checkpointer.get(); }
 
     // --- the records' side -------------------------------------------------------------------
     void noteChanged(StoreKey, PersistentRecord *record);
@@ -102,4 +105,5 @@ private:
     QSet<PersistentRecord *> m_changed;
     // Per entity, row → the one live member object of that row (projects live in m_projects).
     std::array<QHash<qint64, ProjectMember *>, 5> m_live;
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };

@@ -4,6 +4,9 @@
 
 #include <QColorSpace>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <zlib.h>
 
@@ -93,6 +96,22 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
     ShotFonts::ensureRegistered();
     if (!usable(width) || !usable(height) || !usable(logicalSize.width()) || !usable(logicalSize.height()))
         return std::nullopt;
+    // Qt's raster painter shares a large fill among the global pool's threads, unless it paints on
+    // one of them: waking them for every fill costs more than the work they share. With no pool
+    // thread free at once, the picture is painted here as before (nothing waits for a busy pool).
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool->contains(QThread::currentThread())) {
+        std::optional<RenderedPNG> out;
+        QSemaphore done;
+        const bool started = pool->tryStart([&] {
+            out = render(logicalSize, width, height, paint);
+            done.release();
+        });
+        if (started) {
+            done.acquire();
+            return out;
+        }
+    }
     // Drawn once at the exact pixel size: paths and text are antialiased analytically and captures
     // are reduced by area averaging before they are placed, which gives the picture a double-size
     // rendering reduced by half would, at a quarter of the pixels.

@@ -480,6 +480,7 @@ Item {
 
         // By field
         Column {
+            id: byField
             visible: history.tab === 1
             width: parent.width
             spacing: 10
@@ -517,85 +518,139 @@ Item {
                 }
             }
             Text {
-                visible: history.timeline.length === 0
+                visible: history.timelineRows.count === 0
                 text: history.timelineEmptyText
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.mute
             }
-            Repeater {
-                model: history.timeline
-                delegate: Sticker {
-                    id: change
-                    required property historyChange modelData
-                    required property int index
-                    width: root.width
-                    height: changeRow.implicitHeight + 24
-                    radius: 14
-                    fill: Theme.glass
-                    outline: 1.5
-                    shadow: 3
-                    Item {
-                        id: changeRow
-                        x: 12
-                        y: 12
-                        width: parent.width - 24
-                        implicitHeight: Math.max(changeText.implicitHeight, 24)
-                        Rectangle {
-                            id: actor
-                            width: 24
-                            height: 24
-                            radius: 12
-                            color: root.tint
-                            Text {
-                                anchors.centerIn: parent
-                                text: change.modelData.mark
-                                font: BrandFonts.text(12, Font.Bold)
-                                color: Theme.fg
+            // The whole timeline's height, over a view that covers only the part of it the page's
+            // scroller shows and creates only those rows.
+            Item {
+                id: timelineArea
+                width: root.width
+                height: timelineView.count > 0 ? timelineView.contentHeight : 0
+
+                // The page's scroller, if any; without one every row is shown.
+                readonly property Item scroller: {
+                    for (let item = root.parent; item; item = item.parent) {
+                        if (item.contentItem !== undefined && item.contentY !== undefined && item.flicking !== undefined)
+                            return item
+                    }
+                    return null
+                }
+                // The scroller's height, not the part of it the list fills: the list's height follows
+                // the rows the view has made, which follow the view's height.
+                readonly property real shownHeight: scroller ? scroller.height : height
+                readonly property real shownTop: {
+                    if (!scroller)
+                        return 0
+                    // Read for their change: the list moves with the scroller and the layout above it.
+                    void (scroller.contentY + scroller.height + byField.y + y + content.y + root.y)
+                    const top = scroller.contentItem.mapToItem(timelineArea, 0, scroller.contentY).y
+                    // Past the last row the view shows nothing: no need to stop it there.
+                    return Math.max(0, top)
+                }
+
+                ListView {
+                    id: timelineView
+                    objectName: "timeline"
+                    y: timelineArea.shownTop
+                    width: parent.width
+                    height: timelineArea.shownHeight
+                    interactive: false
+                    spacing: 10
+                    model: history.timelineRows
+
+                    function follow() {
+                        const wanted = originY + timelineArea.shownTop
+                        if (Math.abs(contentY - wanted) > 0.5)
+                            contentY = wanted
+                    }
+                    onOriginYChanged: Qt.callLater(follow)
+                    onContentYChanged: Qt.callLater(follow)
+                    onCountChanged: Qt.callLater(follow)
+                    Connections {
+                        target: timelineArea
+                        function onShownTopChanged() { Qt.callLater(timelineView.follow) }
+                    }
+
+                    delegate: Sticker {
+                        id: change
+                        required property string changeID
+                        required property string mark
+                        required property string meta
+                        required property string before
+                        required property string after
+                        required property int index
+                        width: timelineView.width
+                        height: changeRow.implicitHeight + 24
+                        radius: 14
+                        fill: Theme.glass
+                        outline: 1.5
+                        shadow: 3
+                        Item {
+                            id: changeRow
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            implicitHeight: Math.max(changeText.implicitHeight, 24)
+                            Rectangle {
+                                id: actor
+                                width: 24
+                                height: 24
+                                radius: 12
+                                color: root.tint
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: change.mark
+                                    font: BrandFonts.text(12, Font.Bold)
+                                    color: Theme.fg
+                                }
                             }
-                        }
-                        Column {
-                            id: changeText
-                            anchors.left: actor.right
-                            anchors.leftMargin: 12
-                            anchors.right: useValue.left
-                            anchors.rightMargin: 12
-                            spacing: 3
-                            Text {
-                                width: parent.width
-                                text: change.modelData.meta
-                                font: BrandFonts.mono(10.5, Font.Medium)
-                                color: Theme.mute
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
+                            Column {
+                                id: changeText
+                                anchors.left: actor.right
+                                anchors.leftMargin: 12
+                                anchors.right: useValue.left
+                                anchors.rightMargin: 12
+                                spacing: 3
+                                Text {
+                                    width: parent.width
+                                    text: change.meta
+                                    font: BrandFonts.mono(10.5, Font.Medium)
+                                    color: Theme.mute
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: change.before
+                                    font: root.struck(BrandFonts.text(12, Font.Normal))
+                                    color: Theme.mute
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: change.after
+                                    font: BrandFonts.text(12.5, Font.Normal)
+                                    color: Theme.fg
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                }
                             }
-                            Text {
-                                width: parent.width
-                                text: change.modelData.before
-                                font: root.struck(BrandFonts.text(12, Font.Normal))
-                                color: Theme.mute
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
+                            PillButton {
+                                id: useValue
+                                objectName: "useValue" + change.index
+                                anchors.right: parent.right
+                                text: "Use this value"
+                                style: "soft"
+                                size: 11.5
+                                onClicked: history.useValue(change.changeID)
                             }
-                            Text {
-                                width: parent.width
-                                text: change.modelData.after
-                                font: BrandFonts.text(12.5, Font.Normal)
-                                color: Theme.fg
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 3
-                                elide: Text.ElideRight
-                            }
-                        }
-                        PillButton {
-                            id: useValue
-                            objectName: "useValue" + change.index
-                            anchors.right: parent.right
-                            text: "Use this value"
-                            style: "soft"
-                            size: 11.5
-                            onClicked: history.useValue(change.modelData.id)
                         }
                     }
                 }

@@ -1,4 +1,5 @@
 #include "history/HistoryModel.h"
+#include "history/HistoryChangeList.h"
 
 #include "app/AppModel.h"
 #include "app/LocaleNames.h"
@@ -120,9 +121,11 @@ void registerCheckpointUndo(ProjectStore *store, ProjectRecord *project, Snapsho
 
 } // namespace
 
-HistoryModel::HistoryModel(QObject *parent) : QObject(parent) { }
+HistoryModel::HistoryModel(QObject *parent) : QObject(parent), m_timelineRows(new HistoryChangeList(this)) { }
 
-HistoryModel::HistoryModel(AppModel *app, QObject *parent) : QObject(parent)
+HistoryModel::HistoryModel(AppModel *app, QObject *parent)
+    : QObject(parent)
+    , m_timelineRows(new HistoryChangeList(this))
 {
     setApp(app);
 }
@@ -137,9 +140,9 @@ void HistoryModel::setApp(AppModel *app)
     m_app = app;
     if (m_app) {
         connect(m_app, &AppModel::listingChanged, this, &HistoryModel::followListing);
-        connect(m_app, &AppModel::projectDataChanged, this, &HistoryModel::contentChanged);
+        connect(m_app, &AppModel::projectDataChanged, this, &HistoryModel::invalidate);
         if (ProjectStore *s = m_app->store())
-            m_storeLink = connect(s, &ProjectStore::revisionChanged, this, &HistoryModel::contentChanged);
+            m_storeLink = connect(s, &ProjectStore::revisionChanged, this, &HistoryModel::invalidate);
     }
     followListing();
     Q_EMIT appChanged();
@@ -150,7 +153,16 @@ void HistoryModel::followListing()
     disconnect(m_localeLink);
     m_listing = m_app ? m_app->listing() : nullptr;
     if (m_listing)
-        m_localeLink = connect(m_listing, &ListingModel::localeCodeChanged, this, &HistoryModel::contentChanged);
+        m_localeLink = connect(m_listing, &ListingModel::localeCodeChanged, this, &HistoryModel::invalidate);
+    invalidate();
+}
+
+void HistoryModel::invalidate()
+{
+    m_snapshotsRead.clear();
+    m_timelineStale = true;
+    if (m_tab == 1)
+        refreshTimeline();
     Q_EMIT contentChanged();
 }
 
@@ -162,6 +174,8 @@ void HistoryModel::setTab(int tab)
     if (m_tab == tab)
         return;
     m_tab = tab;
+    if (m_tab == 1 && m_timelineStale)
+        refreshTimeline();
     Q_EMIT viewChanged();
 }
 
@@ -186,7 +200,7 @@ void HistoryModel::setField(const QString &raw)
         return;
     m_field = *key;
     Q_EMIT viewChanged();
-    Q_EMIT contentChanged();
+    invalidate();
 }
 
 int HistoryModel::fieldIndex() const
@@ -302,10 +316,15 @@ QList<SnapshotRecord *> HistoryModel::sortedSnapshots() const
     ProjectRecord *p = project();
     if (!p)
         return {};
-    QList<SnapshotRecord *> list = p->snapshots();
-    std::stable_sort(list.begin(), list.end(),
-                     [](const SnapshotRecord *a, const SnapshotRecord *b) { return a->date() > b->date(); });
-    return list;
+    // Every card and the comparison read this list: sorted again only when the project's list changed.
+    const QList<SnapshotRecord *> list = p->snapshots();
+    if (m_snapshotsRead.isEmpty() || list != m_snapshotsRead) {
+        m_snapshotsRead = list;
+        m_snapshotsSorted = list;
+        std::stable_sort(m_snapshotsSorted.begin(), m_snapshotsSorted.end(),
+                         [](const SnapshotRecord *a, const SnapshotRecord *b) { return a->date() > b->date(); });
+    }
+    return m_snapshotsSorted;
 }
 
 QList<HistorySnapshot> HistoryModel::snapshots() const
@@ -438,9 +457,22 @@ QString HistoryModel::removedLocalesNote() const
         + QStringLiteral(".");
 }
 
-QList<HistoryChange> HistoryModel::timeline() const
+HistoryChange HistoryModel::card(const HistoryChangeRow &row)
 {
-    QList<HistoryChange> out;
+    HistoryChange card;
+    card.id = row.id.toString(QUuid::WithoutBraces);
+    card.mark = actorMark(row.actor);
+    card.meta = capitalized(row.actor) + QStringLiteral(" · ") + LocaleNames::mediumDateTime(row.date);
+    if (row.note)
+        card.meta += QStringLiteral(" · ") + *row.note;
+    card.before = shownText(row.before);
+    card.after = shownText(row.after);
+    return card;
+}
+
+QList<HistoryChangeRow> HistoryModel::timelineRowsNow() const
+{
+    QList<HistoryChangeRow> out;
     ProjectRecord *p = project();
     if (!p)
         return out;
@@ -448,16 +480,30 @@ QList<HistoryChange> HistoryModel::timeline() const
     for (const ChangeRecord *change : store()->history(p, m_field)) {
         if (change->localeCode() && *change->localeCode() != code)
             continue;
-        HistoryChange card;
-        card.id = change->id().toString(QUuid::WithoutBraces);
-        card.mark = actorMark(change->actor());
-        card.meta = capitalized(change->actor()) + QStringLiteral(" · ") + LocaleNames::mediumDateTime(change->date());
-        if (change->note())
-            card.meta += QStringLiteral(" · ") + *change->note();
-        card.before = shownText(change->before());
-        card.after = shownText(change->after());
-        out.append(card);
+        out.append({change->id(), change->actor(), change->date(), change->note(), change->before(), change->after()});
     }
+    return out;
+}
+
+void HistoryModel::refreshTimeline() const
+{
+    m_timelineStale = false;
+    m_timelineRows->setItems(timelineRowsNow());
+}
+
+// Filled while "By field" shows it: the history is not read while another tab is shown.
+HistoryChangeList *HistoryModel::timelineRows() const
+{
+    return m_timelineRows;
+}
+
+QList<HistoryChange> HistoryModel::timeline() const
+{
+    if (m_timelineStale)
+        refreshTimeline();
+    QList<HistoryChange> out;
+    for (const HistoryChangeRow &row : m_timelineRows->items())
+        out.append(card(row));
     return out;
 }
 

@@ -5,18 +5,21 @@
 #include "ListingSnapshot.h"
 #include "listing/ListingFieldKey.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 class AppModel;
 class ChangeRecord;
+class HistoryChangeList;
 class ListingModel;
 class ProjectRecord;
 class ProjectStore;
@@ -95,9 +98,22 @@ public:
     friend bool operator==(const HistoryChange &, const HistoryChange &) = default;
 };
 
+// What a timeline card shows, read from its change record; the card's texts are formatted only
+// when a view asks for them.
+struct HistoryChangeRow {
+    QUuid id;
+    QString actor;
+    QDateTime date;
+    std::optional<QString> note;
+    QString before;
+    QString after;
+    friend bool operator==(const HistoryChangeRow &, const HistoryChangeRow &) = default;
+};
+
 // The history screen: the open project's snapshots compared with the draft of the locale being
 // edited, the change timeline of one field, and taking a field, a past value or a whole snapshot
-// back as a local draft. Reads the store afresh on every read; keeps only the view state.
+// back as a local draft. Reads the store afresh, except for the snapshot list and the timeline,
+// built once per change (the timeline only while "By field" shows it).
 class HistoryModel : public QObject
 {
     Q_OBJECT
@@ -131,7 +147,8 @@ class HistoryModel : public QObject
     // Locales the snapshot holds that were removed since: a restore leaves them out. Empty when none.
     Q_PROPERTY(QString removedLocalesNote READ removedLocalesNote NOTIFY contentChanged)
 
-    Q_PROPERTY(QList<HistoryChange> timeline READ timeline NOTIFY contentChanged)
+    // The timeline's rows for a view that creates only those it shows.
+    Q_PROPERTY(HistoryChangeList *timelineRows READ timelineRows CONSTANT)
     Q_PROPERTY(QString timelineEmptyText READ timelineEmptyText NOTIFY contentChanged)
 
 public:
@@ -170,6 +187,8 @@ public:
     [[nodiscard]] QString removedLocalesNote() const;
 
     [[nodiscard]] QList<HistoryChange> timeline() const;
+    [[nodiscard]] HistoryChangeList *timelineRows() const;
+    [[nodiscard]] static HistoryChange card(const HistoryChangeRow &row);
     [[nodiscard]] QString timelineEmptyText() const;
 
     // The snapshot the comparison card shows: the clicked one, else the newest "live" one while a
@@ -199,6 +218,10 @@ private:
     [[nodiscard]] QList<HistoryDifference> differencesOf(SnapshotRecord *snapshot,
                                                          const std::optional<ListingSnapshot> &listing) const;
     void followListing();
+    // Marks the cached lists stale and builds the timeline again while it is shown.
+    void invalidate();
+    void refreshTimeline() const;
+    [[nodiscard]] QList<HistoryChangeRow> timelineRowsNow() const;
 
     QPointer<AppModel> m_app;
     QPointer<ListingModel> m_listing;
@@ -208,4 +231,9 @@ private:
     QString m_selectedSnapshot;
     ListingFieldKey m_field = ListingFieldKey::subtitle;
     QString m_checkpointName;
+    HistoryChangeList *m_timelineRows = nullptr;
+    mutable bool m_timelineStale = true;
+    // The project's snapshot list as last read and its order by date.
+    mutable QList<SnapshotRecord *> m_snapshotsRead;
+    mutable QList<SnapshotRecord *> m_snapshotsSorted;
 };

@@ -5,8 +5,10 @@
 #include "ScreenshotRecord.h"
 #include "SnapshotRecord.h"
 #include "StoreSchema.h"
+#include "WalCheckpointer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -119,6 +121,7 @@ private Q_SLOTS:
     void identityIsTheObject();
     void writesNotifyOnlyTheirProperty();
     void changesReachTheFileOnlyOnSave();
+    void aSaveLeavesTheLogToTheCheckpointer();
     void aFailedSaveWritesNothing();
     void anEmptyFileIsMigrated();
     void aNewerFileIsRefused_data();
@@ -667,6 +670,38 @@ void TestRecords::changesReachTheFileOnlyOnSave()
     QVERIFY(writer->save());
     auto reader = ModelContext::open(path()).value();
     QCOMPARE(reader->fetchProjects().first()->name(), QStringLiteral("After"));
+}
+
+// A save of several megabytes commits to the log alone and returns; the file takes the pages a
+// moment later, on the checkpointer's thread, and a save meanwhile is not held up.
+void TestRecords::aSaveLeavesTheLogToTheCheckpointer()
+{
+    QVERIFY(!ModelContext::openInMemory().value()->checkpointer());
+    auto context = ModelContext::open(path()).value();
+    QVERIFY(context->checkpointer());
+    QSignalSpy checkpointed(context->checkpointer(), &WalCheckpointer::checkpointed);
+    ProjectRecord *project = context->insert(newProject());
+    const QString text = QStringLiteral("Track your sleep. ").repeated(120);
+    for (int i = 0; i < 3000; ++i)
+        project->appendChange(new ChangeRecord(std::nullopt, QStringLiteral("description"), text, text + QString::number(i),
+                                               QStringLiteral("user"), std::nullopt));
+    QVERIFY(context->save());
+    constexpr qint64 written = 8 * 1024 * 1024;
+    QVERIFY(QFileInfo(path() + QStringLiteral("-wal")).size() > written);
+    QVERIFY(QFileInfo(path()).size() < written / 4);
+    QCOMPARE(checkpointed.count(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(checkpointed.count(), 1, 10000);
+    QVERIFY2(QFileInfo(path()).size() > written, qPrintable(QString::number(QFileInfo(path()).size()) + QStringLiteral(" ") + QString::number(QFileInfo(path() + QStringLiteral("-wal")).size())));
+    project->setName(QStringLiteral("Pulse 2"));
+    QVERIFY(context->save());
+    context.reset();
+
+    auto reopened = ModelContext::open(path()).value();
+    ProjectRecord *stored = reopened->fetchProjects().first();
+    QCOMPARE(stored->name(), u"Pulse 2"_qs);
+    QCOMPARE(stored->changes().size(), 3000);
+    QCOMPARE(stored->changes().last()->after(), text + QStringLiteral("2999"));
 }
 
 void TestRecords::aFailedSaveWritesNothing()

@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "history/HistoryChangeList.h"
 #include "history/HistoryModel.h"
 #include "listing/ListingModel.h"
 
@@ -11,6 +12,7 @@
 #include "SnapshotRecord.h"
 #include "UndoManager.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <unicode/locid.h>
@@ -356,6 +358,42 @@ private Q_SLOTS:
         QCOMPARE(model.field(), u"category"_qs);
         QCOMPARE(model.timeline().size(), 1);
         QCOMPARE(model.timeline().first().before, u"Health & Fitness"_qs);
+    }
+
+    // The rows a view shows: filled only while "By field" is shown, once per change; a new edit
+    // goes on top as an insertion, so the rows below keep their delegates.
+    void timelineRowsFollowTheStoreWhileShown()
+    {
+        HistoryModel &model = makeFixture();
+        HistoryChangeList *rows = model.timelineRows();
+        QCOMPARE(rows->count(), 0);
+        m_store->edit(QStringLiteral("Count every bite"), Key::subtitle, m_project, QStringLiteral("en-US"),
+                      QStringLiteral("user"));
+        QCOMPARE(rows->count(), 0);
+
+        model.setTab(1);
+        QCOMPARE(rows->count(), 2);
+        QCOMPARE(rows->data(rows->index(0), HistoryChangeList::AfterRole).toString(), u"Count every bite"_qs);
+        QCOMPARE(rows->data(rows->index(1), HistoryChangeList::MetaRole).toString(), u"User · May 4, 2031, 12:00 PM"_qs);
+
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        advance(5);
+        m_store->edit(QStringLiteral("Meals in a snap"), Key::subtitle, m_project, QStringLiteral("en-US"),
+                      QStringLiteral("user"));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(rows->count(), 3);
+        QCOMPARE(rows->data(rows->index(0), HistoryChangeList::AfterRole).toString(), u"Meals in a snap"_qs);
+
+        // A save elsewhere leaves the rows as they are; another field replaces them.
+        m_store->edit(QStringLiteral("FoodCal Pro"), Key::name, m_project, QStringLiteral("en-US"), QStringLiteral("user"));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        model.setField(u"name"_qs);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(rows->count(), 1);
+        QCOMPARE(rows->data(rows->index(0), HistoryChangeList::AfterRole).toString(), u"FoodCal Pro"_qs);
     }
 };
 

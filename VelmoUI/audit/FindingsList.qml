@@ -154,6 +154,7 @@ Column {
         // The skipped rows unfold and fold away; folded, none of them is shown.
         Item {
             id: fold
+            objectName: "skippedFold"
             width: root.width
             height: root.list.skippedOpen ? skippedRows.implicitHeight : 0
             visible: height > 0

@@ -9,8 +9,10 @@
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 #include "StoredAuditValues.h"
+#include "MotionProvider.h"
 
 #include <QJsonDocument>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -256,6 +258,40 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         QVERIFY(app.currentScorecard().skipped.isEmpty());
         QVERIFY(!ScreenRig::find(*view, "skippedToggle"));
+    }
+
+    // The skipped section unfolds with a short ease-out, and at once under reduced motion.
+    void skippedSectionUnfolds_data()
+    {
+        QTest::addColumn<QString>("motion");
+        QTest::newRow("full") << QStringLiteral("full");
+        QTest::newRow("reduced") << QStringLiteral("reduced");
+    }
+
+    void skippedSectionUnfolds()
+    {
+        QFETCH(QString, motion);
+        AppModel &app = appWithSample();
+        app.setFindingSkipped(app.currentScorecard().opportunities().first(), true);
+        auto view = showAudit(1100);
+        QVERIFY(view);
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())) + 200);
+        ScreenRig::settle(*view);
+        auto *level = view->engine()->singletonInstance<MotionProvider *>(qmlTypeId("Velmo.Design", 1, 0, "Motion"));
+        QVERIFY(level);
+        level->setChosen(motion);
+        QVERIFY(ScreenRig::click(*view, "skippedToggle"));
+        // Found while still folded, when it is not yet shown.
+        auto *fold = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("skippedFold"));
+        QVERIFY(fold);
+        const qreal unfolded = fold->childItems().first()->implicitHeight();
+        QVERIFY(unfolded > 0);
+        if (motion == u"reduced") {
+            QCOMPARE(fold->height(), unfolded);
+        } else {
+            QVERIFY(fold->height() < unfolded);
+            QTRY_COMPARE(fold->height(), unfolded);
+        }
     }
 
     void previewButtonOpensPreview()

@@ -294,6 +294,49 @@ private Q_SLOTS:
         }
     }
 
+    // A new score change comes into the log with its fade and scale, and at once under reduced motion.
+    void scoreLogRowsComeIn_data() { skippedSectionUnfolds_data(); }
+
+    void scoreLogRowsComeIn()
+    {
+        QFETCH(QString, motion);
+        AppModel &app = appWithSample();
+        auto view = showAudit(1100);
+        QVERIFY(view);
+        auto *level = view->engine()->singletonInstance<MotionProvider *>(qmlTypeId("Velmo.Design", 1, 0, "Motion"));
+        QVERIFY(level);
+        level->setChosen(motion);
+        // A list's rows are its items' children, not its QObject children.
+        const auto rows = [&view] {
+            QList<QQuickItem *> found;
+            QList<QQuickItem *> pending{view->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                if (item->objectName().startsWith(QStringLiteral("logRow-")))
+                    found.append(item);
+                pending.append(item->childItems());
+            }
+            return found;
+        };
+        const qsizetype before = rows().size();
+        m_rig->store().saveConcession(StoredConcession{.findingID = app.currentScorecard().opportunities().first().id,
+                                                       .remainingPoints = 0, .reason = QStringLiteral("Fine as it is."),
+                                                       .date = m_rig->manualClock.now()},
+                                      app.project());
+        QTRY_COMPARE(rows().size(), before + 1);
+        const auto entering = [&rows] {
+            const QList<QQuickItem *> shown = rows();
+            return std::count_if(shown.begin(), shown.end(),
+                                 [](const QQuickItem *row) { return row->opacity() < 1 || row->scale() < 1; });
+        };
+        if (motion == u"reduced") {
+            QCOMPARE(entering(), 0);
+        } else {
+            QVERIFY(entering() > 0);
+            QTRY_COMPARE(entering(), 0);
+        }
+    }
+
     void previewButtonOpensPreview()
     {
         AppModel &app = appWithSample();

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo.Design
+import Velmo.UI
 
 // A pop-up choice over a list of labels, in the theme's colours.
 ComboBox {

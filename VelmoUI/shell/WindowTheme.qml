@@ -41,6 +41,8 @@ Item {
             const top = owner.mapToItem(null, 0, 0).y
             return top >= tip.implicitHeight + tip.topMargin + 4 ? -tip.implicitHeight - 4 : owner.height + 4
         })
+        // A long help text wraps into a block rather than running across the window.
+        tip.contentWidth = Qt.binding(function() { return Math.min(tip.contentItem.implicitWidth, 360) })
     }
 
     Connections {

@@ -19,6 +19,7 @@ void LineSpacing::setDocument(QQuickTextDocument *document)
         connect(m_text, &QTextDocument::contentsChanged, this, &LineSpacing::apply);
     Q_EMIT documentChanged();
     apply();
+    giveBackLastLeading();
 }
 
 void LineSpacing::setExtra(qreal extra)
@@ -28,6 +29,15 @@ void LineSpacing::setExtra(qreal extra)
     m_extra = extra;
     Q_EMIT extraChanged();
     apply();
+    giveBackLastLeading();
+}
+
+void LineSpacing::giveBackLastLeading()
+{
+    // The leading follows every line, the last one too; the edit (the document's owner) gives that
+    // last one back through its bottom padding, so that the space stands between lines only.
+    if (QObject *edit = m_document ? m_document->parent() : nullptr)
+        edit->setProperty("bottomPadding", -m_extra);
 }
 
 void LineSpacing::apply()

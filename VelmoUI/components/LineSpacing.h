@@ -7,7 +7,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // Extra space between the lines of a TextEdit, which has no line height of its own in Qt 6.4:
-// every paragraph of its document gets `extra` points of leading, again after each change of text.
+// every paragraph of its document gets `extra` points of leading, again after each change of text,
+// and the edit's bottom padding is set to give back the leading of its last line.
 class LineSpacing : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ Q_SIGNALS:
 
 private:
     void apply();
+    void giveBackLastLeading();
 
     QPointer<QQuickTextDocument> m_document;
     QPointer<QTextDocument> m_text;

@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -95,7 +97,8 @@ int main(int argc, char *argv[])
                             .publicStore = &publicStore,
                             .lookalikes = &lookalikes,
                             .riskLevels = RiskScreen::levels,
-                            .chooseCodeFolder = []() -> std::optional<QUrl> {
+                            // Starts at home, then where the last chosen folder lies.
+                            .chooseCodeFolder = [lastFolder = QDir::homePath()]() mutable -> std::optional<QUrl> {
                                 QFileDialog panel(nullptr,
                                                   QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "
                                                                  "React Native, the project root). Velmo reads it on "
@@ -103,9 +106,13 @@ int main(int argc, char *argv[])
                                 panel.setFileMode(QFileDialog::Directory);
                                 panel.setOption(QFileDialog::ShowDirsOnly);
                                 panel.setLabelText(QFileDialog::Accept, QStringLiteral("Link folder"));
+                                panel.setDirectory(lastFolder);
                                 if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
                                     return std::nullopt;
-                                return panel.selectedUrls().first();
+                                const QUrl chosen = panel.selectedUrls().first();
+                                if (chosen.isLocalFile())
+                                    lastFolder = QFileInfo(chosen.toLocalFile()).absolutePath();
+                                return chosen;
                             },
                             .openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); },
                             .fetchUpdate = std::move(fetchUpdate),

@@ -26,6 +26,7 @@ Theme::Theme(ColorScheme scheme, const NobiPalette &palette)
         field = Color::hex(u"#1A1932");
         fg = Color::hex(u"#F3F2FA");
         mute = Color::hex(u"#F3F2FA", 0.62);
+        placeholder = Color::hex(u"#F3F2FA", 0.36);
         line = white(0.09);
         ink = Color::hex(u"#06060D");
         inkBorder = white(0.13);
@@ -45,6 +46,7 @@ Theme::Theme(ColorScheme scheme, const NobiPalette &palette)
         field = Color::hex(u"#FFFFFF");
         fg = Color::hex(u"#15142E");
         mute = Color::hex(u"#15142E", 0.62);
+        placeholder = Color::hex(u"#15142E", 0.36);
         line = Color::hex(u"#15142E", 0.1);
         ink = Color::hex(u"#15142E");
         inkBorder = Color::hex(u"#15142E");

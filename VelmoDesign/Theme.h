@@ -24,6 +24,8 @@ public:
     QColor field;
     QColor fg;
     QColor mute;
+    // An empty field's hint: fainter than any real text, so it never reads as typed.
+    QColor placeholder;
     QColor line;
     QColor ink;
     QColor inkBorder;

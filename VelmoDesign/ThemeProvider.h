@@ -53,6 +53,8 @@ class ThemeProvider : public QObject
     // The placeholder root view's two colours, until the window shell paints with the roles above.
     Q_PROPERTY(QColor background READ background CONSTANT)
     Q_PROPERTY(QColor secondaryInk READ secondaryInk CONSTANT)
+    // An empty field's hint.
+    Q_PROPERTY(QColor placeholder READ placeholder NOTIFY themeChanged)
 
 public:
     explicit ThemeProvider(QObject *parent = nullptr);
@@ -76,6 +78,7 @@ public:
     [[nodiscard]] QColor field() const { return m_theme.field; }
     [[nodiscard]] QColor fg() const { return m_theme.fg; }
     [[nodiscard]] QColor mute() const { return m_theme.mute; }
+    [[nodiscard]] QColor placeholder() const { return m_theme.placeholder; }
     [[nodiscard]] QColor line() const { return m_theme.line; }
     [[nodiscard]] QColor ink() const { return m_theme.ink; }
     [[nodiscard]] QColor inkBorder() const { return m_theme.inkBorder; }

@@ -21,6 +21,10 @@ Window {
         anchors.fill: parent
     }
 
+    WindowTheme {
+        window: window
+    }
+
     // Once, when first shown: the window is fitted into the screen's free area.
     Component.onCompleted: {
         const visible = Qt.rect(Screen.virtualX, Screen.virtualY, Screen.desktopAvailableWidth,

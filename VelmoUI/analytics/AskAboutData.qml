@@ -140,7 +140,7 @@ Column {
             leftPadding: 12
             rightPadding: 12
             placeholderText: "Ask anything about your downloads, conversion or countries…"
-            placeholderTextColor: Theme.mute
+            placeholderTextColor: Theme.placeholder
             font: BrandFonts.text(13, Font.Normal)
             color: Theme.fg
             onAccepted: block.model.send(text)

@@ -112,7 +112,7 @@ Sticker {
                     leftPadding: 10
                     rightPadding: 10
                     placeholderText: "Vendor number, e.g. 85012345"
-                    placeholderTextColor: Theme.mute
+                    placeholderTextColor: Theme.placeholder
                     font: BrandFonts.text(12.5, Font.Normal)
                     color: Theme.fg
                     onAccepted: card.model.submitVendorNumber(text)

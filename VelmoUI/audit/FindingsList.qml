@@ -12,6 +12,8 @@ Column {
     readonly property FindingsListModel list: model.findings
 
     spacing: 10
+    // The filter and the skipped section change with a short ease-out.
+    readonly property int easeOutDuration: 250
 
     Component.onCompleted: list.shown()
 
@@ -51,13 +53,21 @@ Column {
                         width: chipText.implicitWidth + 26
                         height: chipText.implicitHeight + 12
                         radius: height / 2
-                        color: modelData.selected ? Theme.fg : "transparent"
+                        color: modelData.selected ? Theme.fg : Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, 0)
+                        Behavior on color {
+                            enabled: Motion.animates
+                            ColorAnimation { duration: root.easeOutDuration; easing.type: Easing.OutQuad }
+                        }
                         Text {
                             id: chipText
                             anchors.centerIn: parent
                             text: chip.modelData.title
                             font: BrandFonts.text(12, Font.DemiBold)
                             color: chip.modelData.selected ? Theme.base : Theme.fg
+                            Behavior on color {
+                                enabled: Motion.animates
+                                ColorAnimation { duration: root.easeOutDuration; easing.type: Easing.OutQuad }
+                            }
                         }
                         MouseArea {
                             anchors.fill: parent
@@ -115,6 +125,10 @@ Column {
                 Text {
                     text: "\u203A"
                     rotation: root.list.skippedOpen ? 90 : 0
+                    Behavior on rotation {
+                        enabled: Motion.animates
+                        NumberAnimation { duration: root.easeOutDuration; easing.type: Easing.OutQuad }
+                    }
                     font: BrandFonts.text(12.5, Font.DemiBold)
                     color: Theme.fg
                 }
@@ -137,49 +151,74 @@ Column {
             }
         }
 
-        Repeater {
-            model: root.list.skippedOpen ? root.list.skippedRows : []
-            delegate: Rectangle {
-                id: skipped
-                required property skippedFindingRow modelData
-                width: root.width
-                height: Math.max(lines.implicitHeight, restore.implicitHeight) + 20
-                radius: 14
-                color: Theme.glass
+        // The skipped rows unfold and fold away; folded, none of them is shown.
+        Item {
+            id: fold
+            objectName: "skippedFold"
+            width: root.width
+            height: root.list.skippedOpen ? skippedRows.implicitHeight : 0
+            visible: height > 0
+            clip: true
+            Behavior on height {
+                enabled: Motion.animates
+                NumberAnimation { duration: root.easeOutDuration; easing.type: Easing.OutQuad }
+            }
 
-                Column {
-                    id: lines
-                    x: 16
-                    width: parent.width - 48 - restore.width
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
-                    Text {
-                        width: parent.width
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        text: skipped.modelData.title
-                        font: BrandFonts.text(13, Font.DemiBold)
-                        color: Theme.fg
-                    }
-                    Text {
-                        width: parent.width
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        text: skipped.modelData.line
-                        font: BrandFonts.text(11.5, Font.Normal)
-                        color: Theme.mute
-                    }
+            Column {
+                id: skippedRows
+                width: parent.width
+                spacing: 8
+                opacity: root.list.skippedOpen ? 1 : 0
+                Behavior on opacity {
+                    enabled: Motion.animates
+                    NumberAnimation { duration: root.easeOutDuration; easing.type: Easing.OutQuad }
                 }
-                PillButton {
-                    id: restore
-                    objectName: "restore-" + skipped.modelData.id
-                    anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    style: "soft"
-                    size: 12
-                    text: root.model.texts.restore
-                    onClicked: root.model.restore(skipped.modelData.id)
+
+                Repeater {
+                    model: root.list.skippedRows
+                    delegate: Rectangle {
+                        id: skipped
+                        required property skippedFindingRow modelData
+                        width: root.width
+                        height: Math.max(lines.implicitHeight, restore.implicitHeight) + 20
+                        radius: 14
+                        color: Theme.glass
+
+                        Column {
+                            id: lines
+                            x: 16
+                            width: parent.width - 48 - restore.width
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Text {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                text: skipped.modelData.title
+                                font: BrandFonts.text(13, Font.DemiBold)
+                                color: Theme.fg
+                            }
+                            Text {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                text: skipped.modelData.line
+                                font: BrandFonts.text(11.5, Font.Normal)
+                                color: Theme.mute
+                            }
+                        }
+                        PillButton {
+                            id: restore
+                            objectName: "restore-" + skipped.modelData.id
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            style: "soft"
+                            size: 12
+                            text: root.model.texts.restore
+                            onClicked: root.model.restore(skipped.modelData.id)
+                        }
+                    }
                 }
             }
         }

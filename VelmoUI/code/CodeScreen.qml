@@ -332,11 +332,13 @@ Item {
                         color: Theme.mute
                     }
                     ComboBox {
+                        id: targetBox
                         objectName: "targetPicker"
                         width: 220
                         model: code.targets
                         currentIndex: code.targets.indexOf(code.pickedTarget)
                         font: BrandFonts.text(12.5, Font.Normal)
+                        delegate: PlainChoice { comboBox: targetBox }
                         onActivated: index => code.chooseTarget(code.targets[index])
                     }
                 }

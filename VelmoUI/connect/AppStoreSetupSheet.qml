@@ -164,7 +164,7 @@ Item {
         height: 34
         leftPadding: 10
         rightPadding: 10
-        placeholderTextColor: Theme.mute
+        placeholderTextColor: Theme.placeholder
         color: Theme.fg
         selectByMouse: true
         background: Rectangle {

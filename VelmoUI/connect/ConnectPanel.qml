@@ -288,7 +288,7 @@ Item {
             rightPadding: 12
             text: field.value
             placeholderText: field.placeholder
-            placeholderTextColor: Theme.mute
+            placeholderTextColor: Theme.placeholder
             font: BrandFonts.mono(13, Font.Medium)
             color: Theme.fg
             selectByMouse: true

@@ -89,6 +89,7 @@ Column {
                     model: levelRow.modelData.options
                     currentIndex: levelRow.modelData.index
                     font: BrandFonts.text(12.5, Font.Normal)
+                    delegate: PlainChoice { comboBox: picker }
                     onActivated: index => section.model.setLevel(levelRow.modelData.key, levelRow.modelData.values[index])
                     palette.text: Theme.fg
                     palette.buttonText: Theme.fg

@@ -114,7 +114,7 @@ Rectangle {
                 placeholderText: "What the encryption does (e.g. end-to-end encrypted messages with libsodium)"
                 font: BrandFonts.text(12, Font.Normal)
                 color: Theme.fg
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 onTextEdited: declarations.text = text
                 background: Rectangle {
                     implicitHeight: 28

@@ -341,7 +341,7 @@ Item {
                                 wrapMode: TextEdit.Wrap
                                 textFormat: TextEdit.PlainText
                                 placeholderText: drawer.placeholder
-                                placeholderTextColor: Theme.mute
+                                placeholderTextColor: Theme.placeholder
                                 font: BrandFonts.text(13, Font.Normal)
                                 color: Theme.fg
                                 background: null

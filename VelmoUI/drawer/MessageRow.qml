@@ -42,6 +42,7 @@ Item {
             text: root.message.text
             font: BrandFonts.text(13, Font.Normal)
             color: Theme.fg
+            LineSpacing { document: userText.textDocument; extra: 3 }
         }
     }
 
@@ -62,6 +63,7 @@ Item {
             width: parent.width - 24
             spacing: 8
             TextEdit {
+                id: replyText
                 width: parent.width
                 readOnly: true
                 selectByMouse: true
@@ -70,6 +72,7 @@ Item {
                 text: root.message.text
                 font: BrandFonts.text(13, Font.Normal)
                 color: Theme.fg
+                LineSpacing { document: replyText.textDocument; extra: 3 }
             }
             FlowRow {
                 visible: root.message.evidence.length > 0

@@ -84,7 +84,7 @@ NobiFlowShell {
                     padding: 10
                     text: reviewField.state.text
                     placeholderText: reviewField.label
-                    placeholderTextColor: Theme.mute
+                    placeholderTextColor: Theme.placeholder
                     font: BrandFonts.text(13, Font.Normal)
                     color: Theme.fg
                     wrapMode: TextEdit.Wrap

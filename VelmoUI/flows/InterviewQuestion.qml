@@ -84,7 +84,7 @@ Column {
                 padding: 10
                 text: root.answer
                 placeholderText: "Your answer"
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 font: BrandFonts.text(13, Font.Normal)
                 color: Theme.fg
                 wrapMode: TextEdit.Wrap

@@ -119,7 +119,7 @@ Item {
                 width: Math.min(300, root.width - saveButton.width - 8)
                 anchors.verticalCenter: parent.verticalCenter
                 placeholderText: "Checkpoint name, e.g. Before launch"
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 text: history.checkpointName
                 onTextEdited: history.checkpointName = text
                 font: BrandFonts.text(13, Font.Normal)
@@ -492,6 +492,7 @@ Item {
                 model: history.fieldLabels
                 currentIndex: history.fieldIndex
                 font: BrandFonts.text(12.5, Font.Medium)
+                delegate: PlainChoice { comboBox: fieldMenu }
                 onActivated: index => history.fieldIndex = index
                 background: Rectangle {
                     implicitHeight: 32

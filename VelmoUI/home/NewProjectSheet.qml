@@ -32,10 +32,12 @@ Item {
             color: Theme.fg
         }
         ComboBox {
+            id: choiceBox
             width: picker.width
             model: picker.choices
             currentIndex: picker.choices.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
+            delegate: PlainChoice { comboBox: choiceBox }
             onActivated: index => picker.chosen(picker.choices[index])
             palette.text: Theme.fg
             palette.buttonText: Theme.fg
@@ -93,7 +95,7 @@ Item {
                 height: 34
                 leftPadding: 10
                 placeholderText: "e.g. FoodCal"
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 color: Theme.fg
                 font: BrandFonts.text(14, Font.Normal)
                 text: sheet.name

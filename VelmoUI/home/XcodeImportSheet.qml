@@ -34,10 +34,12 @@ Item {
             color: Theme.mute
         }
         ComboBox {
+            id: choiceBox
             width: picker.width
             model: picker.choices
             currentIndex: picker.choices.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
+            delegate: PlainChoice { comboBox: choiceBox }
             onActivated: index => picker.chosen(picker.choices[index])
             palette.text: Theme.fg
             palette.buttonText: Theme.fg
@@ -189,7 +191,7 @@ Item {
                             height: 32
                             leftPadding: 10
                             placeholderText: "App name"
-                            placeholderTextColor: Theme.mute
+                            placeholderTextColor: Theme.placeholder
                             color: Theme.fg
                             font: BrandFonts.text(13, Font.Normal)
                             text: sheet.name

@@ -457,11 +457,24 @@ void LanguagesModel::addLocale()
     if (!p || localeWithCode(m_adding))
         return;
     ProjectStore &s = *store();
+    const QString added = m_adding;
     s.asOneSave([&] {
-        p->appendLocale(new LocaleRecord(m_adding, false, {}));
-        copyLinksFromPrimary(s, p, m_adding);
+        p->appendLocale(new LocaleRecord(added, false, {}));
+        copyLinksFromPrimary(s, p, added);
         s.save();
     });
+    if (!localeWithCode(added))
+        return;
+    // The picker moves on to the next code still offered, so that "Add" adds again.
+    const QList<LocaleChoice> choices = addChoices();
+    const QStringList order = storeLocales();
+    const qsizetype at = order.indexOf(added);
+    const auto next = std::find_if(choices.begin(), choices.end(),
+                                   [&](const LocaleChoice &choice) { return order.indexOf(choice.code) > at; });
+    if (next != choices.end())
+        setAdding(next->code);
+    else if (!choices.isEmpty())
+        setAdding(choices.last().code);
 }
 
 void LanguagesModel::askToRemove(const QString &code)

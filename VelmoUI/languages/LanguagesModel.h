@@ -187,6 +187,7 @@ public:
     Q_INVOKABLE void translateOrMarkReviewed(const QString &code);
     // "It's fine": the primary texts of now become the locale's base.
     Q_INVOKABLE void acceptDrift(const QString &code);
+    // Adds the picked code, then moves the picker on to the next code offered.
     Q_INVOKABLE void addLocale();
     // Asks first; only a locale that was never in App Store Connect can go.
     Q_INVOKABLE void askToRemove(const QString &code);

@@ -168,6 +168,7 @@ Item {
                         currentIndex: languages.addingIndex
                         displayText: currentIndex < 0 ? languages.adding : currentText
                         font: BrandFonts.text(12.5, Font.Normal)
+                        delegate: PlainChoice { comboBox: picker }
                         onActivated: index => languages.adding = languages.addChoices[index].code
                         palette.text: Theme.fg
                         palette.buttonText: Theme.fg

@@ -399,9 +399,9 @@ bool TextFieldEditorModel::canScore() const
     return m_loading.isEmpty() && !Text::trimmedWhitespace(m_draft).isEmpty();
 }
 
-QVariantList TextFieldEditorModel::takes() const
+QList<TakeCard> TextFieldEditorModel::takes() const
 {
-    QVariantList list;
+    QList<TakeCard> list;
     if (!m_suggestions)
         return list;
     const QString saved = stored();
@@ -413,22 +413,22 @@ QVariantList TextFieldEditorModel::takes() const
         for (const QString &word : take.keywordsRemoved)
             chips.append(QStringLiteral("\u2212") + word);
         const bool isCurrent = take.text == saved;
-        list.append(QVariantMap{
-            {QStringLiteral("style"), take.style},
-            {QStringLiteral("styleTitle"), styleTitle(take.style)},
-            {QStringLiteral("text"), take.text},
-            {QStringLiteral("points"), take.points},
-            {QStringLiteral("counter"), QString::number(take.length) + QStringLiteral(" / ") + QString::number(take.limit)},
-            {QStringLiteral("chips"), chips},
-            {QStringLiteral("addedCount"), take.keywordsAdded.size()},
-            {QStringLiteral("reasons"), take.reasons.mid(0, 3)},
-            {QStringLiteral("claimsLine"), take.unverifiedClaims.isEmpty()
-                 ? QString() : QStringLiteral("Needs confirmation: ") + take.unverifiedClaims.join(QStringLiteral("; "))},
-            {QStringLiteral("lockedLine"), take.missingLocked.isEmpty()
-                 ? QString() : QStringLiteral("Drops locked: ") + take.missingLocked.join(QStringLiteral(", "))},
-            {QStringLiteral("overLimit"), take.overLimit},
-            {QStringLiteral("isCurrent"), isCurrent},
-            {QStringLiteral("canAccept"), !isCurrent && !take.overLimit},
+        list.append(TakeCard{
+            .style = take.style,
+            .styleTitle = styleTitle(take.style),
+            .text = take.text,
+            .points = take.points,
+            .counter = QString::number(take.length) + QStringLiteral(" / ") + QString::number(take.limit),
+            .chips = chips,
+            .addedCount = int(take.keywordsAdded.size()),
+            .reasons = take.reasons.mid(0, 3),
+            .claimsLine = take.unverifiedClaims.isEmpty()
+                ? QString() : QStringLiteral("Needs confirmation: ") + take.unverifiedClaims.join(QStringLiteral("; ")),
+            .lockedLine = take.missingLocked.isEmpty()
+                ? QString() : QStringLiteral("Drops locked: ") + take.missingLocked.join(QStringLiteral(", ")),
+            .overLimit = take.overLimit,
+            .isCurrent = isCurrent,
+            .canAccept = !isCurrent && !take.overLimit,
         });
     }
     return list;

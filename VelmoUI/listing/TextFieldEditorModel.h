@@ -7,7 +7,8 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QVariantList>
+#include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -17,6 +18,47 @@
 
 class ListingModel;
 struct Finding;
+
+// One of the assistant's takes as its card shows it.
+struct TakeCard {
+    Q_GADGET
+    QML_VALUE_TYPE(takeCard)
+    Q_PROPERTY(QString style MEMBER style CONSTANT)
+    Q_PROPERTY(QString styleTitle MEMBER styleTitle CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(qint64 points MEMBER points CONSTANT)
+    // "31 / 30": the length against the limit.
+    Q_PROPERTY(QString counter MEMBER counter CONSTANT)
+    // The keywords added ("+word"), then the removed ones ("−word").
+    Q_PROPERTY(QStringList chips MEMBER chips CONSTANT)
+    Q_PROPERTY(int addedCount MEMBER addedCount CONSTANT)
+    // The first three reasons.
+    Q_PROPERTY(QStringList reasons MEMBER reasons CONSTANT)
+    // Empty when there is nothing to confirm, or no locked word is dropped.
+    Q_PROPERTY(QString claimsLine MEMBER claimsLine CONSTANT)
+    Q_PROPERTY(QString lockedLine MEMBER lockedLine CONSTANT)
+    Q_PROPERTY(bool overLimit MEMBER overLimit CONSTANT)
+    // The take is the saved text.
+    Q_PROPERTY(bool isCurrent MEMBER isCurrent CONSTANT)
+    Q_PROPERTY(bool canAccept MEMBER canAccept CONSTANT)
+
+public:
+    QString style;
+    QString styleTitle;
+    QString text;
+    qint64 points = 0;
+    QString counter;
+    QStringList chips;
+    int addedCount = 0;
+    QStringList reasons;
+    QString claimsLine;
+    QString lockedLine;
+    bool overLimit = false;
+    bool isCurrent = false;
+    bool canAccept = false;
+
+    friend bool operator==(const TakeCard &, const TakeCard &) = default;
+};
 
 // The editor of one listing text or link field in the listing's current locale. It keeps the
 // unsaved draft, counts it in the field's unit, saves it through the store as the user's edit and
@@ -62,10 +104,7 @@ class TextFieldEditorModel : public QObject
     Q_PROPERTY(QString progressText READ progressText NOTIFY stateChanged)
     Q_PROPERTY(QString scoreTitle READ scoreTitle NOTIFY stateChanged)
     Q_PROPERTY(bool canScore READ canScore NOTIFY stateChanged)
-    // One map per take: style, styleTitle, text, points, counter, chips (added then removed, with
-    // their signs), addedCount, reasons (the first three), claimsLine, lockedLine, overLimit,
-    // isCurrent, canAccept.
-    Q_PROPERTY(QVariantList takes READ takes NOTIFY stateChanged)
+    Q_PROPERTY(QList<TakeCard> takes READ takes NOTIFY stateChanged)
     Q_PROPERTY(bool hasScore READ hasScore NOTIFY stateChanged)
     Q_PROPERTY(int scoreValue READ scoreValue NOTIFY stateChanged)
     Q_PROPERTY(QString scoreVerdict READ scoreVerdict NOTIFY stateChanged)
@@ -132,7 +171,7 @@ public:
     [[nodiscard]] QString scoreTitle() const;
     [[nodiscard]] bool canScore() const;
     [[nodiscard]] const std::optional<FieldSuggestions> &suggestions() const { return m_suggestions; }
-    [[nodiscard]] QVariantList takes() const;
+    [[nodiscard]] QList<TakeCard> takes() const;
     [[nodiscard]] const std::optional<FieldScore> &score() const { return m_score; }
     [[nodiscard]] bool hasScore() const { return m_score.has_value(); }
     [[nodiscard]] int scoreValue() const { return m_score ? int(m_score->score) : 0; }

@@ -224,7 +224,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(420, root.width - researchButton.width - (seedButton.visible ? seedButton.width + 8 : 0) - 8)
                     placeholderText: "Terms to research, comma-separated"
-                    placeholderTextColor: Theme.mute
+                    placeholderTextColor: Theme.placeholder
                     font: BrandFonts.text(13, Font.Normal)
                     color: Theme.fg
                     background: Rectangle {

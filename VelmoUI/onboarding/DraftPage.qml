@@ -26,7 +26,7 @@ Column {
         height: 36
         leftPadding: 10
         placeholderText: "Working name"
-        placeholderTextColor: Theme.mute
+        placeholderTextColor: Theme.placeholder
         color: Theme.fg
         font: BrandFonts.text(15, Font.Normal)
         text: root.model.newName
@@ -47,11 +47,13 @@ Column {
             color: Theme.fg
         }
         ComboBox {
+            id: categoryBox
             objectName: "categoryPicker"
             width: Math.min(380, root.width) - 70
             model: root.model.categoryChoices
             currentIndex: root.model.categoryChoices.indexOf(root.model.newCategory)
             font: BrandFonts.text(13, Font.Normal)
+            delegate: PlainChoice { comboBox: categoryBox }
             onActivated: index => root.model.newCategory = root.model.categoryChoices[index]
             palette.text: Theme.fg
             palette.buttonText: Theme.fg

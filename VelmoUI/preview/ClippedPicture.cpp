@@ -1,7 +1,10 @@
 #include "preview/ClippedPicture.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -38,6 +41,42 @@ void ClippedPicture::setFill(const QColor &fill)
     m_fill = fill;
     Q_EMIT fillChanged();
     update();
+}
+
+void ClippedPicture::setSource(const QUrl &source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    Q_EMIT sourceChanged();
+    if (isComponentComplete())
+        load();
+}
+
+void ClippedPicture::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    if (!m_source.isEmpty())
+        load();
+}
+
+void ClippedPicture::load()
+{
+    if (m_reply)
+        m_reply->abort();
+    setImage({});
+    QQmlEngine *engine = qmlEngine(this);
+    QNetworkAccessManager *network = engine ? engine->networkAccessManager() : nullptr;
+    if (m_source.isEmpty() || !network)
+        return;
+    QNetworkReply *reply = network->get(QNetworkRequest(m_source));
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply != m_reply || reply->error() != QNetworkReply::NoError)
+            return;
+        setImage(QImage::fromData(reply->readAll()));
+    });
 }
 
 void ClippedPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -70,7 +70,7 @@ Item {
                 Text {
                     width: parent.width
                     text: "See it before you ship."
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     font: BrandFonts.displayHeading(50, -0.045)
                     color: Theme.fg
                 }
@@ -340,6 +340,9 @@ Item {
                                             style: "accent"
                                             size: 11.5
                                             text: "✦ Fix with Nobi"
+                                            ToolTip.visible: hovered
+                                            ToolTip.delay: 600
+                                            ToolTip.text: "Nobi reads App Store Connect's reason and writes three fixes. You pick one, then apply again."
                                             onClicked: preview.fixChange(changeRow.modelData.changeID, true)
                                         }
                                         PillButton {
@@ -356,9 +359,14 @@ Item {
                                     text: "Discard"
                                     font: BrandFonts.text(11.5, Font.DemiBold)
                                     color: Theme.mute
+                                    ToolTip.visible: discardArea.containsMouse
+                                    ToolTip.delay: 600
+                                    ToolTip.text: "Throw away this local change (App Store Connect isn't touched)"
                                     MouseArea {
+                                        id: discardArea
                                         anchors.fill: parent
                                         anchors.margins: -4
+                                        hoverEnabled: true
                                         cursorShape: Qt.PointingHandCursor
                                         onClicked: preview.requestDiscard(changeRow.modelData.changeID)
                                     }

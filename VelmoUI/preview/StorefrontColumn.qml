@@ -132,21 +132,14 @@ Column {
     }
     // The app preview's poster frame: dark until its picture arrives, with the play badge. The
     // video itself is never played.
-    component Poster: Rectangle {
+    component Poster: ClippedPicture {
         id: poster
         objectName: "posterBox"
         width: root.column.poster.width
         height: root.column.poster.height
         radius: root.column.poster.radius
-        color: Qt.rgba(0, 0, 0, 0.8)
-        clip: true
-        Image {
-            anchors.fill: parent
-            source: root.column.posterURL
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            visible: status === Image.Ready
-        }
+        fill: Qt.rgba(0, 0, 0, 0.8)
+        source: root.column.posterURL
         Rectangle {
             x: 5
             y: parent.height - height - 5

@@ -446,7 +446,7 @@ Sticker {
                 height: Math.min(Math.max(contentHeight, 2 * line), 5 * line) + topPadding + bottomPadding
                 wrapMode: TextEdit.Wrap
                 placeholderText: panel.model.notePlaceholder
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.fg
                 text: panel.model.editNote

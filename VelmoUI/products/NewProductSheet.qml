@@ -332,7 +332,7 @@ Sheet {
                 height: Math.min(3, Math.max(1, lineCount)) * noteMetrics.height + topPadding + bottomPadding
                 wrapMode: TextEdit.Wrap
                 placeholderText: "Review note: how to find and test it in the app (optional)"
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.fg
                 leftPadding: 10

@@ -7,7 +7,7 @@ TextField {
     height: 30
     leftPadding: 10
     rightPadding: 10
-    placeholderTextColor: Theme.mute
+    placeholderTextColor: Theme.placeholder
     font: BrandFonts.text(12.5, Font.Normal)
     color: Theme.fg
     selectByMouse: true

@@ -129,7 +129,7 @@ Rectangle {
                 height: Math.min(Math.max(implicitHeight, 3 * 18 + 12), 8 * 18 + 12)
                 wrapMode: TextEdit.Wrap
                 placeholderText: "Thank them, answer the point, say what changed. Public and signed as your company."
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 text: row.draft
                 onTextChanged: if (text !== row.draft) row.list.setDraft(row.index, text)
                 font: BrandFonts.text(12.5, Font.Normal)

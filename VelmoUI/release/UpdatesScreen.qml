@@ -459,7 +459,7 @@ Item {
                 objectName: "confirmVersion"
                 width: 200
                 placeholderText: updates.version
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 text: updates.confirmText
                 onTextEdited: updates.confirmText = text
                 font: BrandFonts.text(13, Font.Normal)

@@ -283,14 +283,18 @@ bool SettingsModel::canExport() const
 QList<ExportChoice> SettingsModel::exportChoices() const
 {
     const QString name = m_app && m_app->project() ? m_app->project()->name() : QString();
-    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The documents folder is only a name in the user's settings: a home may lack it.
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (folder.path().isEmpty() || !folder.exists())
+        folder = QDir::home();
     QList<ExportChoice> choices;
     for (const ExportFormat format : ListingExport::formats()) {
         const QString proposed = ListingExport::proposedName(format, name);
         choices.append({.format = int(format),
                         .title = ListingExport::title(format),
                         .proposedName = proposed,
-                        .proposedLocation = QUrl::fromLocalFile(documents.filePath(proposed)),
+                        .proposedFolder = QUrl::fromLocalFile(folder.absolutePath()),
+                        .proposedLocation = QUrl::fromLocalFile(folder.filePath(proposed)),
                         .folder = format == ExportFormat::fastlane});
     }
     return choices;

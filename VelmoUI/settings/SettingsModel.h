@@ -56,7 +56,9 @@ struct ExportChoice {
     Q_PROPERTY(int format MEMBER format CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString proposedName MEMBER proposedName CONSTANT)
-    // The proposed name in the user's documents folder, where the save dialog starts.
+    // The folder the save dialog starts in: the user's documents folder when it exists, else home.
+    Q_PROPERTY(QUrl proposedFolder MEMBER proposedFolder CONSTANT)
+    // The proposed name in that folder.
     Q_PROPERTY(QUrl proposedLocation MEMBER proposedLocation CONSTANT)
     // The destination is a folder to create rather than a file.
     Q_PROPERTY(bool folder MEMBER folder CONSTANT)
@@ -65,6 +67,7 @@ public:
     int format = 0;
     QString title;
     QString proposedName;
+    QUrl proposedFolder;
     QUrl proposedLocation;
     bool folder = false;
 

@@ -311,6 +311,7 @@ Item {
                                 opacity: enabled ? 1 : 0.45
                                 onClicked: {
                                     saveDialog.format = modelData.format
+                                    saveDialog.currentFolder = modelData.proposedFolder
                                     saveDialog.selectedFile = modelData.proposedLocation
                                     saveDialog.open()
                                 }
@@ -448,8 +449,10 @@ Item {
 
     FileDialog {
         id: saveDialog
+        objectName: "saveDialog"
         property int format: 0
         fileMode: FileDialog.SaveFile
+        acceptLabel: "Export"
         onAccepted: settings.exportTo(format, selectedFile)
     }
 

@@ -128,7 +128,7 @@ Column {
                 height: 40
                 anchors.verticalCenter: parent.verticalCenter
                 placeholderText: panel.account.texts.emailPlaceholder
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 font: BrandFonts.text(14, Font.Normal)
                 color: Theme.fg

@@ -144,11 +144,13 @@ NobiFlowShell {
                     color: Theme.fg
                 }
                 ComboBox {
+                    id: platformBox
                     objectName: "platformPicker"
                     width: 240
                     model: studio.deviceLabels
                     currentIndex: studio.deviceIndex
                     font: BrandFonts.text(12.5, Font.Normal)
+                    delegate: PlainChoice { comboBox: platformBox }
                     onActivated: index => studio.deviceIndex = index
                     palette.text: Theme.fg
                     palette.buttonText: Theme.fg
@@ -471,7 +473,7 @@ NobiFlowShell {
                             anchors.verticalCenter: parent.verticalCenter
                             text: studio.feedback
                             placeholderText: "e.g. brighter, fewer words, lead with the photo scanner, more like Duolingo"
-                            placeholderTextColor: Theme.mute
+                            placeholderTextColor: Theme.placeholder
                             font: BrandFonts.text(12.5, Font.Normal)
                             color: Theme.fg
                             onTextEdited: studio.feedback = text

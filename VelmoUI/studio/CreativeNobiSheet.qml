@@ -65,7 +65,7 @@ NobiFlowShell {
                 id: area
                 padding: 10
                 text: sheet.feedback
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 font: BrandFonts.text(13, Font.Normal)
                 color: Theme.fg
                 wrapMode: TextEdit.Wrap
@@ -118,12 +118,12 @@ NobiFlowShell {
                         model: sheet.screenImages
                         delegate: Column {
                             id: screenCell
-                            required property var modelData
+                            required property creativeScreen modelData
                             required property int index
                             spacing: 6
                             RoundedScreen {
                                 id: screenPicture
-                                image: screenCell.modelData
+                                image: screenCell.modelData.image
                                 height: 150
                                 width: aspect > 0 ? 150 * aspect : 70
                                 radius: 10

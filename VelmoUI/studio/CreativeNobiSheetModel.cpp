@@ -187,11 +187,11 @@ void CreativeNobiSheetModel::setScreens(const QList<QImage> &screens)
     Q_EMIT changed();
 }
 
-QVariantList CreativeNobiSheetModel::screenImages() const
+QList<CreativeScreen> CreativeNobiSheetModel::screenImages() const
 {
-    QVariantList images;
+    QList<CreativeScreen> images;
     for (const QImage &screen : m_screens)
-        images.append(QVariant::fromValue(screen));
+        images.append({.image = screen});
     return images;
 }
 

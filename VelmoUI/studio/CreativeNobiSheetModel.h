@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -41,6 +40,18 @@ public:
     friend bool operator==(const CreativeLookCard &, const CreativeLookCard &) = default;
 };
 
+// One of the screens the looks are drawn over, as the sheet shows it.
+struct CreativeScreen {
+    Q_GADGET
+    QML_VALUE_TYPE(creativeScreen)
+    Q_PROPERTY(QImage image MEMBER image CONSTANT)
+
+public:
+    QImage image;
+
+    friend bool operator==(const CreativeScreen &, const CreativeScreen &) = default;
+};
+
 // Nobi's designer of the product-page header and search-results creatives of one locale: the
 // screens the looks are drawn over, the rounds of looks, the chosen one, and its export and
 // upload. Nothing here changes the local project; an upload goes to App Store Connect at once and
@@ -60,7 +71,7 @@ class CreativeNobiSheetModel : public QObject
 
     // --- screens ---
     // The screens as pictures for the view, in order.
-    Q_PROPERTY(QVariantList screenImages READ screenImages NOTIFY screensChanged)
+    Q_PROPERTY(QList<CreativeScreen> screenImages READ screenImages NOTIFY screensChanged)
     Q_PROPERTY(bool designed READ designed WRITE setDesigned NOTIFY screensChanged)
     Q_PROPERTY(bool canAddScreens READ canAddScreens NOTIFY screensChanged)
     Q_PROPERTY(bool adding READ adding NOTIFY changed)
@@ -127,7 +138,7 @@ public:
     [[nodiscard]] QString mood() const;
 
     [[nodiscard]] const QList<QImage> &screens() const { return m_screens; }
-    [[nodiscard]] QVariantList screenImages() const;
+    [[nodiscard]] QList<CreativeScreen> screenImages() const;
     void setScreens(const QList<QImage> &screens);
     [[nodiscard]] bool designed() const { return m_designed; }
     void setDesigned(bool designed);

@@ -28,7 +28,7 @@ Column {
         rightPadding: 8
         font: BrandFonts.text(12, Font.Normal)
         color: Theme.fg
-        placeholderTextColor: Theme.mute
+        placeholderTextColor: Theme.placeholder
         selectByMouse: true
         text: {
             captionField.editorModel.revision;

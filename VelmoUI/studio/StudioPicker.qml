@@ -45,6 +45,7 @@ Row {
         implicitContentWidthPolicy: ComboBox.WidestText
         width: picker.boxWidth > 0 ? picker.boxWidth : implicitWidth
         font: BrandFonts.text(12, Font.Normal)
+        delegate: PlainChoice { comboBox: box }
         palette.text: Theme.fg
         palette.buttonText: Theme.fg
         palette.dark: Theme.fg

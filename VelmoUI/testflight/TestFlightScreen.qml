@@ -51,7 +51,7 @@ Item {
             id: area
             width: parent.width
             padding: 8
-            placeholderTextColor: Theme.mute
+            placeholderTextColor: Theme.placeholder
             wrapMode: TextEdit.Wrap
             font: BrandFonts.text(12.5, Font.Normal)
             color: Theme.fg
@@ -411,12 +411,14 @@ Item {
                             color: Theme.fg
                         }
                         ComboBox {
+                            id: buildBox
                             objectName: "buildPicker"
                             width: 260 - 10 - 40
                             model: flight.buildLabels
                             currentIndex: flight.buildIndex
                             displayText: currentIndex < 0 ? "" : currentText
                             font: BrandFonts.text(12.5, Font.Normal)
+                            delegate: PlainChoice { comboBox: buildBox }
                             onActivated: index => flight.chooseBuildAt(index)
                             palette.text: Theme.fg
                             palette.buttonText: Theme.fg

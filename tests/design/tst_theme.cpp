@@ -95,6 +95,8 @@ private Q_SLOTS:
         row(false, "fg", Color::hex(u"#15142E"));
         row(true, "fg", Color::hex(u"#F3F2FA"));
         row(false, "mute", Color::hex(u"#15142E", 0.62));
+        row(false, "placeholder", Color::hex(u"#15142E", 0.36));
+        row(true, "placeholder", Color::hex(u"#F3F2FA", 0.36));
         row(true, "pill", QColor::fromRgbF(1, 1, 1, 0.05f));
         row(false, "ink", Color::hex(u"#15142E"));
         row(false, "inkBorder", Color::hex(u"#15142E"));

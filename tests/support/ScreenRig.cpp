@@ -202,6 +202,17 @@ std::unique_ptr<QQuickView> ScreenRig::show(const QUrl &page, QSize size, Scheme
         m_app->setThemeName(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         m_app->setMotionName(QStringLiteral("reduced"));
     }
+    // The stock controls' palette and tooltips follow the theme, as the application's window sets them.
+    QQmlComponent windowTheme(engine, modulePage(QStringLiteral("shell/WindowTheme.qml")));
+    QObject *themed = windowTheme.createWithInitialProperties({{QStringLiteral("window"), QVariant::fromValue(view.get())}});
+    if (auto *item = qobject_cast<QQuickItem *>(themed)) {
+        item->setParent(view.get());
+        item->setParentItem(view->contentItem());
+    } else {
+        qWarning() << "ScreenRig: the window theme did not load:" << windowTheme.errors();
+        delete themed;
+        return nullptr;
+    }
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     if (!properties.isEmpty())
         view->setInitialProperties(properties);

@@ -13,9 +13,11 @@
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
 #include "StoredAuditValues.h"
+#include "MotionProvider.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -296,6 +298,83 @@ private Q_SLOTS:
         auto again = showAudit(1100);
         QVERIFY(again);
         QVERIFY(!research.takeAutoLoadTask());
+    }
+
+    // The skipped section unfolds with a short ease-out, and at once under reduced motion.
+    void skippedSectionUnfolds_data()
+    {
+        QTest::addColumn<QString>("motion");
+        QTest::newRow("full") << QStringLiteral("full");
+        QTest::newRow("reduced") << QStringLiteral("reduced");
+    }
+
+    void skippedSectionUnfolds()
+    {
+        QFETCH(QString, motion);
+        AppModel &app = appWithSample();
+        app.setFindingSkipped(app.currentScorecard().opportunities().first(), true);
+        auto view = showAudit(1100);
+        QVERIFY(view);
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())) + 200);
+        ScreenRig::settle(*view);
+        auto *level = view->engine()->singletonInstance<MotionProvider *>(qmlTypeId("Velmo.Design", 1, 0, "Motion"));
+        QVERIFY(level);
+        level->setChosen(motion);
+        QVERIFY(ScreenRig::click(*view, "skippedToggle"));
+        // Found while still folded, when it is not yet shown.
+        auto *fold = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("skippedFold"));
+        QVERIFY(fold);
+        const qreal unfolded = fold->childItems().first()->implicitHeight();
+        QVERIFY(unfolded > 0);
+        if (motion == u"reduced") {
+            QCOMPARE(fold->height(), unfolded);
+        } else {
+            QVERIFY(fold->height() < unfolded);
+            QTRY_COMPARE(fold->height(), unfolded);
+        }
+    }
+
+    // A new score change comes into the log with its fade and scale, and at once under reduced motion.
+    void scoreLogRowsComeIn_data() { skippedSectionUnfolds_data(); }
+
+    void scoreLogRowsComeIn()
+    {
+        QFETCH(QString, motion);
+        AppModel &app = appWithSample();
+        auto view = showAudit(1100);
+        QVERIFY(view);
+        auto *level = view->engine()->singletonInstance<MotionProvider *>(qmlTypeId("Velmo.Design", 1, 0, "Motion"));
+        QVERIFY(level);
+        level->setChosen(motion);
+        // A list's rows are its items' children, not its QObject children.
+        const auto rows = [&view] {
+            QList<QQuickItem *> found;
+            QList<QQuickItem *> pending{view->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                if (item->objectName().startsWith(QStringLiteral("logRow-")))
+                    found.append(item);
+                pending.append(item->childItems());
+            }
+            return found;
+        };
+        const qsizetype before = rows().size();
+        m_rig->store().saveConcession(StoredConcession{.findingID = app.currentScorecard().opportunities().first().id,
+                                                       .remainingPoints = 0, .reason = QStringLiteral("Fine as it is."),
+                                                       .date = m_rig->manualClock.now()},
+                                      app.project());
+        QTRY_COMPARE(rows().size(), before + 1);
+        const auto entering = [&rows] {
+            const QList<QQuickItem *> shown = rows();
+            return std::count_if(shown.begin(), shown.end(),
+                                 [](const QQuickItem *row) { return row->opacity() < 1 || row->scale() < 1; });
+        };
+        if (motion == u"reduced") {
+            QCOMPARE(entering(), 0);
+        } else {
+            QVERIFY(entering() > 0);
+            QTRY_COMPARE(entering(), 0);
+        }
     }
 
     void previewButtonOpensPreview()

@@ -366,6 +366,22 @@ private Q_SLOTS:
 
     // --- devices bar ----------------------------------------------------------------------------
 
+    // Line spacing goes between lines only, whatever the text becomes.
+    void lineSpacingGoesBetweenLines()
+    {
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/LineSpacingStage.qml")),
+                                {320, 200});
+        QVERIFY(view);
+        QQuickItem *plain = ScreenRig::find(*view, QStringLiteral("plain"));
+        QQuickItem *spaced = ScreenRig::find(*view, QStringLiteral("spaced"));
+        QVERIFY(plain && spaced);
+        QCOMPARE(spaced->implicitHeight(), plain->implicitHeight() + 2 * 3);
+        view->rootObject()->setProperty("text", QStringLiteral("Just one line"));
+        QCOMPARE(spaced->implicitHeight(), plain->implicitHeight());
+        view->rootObject()->setProperty("text", QStringLiteral("Two\nlines"));
+        QCOMPARE(spaced->implicitHeight(), plain->implicitHeight() + 3);
+    }
+
     void newProjectAsksWhatItRunsOn()
     {
         auto bar = barOverSample();

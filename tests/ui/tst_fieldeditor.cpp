@@ -658,8 +658,8 @@ private Q_SLOTS:
         editor.accept(1);
         QCOMPARE(store.value(project, ListingFieldKey::description, "en-US"), QStringLiteral("Balanced words"));
         QCOMPARE(editor.draft(), QStringLiteral("Balanced words"));
-        QVERIFY(editor.takes().at(1).toMap().value("isCurrent").toBool());
-        QVERIFY(!editor.takes().at(0).toMap().value("isCurrent").toBool());
+        QVERIFY(editor.takes().at(1).isCurrent);
+        QVERIFY(!editor.takes().at(0).isCurrent);
         // Newest first.
         const ChangeRecord *change = store.history(project, ListingFieldKey::description).first();
         QCOMPARE(change->actor(), QStringLiteral("nobi"));
@@ -692,21 +692,21 @@ private Q_SLOTS:
 
         TextFieldEditorModel editor(listing, ListingFieldKey::subtitle);
         QCoro::waitFor(editor.suggest());
-        const QVariantMap over = editor.takes().at(0).toMap();
-        QCOMPARE(over.value("styleTitle").toString(), QStringLiteral("Bold Move"));
-        QCOMPARE(over.value("points").toInt(), 0);
-        QCOMPARE(over.value("counter").toString(), QStringLiteral("31 / 30"));
-        QCOMPARE(over.value("chips").toStringList(), QStringList({"+habit", "+daily", "\u2212tracker"}));
-        QCOMPARE(over.value("addedCount").toInt(), 2);
-        QCOMPARE(over.value("reasons").toStringList(), QStringList({"One", "Two", "Three"}));
-        QCOMPARE(over.value("claimsLine").toString(), QStringLiteral("Needs confirmation: #1 app; free"));
-        QCOMPARE(over.value("lockedLine").toString(), QStringLiteral("Drops locked: loop, streak"));
-        QVERIFY(!over.value("canAccept").toBool());
-        const QVariantMap current = editor.takes().at(1).toMap();
-        QVERIFY(current.value("isCurrent").toBool());
-        QVERIFY(!current.value("canAccept").toBool());
-        QCOMPARE(current.value("claimsLine").toString(), QString());
-        QVERIFY(editor.takes().at(2).toMap().value("canAccept").toBool());
+        const TakeCard over = editor.takes().at(0);
+        QCOMPARE(over.styleTitle, QStringLiteral("Bold Move"));
+        QCOMPARE(over.points, qint64(0));
+        QCOMPARE(over.counter, QStringLiteral("31 / 30"));
+        QCOMPARE(over.chips, QStringList({"+habit", "+daily", "\u2212tracker"}));
+        QCOMPARE(over.addedCount, 2);
+        QCOMPARE(over.reasons, QStringList({"One", "Two", "Three"}));
+        QCOMPARE(over.claimsLine, QStringLiteral("Needs confirmation: #1 app; free"));
+        QCOMPARE(over.lockedLine, QStringLiteral("Drops locked: loop, streak"));
+        QVERIFY(!over.canAccept);
+        const TakeCard current = editor.takes().at(1);
+        QVERIFY(current.isCurrent);
+        QVERIFY(!current.canAccept);
+        QCOMPARE(current.claimsLine, QString());
+        QVERIFY(editor.takes().at(2).canAccept);
     }
 
     // The send footer counts the changes that can be sent now and says nothing until there is

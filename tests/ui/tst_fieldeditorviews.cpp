@@ -48,6 +48,24 @@ QJsonObject take(const QString &style, const QString &text, int length, bool ove
                        {"missing_locked", over ? QJsonArray{"loop"} : QJsonArray()}};
 }
 
+// The texts of the shown text items under `item`, popups included (they lie in the window's overlay).
+void shownTexts(QQuickItem *item, QStringList &texts)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (item->inherits("QQuickText"))
+        texts.append(item->property("text").toString());
+    for (QQuickItem *child : item->childItems())
+        shownTexts(child, texts);
+}
+
+QStringList shownTexts(QQuickView &view)
+{
+    QStringList texts;
+    shownTexts(view.contentItem(), texts);
+    return texts;
+}
+
 } // namespace
 
 class TestFieldEditorViews : public QObject
@@ -224,6 +242,31 @@ private Q_SLOTS:
         }
         fit(*view);
         const QString name = QStringLiteral("panel-%1-%2-%3.png").arg(state, dark ? "dark" : "light", compact ? "compact" : "full");
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    // The stock controls' popups follow the theme: the category list opens on the theme's colours
+    // with the names as they stand ("&" is no shortcut marker there).
+    void categoryListFollowsTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void categoryListFollowsTheTheme()
+    {
+        QFETCH(bool, dark);
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        const std::optional<ListingRow> row = findRow(*app.listing(), QStringLiteral("category"));
+        QVERIFY(row);
+        auto view = m_rig->show(panelStage, {900, 640}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light,
+                                {{"row", QVariant::fromValue(*row)}});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("primaryBox")));
+        QTRY_VERIFY(shownTexts(*view).filter(QStringLiteral(" & ")).size() >= 2);
+        const QString name = QStringLiteral("popup-category-%1.png").arg(dark ? "dark" : "light");
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
     }
 

@@ -214,8 +214,15 @@ private Q_SLOTS:
         const QList<LocaleChoice> choices = model.addChoices();
         QVERIFY(std::none_of(choices.begin(), choices.end(), [](const LocaleChoice &c) { return c.code == u"it"; }));
         QCOMPARE(choices.first().label, QStringLiteral("ar-SA · Arabic (Saudi Arabia)"));
+        // The picker moves on to the next code offered, so "Add" adds that one.
+        QCOMPARE(model.adding(), QStringLiteral("ja"));
+        QCOMPARE(model.addChoices().at(model.addingIndex()).code, QStringLiteral("ja"));
         model.addLocale();
-        QCOMPARE(m_project->locales().size(), 4);
+        QCOMPARE(m_project->locales().size(), 5);
+        // After the last code in the list, the one before it.
+        model.setAdding("zh-Hant");
+        model.addLocale();
+        QCOMPARE(model.adding(), QStringLiteral("zh-Hans"));
 
         // Removing asks first, naming the locale; cancelling keeps it.
         model.askToRemove("fr-FR");

@@ -289,6 +289,29 @@ private Q_SLOTS:
         }
     }
 
+    // A hovered row takes the pill colour at 60 % of its own opacity: in the dark theme a faint
+    // lift, never a light block under the white text.
+    void hoveredRowInTheDarkTheme()
+    {
+        m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        auto view = m_rig->show(ScreenRig::modulePage("listing/editor/ListingScreen.qml"), {1100, 800},
+                                ScreenRig::Scheme::dark);
+        QVERIFY(view);
+        QQuickItem *row = ScreenRig::find(*view, QStringLiteral("row-subtitle"));
+        QVERIFY(row);
+        // The row's left margin, where no text lies.
+        const QPoint spot = row->mapToScene(QPointF(6, row->height() / 2)).toPoint();
+        const QImage before = ScreenRig::settle(*view);
+        QTest::mouseMove(view.get(), QPoint(1, 1));
+        QTest::mouseMove(view.get(), spot);
+        QTRY_VERIFY(ScreenRig::settle(*view).pixelColor(spot * before.devicePixelRatio()) != before.pixelColor(spot * before.devicePixelRatio()));
+        const QColor was = before.pixelColor(spot * before.devicePixelRatio());
+        const QColor hovered = ScreenRig::settle(*view).pixelColor(spot * before.devicePixelRatio());
+        for (const int lift : {hovered.red() - was.red(), hovered.green() - was.green(), hovered.blue() - was.blue()})
+            QVERIFY2(lift >= 0 && lift <= 12, qPrintable(hovered.name() + " over " + was.name()));
+    }
+
     // The sample's listing with the description open, light and dark, full and compact.
     void page()
     {

@@ -82,6 +82,38 @@ private Q_SLOTS:
                                  .arg(page, dark ? "dark" : "light", compact ? "compact" : "full"));
     }
 
+    // The draft page's category list opens on the dark theme's colours, with the names as they
+    // stand ("Food & Drink", not a shortcut marker).
+    void draftCategoryListInTheDarkTheme()
+    {
+        m_rig->makeApp(Screen::audit);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("onboarding/OnboardingView.qml")), {1280, 800},
+                                ScreenRig::Scheme::dark);
+        QVERIFY(view);
+        auto *flow = view->rootObject()->property("model").value<OnboardingModel *>();
+        QVERIFY(flow);
+        flow->advance();
+        flow->setPathName(QStringLiteral("prePublish"));
+        flow->advance();
+        QCOMPARE(flow->page(), QStringLiteral("draft"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("categoryPicker")));
+        const auto ampersandNames = [&view] {
+            int found = 0;
+            QList<QQuickItem *> pending{view->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                if (!item->isVisible() || item->opacity() <= 0)
+                    continue;
+                if (item->inherits("QQuickText") && item->property("text").toString().contains(QStringLiteral(" & ")))
+                    ++found;
+                pending.append(item->childItems());
+            }
+            return found;
+        };
+        QTRY_VERIFY(ampersandNames() >= 2);
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, QStringLiteral("onboarding-draft-categories-dark.png"));
+    }
+
     // The connect page shows one Back at a time: the footer's page Back on the panel's first
     // step, the panel's own Back once it has moved on, and the footer's again after stepping back.
     void connectPageShowsOneBack()

@@ -45,6 +45,20 @@ Applier::Step step(const QString &label, const QString &destination, Applier::St
 }
 
 // A picture that shows its crop and its corners: a diagonal gradient with a light band across.
+// The first shown text item with exactly this text; popups lie in the window's overlay under it.
+QQuickItem *shownText(QQuickItem *item, const QString &text)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return nullptr;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = shownText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 QImage picture(QSize size, const QColor &from, const QColor &to)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -181,6 +195,44 @@ private Q_SLOTS:
                              QStringLiteral("preview-%1-%2.png").arg(schemeName(scheme)).arg(width));
     }
 
+    // A waiting change's "Discard" explains itself on hover, in the theme's colours, in a tooltip
+    // that stands clear of the button.
+    void discardHelpStandsClearOfTheButton()
+    {
+        QFETCH(ScreenRig::Scheme, scheme);
+        m_rig->makeApp(Screen::preview);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        m_rig->store().edit(QStringLiteral("Count every habit, calmly"), ListingFieldKey::subtitle, project,
+                            project->primaryLocale(), QStringLiteral("user"));
+        auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(1100, 1000), scheme);
+        QVERIFY(view);
+        QQuickItem *discard = ScreenRig::find(*view, QStringLiteral("discardButton"));
+        QVERIFY(discard);
+        ScreenRig::settle(*view);
+        // From elsewhere first: a move to where the pointer already is sends no event.
+        QTest::mouseMove(view.get(), QPoint(1, 1));
+        QTest::mouseMove(view.get(), discard->mapToScene(QPointF(discard->width() / 2, discard->height() / 2)).toPoint());
+        const QString help = QStringLiteral("Throw away this local change (App Store Connect isn't touched)");
+        QTRY_VERIFY(shownText(view->contentItem(), help));
+        const QQuickItem *tip = shownText(view->contentItem(), help);
+        const auto sceneRect = [](const QQuickItem &item) { return item.mapRectToScene(QRectF(0, 0, item.width(), item.height())); };
+        QVERIFY(!sceneRect(*tip).intersects(sceneRect(*discard)));
+        // The tooltip's corner of the page, with the button.
+        const QRect around = sceneRect(*tip).united(sceneRect(*discard)).adjusted(-40, -40, 40, 40).toAlignedRect();
+        const QImage shown = ScreenRig::settle(*view);
+        const qreal ratio = shown.devicePixelRatio();
+        const QImage crop = shown.copy(QRect(around.topLeft() * ratio, around.size() * ratio));
+        VELMO_COMPARE_GOLDEN(crop, goldenDir(), QStringLiteral("discard-help-%1.png").arg(schemeName(scheme)));
+    }
+
+    void discardHelpStandsClearOfTheButton_data()
+    {
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::newRow("light") << ScreenRig::Scheme::light;
+        QTest::newRow("dark") << ScreenRig::Scheme::dark;
+    }
+
     void nextVersionSheetRenders_data()
     {
         QTest::addColumn<ScreenRig::Scheme>("scheme");
@@ -259,6 +311,39 @@ private Q_SLOTS:
         QVERIFY(view);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
                              QStringLiteral("storefront-%1-%2.png").arg(device, schemeName(scheme)));
+    }
+
+    // The poster that arrives from its address is clipped to the strip's rounded corners.
+    void posterCornersAreRounded()
+    {
+        const QString file = m_rig->dir().filePath(QStringLiteral("poster.png"));
+        QImage red(QSize(120, 256), QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(file));
+        StorefrontColumnData column;
+        column.name = QStringLiteral("Tally");
+        column.initial = QStringLiteral("T");
+        column.color = QStringLiteral("#5B7CFA");
+        column.device = QStringLiteral("iPhone");
+        column.video = true;
+        column.poster = {QString(), 59, 128, 8.4, {}};
+        column.posterURL = QUrl::fromLocalFile(file);
+        column.shots.append({QString(), 59, 128, 8.4, picture(QSize(118, 256), QColor("#2DBE8C"), QColor("#1B1A36"))});
+        column.stripHeight = 128;
+        column.stripSpacing = 5;
+        auto view = m_rig->show(gallery("StorefrontStage.qml"), QSize(540, 580), ScreenRig::Scheme::light,
+                                {{QStringLiteral("column"), QVariant::fromValue(column)}});
+        QVERIFY(view);
+        QQuickItem *poster = ScreenRig::find(*view, QStringLiteral("posterBox"));
+        QVERIFY(poster);
+        QTRY_VERIFY(!poster->property("image").value<QImage>().isNull());
+        const QImage shown = ScreenRig::settle(*view);
+        const qreal ratio = shown.devicePixelRatio();
+        const auto at = [&](QPointF point) { return shown.pixelColor((poster->mapToScene(point) * ratio).toPoint()); };
+        QCOMPARE(at({poster->width() / 2, poster->height() / 2}), QColor(Qt::red));
+        for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(poster->width() - 0.5, 0.5),
+                                     QPointF(0.5, poster->height() - 0.5), QPointF(poster->width() - 0.5, poster->height() - 0.5)})
+            QVERIFY2(at(corner) != QColor(Qt::red), qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
     }
 
     // Three devices: the picker is 90 points a device; a pick draws both columns for it, side by side

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -318,6 +320,44 @@ private Q_SLOTS:
         // A failure replaces the sentence.
         model.exportTo(int(ExportFormat::fastlane), QUrl::fromLocalFile(json));
         QCOMPARE(model.exportMessage(), QStringLiteral("Export failed: Can't create the folder “out.json”."));
+    }
+
+    void theExportStartsInDocumentsOrElseHome_data()
+    {
+        QTest::addColumn<bool>("withDocuments");
+        QTest::newRow("home with Documents") << true;
+        QTest::newRow("home without Documents") << false;
+    }
+
+    void theExportStartsInDocumentsOrElseHome()
+    {
+        QFETCH(bool, withDocuments);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        // A home of its own, with no user-dirs file that names another documents folder.
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", savedHome);
+            if (savedConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", savedConfig);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        if (withDocuments)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        const QString folder = withDocuments ? home.filePath(QStringLiteral("Documents")) : home.path();
+
+        AppModel &app = m_rig->makeApp(Screen::settings);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        SettingsModel model;
+        model.setApp(&app);
+        const ExportChoice json = model.exportChoices().first();
+        QCOMPARE(json.proposedFolder, QUrl::fromLocalFile(folder));
+        QCOMPARE(json.proposedLocation, QUrl::fromLocalFile(folder + QLatin1Char('/') + project->name() + ".json"));
     }
 
     void showingTheDataFolder()

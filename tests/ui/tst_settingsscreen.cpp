@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
 #include "settings/AccountModel.h"
+#include "settings/SettingsModel.h"
 
 #include "AccountStore.h"
 #include "FakeBackend.h"
@@ -171,6 +172,15 @@ private Q_SLOTS:
         QVERIFY(heading);
         QCOMPARE(heading->property("text").toString(), QStringLiteral("Export ") + app.project()->name());
         QVERIFY(ScreenRig::find(*view, QStringLiteral("export:JSON"))->isEnabled());
+        // The save dialog opens in the proposed folder, its button saying what it does.
+        auto *settings = view->rootObject()->findChild<SettingsModel *>();
+        QVERIFY(settings);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("export:JSON")));
+        QObject *dialog = view->rootObject()->findChild<QObject *>(QStringLiteral("saveDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("currentFolder").toUrl(), settings->exportChoices().first().proposedFolder);
+        QCOMPARE(dialog->property("acceptLabel").toString(), QStringLiteral("Export"));
+        QMetaObject::invokeMethod(dialog, "reject");
 
         QVERIFY(ScreenRig::click(*view, QStringLiteral("tab:About")));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("featureLink")));

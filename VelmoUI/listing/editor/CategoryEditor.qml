@@ -33,6 +33,7 @@ Item {
             model: picker.options
             currentIndex: picker.options.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
+            delegate: PlainChoice { comboBox: box }
             onActivated: index => picker.chosen(picker.options[index])
             palette.text: Theme.fg
             palette.buttonText: Theme.fg

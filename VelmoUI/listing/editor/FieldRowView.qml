@@ -65,7 +65,7 @@ Item {
         objectName: "row-" + view.row.id
         width: view.width
         height: content.implicitHeight + 26
-        color: hover.hovered && !view.open ? Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, 0.6) : "transparent"
+        color: hover.hovered && !view.open ? Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, Theme.pill.a * 0.6) : "transparent"
         radius: 0
 
         HoverHandler { id: hover }

@@ -19,7 +19,7 @@ Column {
         height: 30
         leftPadding: 10
         rightPadding: 10
-        placeholderTextColor: Theme.mute
+        placeholderTextColor: Theme.placeholder
         font: BrandFonts.text(12.5, Font.Normal)
         color: Theme.fg
         selectByMouse: true
@@ -109,7 +109,7 @@ Column {
             padding: 8
             text: editor.model.notes
             placeholderText: "How to reach the core feature, test accounts, anything unusual"
-            placeholderTextColor: Theme.mute
+            placeholderTextColor: Theme.placeholder
             wrapMode: TextEdit.Wrap
             font: BrandFonts.text(12.5, Font.Normal)
             color: Theme.fg

@@ -9,8 +9,8 @@ import Velmo.UI
 Sticker {
     id: card
 
-    // A map of the editor model's `takes`.
-    required property var take
+    // One of the editor model's `takes`.
+    required property takeCard take
     signal accepted()
 
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text

@@ -106,7 +106,7 @@ Column {
                 rightPadding: 10
                 text: editor.model.locked
                 placeholderText: "Lock words, comma-separated"
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 font: BrandFonts.text(12, Font.Normal)
                 color: Theme.fg
                 onTextEdited: editor.model.locked = text
@@ -148,7 +148,7 @@ Column {
                 id: takeCards
                 model: editor.model.takes
                 delegate: SuggestionCard {
-                    required property var modelData
+                    required property takeCard modelData
                     required property int index
                     width: takesGrid.cardWidth
                     height: takesGrid.across ? takesGrid.tallest : implicitHeight
@@ -209,7 +209,7 @@ Column {
                 padding: 10
                 text: editor.model.draft
                 placeholderText: editor.model.placeholder
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 wrapMode: editor.model.multiline ? TextEdit.Wrap : TextEdit.NoWrap
                 font: editor.model.monospaced ? BrandFonts.mono(13, Font.Medium) : BrandFonts.text(13.5, Font.Normal)
                 color: Theme.fg

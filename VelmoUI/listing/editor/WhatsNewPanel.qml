@@ -88,7 +88,7 @@ Rectangle {
                 padding: 8
                 text: panel.model.releaseFeatures
                 placeholderText: "What's new? e.g. grading history, faster card scans, iPad support"
-                placeholderTextColor: Theme.mute
+                placeholderTextColor: Theme.placeholder
                 wrapMode: TextEdit.Wrap
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.fg

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+
+// One entry of a picker's list, its text as it stands: the stock entry reads "&" as a shortcut
+// marker and shows "Food & Drink" as "Food _Drink".
+ItemDelegate {
+    id: choice
+    required property int index
+    required property var modelData
+    // The picker whose list this entry is in.
+    required property T.ComboBox comboBox
+
+    width: ListView.view ? ListView.view.width : implicitWidth
+    text: comboBox.textRole ? modelData[comboBox.textRole] : modelData
+    font: comboBox.font
+    highlighted: comboBox.highlightedIndex === index
+    hoverEnabled: comboBox.hoverEnabled
+    palette.text: comboBox.palette.text
+    palette.highlightedText: comboBox.palette.highlightedText
+    contentItem: Text {
+        text: choice.text
+        textFormat: Text.PlainText
+        font.family: choice.font.family
+        font.pointSize: choice.font.pointSize
+        font.weight: choice.comboBox.currentIndex === choice.index ? Font.DemiBold : Font.Normal
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        color: choice.highlighted ? choice.palette.highlightedText : choice.palette.text
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+// Plain Controls, as the pages import them: a style module imported first would become their style.
+import QtQuick.Controls
+import QtQuick.Window
+import Velmo.Design
+
+// The theme handed to the stock controls of one window: its palette, which every ComboBox list,
+// menu and tooltip inherits, and where the shared tooltip stands.
+Item {
+    id: root
+    required property QtObject window
+
+    function apply() {
+        const palette = root.window.palette
+        palette.window = Theme.glass
+        palette.windowText = Theme.fg
+        palette.base = Theme.field
+        palette.alternateBase = Theme.pill
+        palette.text = Theme.fg
+        // A picked or hovered entry of a list: lighter than the list in either scheme.
+        palette.light = Theme.dark ? Theme.bubble : Theme.pill
+        palette.highlightedText = Theme.fg
+        palette.button = Theme.glass
+        palette.buttonText = Theme.fg
+        palette.toolTipBase = Theme.bubble
+        palette.toolTipText = Theme.fg
+        palette.placeholderText = Theme.placeholder
+        palette.disabled.windowText = Theme.mute
+        palette.disabled.text = Theme.mute
+        palette.disabled.buttonText = Theme.mute
+    }
+
+    Component.onCompleted: {
+        apply()
+        // Above what it explains, or below when the window's top edge leaves no room: never over it.
+        const tip = root.ToolTip.toolTip
+        tip.y = Qt.binding(function() {
+            const owner = tip.parent
+            if (!owner)
+                return 0
+            const top = owner.mapToItem(null, 0, 0).y
+            return top >= tip.implicitHeight + tip.topMargin + 4 ? -tip.implicitHeight - 4 : owner.height + 4
+        })
+        // A long help text wraps into a block rather than running across the window.
+        tip.contentWidth = Qt.binding(function() { return Math.min(tip.contentItem.implicitWidth, 360) })
+    }
+
+    Connections {
+        target: Theme
+        function onThemeChanged() { root.apply() }
+    }
+}

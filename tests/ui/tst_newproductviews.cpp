@@ -145,6 +145,11 @@ private Q_SLOTS:
         sheet->setPrice(QStringLiteral("1.49"));
         // The new purchase has no price points in the United States. The button sits below the
         // fold of the scrolled form, so the run starts as the button starts it.
+        m_fixture->apps->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+            if (request.method == "GET" && request.path.endsWith(QLatin1String("/pricePoints")))
+                return ScriptedAnswer::json(200, QJsonDocument(QJsonObject{{"data", QJsonArray()}}).toJson());
+            return std::nullopt;
+        });
         QVERIFY(sheet->createEnabled());
         sheet->startCreate();
         QVERIFY(sheet->working());

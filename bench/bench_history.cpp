@@ -10,6 +10,7 @@
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
+#include "BenchWindow.h"
 #include "BrandFonts.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
@@ -38,24 +39,9 @@ Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 void waitForFrame(QQuickWindow &view)
 {
-    QEventLoop loop;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
+    Bench::waitForFrame(view, 5000);
 }
 
 // Along the visual tree: the items a repeater or loader made have no QObject parent.
@@ -117,7 +103,7 @@ int reference(int argc, char *argv[])
     view.resize(1280, 800);
     view.show();
     waitForFrame(view);
-    std::printf("frame %.1f\n", residentMegabytes());
+    std::printf("frame %.1f\n", Bench::residentMegabytes());
     return 0;
 }
 
@@ -167,14 +153,14 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     view.show();
     waitForFrame(view);
     const double firstFrame = msSince(timer);
-    const double atStart = residentMegabytes();
+    const double atStart = Bench::residentMegabytes();
 
     auto *shell = view.rootObject()->property("shellModel").value<ShellModel *>();
     timer.restart();
     shell->showSection(Screen::history);
     waitForFrame(view);
     const double historyFrame = msSince(timer);
-    const double atHistory = residentMegabytes();
+    const double atHistory = Bench::residentMegabytes();
 
     HistoryModel *history = findHistory(view.rootObject());
     if (!history)
@@ -183,7 +169,7 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     history->setTab(1);
     waitForFrame(view);
     const double byFieldFrame = msSince(timer);
-    const double atByField = residentMegabytes();
+    const double atByField = Bench::residentMegabytes();
 
     auto *area = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("screenArea"));
     double scrollFrame = -1;
@@ -193,7 +179,7 @@ int child(int argc, char *argv[], const QString &folder, int entries)
         waitForFrame(view);
         scrollFrame = msSince(timer);
     }
-    const double atEnd = residentMegabytes();
+    const double atEnd = Bench::residentMegabytes();
     // The rows the timeline's view holds: those on screen and its cache, not one per entry.
     qsizetype made = -1;
     if (QQuickItem *timeline = findItem(view.rootObject(), QStringLiteral("timeline"))) {

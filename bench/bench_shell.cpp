@@ -6,6 +6,7 @@
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
+#include "BenchWindow.h"
 #include "BrandFonts.h"
 #include "Clock.h"
 #include "InMemorySecureStore.h"
@@ -32,24 +33,9 @@ Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 
-double residentMegabytes()
+void waitForFrame(QQuickWindow &view)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void waitForFrame(QQuickView &view)
-{
-    QEventLoop loop;
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
+    Bench::waitForFrame(view, 2000);
 }
 
 // The application's start-up over a store in a fresh folder, up to the first frame of the shell.
@@ -89,7 +75,7 @@ int child(int argc, char *argv[], const QString &folder)
     view.resize(1280, 800);
     view.show();
     waitForFrame(view);
-    std::printf("frame %.1f\n", residentMegabytes());
+    std::printf("frame %.1f\n", Bench::residentMegabytes());
     std::fflush(stdout);
 
     // Section switches through the sidebar's own call, each until its frame is drawn.

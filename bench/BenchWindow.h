@@ -1,0 +1,35 @@
+#pragma once
+
+// What the window benchmarks share: the process's resident memory and a wait for the next frame.
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace Bench {
+
+// Resident set size in MiB, or -1 where /proc cannot be read.
+inline double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// Returns once the window has shown a frame, or after timeoutMs without one.
+inline void waitForFrame(QQuickWindow &window, int timeoutMs)
+{
+    QEventLoop loop;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace Bench

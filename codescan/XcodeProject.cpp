@@ -350,6 +350,8 @@ namespace {
 // read together stay under a total, so a file that includes itself many times cannot multiply.
 struct XcconfigParse
 {
+    explicit XcconfigParse(const ProjectFolder &scanned) : folder(scanned) {}
+
     const ProjectFolder &folder;
     QSet<QString> read; // canonical paths
     qint64 bytesLeft = XcodeProject::maxXcconfigParseBytes;
@@ -432,6 +434,6 @@ XcodeProject::Settings parseXcconfigFile(const QString &file, int depth, Xcconfi
 
 XcodeProject::Settings XcodeProject::parseXcconfig(const QString &file, int depth, const ProjectFolder &folder)
 {
-    XcconfigParse parse{.folder = folder, .read = {}};
+    XcconfigParse parse(folder);
     return parseXcconfigFile(file, depth, parse);
 }

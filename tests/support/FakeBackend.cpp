@@ -80,7 +80,7 @@ QString FakeBackend::foreignCode(const QString &email)
                                                       .toBase64(QByteArray::Base64UrlEncoding
                                                                 | QByteArray::OmitTrailingEquals));
     const QString code = randomToken();
-    m_flows.insert(code, Flow{challenge, {}, email});
+    m_flows.insert(code, Flow{challenge, {}, email, {}});
     return code;
 }
 
@@ -196,7 +196,7 @@ QString FakeBackend::mailLink(const QString &email, const QString &challenge, co
                               const QString &redirectTo)
 {
     const QString code = randomToken();
-    m_flows.insert(code, Flow{challenge, userID, email});
+    m_flows.insert(code, Flow{challenge, userID, email, {}});
     m_sentLinks.append(SentLink{email, code, redirectTo});
     return code;
 }

@@ -24,12 +24,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 int main(int argc, char *argv[])
 {

@@ -7,13 +7,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 

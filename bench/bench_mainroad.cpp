@@ -34,7 +34,6 @@
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QProcess>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -46,9 +45,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 

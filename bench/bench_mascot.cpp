@@ -19,14 +19,11 @@
 #include <QQuickView>
 #include <QTimer>
 #include <QWindow>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 

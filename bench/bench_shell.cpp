@@ -23,13 +23,9 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 

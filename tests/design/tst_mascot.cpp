@@ -20,9 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 Q_DECLARE_METATYPE(NobiMood)
 Q_DECLARE_METATYPE(std::optional<double>)

@@ -31,13 +31,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <cmath>
-
-// The rig loads pages of both modules; a test binary that links it needs no import of its own.
-Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 ScreenRig::ScreenRig(const Clock *clock) : m_clock(clock ? clock : &manualClock)
 {

@@ -3,10 +3,11 @@
 #include "XcodeProject.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +72,23 @@ QString describe(const XcodeProject &project, const QString &root)
     return lines.join(u'\n') + u'\n';
 }
 
+// Processor time of the calling thread: a bound on it catches runaway work without failing when a
+// busy machine or the sanitizers stretch the wall clock.
+class ThreadCpuTimer
+{
+public:
+    ThreadCpuTimer() : m_start(now()) {}
+    qint64 elapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+    }
+    qint64 m_start;
+};
 } // namespace
 
 class TestXcodeProject : public QObject
@@ -147,8 +165,7 @@ void TestXcodeProject::expansionBombIsCapped()
     for (int level = 0; level < 4; ++level)
         settings.insert(QString(letters[level]), QString(u"$("_s + letters[level + 1] + u")"_s).repeated(10));
     settings.insert(u"E"_s, u"0123456789"_s);
-    QElapsedTimer timer;
-    timer.start();
+    const ThreadCpuTimer timer;
     const QString result = XcodeProject::expand(u"$(A)"_s, settings);
     QCOMPARE(result.size(), XcodeProject::maxExpandedLength);
     QVERIFY(result.startsWith(u"01234567890123456789"_s));
@@ -384,8 +401,7 @@ void TestXcodeProject::selfIncludingConfigurationIsReadOnce()
         text += line % 2 ? "#include \"SELF.xcconfig\"\n" : "#include \"self.xcconfig\"\n";
     QVERIFY(text.size() <= ProjectFolder::maxXcconfigBytes);
     writeFile(dir.filePath(u"self.xcconfig"_s), text);
-    QElapsedTimer timer;
-    timer.start();
+    const ThreadCpuTimer timer;
     const XcodeProject::Settings settings = XcodeProject::parseXcconfig(dir.filePath(u"self.xcconfig"_s), 0, ProjectFolder(dir.path()));
     QCOMPARE(settings, (XcodeProject::Settings{{u"A"_s, u"1"_s}}));
     // Read once, this takes a second or so (several under the sanitizers on a busy machine); read
@@ -432,13 +448,12 @@ void TestXcodeProject::unresolvedIncludesParseInBoundedTime()
     text += "#include \"config/other7.xcconfig\"\nB = 2\n";
     QVERIFY(text.size() <= ProjectFolder::maxXcconfigBytes);
     writeFile(dir.filePath(u"Config/Base.xcconfig"_s), text);
-    QElapsedTimer timer;
-    timer.start();
+    const ThreadCpuTimer timer;
     const XcodeProject::Settings settings =
         XcodeProject::parseXcconfig(dir.filePath(u"Config/Base.xcconfig"_s), 0, ProjectFolder(dir.path()));
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(settings.value(u"B"_s), u"2"_s);
-    // Well under a second in an optimised build; the bound leaves room for sanitizers and a busy machine.
+    // Well under a second in an optimised build; the bound leaves room for the sanitizers.
     QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed) + u" ms"_s));
 }
 

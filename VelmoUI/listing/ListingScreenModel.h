@@ -98,6 +98,31 @@ Q_SIGNALS:
     void openChanged();
 
 private:
+    // Every value `stateChanged` stands for, as last announced.
+    struct State {
+        ListingModel *listing = nullptr;
+        QList<ListingGroup> groups;
+        QString eyebrow;
+        QString summary;
+        int percent = 0;
+        double fraction = 0;
+        QStringList countChips;
+        bool showsAssistant = false;
+        QString assistantTitle;
+        QString assistantTip;
+        QString linksNotice;
+        QString linksTitle;
+        bool showsFooter = false;
+        QString fixingRow;
+        bool gateShown = false;
+        QString scrollTarget;
+        friend bool operator==(const State &, const State &) = default;
+    };
+    [[nodiscard]] State state() const;
+    // Sends `stateChanged` when a value differs from those last announced.
+    void announce();
+
     QPointer<AppModel> m_app;
     QString m_open;
+    State m_state;
 };

@@ -95,8 +95,10 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
                 closeProject();
                 fallBackToHome();
             }
+            // Forgotten before either signal: the app switcher reads the summary on the first.
+            m_summary.reset();
             Q_EMIT projectsChanged();
-            noteProjectData();
+            Q_EMIT projectDataChanged();
         });
         openFirstProject(options);
     }

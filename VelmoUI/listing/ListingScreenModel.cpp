@@ -10,6 +10,8 @@
 #include "listing/FieldCatalog.h"
 #include "listing/ListingReadiness.h"
 
+#include <algorithm>
+
 ListingScreenModel::ListingScreenModel(QObject *parent)
     : QObject(parent)
 {
@@ -222,7 +224,12 @@ QString ListingScreenModel::statusWord(const QString &status)
 
 QString ListingScreenModel::preview(const ListingRow &row)
 {
-    QString text = row.value;
+    // One elided line never shows this many characters; the view lays out whatever it is given,
+    // a whole description after every keystroke otherwise. A surrogate pair stays whole.
+    qsizetype end = std::min(row.value.size(), previewLength);
+    if (end < row.value.size() && end > 0 && row.value.at(end - 1).isHighSurrogate())
+        --end;
+    QString text = row.value.left(end);
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -78,9 +78,11 @@ public:
     // A row's status as a glyph and a word.
     Q_INVOKABLE [[nodiscard]] static QString statusGlyph(const QString &status);
     Q_INVOKABLE [[nodiscard]] static QString statusWord(const QString &status);
-    // A row's value on one line, and whether it reads as no value ("Empty", "Not set").
+    // A row's value on one line, at most `previewLength` characters of it, and whether it reads as
+    // no value ("Empty", "Not set").
     Q_INVOKABLE [[nodiscard]] static QString preview(const ListingRow &row);
     Q_INVOKABLE [[nodiscard]] static bool previewMuted(const ListingRow &row);
+    static constexpr qsizetype previewLength = 600;
 
     // Opens the row, or closes it when it is the open one; one row is open on the whole screen.
     Q_INVOKABLE void toggle(const QString &rowID);

@@ -1,25 +1,92 @@
-// Saved keystrokes on a store file: the sample project's description typed one character at a
-// time, each an edit and a save, as the listing editor does. Reports the median, the 99th
-// percentile and the worst save, and how many took over 16 ms (a frame). The copy of the store's
-// log back into the file must not land inside any of them.
+// Saved keystrokes, at two depths:
+// - on a store file: the sample project's description typed one character at a time, each an edit
+//   and a save, as the listing editor does. The copy of the store's log back into the file must
+//   not land inside any of them.
+// - in the window, on a linked project of 40 locales: a key typed into the description editor and
+//   its Save clicked; timed are the save's own handling (store, audit, every model and binding
+//   that follows it) and the time until the next frame shows the new score. A minimal Qt Quick
+//   window built the same way (a text input whose length a text shows) is the reference.
+// Each reports the median, the 99th percentile and the worst save, and how many took over 16 ms
+// (a frame).
+// Run with no arguments (offscreen: QT_QPA_PLATFORM=offscreen); `--store` or `--window` runs one
+// depth, and a number after it sets the count of saves.
+#include "ListingBenchProject.h"
+
+#include "AppPaths.h"
+#include "AppRoot.h"
+#include "BrandFonts.h"
 #include "Clock.h"
+#include "InMemorySecureStore.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "SampleProjects.h"
+#include "Settings.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <vector>
 
-int main(int argc, char *argv[])
+Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
+
+namespace {
+
+double msSince(const QElapsedTimer &timer)
 {
-    QCoreApplication app(argc, argv);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void report(const char *what, const std::vector<double> &times, bool listSlow)
+{
+    if (times.empty())
+        return;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const auto over = std::count_if(times.begin(), times.end(), [](double t) { return t > 16.0; });
+    if (listSlow) {
+        for (size_t i = 0; i < times.size(); ++i) {
+            if (times[i] > 16.0)
+                std::printf("  save %zu: %.1f ms\n", i, times[i]);
+        }
+    }
+    std::printf("%s, %zu saves: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms, %lld over 16 ms\n", what,
+                times.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
+                static_cast<long long>(over));
+    std::fflush(stdout);
+}
+
+// Runs the event loop for `ms`, as between keystrokes in the window.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int storeSaves(int keystrokes)
+{
     QTemporaryDir dir;
     SystemClock clock;
     ProjectStore::Opened opened = ProjectStore::open(dir.filePath(QStringLiteral("store.sqlite")), clock);
@@ -29,7 +96,6 @@ int main(int argc, char *argv[])
     ProjectRecord *project = SampleProjects::firstProjectOrSample(store);
     const QString locale = project->primaryLocale();
     QString text = store.value(project, ListingFieldKey::description, locale);
-    constexpr int keystrokes = 2000;
     std::vector<double> times;
     times.reserve(keystrokes);
     const QString typed = QStringLiteral("Plan meals, count calories and keep every recipe in one place. ");
@@ -40,21 +106,211 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         store.edit(text, ListingFieldKey::description, project, locale, QStringLiteral("user"));
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        // The event loop runs between keystrokes, as in the window (about 12 a second when typing fast).
-        QEventLoop loop;
-        QTimer::singleShot(i % 50 == 49 ? 1200 : 5, &loop, &QEventLoop::quit);
-        loop.exec();
+        times.push_back(msSince(timer));
+        // The event loop runs between keystrokes (about 12 a second when typing fast), with a pause
+        // now and then in which the log is copied back.
+        idle(i % 50 == 49 ? 1200 : 5);
     }
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    const auto over = std::count_if(times.begin(), times.end(), [](double t) { return t > 16.0; });
-    for (size_t i = 0; i < times.size(); ++i) {
-        if (times[i] > 16.0)
-            std::printf("  keystroke %zu: %.1f ms\n", i, times[i]);
-    }
-    std::printf("%d saved keystrokes: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms, %lld over 16 ms\n",
-                keystrokes, sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
-                static_cast<long long>(over));
+    report("store: saved keystrokes on the sample project", times, true);
     return 0;
+}
+
+QQuickItem *findIn(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible() || item->opacity() == 0)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Runs the event loop until the window shows its next frame.
+void nextFrame(QQuickWindow *window)
+{
+    QEventLoop loop;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    window->update();
+    loop.exec();
+}
+
+void typeKey(QQuickWindow *window, int i)
+{
+    const QString letter(QChar(u'a' + i % 26));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, letter);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, letter);
+    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+// The minimal window: a key typed into a text input whose length a text shows, to the next frame.
+void referenceWindow(int keystrokes)
+{
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; Rectangle { "
+                                       "TextInput { id: input; objectName: \"input\"; width: 400; height: 30 } "
+                                       "Text { y: 40; text: input.text.length } }")));
+    view.resize(1280, 800);
+    view.show();
+    nextFrame(&view);
+    auto *input = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("input"));
+    if (!input)
+        return;
+    input->forceActiveFocus();
+    nextFrame(&view);
+    std::vector<double> handled;
+    std::vector<double> shown;
+    for (int i = 0; i < keystrokes; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        typeKey(&view, i);
+        handled.push_back(msSince(timer));
+        nextFrame(&view);
+        shown.push_back(msSince(timer));
+        if (i % 50 == 49)
+            idle(300);
+    }
+    report("reference window: a typed key's handling", handled, false);
+    report("reference window: a typed key to the next frame", shown, false);
+}
+
+AppRoot::Services services(const AppPaths &paths, Settings &settings, SecureStore &secrets,
+                           QNetworkAccessManager &network, const Clock &clock, Sleeper &sleeper)
+{
+    AppRoot::Services s;
+    s.paths = &paths;
+    s.settings = &settings;
+    s.secrets = &secrets;
+    s.network = &network;
+    s.clock = &clock;
+    s.sleeper = &sleeper;
+    s.apiBase = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    return s;
+}
+
+int windowSaves(int keystrokes)
+{
+    BrandFonts::ensureRegistered();
+    QTemporaryDir dir;
+    const AppPaths paths(dir.filePath(QStringLiteral("data")));
+    if (!paths.ensureRoot())
+        return 1;
+    {
+        ManualClock clock(QDateTime::currentDateTimeUtc().addDays(-1));
+        ProjectStore::Opened opened = ProjectStore::open(paths.storeFile(), clock);
+        if (!opened)
+            return 1;
+        // As imported: what App Store Connect holds is the baseline the waiting changes are read against.
+        ProjectRecord *project = ListingBench::build(*opened.value(), clock);
+        opened.value()->snapshot(project, QStringLiteral("Imported"), QStringLiteral("baseline"));
+    }
+    SystemClock clock;
+    TimerSleeper sleeper;
+    InMemorySecureStore secrets;
+    QNetworkAccessManager network;
+    Settings settings(dir.filePath(QStringLiteral("settings.ini")));
+    settings.setValue(Settings::onboardedKey, true);
+    AppRoot root(Screen::listing, services(paths, settings, secrets, network, clock, sleeper));
+    root.model().setMotionName(QStringLiteral("reduced"));
+    if (!root.load() || !root.model().project()) {
+        std::fprintf(stderr, "the window did not load\n");
+        return 1;
+    }
+    QQuickWindow *window = root.window();
+    window->resize(1280, 800);
+    window->show();
+    QQuickItem *row = nullptr;
+    if (!waitFor([&] { return (row = findIn(window->contentItem(), QStringLiteral("row-description"))) != nullptr; },
+                 5000)) {
+        std::fprintf(stderr, "no description row\n");
+        return 1;
+    }
+    for (int i = 0; i < 3; ++i)
+        nextFrame(window);
+    QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, 20)).toPoint());
+    const auto inEditor = [&](const QString &name) {
+        return findIn(findIn(window->contentItem(), QStringLiteral("editor-description")), name);
+    };
+    if (!waitFor([&] { return inEditor(QStringLiteral("fieldInput")) != nullptr; }, 5000)) {
+        std::fprintf(stderr, "no description editor\n");
+        return 1;
+    }
+    nextFrame(window);
+
+    const qint64 revision = root.store()->revision();
+    const int scoreBefore = root.model().currentScore();
+    std::vector<double> handled;
+    std::vector<double> shown;
+    const double cpuStart = cpuMs();
+    for (int i = 0; i < keystrokes; ++i) {
+        // The page may build the editor afresh after a save: found again for every key.
+        QQuickItem *field = inEditor(QStringLiteral("fieldInput"));
+        if (!field) {
+            std::fprintf(stderr, "the editor closed after a save\n");
+            return 1;
+        }
+        field->forceActiveFocus();
+        typeKey(window, i);
+        QQuickItem *save = inEditor(QStringLiteral("saveButton"));
+        if (!save || !save->isEnabled()) {
+            std::fprintf(stderr, "nothing to save\n");
+            return 1;
+        }
+        // The button's own signal, as its click sends it.
+        QElapsedTimer timer;
+        timer.start();
+        QMetaObject::invokeMethod(save, "clicked");
+        handled.push_back(msSince(timer));
+        nextFrame(window);
+        shown.push_back(msSince(timer));
+        // Typing pauses now and then; the log is copied back in such a pause.
+        if (i % 50 == 49)
+            idle(300);
+    }
+    const double cpu = cpuMs() - cpuStart;
+    if (root.store()->revision() == revision) {
+        std::fprintf(stderr, "the editor saved nothing\n");
+        return 1;
+    }
+    report("window: a save's own handling", handled, false);
+    report("window: a save to the new score on screen", shown, true);
+    std::printf("  process CPU time over the saves (typing included): %.2f ms per save; score %d before, %d after\n",
+                cpu / keystrokes, scoreBefore, root.model().currentScore());
+    std::fflush(stdout);
+    referenceWindow(keystrokes);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString only = arguments.value(1);
+    const int count = arguments.value(2).toInt();
+    int status = 0;
+    if (only != u"--window")
+        status = storeSaves(count > 0 ? count : 2000);
+    if (status == 0 && only != u"--store")
+        status = windowSaves(count > 0 ? count : 1000);
+    return status;
 }

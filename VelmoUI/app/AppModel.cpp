@@ -95,6 +95,8 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
                 closeProject();
                 fallBackToHome();
             }
+            // Forgotten before either signal: the app switcher reads the summary on the first.
+            m_summary.reset();
             Q_EMIT projectsChanged();
             Q_EMIT projectDataChanged();
         });
@@ -334,7 +336,7 @@ void AppModel::setListingLocale(const QString &code)
     if (m_listing)
         m_listing->setLocaleCode(code);
     if (assign(m_listingLocale, code, &AppModel::listingLocaleChanged))
-        Q_EMIT projectDataChanged();
+        noteProjectData();
 }
 
 ListingModel *AppModel::listing() const
@@ -414,7 +416,7 @@ void AppModel::openProject(ProjectRecord *project)
     replaceListing(project);
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
-    Q_EMIT projectDataChanged();
+    noteProjectData();
     // A linked app without its store icon fetches it; the opening does not wait.
     if (project->ascAppID() && !project->storeIconData())
         fetchAppIcon(project);
@@ -431,7 +433,7 @@ void AppModel::closeProject()
     replaceListing(nullptr);
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
-    Q_EMIT projectDataChanged();
+    noteProjectData();
 }
 
 // --- projects ----------------------------------------------------------------------------------
@@ -533,10 +535,21 @@ int AppModel::localeReadiness()
     return m_listing ? ListingReadiness{m_listing->statuses()}.percent() : 0;
 }
 
+void AppModel::noteProjectData()
+{
+    m_summary.reset();
+    Q_EMIT projectDataChanged();
+}
+
 AppSummary AppModel::openAppSummary()
 {
     if (!m_project || !m_store)
         return Fixtures::FoodCal::summary();
+    // The top bar reads it several times after every save; worked out once per change.
+    // Records changed since the last save are read as they stand.
+    const bool unsaved = m_store->context()->hasChanges();
+    if (m_summary && m_summary->first == m_store->revision() && !unsaved)
+        return m_summary->second;
     ProjectRecord &project = *m_project;
 
     QString version = project.version();
@@ -546,7 +559,7 @@ AppSummary AppModel::openAppSummary()
     if (!icon)
         icon = project.storeIconData();
 
-    return AppSummary{
+    AppSummary summary{
         .name = project.name(),
         .initial = Text::uppered(Text::prefix(project.name(), 1)),
         .colorHex = project.colorHex(),
@@ -557,6 +570,18 @@ AppSummary AppModel::openAppSummary()
         .localeReadiness = localeReadiness(),
         .score = currentScorecard().score(),
     };
+    if (!unsaved)
+        m_summary = std::pair{m_store->revision(), summary};
+    return summary;
+}
+
+QList<PendingChange> AppModel::pendingChanges(ProjectRecord *project) const
+{
+    if (!project)
+        return {};
+    if (m_listing && m_listing->project() == project)
+        return m_listing->pendingChanges();
+    return ::pendingChanges(project);
 }
 
 // --- scores ------------------------------------------------------------------------------------
@@ -612,7 +637,7 @@ void AppModel::noteURLHealth(const QString &url, const URLHealth &health)
     if (m_listing)
         m_listing->setURLHealth(m_knownURLHealth);
     Q_EMIT knownURLHealthChanged();
-    Q_EMIT projectDataChanged();
+    noteProjectData();
 }
 
 // --- sidebar -----------------------------------------------------------------------------------
@@ -642,9 +667,9 @@ std::optional<Fixtures::Badge> AppModel::sidebarDetail(Screen screen)
     case Screen::code:
         return CodeBadge::sidebar(project, AuditBadge::openFindings(card));
     case Screen::preview:
-        return PreviewBadge::sidebar(project);
+        return PreviewBadge::sidebar(pendingChanges(&project));
     case Screen::updates:
-        return UpdatesBadge::sidebar(project, card);
+        return UpdatesBadge::sidebar(project, card, pendingChanges(&project));
     case Screen::home:
     case Screen::analytics:
     case Screen::productPages:

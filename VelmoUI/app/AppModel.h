@@ -7,6 +7,7 @@
 #include "preview/ApplyRun.h"
 
 #include "MotionLevel.h"
+#include "PendingChange.h"
 #include "ProjectRecord.h"
 #include "ReviewEvent.h"
 #include "audit/Scorecard.h"
@@ -243,6 +244,8 @@ public:
     Q_INVOKABLE void deleteProject(ProjectRecord *project);
     Q_INVOKABLE void addSampleProject();
     [[nodiscard]] AppSummary openAppSummary();
+    // What waits for App Store Connect; the open project's is worked out once per save.
+    [[nodiscard]] QList<PendingChange> pendingChanges(ProjectRecord *project) const;
     // Looks the project's app up in the public store (by its App Store Connect id in the "us"
     // storefront, then in its primary locale's; else by its bundle id in "us") and keeps its
     // 512 × 512 artwork as the project's store icon. Opening a linked project without an icon
@@ -385,6 +388,8 @@ private:
         return true;
     }
 
+    // Forgets the summary and tells every reader of the project's derived values.
+    void noteProjectData();
     void openFirstProject(const Options &options);
     void installConnectionCallbacks();
     void fallBackToHome();
@@ -428,6 +433,8 @@ private:
     QPointer<ListingModel> m_listing; // a child; kept in step with m_listingLocale
     MarketModel *m_market = nullptr;  // a child, for the model's life
     QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
+    // The open app's summary and the store revision it was worked out at.
+    std::optional<std::pair<qint64, AppSummary>> m_summary;
     QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
 
     QList<ReviewEvent> m_reviewEvents;

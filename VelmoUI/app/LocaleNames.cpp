@@ -1,5 +1,7 @@
 #include "app/LocaleNames.h"
 
+#include <QHash>
+
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
@@ -15,7 +17,7 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-QString nameIn(const QString &code, const icu::Locale &language)
+QString lookUp(const QString &code, const icu::Locale &language)
 {
     const QByteArray id = code.toUtf8().replace('-', '_');
     const icu::Locale locale(id.constData());
@@ -29,6 +31,20 @@ QString nameIn(const QString &code, const icu::Locale &language)
     icu::UnicodeString name;
     locale.getDisplayName(language, name);
     return fromIcu(name);
+}
+
+// ICU's lookup costs tens of microseconds and the top bar names the locale after every save, so
+// each name is looked up once per display language.
+QString nameIn(const QString &code, const icu::Locale &language)
+{
+    thread_local QHash<QString, QString> names;
+    const QString key = QString::fromLatin1(language.getName()) + QLatin1Char('|') + code;
+    const auto known = names.constFind(key);
+    if (known != names.constEnd())
+        return *known;
+    const QString name = lookUp(code, language);
+    names.insert(key, name);
+    return name;
 }
 
 // ICU's own date format of the user's locale; ICU's default time zone is the system's.

@@ -5,7 +5,9 @@
 #include "listing/AppContext.h"
 #include "listing/StoreChangeLines.h"
 
+#include "ModelContext.h"
 #include "NobiClient.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "URLHealth.h"
@@ -106,8 +108,19 @@ QList<ListingGroup> ListingModel::groups() const
         .revision = revision,
         .localeCode = m_localeCode,
         .groups = ListingRows::build(m_store, m_project, m_localeCode, m_urlHealth, findings),
+        .statuses = std::nullopt,
     };
     return m_cache.groups;
+}
+
+QList<FieldStatus> ListingModel::statuses() const
+{
+    if (!m_project)
+        return ListingRows::statuses({});
+    static_cast<void>(groups()); // brings the cache up to date
+    if (!m_cache.statuses)
+        m_cache.statuses = ListingRows::statuses(m_cache.groups);
+    return *m_cache.statuses;
 }
 
 QStringList ListingModel::localeCodes() const
@@ -207,5 +220,34 @@ QCoro::Task<ListingModel::TaskResult<FieldScore>> ListingModel::rescoreField(Lis
 
 QStringList ListingModel::storeChangeLines() const
 {
-    return StoreChangeLines::lines(m_project);
+    if (!m_project)
+        return {};
+    if (unsaved())
+        return StoreChangeLines::lines(m_project);
+    const QList<PendingChange> pending = pendingChanges();
+    if (!m_pending.lines)
+        m_pending.lines = StoreChangeLines::lines(m_project, pending);
+    return *m_pending.lines;
+}
+
+bool ListingModel::unsaved() const
+{
+    return m_store.context()->hasChanges();
+}
+
+QList<PendingChange> ListingModel::pendingChanges() const
+{
+    if (!m_project)
+        return {};
+    if (unsaved())
+        return ::pendingChanges(m_project);
+    const qint64 revision = m_store.revision();
+    if (m_pending.revision != revision) {
+        m_pending = Pending{
+            .revision = revision,
+            .changes = ::pendingChanges(m_project),
+            .lines = std::nullopt,
+        };
+    }
+    return m_pending.changes;
 }

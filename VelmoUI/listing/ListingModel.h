@@ -9,6 +9,7 @@
 #include "FieldScoring.h"
 #include "NobiAppContext.h"
 #include "NobiError.h"
+#include "PendingChange.h"
 #include "audit/Finding.h"
 #include "audit/URLHealth.h"
 #include "listing/ListingFieldKey.h"
@@ -96,7 +97,7 @@ public:
     // --- the cards -----------------------------------------------------------------------------
     [[nodiscard]] QList<ListingGroup> groups() const;
     // Every row's status, cards in order; readiness counts come from these.
-    [[nodiscard]] QList<FieldStatus> statuses() const { return ListingRows::statuses(groups()); }
+    [[nodiscard]] QList<FieldStatus> statuses() const;
     [[nodiscard]] QStringList localeCodes() const;
     [[nodiscard]] static ListingRows::ComplianceRow complianceRows(const QString &item,
                                                                    const ImportedListing::Submission &submission)
@@ -122,6 +123,10 @@ public:
 
     // New languages, changed fields and new screenshots of the coming version, in plain lines.
     [[nodiscard]] QStringList storeChangeLines() const;
+    // What waits for App Store Connect, worked out once per save: the editors, the top bar and
+    // the sidebar all read it after every save. Records changed since the last save are read as
+    // they stand.
+    [[nodiscard]] QList<PendingChange> pendingChanges() const;
 
     // --- actions the application model sets ------------------------------------------------------
     void setFindings(std::function<QList<Finding>()> findings);
@@ -173,6 +178,16 @@ private:
         qint64 revision = -1;
         QString localeCode;
         QList<ListingGroup> groups;
+        std::optional<QList<FieldStatus>> statuses; // worked out on first read
     };
     mutable Cache m_cache;
+    // Records changed since the last save: the derived values are not kept then.
+    [[nodiscard]] bool unsaved() const;
+    // The waiting changes and the store-change lines at one revision.
+    struct Pending {
+        qint64 revision = -1;
+        QList<PendingChange> changes;
+        std::optional<QStringList> lines;
+    };
+    mutable Pending m_pending;
 };

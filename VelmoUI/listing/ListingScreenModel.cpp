@@ -10,6 +10,8 @@
 #include "listing/FieldCatalog.h"
 #include "listing/ListingReadiness.h"
 
+#include <algorithm>
+
 ListingScreenModel::ListingScreenModel(QObject *parent)
     : QObject(parent)
 {
@@ -26,21 +28,54 @@ void ListingScreenModel::setApp(AppModel *app)
         m_open = m_app->listingFocus();
         connect(m_app, &AppModel::listingChanged, this, [this] {
             if (ListingModel *listing = this->listing()) {
-                connect(listing, &ListingModel::groupsChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
-                connect(listing, &ListingModel::fixingChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
+                connect(listing, &ListingModel::groupsChanged, this, &ListingScreenModel::announce, Qt::UniqueConnection);
+                connect(listing, &ListingModel::fixingChanged, this, &ListingScreenModel::announce, Qt::UniqueConnection);
             }
-            Q_EMIT stateChanged();
+            announce();
         });
         // A new focus from elsewhere opens its row.
         connect(m_app, &AppModel::listingFocusChanged, this, [this] { setOpen(m_app->listingFocus()); });
-        connect(m_app, &AppModel::projectDataChanged, this, &ListingScreenModel::stateChanged);
+        // A save sends both this and the listing's `groupsChanged`: the second finds nothing new.
+        connect(m_app, &AppModel::projectDataChanged, this, &ListingScreenModel::announce);
         if (ListingModel *listing = this->listing()) {
-            connect(listing, &ListingModel::groupsChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
-            connect(listing, &ListingModel::fixingChanged, this, &ListingScreenModel::stateChanged, Qt::UniqueConnection);
+            connect(listing, &ListingModel::groupsChanged, this, &ListingScreenModel::announce, Qt::UniqueConnection);
+            connect(listing, &ListingModel::fixingChanged, this, &ListingScreenModel::announce, Qt::UniqueConnection);
         }
     }
+    m_state = state();
     Q_EMIT stateChanged();
     Q_EMIT openChanged();
+}
+
+ListingScreenModel::State ListingScreenModel::state() const
+{
+    return State{
+        .listing = listing(),
+        .groups = groups(),
+        .eyebrow = eyebrow(),
+        .summary = summary(),
+        .percent = percent(),
+        .fraction = fraction(),
+        .countChips = countChips(),
+        .showsAssistant = showsAssistant(),
+        .assistantTitle = assistantTitle(),
+        .assistantTip = assistantTip(),
+        .linksNotice = linksNotice(),
+        .linksTitle = linksTitle(),
+        .showsFooter = showsFooter(),
+        .fixingRow = fixingRow(),
+        .gateShown = isLocked(),
+        .scrollTarget = scrollTarget(),
+    };
+}
+
+void ListingScreenModel::announce()
+{
+    State now = state();
+    if (now == m_state)
+        return;
+    m_state = std::move(now);
+    Q_EMIT stateChanged();
 }
 
 ListingModel *ListingScreenModel::listing() const
@@ -143,6 +178,7 @@ void ListingScreenModel::setOpen(const QString &rowID)
         return;
     m_open = rowID;
     Q_EMIT openChanged();
+    m_state = state();
     Q_EMIT stateChanged();
 }
 
@@ -188,7 +224,12 @@ QString ListingScreenModel::statusWord(const QString &status)
 
 QString ListingScreenModel::preview(const ListingRow &row)
 {
-    QString text = row.value;
+    // One elided line never shows this many characters; the view lays out whatever it is given,
+    // a whole description after every keystroke otherwise. A surrogate pair stays whole.
+    qsizetype end = std::min(row.value.size(), previewLength);
+    if (end < row.value.size() && end > 0 && row.value.at(end - 1).isHighSurrogate())
+        --end;
+    QString text = row.value.left(end);
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));

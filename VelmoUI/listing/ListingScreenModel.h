@@ -78,9 +78,11 @@ public:
     // A row's status as a glyph and a word.
     Q_INVOKABLE [[nodiscard]] static QString statusGlyph(const QString &status);
     Q_INVOKABLE [[nodiscard]] static QString statusWord(const QString &status);
-    // A row's value on one line, and whether it reads as no value ("Empty", "Not set").
+    // A row's value on one line, at most `previewLength` characters of it, and whether it reads as
+    // no value ("Empty", "Not set").
     Q_INVOKABLE [[nodiscard]] static QString preview(const ListingRow &row);
     Q_INVOKABLE [[nodiscard]] static bool previewMuted(const ListingRow &row);
+    static constexpr qsizetype previewLength = 600;
 
     // Opens the row, or closes it when it is the open one; one row is open on the whole screen.
     Q_INVOKABLE void toggle(const QString &rowID);
@@ -98,6 +100,31 @@ Q_SIGNALS:
     void openChanged();
 
 private:
+    // Every value `stateChanged` stands for, as last announced.
+    struct State {
+        ListingModel *listing = nullptr;
+        QList<ListingGroup> groups;
+        QString eyebrow;
+        QString summary;
+        int percent = 0;
+        double fraction = 0;
+        QStringList countChips;
+        bool showsAssistant = false;
+        QString assistantTitle;
+        QString assistantTip;
+        QString linksNotice;
+        QString linksTitle;
+        bool showsFooter = false;
+        QString fixingRow;
+        bool gateShown = false;
+        QString scrollTarget;
+        friend bool operator==(const State &, const State &) = default;
+    };
+    [[nodiscard]] State state() const;
+    // Sends `stateChanged` when a value differs from those last announced.
+    void announce();
+
     QPointer<AppModel> m_app;
     QString m_open;
+    State m_state;
 };

@@ -2,7 +2,6 @@
 
 #include "app/AppModel.h"
 
-#include "PendingChangeList.h"
 #include "ProjectStore.h"
 
 #include <algorithm>
@@ -40,7 +39,7 @@ int SendWithApplyModel::count() const
 {
     if (!m_app || !m_app->project())
         return 0;
-    const QList<PendingChange> changes = pendingChanges(m_app->project());
+    const QList<PendingChange> changes = m_app->pendingChanges(m_app->project());
     return int(std::count_if(changes.cbegin(), changes.cend(), [](const PendingChange &change) { return !change.lockedReason; }));
 }
 

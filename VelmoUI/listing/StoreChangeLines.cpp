@@ -17,11 +17,15 @@ namespace StoreChangeLines {
 
 QStringList lines(ProjectRecord *project)
 {
+    return project ? lines(project, pendingChanges(project)) : QStringList();
+}
+
+QStringList lines(ProjectRecord *project, const QList<PendingChange> &pending)
+{
     if (!project)
         return {};
     QStringList newLocales;
     QSet<QString> changed;
-    const QList<PendingChange> pending = pendingChanges(project);
 
     if (const std::optional<ListingSnapshot> live = liveSnapshot(project)) {
         for (LocaleRecord *locale : project->locales()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PendingChange.h"
+
+#include <QList>
 #include <QStringList>
 
 class ProjectRecord;
@@ -10,5 +13,7 @@ class ProjectRecord;
 namespace StoreChangeLines {
 
 [[nodiscard]] QStringList lines(ProjectRecord *project);
+// The same with the project's waiting changes already worked out.
+[[nodiscard]] QStringList lines(ProjectRecord *project, const QList<PendingChange> &pending);
 
 } // namespace StoreChangeLines

@@ -2,7 +2,6 @@
 
 #include "listing/ListingModel.h"
 
-#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "URLHealth.h"
@@ -214,7 +213,7 @@ std::optional<PendingChange> waitingChange(ListingModel *listing, ListingFieldKe
 {
     if (!listing || !listing->project())
         return std::nullopt;
-    for (const PendingChange &change : pendingChanges(listing->project())) {
+    for (const PendingChange &change : listing->pendingChanges()) {
         if (change.kind.kindCase() == PendingChange::Kind::Case::field && change.kind.fieldKey() == key
             && (!change.locale || *change.locale == listing->localeCode()))
             return change;

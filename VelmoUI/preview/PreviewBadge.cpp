@@ -1,12 +1,11 @@
 #include "preview/PreviewBadge.h"
 
-#include "PendingChangeList.h"
 
 namespace PreviewBadge {
 
-std::optional<Fixtures::Badge> sidebar(ProjectRecord &project)
+std::optional<Fixtures::Badge> sidebar(const QList<PendingChange> &pending)
 {
-    const qsizetype n = pendingChanges(&project).size();
+    const qsizetype n = pending.size();
     if (n == 0)
         return std::nullopt;
     return Fixtures::Badge::count(n, Fixtures::BadgeStyle::todo);

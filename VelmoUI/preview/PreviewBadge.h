@@ -2,11 +2,13 @@
 
 #include "app/Fixtures.h"
 
+#include "PendingChange.h"
+
+#include <QList>
+
 #include <optional>
 
-class ProjectRecord;
-
-// The sidebar's badge of preview & apply: how many changes wait to be sent.
+// The sidebar's badge of preview & apply: how many of the project's changes wait to be sent.
 namespace PreviewBadge {
-[[nodiscard]] std::optional<Fixtures::Badge> sidebar(ProjectRecord &project);
+[[nodiscard]] std::optional<Fixtures::Badge> sidebar(const QList<PendingChange> &pending);
 } // namespace PreviewBadge

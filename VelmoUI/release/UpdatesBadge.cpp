@@ -1,13 +1,12 @@
 #include "release/UpdatesBadge.h"
 
 #include "AppStoreVersionState.h"
-#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "VersionLocks.h"
 
 namespace UpdatesBadge {
 
-std::optional<Fixtures::Badge> sidebar(ProjectRecord &project, const Scorecard &card)
+std::optional<Fixtures::Badge> sidebar(ProjectRecord &project, const Scorecard &card, const QList<PendingChange> &pending)
 {
     using Style = Fixtures::BadgeStyle;
     const auto badge = [](const QString &text, Style style) { return Fixtures::Badge{.text = text, .style = style}; };
@@ -27,7 +26,7 @@ std::optional<Fixtures::Badge> sidebar(ProjectRecord &project, const Scorecard &
     if (!project.ascVersionEditable())
         return std::nullopt;
     qsizetype sendable = 0;
-    for (const PendingChange &change : pendingChanges(&project)) {
+    for (const PendingChange &change : pending) {
         if (!change.lockedReason)
             ++sendable;
     }

@@ -6,7 +6,6 @@
 #include "release/UpdatesModel.h"
 
 #include "ImportedSubmission.h"
-#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "StateWording.h"
@@ -95,7 +94,7 @@ QString VersionGateModel::planned() const
 int VersionGateModel::pendingCount() const
 {
     ProjectRecord *open = project();
-    return open && m_app->store() ? int(pendingChanges(open).size()) : 0;
+    return open && m_app->store() ? int(m_app->pendingChanges(open).size()) : 0;
 }
 
 QString VersionGateModel::title() const

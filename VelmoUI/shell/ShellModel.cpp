@@ -9,7 +9,6 @@
 #include "HexColor.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
-#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "Settings.h"
@@ -87,31 +86,101 @@ void ShellModel::setApp(AppModel *app)
     }
     m_app = app;
     if (m_app) {
-        const auto changed = [this] {
-            Q_EMIT contentChanged();
-            Q_EMIT navChanged();
-            Q_EMIT menusChanged();
-        };
+        const auto changed = [this] { announce(true, true, true); };
         connect(m_app, &AppModel::screenChanged, this, [this] {
+            m_content = content();
             Q_EMIT contentChanged();
             Q_EMIT layoutChanged();
             Q_EMIT hintChanged();
             // A folded group shows the row of the section on screen.
-            if (!foldedGroups().isEmpty())
+            if (!foldedGroups().isEmpty()) {
+                m_navShape = navShape();
                 Q_EMIT navChanged();
+            }
         });
         connect(m_app, &AppModel::projectChanged, this, changed);
-        connect(m_app, &AppModel::projectsChanged, this, changed);
+        // Sent with `projectDataChanged` by every save; only the app switcher names the projects.
+        connect(m_app, &AppModel::projectsChanged, this, [this] { announce(false, false, true); });
         connect(m_app, &AppModel::projectDataChanged, this, changed);
         connect(m_app, &AppModel::listingLocaleChanged, this, changed);
         // The assistant pill steps aside while a conversation is open.
-        connect(&m_app->assistantSession(), &AssistantSession::threadChanged, this, &ShellModel::contentChanged);
+        connect(&m_app->assistantSession(), &AssistantSession::threadChanged, this,
+                [this] { announce(true, false, false); });
     }
+    m_content = content();
+    m_navShape = navShape();
+    m_menus = menus();
     Q_EMIT appChanged();
     Q_EMIT contentChanged();
     Q_EMIT navChanged();
     Q_EMIT menusChanged();
     Q_EMIT layoutChanged();
+}
+
+ShellModel::Content ShellModel::content() const
+{
+    return Content{
+        .screenName = screenName(),
+        .screenPage = screenPage(),
+        .screenTitle = screenTitle(),
+        .breadcrumbName = breadcrumbName(),
+        .appItemsShown = appItemsShown(),
+        .pendingCount = pendingCount(),
+        .pendingShown = pendingShown(),
+        .versionTexts = versionTexts(),
+        .versionShown = versionShown(),
+        .versionHelp = versionHelp(),
+        .syncShown = syncShown(),
+        .syncImporting = syncImporting(),
+        .syncStale = syncStale(),
+        .syncText = syncText(),
+        .askShown = askShown(),
+        .appIconSource = appIconSource(),
+        .appHasIconData = appHasIconData(),
+        .placeholderCaption = placeholderCaption(),
+        .placeholderNote = placeholderNote(),
+    };
+}
+
+ShellModel::Menus ShellModel::menus() const
+{
+    return Menus{
+        .switcherEntries = switcherEntries(),
+        .switcherAccessibleName = switcherAccessibleName(),
+        .localeItems = localeItems(),
+    };
+}
+
+QList<NavGroupItem> ShellModel::navShape() const
+{
+    QList<NavGroupItem> groups = navGroups();
+    for (NavGroupItem &group : groups) {
+        for (NavRowItem &row : group.rows)
+            row.active = false;
+    }
+    return groups;
+}
+
+void ShellModel::announce(bool withContent, bool withNav, bool withMenus)
+{
+    if (withContent) {
+        if (Content now = content(); now != m_content) {
+            m_content = std::move(now);
+            Q_EMIT contentChanged();
+        }
+    }
+    if (withNav) {
+        if (QList<NavGroupItem> now = navShape(); now != m_navShape) {
+            m_navShape = std::move(now);
+            Q_EMIT navChanged();
+        }
+    }
+    if (withMenus) {
+        if (Menus now = menus(); now != m_menus) {
+            m_menus = std::move(now);
+            Q_EMIT menusChanged();
+        }
+    }
 }
 
 void ShellModel::setWidth(double width)
@@ -123,8 +192,10 @@ void ShellModel::setWidth(double width)
     m_width = width;
     Q_EMIT layoutChanged();
     // The version pill's text follows the compact layout.
-    if (wasCompactLayout != compactLayout())
+    if (wasCompactLayout != compactLayout()) {
+        m_content = content();
         Q_EMIT contentChanged();
+    }
     Q_EMIT hintChanged();
     // The compact rows go away with the compact form; no hint outlives its row.
     if (wasCompact && !compactSidebar())
@@ -169,6 +240,7 @@ void ShellModel::setFoldedGroups(QStringList titles)
         return QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
     m_app->settings()->setValue(Settings::sidebarFoldedKey, titles.join(QLatin1Char('|')));
+    m_navShape = navShape();
     Q_EMIT navChanged();
 }
 
@@ -419,7 +491,7 @@ int ShellModel::pendingCount() const
     const qint64 revision = m_app->store()->revision();
     if (m_pending.project == project->id() && m_pending.revision == revision)
         return m_pending.count;
-    const QList<PendingChange> changes = pendingChanges(project);
+    const QList<PendingChange> changes = m_app->pendingChanges(project);
     const int count = int(std::count_if(changes.begin(), changes.end(), [](const PendingChange &change) {
         return !change.lockedReason || change.lockedReason->isEmpty();
     }));
@@ -586,9 +658,18 @@ QString ShellModel::appIconSource() const
     if (!m_app)
         return {};
     const AppSummary summary = m_app->openAppSummary();
-    if (!summary.iconData || QImage::fromData(*summary.iconData).isNull())
+    if (!summary.iconData)
         return {};
-    return QStringLiteral("data:image;base64,") + QString::fromLatin1(summary.iconData->toBase64());
+    // Decoded once per icon, not on every read.
+    if (!m_icon || m_icon->bytes != *summary.iconData) {
+        const bool decodes = !QImage::fromData(*summary.iconData).isNull();
+        m_icon = IconSource{
+            .bytes = *summary.iconData,
+            .source = decodes ? QStringLiteral("data:image;base64,") + QString::fromLatin1(summary.iconData->toBase64())
+                              : QString(),
+        };
+    }
+    return m_icon->source;
 }
 
 bool ShellModel::appHasIconData() const

@@ -2,6 +2,7 @@
 
 #include "app/Screen.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -356,6 +357,43 @@ Q_SIGNALS:
     void hintChanged();
 
 private:
+    // The values behind `contentChanged` and `menusChanged`, compared before either is sent: a
+    // save that leaves them as they were makes QML re-read none of them.
+    struct Content {
+        QString screenName;
+        QUrl screenPage;
+        QString screenTitle;
+        QString breadcrumbName;
+        bool appItemsShown = false;
+        int pendingCount = 0;
+        bool pendingShown = false;
+        QStringList versionTexts;
+        bool versionShown = false;
+        QString versionHelp;
+        bool syncShown = false;
+        bool syncImporting = false;
+        bool syncStale = false;
+        QString syncText;
+        bool askShown = false;
+        QString appIconSource;
+        bool appHasIconData = false;
+        QString placeholderCaption;
+        QString placeholderNote;
+        friend bool operator==(const Content &, const Content &) = default;
+    };
+    struct Menus {
+        QList<SwitcherEntry> switcherEntries;
+        QString switcherAccessibleName;
+        QList<LocaleMenuItem> localeItems;
+        friend bool operator==(const Menus &, const Menus &) = default;
+    };
+    [[nodiscard]] Content content() const;
+    [[nodiscard]] Menus menus() const;
+    // The rows without their active mark: a change of section alone does not rebuild the list.
+    [[nodiscard]] QList<NavGroupItem> navShape() const;
+    // Sends each of the three signals whose values differ from those last sent.
+    void announce(bool withContent, bool withNav, bool withMenus);
+
     [[nodiscard]] ProjectRecord *openProject() const;
     [[nodiscard]] bool linkedOpenProject() const;
     [[nodiscard]] bool storeMissing() const;
@@ -373,4 +411,13 @@ private:
         int count = 0;
     };
     mutable PendingCount m_pending;
+    // The icon bytes last turned into a data URL, and that URL (empty when they do not decode).
+    struct IconSource {
+        QByteArray bytes;
+        QString source;
+    };
+    mutable std::optional<IconSource> m_icon;
+    Content m_content;
+    QList<NavGroupItem> m_navShape;
+    Menus m_menus;
 };

@@ -678,6 +678,7 @@ void TestRecords::aSaveLeavesTheLogToTheCheckpointer()
 {
     QVERIFY(!ModelContext::openInMemory().value()->checkpointer());
     auto context = ModelContext::open(path()).value();
+    const int schemaVersion = context->schemaVersion();
     QVERIFY(context->checkpointer());
     QSignalSpy checkpointed(context->checkpointer(), &WalCheckpointer::checkpointed);
     ProjectRecord *project = context->insert(newProject());
@@ -698,6 +699,8 @@ void TestRecords::aSaveLeavesTheLogToTheCheckpointer()
     context.reset();
 
     auto reopened = ModelContext::open(path()).value();
+    // The checkpointer starts the log afresh with a write of the version the file holds.
+    QCOMPARE(reopened->schemaVersion(), schemaVersion);
     ProjectRecord *stored = reopened->fetchProjects().first();
     QCOMPARE(stored->name(), u"Pulse 2"_qs);
     QCOMPARE(stored->changes().size(), 3000);

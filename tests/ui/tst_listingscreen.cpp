@@ -90,6 +90,10 @@ private Q_SLOTS:
         QTest::newRow("not answered") << "Not answered" << "Not answered" << true;
         QTest::newRow("not inside") << "Is Not here" << "Is Not here" << false;
         QTest::newRow("line breaks") << "One\nTwo\r\nThree" << "One Two Three" << false;
+        // A long text is cut well past what one line shows, never inside a surrogate pair.
+        QTest::newRow("long") << QString(700, u'a') << QString(ListingScreenModel::previewLength, u'a') << false;
+        QTest::newRow("pair at the cut") << QString(ListingScreenModel::previewLength - 1, u'a') + QStringLiteral("😀b")
+                                         << QString(ListingScreenModel::previewLength - 1, u'a') << false;
     }
 
     void preview()

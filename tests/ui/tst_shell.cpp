@@ -324,6 +324,45 @@ private Q_SLOTS:
         QVERIFY(!shell.appItemsShown());
     }
 
+    // After a save the bar, the sidebar and the menus are read again only where what they show changed.
+    void aSaveNotifiesOnlyWhatItChanged()
+    {
+        ProjectRecord *project = addProject(QStringLiteral("Tally"));
+        project->setAscAppID(QStringLiteral("6450000000"));
+        project->setAscVersionEditable(true);
+        m_rig->store().save();
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        QSignalSpy content(&shell, &ShellModel::contentChanged);
+        QSignalSpy nav(&shell, &ShellModel::navChanged);
+        QSignalSpy menus(&shell, &ShellModel::menusChanged);
+
+        m_rig->store().save();
+        QCOMPARE(content.size(), 0);
+        QCOMPARE(nav.size(), 0);
+        QCOMPARE(menus.size(), 0);
+
+        // A subtitle waiting to be sent: the pending pill and the badges move, the menus stay.
+        LocaleRecord *english = project->locales().first();
+        auto values = english->values();
+        values.insert(QStringLiteral("subtitle"), QStringLiteral("Count everything"));
+        english->setValues(values);
+        m_rig->store().save();
+        QCOMPARE(content.size(), 1);
+        QCOMPARE(nav.size(), 1);
+        QCOMPARE(menus.size(), 0);
+        QVERIFY(shell.pendingShown());
+
+        // A new name reaches the breadcrumb and the switcher.
+        project->setName(QStringLiteral("Sprout"));
+        m_rig->store().save();
+        QCOMPARE(content.size(), 2);
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(shell.breadcrumbName(), QStringLiteral("Sprout"));
+        QCOMPARE(titles(shell.switcherEntries()).first(), QStringLiteral("✓ Sprout"));
+        QCOMPARE(app->openAppSummary().name, QStringLiteral("Sprout"));
+    }
+
     void pendingTexts_data()
     {
         QTest::addColumn<int>("count");

@@ -11,9 +11,9 @@
 
 #include <QCryptographicHash>
 #include <QFuture>
+#include <QLoggingCategory>
 #include <QPromise>
 #include <QThreadPool>
-#include <QLoggingCategory>
 
 #include <algorithm>
 

@@ -24,8 +24,28 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <memory>
+
+namespace {
+
+// Without a graphics device (a virtual machine, a remote or virtual display) OpenGL would be Mesa's
+// CPU rasteriser, which loads LLVM (some 60 MB more memory and a slower start) and redraws the
+// whole window each frame; Qt Quick's own software renderer draws only what changed. A backend the
+// user names in the environment stands.
+void preferSoftwareWithoutGraphicsDevice()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    const QStringList devices = QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")},
+                                                                        QDir::System | QDir::Files);
+    if (devices.isEmpty())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -35,6 +55,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     // Before any view is built, so that every view finds the brand fonts.
     BrandFonts::ensureRegistered();
+    preferSoftwareWithoutGraphicsDevice();
 
     // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends.
     const QList<QUrl> links = SignInLinkRelay::linksIn(QCoreApplication::arguments().mid(1));

@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -155,8 +156,10 @@ void ImportMapping::recordImportChange(const QString &field, const std::optional
 {
     if (!existing || Text::equal(before, after))
         return;
-    project->appendChange(new ChangeRecord(localeCode, field, before, after, importActor,
-                                           QStringLiteral("Changed in App Store Connect"), m_store.clock().now()));
+    auto *change = new ChangeRecord(localeCode, field, before, after, importActor,
+                                    QStringLiteral("Changed in App Store Connect"), m_store.clock().now());
+    project->appendChange(change);
+    m_written.append(change);
 }
 
 LocaleRecord *ImportMapping::addImportedLocale(const ImportedListing::Locale &locale, const ImportedListing &listing,
@@ -188,7 +191,8 @@ ImportOutcome ImportMapping::applyImport(const ImportedListing &listing, const s
             projectColorHex(listing.app.bundleID), listing.app.primaryLocale, QStringLiteral("connected"), false,
             importedCopyright, {}, m_store.clock().now()));
     }
-    const qsizetype changesBefore = project->changes().size();
+    // The changes this import writes are gathered as written: the project's history stays unread.
+    m_written.clear();
 
     m_store.asOneSave([&] {
         project->setName(listing.app.name);
@@ -233,11 +237,13 @@ ImportOutcome ImportMapping::applyImport(const ImportedListing &listing, const s
                 } else if (Text::equal(incoming, before) || Text::equal(incoming, local)) {
                     continue;
                 } else {
-                    project->appendChange(new ChangeRecord(
+                    auto *change = new ChangeRecord(
                         imported.code, field, local, incoming, importActor,
                         QStringLiteral("Changed in App Store Connect while you had a local draft. Your draft: ")
                             + local,
-                        m_store.clock().now()));
+                        m_store.clock().now());
+                    project->appendChange(change);
+                    m_written.append(change);
                     values.insert(field, incoming);
                 }
             }
@@ -289,8 +295,7 @@ ImportOutcome ImportMapping::applyImport(const ImportedListing &listing, const s
         m_store.save();
     });
 
-    const QList<ChangeRecord *> all = project->changes();
-    return ImportOutcome{project, all.mid(changesBefore)};
+    return ImportOutcome{project, std::exchange(m_written, {})};
 }
 
 Expected<void, LinkRefusal> ImportMapping::linkApp(ProjectRecord *project, const ImportedListing &listing)

@@ -77,6 +77,8 @@ private:
                             const QString &after, bool existing, ProjectRecord *project);
 
     ProjectStore &m_store;
+    // The change records the running import has written.
+    QList<ChangeRecord *> m_written;
 };
 
 // "iOS" for "IOS" and so on; anything else unchanged.

@@ -79,11 +79,32 @@ const QSet<QString> &deferredColumns(RecordEntity entity)
     return all[int(entity)];
 }
 
+// Optional bytes read on first use: a row's read takes their length alone (NULL when absent), which
+// SQLite answers from the row's header without visiting the value's overflow pages.
+const QSet<QString> &largeColumns(RecordEntity entity)
+{
+    static const std::array<QSet<QString>, 5> all = [] {
+        std::array<QSet<QString>, 5> out;
+        for (int i = 0; i < 5; ++i) {
+            for (const PropertyDescription &p : describe(RecordEntity(i))) {
+                if (p.readOnFirstUse && p.kind == PropertyKind::optionalBytes)
+                    out[i].insert(p.name);
+            }
+        }
+        return out;
+    }();
+    return all[int(entity)];
+}
+
 // A member list leaves out the deferred columns and the owner's row, which it already knows.
 QString selectSQL(RecordEntity entity, bool deferring = false)
 {
     QStringList names{QStringLiteral("\"pk\"")};
     for (const QString &c : columns(entity)) {
+        if (largeColumns(entity).contains(c)) {
+            names.append(QStringLiteral("length(%1)").arg(quoted(c)));
+            continue;
+        }
         const bool leftOut = deferring && (deferredColumns(entity).contains(c) || c == QLatin1String("project"));
         names.append(leftOut ? QStringLiteral("NULL") : quoted(c));
     }
@@ -106,11 +127,16 @@ QString insertSQL(RecordEntity entity)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(entityName(entity)), names.join(u','), marks.join(u','));
 }
 
+// A large value never read keeps what the row holds (see RowBinder::bindKept).
 QString updateSQL(RecordEntity entity)
 {
     QStringList sets;
-    for (const QString &c : columns(entity))
-        sets.append(quoted(c) + QStringLiteral("=?"));
+    for (const QString &c : columns(entity)) {
+        if (largeColumns(entity).contains(c))
+            sets.append(QStringLiteral("%1=CASE WHEN ? THEN %1 ELSE ? END").arg(quoted(c)));
+        else
+            sets.append(quoted(c) + QStringLiteral("=?"));
+    }
     return QStringLiteral("UPDATE %1 SET %2 WHERE \"pk\"=?").arg(quoted(entityName(entity)), sets.join(u','));
 }
 
@@ -463,7 +489,7 @@ std::optional<QString> ModelContext::writeChanges()
         Statement *statement = prepared(updates, record->entity(), updateSQL);
         if (!statement)
             return error();
-        RowBinder binder = statement->binder();
+        RowBinder binder(statement->statement(), 1, true);
         record->bind(StoreKey(), binder);
         binder.bind(record->persistentModelID().row);
         if (!statement->run())

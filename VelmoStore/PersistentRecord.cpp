@@ -74,6 +74,18 @@ const QByteArray &PersistentRecord::columnValue(const LazyBytes &stored, QLatin1
     return stored.bytes();
 }
 
+const std::optional<QByteArray> &PersistentRecord::columnValue(const LargeBytes &stored, QLatin1String column) const
+{
+    readIfUnread();
+    if (stored.isPending()) {
+        if (m_context)
+            stored.resolve(m_context->loadColumn(storeKey(), persistentModelID(), column));
+        else
+            stored.resolve(std::nullopt);
+    }
+    return stored.value();
+}
+
 void PersistentRecord::readStoredValues() const
 {
     if (m_context)

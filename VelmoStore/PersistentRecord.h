@@ -160,6 +160,7 @@ protected:
         return stored.text();
     }
     [[nodiscard]] const QByteArray &columnValue(const LazyBytes &stored, QLatin1String column) const;
+    [[nodiscard]] const std::optional<QByteArray> &columnValue(const LargeBytes &stored, QLatin1String column) const;
 
     // Stores a property's new value; false when it equals the current one.
     template<typename S, typename T>
@@ -180,6 +181,7 @@ private:
     }
     static void assign(DeferredText &stored, const QString &value) { stored.setText(value); }
     static void assign(LazyBytes &stored, const QByteArray &value) { stored.setBytes(value); }
+    static void assign(LargeBytes &stored, const std::optional<QByteArray> &value) { stored.setValue(value); }
 
     void readIfUnread() const
     {

@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ChangeRecord;
@@ -28,7 +29,9 @@ class LocaleRecord;
 class ScreenshotRecord;
 class SnapshotRecord;
 
-// The stored columns in schema order (see RecordColumns.h), then the four member lists.
+// The stored columns in schema order (see RecordColumns.h), then the four member lists. The large
+// values stand last, smallest first, so that a row's other columns and its small values are read
+// without walking the overflow pages of its market, scan and analytics documents.
 #define VELMO_PROJECT_COLUMNS(X) \
     X(value, QUuid, id, Id, uuid, "") \
     X(value, QString, name, Name, text, "") \
@@ -53,28 +56,28 @@ class SnapshotRecord;
     X(value, std::optional<QString>, ascAppInfoState, AscAppInfoState, optionalText, "") \
     X(value, std::optional<QString>, reviewSubmissionState, ReviewSubmissionState, optionalText, "") \
     X(value, std::optional<QDateTime>, lastImportedAt, LastImportedAt, optionalDate, "") \
-    X(value, std::optional<QByteArray>, commerceData, CommerceData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, submissionData, SubmissionData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, stagedData, StagedData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, aiAuditData, AiAuditData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, marketData, MarketData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, commercePlanData, CommercePlanData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, autopilotData, AutopilotData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, analyticsData, AnalyticsData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, productPagesData, ProductPagesData, optionalBytes, "") \
     X(value, std::optional<QString>, deviceList, DeviceList, optionalText, "") \
-    X(value, std::optional<QByteArray>, storeIconData, StoreIconData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, codeBookmark, CodeBookmark, optionalBytes, "") \
     X(value, std::optional<QString>, codePath, CodePath, optionalText, "") \
-    X(value, std::optional<QByteArray>, codeScanData, CodeScanData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, codeIconData, CodeIconData, optionalBytes, "") \
     X(value, std::optional<QString>, codeTarget, CodeTarget, optionalText, "") \
     X(value, bool, codeFactsForNobi, CodeFactsForNobi, boolean, "1") \
     X(value, std::optional<QString>, appStory, AppStory, optionalText, "") \
     X(value, std::optional<QDateTime>, privacyLabelConfirmedAt, PrivacyLabelConfirmedAt, optionalDate, "") \
     X(value, std::optional<QDateTime>, userMarkedSubmittedAt, UserMarkedSubmittedAt, optionalDate, "") \
-    X(value, std::optional<QByteArray>, concessionsData, ConcessionsData, optionalBytes, "") \
-    X(value, std::optional<QByteArray>, skippedFindingsData, SkippedFindingsData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, codeBookmark, CodeBookmark, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, storeIconData, StoreIconData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, codeIconData, CodeIconData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, submissionData, SubmissionData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, stagedData, StagedData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, skippedFindingsData, SkippedFindingsData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, concessionsData, ConcessionsData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, aiAuditData, AiAuditData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, autopilotData, AutopilotData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, commerceData, CommerceData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, commercePlanData, CommercePlanData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, productPagesData, ProductPagesData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, codeScanData, CodeScanData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, marketData, MarketData, optionalBytes, "") \
+    X(large, std::optional<QByteArray>, analyticsData, AnalyticsData, optionalBytes, "") \
     X(list, QList<ScreenshotRecord *>, screenshots, Screenshots, toMany, "[]") \
     X(list, QList<LocaleRecord *>, locales, Locales, toMany, "[]") \
     X(list, QList<ChangeRecord *>, changes, Changes, toMany, "[]") \
@@ -145,9 +148,13 @@ public:
     // The market research state; the empty state (storefront "us") when there is none.
     [[nodiscard]] MarketState market() const;
     bool setMarket(const MarketState &market);
-    // The cached analytics; the empty cache when there is none.
+    // The cached analytics; the empty cache when there is none. The document is decoded once per
+    // stored value (a year of days takes over 100 ms) and kept with the record.
     [[nodiscard]] AnalyticsCache analyticsCache() const;
     bool setAnalyticsCache(const AnalyticsCache &cache);
+    // Starts decoding the stored analytics on a pooled thread, so that a later read finds it done
+    // (or waits for the rest of it). Nothing when there are none or they are decoded already.
+    void decodeAnalyticsAhead() const;
 
     // A stored JSON list read element by element (absent or non-array data reads as empty).
     template<typename T>
@@ -222,7 +229,12 @@ private:
     void ensureLoaded(RecordEntity entity);
     void emitListChanged(RecordEntity entity);
 
+    struct AnalyticsMemo;
+    // The decoded analytics of the stored bytes it was made from, finished or under way.
+    [[nodiscard]] std::optional<AnalyticsCache::Salvaged> salvagedAnalytics() const;
+
     mutable QSet<size_t> m_reportedUnreadable;
+    mutable std::shared_ptr<AnalyticsMemo> m_analyticsMemo;
     MemberList<ScreenshotRecord> m_screenshots;
     MemberList<LocaleRecord> m_locales;
     MemberList<ChangeRecord> m_changes;

@@ -10,7 +10,10 @@
 #include "text/Text.h"
 
 #include <QCryptographicHash>
+#include <QFuture>
 #include <QLoggingCategory>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -66,43 +69,43 @@ bool ProjectRecord::writeEncoded(const QString &property, const std::optional<QB
 
 QStringList ProjectRecord::skippedFindings() const
 {
-    return storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, &StoredJSON::textElement).items;
+    return storedArray<QString>(QStringLiteral("skippedFindingsData"), skippedFindingsData(), &StoredJSON::textElement).items;
 }
 
 bool ProjectRecord::setSkippedFindings(const QStringList &findingIDs)
 {
     const QList<StoredList::Unread> unread =
-        storedArray<QString>(QStringLiteral("skippedFindingsData"), m_skippedFindingsData, &StoredJSON::textElement).unread;
+        storedArray<QString>(QStringLiteral("skippedFindingsData"), skippedFindingsData(), &StoredJSON::textElement).unread;
     if (findingIDs.isEmpty() && unread.isEmpty()) {
         setSkippedFindingsData(std::nullopt);
         return true;
     }
     return writeEncoded(QStringLiteral("skippedFindingsData"),
                         encodeArray(StoredList::withUnread(QJsonArray::fromStringList(findingIDs), unread)),
-                        m_skippedFindingsData, &ProjectRecord::setSkippedFindingsData);
+                        skippedFindingsData(), &ProjectRecord::setSkippedFindingsData);
 }
 
 QList<StoredConcession> ProjectRecord::concessions() const
 {
-    return storedArray<StoredConcession>(QStringLiteral("concessionsData"), m_concessionsData, &StoredConcession::fromJson).items;
+    return storedArray<StoredConcession>(QStringLiteral("concessionsData"), concessionsData(), &StoredConcession::fromJson).items;
 }
 
 bool ProjectRecord::setConcessions(const QList<StoredConcession> &concessions)
 {
     const QList<StoredList::Unread> unread =
-        storedArray<StoredConcession>(QStringLiteral("concessionsData"), m_concessionsData, &StoredConcession::fromJson).unread;
+        storedArray<StoredConcession>(QStringLiteral("concessionsData"), concessionsData(), &StoredConcession::fromJson).unread;
     return writeEncoded(QStringLiteral("concessionsData"), encodeArray(StoredList::withUnread(StoredJSON::arrayOf(concessions), unread)),
-                        m_concessionsData, &ProjectRecord::setConcessionsData);
+                        concessionsData(), &ProjectRecord::setConcessionsData);
 }
 
 std::optional<StoredAIAudit> ProjectRecord::aiAudit() const
 {
-    if (!m_aiAuditData)
+    if (!aiAuditData())
         return std::nullopt;
-    const std::optional<QJsonObject> object = StoredJSON::decodeObject(*m_aiAuditData);
+    const std::optional<QJsonObject> object = StoredJSON::decodeObject(*aiAuditData());
     StoredJSON::Decoded<StoredAIAudit> audit = object ? StoredAIAudit::fromJson(*object) : StoredJSON::DecodingError{};
     if (!audit) {
-        reportUnreadable(QStringLiteral("aiAuditData"), *m_aiAuditData, -1);
+        reportUnreadable(QStringLiteral("aiAuditData"), *aiAuditData(), -1);
         return std::nullopt;
     }
     return std::move(audit).value();
@@ -114,17 +117,17 @@ bool ProjectRecord::setAiAudit(const std::optional<StoredAIAudit> &audit)
         setAiAuditData(std::nullopt);
         return true;
     }
-    return writeEncoded(QStringLiteral("aiAuditData"), StoredJSON::encode(audit->toJson()), m_aiAuditData,
+    return writeEncoded(QStringLiteral("aiAuditData"), StoredJSON::encode(audit->toJson()), aiAuditData(),
                         &ProjectRecord::setAiAuditData);
 }
 
 std::optional<PlanResult> ProjectRecord::commercePlan() const
 {
-    if (!m_commercePlanData)
+    if (!commercePlanData())
         return std::nullopt;
-    std::optional<PlanResult> plan = PlanResult::fromStored(*m_commercePlanData);
+    std::optional<PlanResult> plan = PlanResult::fromStored(*commercePlanData());
     if (!plan)
-        reportUnreadable(QStringLiteral("commercePlanData"), *m_commercePlanData, -1);
+        reportUnreadable(QStringLiteral("commercePlanData"), *commercePlanData(), -1);
     return plan;
 }
 
@@ -135,20 +138,20 @@ void ProjectRecord::setCommercePlan(const std::optional<PlanResult> &plan)
 
 MarketState ProjectRecord::market() const
 {
-    if (!m_marketData)
+    if (!marketData())
         return {};
-    const std::optional<QJsonObject> object = StoredJSON::decodeObject(*m_marketData);
+    const std::optional<QJsonObject> object = StoredJSON::decodeObject(*marketData());
     MarketState::Unread unread;
     StoredJSON::Decoded<MarketState> state = object ? MarketState::fromJson(*object, &unread) : StoredJSON::DecodingError{};
     if (!state) {
-        reportUnreadable(QStringLiteral("marketData"), *m_marketData, -1);
+        reportUnreadable(QStringLiteral("marketData"), *marketData(), -1);
         return {};
     }
     if (!unread.isEmpty()) {
         qsizetype count = unread.labels.size();
         for (const auto &list : std::as_const(unread.lists))
             count += list.size();
-        reportUnreadable(QStringLiteral("marketData"), *m_marketData, count);
+        reportUnreadable(QStringLiteral("marketData"), *marketData(), count);
     }
     return *state;
 }
@@ -156,29 +159,65 @@ MarketState ProjectRecord::market() const
 bool ProjectRecord::setMarket(const MarketState &market)
 {
     QJsonObject encoded = market.toJson();
-    if (m_marketData) {
-        if (const std::optional<QJsonObject> stored = StoredJSON::decodeObject(*m_marketData)) {
+    if (marketData()) {
+        if (const std::optional<QJsonObject> stored = StoredJSON::decodeObject(*marketData())) {
             MarketState::Unread unread;
             if (MarketState::fromJson(*stored, &unread) && !unread.isEmpty())
                 encoded = MarketState::withUnread(encoded, unread);
         }
     }
-    return writeEncoded(QStringLiteral("marketData"), StoredJSON::encode(encoded), m_marketData,
+    return writeEncoded(QStringLiteral("marketData"), StoredJSON::encode(encoded), marketData(),
                         &ProjectRecord::setMarketData);
+}
+
+struct ProjectRecord::AnalyticsMemo {
+    QByteArray source;
+    QFuture<std::optional<AnalyticsCache::Salvaged>> decoded;
+};
+
+void ProjectRecord::decodeAnalyticsAhead() const
+{
+    const std::optional<QByteArray> bytes = analyticsData();
+    if (!bytes || (m_analyticsMemo && m_analyticsMemo->source.isSharedWith(*bytes)))
+        return;
+    auto promise = std::make_shared<QPromise<std::optional<AnalyticsCache::Salvaged>>>();
+    m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise->future()});
+    promise->start();
+    // The bytes are an implicitly shared copy; the worker touches nothing else of the record.
+    QThreadPool::globalInstance()->start([source = *bytes, promise] {
+        promise->addResult(AnalyticsCache::salvage(source));
+        promise->finish();
+    });
+}
+
+std::optional<AnalyticsCache::Salvaged> ProjectRecord::salvagedAnalytics() const
+{
+    const std::optional<QByteArray> bytes = analyticsData();
+    if (!bytes)
+        return std::nullopt;
+    if (!m_analyticsMemo || !m_analyticsMemo->source.isSharedWith(*bytes)) {
+        QPromise<std::optional<AnalyticsCache::Salvaged>> promise;
+        promise.start();
+        // Read element by element, so that one damaged day or question does not hide the rest.
+        promise.addResult(AnalyticsCache::salvage(*bytes));
+        promise.finish();
+        m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise.future()});
+    }
+    // Waits for a decode under way; the containers inside are shared, not copied.
+    return m_analyticsMemo->decoded.result();
 }
 
 AnalyticsCache ProjectRecord::analyticsCache() const
 {
-    if (!m_analyticsData)
+    if (!analyticsData())
         return {};
-    // Read element by element, so that one damaged day or question does not hide the rest.
-    std::optional<AnalyticsCache::Salvaged> salvaged = AnalyticsCache::salvage(*m_analyticsData);
+    std::optional<AnalyticsCache::Salvaged> salvaged = salvagedAnalytics();
     if (!salvaged) {
-        reportUnreadable(QStringLiteral("analyticsData"), *m_analyticsData, -1);
+        reportUnreadable(QStringLiteral("analyticsData"), *analyticsData(), -1);
         return {};
     }
     if (!salvaged->unread.isEmpty())
-        reportUnreadable(QStringLiteral("analyticsData"), *m_analyticsData, salvaged->unread.size());
+        reportUnreadable(QStringLiteral("analyticsData"), *analyticsData(), salvaged->unread.size());
     return std::move(salvaged->cache);
 }
 
@@ -186,11 +225,9 @@ bool ProjectRecord::setAnalyticsCache(const AnalyticsCache &cache)
 {
     // Stored elements that do not read go back as they were.
     AnalyticsCache::Unread unread;
-    if (m_analyticsData) {
-        if (std::optional<AnalyticsCache::Salvaged> salvaged = AnalyticsCache::salvage(*m_analyticsData))
-            unread = std::move(salvaged->unread);
-    }
-    return writeEncoded(QStringLiteral("analyticsData"), cache.encode(unread), m_analyticsData,
+    if (std::optional<AnalyticsCache::Salvaged> salvaged = salvagedAnalytics())
+        unread = std::move(salvaged->unread);
+    return writeEncoded(QStringLiteral("analyticsData"), cache.encode(unread), analyticsData(),
                         &ProjectRecord::setAnalyticsData);
 }
 

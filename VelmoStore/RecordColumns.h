@@ -10,6 +10,9 @@
 //                     value     as read;
 //                     deferred  a QString kept as undecoded UTF-8 until first read;
 //                     lazy      QByteArray left out of member lists, read from the store on first use;
+//                     large     std::optional<QByteArray> whose presence alone is read with the row
+//                               (its length), the bytes on first use; an update keeps a value never
+//                               read as stored. Such columns stand last in the table (see StoreSchema);
 //                     owner     the "project" column: the owning project's row, no property of its own;
 //                     list      a project's list of members: no column, a change signal only.
 //   Type            the property's type (a type with a comma needs an alias, as TextMap);
@@ -28,6 +31,7 @@
 #define VELMO_RECORD_IF_PROPERTY_value(...) __VA_ARGS__
 #define VELMO_RECORD_IF_PROPERTY_deferred(...) __VA_ARGS__
 #define VELMO_RECORD_IF_PROPERTY_lazy(...) __VA_ARGS__
+#define VELMO_RECORD_IF_PROPERTY_large(...) __VA_ARGS__
 #define VELMO_RECORD_IF_PROPERTY_owner(...)
 #define VELMO_RECORD_IF_PROPERTY_list(...)
 
@@ -35,30 +39,39 @@
 #define VELMO_RECORD_IF_SIGNAL_value(...) __VA_ARGS__
 #define VELMO_RECORD_IF_SIGNAL_deferred(...) __VA_ARGS__
 #define VELMO_RECORD_IF_SIGNAL_lazy(...) __VA_ARGS__
+#define VELMO_RECORD_IF_SIGNAL_large(...) __VA_ARGS__
 #define VELMO_RECORD_IF_SIGNAL_owner(...)
 #define VELMO_RECORD_IF_SIGNAL_list(...) __VA_ARGS__
 
 #define VELMO_RECORD_STORAGE_value(Type) Type
 #define VELMO_RECORD_STORAGE_deferred(Type) DeferredText
 #define VELMO_RECORD_STORAGE_lazy(Type) LazyBytes
+#define VELMO_RECORD_STORAGE_large(Type) LargeBytes
 #define VELMO_RECORD_STORAGE_owner(Type) Type
 #define VELMO_RECORD_STORAGE_list(Type) Type
 
 #define VELMO_RECORD_LAZY_value false
 #define VELMO_RECORD_LAZY_deferred false
 #define VELMO_RECORD_LAZY_lazy true
+#define VELMO_RECORD_LAZY_large true
 #define VELMO_RECORD_LAZY_owner false
 #define VELMO_RECORD_LAZY_list false
 
 #define VELMO_RECORD_BIND_value(name) binder.bind(columnValue(m_##name, QLatin1String(#name)));
 #define VELMO_RECORD_BIND_deferred(name) VELMO_RECORD_BIND_value(name)
 #define VELMO_RECORD_BIND_lazy(name) VELMO_RECORD_BIND_value(name)
+#define VELMO_RECORD_BIND_large(name)  \
+    if (binder.isUpdating())            \
+        binder.bindKept(m_##name);      \
+    else                                \
+        VELMO_RECORD_BIND_value(name)
 #define VELMO_RECORD_BIND_owner(name) binder.bind(ownerRow());
 #define VELMO_RECORD_BIND_list(name)
 
 #define VELMO_RECORD_ADOPT_value(name) SqlValue::from(row, column++, m_##name);
 #define VELMO_RECORD_ADOPT_deferred(name) VELMO_RECORD_ADOPT_value(name)
 #define VELMO_RECORD_ADOPT_lazy(name) VELMO_RECORD_ADOPT_value(name)
+#define VELMO_RECORD_ADOPT_large(name) VELMO_RECORD_ADOPT_value(name)
 #define VELMO_RECORD_ADOPT_owner(name) ++column;
 #define VELMO_RECORD_ADOPT_list(name)
 

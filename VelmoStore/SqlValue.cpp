@@ -242,6 +242,15 @@ void RowBinder::bindNull()
     sqlite3_bind_null(m_statement, m_index++);
 }
 
+void RowBinder::bindKept(const LargeBytes &value)
+{
+    bind(value.isPending());
+    if (value.isPending())
+        bindNull();
+    else
+        bind(value.value());
+}
+
 namespace SqlValue {
 
 void from(const StoredRow &row, int column, QUuid &out)
@@ -341,6 +350,14 @@ void from(const StoredRow &row, int column, LazyBytes &out)
         out.defer();
     else
         out.setBytes(row.blob(column));
+}
+
+void from(const StoredRow &row, int column, LargeBytes &out)
+{
+    if (row.isNull(column))
+        out.setValue(std::nullopt);
+    else
+        out.defer();
 }
 
 } // namespace SqlValue

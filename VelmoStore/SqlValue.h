@@ -155,6 +155,38 @@ private:
     mutable bool m_pending = false;
 };
 
+// An optional bytes value read from the store on first use: the project list reads only whether
+// it is there (its length), so a large value's overflow pages stay unread until asked for.
+class LargeBytes
+{
+public:
+    LargeBytes() = default;
+    LargeBytes(const std::optional<QByteArray> &value) : m_value(value) { }
+
+    [[nodiscard]] bool isPending() const { return m_pending; }
+    [[nodiscard]] const std::optional<QByteArray> &value() const { return m_value; }
+    void setValue(const std::optional<QByteArray> &value)
+    {
+        m_value = value;
+        m_pending = false;
+    }
+    void defer()
+    {
+        m_value.reset();
+        m_pending = true;
+    }
+    // Takes the bytes read from the store.
+    void resolve(const std::optional<QByteArray> &value) const
+    {
+        m_value = value;
+        m_pending = false;
+    }
+
+private:
+    mutable std::optional<QByteArray> m_value;
+    mutable bool m_pending = false;
+};
+
 using TextMap = QMap<QString, QString>;
 
 // Binds column values, in order from a first parameter, to a statement on the SQLite handle.
@@ -163,7 +195,12 @@ using TextMap = QMap<QString, QString>;
 class RowBinder
 {
 public:
-    explicit RowBinder(sqlite3_stmt *statement, int first = 1) : m_statement(statement), m_index(first) { }
+    // An update binds a large value with a first parameter saying whether the row keeps its stored
+    // value (one never read), as the update statement asks.
+    explicit RowBinder(sqlite3_stmt *statement, int first = 1, bool updating = false)
+        : m_statement(statement), m_index(first), m_updating(updating) { }
+
+    [[nodiscard]] bool isUpdating() const { return m_updating; }
 
     void bind(const QUuid &value);
     void bind(const QString &value);
@@ -178,10 +215,13 @@ public:
     void bind(const QStringList &value);
     void bind(const TextMap &value);
     void bindNull();
+    // In an update: whether the stored value stays, then the new value (NULL when it stays).
+    void bindKept(const LargeBytes &value);
 
 private:
     sqlite3_stmt *m_statement;
     int m_index;
+    bool m_updating = false;
 };
 
 // Column values of the stored records, read back as RowBinder bound them.
@@ -202,5 +242,7 @@ void from(const StoredRow &row, int column, TextMap &out);
 void from(const StoredRow &row, int column, DeferredText &out);
 // A NULL column (left out by the query) leaves the bytes to be read on first use.
 void from(const StoredRow &row, int column, LazyBytes &out);
+// A NULL column is no value; any other (its length) leaves the bytes to be read on first use.
+void from(const StoredRow &row, int column, LargeBytes &out);
 
 } // namespace SqlValue

@@ -8,6 +8,8 @@ namespace StoreSchema {
 
 namespace {
 
+Expected<void, StoreError> runSteps(QSqlDatabase &database, int from);
+
 // Migration N brings a file from version N-1 to N. Never edit a released step; add a new one.
 const QList<QStringList> &migrations()
 {
@@ -122,6 +124,84 @@ const QList<QStringList> &migrations()
             ")",
             "CREATE INDEX \"ScreenshotRecord_project\" ON \"ScreenshotRecord\"(\"project\")",
         },
+        // 2: the project table rebuilt with its large values last, smallest first: a row's other
+        // columns are then read without walking the overflow pages of its large documents. The
+        // rows keep their keys, so the members' references hold (see migrate()).
+        {
+            "CREATE TABLE \"ProjectRecord_rebuilt\" ("
+            "\"pk\" INTEGER PRIMARY KEY, "
+            "\"id\" TEXT NOT NULL UNIQUE, "
+            "\"name\" TEXT NOT NULL, "
+            "\"platform\" TEXT NOT NULL, "
+            "\"version\" TEXT NOT NULL, "
+            "\"colorHex\" TEXT NOT NULL, "
+            "\"primaryLocale\" TEXT NOT NULL, "
+            "\"source\" TEXT NOT NULL, "
+            "\"isFirstVersion\" INTEGER NOT NULL, "
+            "\"primaryCategory\" TEXT, "
+            "\"secondaryCategory\" TEXT, "
+            "\"copyright\" TEXT NOT NULL, "
+            "\"facts\" TEXT NOT NULL, "
+            "\"createdAt\" INTEGER NOT NULL, "
+            "\"ascAppID\" TEXT, "
+            "\"bundleID\" TEXT, "
+            "\"ascVersionID\" TEXT, "
+            "\"ascVersionState\" TEXT, "
+            "\"ascVersionEditable\" INTEGER NOT NULL DEFAULT 0, "
+            "\"plannedVersion\" TEXT, "
+            "\"ascAppInfoID\" TEXT, "
+            "\"ascAppInfoState\" TEXT, "
+            "\"reviewSubmissionState\" TEXT, "
+            "\"lastImportedAt\" INTEGER, "
+            "\"deviceList\" TEXT, "
+            "\"codePath\" TEXT, "
+            "\"codeTarget\" TEXT, "
+            "\"codeFactsForNobi\" INTEGER NOT NULL DEFAULT 1, "
+            "\"appStory\" TEXT, "
+            "\"privacyLabelConfirmedAt\" INTEGER, "
+            "\"userMarkedSubmittedAt\" INTEGER, "
+            "\"codeBookmark\" BLOB, "
+            "\"storeIconData\" BLOB, "
+            "\"codeIconData\" BLOB, "
+            "\"submissionData\" BLOB, "
+            "\"stagedData\" BLOB, "
+            "\"skippedFindingsData\" BLOB, "
+            "\"concessionsData\" BLOB, "
+            "\"aiAuditData\" BLOB, "
+            "\"autopilotData\" BLOB, "
+            "\"commerceData\" BLOB, "
+            "\"commercePlanData\" BLOB, "
+            "\"productPagesData\" BLOB, "
+            "\"codeScanData\" BLOB, "
+            "\"marketData\" BLOB, "
+            "\"analyticsData\" BLOB"
+            ")",
+            "INSERT INTO \"ProjectRecord_rebuilt\" ("
+            "\"pk\",\"id\",\"name\",\"platform\",\"version\",\"colorHex\",\"primaryLocale\",\"source\","
+            "\"isFirstVersion\",\"primaryCategory\",\"secondaryCategory\",\"copyright\",\"facts\","
+            "\"createdAt\",\"ascAppID\",\"bundleID\",\"ascVersionID\",\"ascVersionState\","
+            "\"ascVersionEditable\",\"plannedVersion\",\"ascAppInfoID\",\"ascAppInfoState\","
+            "\"reviewSubmissionState\",\"lastImportedAt\",\"deviceList\",\"codePath\",\"codeTarget\","
+            "\"codeFactsForNobi\",\"appStory\",\"privacyLabelConfirmedAt\",\"userMarkedSubmittedAt\","
+            "\"codeBookmark\",\"storeIconData\",\"codeIconData\",\"submissionData\",\"stagedData\","
+            "\"skippedFindingsData\",\"concessionsData\",\"aiAuditData\",\"autopilotData\","
+            "\"commerceData\",\"commercePlanData\",\"productPagesData\",\"codeScanData\","
+            "\"marketData\",\"analyticsData\""
+            ") SELECT "
+            "\"pk\",\"id\",\"name\",\"platform\",\"version\",\"colorHex\",\"primaryLocale\",\"source\","
+            "\"isFirstVersion\",\"primaryCategory\",\"secondaryCategory\",\"copyright\",\"facts\","
+            "\"createdAt\",\"ascAppID\",\"bundleID\",\"ascVersionID\",\"ascVersionState\","
+            "\"ascVersionEditable\",\"plannedVersion\",\"ascAppInfoID\",\"ascAppInfoState\","
+            "\"reviewSubmissionState\",\"lastImportedAt\",\"deviceList\",\"codePath\",\"codeTarget\","
+            "\"codeFactsForNobi\",\"appStory\",\"privacyLabelConfirmedAt\",\"userMarkedSubmittedAt\","
+            "\"codeBookmark\",\"storeIconData\",\"codeIconData\",\"submissionData\",\"stagedData\","
+            "\"skippedFindingsData\",\"concessionsData\",\"aiAuditData\",\"autopilotData\","
+            "\"commerceData\",\"commercePlanData\",\"productPagesData\",\"codeScanData\","
+            "\"marketData\",\"analyticsData\""
+            " FROM \"ProjectRecord\"",
+            "DROP TABLE \"ProjectRecord\"",
+            "ALTER TABLE \"ProjectRecord_rebuilt\" RENAME TO \"ProjectRecord\"",
+        },
     };
     return steps;
 }
@@ -157,6 +237,28 @@ Expected<void, StoreError> migrate(QSqlDatabase &database)
     if (Expected<void, StoreError> readable = checkVersion(database); !readable)
         return readable;
     const int from = version(database);
+    if (from == currentVersion())
+        return {};
+    // A step that rebuilds a table drops the old one, which with foreign keys on would delete every
+    // member through the cascades; the keys are off for the steps (only outside a transaction
+    // does the pragma take) and on again after them, whatever the outcome.
+    QSqlQuery keys(database);
+    if (!keys.exec(QStringLiteral("PRAGMA foreign_keys")) || !keys.next())
+        return StoreError{StoreError::Code::migrationFailed, keys.lastError().text()};
+    const bool keysWereOn = keys.value(0).toInt() == 1;
+    keys.finish();
+    if (keysWereOn && !keys.exec(QStringLiteral("PRAGMA foreign_keys = OFF")))
+        return StoreError{StoreError::Code::migrationFailed, keys.lastError().text()};
+    const Expected<void, StoreError> stepped = runSteps(database, from);
+    if (keysWereOn && !keys.exec(QStringLiteral("PRAGMA foreign_keys = ON")) && stepped)
+        return StoreError{StoreError::Code::migrationFailed, keys.lastError().text()};
+    return stepped;
+}
+
+namespace {
+
+Expected<void, StoreError> runSteps(QSqlDatabase &database, int from)
+{
     for (int step = from + 1; step <= currentVersion(); ++step) {
         if (!database.transaction())
             return StoreError{StoreError::Code::migrationFailed, database.lastError().text()};
@@ -178,5 +280,7 @@ Expected<void, StoreError> migrate(QSqlDatabase &database)
     }
     return {};
 }
+
+} // namespace
 
 } // namespace StoreSchema

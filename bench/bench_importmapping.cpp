@@ -1,6 +1,8 @@
 // Maps an import of 39 locales and 400 screenshots into a project stored in a file (no
-// network): the first import, which creates the project, and a re-import over it.
+// network): the first import, which creates the project, and a re-import over it; then a
+// re-import into the project reopened with 0 and 20,000 history entries, which it should not read.
 
+#include "ChangeRecord.h"
 #include "Clock.h"
 #include "ImportMapping.h"
 #include "ProjectRecord.h"
@@ -8,9 +10,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -87,6 +92,46 @@ int main(int argc, char *argv[])
                     static_cast<long long>(again.changes.size()),
                     static_cast<long long>(first.project->screenshots().size()),
                     store.lastSaveError().isEmpty() ? "" : " (save failed)");
+    }
+
+    for (const int history : {0, 20'000}) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Velmo.sqlite");
+        {
+            ProjectStore::Opened opened = ProjectStore::open(file, clock);
+            if (!opened)
+                return 1;
+            ProjectStore &store = *opened.value();
+            ProjectRecord *project =
+                store.applyImport(generatedListing(locales, screenshots, "a"), std::nullopt, "baseline").project;
+            for (int c = 0; c < history; ++c)
+                project->appendChange(new ChangeRecord(QStringLiteral("en-US"), "description", "a", "b", "user",
+                                                       std::nullopt, clock.now()));
+            store.save();
+        }
+        // The thread's CPU time: steadier than the wall clock on a loaded machine.
+        auto cpuMs = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+        };
+        QList<double> times;
+        for (int run = 0; run < runs; ++run) {
+            // A copy of the file per run: each re-import meets the project as stored.
+            const QString copy = dir.filePath(QStringLiteral("run%1.sqlite").arg(run));
+            if (!QFile::copy(file, copy))
+                return 1;
+            ProjectStore::Opened opened = ProjectStore::open(copy, clock);
+            if (!opened)
+                return 1;
+            ProjectStore &store = *opened.value();
+            const double start = cpuMs();
+            (void)store.applyImport(generatedListing(locales, screenshots, "b"), std::nullopt, "baseline");
+            times.append(cpuMs() - start);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("re-import into the reopened project with %5d history entries: CPU median %.1f ms, best %.1f ms\n",
+                    history, times.at(times.size() / 2), times.first());
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "AnalyticsYear.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
@@ -10,13 +11,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 
-// The store of 50 projects, each with 40 locales, 200 screenshots, 5,000 changes and 20
-// snapshots: the pending list of one linked project, and one edit with its save.
+#include <fcntl.h>
+#include <unistd.h>
+
+// The store of 50 projects, each with 40 locales, 200 screenshots, 5,000 changes, 20 snapshots and
+// a market document of some 60 KB: the first listing of the projects' names from a cold file (its
+// pages dropped from the page cache), the pending list of one linked project, and one edit with
+// its save.
 namespace {
 
 constexpr int projectCount = 50;
@@ -46,6 +54,41 @@ QMap<QString, QString> texts(int locale, int variant)
     };
 }
 
+// A market document's size and shape: a competitor list with its keywords (the list's reads
+// never decode it).
+QByteArray marketDocument(int project)
+{
+    QByteArray json = "{\"competitors\":[";
+    for (int c = 0; c < 200; ++c) {
+        json += QStringLiteral("%1{\"id\":\"%2\",\"name\":\"Competitor %2 of %3\",\"keywords\":"
+                               "\"count,tally,habit,tracker,daily,goal,streak,log,focus,calm,week,month\","
+                               "\"rating\":4.%4,\"reviews\":%5}")
+                    .arg(c ? "," : "")
+                    .arg(c)
+                    .arg(project)
+                    .arg(c % 10)
+                    .arg(1000 + c * 37)
+                    .toUtf8();
+    }
+    return json + "]}";
+}
+
+// Drops the file's pages from the page cache, as after a reboot; false where that cannot be done.
+bool dropFromPageCache(const QString &path)
+{
+    for (const QString &file : {path, path + QStringLiteral("-wal")}) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        const int dropped = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+        if (dropped != 0)
+            return false;
+    }
+    return true;
+}
+
 void build(ProjectStore &store, ManualClock &clock)
 {
     for (int p = 0; p < projectCount; ++p) {
@@ -57,6 +100,7 @@ void build(ProjectStore &store, ManualClock &clock)
         project->setAscAppInfoID("info");
         project->setAscVersionEditable(true);
         project->setPrimaryCategory(QStringLiteral("Productivity"));
+        project->setMarketData(marketDocument(p));
         ListingSnapshot baseline{QStringLiteral("Productivity"), std::nullopt, "© 2026 Tally", {}};
         for (int l = 0; l < localeCount; ++l) {
             auto *locale = new LocaleRecord(localeCode(l), l == 0, texts(l, l % 3 == 0 ? 1 : 0));
@@ -137,6 +181,29 @@ int main(int argc, char **argv)
         std::printf("built the store in %.1f s\n", double(timer.elapsed()) / 1000.0);
     }
 
+    // The first listing from a cold file: open, list and read every project's name.
+    bool cold = true;
+    qsizetype named = 0;
+    const Figures listing = measure(9, [&](int) {
+        cold = dropFromPageCache(path) && cold;
+        ProjectStore::Opened fresh = ProjectStore::open(path, clock);
+        if (!fresh)
+            return;
+        for (ProjectRecord *project : fresh.value()->projects())
+            named += project->name().size();
+    });
+    report(cold ? "open + list 50 projects, cold file" : "open + list 50 projects (page cache kept)", listing);
+    report("open + list 50 projects, warm file", measure(9, [&](int) {
+               ProjectStore::Opened fresh = ProjectStore::open(path, clock);
+               if (!fresh)
+                   return;
+               for (ProjectRecord *project : fresh.value()->projects())
+                   named += project->name().size();
+           }));
+
+    if (named == 0)
+        std::printf("  no project was read\n");
+
     // A fresh store: the first call loads the project's lists from the file.
     ProjectStore::Opened opened = ProjectStore::open(path, clock);
     if (!opened)
@@ -153,5 +220,37 @@ int main(int argc, char **argv)
                store->edit(QStringLiteral("Spring update %1").arg(i + 10), ListingFieldKey::promotionalText, project,
                            localeCode(i % localeCount), "user");
            }));
+
+    // A project with a year of analytics, freshly opened: the reads on the GUI thread.
+    const QString analyticsPath = dir.filePath("analytics.store");
+    {
+        ProjectStore::Opened built = ProjectStore::open(analyticsPath, clock);
+        if (!built)
+            return 1;
+        auto *project = built.value()->context()->insert(new ProjectRecord(
+            "Tally", "iOS", "2.1", "#2F9BFF", localeCode(0), "connected", false, "© 2026 Tally", {}, clock.now()));
+        (void)project->setAnalyticsCache(AnalyticsYear::cache());
+        built.value()->save();
+    }
+    auto analyticsRead = [&](bool ahead) {
+        ProjectStore::Opened fresh = ProjectStore::open(analyticsPath, clock);
+        ProjectRecord *project = fresh.value()->projects().first();
+        if (ahead) {
+            project->decodeAnalyticsAhead();
+            QThread::msleep(300);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype days = project->analyticsCache().days.size();
+        const double first = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        (void)project->analyticsCache();
+        const double again = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("%-44s first read %8.3f ms   read again %8.3f ms   (%lld days)\n",
+                    ahead ? "analytics, decoded ahead 300 ms before" : "analytics, read at once after opening", first,
+                    again, static_cast<long long>(days));
+    };
+    analyticsRead(false);
+    analyticsRead(true);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "VideoFacts.h"
 
 #include <QFile>
+#include <QLibrary>
 
 #include <cmath>
 
@@ -9,12 +10,44 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+namespace {
+
+// libavformat brings about a hundred libraries with it, whose loading cost every start some
+// 50 ms; it is loaded on the first read instead, the major version the build compiled against.
+struct Demuxer {
+    decltype(&avformat_open_input) openInput = nullptr;
+    decltype(&avformat_close_input) closeInput = nullptr;
+    decltype(&av_stream_get_side_data) sideData = nullptr;
+
+    [[nodiscard]] bool isLoaded() const { return openInput && closeInput && sideData; }
+};
+
+const Demuxer &demuxer()
+{
+    static const Demuxer loaded = [] {
+        Demuxer out;
+        QLibrary library(QStringLiteral("avformat"), LIBAVFORMAT_VERSION_MAJOR);
+        if (!library.load())
+            return out;
+        out.openInput = reinterpret_cast<decltype(&avformat_open_input)>(library.resolve("avformat_open_input"));
+        out.closeInput = reinterpret_cast<decltype(&avformat_close_input)>(library.resolve("avformat_close_input"));
+        out.sideData = reinterpret_cast<decltype(&av_stream_get_side_data)>(library.resolve("av_stream_get_side_data"));
+        return out;
+    }();
+    return loaded;
+}
+
+} // namespace
+
 VideoFacts VideoFacts::read(const QString &path)
 {
     VideoFacts facts;
+    const Demuxer &av = demuxer();
+    if (!av.isLoaded())
+        return facts;
     AVFormatContext *context = nullptr;
     const QByteArray file = QFile::encodeName(path);
-    if (avformat_open_input(&context, file.constData(), nullptr, nullptr) < 0)
+    if (av.openInput(&context, file.constData(), nullptr, nullptr) < 0)
         return facts;
 
     if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
@@ -33,7 +66,7 @@ VideoFacts VideoFacts::read(const QString &path)
         double height = stream->codecpar->height;
         size_t size = 0;
         // A phone records portrait video as landscape frames with a quarter turn in this matrix.
-        const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+        const uint8_t *data = av.sideData(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
         if (data && size >= 9 * sizeof(int32_t)) {
             const auto *matrix = reinterpret_cast<const int32_t *>(data);
             // 16.16 fixed point; a point (p, q) goes to (a·p + c·q, b·p + d·q).
@@ -53,6 +86,6 @@ VideoFacts VideoFacts::read(const QString &path)
         if (rate.num > 0 && rate.den > 0)
             facts.framesPerSecond = av_q2d(rate);
     }
-    avformat_close_input(&context);
+    av.closeInput(&context);
     return facts;
 }

@@ -411,6 +411,8 @@ void AppModel::openProject(ProjectRecord *project)
         return;
     m_project = project;
     m_listingLocale = project->primaryLocale();
+    // Its analytics decode beside the page's building; the audit and the analytics screen read them.
+    project->decodeAnalyticsAhead();
     // Every edit of the open project is undoable, whichever screen makes it.
     m_store->setUndoManager(m_undoManager);
     replaceListing(project);

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void emptyListsAreStoredAsTheirRulesSay();
     void writesNotifyTheDataProperty();
     void unreadableAnalyticsReadsEmptyUntilReplaced();
+    void decodedAnalyticsFollowTheStoredBytes();
     void aValueThatCannotBeEncodedKeepsTheStoredBytes_data();
     void aValueThatCannotBeEncodedKeepsTheStoredBytes();
     void aBadConcessionCostsOnlyItself();
@@ -121,6 +122,34 @@ void TestProjectValues::writesNotifyTheDataProperty()
     QCOMPARE(concessions.count(), 0);
     QCOMPARE(project->market(), project->market());
     QCOMPARE(project->market().storefront, QStringLiteral("de"));
+}
+
+void TestProjectValues::decodedAnalyticsFollowTheStoredBytes()
+{
+    auto project = newProject();
+    AnalyticsCache first;
+    first.vendorNumber = QStringLiteral("V1");
+    QVERIFY(project->setAnalyticsCache(first));
+    project->decodeAnalyticsAhead();
+    QCOMPARE(project->analyticsCache(), first);
+
+    // Replaced through the cache, through the bytes, and cleared, each while a decode of the
+    // earlier bytes is done or under way: a read gives what is stored now.
+    AnalyticsCache second = first;
+    second.vendorNumber = QStringLiteral("V2");
+    project->decodeAnalyticsAhead();
+    QVERIFY(project->setAnalyticsCache(second));
+    QCOMPARE(project->analyticsCache(), second);
+    AnalyticsCache third = first;
+    third.vendorNumber = QStringLiteral("V3");
+    const std::optional<QByteArray> thirdBytes = third.encode({});
+    QVERIFY(thirdBytes);
+    project->setAnalyticsData(thirdBytes);
+    project->decodeAnalyticsAhead();
+    QCOMPARE(project->analyticsCache(), third);
+    project->setAnalyticsData(std::nullopt);
+    QCOMPARE(project->analyticsCache(), AnalyticsCache());
+    QCOMPARE(g_unreadableWarnings, 0);
 }
 
 void TestProjectValues::unreadableAnalyticsReadsEmptyUntilReplaced()

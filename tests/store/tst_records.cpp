@@ -124,6 +124,9 @@ private Q_SLOTS:
     void aSaveLeavesTheLogToTheCheckpointer();
     void aFailedSaveWritesNothing();
     void anEmptyFileIsMigrated();
+    void aVersionOneFileKeepsItsProjectsAndMembers();
+    void largeValuesNeverReadKeepWhatIsStored_data();
+    void largeValuesNeverReadKeepWhatIsStored();
     void aNewerFileIsRefused_data();
     void aNewerFileIsRefused();
     void treatsAsFirstVersion_data();
@@ -775,6 +778,93 @@ void TestRecords::anEmptyFileIsMigrated()
         QCOMPARE(actualDefaults, defaults);
     }
     QCOMPARE(count(*context, QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('ProjectRecord') WHERE \"unique\" = 1")), 1);
+}
+
+void TestRecords::aVersionOneFileKeepsItsProjectsAndMembers()
+{
+    // A file at version 1, before the project table's rebuild (columns are read by name, so their
+    // order in the file does not matter to the step).
+    QVariantList values;
+    {
+        auto context = ModelContext::open(path()).value();
+        ProjectRecord *project = context->insert(newProject());
+        ProjectRecord *other = context->insert(newProject(QStringLiteral("Other")));
+        fillEveryProperty(project);
+        values = propertyValues(project);
+        project->appendLocale(new LocaleRecord(QStringLiteral("en-US"), true, {{QStringLiteral("name"), QStringLiteral("Pulse")}}));
+        project->appendChange(new ChangeRecord(QStringLiteral("en-US"), QStringLiteral("name"), QStringLiteral("a"),
+                                               QStringLiteral("b"), QStringLiteral("user"), std::nullopt));
+        project->appendSnapshot(new SnapshotRecord(QStringLiteral("l"), QStringLiteral("baseline"), QByteArray("{}"), 5));
+        other->appendLocale(new LocaleRecord(QStringLiteral("de-DE"), true, {}));
+        QVERIFY(context->save());
+        QSqlQuery query(QSqlDatabase::database(context->connectionName()));
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+    }
+
+    auto reopened = ModelContext::open(path()).value();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->schemaVersion(), StoreSchema::currentVersion());
+    QCOMPARE(count(*reopened, QStringLiteral("PRAGMA foreign_keys")), 1);
+    const QList<ProjectRecord *> projects = reopened->fetchProjects();
+    QCOMPARE(projects.size(), 2);
+    QCOMPARE(propertyValues(projects.at(0)), values);
+    QCOMPARE(projects.at(1)->name(), QStringLiteral("Other"));
+    QCOMPARE(projects.at(0)->locales().size(), 1);
+    QCOMPARE(projects.at(0)->changes().size(), 1);
+    QCOMPARE(projects.at(0)->changes().first()->after(), QStringLiteral("b"));
+    QCOMPARE(projects.at(0)->snapshots().size(), 1);
+    QCOMPARE(projects.at(1)->locales().first()->code(), QStringLiteral("de-DE"));
+    // The members still cascade with their project.
+    reopened->deleteRecord(projects.at(0));
+    QVERIFY(reopened->save());
+    QCOMPARE(count(*reopened, QStringLiteral("SELECT COUNT(*) FROM \"LocaleRecord\"")), 1);
+    QCOMPARE(count(*reopened, QStringLiteral("SELECT COUNT(*) FROM \"ChangeRecord\"")), 0);
+    QCOMPARE(count(*reopened, QStringLiteral("SELECT COUNT(*) FROM \"SnapshotRecord\"")), 0);
+}
+
+void TestRecords::largeValuesNeverReadKeepWhatIsStored_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("stored");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<std::optional<QByteArray>>("replacement");
+    QTest::addColumn<std::optional<QByteArray>>("expected");
+    const std::optional<QByteArray> big(QByteArray(200'000, 'm'));
+    const std::optional<QByteArray> none;
+    QTest::newRow("unread, another column saved") << big << false << none << big;
+    QTest::newRow("absent, another column saved") << none << false << none << none;
+    QTest::newRow("empty, another column saved") << std::optional(QByteArray()) << false << none
+                                                  << std::optional(QByteArray());
+    QTest::newRow("unread, replaced") << big << true << std::optional(QByteArray("{}")) << std::optional(QByteArray("{}"));
+    QTest::newRow("unread, cleared") << big << true << none << none;
+    QTest::newRow("absent, set") << none << true << big << big;
+}
+
+void TestRecords::largeValuesNeverReadKeepWhatIsStored()
+{
+    QFETCH(std::optional<QByteArray>, stored);
+    QFETCH(bool, replace);
+    QFETCH(std::optional<QByteArray>, replacement);
+    QFETCH(std::optional<QByteArray>, expected);
+    {
+        auto context = ModelContext::open(path()).value();
+        ProjectRecord *project = context->insert(newProject());
+        project->setMarketData(stored);
+        project->setAnalyticsData(QByteArray("analytics"));
+        QVERIFY(context->save());
+    }
+    {
+        auto context = ModelContext::open(path()).value();
+        ProjectRecord *project = context->fetchProjects().first();
+        project->setName(QStringLiteral("Renamed"));
+        if (replace)
+            project->setMarketData(replacement);
+        QVERIFY(context->save());
+    }
+    auto context = ModelContext::open(path()).value();
+    ProjectRecord *project = context->fetchProjects().first();
+    QCOMPARE(project->name(), QStringLiteral("Renamed"));
+    QCOMPARE(project->marketData(), expected);
+    QCOMPARE(project->analyticsData(), std::optional(QByteArray("analytics")));
 }
 
 void TestRecords::aNewerFileIsRefused_data()

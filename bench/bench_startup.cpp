@@ -1,0 +1,265 @@
+// The real application's cold start with a project open: the `velmo` binary is started over a
+// prepared data folder (XDG_DATA_HOME, XDG_CONFIG_HOME) holding a connected 40-locale project,
+// and timed from the spawn to its first frame and to its last frame (the window at rest: no frame
+// for `quietMs`), with its resident memory once at rest. A second folder adds 20,000 history
+// entries and a year of analytics, so a start that grows with either shows here. A window holding
+// one text, built and started the same way, is the reference.
+//
+// Frames are read from the scene graph's render-loop log on the child's standard error, stamped
+// on arrival. Run under a session bus with an unlocked keyring (the application reads its key):
+//   dbus-run-session -- bash -c 'echo | gnome-keyring-daemon --unlock --components=secrets;
+//     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_startup [path/to/velmo]'
+// (or under xvfb-run for the window system's figures). `--minimal` is the reference child.
+// `--keep <folder>` leaves the prepared folders there ("plain", "busy"); `--data <folder>` starts
+// over folders prepared before (for example by another build, to compare two binaries on one
+// file). Every start works on a fresh copy, so no start finds what an earlier one wrote.
+
+#include "AnalyticsYear.h"
+#include "ChangeRecord.h"
+#include "Clock.h"
+#include "ListingBenchProject.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <cstdio>
+
+namespace {
+
+constexpr int starts = 5;
+constexpr int quietMs = 2500;
+constexpr int giveUpMs = 12'000;
+constexpr int historyLength = 20'000;
+
+int minimalWindow()
+{
+    QQmlApplicationEngine engine;
+    engine.loadData(QByteArrayLiteral("import QtQuick\n"
+                                      "Window { width: 1280; height: 800; visible: true\n"
+                                      "  Text { anchors.centerIn: parent; text: \"Velmo\" } }"));
+    return engine.rootObjects().isEmpty() ? 1 : QApplication::exec();
+}
+
+// A data and a configuration folder as the application finds them under XDG_DATA_HOME and
+// XDG_CONFIG_HOME: onboarded, one connected 40-locale project.
+bool prepare(const QString &root, bool busy)
+{
+    const QString data = root + QStringLiteral("/data/Velmo/Velmo");
+    if (!QDir().mkpath(data) || !QDir().mkpath(root + QStringLiteral("/config/Velmo")))
+        return false;
+    Settings settings(root + QStringLiteral("/config/Velmo/Velmo.conf"));
+    settings.setValue(Settings::onboardedKey, true);
+    ManualClock clock(QDateTime(QDate(2026, 10, 1), QTime(9, 0), Qt::UTC));
+    ProjectStore::Opened opened = ProjectStore::open(data + QStringLiteral("/Velmo.sqlite"), clock);
+    if (!opened)
+        return false;
+    ProjectStore &store = *opened.value();
+    ProjectRecord *project = ListingBench::build(store, clock);
+    if (busy) {
+        for (int c = 0; c < historyLength; ++c)
+            project->appendChange(new ChangeRecord(ListingBench::localeCode(c % ListingBench::localeCount),
+                                                   "description", QStringLiteral("before %1").arg(c),
+                                                   QStringLiteral("after %1").arg(c), "user", std::nullopt,
+                                                   clock.now().addSecs(-historyLength + c)));
+        if (!project->setAnalyticsCache(AnalyticsYear::cache()))
+            return false;
+    }
+    store.save();
+    return true;
+}
+
+double residentMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// CPU time the process has run, in ms: its main thread's and all its threads' (from schedstat,
+// in nanoseconds), steadier than the wall clock on a loaded machine.
+std::pair<double, double> cpuMilliseconds(qint64 pid)
+{
+    auto runTime = [](const QString &file) {
+        QFile stat(file);
+        return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(' ').first().toDouble() / 1e6 : 0.0;
+    };
+    const double main = runTime(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    double all = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all += runTime(tasks + u'/' + task + QStringLiteral("/schedstat"));
+    return {main, all};
+}
+
+struct Start
+{
+    double mainCPU = -1;
+    double allCPU = -1;
+    double firstFrame = -1;
+    double lastFrame = -1;
+    int frames = 0;
+    bool atRest = false;
+    double residentMB = -1;
+};
+
+// One spawn: frames as they are logged, until none came for quietMs (or giving up).
+Start run(const QString &program, const QStringList &arguments, const QString &prepared)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir fresh;
+    if (!prepared.isEmpty()) {
+        if (!copyFolder(prepared, fresh.path()))
+            return {};
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), fresh.path() + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), fresh.path() + QStringLiteral("/config"));
+    }
+    // A runtime folder of the start's own (QTemporaryDir makes it private, as the variable asks).
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fresh.path());
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop=true"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category} %{message}"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    // The frames arrive on standard error: waiting wakes on that channel.
+    child.setReadChannel(QProcess::StandardError);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, arguments);
+    Start out;
+    QByteArray pending;
+    while (timer.elapsed() < giveUpMs) {
+        const qint64 sinceLast = out.frames ? timer.elapsed() - qint64(out.lastFrame) : 0;
+        if (out.frames && sinceLast >= quietMs) {
+            out.atRest = true;
+            break;
+        }
+        child.waitForReadyRead(out.frames ? int(quietMs - sinceLast) : 200);
+        pending += child.readAllStandardError();
+        const double now = double(timer.nsecsElapsed()) / 1e6;
+        qsizetype newline;
+        while ((newline = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(newline);
+            pending.remove(0, newline + 1);
+            if (!line.startsWith("qt.scenegraph.time.renderloop") || !line.contains("rendered")) {
+                if (!line.startsWith("qt.scenegraph"))
+                    std::fprintf(stderr, "  child: %s\n", line.constData());
+                continue;
+            }
+            if (out.frames++ == 0) {
+                out.firstFrame = now;
+                std::tie(out.mainCPU, out.allCPU) = cpuMilliseconds(child.processId());
+            }
+            out.lastFrame = now;
+        }
+        if (child.state() == QProcess::NotRunning)
+            break;
+    }
+    out.residentMB = residentMegabytes(child.processId());
+    child.kill();
+    child.waitForFinished(5000);
+    return out;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+}
+
+void measure(const char *what, const QString &program, const QStringList &arguments, const QString &root)
+{
+    QList<double> first, last, resident, mainCPU, allCPU;
+    int stillDrawing = 0;
+    for (int i = 0; i < starts; ++i) {
+        const Start start = run(program, arguments, root);
+        if (start.frames == 0) {
+            std::printf("%-44s no frame\n", what);
+            return;
+        }
+        first.append(start.firstFrame);
+        last.append(start.lastFrame);
+        resident.append(start.residentMB);
+        mainCPU.append(start.mainCPU);
+        allCPU.append(start.allCPU);
+        stillDrawing += start.atRest ? 0 : 1;
+    }
+    std::printf("%-44s first frame median %5.0f ms (best %5.0f; CPU main thread %4.0f ms, all threads %4.0f ms)   "
+                "last frame median %5.0f ms   RSS %4.0f MB%s\n",
+                what, median(first), *std::ranges::min_element(first), median(mainCPU), median(allCPU), median(last),
+                median(resident), stillDrawing ? "   (still drawing at the end)" : "");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--minimal")))
+        return minimalWindow();
+
+    QString velmo = QCoreApplication::applicationDirPath() + QStringLiteral("/../Velmo/velmo");
+    QString data;
+    QString keep;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--data" && i + 1 < arguments.size())
+            data = arguments.at(++i);
+        else if (arguments.at(i) == u"--keep" && i + 1 < arguments.size())
+            keep = arguments.at(++i);
+        else
+            velmo = arguments.at(i);
+    }
+    if (!QFile::exists(velmo)) {
+        std::fprintf(stderr, "no application at %s\n", qPrintable(velmo));
+        return 1;
+    }
+    QTemporaryDir temporary;
+    if (data.isEmpty()) {
+        data = keep.isEmpty() ? temporary.path() : keep;
+        if (!prepare(data + QStringLiteral("/plain"), false) || !prepare(data + QStringLiteral("/busy"), true)) {
+            std::fprintf(stderr, "the data folders could not be prepared\n");
+            return 1;
+        }
+    }
+    const QString plain = data + QStringLiteral("/plain");
+    const QString busy = data + QStringLiteral("/busy");
+    std::printf("platform %s, %d starts each, at rest after %d ms without a frame\n",
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), starts, quietMs);
+    measure("minimal Qt Quick window (reference)", QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--minimal")}, {});
+    measure("velmo, 40-locale project", velmo, {}, plain);
+    measure("velmo, + 20,000 history entries, analytics", velmo, {}, busy);
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -76,8 +77,19 @@ int main(int argc, char **argv)
         const char *layout;
         const char *decor;
     } cases[] = {{"classic", "sparkles"}, {"tilted", "blobs"}, {"zoom", "waves"}, {"poster", "grid"}};
+    // A layout named on the command line runs alone; with a count after it, only that many renders
+    // run and nothing is printed (for a profiler).
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int profiled = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
     for (const auto &c : cases) {
+        if (!only.isEmpty() && only != QLatin1String(c.layout))
+            continue;
         const ShotDirection direction = set(QString::fromLatin1(c.layout), QString::fromLatin1(c.decor));
+        if (profiled > 0) {
+            for (int i = 0; i < profiled; ++i)
+                (void)ShotComposition::renderPNG(ShotComposition(direction, captures, 3 + i, QSizeF(1290, 2796)), 1290, 2796);
+            continue;
+        }
         std::vector<double> times;
         std::vector<double> drawing;
         for (int run = 0; run < 9; ++run) {

@@ -56,6 +56,38 @@ void boxPass(const quint32 *in, quint32 *out, int count, int stride, int r)
     }
 }
 
+// Whether a closed four-cornered outline turns one way at every corner.
+bool isConvex(const QPolygonF &quad)
+{
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = quad.at(i), b = quad.at((i + 1) % 4), c = quad.at((i + 2) % 4);
+        const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+        const int turn = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (turn == 0 || (sign != 0 && turn != sign))
+            return false;
+        sign = turn;
+    }
+    return true;
+}
+
+// The device pixels well inside `rect` as `world` places it: the pixels of its outline less those
+// within 3 pixels of the edge. None when a perspective folds it over (a corner behind the eye).
+QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+{
+    if (world.type() <= QTransform::TxScale)
+        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(3, 3, -3, -3));
+    const QPolygonF quad = world.map(QPolygonF(rect));
+    if (quad.size() < 4 || !isConvex(quad))
+        return {};
+    const QRegion inside(quad.toPolygon());
+    const int edge = 3;
+    return inside.intersected(inside.translated(edge, 0))
+        .intersected(inside.translated(-edge, 0))
+        .intersected(inside.translated(0, edge))
+        .intersected(inside.translated(0, -edge));
+}
+
 } // namespace
 
 namespace ShotBlur {
@@ -126,20 +158,11 @@ void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Scaling the layer up is most of the cost; a part painted over later is skipped (a device
-    // covers most of its own shadow). The hole is the largest upright rectangle inside the part.
-    if (!covered.isEmpty() && world.type() <= QTransform::TxRotate) {
-        const QPolygonF quad = world.map(QPolygonF(covered));
-        std::array<double, 4> xs{}, ys{};
-        for (int i = 0; i < 4; ++i) {
-            xs[size_t(i)] = quad.at(i).x();
-            ys[size_t(i)] = quad.at(i).y();
-        }
-        std::sort(xs.begin(), xs.end());
-        std::sort(ys.begin(), ys.end());
-        const QRect hole = QRectF(QPointF(xs[1], ys[1]), QPointF(xs[2], ys[2])).toRect().adjusted(1, 1, -1, -1);
-        if (hole.isValid())
-            painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(QRegion(hole)), Qt::IntersectClip);
-    }
+    // covers most of its own shadow). The hole is the pixels inside that part's outline, a few
+    // pixels in from its edge, whatever the painter's turn or perspective.
+    const QRegion hole = covered.isEmpty() ? QRegion() : coveredPixels(world, covered);
+    if (!hole.isEmpty())
+        painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(hole), Qt::IntersectClip);
     painter.drawImage(QRectF(deviceRegion.topLeft(), QSizeF(layerSize.width() / perPixel, layerSize.height() / perPixel)),
                       layer);
     painter.restore();

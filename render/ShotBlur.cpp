@@ -71,21 +71,62 @@ bool isConvex(const QPolygonF &quad)
     return true;
 }
 
-// The device pixels well inside `rect` as `world` places it: the pixels of its outline less those
-// within 3 pixels of the edge. None when a perspective folds it over (a corner behind the eye).
-QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+bool insideConvex(const QPolygonF &quad, QPointF p)
 {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = quad.at(i), b = quad.at((i + 1) % 4);
+        const double cross = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+        const int side = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (side == 0 || (sign != 0 && side != sign))
+            return false;
+        sign = side;
+    }
+    return true;
+}
+
+// An upright rectangle of device pixels well inside `rect` as `world` places it, a few pixels in from
+// its edge: turned or in perspective, the rectangle between the middle two corners' coordinates
+// shrunk about the centre until it fits. Empty when a perspective folds the part over.
+QRect coveredPixels(const QTransform &world, const QRectF &rect)
+{
+    const int edge = 3;
     if (world.type() <= QTransform::TxScale)
-        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(3, 3, -3, -3));
+        return world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge);
     const QPolygonF quad = world.map(QPolygonF(rect));
     if (quad.size() < 4 || !isConvex(quad))
         return {};
-    const QRegion inside(quad.toPolygon());
-    const int edge = 3;
-    return inside.intersected(inside.translated(edge, 0))
-        .intersected(inside.translated(-edge, 0))
-        .intersected(inside.translated(0, edge))
-        .intersected(inside.translated(0, -edge));
+    std::array<double, 4> xs{}, ys{};
+    QPointF centre;
+    for (int i = 0; i < 4; ++i) {
+        xs[size_t(i)] = quad.at(i).x();
+        ys[size_t(i)] = quad.at(i).y();
+        centre += quad.at(i) / 4;
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const QRectF middle(QPointF(xs[1], ys[1]), QPointF(xs[2], ys[2]));
+    const auto shrunk = [&](double f) {
+        return QRectF(centre + (middle.topLeft() - centre) * f, centre + (middle.bottomRight() - centre) * f);
+    };
+    const auto fits = [&](const QRectF &r) {
+        return insideConvex(quad, r.topLeft()) && insideConvex(quad, r.topRight())
+            && insideConvex(quad, r.bottomLeft()) && insideConvex(quad, r.bottomRight());
+    };
+    double lo = 0, hi = 1;
+    if (fits(shrunk(1))) {
+        lo = 1;
+    } else {
+        for (int i = 0; i < 16; ++i) {
+            const double mid = (lo + hi) / 2;
+            (fits(shrunk(mid)) ? lo : hi) = mid;
+        }
+    }
+    if (!(lo > 0))
+        return {};
+    const QRectF inside = shrunk(lo);
+    return QRect(QPoint(int(std::ceil(inside.left())) + edge, int(std::ceil(inside.top())) + edge),
+                 QPoint(int(std::floor(inside.right())) - edge - 1, int(std::floor(inside.bottom())) - edge - 1));
 }
 
 } // namespace
@@ -158,11 +199,10 @@ void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Scaling the layer up is most of the cost; a part painted over later is skipped (a device
-    // covers most of its own shadow). The hole is the pixels inside that part's outline, a few
-    // pixels in from its edge, whatever the painter's turn or perspective.
-    const QRegion hole = covered.isEmpty() ? QRegion() : coveredPixels(world, covered);
-    if (!hole.isEmpty())
-        painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(hole), Qt::IntersectClip);
+    // covers most of its own shadow), whatever the painter's turn or perspective.
+    const QRect hole = covered.isEmpty() ? QRect() : coveredPixels(world, covered);
+    if (hole.isValid())
+        painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(QRegion(hole)), Qt::IntersectClip);
     painter.drawImage(QRectF(deviceRegion.topLeft(), QSizeF(layerSize.width() / perPixel, layerSize.height() / perPixel)),
                       layer);
     painter.restore();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -191,15 +192,117 @@ void ShotDevice::paint(QPainter &painter, QPointF centre) const
         [&](QPainter &p) { p.fillPath(outline.translated(0, shadowOffset), QColor::fromRgbF(0, 0, 0, 0.3f)); },
         covered);
 
+    if (painter.worldTransform().type() != QTransform::TxProject || !paintFlattened(painter))
+        paintBody(painter);
+    painter.restore();
+}
+
+void ShotDevice::paintBody(QPainter &painter) const
+{
+    const double w = m_width;
     if (!m_framed)
-        paintScreen(painter, QRectF(0, 0, w, outer.height()), m_kind == Kind::Phone ? 0.085 * w : 0.03 * w);
+        paintScreen(painter, QRectF(0, 0, w, size().height()), m_kind == Kind::Phone ? 0.085 * w : 0.03 * w);
     else if (m_kind == Kind::Phone)
         paintPhone(painter);
     else if (m_kind == Kind::Tablet)
         paintTablet(painter);
     else
         paintLaptop(painter);
+}
+
+bool ShotDevice::paintFlattened(QPainter &painter) const
+{
+    // Qt's raster painter fills and draws images in perspective a pixel at a time, and turned ones on
+    // a fast path. So the device is drawn upright into a layer as fine as its nearest part, and the
+    // layer is placed in tiles of the picture, each with the turn that matches the perspective
+    // across it.
+    const QTransform world = painter.worldTransform();
+    const QSizeF outer = size();
+    const double margin = 0.03 * m_width; // the side buttons stand out of the body
+    const QRectF box(-margin, -margin, outer.width() + 2 * margin, outer.height() + 2 * margin);
+    const QPointF corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+    double scale = 0;
+    for (const QPointF &corner : corners) {
+        // Every corner in front of the eye, or the picture folds over.
+        if (!(corner.x() * world.m13() + corner.y() * world.m23() + world.m33() > 0))
+            return false;
+        const QPointF at = world.map(corner);
+        const QPointF dx = world.map(corner + QPointF(1, 0)) - at;
+        const QPointF dy = world.map(corner + QPointF(0, 1)) - at;
+        scale = std::max({scale, std::hypot(dx.x(), dx.y()), std::hypot(dy.x(), dy.y())});
+    }
+    // At most 16 million layer pixels.
+    scale = std::min(scale, std::sqrt(16e6 / (box.width() * box.height())));
+    if (!(scale > 0) || !std::isfinite(scale))
+        return false;
+    const QSize layerSize(int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale)));
+    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return false;
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform);
+        lp.scale(scale, scale);
+        lp.translate(-box.topLeft());
+        paintBody(lp);
+    }
+    // Layer pixels to the picture's pixels, and back.
+    const QTransform toPicture = QTransform::fromScale(1 / scale, 1 / scale) * QTransform::fromTranslate(box.left(), box.top()) * world;
+    bool invertible = false;
+    const QTransform toLayer = toPicture.inverted(&invertible);
+    if (!invertible)
+        return false;
+    QRect area = toPicture.map(QPolygonF(QRectF(QPointF(0, 0), QSizeF(layerSize)))).boundingRect().toAlignedRect();
+    if (painter.device())
+        area &= QRect(0, 0, painter.device()->width(), painter.device()->height());
+    painter.save();
+    painter.resetTransform();
+    // Tiles of 128 pixels are split in four while the turn through three corners of one misses the
+    // fourth corner by a tenth of a layer pixel.
+    std::vector<QRect> tiles;
+    for (int y = area.top(); y <= area.bottom(); y += 128) {
+        for (int x = area.left(); x <= area.right(); x += 128)
+            tiles.push_back(QRect(x, y, 128, 128) & area);
+    }
+    const QRectF layerRect(QPointF(0, 0), QSizeF(layerSize));
+    while (!tiles.empty()) {
+        const QRect piece = tiles.back();
+        tiles.pop_back();
+        const QPointF a = toLayer.map(QPointF(piece.topLeft()));
+        const QPointF b = toLayer.map(QPointF(piece.left() + piece.width(), piece.top()));
+        const QPointF c = toLayer.map(QPointF(piece.left(), piece.top() + piece.height()));
+        const QPointF d = toLayer.map(QPointF(piece.left() + piece.width(), piece.top() + piece.height()));
+        // Tiles that miss the layer draw nothing.
+        if (!QPolygonF({a, b, d, c}).boundingRect().intersects(layerRect))
+            continue;
+        const QPointF miss = b + c - a - d;
+        if (std::hypot(miss.x(), miss.y()) > 0.1 && piece.width() > 8 && piece.height() > 8) {
+            const int hw = piece.width() / 2;
+            const int hh = piece.height() / 2;
+            tiles.push_back(QRect(piece.left(), piece.top(), hw, hh));
+            tiles.push_back(QRect(piece.left() + hw, piece.top(), piece.width() - hw, hh));
+            tiles.push_back(QRect(piece.left(), piece.top() + hh, hw, piece.height() - hh));
+            tiles.push_back(QRect(piece.left() + hw, piece.top() + hh, piece.width() - hw, piece.height() - hh));
+            continue;
+        }
+        const QPointF ux = (b - a) / piece.width();
+        const QPointF uy = (c - a) / piece.height();
+        const QTransform tileToLayer(ux.x(), ux.y(), uy.x(), uy.y(), a.x() - ux.x() * piece.left() - uy.x() * piece.top(),
+                                     a.y() - ux.y() * piece.left() - uy.y() * piece.top());
+        bool turnable = false;
+        const QTransform layerToTile = tileToLayer.inverted(&turnable);
+        if (!turnable)
+            continue;
+        painter.save();
+        painter.setClipRect(piece, Qt::IntersectClip);
+        painter.setTransform(layerToTile);
+        painter.drawImage(QPointF(0, 0), layer);
+        painter.restore();
+    }
     painter.restore();
+    return true;
 }
 
 void ShotDevice::paintScreen(QPainter &painter, const QRectF &rect, double radius) const

@@ -420,3 +420,9 @@ std::optional<RenderedPNG> ShotComposition::renderPNG(const ShotComposition &com
     return ShotRender::render(composition.size(), width, height, [&](QPainter &painter) { scene.paint(painter); },
                               scene.backdrop.has_value());
 }
+
+QList<std::optional<RenderedPNG>> ShotComposition::renderSetPNG(const QList<ShotComposition> &set, double width,
+                                                                double height)
+{
+    return ShotRender::renderEach(set.size(), [&](qsizetype i) { return renderPNG(set.at(i), width, height); });
+}

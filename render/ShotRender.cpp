@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -140,6 +141,35 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
     if (!png)
         return std::nullopt;
     return RenderedPNG{*png, image};
+}
+
+QList<std::optional<RenderedPNG>> renderEach(qsizetype count,
+                                             const std::function<std::optional<RenderedPNG>(qsizetype)> &render)
+{
+    QList<std::optional<RenderedPNG>> out(std::max<qsizetype>(count, 0));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++)
+            out[i] = render(i);
+    };
+    // A few workers: each picture is painted and encoded on one thread, so more than the cores
+    // would only wait for each other; the caller waits for them.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int wanted = int(std::min<qsizetype>(std::max(1, std::min(4, QThread::idealThreadCount())), count));
+    QSemaphore done;
+    int started = 0;
+    for (int k = 0; k < wanted; ++k) {
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+        ++started;
+    }
+    if (started == 0)
+        work();
+    done.acquire(started);
+    return out;
 }
 
 } // namespace ShotRender

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 
 #include <functional>
@@ -27,5 +28,10 @@ inline constexpr int maxSide = 16384;
 [[nodiscard]] std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double height,
                                                 const std::function<void(QPainter &)> &paint,
                                                 bool paintCoversAll = false);
+
+// Runs `count` renders, `render(i)` for each i, a few at a time on the global pool's threads, and
+// returns their results in order. With no pool thread free they run one after another here.
+[[nodiscard]] QList<std::optional<RenderedPNG>> renderEach(qsizetype count,
+                                                           const std::function<std::optional<RenderedPNG>(qsizetype)> &render);
 
 } // namespace ShotRender

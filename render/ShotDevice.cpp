@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -83,33 +82,6 @@ QPainterPath roundedBottom(const QRectF &rect, double radius)
     path.arcTo(QRectF(rect.left(), rect.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
     path.closeSubpath();
     return path;
-}
-
-// Whether two convex outlines overlap: no edge of either separates them.
-bool convexOverlap(const QPolygonF &one, const QPolygonF &other)
-{
-    const auto separates = [](const QPolygonF &edges, const QPolygonF &a, const QPolygonF &b) {
-        const qsizetype n = edges.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QPointF e = edges.at((i + 1) % n) - edges.at(i);
-            const QPointF normal(-e.y(), e.x());
-            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
-            for (const QPointF &p : a) {
-                const double t = QPointF::dotProduct(p, normal);
-                minA = std::min(minA, t);
-                maxA = std::max(maxA, t);
-            }
-            for (const QPointF &p : b) {
-                const double t = QPointF::dotProduct(p, normal);
-                minB = std::min(minB, t);
-                maxB = std::max(maxB, t);
-            }
-            if (maxA < minB || maxB < minA)
-                return true;
-        }
-        return false;
-    };
-    return !separates(one, one, other) && !separates(other, one, other);
 }
 
 } // namespace
@@ -219,150 +191,15 @@ void ShotDevice::paint(QPainter &painter, QPointF centre) const
         [&](QPainter &p) { p.fillPath(outline.translated(0, shadowOffset), QColor::fromRgbF(0, 0, 0, 0.3f)); },
         covered);
 
-    if (painter.worldTransform().type() != QTransform::TxProject || !paintFlattened(painter))
-        paintBody(painter);
-    painter.restore();
-}
-
-void ShotDevice::paintBody(QPainter &painter) const
-{
-    const double w = m_width;
     if (!m_framed)
-        paintScreen(painter, QRectF(0, 0, w, size().height()), m_kind == Kind::Phone ? 0.085 * w : 0.03 * w);
+        paintScreen(painter, QRectF(0, 0, w, outer.height()), m_kind == Kind::Phone ? 0.085 * w : 0.03 * w);
     else if (m_kind == Kind::Phone)
         paintPhone(painter);
     else if (m_kind == Kind::Tablet)
         paintTablet(painter);
     else
         paintLaptop(painter);
-}
-
-bool ShotDevice::paintFlattened(QPainter &painter) const
-{
-    // Qt's raster painter fills and draws images in perspective a pixel at a time, and turned ones on
-    // a fast path. So the part of the device that shows is drawn upright into a layer as fine as the
-    // device's nearest part, and the layer is placed in tiles of the picture, each with the turn
-    // that matches the perspective across it.
-    const QTransform world = painter.worldTransform();
-    const QSizeF outer = size();
-    const double margin = 0.03 * m_width; // the side buttons stand out of the body
-    const QRectF box(-margin, -margin, outer.width() + 2 * margin, outer.height() + 2 * margin);
-    const QPointF corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
-    double scale = 0;
-    for (const QPointF &corner : corners) {
-        // Every corner in front of the eye, or the picture folds over.
-        if (!(corner.x() * world.m13() + corner.y() * world.m23() + world.m33() > 0))
-            return false;
-        const QPointF at = world.map(corner);
-        const QPointF dx = world.map(corner + QPointF(1, 0)) - at;
-        const QPointF dy = world.map(corner + QPointF(0, 1)) - at;
-        scale = std::max({scale, std::hypot(dx.x(), dx.y()), std::hypot(dy.x(), dy.y())});
-    }
-    // At most 16 million pixels for the whole device.
-    scale = std::min(scale, std::sqrt(16e6 / (box.width() * box.height())));
-    if (!(scale > 0) || !std::isfinite(scale))
-        return false;
-    // The whole device's layer pixels to the picture's pixels, and back.
-    const QRect whole(0, 0, int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale)));
-    const QTransform wholeToPicture =
-        QTransform::fromScale(1 / scale, 1 / scale) * QTransform::fromTranslate(box.left(), box.top()) * world;
-    bool invertible = false;
-    const QTransform pictureToWhole = wholeToPicture.inverted(&invertible);
-    if (!invertible)
-        return false;
-    QRect area = wholeToPicture.map(QPolygonF(QRectF(whole))).boundingRect().toAlignedRect();
-    if (painter.device())
-        area &= QRect(0, 0, painter.device()->width(), painter.device()->height());
-    if (area.isEmpty())
-        return true;
-    // The part of the layer under the picture, when every corner of the picture's part lies in
-    // front of the eye on the device's plane; otherwise the whole layer.
-    QRect shown = whole;
-    QPolygonF back;
-    for (const QPointF &corner : {QPointF(area.topLeft()), QPointF(area.topRight() + QPoint(1, 0)),
-                                  QPointF(area.bottomRight() + QPoint(1, 1)), QPointF(area.bottomLeft() + QPoint(0, 1))}) {
-        if (!(corner.x() * pictureToWhole.m13() + corner.y() * pictureToWhole.m23() + pictureToWhole.m33() > 0)) {
-            back.clear();
-            break;
-        }
-        back.append(pictureToWhole.map(corner));
-    }
-    if (!back.isEmpty())
-        shown = back.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2) & whole;
-    if (shown.isEmpty())
-        return true;
-    QImage layer(shown.size(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return false;
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        lp.setRenderHint(QPainter::Antialiasing);
-        lp.setRenderHint(QPainter::SmoothPixmapTransform);
-        lp.translate(-shown.topLeft());
-        lp.scale(scale, scale);
-        lp.translate(-box.topLeft());
-        paintBody(lp);
-    }
-    const QTransform toLayer = pictureToWhole * QTransform::fromTranslate(-shown.left(), -shown.top());
-    const QRectF layerRect(layer.rect());
-    const QPolygonF device(QRectF(whole).translated(-shown.topLeft()));
-
-    painter.save();
-    painter.resetTransform();
-    // Tiles of 128 pixels are split in four while the turn fitted to one strays from the perspective
-    // at its corners by more than an eighth of a layer pixel.
-    std::vector<QRect> tiles;
-    for (int y = area.top(); y <= area.bottom(); y += 128) {
-        for (int x = area.left(); x <= area.right(); x += 128)
-            tiles.push_back(QRect(x, y, 128, 128) & area);
-    }
-    while (!tiles.empty()) {
-        const QRect piece = tiles.back();
-        tiles.pop_back();
-        const double x0 = piece.left(), y0 = piece.top(), x1 = x0 + piece.width(), y1 = y0 + piece.height();
-        const QPointF a = toLayer.map(QPointF(x0, y0));
-        const QPointF b = toLayer.map(QPointF(x1, y0));
-        const QPointF c = toLayer.map(QPointF(x0, y1));
-        const QPointF d = toLayer.map(QPointF(x1, y1));
-        const QPolygonF footprint({a, b, d, c});
-        // Tiles that miss the device draw nothing.
-        if (!footprint.boundingRect().intersects(layerRect) || !convexOverlap(footprint, device))
-            continue;
-        const QPointF miss = b + c - a - d;
-        if (std::hypot(miss.x(), miss.y()) > 0.5 && piece.width() > 8 && piece.height() > 8) {
-            const int hw = piece.width() / 2;
-            const int hh = piece.height() / 2;
-            tiles.push_back(QRect(piece.left(), piece.top(), hw, hh));
-            tiles.push_back(QRect(piece.left() + hw, piece.top(), piece.width() - hw, hh));
-            tiles.push_back(QRect(piece.left(), piece.top() + hh, hw, piece.height() - hh));
-            tiles.push_back(QRect(piece.left() + hw, piece.top() + hh, piece.width() - hw, piece.height() - hh));
-            continue;
-        }
-        // The turn through the tile's centre along the mean of its opposite edges: a quarter of
-        // the miss at each corner.
-        const QPointF ux = ((b - a) + (d - c)) / (2 * (x1 - x0));
-        const QPointF uy = ((c - a) + (d - b)) / (2 * (y1 - y0));
-        const QPointF mid = (a + b + c + d) / 4;
-        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        const QTransform tileToLayer(ux.x(), ux.y(), uy.x(), uy.y(), mid.x() - ux.x() * cx - uy.x() * cy,
-                                     mid.y() - ux.y() * cx - uy.y() * cy);
-        bool turnable = false;
-        const QTransform layerToTile = tileToLayer.inverted(&turnable);
-        if (!turnable)
-            continue;
-        // Only the part of the layer under the tile, with a margin for the smoothing.
-        const QRectF source = footprint.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2) & layer.rect();
-        if (source.isEmpty())
-            continue;
-        painter.save();
-        painter.setClipRect(piece, Qt::IntersectClip);
-        painter.setTransform(layerToTile);
-        painter.drawImage(source, layer, source);
-        painter.restore();
-    }
     painter.restore();
-    return true;
 }
 
 void ShotDevice::paintScreen(QPainter &painter, const QRectF &rect, double radius) const

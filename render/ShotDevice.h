@@ -37,10 +37,6 @@ public:
     void paint(QPainter &painter, QPointF centre) const;
 
 private:
-    void paintBody(QPainter &painter) const;
-    // Draws the body through an upright layer when the painter is in perspective; false when it
-    // cannot (the body is then drawn directly).
-    [[nodiscard]] bool paintFlattened(QPainter &painter) const;
     void paintPhone(QPainter &painter) const;
     void paintTablet(QPainter &painter) const;
     void paintLaptop(QPainter &painter) const;

@@ -129,6 +129,48 @@ QRect coveredPixels(const QTransform &world, const QRectF &rect)
                  QPoint(int(std::floor(inside.right())) - edge - 1, int(std::floor(inside.bottom())) - edge - 1));
 }
 
+// The device pixels that a layer placed at `origin` and scaled up by 1 / `perPixel` paints on: the
+// blocks of 8 layer pixels with anything in them or beside them (smoothing reads a pixel around).
+QRegion inkedPixels(const QImage &layer, QPointF origin, double perPixel)
+{
+    const int block = 8;
+    const int w = layer.width();
+    const int h = layer.height();
+    const auto inked = [&](int x0, int y0, int x1, int y1) {
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(layer.constScanLine(y));
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) {
+                if (row[x] != 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const auto deviceX = [&](int x) { return origin.x() + x / perPixel; };
+    const auto deviceY = [&](int y) { return origin.y() + y / perPixel; };
+    QRegion out;
+    for (int by = 0; by < h; by += block) {
+        const int top = int(std::floor(deviceY(by)));
+        const int bottom = int(std::ceil(deviceY(std::min(by + block, h))));
+        QRegion row;
+        int runStart = -1;
+        const int ends = (w + block - 1) / block * block; // one past the last block
+        for (int bx = 0; bx <= ends; bx += block) {
+            const bool on = bx < ends && inked(bx - 1, by - 1, bx + block + 1, by + block + 1);
+            if (on && runStart < 0)
+                runStart = bx;
+            if (!on && runStart >= 0) {
+                const int left = int(std::floor(deviceX(runStart)));
+                const int right = int(std::ceil(deviceX(std::min(bx, w))));
+                row += QRect(left, top, right - left, bottom - top);
+                runStart = -1;
+            }
+        }
+        out += row;
+    }
+    return out;
+}
+
 } // namespace
 
 namespace ShotBlur {
@@ -198,11 +240,18 @@ void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Scaling the layer up is most of the cost; a part painted over later is skipped (a device
-    // covers most of its own shadow), whatever the painter's turn or perspective.
+    // Scaling the layer up is most of the cost: where the layer is clear nothing is drawn, and a
+    // part painted over later is skipped (a device covers most of its own shadow), whatever the
+    // painter's turn or perspective.
+    QRegion shown = inkedPixels(layer, deviceRegion.topLeft(), perPixel);
     const QRect hole = covered.isEmpty() ? QRect() : coveredPixels(world, covered);
     if (hole.isValid())
-        painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(QRegion(hole)), Qt::IntersectClip);
+        shown = shown.subtracted(QRegion(hole));
+    if (shown.isEmpty()) {
+        painter.restore();
+        return;
+    }
+    painter.setClipRegion(shown, Qt::IntersectClip);
     painter.drawImage(QRectF(deviceRegion.topLeft(), QSizeF(layerSize.width() / perPixel, layerSize.height() / perPixel)),
                       layer);
     painter.restore();

@@ -146,6 +146,8 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
 QList<std::optional<RenderedPNG>> renderEach(qsizetype count,
                                              const std::function<std::optional<RenderedPNG>(qsizetype)> &render)
 {
+    // The fonts are registered here, on the caller's thread, before any worker lays out text.
+    ShotFonts::ensureRegistered();
     QList<std::optional<RenderedPNG>> out(std::max<qsizetype>(count, 0));
     std::atomic<qsizetype> next{0};
     const auto work = [&] {

@@ -985,6 +985,8 @@ void TestRender::renderPNGExactSizes()
     QCOMPARE(decoded.size(), size.toSize());
     QVERIFY(!decoded.hasAlphaChannel());
     QVERIFY(decoded.colorSpace() == QColorSpace(QColorSpace::SRgb));
+    // The file holds the picture's pixels exactly, row by row (the rows are stored as differences).
+    QVERIFY(decoded.convertToFormat(QImage::Format_RGB32) == rendered->image.convertToFormat(QImage::Format_RGB32));
 
     // The creative sizes, whatever the screen's scale.
     CreativeDirection creative;

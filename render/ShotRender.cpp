@@ -46,32 +46,29 @@ std::optional<QByteArray> encodePNG(const QImage &image)
     idat.resize(qsizetype(deflateBound(&z, uLong(3 * w + 1) * uLong(h))));
     z.next_out = reinterpret_cast<Bytef *>(idat.data());
     z.avail_out = uInt(idat.size());
-    // Each row goes out as its red, green and blue bytes less those of the row above. The bytes
-    // come from Qt's own conversion a band of rows at a time (it shuffles bytes with vector
-    // instructions) and the differences are taken byte by byte, which the compiler vectorises.
+    // Each row goes out as its red, green and blue bytes less those of the row above, read straight
+    // from the picture's two scanlines; rows go to zlib a batch at a time.
     const size_t rowBytes = size_t(3 * w + 1);
     const int batch = 16;
     std::vector<unsigned char> rows(rowBytes * batch);
-    std::vector<unsigned char> last(size_t(3 * w), 0);
+    const std::vector<QRgb> blank(size_t(w), 0);
     int status = Z_OK;
     for (int first = 0; first < h && status == Z_OK; first += batch) {
         const int count = std::min(batch, h - first);
-        const QImage band = QImage(image.constScanLine(first), w, count, image.bytesPerLine(), image.format())
-                                .convertToFormat(QImage::Format_RGB888);
-        if (band.isNull()) {
-            status = Z_MEM_ERROR;
-            break;
-        }
-        const unsigned char *above = last.data();
         for (int i = 0; i < count; ++i) {
-            const unsigned char *rgb = band.constScanLine(i);
+            const int y = first + i;
+            const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *above = y > 0 ? reinterpret_cast<const QRgb *>(image.constScanLine(y - 1)) : blank.data();
             unsigned char *out = rows.data() + size_t(i) * rowBytes;
-            out[0] = 2; // "up"
-            for (size_t k = 0; k < size_t(3 * w); ++k)
-                out[k + 1] = uchar(rgb[k] - above[k]);
-            above = rgb;
+            *out++ = 2; // "up"
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = pixels[x];
+                const QRgb q = above[x];
+                out[3 * x] = uchar((p >> 16) - (q >> 16));
+                out[3 * x + 1] = uchar((p >> 8) - (q >> 8));
+                out[3 * x + 2] = uchar(p - q);
+            }
         }
-        std::copy(above, above + 3 * w, last.begin());
         z.next_in = rows.data();
         z.avail_in = uInt(rowBytes * size_t(count));
         status = deflate(&z, first + count >= h ? Z_FINISH : Z_NO_FLUSH);

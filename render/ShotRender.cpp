@@ -149,10 +149,12 @@ QList<std::optional<RenderedPNG>> renderEach(qsizetype count,
     // The fonts are registered here, on the caller's thread, before any worker lays out text.
     ShotFonts::ensureRegistered();
     QList<std::optional<RenderedPNG>> out(std::max<qsizetype>(count, 0));
+    // The workers write distinct slots through one pointer taken before they start.
+    std::optional<RenderedPNG> *results = out.data();
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next++; i < count; i = next++)
-            out[i] = render(i);
+            results[i] = render(i);
     };
     // A few workers: each picture is painted and encoded on one thread, so more than the cores
     // would only wait for each other; the caller waits for them.

@@ -205,7 +205,7 @@ void blurImage(QImage &image, double sigma)
 }
 
 void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std::function<void(QPainter &)> &draw,
-                  const QRectF &covered)
+                  const QRectF &covered, const QTransform &coveredPlace)
 {
     if (!(sigma > 0) || area.isEmpty()) {
         draw(painter);
@@ -244,7 +244,7 @@ void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std
     // part painted over later is skipped (a device covers most of its own shadow), whatever the
     // painter's turn or perspective.
     QRegion shown = inkedPixels(layer, deviceRegion.topLeft(), perPixel);
-    const QRect hole = covered.isEmpty() ? QRect() : coveredPixels(world, covered);
+    const QRect hole = covered.isEmpty() ? QRect() : coveredPixels(coveredPlace * world, covered);
     if (hole.isValid())
         shown = shown.subtracted(QRegion(hole));
     if (shown.isEmpty()) {

@@ -1,14 +1,17 @@
 // One 1290 × 2796 screenshot with a framed device, a backdrop with decor and a caption, rendered to
-// PNG: the median CPU time of one render per layout (goal: under 150 ms on one core, so that a set of
-// 10 renders in under 2 s), the part of it that draws the picture (the rest writes the PNG), and the
-// time of a set of ten. Figures are CPU time of this process.
+// PNG: the median CPU time of one render per layout (goal: under 150 ms), the part of it that draws
+// the picture (the rest writes the PNG), and a set of ten rendered together (goal: under 1.5 s), in
+// CPU time of this process and in wall-clock time, with the PNGs' mean size.
 #include "ShotComposition.h"
 #include "ShotFonts.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -76,8 +79,19 @@ int main(int argc, char **argv)
         const char *layout;
         const char *decor;
     } cases[] = {{"classic", "sparkles"}, {"tilted", "blobs"}, {"zoom", "waves"}, {"poster", "grid"}};
+    // A layout named on the command line runs alone; with a count after it, only that many renders
+    // run and nothing is printed (for a profiler).
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int profiled = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
     for (const auto &c : cases) {
+        if (!only.isEmpty() && only != QLatin1String(c.layout))
+            continue;
         const ShotDirection direction = set(QString::fromLatin1(c.layout), QString::fromLatin1(c.decor));
+        if (profiled > 0) {
+            for (int i = 0; i < profiled; ++i)
+                (void)ShotComposition::renderPNG(ShotComposition(direction, captures, 3 + i, QSizeF(1290, 2796)), 1290, 2796);
+            continue;
+        }
         std::vector<double> times;
         std::vector<double> drawing;
         for (int run = 0; run < 9; ++run) {
@@ -87,19 +101,32 @@ int main(int argc, char **argv)
             times.push_back(cpuSeconds() - start);
             if (!png)
                 return 1;
+            // Painted on a pool thread as the renderer does (elsewhere Qt's painter wakes the pool).
             QImage image(1290, 2796, QImage::Format_RGB32);
             const double drawStart = cpuSeconds();
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            shot.paint(painter);
-            painter.end();
+            QThreadPool::globalInstance()->start([&] {
+                QPainter painter(&image);
+                shot.paint(painter);
+            });
+            QThreadPool::globalInstance()->waitForDone();
             drawing.push_back(cpuSeconds() - drawStart);
         }
-        const double setStart = cpuSeconds();
+        QList<ShotComposition> ten;
         for (int i = 0; i < 10; ++i)
-            (void)ShotComposition::renderPNG(ShotComposition(direction, captures, i, QSizeF(1290, 2796)), 1290, 2796);
-        std::printf("%-8s %-9s one render: median %.1f ms (drawing %.1f ms); a set of ten: %.2f s\n", c.layout,
-                    c.decor, median(times) * 1e3, median(drawing) * 1e3, cpuSeconds() - setStart);
+            ten.append(ShotComposition(direction, captures, i, QSizeF(1290, 2796)));
+        const double setStart = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        const auto pictures = ShotComposition::renderSetPNG(ten, 1290, 2796);
+        const double setWall = double(wall.nsecsElapsed()) * 1e-9;
+        const double setCPU = cpuSeconds() - setStart;
+        qint64 bytes = 0;
+        for (const auto &picture : pictures)
+            bytes += picture ? picture->png.size() : 0;
+        std::printf("%-8s %-9s one render: median %.1f ms (drawing %.1f ms); a set of ten: %.2f s CPU, %.2f s wall, "
+                    "%.0f KB a PNG\n",
+                    c.layout, c.decor, median(times) * 1e3, median(drawing) * 1e3, setCPU, setWall,
+                    double(bytes) / 10 / 1024);
     }
     return 0;
 }

@@ -227,7 +227,7 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             return;
         const double reach = 0.8 * std::max(cw, h);
         const double lineWidth = std::max(0.0015 * w, 1.0);
-        painter.setBrush(Qt::NoBrush);
+        const double half = lineWidth / 2;
         // Only this screenshot's slice shows; cells outside it are walked but not drawn.
         const double shownFrom = spanning() ? double(index) * w : 0;
         for (double x = 0; x <= cw; x += cell) {
@@ -235,8 +235,13 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             for (double y = 0; shown && y <= h; y += cell) {
                 const double f = 1 - std::hypot(x - gx, y - gy) / reach;
                 if (f > 0) {
-                    painter.setPen(QPen(ShotColor::withOpacity(palette.text, f * 0.1), lineWidth));
-                    painter.drawRect(QRectF(x, y, cell, cell));
+                    // The cell's outline, a line of `lineWidth` centred on its edges, as four bars
+                    // that do not overlap: filled bars take the painter's fast path, a stroke does not.
+                    const QColor color = ShotColor::withOpacity(palette.text, f * 0.1);
+                    painter.fillRect(QRectF(x - half, y - half, cell + lineWidth, lineWidth), color);
+                    painter.fillRect(QRectF(x - half, y + cell - half, cell + lineWidth, lineWidth), color);
+                    painter.fillRect(QRectF(x - half, y + half, lineWidth, cell - lineWidth), color);
+                    painter.fillRect(QRectF(x + cell - half, y + half, lineWidth, cell - lineWidth), color);
                 }
             }
         }

@@ -56,6 +56,121 @@ void boxPass(const quint32 *in, quint32 *out, int count, int stride, int r)
     }
 }
 
+// Whether a closed four-cornered outline turns one way at every corner.
+bool isConvex(const QPolygonF &quad)
+{
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = quad.at(i), b = quad.at((i + 1) % 4), c = quad.at((i + 2) % 4);
+        const double cross = (b.x() - a.x()) * (c.y() - b.y()) - (b.y() - a.y()) * (c.x() - b.x());
+        const int turn = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (turn == 0 || (sign != 0 && turn != sign))
+            return false;
+        sign = turn;
+    }
+    return true;
+}
+
+bool insideConvex(const QPolygonF &quad, QPointF p)
+{
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = quad.at(i), b = quad.at((i + 1) % 4);
+        const double cross = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+        const int side = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (side == 0 || (sign != 0 && side != sign))
+            return false;
+        sign = side;
+    }
+    return true;
+}
+
+// An upright rectangle of device pixels well inside `rect` as `world` places it, a few pixels in from
+// its edge: turned or in perspective, the rectangle between the middle two corners' coordinates
+// shrunk about the centre until it fits. Empty when a perspective folds the part over.
+QRect coveredPixels(const QTransform &world, const QRectF &rect)
+{
+    const int edge = 3;
+    if (world.type() <= QTransform::TxScale)
+        return world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge);
+    const QPolygonF quad = world.map(QPolygonF(rect));
+    if (quad.size() < 4 || !isConvex(quad))
+        return {};
+    std::array<double, 4> xs{}, ys{};
+    QPointF centre;
+    for (int i = 0; i < 4; ++i) {
+        xs[size_t(i)] = quad.at(i).x();
+        ys[size_t(i)] = quad.at(i).y();
+        centre += quad.at(i) / 4;
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const QRectF middle(QPointF(xs[1], ys[1]), QPointF(xs[2], ys[2]));
+    const auto shrunk = [&](double f) {
+        return QRectF(centre + (middle.topLeft() - centre) * f, centre + (middle.bottomRight() - centre) * f);
+    };
+    const auto fits = [&](const QRectF &r) {
+        return insideConvex(quad, r.topLeft()) && insideConvex(quad, r.topRight())
+            && insideConvex(quad, r.bottomLeft()) && insideConvex(quad, r.bottomRight());
+    };
+    double lo = 0, hi = 1;
+    if (fits(shrunk(1))) {
+        lo = 1;
+    } else {
+        for (int i = 0; i < 16; ++i) {
+            const double mid = (lo + hi) / 2;
+            (fits(shrunk(mid)) ? lo : hi) = mid;
+        }
+    }
+    if (!(lo > 0))
+        return {};
+    const QRectF inside = shrunk(lo);
+    return QRect(QPoint(int(std::ceil(inside.left())) + edge, int(std::ceil(inside.top())) + edge),
+                 QPoint(int(std::floor(inside.right())) - edge - 1, int(std::floor(inside.bottom())) - edge - 1));
+}
+
+// The device pixels that a layer placed at `origin` and scaled up by 1 / `perPixel` paints on: the
+// blocks of 8 layer pixels with anything in them or beside them (smoothing reads a pixel around).
+QRegion inkedPixels(const QImage &layer, QPointF origin, double perPixel)
+{
+    const int block = 8;
+    const int w = layer.width();
+    const int h = layer.height();
+    const auto inked = [&](int x0, int y0, int x1, int y1) {
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(layer.constScanLine(y));
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) {
+                if (row[x] != 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const auto deviceX = [&](int x) { return origin.x() + x / perPixel; };
+    const auto deviceY = [&](int y) { return origin.y() + y / perPixel; };
+    QRegion out;
+    for (int by = 0; by < h; by += block) {
+        const int top = int(std::floor(deviceY(by)));
+        const int bottom = int(std::ceil(deviceY(std::min(by + block, h))));
+        QRegion row;
+        int runStart = -1;
+        const int ends = (w + block - 1) / block * block; // one past the last block
+        for (int bx = 0; bx <= ends; bx += block) {
+            const bool on = bx < ends && inked(bx - 1, by - 1, bx + block + 1, by + block + 1);
+            if (on && runStart < 0)
+                runStart = bx;
+            if (!on && runStart >= 0) {
+                const int left = int(std::floor(deviceX(runStart)));
+                const int right = int(std::ceil(deviceX(std::min(bx, w))));
+                row += QRect(left, top, right - left, bottom - top);
+                runStart = -1;
+            }
+        }
+        out += row;
+    }
+    return out;
+}
+
 } // namespace
 
 namespace ShotBlur {
@@ -90,7 +205,7 @@ void blurImage(QImage &image, double sigma)
 }
 
 void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std::function<void(QPainter &)> &draw,
-                  const QRectF &covered)
+                  const QRectF &covered, const QTransform &coveredPlace)
 {
     if (!(sigma > 0) || area.isEmpty()) {
         draw(painter);
@@ -125,21 +240,18 @@ void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Scaling the layer up is most of the cost; a part painted over later is skipped (a device
-    // covers most of its own shadow). The hole is the largest upright rectangle inside the part.
-    if (!covered.isEmpty() && world.type() <= QTransform::TxRotate) {
-        const QPolygonF quad = world.map(QPolygonF(covered));
-        std::array<double, 4> xs{}, ys{};
-        for (int i = 0; i < 4; ++i) {
-            xs[size_t(i)] = quad.at(i).x();
-            ys[size_t(i)] = quad.at(i).y();
-        }
-        std::sort(xs.begin(), xs.end());
-        std::sort(ys.begin(), ys.end());
-        const QRect hole = QRectF(QPointF(xs[1], ys[1]), QPointF(xs[2], ys[2])).toRect().adjusted(1, 1, -1, -1);
-        if (hole.isValid())
-            painter.setClipRegion(QRegion(deviceRegion.toAlignedRect()).subtracted(QRegion(hole)), Qt::IntersectClip);
+    // Scaling the layer up is most of the cost: where the layer is clear nothing is drawn, and a
+    // part painted over later is skipped (a device covers most of its own shadow), whatever the
+    // painter's turn or perspective.
+    QRegion shown = inkedPixels(layer, deviceRegion.topLeft(), perPixel);
+    const QRect hole = covered.isEmpty() ? QRect() : coveredPixels(coveredPlace * world, covered);
+    if (hole.isValid())
+        shown = shown.subtracted(QRegion(hole));
+    if (shown.isEmpty()) {
+        painter.restore();
+        return;
     }
+    painter.setClipRegion(shown, Qt::IntersectClip);
     painter.drawImage(QRectF(deviceRegion.topLeft(), QSizeF(layerSize.width() / perPixel, layerSize.height() / perPixel)),
                       layer);
     painter.restore();

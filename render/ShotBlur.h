@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
 
@@ -18,8 +19,8 @@ void blurImage(QImage &image, double sigma);
 
 // Paints what `draw` paints (in the painter's coordinates, inside `area`) blurred by a Gaussian of
 // standard deviation `sigma` in the same units. `covered`, when not empty, is a part that is painted
-// over opaquely afterwards: it is left out where the painter is not turned.
+// over opaquely afterwards: it is left out. `coveredPlace` takes it to the painter's coordinates.
 void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std::function<void(QPainter &)> &draw,
-                  const QRectF &covered = {});
+                  const QRectF &covered = {}, const QTransform &coveredPlace = QTransform());
 
 } // namespace ShotBlur

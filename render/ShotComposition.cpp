@@ -415,6 +415,14 @@ void ShotComposition::paint(QPainter &painter) const
 
 std::optional<RenderedPNG> ShotComposition::renderPNG(const ShotComposition &composition, double width, double height)
 {
-    return ShotRender::render(composition.size(), width, height,
-                              [&](QPainter &painter) { composition.paint(painter); });
+    // The backdrop fills the whole picture with opaque colours.
+    const ShotScene scene = composition.scene();
+    return ShotRender::render(composition.size(), width, height, [&](QPainter &painter) { scene.paint(painter); },
+                              scene.backdrop.has_value());
+}
+
+QList<std::optional<RenderedPNG>> ShotComposition::renderSetPNG(const QList<ShotComposition> &set, double width,
+                                                                double height)
+{
+    return ShotRender::renderEach(set.size(), [&](qsizetype i) { return renderPNG(set.at(i), width, height); });
 }

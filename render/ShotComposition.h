@@ -57,6 +57,9 @@ public:
     // The screenshot as an opaque sRGB PNG of exactly width × height pixels.
     [[nodiscard]] static std::optional<RenderedPNG> renderPNG(const ShotComposition &composition, double width,
                                                               double height);
+    // Every screenshot of a set as renderPNG makes it, in order, a few at a time on other threads.
+    [[nodiscard]] static QList<std::optional<RenderedPNG>> renderSetPNG(const QList<ShotComposition> &set, double width,
+                                                                        double height);
 
 private:
     [[nodiscard]] std::optional<std::pair<QString, bool>> pairPosition() const;

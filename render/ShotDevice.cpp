@@ -153,6 +153,27 @@ bool ShotDevice::hasIsland() const
     return m_framed && m_kind == Kind::Phone && captureAspect(m_captureSize) > 1.9;
 }
 
+QRectF ShotDevice::opaqueRect() const
+{
+    if (!(m_width > 0) || !std::isfinite(m_width))
+        return {};
+    const double w = m_width;
+    const QSizeF outer = size();
+    if (!m_framed) {
+        // A capture with transparent parts shows what lies behind it.
+        if (m_capture.isNull() || m_capture.hasAlphaChannel())
+            return {};
+        const double radius = m_kind == Kind::Phone ? 0.085 * w : 0.03 * w;
+        return QRectF(0, 0, w, outer.height()).adjusted(0.35 * radius, 0.35 * radius, -0.35 * radius, -0.35 * radius);
+    }
+    if (m_kind == Kind::Laptop) {
+        const double lidHeight = outer.height() - 0.045 * w;
+        return QRectF(0.07 * w, 0, w, lidHeight).adjusted(0.01 * w, 0.01 * w, -0.01 * w, 0);
+    }
+    const double radius = (m_kind == Kind::Phone ? 0.16 : 0.06) * w;
+    return QRectF(0, 0, w, outer.height()).adjusted(0.35 * radius, 0.35 * radius, -0.35 * radius, -0.35 * radius);
+}
+
 void ShotDevice::paint(QPainter &painter, QPointF centre) const
 {
     if (!(m_width > 0) || !std::isfinite(m_width))
@@ -164,27 +185,19 @@ void ShotDevice::paint(QPainter &painter, QPointF centre) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     const double w = m_width;
-    // The shadow follows the device's outline.
-    // The shadow follows the device's outline; `covered` is a rectangle the device paints over
-    // opaquely, where the shadow need not be drawn.
+    // The shadow follows the device's outline; where the device paints over it opaquely it need
+    // not be drawn.
     QPainterPath outline;
-    QRectF covered;
     if (!m_framed) {
-        const double radius = m_kind == Kind::Phone ? 0.085 * w : 0.03 * w;
-        outline = rounded(QRectF(0, 0, w, outer.height()), radius);
-        // A capture with transparent parts shows what lies behind it, not its shadow.
-        if (!m_capture.isNull() && !m_capture.hasAlphaChannel())
-            covered = outline.boundingRect().adjusted(0.35 * radius, 0.35 * radius, -0.35 * radius, -0.35 * radius);
+        outline = rounded(QRectF(0, 0, w, outer.height()), m_kind == Kind::Phone ? 0.085 * w : 0.03 * w);
     } else if (m_kind == Kind::Laptop) {
         const double lidHeight = outer.height() - 0.045 * w;
         outline = rounded(QRectF(0.07 * w, 0, w, lidHeight), 0.03 * w);
-        covered = QRectF(0.07 * w, 0, w, lidHeight).adjusted(0.01 * w, 0.01 * w, -0.01 * w, 0);
         outline.addPath(roundedBottom(QRectF(0, lidHeight, 1.14 * w, 0.045 * w), 0.03 * w));
     } else {
-        const double radius = (m_kind == Kind::Phone ? 0.16 : 0.06) * w;
-        outline = rounded(QRectF(0, 0, w, outer.height()), radius);
-        covered = outline.boundingRect().adjusted(0.35 * radius, 0.35 * radius, -0.35 * radius, -0.35 * radius);
+        outline = rounded(QRectF(0, 0, w, outer.height()), (m_kind == Kind::Phone ? 0.16 : 0.06) * w);
     }
+    const QRectF covered = opaqueRect();
     const double shadowOffset = 0.03 * w;
     ShotBlur::paintBlurred(
         painter, outline.boundingRect().translated(0, shadowOffset), 0.045 * w,

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -33,6 +34,9 @@ public:
     // Outer size: a framed laptop is as wide as its base, 1.14 × the width.
     [[nodiscard]] QSizeF size() const;
     [[nodiscard]] bool hasIsland() const;
+    // A rectangle inside the outer box (its top left at the origin) that the device paints over
+    // opaquely; empty when there is none.
+    [[nodiscard]] QRectF opaqueRect() const;
     // Draws the device with its outer box centred on `centre`.
     void paint(QPainter &painter, QPointF centre) const;
 

@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -44,24 +46,32 @@ std::optional<QByteArray> encodePNG(const QImage &image)
     idat.resize(qsizetype(deflateBound(&z, uLong(3 * w + 1) * uLong(h))));
     z.next_out = reinterpret_cast<Bytef *>(idat.data());
     z.avail_out = uInt(idat.size());
-    std::vector<unsigned char> row(size_t(3 * w + 1));
-    std::vector<unsigned char> previous(size_t(3 * w), 0);
-    std::vector<unsigned char> current(size_t(3 * w));
+    // Each row goes out as its red, green and blue bytes less those of the row above, read straight
+    // from the picture's two scanlines; rows go to zlib a batch at a time.
+    const size_t rowBytes = size_t(3 * w + 1);
+    const int batch = 16;
+    std::vector<unsigned char> rows(rowBytes * batch);
+    const std::vector<QRgb> blank(size_t(w), 0);
     int status = Z_OK;
-    for (int y = 0; y < h && status == Z_OK; ++y) {
-        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            current[size_t(3 * x)] = uchar(qRed(pixels[x]));
-            current[size_t(3 * x + 1)] = uchar(qGreen(pixels[x]));
-            current[size_t(3 * x + 2)] = uchar(qBlue(pixels[x]));
+    for (int first = 0; first < h && status == Z_OK; first += batch) {
+        const int count = std::min(batch, h - first);
+        for (int i = 0; i < count; ++i) {
+            const int y = first + i;
+            const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *above = y > 0 ? reinterpret_cast<const QRgb *>(image.constScanLine(y - 1)) : blank.data();
+            unsigned char *out = rows.data() + size_t(i) * rowBytes;
+            *out++ = 2; // "up"
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = pixels[x];
+                const QRgb q = above[x];
+                out[3 * x] = uchar((p >> 16) - (q >> 16));
+                out[3 * x + 1] = uchar((p >> 8) - (q >> 8));
+                out[3 * x + 2] = uchar(p - q);
+            }
         }
-        row[0] = 2; // "up"
-        for (size_t i = 0; i < current.size(); ++i)
-            row[i + 1] = uchar(current[i] - previous[i]);
-        std::swap(previous, current);
-        z.next_in = row.data();
-        z.avail_in = uInt(row.size());
-        status = deflate(&z, y == h - 1 ? Z_FINISH : Z_NO_FLUSH);
+        z.next_in = rows.data();
+        z.avail_in = uInt(rowBytes * size_t(count));
+        status = deflate(&z, first + count >= h ? Z_FINISH : Z_NO_FLUSH);
     }
     const bool finished = status == Z_STREAM_END;
     idat.resize(idat.size() - qsizetype(z.avail_out));
@@ -91,7 +101,7 @@ bool usable(double value)
 namespace ShotRender {
 
 std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double height,
-                                  const std::function<void(QPainter &)> &paint)
+                                  const std::function<void(QPainter &)> &paint, bool paintCoversAll)
 {
     ShotFonts::ensureRegistered();
     if (!usable(width) || !usable(height) || !usable(logicalSize.width()) || !usable(logicalSize.height()))
@@ -104,7 +114,7 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
         std::optional<RenderedPNG> out;
         QSemaphore done;
         const bool started = pool->tryStart([&] {
-            out = render(logicalSize, width, height, paint);
+            out = render(logicalSize, width, height, paint, paintCoversAll);
             done.release();
         });
         if (started) {
@@ -119,7 +129,8 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
     QImage image(target, QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
-    image.fill(Qt::white);
+    if (!paintCoversAll)
+        image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.scale(double(target.width()) / logicalSize.width(), double(target.height()) / logicalSize.height());
@@ -130,6 +141,39 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
     if (!png)
         return std::nullopt;
     return RenderedPNG{*png, image};
+}
+
+QList<std::optional<RenderedPNG>> renderEach(qsizetype count,
+                                             const std::function<std::optional<RenderedPNG>(qsizetype)> &render)
+{
+    // The fonts are registered here, on the caller's thread, before any worker lays out text.
+    ShotFonts::ensureRegistered();
+    QList<std::optional<RenderedPNG>> out(std::max<qsizetype>(count, 0));
+    // The workers write distinct slots through one pointer taken before they start.
+    std::optional<RenderedPNG> *results = out.data();
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++)
+            results[i] = render(i);
+    };
+    // A few workers: each picture is painted and encoded on one thread, so more than the cores
+    // would only wait for each other; the caller waits for them.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int wanted = int(std::min<qsizetype>(std::max(1, std::min(4, QThread::idealThreadCount())), count));
+    QSemaphore done;
+    int started = 0;
+    for (int k = 0; k < wanted; ++k) {
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+        ++started;
+    }
+    if (started == 0)
+        work();
+    done.acquire(started);
+    return out;
 }
 
 } // namespace ShotRender

@@ -30,13 +30,30 @@ void ShotScene::paint(QPainter &painter) const
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (backdrop)
         backdrop->paint(painter);
-    for (const Element &element : elements) {
+    for (qsizetype at = 0; at < elements.size(); ++at) {
+        const Element &element = elements.at(at);
         if (const auto *glow = std::get_if<Glow>(&element)) {
-            ShotBlur::paintBlurred(painter, glow->box, glow->blur, [&](QPainter &p) {
-                QPainterPath circle;
-                circle.addEllipse(glow->box);
-                p.fillPath(circle, glow->color);
-            });
+            // The glow behind a device need not be drawn where the device paints over it.
+            QRectF covered;
+            QTransform coveredPlace;
+            for (qsizetype next = at + 1; next < elements.size(); ++next) {
+                if (const auto *device = std::get_if<Device>(&elements.at(next))) {
+                    const QSizeF outer = device->device.size();
+                    covered = device->device.opaqueRect();
+                    coveredPlace = QTransform::fromTranslate(-outer.width() / 2, -outer.height() / 2)
+                        * device->turn.value_or(QTransform()) * QTransform().rotate(device->degrees)
+                        * QTransform::fromTranslate(device->centre.x(), device->centre.y());
+                    break;
+                }
+            }
+            ShotBlur::paintBlurred(
+                painter, glow->box, glow->blur,
+                [&](QPainter &p) {
+                    QPainterPath circle;
+                    circle.addEllipse(glow->box);
+                    p.fillPath(circle, glow->color);
+                },
+                covered, coveredPlace);
         } else if (const auto *device = std::get_if<Device>(&element)) {
             // A device wholly outside this picture (a poster's far devices) is not drawn.
             const QSizeF outer = device->device.size();

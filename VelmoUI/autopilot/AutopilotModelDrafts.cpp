@@ -243,9 +243,10 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
         const QList<QImage> used = interview.captures.first(std::min<qsizetype>(3, interview.captures.size()));
         QList<QByteArray> renders;
         QStringList rendered;
-        for (qsizetype i = 0; i < used.size(); ++i) {
-            const ShotComposition composition(chosen, used, i, QSizeF(size.width, size.height), interview.mascot);
-            const std::optional<RenderedPNG> png = ShotComposition::renderPNG(composition, size.width, size.height);
+        QList<ShotComposition> compositions;
+        for (qsizetype i = 0; i < used.size(); ++i)
+            compositions.append(ShotComposition(chosen, used, i, QSizeF(size.width, size.height), interview.mascot));
+        for (const std::optional<RenderedPNG> &png : ShotComposition::renderSetPNG(compositions, size.width, size.height)) {
             if (!png || png->png.isEmpty() || png->image.isNull())
                 continue;
             renders.append(png->png);

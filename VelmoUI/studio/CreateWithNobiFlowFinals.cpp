@@ -77,14 +77,21 @@ QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
 
     const ScreenshotTarget target = size();
     const QSizeF canvas(target.width, target.height);
+    QList<ShotComposition> compositions;
+    for (int i = 0; i < m_captures.size(); ++i)
+        compositions.append(ShotComposition(*chosen, m_captures, i, canvas, m_mascot.value_or(QImage())));
+    // The set renders a few screenshots at a time; a stand-in renderer is called one by one.
+    QList<std::optional<RenderedPNG>> rendered;
+    if (m_renderer) {
+        for (const ShotComposition &shot : std::as_const(compositions))
+            rendered.append(m_renderer(shot, target.width, target.height));
+    } else {
+        rendered = ShotComposition::renderSetPNG(compositions, target.width, target.height);
+    }
     QList<StudioFinal> finals;
-    for (int i = 0; i < m_captures.size(); ++i) {
-        const ShotComposition shot(*chosen, m_captures, i, canvas, m_mascot.value_or(QImage()));
-        const std::optional<RenderedPNG> rendered =
-            m_renderer ? m_renderer(shot, target.width, target.height)
-                       : ShotComposition::renderPNG(shot, target.width, target.height);
-        if (rendered)
-            finals.append({rendered->png, rendered->image, i});
+    for (int i = 0; i < int(rendered.size()); ++i) {
+        if (rendered.at(i))
+            finals.append({rendered.at(i)->png, rendered.at(i)->image, i});
     }
     m_finals = finals;
     Q_EMIT finalsChanged();

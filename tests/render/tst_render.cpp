@@ -211,6 +211,7 @@ private slots:
     void renderPNGExactSizes_data();
     void renderPNGExactSizes();
     void renderIsDeterministic();
+    void renderSetMatchesOneByOne();
     void renderRefusesUnusableSizes();
     void goldens_data();
     void goldens();
@@ -984,6 +985,8 @@ void TestRender::renderPNGExactSizes()
     QCOMPARE(decoded.size(), size.toSize());
     QVERIFY(!decoded.hasAlphaChannel());
     QVERIFY(decoded.colorSpace() == QColorSpace(QColorSpace::SRgb));
+    // The file holds the picture's pixels exactly, row by row (the rows are stored as differences).
+    QVERIFY(decoded.convertToFormat(QImage::Format_RGB32) == rendered->image.convertToFormat(QImage::Format_RGB32));
 
     // The creative sizes, whatever the screen's scale.
     CreativeDirection creative;
@@ -1009,6 +1012,27 @@ void TestRender::renderIsDeterministic()
     const auto odd = ShotComposition::renderPNG(c, 129.9, 280.2);
     QVERIFY(odd.has_value());
     QCOMPARE(odd->image.size(), QSize(129, 280));
+}
+
+void TestRender::renderSetMatchesOneByOne()
+{
+    // A poster in perspective over a grid, its devices' shadows cut where the devices cover them.
+    ShotDirection d = direction(QStringLiteral("poster"));
+    d.decor = QStringLiteral("grid");
+    QList<ShotComposition> set;
+    for (int i = 0; i < 4; ++i)
+        set.append(ShotComposition(d, captures(4), i, QSizeF(258, 560)));
+    const QList<std::optional<RenderedPNG>> together = ShotComposition::renderSetPNG(set, 258, 560);
+    QCOMPARE(together.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const auto alone = ShotComposition::renderPNG(set.at(i), 258, 560);
+        QVERIFY(alone && together.at(i));
+        QCOMPARE(together.at(i)->png, alone->png);
+    }
+    QVERIFY(ShotComposition::renderSetPNG({}, 258, 560).isEmpty());
+    const auto refused = ShotComposition::renderSetPNG(set, 0, 560);
+    QCOMPARE(refused.size(), 4);
+    QVERIFY(std::none_of(refused.cbegin(), refused.cend(), [](const auto &png) { return png.has_value(); }));
 }
 
 void TestRender::renderRefusesUnusableSizes()

@@ -27,7 +27,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -40,9 +39,6 @@
 #include <ctime>
 #include <functional>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 

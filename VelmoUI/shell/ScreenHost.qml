@@ -97,10 +97,13 @@ Item {
                 restoreMode: Binding.RestoreNone
             }
             spacing: launchCard.visible ? 18 : 0
-            LaunchWithNobiCard {
+            // Made in the audit's frame only: a hidden card would follow every save.
+            Loader {
                 id: launchCard
+                active: frame.name === "audit"
                 width: parent.width
-                visible: frame.name === "audit" && launchCard.model.shown
+                visible: active && item !== null && item.model.shown
+                source: Qt.resolvedUrl("../autopilot/LaunchWithNobiCard.qml")
             }
             Loader {
                 id: loader

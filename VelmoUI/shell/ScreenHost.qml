@@ -6,7 +6,8 @@ import Velmo.UI
 // The section the model shows: the page the section table names, or the placeholder while it
 // names none. A page once built stays alive, hidden, while the same project and listing stay
 // open, so that going back to it shows it at once; another project or listing drops every hidden
-// page, and a page shown again is told so through its `appeared()` where it has one.
+// page, and a page shown again is told so through its `appeared()` where it has one. Only the
+// most recently shown pages are kept: every page alive costs memory and follows every save.
 Item {
     id: root
 
@@ -19,10 +20,14 @@ Item {
 
     implicitHeight: shown ? shown.implicitHeight : 0
 
+    // How many pages stay built, the shown one included.
+    readonly property int keptPages: 6
     // The pages built so far, in the order they were first shown: {name, page}.
     ListModel {
         id: pages
     }
+    // Their names, least recently shown first.
+    property var recent: []
 
     function indexOf(name) {
         for (let i = 0; i < pages.count; ++i) {
@@ -47,6 +52,11 @@ Item {
         if (frame === shown)
             return
         shown = frame
+        recent = recent.filter(kept => kept !== name).concat([name])
+        while (recent.length > keptPages) {
+            pages.remove(indexOf(recent[0]))
+            recent = recent.slice(1)
+        }
         if (frame)
             frame.appearedAgain()
     }
@@ -58,6 +68,7 @@ Item {
             if (pages.get(i).name !== keep)
                 pages.remove(i)
         }
+        recent = recent.filter(kept => kept === keep)
     }
 
     Connections {

@@ -197,6 +197,35 @@ private Q_SLOTS:
         QVERIFY(matchesFresh(ScreenRig::Scheme::light));
     }
 
+    // Only the most recently shown pages stay built: a seventh drops the one shown longest ago.
+    void onlyRecentPagesStayBuilt()
+    {
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::listing);
+        app.setShowOnboarding(false);
+        QVERIFY(rig.openLinkedSample());
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        app.navigate(Screen::listing);
+        QPointer<QQuickItem> listing;
+        QTRY_VERIFY((listing = ScreenRig::find(*view, QStringLiteral("listingScreen"))));
+        app.navigate(Screen::audit);
+        QPointer<QQuickItem> audit;
+        QTRY_VERIFY((audit = ScreenRig::find(*view, QStringLiteral("auditScreen"))));
+        for (const Screen screen : {Screen::keywords, Screen::history, Screen::preview, Screen::languages})
+            app.navigate(screen);
+        // Six pages are built; the listing shown again is kept and the audit becomes the oldest.
+        app.navigate(Screen::listing);
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("listingScreen")), listing.data());
+        app.navigate(Screen::screenshots);
+        QTRY_VERIFY(!audit);
+        QVERIFY(listing);
+        app.navigate(Screen::audit);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("auditScreen")));
+        QVERIFY(listing);
+    }
+
     void askNobiFromTheKey()
     {
         auto view = show(QSize(1280, 800));

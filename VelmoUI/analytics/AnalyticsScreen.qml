@@ -24,7 +24,8 @@ Item {
         app: App
     }
 
-    Component.onCompleted: analytics.start()
+    function appeared() { analytics.start() }
+    Component.onCompleted: appeared()
 
     Column {
         id: body

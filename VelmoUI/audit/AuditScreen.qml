@@ -25,7 +25,8 @@ Item {
         app: App
     }
 
-    Component.onCompleted: audit.appear()
+    function appeared() { audit.appear() }
+    Component.onCompleted: appeared()
 
     Column {
         id: body

@@ -26,6 +26,7 @@ Item {
     HistoryModel {
         id: history
         app: App
+        active: root.visible
     }
 
     PlaceholderScreen {

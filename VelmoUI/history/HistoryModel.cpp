@@ -157,10 +157,23 @@ void HistoryModel::followListing()
     invalidate();
 }
 
+void HistoryModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && m_stale)
+        invalidate();
+}
+
 void HistoryModel::invalidate()
 {
     m_snapshotsRead.clear();
     m_timelineStale = true;
+    m_stale = !m_active;
+    if (m_stale)
+        return;
     if (m_tab == 1)
         refreshTimeline();
     Q_EMIT contentChanged();

@@ -120,6 +120,9 @@ class HistoryModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // False while the page is hidden: changes to the project are then taken in once it is shown
+    // again, not on every save.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     // 0 "By update", 1 "By field".
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY viewChanged)
     Q_PROPERTY(QString selectedSnapshot READ selectedSnapshot WRITE setSelectedSnapshot NOTIFY viewChanged)
@@ -157,6 +160,8 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
 
     [[nodiscard]] int tab() const { return m_tab; }
     void setTab(int tab);
@@ -207,6 +212,7 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    void activeChanged();
     void viewChanged();
     void contentChanged();
 
@@ -226,6 +232,8 @@ private:
     QPointer<AppModel> m_app;
     QPointer<ListingModel> m_listing;
     QMetaObject::Connection m_storeLink;
+    bool m_active = true;
+    bool m_stale = false;
     QMetaObject::Connection m_localeLink;
     int m_tab = 0;
     QString m_selectedSnapshot;

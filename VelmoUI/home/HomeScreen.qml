@@ -19,9 +19,13 @@ Item {
         app: App
     }
 
-    Component.onCompleted: {
+    function appeared() {
         if (home.available)
             home.startIconFetch()
+    }
+    Component.onCompleted: {
+        if (home.available)
+            appeared()
         else
             placeholder.setSource(Qt.resolvedUrl("../shell/PlaceholderScreen.qml"), {model: shell})
     }

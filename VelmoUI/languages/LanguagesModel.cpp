@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/LocaleNames.h"
+#include "languages/LocaleCardList.h"
 #include "languages/LocaleGeneration.h"
 #include "listing/ListingModel.h"
 
@@ -78,11 +79,35 @@ const QStringList &LanguagesModel::storeLocales()
     return codes;
 }
 
-LanguagesModel::LanguagesModel(QObject *parent) : QObject(parent) { }
+LanguagesModel::LanguagesModel(QObject *parent) : QObject(parent), m_cardList(new LocaleCardList(this))
+{
+    connect(this, &LanguagesModel::contentChanged, this, [this] { m_cardList->setCards(cards()); });
+}
 
-LanguagesModel::LanguagesModel(AppModel *app, QObject *parent) : QObject(parent)
+LanguagesModel::LanguagesModel(AppModel *app, QObject *parent) : LanguagesModel(parent)
 {
     setApp(app);
+}
+
+void LanguagesModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && m_stale) {
+        m_stale = false;
+        Q_EMIT contentChanged();
+    }
+}
+
+void LanguagesModel::projectChanged()
+{
+    if (!m_active) {
+        m_stale = true;
+        return;
+    }
+    Q_EMIT contentChanged();
 }
 
 void LanguagesModel::setApp(AppModel *app)
@@ -93,7 +118,7 @@ void LanguagesModel::setApp(AppModel *app)
         disconnect(m_app, nullptr, this, nullptr);
     m_app = app;
     if (m_app)
-        connect(m_app, &AppModel::listingChanged, this, &LanguagesModel::contentChanged);
+        connect(m_app, &AppModel::listingChanged, this, &LanguagesModel::projectChanged);
     followStore();
     Q_EMIT appChanged();
     Q_EMIT contentChanged();
@@ -103,7 +128,7 @@ void LanguagesModel::followStore()
 {
     disconnect(m_storeLink);
     if (ProjectStore *s = store())
-        m_storeLink = connect(s, &ProjectStore::revisionChanged, this, &LanguagesModel::contentChanged);
+        m_storeLink = connect(s, &ProjectStore::revisionChanged, this, &LanguagesModel::projectChanged);
 }
 
 ProjectRecord *LanguagesModel::project() const

@@ -18,6 +18,7 @@
 class AppModel;
 class LocaleRecord;
 class ListingModel;
+class LocaleCardList;
 class ProjectRecord;
 class ProjectStore;
 
@@ -99,11 +100,17 @@ class LanguagesModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("languages/LocaleCardList.h")
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool available READ isAvailable NOTIFY contentChanged)
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY contentChanged)
     Q_PROPERTY(QList<LocaleCard> cards READ cards NOTIFY contentChanged)
+    // The same cards as rows, refreshed on every change: a view of them redraws only what changed.
+    Q_PROPERTY(LocaleCardList *cardList READ cardList CONSTANT)
+    // False while the page is hidden: changes to the project are then taken in once it is shown
+    // again, not on every save.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString primaryLocale READ primaryLocale NOTIFY contentChanged)
 
     // --- bulk translation ---
@@ -149,6 +156,9 @@ public:
     [[nodiscard]] bool isAvailable() const;
     [[nodiscard]] QString eyebrow() const;
     [[nodiscard]] QList<LocaleCard> cards() const;
+    [[nodiscard]] LocaleCardList *cardList() const { return m_cardList; }
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
     [[nodiscard]] QString primaryLocale() const;
 
     // The codes of the non-primary locales below 80 %, in card order.
@@ -202,6 +212,7 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    void activeChanged();
     void contentChanged();
     void runsChanged();
     void removingChanged();
@@ -220,9 +231,14 @@ private:
     [[nodiscard]] static bool everInAppStoreConnect(const LocaleRecord &locale);
     [[nodiscard]] static bool holdsImportedText(const LocaleRecord &locale);
     void followStore();
+    // The project or store changed: shown now, or noted for when the page is shown again.
+    void projectChanged();
 
     QPointer<AppModel> m_app;
     QMetaObject::Connection m_storeLink;
+    LocaleCardList *m_cardList = nullptr;
+    bool m_active = true;
+    bool m_stale = false;
     QString m_adding = startingChoice;
     std::optional<QString> m_translating;
     std::optional<QString> m_updating;

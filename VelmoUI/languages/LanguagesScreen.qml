@@ -19,6 +19,7 @@ Item {
     LanguagesModel {
         id: languages
         app: App
+        active: root.visible
     }
 
     PlaceholderScreen {
@@ -122,15 +123,32 @@ Item {
             rowSpacing: 14
             verticalItemAlignment: Grid.AlignTop
             readonly property real cardWidth: Math.max(10, (width - (columns - 1) * columnSpacing) / columns)
+            // The cards of the first screenful are built with the page; the rest a few at a
+            // time on the frames after, so that a long list does not hold back the first frame.
             Repeater {
-                model: languages.cards
-                delegate: LocaleCardView {
-                    required property localeCard modelData
-                    objectName: "card_" + modelData.code
+                model: languages.cardList
+                delegate: Item {
+                    id: slot
+                    required property int index
+                    required property localeCard card
                     width: grid.cardWidth
-                    height: implicitHeight
-                    card: modelData
-                    languages: languages
+                    height: built.item ? built.item.implicitHeight : 0
+                    Loader {
+                        id: built
+                        width: parent.width
+                        asynchronous: slot.index >= root.columns * 3
+                        Component.onCompleted: setSource("LocaleCardView.qml", {
+                            "objectName": "card_" + slot.card.code,
+                            "card": slot.card,
+                            "languages": languages
+                        })
+                    }
+                    Binding {
+                        target: built.item
+                        property: "card"
+                        value: slot.card
+                        when: built.item !== null
+                    }
                 }
             }
         }

@@ -23,7 +23,11 @@ Item {
 
     implicitHeight: content.implicitHeight
 
-    Component.onCompleted: if (market) market.autoLoad()
+    function appeared() {
+        if (market)
+            market.autoLoad()
+    }
+    Component.onCompleted: appeared()
 
     Connections {
         target: root.market

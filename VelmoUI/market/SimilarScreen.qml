@@ -16,7 +16,11 @@ Item {
 
     implicitHeight: content.implicitHeight
 
-    Component.onCompleted: if (market) market.autoLoad()
+    function appeared() {
+        if (market)
+            market.autoLoad()
+    }
+    Component.onCompleted: appeared()
 
     // Two flexible columns of cards.
     component CardGrid: Grid {

@@ -18,6 +18,7 @@ Item {
     PreviewModel {
         id: preview
         app: App
+        active: root.visible
     }
     ApplySheetModel {
         id: applySheet

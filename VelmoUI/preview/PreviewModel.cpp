@@ -54,15 +54,11 @@ void PreviewModel::setApp(AppModel *app)
         connect(&m_app->applyRun(), &ApplyRun::stateChanged, this, &PreviewModel::applyStateChanged);
         connect(&m_app->applyRun(), &ApplyRun::failuresChanged, this, &PreviewModel::applyFailuresChanged);
         connect(&m_app->applyRun(), &ApplyRun::failuresChanged, this, &PreviewModel::changed);
-        connect(m_app, &AppModel::projectChanged, this, &PreviewModel::changed);
-        connect(m_app, &AppModel::projectDataChanged, this, &PreviewModel::changed);
+        connect(m_app, &AppModel::projectChanged, this, &PreviewModel::projectMoved);
+        connect(m_app, &AppModel::projectDataChanged, this, &PreviewModel::projectMoved);
         if (ProjectStore *store = m_app->store())
-            connect(store, &ProjectStore::revisionChanged, this, &PreviewModel::changed);
-        connect(m_app, &AppModel::listingLocaleChanged, this, &PreviewModel::changed);
-        // A new project, locale or import reads the posters again.
-        connect(m_app, &AppModel::projectChanged, this, &PreviewModel::refreshPosters);
-        connect(m_app, &AppModel::projectDataChanged, this, &PreviewModel::refreshPosters);
-        connect(m_app, &AppModel::listingLocaleChanged, this, &PreviewModel::refreshPosters);
+            connect(store, &ProjectStore::revisionChanged, this, &PreviewModel::projectMoved);
+        connect(m_app, &AppModel::listingLocaleChanged, this, &PreviewModel::projectMoved);
         if (ThumbnailCache *thumbnails = m_app->thumbnails())
             connect(thumbnails, &ThumbnailCache::loaded, this, &PreviewModel::changed);
     }
@@ -761,6 +757,28 @@ StorefrontColumnData PreviewModel::makeColumn(bool proposed) const
         data.caption = StorefrontInputs::caption(*shots.first());
     data.noShots = QStringLiteral("No ") + StorefrontInputs::deviceName(family) + QStringLiteral(" screenshots");
     return data;
+}
+
+void PreviewModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && m_stale)
+        projectMoved();
+}
+
+void PreviewModel::projectMoved()
+{
+    if (!m_active) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    Q_EMIT changed();
+    // A new project, locale or import reads the posters again.
+    refreshPosters();
 }
 
 void PreviewModel::refreshPosters()

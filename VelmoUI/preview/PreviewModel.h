@@ -174,6 +174,9 @@ class PreviewModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // False while the page is hidden: changes to the project are then taken in once it is shown
+    // again, not on every save.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool applying READ isApplying NOTIFY applyStateChanged)
     // The next-version sheet of the version gate while it is up.
     Q_PROPERTY(bool available READ isAvailable NOTIFY changed)
@@ -208,6 +211,8 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
 
     [[nodiscard]] const ApplyState &applyState() const;
     [[nodiscard]] bool isApplying() const;
@@ -314,6 +319,7 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    void activeChanged();
     // The poster read finished (with posters or none).
     void postersLoaded();
     void applyStateChanged();
@@ -343,7 +349,12 @@ private:
     Derived &derived() const;
     [[nodiscard]] StorefrontColumnData makeColumn(bool proposed) const;
 
+    // The project, its data or the locale changed: shown now, or noted for when shown again.
+    void projectMoved();
+
     QPointer<AppModel> m_app;
+    bool m_active = true;
+    bool m_stale = false;
     // Absent: every change without a lock.
     std::optional<QSet<QString>> m_selected;
     QString m_discarding;

@@ -81,7 +81,8 @@ Rectangle {
                         color: Theme.warningText
                     }
                     RotationAnimation on rotation {
-                        running: Motion.animates
+                        // Stopped while hidden: a page kept alive costs no frames.
+                        running: Motion.animates && processingRow.visible
                         from: 0
                         to: 360
                         duration: 1200

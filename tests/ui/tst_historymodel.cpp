@@ -395,6 +395,30 @@ private Q_SLOTS:
         QCOMPARE(rows->count(), 1);
         QCOMPARE(rows->data(rows->index(0), HistoryChangeList::AfterRole).toString(), u"FoodCal Pro"_qs);
     }
+
+    // A hidden page's model reads nothing while saves go on, and takes them in once shown.
+    void inactiveModelCatchesUpWhenShown()
+    {
+        HistoryModel &model = makeFixture();
+        m_store->edit(QStringLiteral("Count every bite"), Key::subtitle, m_project, QStringLiteral("en-US"),
+                      QStringLiteral("user"));
+        model.setTab(1);
+        HistoryChangeList *rows = model.timelineRows();
+        const int before = rows->count();
+        QSignalSpy content(&model, &HistoryModel::contentChanged);
+
+        model.setActive(false);
+        advance(5);
+        m_store->edit(QStringLiteral("Meals in a snap"), Key::subtitle, m_project, QStringLiteral("en-US"),
+                      QStringLiteral("user"));
+        QCOMPARE(content.count(), 0);
+        QCOMPARE(rows->count(), before);
+
+        model.setActive(true);
+        QCOMPARE(content.count(), 1);
+        QCOMPARE(rows->count(), before + 1);
+        QCOMPARE(rows->data(rows->index(0), HistoryChangeList::AfterRole).toString(), u"Meals in a snap"_qs);
+    }
 };
 
 QTEST_MAIN(TestHistoryModel)

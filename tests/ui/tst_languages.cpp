@@ -2,6 +2,7 @@
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
 #include "languages/LanguagesModel.h"
+#include "languages/LocaleCardList.h"
 #include "languages/LocaleGeneration.h"
 #include "languages/TranslateFlowModel.h"
 #include "listing/ListingModel.h"
@@ -137,6 +138,39 @@ private Q_SLOTS:
         m_answers.clear();
     }
     void cleanup() { m_rig.reset(); }
+
+    // The rows follow the cards: an edit of one locale changes its row alone; a hidden page's
+    // model takes edits in once shown again; another locale set starts the rows afresh.
+    void cardRowsChangeOneByOne()
+    {
+        AppModel &app = makeFixture(false);
+        LanguagesModel model(&app);
+        LocaleCardList *rows = model.cardList();
+        QCOMPARE(rows->cards(), model.cards());
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+
+        fill("fr-FR", {{Key::subtitle, "Compter chaque habitude"}}, QStringLiteral("user"));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(rows->cards(), model.cards());
+
+        model.setActive(false);
+        changed.clear();
+        fill("fr-FR", {{Key::keywords, "compteur,habitude"}}, QStringLiteral("user"));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(rows->cards() != model.cards());
+        model.setActive(true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rows->cards(), model.cards());
+
+        model.setAdding(QStringLiteral("it"));
+        model.addLocale();
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(rows->count(), 4);
+        QCOMPARE(rows->cards(), model.cards());
+    }
 
     void cardsShowReadinessMissingTextsAndDrift()
     {

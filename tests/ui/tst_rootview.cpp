@@ -7,6 +7,7 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
@@ -141,6 +142,88 @@ private Q_SLOTS:
         // The "Keywords" row of the full sidebar: below the switcher, in the "Store listing" group.
         QVERIFY(ScreenRig::click(*view, QStringLiteral("navRow Keywords")));
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
+    }
+
+    // A section shown before comes back as the same page, and that page shows what changed
+    // meanwhile: each time the window matches one built afresh in the same state.
+    void keptPagesFollowThemeAndProject()
+    {
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::listing);
+        app.setShowOnboarding(false);
+        ProjectRecord *sample = rig.openLinkedSample();
+        QVERIFY(sample);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        const auto matchesFresh = [&](ScreenRig::Scheme scheme) {
+            const QImage kept = settle(*view);
+            auto fresh = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800}, scheme);
+            return fresh && ScreenRig::differingShare(kept, settle(*fresh), ScreenRig::Tolerance{}.channel)
+                                <= ScreenRig::Tolerance{}.share;
+        };
+
+        app.navigate(Screen::listing);
+        QPointer<QQuickItem> listing;
+        QTRY_VERIFY((listing = ScreenRig::find(*view, QStringLiteral("listingScreen"))));
+        app.navigate(Screen::audit);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("auditScreen")));
+        QVERIFY(listing && !listing->isVisible());
+
+        // The theme changes while the listing is hidden.
+        app.setThemeName(QStringLiteral("dark"));
+        app.navigate(Screen::listing);
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("listingScreen")), listing.data());
+        QVERIFY(matchesFresh(ScreenRig::Scheme::dark));
+
+        // Another project opens while the listing is hidden: its page is built anew.
+        app.navigate(Screen::audit);
+        app.createProject(QStringLiteral("Second Light"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        QVERIFY(app.project() != sample);
+        QTRY_VERIFY(!listing);
+        app.navigate(Screen::listing);
+        listing = ScreenRig::find(*view, QStringLiteral("listingScreen"));
+        QVERIFY(listing);
+        QVERIFY(matchesFresh(ScreenRig::Scheme::dark));
+
+        // The open project is deleted, so closed, while its listing is hidden; the next one opens.
+        ProjectRecord *second = app.project();
+        app.navigate(Screen::audit);
+        app.deleteProject(second);
+        QVERIFY(app.project());
+        QTRY_VERIFY(!listing);
+        app.setThemeName(QStringLiteral("light"));
+        app.navigate(Screen::listing);
+        QVERIFY(matchesFresh(ScreenRig::Scheme::light));
+    }
+
+    // Only the most recently shown pages stay built: a seventh drops the one shown longest ago.
+    void onlyRecentPagesStayBuilt()
+    {
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::listing);
+        app.setShowOnboarding(false);
+        QVERIFY(rig.openLinkedSample());
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        app.navigate(Screen::listing);
+        QPointer<QQuickItem> listing;
+        QTRY_VERIFY((listing = ScreenRig::find(*view, QStringLiteral("listingScreen"))));
+        app.navigate(Screen::audit);
+        QPointer<QQuickItem> audit;
+        QTRY_VERIFY((audit = ScreenRig::find(*view, QStringLiteral("auditScreen"))));
+        for (const Screen screen : {Screen::keywords, Screen::history, Screen::preview, Screen::languages})
+            app.navigate(screen);
+        // Six pages are built; the listing shown again is kept and the audit becomes the oldest.
+        app.navigate(Screen::listing);
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("listingScreen")), listing.data());
+        app.navigate(Screen::screenshots);
+        QTRY_VERIFY(!audit);
+        QVERIFY(listing);
+        app.navigate(Screen::audit);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("auditScreen")));
+        QVERIFY(listing);
     }
 
     void askNobiFromTheKey()

@@ -1,0 +1,312 @@
+// Section switches in the window: the sidebar's switch until the first frame that shows the new
+// section's page, for every section, on the sample project and on a 40-locale project, first visit
+// (each section once since start) and revisits (median of five rounds). Wall time and the process's
+// CPU time for each. Then saves of the listing's description on the listing page, until their frame:
+// once with only the first pages built and once after every section was visited, so that the cost
+// of pages kept alive behind the shown one shows. A window holding two rectangles, built the same
+// way and switched the same way, is the reference.
+// Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
+#include "app/AppModel.h"
+#include "app/AppSingleton.h"
+#include "shell/ShellModel.h"
+
+#include "AppPaths.h"
+#include "BenchWindow.h"
+#include "BrandFonts.h"
+#include "Clock.h"
+#include "InMemorySecureStore.h"
+#include "ListingBenchProject.h"
+#include "ProjectRecord.h"
+#include "ProjectStore.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
+
+namespace {
+
+constexpr int revisitRounds = 5;
+constexpr int saves = 30;
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The page of the section shown: its loader's item, built and visible.
+bool pageShown(QQuickView &view, Screen screen)
+{
+    QQuickItem *loader = findItem(view.contentItem(), QStringLiteral("page ") + rawValue(screen));
+    if (!loader) // the screen host before pages were kept: one unnamed loader
+        return true;
+    auto *item = loader->property("item").value<QQuickItem *>();
+    return item && item->isVisible();
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// The switch until a frame shows the page.
+Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuMs();
+    shell.showSection(screen);
+    do {
+        Bench::waitForFrame(view, 5000);
+    } while (!pageShown(view, screen) && timer.elapsed() < 10000);
+    return {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu};
+}
+
+// Saves of one character more in the description of the primary locale, each until its frame.
+Timing savesUntilFrame(QQuickView &view, ProjectStore &store, ProjectRecord *project)
+{
+    const QString locale = project->primaryLocale();
+    QString text = store.value(project, ListingFieldKey::description, locale);
+    QList<double> wall;
+    QList<double> cpu;
+    for (int i = 0; i < saves; ++i) {
+        text += QChar(u'a' + i % 26);
+        QElapsedTimer timer;
+        timer.start();
+        const double before = cpuMs();
+        store.edit(text, ListingFieldKey::description, project, locale, QStringLiteral("user"));
+        view.contentItem()->update();
+        Bench::waitForFrame(view, 2000);
+        wall.append(double(timer.nsecsElapsed()) / 1e6);
+        cpu.append(cpuMs() - before);
+        idle(30);
+    }
+    return {median(wall), median(cpu)};
+}
+
+// VELMO_BENCH_SECTIONS="listing,keywords" narrows the run to those sections, in that order.
+QList<Screen> order()
+{
+    const QByteArray only = qgetenv("VELMO_BENCH_SECTIONS");
+    if (!only.isEmpty()) {
+        QList<Screen> chosen;
+        for (const QByteArray &name : only.split(','))
+            if (const std::optional<Screen> screen = fromRaw<Screen>(QString::fromLatin1(name)))
+                chosen.append(*screen);
+        return chosen;
+    }
+
+    // Settings is the start; the eight first, then the rest, home last.
+    return {
+        Screen::listing,       Screen::keywords, Screen::audit,          Screen::screenshots,
+        Screen::languages,     Screen::history,  Screen::preview,        Screen::analytics,
+        Screen::productPages,  Screen::similar,  Screen::inAppPurchases, Screen::distribution,
+        Screen::risk,          Screen::code,     Screen::testflight,     Screen::updates,
+        Screen::home,          Screen::settings,
+    };
+}
+
+int child(int argc, char *argv[], const QString &folder, const QString &kind)
+{
+    QApplication app(argc, argv);
+    BrandFonts::ensureRegistered();
+    SystemClock clock;
+    TimerSleeper sleeper;
+    Settings settings(folder + QStringLiteral("/settings.ini"));
+    settings.setValue(Settings::onboardedKey, true);
+    InMemorySecureStore secrets;
+    const AppPaths paths(folder + QStringLiteral("/data"));
+    std::unique_ptr<ProjectStore> store;
+    if (paths.ensureRoot()) {
+        if (ProjectStore::Opened opened = ProjectStore::open(paths.storeFile(), clock))
+            store = std::move(opened).value();
+    }
+    if (!store)
+        return 1;
+    if (kind == u"forty") {
+        const ManualClock built(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        ListingBench::build(*store, built);
+    }
+    AppModel model(Screen::settings,
+                   AppModel::Services{.store = store.get(),
+                                      .account = nullptr,
+                                      .connection = nullptr,
+                                      .market = nullptr,
+                                      .paths = &paths,
+                                      .settings = &settings,
+                                      .secrets = &secrets,
+                                      .clock = &clock,
+                                      .sleeper = &sleeper,
+                                      .riskLevels = {}},
+                   AppModel::Options{.sampleWhenEmpty = true});
+    model.setShowOnboarding(false);
+    model.restoreAppearance();
+    AppSingleton::instance = &model;
+    ProjectRecord *project = model.project();
+    if (!project)
+        return 1;
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/shell/RootView.qml")));
+    view.resize(1280, 800);
+    view.show();
+    Bench::waitForFrame(view, 5000);
+    idle(300);
+    auto *shell = view.rootObject()->property("shellModel").value<ShellModel *>();
+
+    std::printf("%s project, %lld locales\n", kind == u"forty" ? "40-locale" : "sample",
+                static_cast<long long>(project->locales().size()));
+
+    // Saves with the listing page and the start page built.
+    switchTo(view, *shell, Screen::listing);
+    idle(300);
+    const Timing fewPages = savesUntilFrame(view, *store, project);
+    switchTo(view, *shell, Screen::settings);
+    idle(300);
+
+    QMap<Screen, Timing> first;
+    QMap<Screen, QList<double>> revisitWall;
+    QMap<Screen, QList<double>> revisitCpu;
+    for (Screen screen : order()) {
+        first.insert(screen, switchTo(view, *shell, screen));
+        idle(200);
+    }
+    for (int round = 0; round < revisitRounds; ++round) {
+        for (Screen screen : order()) {
+            const Timing t = switchTo(view, *shell, screen);
+            revisitWall[screen].append(t.wall);
+            revisitCpu[screen].append(t.cpu);
+            idle(100);
+        }
+    }
+    std::printf("  %-24s %22s %22s\n", "section", "first visit wall/cpu", "revisit wall/cpu");
+    for (Screen screen : order()) {
+        const Timing f = first.value(screen);
+        std::printf("  %-24s %10.1f /%6.1f ms %10.1f /%6.1f ms\n", qPrintable(Sections::title(screen)), f.wall, f.cpu,
+                    median(revisitWall.value(screen)), median(revisitCpu.value(screen)));
+    }
+
+    switchTo(view, *shell, Screen::listing);
+    idle(300);
+    const Timing allPages = savesUntilFrame(view, *store, project);
+    std::printf("  save on the listing page until its frame (median of %d): %.2f ms wall / %.2f ms cpu with the "
+                "first pages built; %.2f ms wall / %.2f ms cpu after every section was visited\n",
+                saves, fewPages.wall, fewPages.cpu, allPages.wall, allPages.cpu);
+    std::printf("  resident memory after every section: %.1f MB\n", Bench::residentMegabytes());
+    std::fflush(stdout);
+    return 0;
+}
+
+// The reference: a window of two rectangles built the same way, switched by a property.
+int reference(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("Reference.qml")));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write("import QtQuick\n"
+               "Item { property bool second: false\n"
+               "  Rectangle { anchors.fill: parent; color: 'white'; visible: !parent.second }\n"
+               "  Rectangle { anchors.fill: parent; color: 'steelblue'; visible: parent.second\n"
+               "    Text { anchors.centerIn: parent; text: 'Second' } } }\n");
+    file.close();
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl::fromLocalFile(file.fileName()));
+    if (!view.rootObject())
+        return 1;
+    view.resize(1280, 800);
+    view.show();
+    Bench::waitForFrame(view, 5000);
+    idle(300);
+    QList<double> wall;
+    QList<double> cpu;
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double before = cpuMs();
+        view.rootObject()->setProperty("second", i % 2 == 0);
+        Bench::waitForFrame(view, 2000);
+        wall.append(double(timer.nsecsElapsed()) / 1e6);
+        cpu.append(cpuMs() - before);
+        idle(50);
+    }
+    std::printf("reference window, switch until its frame: median %.1f ms wall / %.1f ms cpu\n", median(wall),
+                median(cpu));
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 2 && QByteArray(argv[1]) == "--reference")
+        return reference(argc, argv);
+    if (argc >= 4 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
+    QCoreApplication app(argc, argv);
+    const auto run = [](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QCoreApplication::applicationFilePath(), arguments);
+        process.waitForFinished(600000);
+        return process.exitCode() == 0;
+    };
+    // VELMO_BENCH_PROJECT="forty" (or "sample") runs that project alone, without the reference.
+    const QString project = qEnvironmentVariable("VELMO_BENCH_PROJECT");
+    bool ok = project.isEmpty() ? run({QStringLiteral("--reference")}) : true;
+    for (const QString &kind : {QStringLiteral("sample"), QStringLiteral("forty")}) {
+        if (!project.isEmpty() && kind != project)
+            continue;
+        QTemporaryDir folder;
+        ok = run({QStringLiteral("--child"), folder.path(), kind}) && ok;
+    }
+    return ok ? 0 : 1;
+}

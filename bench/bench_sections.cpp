@@ -31,14 +31,10 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-
-Q_IMPORT_QML_PLUGIN(Velmo_UIPlugin)
-Q_IMPORT_QML_PLUGIN(Velmo_DesignPlugin)
 
 namespace {
 

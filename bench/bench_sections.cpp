@@ -8,6 +8,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
+#include "listing/ListingModel.h"
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
@@ -19,8 +20,10 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "Settings.h"
+#include "URLHealth.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -180,6 +183,8 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     model.setShowOnboarding(false);
     model.restoreAppearance();
     AppSingleton::instance = &model;
+    // The listing checks its links each time it shows; here they answer at once, from no network.
+    model.listing()->linkChecker = [](QString) -> QCoro::Task<std::optional<URLHealth>> { co_return std::nullopt; };
     ProjectRecord *project = model.project();
     if (!project)
         return 1;

@@ -1,6 +1,7 @@
 // Section switches in the window: the sidebar's switch until the first frame that shows the new
 // section's page, for every section, on the sample project and on a 40-locale project, first visit
-// (each section once since start) and revisits (median of five rounds). Wall time and the process's
+// (each section once since start) and revisits (back from the section before it, median of five
+// rounds: both pages are among the most recently shown, which stay built). Wall time and the process's
 // CPU time for each. Then saves of the listing's description on the listing page, until their frame:
 // once with only the first pages built and once after every section was visited, so that the cost
 // of pages kept alive behind the shown one shows. A window holding two rectangles, built the same
@@ -216,8 +217,15 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
         first.insert(screen, switchTo(view, *shell, screen));
         idle(200);
     }
-    for (int round = 0; round < revisitRounds; ++round) {
-        for (Screen screen : order()) {
+    const QList<Screen> sections = order();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const Screen screen = sections[i];
+        const Screen before = sections[i > 0 ? i - 1 : sections.size() - 1];
+        switchTo(view, *shell, screen);
+        idle(100);
+        for (int round = 0; round < revisitRounds; ++round) {
+            switchTo(view, *shell, before);
+            idle(100);
             const Timing t = switchTo(view, *shell, screen);
             revisitWall[screen].append(t.wall);
             revisitCpu[screen].append(t.cpu);

@@ -10,10 +10,10 @@
 
 namespace Bench {
 
-// Resident set size in MiB, or -1 where /proc cannot be read.
-inline double residentMegabytes()
+// Resident set size in MiB of this process or of the one `pid` names, or -1 where /proc cannot be read.
+inline double residentMegabytes(qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {

@@ -15,6 +15,7 @@
 // file). Every start works on a fresh copy, so no start finds what an earlier one wrote.
 
 #include "AnalyticsYear.h"
+#include "BenchWindow.h"
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "ListingBenchProject.h"
@@ -79,18 +80,6 @@ bool prepare(const QString &root, bool busy)
     }
     store.save();
     return true;
-}
-
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 bool copyFolder(const QString &from, const QString &to)
@@ -185,7 +174,7 @@ Start run(const QString &program, const QStringList &arguments, const QString &p
         if (child.state() == QProcess::NotRunning)
             break;
     }
-    out.residentMB = residentMegabytes(child.processId());
+    out.residentMB = Bench::residentMegabytes(child.processId());
     child.kill();
     child.waitForFinished(5000);
     return out;

@@ -21,11 +21,16 @@ Item {
         onScrollRequested: anchor => root.scrollToAnchor(anchor)
     }
 
-    PlaceholderScreen {
+    // Made only while the section cannot show: its shell model would follow every save of a page
+    // kept alive.
+    Loader {
         id: placeholder
         width: root.width
-        visible: !distribution.shown
-        model: ShellModel { app: App }
+        active: !distribution.shown
+        visible: active
+        sourceComponent: PlaceholderScreen {
+            model: ShellModel { app: App }
+        }
     }
 
     NumberAnimation {

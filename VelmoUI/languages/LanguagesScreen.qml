@@ -22,11 +22,16 @@ Item {
         active: root.visible
     }
 
-    PlaceholderScreen {
+    // Made only while the section cannot show: its shell model would follow every save of a page
+    // kept alive.
+    Loader {
         id: placeholder
         width: root.width
-        visible: !languages.available
-        model: ShellModel { app: App }
+        active: !languages.available
+        visible: active
+        sourceComponent: PlaceholderScreen {
+            model: ShellModel { app: App }
+        }
     }
 
     Column {

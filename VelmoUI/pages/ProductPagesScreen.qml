@@ -23,11 +23,16 @@ Item {
         app: App
     }
 
-    PlaceholderScreen {
+    // Made only while the section cannot show: its shell model would follow every save of a page
+    // kept alive.
+    Loader {
         id: placeholder
         width: root.width
-        visible: !pages.shown
-        model: ShellModel { app: App }
+        active: !pages.shown
+        visible: active
+        sourceComponent: PlaceholderScreen {
+            model: ShellModel { app: App }
+        }
     }
 
     component Heading: Text {

@@ -22,11 +22,16 @@ Item {
         app: App
     }
 
-    PlaceholderScreen {
+    // Made only while the section cannot show: its shell model would follow every save of a page
+    // kept alive.
+    Loader {
         id: placeholder
         width: root.width
-        visible: !updates.available
-        model: ShellModel { app: App }
+        active: !updates.available
+        visible: active
+        sourceComponent: PlaceholderScreen {
+            model: ShellModel { app: App }
+        }
     }
 
     component Line: Text {

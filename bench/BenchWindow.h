@@ -3,10 +3,15 @@
 // What the window benchmarks share: the process's resident memory and a wait for the next frame.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <functional>
 
 namespace Bench {
 
@@ -30,6 +35,55 @@ inline void waitForFrame(QQuickWindow &window, int timeoutMs)
     QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until the window shows its next frame (asked for here), or for 2 s.
+inline void nextFrame(QQuickWindow *window)
+{
+    QEventLoop loop;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    window->update();
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds or the time is up.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The item of that object name below `item`, shown or not.
+inline QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The item of that object name below `item` that the user can see.
+inline QQuickItem *findShown(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible() || item->opacity() == 0)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findShown(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace Bench

@@ -52,17 +52,6 @@ HistoryModel *findHistory(QQuickItem *item)
     return nullptr;
 }
 
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -178,7 +167,7 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     const double atEnd = Bench::residentMegabytes();
     // The rows the timeline's view holds: those on screen and its cache, not one per entry.
     qsizetype made = -1;
-    if (QQuickItem *timeline = findItem(view.rootObject(), QStringLiteral("timeline"))) {
+    if (QQuickItem *timeline = Bench::findItem(view.rootObject(), QStringLiteral("timeline"))) {
         if (auto *rows = timeline->property("contentItem").value<QQuickItem *>())
             made = rows->childItems().size();
     }

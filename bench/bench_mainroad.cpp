@@ -15,6 +15,7 @@
 #include "AppPaths.h"
 #include "AppRoot.h"
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 #include "BrandFonts.h"
 #include "Clock.h"
 #include "FakeASCAppModel.h"
@@ -54,43 +55,6 @@ constexpr int extraShots = 400 - localeCount * shotsPerSet; // a second display 
 constexpr int answerDelayMs = 300;
 constexpr int coldStarts = 7;
 constexpr int keystrokes = 60;
-
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible() || item->opacity() == 0)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// Runs the event loop until `done` holds or the time is up.
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Runs the event loop until the window shows its next frame.
-void nextFrame(QQuickWindow *window)
-{
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-}
 
 // Scrolls with the wheel until the item's top is well inside the window, then clicks it there.
 void click(QQuickWindow *window, QQuickItem *item)
@@ -236,7 +200,7 @@ int main(int argc, char *argv[])
         return shots.size() == 400
                && std::ranges::all_of(shots, [](ScreenshotRecord *shot) { return shot->originalPath().has_value(); });
     };
-    if (!waitFor(imported, 120'000)) {
+    if (!Bench::waitUntil(imported, 120'000)) {
         std::fprintf(stderr, "the import did not finish: %lld screenshots\n",
                      root->model().project() ? static_cast<long long>(root->model().project()->screenshots().size()) : -1LL);
         return 1;
@@ -252,19 +216,19 @@ int main(int argc, char *argv[])
     // Keystrokes in the description editor of the primary locale.
     root->model().setScreen(Screen::listing);
     QQuickItem *row = nullptr;
-    if (!waitFor([&] { return (row = findIn(window->contentItem(), QStringLiteral("row-description"))) != nullptr; },
+    if (!Bench::waitUntil([&] { return (row = Bench::findShown(window->contentItem(), QStringLiteral("row-description"))) != nullptr; },
                  5000)) {
         std::fprintf(stderr, "no description row\n");
         return 1;
     }
     // Laid out first: a row just made sits at the top until the page places it.
     for (int i = 0; i < 3; ++i)
-        nextFrame(window);
+        Bench::nextFrame(window);
     click(window, row);
     QQuickItem *input = nullptr;
-    waitFor([&] {
-        QQuickItem *editor = findIn(window->contentItem(), QStringLiteral("editor-description"));
-        return (input = findIn(editor, QStringLiteral("fieldInput"))) != nullptr;
+    Bench::waitUntil([&] {
+        QQuickItem *editor = Bench::findShown(window->contentItem(), QStringLiteral("editor-description"));
+        return (input = Bench::findShown(editor, QStringLiteral("fieldInput"))) != nullptr;
     }, 5000);
     if (!input) {
         window->grabWindow().save(QStringLiteral("bench_mainroad-editor.png"));
@@ -272,19 +236,19 @@ int main(int argc, char *argv[])
         return 1;
     }
     input->forceActiveFocus();
-    nextFrame(window);
+    Bench::nextFrame(window);
     QList<double> typed;
     for (int i = 0; i < keystrokes; ++i) {
         timer.restart();
         typeKey(window, i);
-        nextFrame(window);
+        Bench::nextFrame(window);
         typed.append(double(timer.nsecsElapsed()) / 1e6);
     }
     // A keystroke saved with the editor's Save: the store changes, the sidebar's score is read
     // afresh and the next frame shows it.
     // The page may build the editor afresh after a save: found again for every key.
     const auto inEditor = [&](const QString &name) {
-        return findIn(findIn(window->contentItem(), QStringLiteral("editor-description")), name);
+        return Bench::findShown(Bench::findShown(window->contentItem(), QStringLiteral("editor-description")), name);
     };
     const qint64 revision = root->store()->revision();
     QList<double> scored;
@@ -306,7 +270,7 @@ int main(int argc, char *argv[])
         timer.restart();
         QMetaObject::invokeMethod(save, "clicked");
         handled.append(double(timer.nsecsElapsed()) / 1e6);
-        nextFrame(window);
+        Bench::nextFrame(window);
         scored.append(double(timer.nsecsElapsed()) / 1e6);
     }
     if (root->store()->revision() == revision) {

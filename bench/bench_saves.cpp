@@ -14,6 +14,7 @@
 
 #include "AppPaths.h"
 #include "AppRoot.h"
+#include "BenchWindow.h"
 #include "BrandFonts.h"
 #include "Clock.h"
 #include "InMemorySecureStore.h"
@@ -111,42 +112,6 @@ int storeSaves(int keystrokes)
     return 0;
 }
 
-QQuickItem *findIn(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible() || item->opacity() == 0)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Runs the event loop until the window shows its next frame.
-void nextFrame(QQuickWindow *window)
-{
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-}
-
 void typeKey(QQuickWindow *window, int i)
 {
     const QString letter(QChar(u'a' + i % 26));
@@ -166,12 +131,12 @@ void referenceWindow(int keystrokes)
                                        "Text { y: 40; text: input.text.length } }")));
     view.resize(1280, 800);
     view.show();
-    nextFrame(&view);
+    Bench::nextFrame(&view);
     auto *input = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("input"));
     if (!input)
         return;
     input->forceActiveFocus();
-    nextFrame(&view);
+    Bench::nextFrame(&view);
     std::vector<double> handled;
     std::vector<double> shown;
     for (int i = 0; i < keystrokes; ++i) {
@@ -179,7 +144,7 @@ void referenceWindow(int keystrokes)
         timer.start();
         typeKey(&view, i);
         handled.push_back(msSince(timer));
-        nextFrame(&view);
+        Bench::nextFrame(&view);
         shown.push_back(msSince(timer));
         if (i % 50 == 49)
             idle(300);
@@ -234,22 +199,22 @@ int windowSaves(int keystrokes)
     window->resize(1280, 800);
     window->show();
     QQuickItem *row = nullptr;
-    if (!waitFor([&] { return (row = findIn(window->contentItem(), QStringLiteral("row-description"))) != nullptr; },
+    if (!Bench::waitUntil([&] { return (row = Bench::findShown(window->contentItem(), QStringLiteral("row-description"))) != nullptr; },
                  5000)) {
         std::fprintf(stderr, "no description row\n");
         return 1;
     }
     for (int i = 0; i < 3; ++i)
-        nextFrame(window);
+        Bench::nextFrame(window);
     QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, 20)).toPoint());
     const auto inEditor = [&](const QString &name) {
-        return findIn(findIn(window->contentItem(), QStringLiteral("editor-description")), name);
+        return Bench::findShown(Bench::findShown(window->contentItem(), QStringLiteral("editor-description")), name);
     };
-    if (!waitFor([&] { return inEditor(QStringLiteral("fieldInput")) != nullptr; }, 5000)) {
+    if (!Bench::waitUntil([&] { return inEditor(QStringLiteral("fieldInput")) != nullptr; }, 5000)) {
         std::fprintf(stderr, "no description editor\n");
         return 1;
     }
-    nextFrame(window);
+    Bench::nextFrame(window);
 
     const qint64 revision = root.store()->revision();
     const int scoreBefore = root.model().currentScore();
@@ -275,7 +240,7 @@ int windowSaves(int keystrokes)
         timer.start();
         QMetaObject::invokeMethod(save, "clicked");
         handled.push_back(msSince(timer));
-        nextFrame(window);
+        Bench::nextFrame(window);
         shown.push_back(msSince(timer));
         // Typing pauses now and then; the log is copied back in such a pause.
         if (i % 50 == 49)

@@ -65,21 +65,10 @@ void idle(int ms)
     loop.exec();
 }
 
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // The page of the section shown: its loader's item, built and visible.
 bool pageShown(QQuickView &view, Screen screen)
 {
-    QQuickItem *loader = findItem(view.contentItem(), QStringLiteral("page ") + rawValue(screen));
+    QQuickItem *loader = Bench::findItem(view.contentItem(), QStringLiteral("page ") + rawValue(screen));
     if (!loader) // the screen host before pages were kept: one unnamed loader
         return true;
     auto *item = loader->property("item").value<QQuickItem *>();

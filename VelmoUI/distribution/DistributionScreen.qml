@@ -21,16 +21,11 @@ Item {
         onScrollRequested: anchor => root.scrollToAnchor(anchor)
     }
 
-    // Made only while the section cannot show: its shell model would follow every save of a page
-    // kept alive.
-    Loader {
+    PlaceholderScreen {
         id: placeholder
         width: root.width
-        active: !distribution.shown
-        visible: active
-        sourceComponent: PlaceholderScreen {
-            model: ShellModel { app: App }
-        }
+        visible: !distribution.shown
+        model: ShellModel { app: App }
     }
 
     NumberAnimation {

@@ -29,16 +29,11 @@ Item {
         active: root.visible
     }
 
-    // Made only while the section cannot show: its shell model would follow every save of a page
-    // kept alive.
-    Loader {
+    PlaceholderScreen {
         id: placeholder
         width: root.width
-        active: !history.available
-        visible: active
-        sourceComponent: PlaceholderScreen {
-            model: ShellModel { app: App }
-        }
+        visible: !history.available
+        model: ShellModel { app: App }
     }
 
     Column {

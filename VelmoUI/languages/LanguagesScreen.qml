@@ -22,16 +22,11 @@ Item {
         active: root.visible
     }
 
-    // Made only while the section cannot show: its shell model would follow every save of a page
-    // kept alive.
-    Loader {
+    PlaceholderScreen {
         id: placeholder
         width: root.width
-        active: !languages.available
-        visible: active
-        sourceComponent: PlaceholderScreen {
-            model: ShellModel { app: App }
-        }
+        visible: !languages.available
+        model: ShellModel { app: App }
     }
 
     Column {

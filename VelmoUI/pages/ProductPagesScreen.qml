@@ -23,16 +23,11 @@ Item {
         app: App
     }
 
-    // Made only while the section cannot show: its shell model would follow every save of a page
-    // kept alive.
-    Loader {
+    PlaceholderScreen {
         id: placeholder
         width: root.width
-        active: !pages.shown
-        visible: active
-        sourceComponent: PlaceholderScreen {
-            model: ShellModel { app: App }
-        }
+        visible: !pages.shown
+        model: ShellModel { app: App }
     }
 
     component Heading: Text {

@@ -22,16 +22,11 @@ Item {
         app: App
     }
 
-    // Made only while the section cannot show: its shell model would follow every save of a page
-    // kept alive.
-    Loader {
+    PlaceholderScreen {
         id: placeholder
         width: root.width
-        active: !screen.available
-        visible: active
-        sourceComponent: PlaceholderScreen {
-            model: ShellModel { app: App }
-        }
+        visible: !screen.available
+        model: ShellModel { app: App }
     }
 
     component SectionTitle: Text {

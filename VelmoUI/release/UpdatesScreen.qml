@@ -22,16 +22,11 @@ Item {
         app: App
     }
 
-    // Made only while the section cannot show: its shell model would follow every save of a page
-    // kept alive.
-    Loader {
+    PlaceholderScreen {
         id: placeholder
         width: root.width
-        active: !updates.available
-        visible: active
-        sourceComponent: PlaceholderScreen {
-            model: ShellModel { app: App }
-        }
+        visible: !updates.available
+        model: ShellModel { app: App }
     }
 
     component Line: Text {

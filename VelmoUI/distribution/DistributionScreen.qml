@@ -25,7 +25,9 @@ Item {
         id: placeholder
         width: root.width
         visible: !distribution.shown
-        model: ShellModel { app: App }
+        // Follows the app only while shown: a kept page hidden, or one showing its own screen, skips
+        // the shell's work on every save.
+        model: ShellModel { app: placeholder.visible ? App : null }
     }
 
     NumberAnimation {

@@ -26,7 +26,9 @@ Item {
         id: placeholder
         width: root.width
         visible: !screen.available
-        model: ShellModel { app: App }
+        // Follows the app only while shown: a kept page hidden, or one showing its own screen, skips
+        // the shell's work on every save.
+        model: ShellModel { app: placeholder.visible ? App : null }
     }
 
     component SectionTitle: Text {

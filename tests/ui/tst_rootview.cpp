@@ -20,6 +20,19 @@ QString goldenDir()
     return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
 }
 
+// The texts of the shown text items under an item.
+QStringList shownTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    if (const QVariant text = item->property("text"); text.isValid())
+        texts << text.toString();
+    for (QQuickItem *child : item->childItems())
+        texts << shownTexts(child);
+    return texts;
+}
+
 } // namespace
 
 class TestRootView : public QObject
@@ -224,6 +237,33 @@ private Q_SLOTS:
         app.navigate(Screen::audit);
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("auditScreen")));
         QVERIFY(listing);
+    }
+
+    // Without a project store, each section whose page needs one shows the placeholder named after
+    // that section, also when its kept page is shown again after another section.
+    void placeholdersWithoutStore()
+    {
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        AppModel::Services services = rig.services();
+        services.store = nullptr;
+        services.connection = nullptr;
+        AppModel &app = rig.makeApp(Screen::history, services);
+        app.setShowOnboarding(false);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        const QList<Screen> screens{Screen::history,        Screen::updates,      Screen::testflight,
+                                    Screen::languages,      Screen::inAppPurchases, Screen::distribution,
+                                    Screen::productPages};
+        for (int round = 0; round < 2; ++round) {
+            for (const Screen screen : screens) {
+                app.navigate(screen);
+                const QString caption = Sections::title(screen) + QStringLiteral(" · project store unavailable");
+                QQuickItem *page = nullptr;
+                QTRY_VERIFY((page = ScreenRig::find(*view, QStringLiteral("page ") + Sections::rawValue(screen))));
+                QTRY_VERIFY2(shownTexts(page).contains(caption), qPrintable(caption));
+            }
+        }
     }
 
     void askNobiFromTheKey()

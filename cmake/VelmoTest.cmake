@@ -7,6 +7,14 @@ function(velmo_add_test name)
     if(ARG_VIEWS AND VELMO_SANITIZE)
         return()
     endif()
+    if(VELMO_TEST_OBJECTS_FROM)
+        velmo_optimised_build_objects(objects ${name} ${ARG_SOURCES})
+        add_executable(${name} ${objects})
+        set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+        target_link_libraries(${name} PRIVATE Qt6::Test velmo_test_fonts ${ARG_LINKS})
+        velmo_add_ctest(${name} ${ARG_VIEWS})
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test velmo_warnings velmo_test_fonts ${ARG_LINKS})
     target_compile_definitions(${name} PRIVATE
@@ -28,10 +36,15 @@ function(velmo_add_test name)
             TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     velmo_test_compile_options(${name})
+    velmo_add_ctest(${name} ${ARG_VIEWS})
+endfunction()
+
+# The CTest entry of a test binary; the label is the folder under tests/.
+function(velmo_add_ctest name views)
     add_test(NAME ${name} COMMAND ${name})
     get_filename_component(label "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
     set(labels "${label}")
-    if(ARG_VIEWS)
+    if(views)
         list(APPEND labels views)
     endif()
     set_tests_properties(${name} PROPERTIES
@@ -40,10 +53,33 @@ function(velmo_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.*=false")
 endfunction()
 
+# The sanitizer build links the tests' own code from the optimised build's tree instead of compiling
+# it again: a test's code is built unoptimised and without sanitizers there, the same code either
+# way, and the sanitizers' checks belong to the libraries under test, which this build compiles with
+# them (a test's allocations are still tracked for leaks). `out` gets the object files of `target`
+# (its C++ sources and its meta-object file) as that tree's Ninja build names them.
+function(velmo_optimised_build_objects out target)
+    file(RELATIVE_PATH folder "${PROJECT_BINARY_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
+    set(dir "${VELMO_TEST_OBJECTS_FROM}/${folder}/CMakeFiles/${target}.dir")
+    set(objects "")
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "\\.cpp$")
+            list(APPEND objects "${dir}/${source}.o")
+        endif()
+    endforeach()
+    list(APPEND objects "${dir}/${target}_autogen/mocs_compilation.cpp.o")
+    # Made by the other tree's build, which scripts/test runs first.
+    set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    set(${out} ${objects} PARENT_SCOPE)
+endfunction()
+
 # One precompiled header that every test binary reuses: the Qt Core, network and coroutine headers
 # most tests include, which cost far more to parse than the tests themselves. QtTest stays out of it,
 # since its headers read macros whose values differ from folder to folder.
 function(velmo_add_test_precompiled_headers)
+    if(VELMO_TEST_OBJECTS_FROM)
+        return()
+    endif()
     set(source "${CMAKE_CURRENT_BINARY_DIR}/velmo_test_pch.cpp")
     if(NOT EXISTS "${source}")
         file(WRITE "${source}" "// The precompiled header's own translation unit.\n")

@@ -149,6 +149,41 @@ QStringList screenshots(ProjectRecord *project, qsizetype limit, const MediaVaul
     return urls;
 }
 
+namespace {
+
+// The size `size` takes scaled down to `maxSide`, cut toward zero: the longer side may come out one
+// pixel below the maximum.
+QSize fitted(QSize size, double maxSide)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double scale = std::min(1.0, maxSide / std::max(w, h));
+    return QSize(int(w * scale), int(h * scale));
+}
+
+// The picture drawn at `size` onto black (no alpha: transparent parts come out black) as a JPEG
+// data URL.
+std::optional<QString> jpegDataURLAt(const QImage &image, QSize size, double quality)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    QImage bitmap(size, QImage::Format_RGB32);
+    bitmap.fill(Qt::black);
+    {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!bitmap.save(&buffer, "JPEG", int(std::lround(std::clamp(quality, 0.0, 1.0) * 100))))
+        return std::nullopt;
+    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64());
+}
+
+} // namespace
+
 std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, double quality)
 {
     QBuffer source;
@@ -160,39 +195,26 @@ std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, doub
     const QSize full = reader.size();
     if (full.isValid() && full.isEmpty())
         return std::nullopt;
-    // Cut toward zero: the longer side may come out one pixel below the maximum.
-    const auto fitted = [maxSide](QSize size) {
-        const double w = size.width();
-        const double h = size.height();
-        const double scale = std::min(1.0, maxSide / std::max(w, h));
-        return QSize(int(w * scale), int(h * scale));
-    };
     // A decoder that scales while it reads (JPEG, PNG) never holds the full picture.
-    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full) != full)
-        reader.setScaledSize(fitted(full));
+    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full, maxSide) != full)
+        reader.setScaledSize(fitted(full, maxSide));
     const QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
-    const QSize target = full.isValid() ? fitted(full) : fitted(image.size());
-    const int width = target.width();
-    const int height = target.height();
-    if (width <= 0 || height <= 0)
-        return std::nullopt;
+    return jpegDataURLAt(image, fitted(full.isValid() ? full : image.size(), maxSide), quality);
+}
 
-    // No alpha: transparent parts come out black.
-    QImage bitmap(width, height, QImage::Format_RGB32);
-    bitmap.fill(Qt::black);
-    {
-        QPainter painter(&bitmap);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, width, height), image);
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (!bitmap.save(&buffer, "JPEG", int(std::lround(std::clamp(quality, 0.0, 1.0) * 100))))
+std::optional<QString> jpegDataURL(const QImage &image, double maxSide, double quality)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
-    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64());
+    const QSize size = fitted(image.size(), maxSide);
+    if (size.isEmpty())
+        return std::nullopt;
+    // Scaled smoothly first, as a decoder that scales while it reads does.
+    return jpegDataURLAt(size == image.size() ? image
+                                              : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                         size, quality);
 }
 
 Finding finding(const FullAuditResult::Finding &reply)

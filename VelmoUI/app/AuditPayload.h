@@ -5,6 +5,7 @@
 #include "ImportedListing.h"
 #include "audit/Finding.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
@@ -35,6 +36,8 @@ namespace AuditPayload {
 // "data:image/jpeg;base64,…" at `quality` (0 to 1); none when the bytes are no picture or it
 // comes out empty. Every assistant task that sends pictures uses it.
 [[nodiscard]] std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, double quality);
+// The same from a picture already in memory.
+[[nodiscard]] std::optional<QString> jpegDataURL(const QImage &image, double maxSide, double quality);
 
 [[nodiscard]] Finding finding(const FullAuditResult::Finding &reply);
 [[nodiscard]] QList<Finding> findings(const QList<FullAuditResult::Finding> &reply);

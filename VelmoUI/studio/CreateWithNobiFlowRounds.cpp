@@ -22,16 +22,6 @@ using StudioShared::sentQuality;
 using StudioShared::previousLimit;
 constexpr qsizetype mascotTextLimit = 270000;
 
-std::optional<QString> jpegURL(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return AuditPayload::jpegDataURL(bytes, sentSide, sentQuality);
-}
-
 // The first direction the assistant recommends, else the first.
 int recommendedIndex(const QList<ShotDirection> &round)
 {
@@ -107,12 +97,12 @@ ShotPreviewsInput CreateWithNobiFlowModel::previewsInput(const NobiAppContext &c
 {
     QStringList captures;
     for (const QImage &capture : m_captures) {
-        if (const std::optional<QString> url = jpegURL(capture))
+        if (const std::optional<QString> url = AuditPayload::jpegDataURL(capture, sentSide, sentQuality))
             captures.append(*url);
     }
     QStringList references;
     for (const QImage &reference : m_references) {
-        if (const std::optional<QString> url = jpegURL(reference))
+        if (const std::optional<QString> url = AuditPayload::jpegDataURL(reference, sentSide, sentQuality))
             references.append(*url);
     }
     return ShotPreviewsInput{

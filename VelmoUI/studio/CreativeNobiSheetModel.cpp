@@ -20,7 +20,6 @@
 #include "listing/ListingFieldKey.h"
 #include "text/Text.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -278,12 +277,7 @@ CreativeDirectionsInput CreativeNobiSheetModel::directionsInput() const
     ListingModel *listing = m_app ? m_app->listing() : nullptr;
     QStringList urls;
     for (const QImage &screen : m_screens) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!screen.save(&buffer, "PNG"))
-            continue;
-        if (const std::optional<QString> url = AuditPayload::jpegDataURL(bytes, sentSide, sentQuality))
+        if (const std::optional<QString> url = AuditPayload::jpegDataURL(screen, sentSide, sentQuality))
             urls.append(*url);
     }
     // The description follows the listing's locale, which may differ from the sheet's.

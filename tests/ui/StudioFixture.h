@@ -8,6 +8,7 @@
 #include "FakeBackend.h"
 #include "ProjectRecord.h"
 #include "ScreenRig.h"
+#include "TestImages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,7 +21,9 @@
 #include <QTest>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace StudioFixture {
 
@@ -62,18 +65,22 @@ inline AppModel *signedInApp(ScreenRig &rig)
 
 inline QByteArray pngBytes(QSize size, QColor colour)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestImages::solidPng(size, colour);
 }
 
 // A capture that reads as an app screen: a title bar and a list of rows.
 inline QUrl writeImage(const QTemporaryDir &dir, const QString &name, QSize size)
 {
+    // Encoded once per size: the tests write the same captures again and again.
+    static std::map<std::pair<int, int>, QByteArray> encoded;
+    const std::pair<int, int> key{size.width(), size.height()};
+    const QString path = dir.filePath(name);
+    if (const auto found = encoded.find(key); found != encoded.end()) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(found->second);
+        return QUrl::fromLocalFile(path);
+    }
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor("#F4F6FA"));
     {
@@ -85,8 +92,14 @@ inline QUrl writeImage(const QTemporaryDir &dir, const QString &name, QSize size
             painter.fillRect(line, i % 3 == 0 ? QColor("#DCE6FA") : QColor("#FFFFFF"));
         }
     }
-    const QString path = dir.filePath(name);
-    image.save(path, "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    encoded.emplace(key, bytes);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
     return QUrl::fromLocalFile(path);
 }
 

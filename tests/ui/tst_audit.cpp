@@ -210,6 +210,12 @@ private Q_SLOTS:
         const QImage image = decodedURL(*url);
         QCOMPARE(image.size(), sent);
         QVERIFY(!image.hasAlphaChannel());
+        // A picture already in memory comes out as its encoded bytes do.
+        const QImage fromMemory =
+            decodedURL(AuditPayload::jpegDataURL(solid(source, Qt::darkGreen), 512, 0.6).value_or(QString()));
+        QCOMPARE(fromMemory.size(), sent);
+        const QPoint middle(sent.width() / 2, sent.height() / 2);
+        QVERIFY(std::abs(qGreen(fromMemory.pixel(middle)) - qGreen(image.pixel(middle))) <= 2);
     }
 
     // A large photo is scaled while it is read.
@@ -235,16 +241,19 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(AuditPayload::jpegDataURL(bytes, 512, 0.6), std::nullopt);
+        QCOMPARE(AuditPayload::jpegDataURL(QImage::fromData(bytes), 512, 0.6), std::nullopt);
     }
 
     void transparentPartsComeOutBlack()
     {
         QImage source = solid({40, 20}, Qt::transparent, QImage::Format_ARGB32);
         QPainter(&source).fillRect(20, 0, 20, 20, Qt::white);
-        const QImage image = decodedURL(AuditPayload::jpegDataURL(png(source), 512, 0.6).value_or(QString()));
-        QCOMPARE(image.size(), QSize(40, 20));
-        QVERIFY(qGray(image.pixel(5, 10)) < 30);
-        QVERIFY(qGray(image.pixel(35, 10)) > 225);
+        for (const QImage &image : {decodedURL(AuditPayload::jpegDataURL(png(source), 512, 0.6).value_or(QString())),
+                                    decodedURL(AuditPayload::jpegDataURL(source, 512, 0.6).value_or(QString()))}) {
+            QCOMPARE(image.size(), QSize(40, 20));
+            QVERIFY(qGray(image.pixel(5, 10)) < 30);
+            QVERIFY(qGray(image.pixel(35, 10)) > 225);
+        }
     }
 
     void auditScreenshotsChooseOneSet()

@@ -16,6 +16,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
+#include "TestImages.h"
 #include "ScreenshotRecord.h"
 #include "TestData.h"
 
@@ -69,22 +70,14 @@ QList<ScreenshotRecord *> raw(const std::vector<std::unique_ptr<ScreenshotRecord
 // A picture file of that size, its colour telling files apart.
 QString writeImage(const QString &folder, const QString &name, QSize size, QColor colour, bool alpha = false)
 {
-    QImage image(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    image.fill(alpha ? QColor(colour.red(), colour.green(), colour.blue(), 128) : colour);
     const QString path = folder + QLatin1Char('/') + name;
-    image.save(path);
+    TestImages::writeSolidPng(path, size, colour, alpha);
     return path;
 }
 
 QByteArray pngBytes(QSize size, QColor colour)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestImages::solidPng(size, colour);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "ScreenshotRecord.h"
+#include "TestImages.h"
 #include "ShotComposition.h"
 #include "ImportedListing.h"
 #include "json/StoredJSON.h"
@@ -27,13 +28,7 @@ namespace {
 
 QByteArray pngBytes(QSize size, QColor colour)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TestImages::solidPng(size, colour);
 }
 
 QUrl writeImage(const QTemporaryDir &dir, const QString &name, QSize size, QColor colour = Qt::darkCyan)

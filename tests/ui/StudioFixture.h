@@ -68,19 +68,14 @@ inline QByteArray pngBytes(QSize size, QColor colour)
     return TestImages::solidPng(size, colour);
 }
 
-// A capture that reads as an app screen: a title bar and a list of rows.
-inline QUrl writeImage(const QTemporaryDir &dir, const QString &name, QSize size)
+// A capture that reads as an app screen: a title bar and a list of rows, as PNG bytes. Encoded once
+// per size: the tests write the same captures again and again.
+inline QByteArray capturePng(QSize size)
 {
-    // Encoded once per size: the tests write the same captures again and again.
     static std::map<std::pair<int, int>, QByteArray> encoded;
-    const std::pair<int, int> key{size.width(), size.height()};
-    const QString path = dir.filePath(name);
-    if (const auto found = encoded.find(key); found != encoded.end()) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(found->second);
-        return QUrl::fromLocalFile(path);
-    }
+    QByteArray &bytes = encoded[{size.width(), size.height()}];
+    if (!bytes.isEmpty())
+        return bytes;
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor("#F4F6FA"));
     {
@@ -92,14 +87,19 @@ inline QUrl writeImage(const QTemporaryDir &dir, const QString &name, QSize size
             painter.fillRect(line, i % 3 == 0 ? QColor("#DCE6FA") : QColor("#FFFFFF"));
         }
     }
-    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    encoded.emplace(key, bytes);
+    return bytes;
+}
+
+// That capture written as a file.
+inline QUrl writeImage(const QTemporaryDir &dir, const QString &name, QSize size)
+{
+    const QString path = dir.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+        file.write(capturePng(size));
     return QUrl::fromLocalFile(path);
 }
 

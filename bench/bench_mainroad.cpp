@@ -52,7 +52,8 @@ namespace {
 constexpr int localeCount = 39;
 constexpr int shotsPerSet = 10;
 constexpr int extraShots = 400 - localeCount * shotsPerSet; // a second display type in the primary locale
-constexpr int answerDelayMs = 300;
+// VELMO_BENCH_ANSWER_DELAY overrides the delay (0 for a quick run under a profiler).
+const int answerDelayMs = qEnvironmentVariableIsSet("VELMO_BENCH_ANSWER_DELAY") ? qEnvironmentVariableIntValue("VELMO_BENCH_ANSWER_DELAY") : 300;
 constexpr int coldStarts = 7;
 constexpr int keystrokes = 60;
 

@@ -2,6 +2,7 @@
 
 #include "app/ImportMappings.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -109,9 +110,54 @@ void FindingsListModel::rebuild()
         refreshRows();
         return;
     }
-    beginResetModel();
-    m_items = next;
-    endResetModel();
+    // A save usually changes one finding's text, or adds or settles a few: rows that stay keep their
+    // delegates, so the list is not rebuilt (and does not rise in again) on every keystroke.
+    QSet<QString> nextIDs;
+    for (const Item &item : next)
+        nextIDs.insert(item.id());
+    QHash<QString, qsizetype> oldPositions;
+    for (qsizetype row = 0; row < m_items.size(); ++row)
+        oldPositions.insert(m_items.at(row).id(), row);
+    for (qsizetype row = m_items.size() - 1; row >= 0; --row) {
+        if (!nextIDs.contains(m_items.at(row).id())) {
+            beginRemoveRows({}, int(row), int(row));
+            m_items.removeAt(row);
+            endRemoveRows();
+        }
+    }
+    QSet<QString> keptIDs;
+    for (const Item &item : std::as_const(m_items))
+        keptIDs.insert(item.id());
+    // The rows that stay must keep their order; a reordered list is built afresh.
+    QStringList keptOrder;
+    for (const Item &item : next) {
+        if (keptIDs.contains(item.id()))
+            keptOrder.append(item.id());
+    }
+    bool sameOrder = keptOrder.size() == m_items.size();
+    for (qsizetype row = 0; sameOrder && row < m_items.size(); ++row)
+        sameOrder = m_items.at(row).id() == keptOrder.at(row);
+    if (!sameOrder) {
+        beginResetModel();
+        m_items = next;
+        endResetModel();
+        Q_EMIT changed();
+        return;
+    }
+    for (qsizetype row = 0; row < next.size(); ++row) {
+        if (row < m_items.size() && m_items.at(row).id() == next.at(row).id())
+            continue;
+        beginInsertRows({}, int(row), int(row));
+        m_items.insert(row, next.at(row));
+        endInsertRows();
+    }
+    // Rows whose finding changed, and rows that moved (their position times their entrance).
+    for (qsizetype row = 0; row < next.size(); ++row) {
+        if (m_items.at(row) == next.at(row) && oldPositions.value(next.at(row).id(), row) == row)
+            continue;
+        m_items[row] = next.at(row);
+        Q_EMIT dataChanged(index(int(row)), index(int(row)), {rowRole, groupRole, positionRole});
+    }
     Q_EMIT changed();
 }
 

@@ -27,9 +27,8 @@ void ReleaseCardModel::setApp(AppModel *app)
         const QDateTime now = m_app->services().clock ? m_app->services().clock->now() : QDateTime::currentDateTimeUtc();
         m_date = now.addSecs(259'200);
         connect(m_app, &AppModel::projectChanged, this, &ReleaseCardModel::followVersion);
+        // Sent after every save of the store too.
         connect(m_app, &AppModel::projectDataChanged, this, &ReleaseCardModel::followVersion);
-        if (m_app->store())
-            connect(m_app->store(), &ProjectStore::revisionChanged, this, &ReleaseCardModel::followVersion);
     }
     Q_EMIT appChanged();
     m_versionID = project() ? project()->ascVersionID() : std::nullopt;

@@ -6,10 +6,12 @@
 
 #include "CodeLink.h"
 #include "HexColor.h"
+#include "ModelContext.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 
@@ -30,6 +32,12 @@ void HomeModel::setApp(AppModel *app)
         return;
     m_app = app;
     watch();
+    forget();
+    m_stale = !m_active;
+    if (m_active) {
+        m_announcedCards = cards();
+        m_announcedInReview = inReviewCount();
+    }
     Q_EMIT appChanged();
     Q_EMIT cardsChanged();
     Q_EMIT connectionChanged();
@@ -42,17 +50,57 @@ void HomeModel::watch()
     m_watches.clear();
     if (!m_app)
         return;
-    m_watches << connect(m_app, &AppModel::projectsChanged, this, &HomeModel::cardsChanged);
-    m_watches << connect(m_app, &AppModel::projectDataChanged, this, &HomeModel::cardsChanged);
-    if (ProjectStore *store = m_app->store())
-        m_watches << connect(store, &ProjectStore::revisionChanged, this, &HomeModel::cardsChanged);
+    // Every save sends both; the projects are read once for it.
+    m_watches << connect(m_app, &AppModel::projectsChanged, this, &HomeModel::follow);
+    m_watches << connect(m_app, &AppModel::projectDataChanged, this, &HomeModel::follow);
     if (auto *connection = dynamic_cast<ConnectionModel *>(m_app->connection())) {
         m_watches << connect(connection, &ConnectionModel::isConnectedChanged, this, [this] {
             Q_EMIT connectionChanged();
-            Q_EMIT cardsChanged();
+            forget();
+            follow();
         });
-        m_watches << connect(connection, &ConnectionModel::importingAppIDChanged, this, &HomeModel::cardsChanged);
+        m_watches << connect(connection, &ConnectionModel::importingAppIDChanged, this, [this] {
+            forget();
+            follow();
+        });
     }
+}
+
+void HomeModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && m_stale)
+        follow();
+}
+
+void HomeModel::follow()
+{
+    m_stale = !m_active;
+    if (m_stale)
+        return;
+    const QList<ProjectCardValue> now = cards();
+    const int inReview = inReviewCount();
+    if (now == m_announcedCards && inReview == m_announcedInReview)
+        return;
+    m_announcedCards = now;
+    m_announcedInReview = inReview;
+    Q_EMIT cardsChanged();
+}
+
+const QList<ProjectCardValue> &HomeModel::currentCards() const
+{
+    ProjectStore *store = m_app ? m_app->store() : nullptr;
+    // Records changed since the last save are read as they stand.
+    const bool unsaved = store && store->context()->hasChanges();
+    const std::optional<qint64> revision = store ? std::optional(store->revision()) : std::nullopt;
+    if (unsaved || !m_cardsRevision || m_cardsRevision != revision) {
+        m_cards = buildCards();
+        m_cardsRevision = unsaved ? std::nullopt : revision;
+    }
+    return m_cards;
 }
 
 QString HomeModel::dateLine() const
@@ -79,11 +127,32 @@ ProjectRecord *HomeModel::projectWithID(const QString &id) const
 
 QList<ProjectCardValue> HomeModel::cards() const
 {
+    // What the connection says is read as it stands; the rest once per save.
+    QList<ProjectCardValue> cards = currentCards();
+    ConnectionLink *connection = m_app ? m_app->connection() : nullptr;
+    if (!connection)
+        return cards;
+    QHash<QUuid, ProjectRecord *> byID;
+    for (ProjectRecord *project : projects())
+        byID.insert(project->id(), project);
+    for (ProjectCardValue &value : cards) {
+        ProjectRecord *project = byID.value(value.id);
+        if (!project)
+            continue;
+        value.importing = connection->isImporting(project);
+        value.refreshNote = connection->refreshFailure(project);
+        value.showsRefresh = project->ascAppID().has_value();
+        value.canRefresh = value.showsRefresh && connection->isConnected() && !value.importing;
+    }
+    return cards;
+}
+
+QList<ProjectCardValue> HomeModel::buildCards() const
+{
     QList<ProjectCardValue> cards;
     if (!m_app || !m_app->store())
         return cards;
     ProjectStore &store = *m_app->store();
-    ConnectionLink *connection = m_app->connection();
     const QDateTime now = m_app->clock()->now();
     for (ProjectRecord *project : projects()) {
         const Scorecard card = m_app->scorecard(project);
@@ -109,12 +178,6 @@ QList<ProjectCardValue> HomeModel::cards() const
         value.folderNote = ProjectCards::folderNote(*project).value_or(QString());
         value.accessibleName = value.name + QStringLiteral(", score ") + QString::number(value.score)
             + QStringLiteral(", ") + QString::number(value.readiness) + QStringLiteral("% ready");
-        if (connection) {
-            value.importing = connection->isImporting(project);
-            value.refreshNote = connection->refreshFailure(project);
-            value.showsRefresh = project->ascAppID().has_value();
-            value.canRefresh = value.showsRefresh && connection->isConnected() && !value.importing;
-        }
         cards.append(value);
     }
     return cards;
@@ -141,10 +204,8 @@ int HomeModel::inReviewCount() const
 int HomeModel::blockingCount() const
 {
     int count = 0;
-    if (!m_app)
-        return count;
-    for (ProjectRecord *project : projects())
-        count += int(m_app->scorecard(project).blockers().size());
+    for (const ProjectCardValue &card : currentCards())
+        count += card.blocking;
     return count;
 }
 
@@ -222,7 +283,8 @@ void HomeModel::refreshProject(const QString &id)
         || connection->isImporting(project))
         return;
     connection->reimport(project);
-    Q_EMIT cardsChanged();
+    forget();
+    follow();
 }
 
 void HomeModel::askToRemove(const QString &id)

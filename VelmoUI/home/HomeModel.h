@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 class AppModel;
 class ProjectRecord;
@@ -24,6 +25,8 @@ class HomeModel : public QObject
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY appChanged)
+    // While false (its page hidden) changes are not followed; it catches up once true again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     // The project store is open; without it the page stands aside for the placeholder.
     Q_PROPERTY(bool available READ available NOTIFY appChanged)
     Q_PROPERTY(QList<ProjectCardValue> cards READ cards NOTIFY cardsChanged)
@@ -43,6 +46,8 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
 
     // "All apps · 15 Dec 2026": day, month and year in British English whatever the locale.
     [[nodiscard]] QString dateLine() const;
@@ -81,6 +86,7 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    void activeChanged();
     void cardsChanged();
     void connectionChanged();
     void removingChanged();
@@ -89,6 +95,20 @@ private:
     [[nodiscard]] QList<ProjectRecord *> projects() const;
     [[nodiscard]] ProjectRecord *projectWithID(const QString &id) const;
     void watch();
+    // The cards as they stand now, worked out once per save or change of the connection.
+    [[nodiscard]] const QList<ProjectCardValue> &currentCards() const;
+    [[nodiscard]] QList<ProjectCardValue> buildCards() const;
+    // After a change: the page hears of it only when a card or a count changed.
+    void follow();
+    void forget() { m_cardsRevision.reset(); }
+
+    bool m_active = true;
+    bool m_stale = false;
+    mutable QList<ProjectCardValue> m_cards;
+    // The store revision the cards were worked out for; none once a change was heard.
+    mutable std::optional<qint64> m_cardsRevision;
+    QList<ProjectCardValue> m_announcedCards;
+    int m_announcedInReview = 0;
 
     QPointer<AppModel> m_app;
     QPointer<ProjectRecord> m_removing;

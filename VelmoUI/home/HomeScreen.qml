@@ -17,6 +17,7 @@ Item {
     HomeModel {
         id: home
         app: App
+        active: root.visible
     }
 
     function appeared() {
@@ -33,7 +34,8 @@ Item {
     // Without the project store: what happened, in place of the page. Made only then.
     ShellModel {
         id: shell
-        app: App
+        // Only the placeholder reads it: with the store open it follows nothing.
+        app: home.available ? null : App
     }
     Loader {
         id: placeholder

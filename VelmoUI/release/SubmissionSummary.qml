@@ -20,6 +20,8 @@ UpdatesCard {
     SubmissionSummaryModel {
         id: summary
         app: App
+        // Its own visibility follows the model: the page around it decides.
+        active: root.parent ? root.parent.visible : false
     }
 
     visible: summary.shown

@@ -5,6 +5,7 @@
 
 #include "CodeLink.h"
 #include "ImportedSubmission.h"
+#include "ModelContext.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -29,6 +30,17 @@ SubmissionSummaryModel::SubmissionSummaryModel(AppModel *app, QObject *parent) :
     setApp(app);
 }
 
+// What one working-out of the card reads from the project, each once.
+struct SubmissionSummaryModel::Facts {
+    ProjectRecord *open = nullptr;
+    std::optional<ImportedListing::Submission> submission;
+    SubmissionSummary summary;
+    QString working;
+    bool onlyHere = false;
+    bool first = true;
+    int localShots = 0;
+};
+
 void SubmissionSummaryModel::setApp(AppModel *app)
 {
     if (m_app == app)
@@ -38,12 +50,40 @@ void SubmissionSummaryModel::setApp(AppModel *app)
     m_links.clear();
     m_app = app;
     if (m_app) {
-        m_links << connect(m_app, &AppModel::projectChanged, this, &SubmissionSummaryModel::changed);
-        m_links << connect(m_app, &AppModel::projectDataChanged, this, &SubmissionSummaryModel::changed);
-        if (m_app->store())
-            m_links << connect(m_app->store(), &ProjectStore::revisionChanged, this, &SubmissionSummaryModel::changed);
+        m_links << connect(m_app, &AppModel::projectChanged, this, &SubmissionSummaryModel::follow);
+        m_links << connect(m_app, &AppModel::listingChanged, this, &SubmissionSummaryModel::follow);
+        // Sent after every save of the store too.
+        m_links << connect(m_app, &AppModel::projectDataChanged, this, &SubmissionSummaryModel::follow);
     }
+    m_state.reset();
+    m_stale = false;
+    if (m_active)
+        m_announced = state();
+    else
+        m_stale = true;
     Q_EMIT appChanged();
+    Q_EMIT changed();
+}
+
+void SubmissionSummaryModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && m_stale)
+        follow();
+}
+
+void SubmissionSummaryModel::follow()
+{
+    m_stale = !m_active;
+    if (m_stale)
+        return;
+    const State &now = state();
+    if (now == m_announced)
+        return;
+    m_announced = now;
     Q_EMIT changed();
 }
 
@@ -54,29 +94,23 @@ ProjectRecord *SubmissionSummaryModel::project() const
     return m_app->project();
 }
 
-bool SubmissionSummaryModel::isShown() const
-{
-    return project() != nullptr;
-}
-
-bool SubmissionSummaryModel::firstSubmission() const
-{
-    const ProjectRecord *open = project();
-    const std::optional<ImportedListing::Submission> submission = open ? importedSubmission(*open) : std::nullopt;
-    return !submission || !submission->everReleased;
-}
-
-int SubmissionSummaryModel::localScreenshots() const
+const SubmissionSummaryModel::State &SubmissionSummaryModel::state() const
 {
     ProjectRecord *open = project();
-    if (!open)
-        return 0;
-    int count = 0;
-    for (const ScreenshotRecord *shot : open->screenshots()) {
-        if (shot->isLocalOnly())
-            ++count;
+    // Records changed since the last save are read as they stand.
+    const bool unsaved = open && m_app->store()->context()->hasChanges();
+    const qint64 revision = open ? m_app->store()->revision() : -1;
+    if (!m_state || unsaved || m_stateRevision != revision || m_stateProject != open) {
+        m_state = build();
+        m_stateRevision = unsaved ? -1 : revision;
+        m_stateProject = open;
     }
-    return count;
+    return *m_state;
+}
+
+bool SubmissionSummaryModel::isShown() const
+{
+    return state().shown;
 }
 
 QString SubmissionSummaryModel::liveLabel() const
@@ -97,33 +131,135 @@ QString SubmissionSummaryModel::liveLabel() const
 
 QString SubmissionSummaryModel::title() const
 {
-    const ProjectRecord *open = project();
-    if (!open)
-        return {};
-    const QString working = VersionLocks::workingVersion(*open);
-    if (firstSubmission())
-        return QStringLiteral("First submission · ") + open->name() + QLatin1Char(' ') + working;
-    return QStringLiteral("Version ") + working
-           + (VersionLocks::hasUnpushedVersion(*open) ? QStringLiteral(" (on this computer)") : QString())
-           + QStringLiteral(" · what goes to App Review");
+    return state().title;
 }
 
 QString SubmissionSummaryModel::subtitle() const
 {
-    ProjectRecord *open = project();
-    if (!open)
-        return {};
-    if (firstSubmission())
-        return QStringLiteral("Everything below is what customers will see at launch.");
-    if (submissionChanges(open).comparedWithLive)
-        return QStringLiteral("Compared with ") + liveLabel() + QStringLiteral(", which customers see today.");
-    return QStringLiteral("Created outside Velmo, so I compare with App Store Connect instead.");
+    return state().subtitle;
 }
 
-QString SubmissionSummaryModel::xcodeHint() const
+QString SubmissionSummaryModel::readiness() const
 {
-    ProjectRecord *open = project();
-    const std::optional<CodeScan> scan = open ? codeScan(*open) : std::nullopt;
+    return state().readiness;
+}
+
+QList<ChecklistRow> SubmissionSummaryModel::checks() const
+{
+    return state().checks;
+}
+
+bool SubmissionSummaryModel::pickerShown() const
+{
+    return state().pickerShown;
+}
+
+QString SubmissionSummaryModel::pickerVersion() const
+{
+    return state().pickerVersion;
+}
+
+QString SubmissionSummaryModel::changesHeading() const
+{
+    return state().changesHeading;
+}
+
+QString SubmissionSummaryModel::emptyNote() const
+{
+    return state().emptyNote;
+}
+
+QList<SubmissionChangeRow> SubmissionSummaryModel::changes() const
+{
+    return state().changes;
+}
+
+QString SubmissionSummaryModel::screenshotNote() const
+{
+    return state().screenshotNote;
+}
+
+SubmissionSummaryModel::State SubmissionSummaryModel::build() const
+{
+    Facts facts;
+    facts.open = project();
+    ProjectRecord *open = facts.open;
+    if (!open) {
+        State none;
+        none.readiness = QStringLiteral("Ready to submit ✓");
+        none.changesHeading = QStringLiteral("Listing");
+        return none;
+    }
+    facts.submission = importedSubmission(*open);
+    facts.summary = submissionChanges(open);
+    facts.working = VersionLocks::workingVersion(*open);
+    facts.onlyHere = VersionLocks::hasUnpushedVersion(*open);
+    facts.first = !facts.submission || !facts.submission->everReleased;
+    for (const ScreenshotRecord *shot : open->screenshots()) {
+        if (shot->isLocalOnly())
+            ++facts.localShots;
+    }
+
+    State state;
+    state.shown = true;
+    state.title = facts.first ? QStringLiteral("First submission · ") + open->name() + QLatin1Char(' ') + facts.working
+                              : QStringLiteral("Version ") + facts.working
+                                    + (facts.onlyHere ? QStringLiteral(" (on this computer)") : QString())
+                                    + QStringLiteral(" · what goes to App Review");
+    if (facts.first)
+        state.subtitle = QStringLiteral("Everything below is what customers will see at launch.");
+    else if (facts.summary.comparedWithLive)
+        state.subtitle = QStringLiteral("Compared with ") + liveLabel() + QStringLiteral(", which customers see today.");
+    else
+        state.subtitle = QStringLiteral("Created outside Velmo, so I compare with App Store Connect instead.");
+
+    state.checks = checks(facts);
+    const auto ok = std::count_if(state.checks.begin(), state.checks.end(), [](const ChecklistRow &row) { return row.ok; });
+    state.readiness = ok == state.checks.size()
+                          ? QStringLiteral("Ready to submit ✓")
+                          : QString::number(ok) + QStringLiteral(" of ") + QString::number(state.checks.size())
+                                + QStringLiteral(" ready");
+
+    state.pickerShown = open->ascVersionEditable() && (!facts.submission || !facts.submission->buildNumber);
+    state.pickerVersion = open->version();
+    state.changesHeading = facts.first ? QStringLiteral("Listing") : QStringLiteral("What changes for customers");
+
+    if (facts.summary.rows.isEmpty()) {
+        if (facts.summary.comparedWithLive) {
+            state.emptyNote = QStringLiteral("No listing changes yet. This version ships the same page as today.");
+        } else {
+            const qsizetype waiting = pendingChanges(open).size();
+            state.emptyNote = QString::number(waiting) + QStringLiteral(" change") + ReleaseRules::plural(waiting)
+                              + QStringLiteral(" not in App Store Connect yet (see Preview & apply).");
+        }
+    }
+
+    const bool linked = open->ascAppID().has_value();
+    for (const SubmissionChange &change : facts.summary.rows) {
+        // The change names its field by its catalogue label already.
+        const QString &label = change.field;
+        state.changes.append(SubmissionChangeRow{
+            .name = change.locale ? *change.locale + QStringLiteral(" · ") + label : label,
+            .badge = !linked        ? QStringLiteral("On this computer")
+                     : change.applied ? QStringLiteral("In App Store Connect")
+                                      : QStringLiteral("Draft · not applied"),
+            .badgeRole = !linked ? QStringLiteral("mute") : change.applied ? QStringLiteral("successText")
+                                                                           : QStringLiteral("warningText"),
+            .live = facts.first ? QString() : change.live,
+            .submitting = change.submitting.isEmpty() ? QStringLiteral("(removed)") : change.submitting,
+            .firstSubmission = facts.first,
+        });
+    }
+
+    if (facts.localShots > 0)
+        state.screenshotNote = QStringLiteral("+ ") + QString::number(facts.localShots) + QStringLiteral(" new screenshot")
+                               + ReleaseRules::plural(facts.localShots) + QStringLiteral(" still to upload");
+    return state;
+}
+
+QString SubmissionSummaryModel::xcodeHint(ProjectRecord *open) const
+{
+    const std::optional<CodeScan> scan = codeScan(*open);
     if (!scan || !scan->marketingVersion)
         return {};
     const QString working = VersionLocks::workingVersion(*open);
@@ -135,17 +271,14 @@ QString SubmissionSummaryModel::xcodeHint() const
            + QStringLiteral("). Set Version to ") + working + QStringLiteral(" and bump the build number, then archive.");
 }
 
-QList<ChecklistRow> SubmissionSummaryModel::checks() const
+QList<ChecklistRow> SubmissionSummaryModel::checks(const Facts &facts) const
 {
-    ProjectRecord *open = project();
-    if (!open)
-        return {};
+    ProjectRecord *open = facts.open;
     using Action = ChecklistRow::Action;
-    const std::optional<ImportedListing::Submission> submission = importedSubmission(*open);
-    const QString working = VersionLocks::workingVersion(*open);
-    const bool onlyHere = VersionLocks::hasUnpushedVersion(*open);
+    const std::optional<ImportedListing::Submission> &submission = facts.submission;
+    const QString &working = facts.working;
+    const bool onlyHere = facts.onlyHere;
     QList<ChecklistRow> rows;
-
     if (onlyHere)
         rows.append({false, QStringLiteral("Version ") + working + QStringLiteral(" is only on this computer"),
                      QStringLiteral("Push it to App Store Connect to apply your changes and attach a build."),
@@ -157,7 +290,7 @@ QList<ChecklistRow> SubmissionSummaryModel::checks() const
                                + *submission->buildNumber + QStringLiteral(") attached"),
                      {}, {}, Action::none});
     } else {
-        const QString hint = xcodeHint();
+        const QString hint = xcodeHint(open);
         rows.append({false, QStringLiteral("Needs a ") + working + QStringLiteral(" build"),
                      (hint.isEmpty() ? QString() : hint + QLatin1Char(' '))
                          + QStringLiteral("Upload it from Xcode (Archive → Distribute) or Transporter; Velmo finds it "
@@ -166,11 +299,11 @@ QList<ChecklistRow> SubmissionSummaryModel::checks() const
     }
 
     int unapplied = 0;
-    for (const SubmissionChange &change : submissionChanges(open).rows) {
+    for (const SubmissionChange &change : facts.summary.rows) {
         if (!change.applied)
             ++unapplied;
     }
-    const int shots = localScreenshots();
+    const int shots = facts.localShots;
     if (unapplied == 0 && shots == 0) {
         rows.append({true, QStringLiteral("Listing is in App Store Connect"), {}, {}, Action::none});
     } else {
@@ -193,7 +326,7 @@ QList<ChecklistRow> SubmissionSummaryModel::checks() const
                          + ReleaseRules::plural(blockers.size()),
                      blockers.first().title, QStringLiteral("Open Audit →"), Action::audit});
 
-    if (!firstSubmission()) {
+    if (!facts.first) {
         const bool written = !m_app->store()->value(open, ListingFieldKey::whatsNew, open->primaryLocale()).isEmpty();
         if (written)
             rows.append({true, QStringLiteral("What's New written"), {}, {}, Action::none});
@@ -240,86 +373,6 @@ QList<ChecklistRow> SubmissionSummaryModel::checks() const
         }
     }
     return rows;
-}
-
-QString SubmissionSummaryModel::readiness() const
-{
-    const QList<ChecklistRow> rows = checks();
-    const auto ok = std::count_if(rows.begin(), rows.end(), [](const ChecklistRow &row) { return row.ok; });
-    if (ok == rows.size())
-        return QStringLiteral("Ready to submit ✓");
-    return QString::number(ok) + QStringLiteral(" of ") + QString::number(rows.size()) + QStringLiteral(" ready");
-}
-
-bool SubmissionSummaryModel::pickerShown() const
-{
-    const ProjectRecord *open = project();
-    if (!open || !open->ascVersionEditable())
-        return false;
-    const std::optional<ImportedListing::Submission> submission = importedSubmission(*open);
-    return !submission || !submission->buildNumber;
-}
-
-QString SubmissionSummaryModel::pickerVersion() const
-{
-    const ProjectRecord *open = project();
-    return open ? open->version() : QString();
-}
-
-QString SubmissionSummaryModel::changesHeading() const
-{
-    return firstSubmission() ? QStringLiteral("Listing") : QStringLiteral("What changes for customers");
-}
-
-QString SubmissionSummaryModel::emptyNote() const
-{
-    ProjectRecord *open = project();
-    if (!open)
-        return {};
-    const SubmissionSummary summary = submissionChanges(open);
-    if (!summary.rows.isEmpty())
-        return {};
-    if (summary.comparedWithLive)
-        return QStringLiteral("No listing changes yet. This version ships the same page as today.");
-    const qsizetype waiting = pendingChanges(open).size();
-    return QString::number(waiting) + QStringLiteral(" change") + ReleaseRules::plural(waiting)
-           + QStringLiteral(" not in App Store Connect yet (see Preview & apply).");
-}
-
-QList<SubmissionChangeRow> SubmissionSummaryModel::changes() const
-{
-    ProjectRecord *open = project();
-    if (!open)
-        return {};
-    const bool first = firstSubmission();
-    const bool linked = open->ascAppID().has_value();
-    QList<SubmissionChangeRow> rows;
-    for (const SubmissionChange &change : submissionChanges(open).rows) {
-        // The change names its field by its catalogue label already.
-        const QString &label = change.field;
-        SubmissionChangeRow row{
-            .name = change.locale ? *change.locale + QStringLiteral(" · ") + label : label,
-            .badge = !linked        ? QStringLiteral("On this computer")
-                     : change.applied ? QStringLiteral("In App Store Connect")
-                                      : QStringLiteral("Draft · not applied"),
-            .badgeRole = !linked ? QStringLiteral("mute") : change.applied ? QStringLiteral("successText")
-                                                                           : QStringLiteral("warningText"),
-            .live = first ? QString() : change.live,
-            .submitting = change.submitting.isEmpty() ? QStringLiteral("(removed)") : change.submitting,
-            .firstSubmission = first,
-        };
-        rows.append(row);
-    }
-    return rows;
-}
-
-QString SubmissionSummaryModel::screenshotNote() const
-{
-    const int shots = localScreenshots();
-    if (shots < 1)
-        return {};
-    return QStringLiteral("+ ") + QString::number(shots) + QStringLiteral(" new screenshot") + ReleaseRules::plural(shots)
-           + QStringLiteral(" still to upload");
 }
 
 void SubmissionSummaryModel::runAction(int row)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class AppModel;
 class ProjectRecord;
 
@@ -61,6 +63,8 @@ class SubmissionSummaryModel : public QObject
     Q_MOC_INCLUDE("app/AppModel.h")
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // While false (its page hidden) saves are not followed; it catches up once true again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool shown READ isShown NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -79,6 +83,8 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
 
     [[nodiscard]] bool isShown() const;
     [[nodiscard]] QString title() const;
@@ -98,14 +104,42 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    void activeChanged();
     void changed();
 
 private:
+    // Everything the card shows, worked out at once: the properties read it several times a save.
+    struct State {
+        bool shown = false;
+        QString title;
+        QString subtitle;
+        QString readiness;
+        QList<ChecklistRow> checks;
+        bool pickerShown = false;
+        QString pickerVersion;
+        QString changesHeading;
+        QString emptyNote;
+        QList<SubmissionChangeRow> changes;
+        QString screenshotNote;
+        bool operator==(const State &) const = default;
+    };
+    struct Facts;
+
     [[nodiscard]] ProjectRecord *project() const;
-    [[nodiscard]] bool firstSubmission() const;
-    [[nodiscard]] int localScreenshots() const;
-    [[nodiscard]] QString xcodeHint() const;
+    [[nodiscard]] const State &state() const;
+    [[nodiscard]] State build() const;
+    [[nodiscard]] QList<ChecklistRow> checks(const Facts &facts) const;
+    [[nodiscard]] QString xcodeHint(ProjectRecord *open) const;
+    // After a change: the card hears of it only when something it shows changed.
+    void follow();
 
     QPointer<AppModel> m_app;
     QList<QMetaObject::Connection> m_links;
+    bool m_active = true;
+    bool m_stale = false;
+    // The state and the store revision and project it was worked out for.
+    mutable std::optional<State> m_state;
+    mutable qint64 m_stateRevision = -1;
+    mutable QPointer<ProjectRecord> m_stateProject;
+    State m_announced;
 };

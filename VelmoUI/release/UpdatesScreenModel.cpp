@@ -74,8 +74,6 @@ void UpdatesScreenModel::follow()
         if (m_app->focusVersion())
             clearFocusLater();
     });
-    if (m_app->store())
-        m_links << connect(m_app->store(), &ProjectStore::revisionChanged, this, &UpdatesScreenModel::changed);
 }
 
 void UpdatesScreenModel::projectMayHaveChanged()

@@ -33,10 +33,8 @@ void VersionGateModel::setApp(AppModel *app)
     if (m_app) {
         m_links << connect(m_app, &AppModel::projectChanged, this, &VersionGateModel::versionMayHaveChanged);
         m_links << connect(m_app, &AppModel::listingChanged, this, &VersionGateModel::versionMayHaveChanged);
+        // Sent after every save of the store too.
         m_links << connect(m_app, &AppModel::projectDataChanged, this, &VersionGateModel::versionMayHaveChanged);
-        if (m_app->store())
-            m_links << connect(m_app->store(), &ProjectStore::revisionChanged, this,
-                               &VersionGateModel::versionMayHaveChanged);
     }
     Q_EMIT appChanged();
     versionMayHaveChanged();

@@ -598,6 +598,90 @@ private Q_SLOTS:
         QVERIFY(!list.rowValue(findings[1]).canSkip);
     }
 
+    void findingsChangeInPlace_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("reset");
+
+        // An id with "*" is the same finding with another detail.
+        QTest::newRow("one finding's text") << QStringList{"B1", "O1", "O2"} << QStringList{"B1", "O1*", "O2"} << false;
+        QTest::newRow("one settled, one new") << QStringList{"B1", "O1", "O2"} << QStringList{"O1", "O3", "O2*"}
+                                              << false;
+        QTest::newRow("the family folds") << QStringList{"B1", "D-rank", "O1"} << QStringList{"B1", "D-rank", "O1", "D-gaps"}
+                                          << false;
+        QTest::newRow("all gone") << QStringList{"B1", "O1"} << QStringList{} << false;
+        QTest::newRow("reordered") << QStringList{"B1", "O1", "O2"} << QStringList{"O2", "B1", "O1"} << true;
+    }
+
+    // A new list of findings updates the rows that stay, so their delegates are kept; the result
+    // reads as a list built from it afresh.
+    void findingsChangeInPlace()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, reset);
+
+        const auto findingsOf = [](const QStringList &ids) {
+            QList<Finding> findings;
+            for (QString id : ids) {
+                const bool edited = id.endsWith('*');
+                id.remove('*');
+                Finding found = finding(id, id.startsWith('B') ? FindingType::blocking : FindingType::opportunity,
+                                        ScoreCategory::discoverability, 1);
+                if (edited)
+                    found.detail = "edited";
+                findings.append(found);
+            }
+            return findings;
+        };
+        FindingsListModel list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setFindings(findingsOf(before), {}, true, true);
+        list.toggleRow("O1");
+        const auto rowText = [](const QAbstractItemModel &model, int row) {
+            const QModelIndex at = model.index(row, 0);
+            return at.data(FindingsListModel::positionRole).toString() + '|'
+                + at.data(FindingsListModel::rowRole).value<FindingRowValue>().detail + '|'
+                + at.data(FindingsListModel::groupRole).value<FindingGroupValue>().subtitle;
+        };
+        QHash<QString, QString> shownBefore;
+        for (int row = 0; row < list.rowCount(); ++row)
+            shownBefore.insert(list.index(row).data(FindingsListModel::idRole).toString(), rowText(list, row));
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        // Every row that shows something new was told so, as it changed or came in.
+        QSet<QString> told;
+        const auto tell = [&](const QModelIndex &, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                told.insert(list.index(row).data(FindingsListModel::idRole).toString());
+        };
+        connect(&list, &QAbstractItemModel::rowsInserted, &list, tell);
+        connect(&list, &QAbstractItemModel::dataChanged, &list,
+                [&](const QModelIndex &from, const QModelIndex &to) { tell({}, from.row(), to.row()); });
+        list.setFindings(findingsOf(after), {}, true, true);
+        QCOMPARE(resets.count(), reset ? 1 : 0);
+        if (!reset) {
+            for (int row = 0; row < list.rowCount(); ++row) {
+                const QString id = list.index(row).data(FindingsListModel::idRole).toString();
+                if (shownBefore.value(id) != rowText(list, row))
+                    QVERIFY2(told.contains(id), qPrintable(id));
+            }
+        }
+
+        FindingsListModel fresh;
+        fresh.setFindings(findingsOf(after), {}, true, true);
+        fresh.toggleRow("O1");
+        QCOMPARE(list.rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            for (int role : {FindingsListModel::idRole, FindingsListModel::positionRole})
+                QCOMPARE(list.data(list.index(row), role), fresh.data(fresh.index(row), role));
+            QCOMPARE(list.data(list.index(row), FindingsListModel::rowRole).value<FindingRowValue>(),
+                     fresh.data(fresh.index(row), FindingsListModel::rowRole).value<FindingRowValue>());
+            QCOMPARE(list.data(list.index(row), FindingsListModel::groupRole).value<FindingGroupValue>(),
+                     fresh.data(fresh.index(row), FindingsListModel::groupRole).value<FindingGroupValue>());
+        }
+    }
+
     void findingRowTexts_data()
     {
         QTest::addColumn<Finding>("input");

@@ -91,6 +91,38 @@ private Q_SLOTS:
         QCOMPARE(app.screen(), Screen::audit);
     }
 
+    // A save tells the page only when a card or a count changed, and not at all while the page
+    // is hidden; shown again, it catches up.
+    void cardsFollowSavesWhileActive()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        home.exploreSample();
+        ProjectRecord *sample = app.project();
+        QVERIFY(sample);
+        QSignalSpy changed(&home, &HomeModel::cardsChanged);
+
+        // Something no card shows.
+        const qint64 revision = m_rig->store().revision();
+        sample->setCodeFactsForNobi(!sample->codeFactsForNobi());
+        m_rig->store().save();
+        QVERIFY(m_rig->store().revision() != revision);
+        QCOMPARE(changed.count(), 0);
+
+        sample->setName(QStringLiteral("Renamed"));
+        m_rig->store().save();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(home.cards().first().name, QStringLiteral("Renamed"));
+
+        home.setActive(false);
+        sample->setName(QStringLiteral("Renamed while hidden"));
+        m_rig->store().save();
+        QCOMPARE(changed.count(), 1);
+        home.setActive(true);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(home.cards().first().name, QStringLiteral("Renamed while hidden"));
+    }
+
     void withoutAStoreEverythingIsZero()
     {
         AppModel::Services services = m_rig->services();

@@ -602,6 +602,46 @@ private Q_SLOTS:
         QCOMPARE(m_rig->app()->screen(), Screen::updates);
     }
 
+    // The checklist tells of a save only when something it shows changed, and not at all while its
+    // page is hidden; shown again, it catches up.
+    void checklistFollowsSavesWhileActive()
+    {
+        m_rig->makeApp(Screen::updates);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        SubmissionSummaryModel summary(m_rig->app());
+        QSignalSpy changed(&summary, &SubmissionSummaryModel::changed);
+        const auto editDescription = [&](const QString &text) {
+            m_rig->store().edit(text, ListingFieldKey::description, project, project->primaryLocale(),
+                                QStringLiteral("user"));
+        };
+        const QString before = summary.readiness();
+        QVERIFY(!summary.changes().isEmpty());
+
+        // A save of what the card doesn't show: the project's colour.
+        const qint64 revision = m_rig->store().revision();
+        project->setColorHex(project->colorHex() == QStringLiteral("#123456") ? QStringLiteral("#654321")
+                                                                               : QStringLiteral("#123456"));
+        m_rig->store().save();
+        QVERIFY(m_rig->store().revision() != revision);
+        QCOMPARE(changed.count(), 0);
+
+        editDescription(QStringLiteral("A description written for the checklist test"));
+        QCOMPARE(changed.count(), 1);
+        const QList<SubmissionChangeRow> shown = summary.changes();
+
+        summary.setActive(false);
+        editDescription(QStringLiteral("Another description, saved while the page is hidden"));
+        QCOMPARE(changed.count(), 1);
+        summary.setActive(true);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(summary.changes() != shown);
+        QCOMPARE(summary.readiness(), before);
+        // Nothing new since: shown again, it stays quiet.
+        summary.setActive(false);
+        summary.setActive(true);
+        QCOMPARE(changed.count(), 2);
+    }
+
     // Another screen asks for the gate: it goes on top with its outline, and back after the wait.
     void focusMovesTheGate()
     {

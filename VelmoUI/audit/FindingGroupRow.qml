@@ -116,12 +116,16 @@ Item {
                 x: 14
                 width: parent.width - 28
                 spacing: 8
+                // Counted, not the list itself: the group is a new value after every save, and a
+                // new list would build its rows afresh.
                 Repeater {
-                    model: root.group.open ? root.group.members : []
+                    model: root.group.open ? root.group.members.length : 0
                     delegate: FindingRow {
-                        required property findingRowValue modelData
+                        required property int index
                         width: members.width
-                        row: modelData
+                        // Read before the count when the group shrinks: a row about to go
+                        // shows the last member meanwhile.
+                        row: root.group.members[Math.min(index, root.group.members.length - 1)]
                         model: root.model
                     }
                 }

@@ -187,10 +187,10 @@ Item {
                     width: parent.width
                     spacing: 6
                     Repeater {
-                        model: root.row.evidenceChips
+                        model: root.row.evidenceChips.length
                         delegate: MonoChip {
-                            required property string modelData
-                            text: modelData
+                            required property int index
+                            text: root.row.evidenceChips[index] ?? ""
                         }
                     }
                 }

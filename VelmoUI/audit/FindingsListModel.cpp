@@ -153,10 +153,13 @@ void FindingsListModel::rebuild()
     }
     // Rows whose finding changed, and rows that moved (their position times their entrance).
     for (qsizetype row = 0; row < next.size(); ++row) {
-        if (m_items.at(row) == next.at(row) && oldPositions.value(next.at(row).id(), row) == row)
-            continue;
-        m_items[row] = next.at(row);
-        Q_EMIT dataChanged(index(int(row)), index(int(row)), {rowRole, groupRole, positionRole});
+        const bool moved = oldPositions.value(next.at(row).id(), row) != row;
+        if (m_items.at(row) != next.at(row)) {
+            m_items[row] = next.at(row);
+            Q_EMIT dataChanged(index(int(row)), index(int(row)), {rowRole, groupRole, positionRole});
+        } else if (moved) {
+            Q_EMIT dataChanged(index(int(row)), index(int(row)), {positionRole});
+        }
     }
     Q_EMIT changed();
 }

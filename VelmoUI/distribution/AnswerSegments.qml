@@ -40,7 +40,7 @@ Rectangle {
                 objectName: picker.namePrefix + (picker.names.length > index ? picker.names[index]
                                                  : value < 0 ? "none" : value === 0 ? "no" : value === 1 ? "yes" : String(value))
                 width: (picker.width - 6) / picker.labels.length
-                height: parent.height
+                height: parent ? parent.height : 0
                 hoverEnabled: true
                 onClicked: picker.chosen(value)
 

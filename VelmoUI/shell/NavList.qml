@@ -14,12 +14,15 @@ Column {
 
     spacing: 1
 
+    // Counted, not the lists themselves: the groups are new values whenever a badge or a score
+    // changes, and a new list would build the whole sidebar afresh.
     Repeater {
-        model: root.model.navGroups
+        model: root.model.navGroups.length
         delegate: Column {
             id: group
-            required property navGroupItem modelData
             required property int index
+            // Read before the count when the list shrinks: a group about to go shows the last one.
+            readonly property navGroupItem modelData: root.model.navGroups[Math.min(index, root.model.navGroups.length - 1)]
             width: root.width
             spacing: 1
 
@@ -96,9 +99,10 @@ Column {
             }
 
             Repeater {
-                model: group.modelData.rows
+                model: group.modelData.rows.length
                 delegate: NavRow {
-                    required property navRowItem modelData
+                    required property int index
+                    readonly property navRowItem modelData: group.modelData.rows[Math.min(index, group.modelData.rows.length - 1)]
                     width: group.width
                     shell: root.model
                     compact: root.compact

@@ -31,13 +31,16 @@ Column {
         visible: editor.row.notes.length > 0
         width: editor.width
         spacing: 6
+        // Counted, not the list itself: the row is a new value after every save, and a new list
+        // would build every line afresh.
         Repeater {
-            model: editor.row.notes
+            model: editor.row.notes.length
             delegate: NoteLine {
-                required property listingNote modelData
+                required property int index
                 width: editor.width
-                status: modelData.status
-                text: modelData.text
+                // Read before the count when the list shrinks: a line about to go reads nothing.
+                status: editor.row.notes[index]?.status ?? ""
+                text: editor.row.notes[index]?.text ?? ""
             }
         }
     }

@@ -88,11 +88,6 @@ QList<ListingGroup> ListingScreenModel::groups() const
     return listing() ? listing()->groups() : QList<ListingGroup>();
 }
 
-ListingGroup ListingScreenModel::groupAt(int index) const
-{
-    return groups().value(index);
-}
-
 QString ListingScreenModel::eyebrow() const
 {
     ListingModel *model = listing();

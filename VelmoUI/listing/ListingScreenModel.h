@@ -55,8 +55,6 @@ public:
     [[nodiscard]] ListingModel *listing() const;
 
     [[nodiscard]] QList<ListingGroup> groups() const;
-    // A card reads its group here: past the end (a card about to go) it reads an empty group.
-    Q_INVOKABLE ListingGroup groupAt(int index) const;
     [[nodiscard]] QString eyebrow() const;
     [[nodiscard]] QString summary() const;
     [[nodiscard]] int percent() const;

@@ -102,7 +102,7 @@ Column {
                 model: group.modelData.rows.length
                 delegate: NavRow {
                     required property int index
-                    readonly property navRowItem modelData: group.modelData.rows[Math.min(index, group.modelData.rows.length - 1)]
+                    readonly property navRowItem modelData: group.modelData.rowAt(index)
                     width: group.width
                     shell: root.model
                     compact: root.compact

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -240,6 +241,17 @@ private Q_SLOTS:
         model->setDraft(QStringLiteral("Habits in one tap"));
         model->save();
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, locale), QStringLiteral("Habits in one tap"));
+        // The kept card and the open editor's notes show the saved text.
+        const std::function<bool(QQuickItem *, const QString &)> shows = [&](QQuickItem *item, const QString &text) {
+            if (!item->isVisible())
+                return false;
+            if (item->property("text").toString() == text)
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), [&](QQuickItem *child) { return shows(child, text); });
+        };
+        QTRY_VERIFY(shows(view->rootObject(), QStringLiteral("Habits in one tap")));
+        QTRY_VERIFY(shows(view->rootObject(), QStringLiteral("17 / 30 characters used. The rest is free search space.")));
         QVERIFY(app.undoManager()->canUndo());
         app.undoManager()->undo();
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, locale), before);

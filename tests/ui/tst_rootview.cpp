@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -155,6 +156,30 @@ private Q_SLOTS:
         // The "Keywords" row of the full sidebar: below the switcher, in the "Store listing" group.
         QVERIFY(ScreenRig::click(*view, QStringLiteral("navRow Keywords")));
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
+    }
+
+    // Folding a group takes its rows out of the sidebar and unfolding brings them back; the rows
+    // that stay are the same items.
+    void foldingKeepsTheSidebarRows()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        ShellModel *shell = shellOf(*view);
+        const auto shown = [&](const QString &title) {
+            QQuickItem *row = ScreenRig::find(*view, QStringLiteral("navRow ") + title);
+            return row && row->isVisible();
+        };
+        QQuickItem *audit = ScreenRig::find(*view, QStringLiteral("navRow Audit"));
+        QVERIFY(audit && shown(QStringLiteral("TestFlight")));
+        shell->toggleGroup(QStringLiteral("Ship"));
+        QTRY_VERIFY(!shown(QStringLiteral("TestFlight")));
+        QVERIFY(!shown(QStringLiteral("Preview & apply")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("navRow Audit")), audit);
+        shell->toggleGroup(QStringLiteral("Ship"));
+        QTRY_VERIFY(shown(QStringLiteral("TestFlight")));
+        QVERIFY(shown(QStringLiteral("Preview & apply")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("navRow Audit")), audit);
     }
 
     // A section shown before comes back as the same page, and that page shows what changed

@@ -186,8 +186,7 @@ Item {
                 delegate: Rise {
                     id: rise
                     required property int index
-                    // Follows the groups; past the end (a card about to go) it reads an empty group.
-                    readonly property listingGroup modelData: (root.model.groups.length, root.model.groupAt(index))
+                    readonly property listingGroup modelData: root.model.groups[index]
                     width: cards.width
                     delay: 0.14 + 0.04 * index
                     GroupCard {

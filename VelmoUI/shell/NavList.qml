@@ -13,16 +13,18 @@ Column {
     property bool compact: false
 
     spacing: 1
+    // Read once per change for every group below.
+    readonly property var groups: root.model.navGroups
 
     // Counted, not the lists themselves: the groups are new values whenever a badge or a score
     // changes, and a new list would build the whole sidebar afresh.
     Repeater {
-        model: root.model.navGroups.length
+        model: root.groups.length
         delegate: Column {
             id: group
             required property int index
             // Read before the count when the list shrinks: a group about to go shows the last one.
-            readonly property navGroupItem modelData: root.model.navGroups[Math.min(index, root.model.navGroups.length - 1)]
+            readonly property navGroupItem modelData: root.groups[Math.min(index, root.groups.length - 1)]
             width: root.width
             spacing: 1
 

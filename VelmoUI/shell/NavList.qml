@@ -13,18 +13,13 @@ Column {
     property bool compact: false
 
     spacing: 1
-    // Read once per change for every group below.
-    readonly property var groups: root.model.navGroups
 
-    // Counted, not the lists themselves: the groups are new values whenever a badge or a score
-    // changes, and a new list would build the whole sidebar afresh.
     Repeater {
-        model: root.groups.length
+        model: root.model.navGroups
         delegate: Column {
             id: group
+            required property navGroupItem modelData
             required property int index
-            // Read before the count when the list shrinks: a group about to go shows the last one.
-            readonly property navGroupItem modelData: root.groups[Math.min(index, root.groups.length - 1)]
             width: root.width
             spacing: 1
 
@@ -101,10 +96,9 @@ Column {
             }
 
             Repeater {
-                model: group.modelData.rows.length
+                model: group.modelData.rows
                 delegate: NavRow {
-                    required property int index
-                    readonly property navRowItem modelData: group.modelData.rowAt(index)
+                    required property navRowItem modelData
                     width: group.width
                     shell: root.model
                     compact: root.compact

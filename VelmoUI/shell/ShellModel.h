@@ -96,9 +96,6 @@ public:
     QString accessibleName;
     QList<NavRowItem> rows;
 
-    // Past the end (a row about to go as the group folds) an empty row.
-    Q_INVOKABLE NavRowItem rowAt(int index) const { return rows.value(index); }
-
     friend bool operator==(const NavGroupItem &, const NavGroupItem &) = default;
 };
 

@@ -81,7 +81,11 @@ bool AppRoot::load()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml")));
-    return window() != nullptr;
+    QQuickWindow *shown = window();
+    // Once the first frame is out, the pages not built yet find their fonts ready.
+    if (shown)
+        m_fonts.startAfterFrame(shown);
+    return shown != nullptr;
 }
 
 QQuickWindow *AppRoot::window() const

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/Screen.h"
+#include "shell/FontWarmup.h"
 
 #include "ASCClient.h"
 
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<ProjectStore> m_store;
     std::unique_ptr<ConnectionModel> m_connection;
     std::unique_ptr<AppModel> m_model;
+    FontWarmup m_fonts;
     // Last, so that the window goes before the model it shows.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -10,6 +10,7 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "listing/ListingModel.h"
+#include "shell/FontWarmup.h"
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
@@ -184,13 +185,25 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/shell/RootView.qml")));
     view.resize(1280, 800);
+    // As the application does: the screens' fonts load between frames once the first is out
+    // (VELMO_BENCH_COLD_FONTS=1: they load as pages need them).
+    FontWarmup fonts;
+    QElapsedTimer warming;
+    warming.start();
+    const bool warm = !qEnvironmentVariableIsSet("VELMO_BENCH_COLD_FONTS");
+    if (warm)
+        fonts.startAfterFrame(&view);
     view.show();
     Bench::waitForFrame(view, 5000);
     idle(300);
+    while (warm && !fonts.finished() && warming.elapsed() < 5000)
+        idle(20);
+    const qint64 warmed = warming.elapsed();
     auto *shell = view.rootObject()->property("shellModel").value<ShellModel *>();
 
-    std::printf("%s project, %lld locales\n", kind == u"forty" ? "40-locale" : "sample",
-                static_cast<long long>(project->locales().size()));
+    std::printf("%s project, %lld locales (screen fonts loaded %lld ms after start)\n",
+                kind == u"forty" ? "40-locale" : "sample", static_cast<long long>(project->locales().size()),
+                static_cast<long long>(warmed));
 
     // Saves with the listing page and the start page built.
     switchTo(view, *shell, Screen::listing);

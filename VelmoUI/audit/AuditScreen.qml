@@ -112,10 +112,10 @@ Item {
             width: parent.width
             height: visible ? implicitHeight : 0
             delay: 0.03
-            NobiReadCard {
-                objectName: "readCard"
+            Loader {
                 width: root.width
-                model: audit
+                active: audit.readShown
+                Component.onCompleted: setSource("NobiReadCard.qml", {"objectName": "readCard", "model": audit})
             }
         }
 
@@ -202,21 +202,22 @@ Item {
             width: parent.width
             height: visible ? implicitHeight : 0
             delay: 0.3
-            CategoryCheckCard {
-                objectName: "categoryCheck"
+            Loader {
                 width: root.width
-                model: audit
+                active: audit.categoryCheckShown
+                Component.onCompleted: setSource("CategoryCheckCard.qml", {"objectName": "categoryCheck", "model": audit})
             }
         }
 
         // --- findings ---
+        // Below the score block and faded in after it: built over the frames after the page's first.
         Rise {
             width: parent.width
             delay: 0.34
-            FindingsList {
-                objectName: "findingsList"
+            Loader {
                 width: root.width
-                model: audit
+                asynchronous: true
+                Component.onCompleted: setSource("FindingsList.qml", {"objectName": "findingsList", "model": audit})
             }
         }
     }

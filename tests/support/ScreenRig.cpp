@@ -260,15 +260,18 @@ void ScreenRig::fitToContent(QQuickView &view)
 
 namespace {
 
-// Images load off the GUI thread (decoded files, image providers): a busy machine finishes them
-// after the first frames, so a grab waits for every one still loading.
-bool anyImageLoading(QQuickItem *item)
+// Images load off the GUI thread (decoded files, image providers) and asynchronous loaders build
+// their content over the frames after the first: a grab waits for every one still loading.
+bool anyStillLoading(QQuickItem *item)
 {
-    constexpr int loading = 2; // QQuickImageBase::Loading
-    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
+    constexpr int imageLoading = 2; // QQuickImageBase::Loading
+    constexpr int loaderLoading = 2; // QQuickLoader::Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == imageLoading)
+        return true;
+    if (item->inherits("QQuickLoader") && item->property("status").toInt() == loaderLoading)
         return true;
     const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(children.begin(), children.end(), anyImageLoading);
+    return std::any_of(children.begin(), children.end(), anyStillLoading);
 }
 
 } // namespace
@@ -276,7 +279,7 @@ bool anyImageLoading(QQuickItem *item)
 QImage ScreenRig::settle(QQuickView &view)
 {
     const QDeadlineTimer deadline(5000);
-    while (anyImageLoading(view.contentItem()) && !deadline.hasExpired())
+    while (anyStillLoading(view.contentItem()) && !deadline.hasExpired())
         QTest::qWait(10);
     // A few frames: the canvases and loaders finish on later ones.
     for (int i = 0; i < 3; ++i) {

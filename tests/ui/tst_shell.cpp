@@ -1,7 +1,9 @@
 #include "app/AppModel.h"
+#include "shell/FontWarmup.h"
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
+#include "BrandFonts.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
@@ -11,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -577,6 +580,33 @@ private Q_SLOTS:
         // A model without the update check (any build but the direct-download one) offers no item.
         const auto model = makeModel();
         QVERIFY(!ShellModel(model.get(), {}).checkForUpdatesShown());
+    }
+
+    // The fonts come from the screens' QML at half-point sizes, as their text items use them, and
+    // load over several turns of the event loop rather than in one block.
+    void fontWarmupLoadsTheScreensFonts()
+    {
+        const QList<QFont> fonts = FontWarmup::screenFonts();
+        QFont body = BrandFonts::text(12, QFont::Normal); // 9 points
+        QVERIFY(fonts.contains(body));
+        QFont heading = BrandFonts::displayHeading(50, -0.045);
+        heading.setPointSizeF(37.5);
+        QVERIFY(fonts.contains(heading));
+        QFont caption = BrandFonts::mono(11.5, QFont::Medium); // 8.625 points, laid out at 8.5
+        caption.setPointSizeF(8.5);
+        QVERIFY(fonts.contains(caption));
+
+        FontWarmup warmup;
+        QSignalSpy done(&warmup, &FontWarmup::done);
+        int turns = 0;
+        QTimer counter;
+        connect(&counter, &QTimer::timeout, this, [&turns] { ++turns; });
+        counter.start(0);
+        warmup.start();
+        QVERIFY(done.wait(10000));
+        QVERIFY(warmup.finished());
+        QCOMPARE(warmup.loadedCount(), fonts.size());
+        QVERIFY(turns > 1);
     }
 };
 

@@ -1,0 +1,83 @@
+#include "FontWarmup.h"
+
+#include "BrandFonts.h"
+
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// Longest stretch of loading between two returns to the event loop: well inside a frame.
+constexpr qint64 warmupSliceNs = 3'000'000;
+
+// Letters and figures for the engine itself; the symbols our texts use that the brand fonts may
+// lack, for their fallbacks.
+const QString warmupText = QStringLiteral("Ag09 \u203A\u2726\u00B7\u2026\u2192\u2014\u2013\u201C\u201D\u2019\u2713\u00D7\u2022");
+
+} // namespace
+
+FontWarmup::FontWarmup(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QList<QFont> FontWarmup::screenFonts()
+{
+    QList<QFont> fonts = {
+#include "ScreenFonts.inc"
+        BrandFonts::monoCapsLabel(),
+    };
+    // Text items round point sizes to half points; an engine is kept per resulting size.
+    for (QFont &font : fonts)
+        font.setPointSizeF(std::round(font.pointSizeF() * 2.0) / 2.0);
+    return fonts;
+}
+
+void FontWarmup::startAfterFrame(QQuickWindow *window)
+{
+    if (!window) {
+        start();
+        return;
+    }
+    m_window = window;
+    connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        if (m_window)
+            disconnect(m_window, &QQuickWindow::frameSwapped, this, nullptr);
+        // Queued: the signal may come from the render thread.
+        QTimer::singleShot(0, this, &FontWarmup::start);
+    }, Qt::QueuedConnection);
+    window->update();
+}
+
+void FontWarmup::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_pending = screenFonts();
+    step();
+}
+
+void FontWarmup::step()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_pending.isEmpty() && slice.nsecsElapsed() < warmupSliceNs) {
+        const QFont font = m_pending.takeFirst();
+        QTextLayout layout(warmupText, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        // Keeping the font keeps its engines in Qt's font cache.
+        m_loaded.append(font);
+    }
+    if (m_pending.isEmpty()) {
+        Q_EMIT done();
+        return;
+    }
+    QTimer::singleShot(0, this, &FontWarmup::step);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QQuickWindow;
+
+// Loads the font engines of the fonts the screens ask for with fixed sizes, a few at a time
+// between frames, so that a page shown for the first time lays out its text without waiting for
+// them: each new engine costs a millisecond or two (fontconfig matches it against every installed
+// font, and a missing symbol loads a fallback at that size), and a page can need fifty. The
+// engines stay loaded while this object lives. GUI thread only: Qt keeps font engines per thread.
+class FontWarmup : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FontWarmup(QObject *parent = nullptr);
+
+    // The screens' fonts as their text items lay them out (at half-point sizes).
+    [[nodiscard]] static QList<QFont> screenFonts();
+
+    // Starts once `window` has shown its next frame, so that it never delays the first one.
+    void startAfterFrame(QQuickWindow *window);
+    void start();
+
+    [[nodiscard]] bool finished() const { return m_started && m_pending.isEmpty(); }
+    [[nodiscard]] qsizetype loadedCount() const { return m_loaded.size(); }
+
+Q_SIGNALS:
+    void done();
+
+private:
+    void step();
+
+    QList<QFont> m_pending;
+    QList<QFont> m_loaded;
+    QPointer<QQuickWindow> m_window;
+    bool m_started = false;
+};

@@ -219,7 +219,8 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
         first.insert(screen, switchTo(view, *shell, screen));
         idle(200);
     }
-    const QList<Screen> sections = order();
+    // VELMO_BENCH_FIRST_ONLY=1 stops after the first visits (for a profiler's count of them alone).
+    const QList<Screen> sections = qEnvironmentVariableIsSet("VELMO_BENCH_FIRST_ONLY") ? QList<Screen>() : order();
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const Screen screen = sections[i];
         const Screen before = sections[i > 0 ? i - 1 : sections.size() - 1];

@@ -237,6 +237,9 @@ private:
     QPointer<AppModel> m_app;
     QMetaObject::Connection m_storeLink;
     LocaleCardList *m_cardList = nullptr;
+    mutable std::optional<QList<Row>> m_rows;
+    mutable qint64 m_rowsRevision = -1;
+    mutable QPointer<ProjectRecord> m_rowsProject;
     bool m_active = true;
     bool m_stale = false;
     QString m_adding = startingChoice;

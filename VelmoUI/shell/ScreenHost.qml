@@ -100,8 +100,10 @@ Item {
             }
 
             visible: root.hasPage && root.model.screenName === name
-            // A hidden page keeps its width: it is laid out again only once shown, not on every
-            // step of the sidebar's slide.
+            // A page is built at the host's width, so that its text is laid out once, not first
+            // at no width. A hidden page keeps its width: it is laid out again only once shown,
+            // not on every step of the sidebar's slide.
+            width: root.width
             Binding on width {
                 when: frame.visible
                 value: root.width

@@ -196,7 +196,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     view.show();
     Bench::waitForFrame(view, 5000);
     idle(300);
-    while (warm && !fonts.finished() && warming.elapsed() < 5000)
+    while (warm && !fonts.finished() && warming.elapsed() < 60000)
         idle(20);
     const qint64 warmed = warming.elapsed();
     auto *shell = view.rootObject()->property("shellModel").value<ShellModel *>();

@@ -243,9 +243,11 @@ Item {
                 }
             }
 
-            AccessibilityCard {
-                objectName: "accessibilityCard"
+            // The two sections at the page's foot are built over the frames after its first.
+            Loader {
                 width: parent.width
+                asynchronous: true
+                Component.onCompleted: setSource("AccessibilityCard.qml", {"objectName": "accessibilityCard"})
             }
 
             SectionCard {
@@ -255,9 +257,10 @@ Item {
                 title: "Age rating"
                 ringed: distribution.focus === "age"
 
-                AgeRatingSection {
+                Loader {
                     width: parent.width
-                    model: distribution
+                    asynchronous: true
+                    Component.onCompleted: setSource("AgeRatingSection.qml", {"model": distribution})
                 }
             }
 

@@ -57,7 +57,7 @@ quint64 ShotBackdrop::seed() const
     return spanning() ? direction.decorSeed : direction.decorSeed + quint64(std::max<qsizetype>(index, 0));
 }
 
-void ShotBackdrop::paint(QPainter &painter) const
+void ShotBackdrop::paint(QPainter &painter, const QRectF &covered, const QTransform &coveredPlace) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -66,12 +66,16 @@ void ShotBackdrop::paint(QPainter &painter) const
     const double canvasWidth = double(panels()) * w;
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
-    if (spanning())
+    // The covered part stays where it is on the picture while the slice moves under it.
+    QTransform coveredHere = coveredPlace;
+    if (spanning()) {
         painter.translate(-double(index) * w, 0);
+        coveredHere *= QTransform::fromTranslate(double(index) * w, 0);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     paintFill(painter, canvasWidth);
     DecorRandom random(seed());
-    paintDecor(painter, random, canvasWidth);
+    paintDecor(painter, random, canvasWidth, covered, coveredHere);
     painter.restore();
 }
 
@@ -96,7 +100,8 @@ void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth) const
     }
 }
 
-void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw) const
+void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw, const QRectF &covered,
+                              const QTransform &coveredPlace) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -131,10 +136,13 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             const double cy = random.unit(0.05, 0.95) * h;
             blobs.append({QPointF(cx, cy), r, k % 2 == 0 ? ShotColor::withOpacity(palette.accent, 0.22) : ShotColor::withOpacity(palette.bg2, 0.6)});
         }
-        ShotBlur::paintBlurred(painter, QRectF(0, 0, cw, h), 0.07 * w, [&](QPainter &layer) {
-            for (const Blob &blob : blobs)
-                fillCircle(layer, blob.centre, blob.radius, blob.color);
-        });
+        ShotBlur::paintBlurred(
+            painter, QRectF(0, 0, cw, h), 0.07 * w,
+            [&](QPainter &layer) {
+                for (const Blob &blob : blobs)
+                    fillCircle(layer, blob.centre, blob.radius, blob.color);
+            },
+            covered, coveredPlace);
     } else if (decor == QLatin1String("rings")) {
         QPen pen(ShotColor::withOpacity(palette.accent, 0.28), 0.016 * w);
         for (qsizetype k = 0; k < 2 * p; ++k) {

@@ -19,6 +19,14 @@ QList<T> only(const QList<ShotScene::Element> &elements)
     return out;
 }
 
+// Where a device sits: its outer box's top left at the origin, to the painter's coordinates.
+QTransform placeOf(const ShotScene::Device &device)
+{
+    const QSizeF outer = device.device.size();
+    return QTransform::fromTranslate(-outer.width() / 2, -outer.height() / 2) * device.turn.value_or(QTransform())
+        * QTransform().rotate(device.degrees) * QTransform::fromTranslate(device.centre.x(), device.centre.y());
+}
+
 } // namespace
 
 void ShotScene::paint(QPainter &painter) const
@@ -28,8 +36,19 @@ void ShotScene::paint(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (backdrop)
-        backdrop->paint(painter);
+    if (backdrop) {
+        // Its soft decor need not be drawn under the first device.
+        QRectF covered;
+        QTransform coveredPlace;
+        for (const Element &element : elements) {
+            if (const auto *device = std::get_if<Device>(&element)) {
+                covered = device->device.opaqueRect();
+                coveredPlace = placeOf(*device);
+                break;
+            }
+        }
+        backdrop->paint(painter, covered, coveredPlace);
+    }
     for (qsizetype at = 0; at < elements.size(); ++at) {
         const Element &element = elements.at(at);
         if (const auto *glow = std::get_if<Glow>(&element)) {
@@ -38,11 +57,8 @@ void ShotScene::paint(QPainter &painter) const
             QTransform coveredPlace;
             for (qsizetype next = at + 1; next < elements.size(); ++next) {
                 if (const auto *device = std::get_if<Device>(&elements.at(next))) {
-                    const QSizeF outer = device->device.size();
                     covered = device->device.opaqueRect();
-                    coveredPlace = QTransform::fromTranslate(-outer.width() / 2, -outer.height() / 2)
-                        * device->turn.value_or(QTransform()) * QTransform().rotate(device->degrees)
-                        * QTransform::fromTranslate(device->centre.x(), device->centre.y());
+                    coveredPlace = placeOf(*device);
                     break;
                 }
             }

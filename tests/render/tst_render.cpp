@@ -184,6 +184,8 @@ private slots:
     void blurSpreadsLikeAGaussian();
     void blurLeavesOutOnlyWhatIsCovered_data();
     void blurLeavesOutOnlyWhatIsCovered();
+    void blobsLeftOutUnderTheDevice_data();
+    void blobsLeftOutUnderTheDevice();
     void gridOnZeroWidthCanvasDrawsNothing();
     void panoramaContinuesAcrossTheSeam();
     void deviceSizes_data();
@@ -466,6 +468,41 @@ void TestRender::blurLeavesOutOnlyWhatIsCovered()
         }
     }
     QVERIFY2(largest <= largestDifference, qPrintable(QString::number(largest)));
+}
+
+void TestRender::blobsLeftOutUnderTheDevice_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("index");
+    QTest::newRow("tilted") << "tilted" << 1;
+    QTest::newRow("poster slice in perspective") << "poster" << 1;
+}
+
+void TestRender::blobsLeftOutUnderTheDevice()
+{
+    // The blurred blobs drawn around the first device look as ones drawn whole under it.
+    QFETCH(QString, layout);
+    QFETCH(int, index);
+    ShotDirection d = direction(layout);
+    d.decor = QStringLiteral("blobs");
+    const ShotScene scene = ShotComposition(d, captures(4), index, QSizeF(258, 560)).scene();
+    QVERIFY(scene.backdrop && !scene.devices().isEmpty());
+    QImage cut(258, 560, QImage::Format_RGB32);
+    {
+        QPainter painter(&cut);
+        scene.paint(painter);
+    }
+    QImage whole(258, 560, QImage::Format_RGB32);
+    {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        scene.backdrop->paint(painter);
+        ShotScene above = scene;
+        above.backdrop.reset();
+        above.paint(painter);
+    }
+    QCOMPARE(differingShare(cut, whole, 2), 0.0);
 }
 
 void TestRender::gridOnZeroWidthCanvasDrawsNothing()

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -113,11 +114,14 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw,
             fillCircle(painter, QPointF(double(i) * w, cy), r,
                        i % 2 == 1 ? ShotColor::withOpacity(palette.bg2, 0.7) : ShotColor::withOpacity(palette.accent, 0.16));
         }
+        // The band crosses every slice; it is cut to this one (and a pixel or two around it) first,
+        // since the painter walks a shape's whole outline wherever it is clipped.
+        const QPolygonF across{QPointF(0, 0.78 * h), QPointF(cw, 0.52 * h), QPointF(cw, 0.68 * h), QPointF(0, 0.94 * h)};
+        const double pixel = std::hypot(painter.deviceTransform().m11(), painter.deviceTransform().m12());
+        const double margin = pixel > 0 ? 2 / pixel : 0;
+        const QRectF slice(double(index) * w - margin, -margin, w + 2 * margin, h + 2 * margin);
         QPainterPath band;
-        band.moveTo(0, 0.78 * h);
-        band.lineTo(cw, 0.52 * h);
-        band.lineTo(cw, 0.68 * h);
-        band.lineTo(0, 0.94 * h);
+        band.addPolygon(across.intersected(QPolygonF(slice)));
         band.closeSubpath();
         painter.fillPath(band, ShotColor::withOpacity(palette.accent, 0.12));
     }

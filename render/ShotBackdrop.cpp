@@ -21,6 +21,32 @@ void fillCircle(QPainter &painter, QPointF centre, double radius, const QColor &
     painter.fillPath(path, color);
 }
 
+// Fills `rect` with `brush` but for the device pixels `hidden`, which are painted over opaquely later.
+// Only a rectangle on whole device pixels is cut (into whole-pixel parts, which fill the same pixels
+// alike); any other is filled whole.
+void fillAround(QPainter &painter, const QRectF &rect, const QBrush &brush, const QRegion &hidden)
+{
+    const QTransform device = painter.deviceTransform();
+    const QRectF onDevice = device.mapRect(rect);
+    const QRect whole = onDevice.toRect();
+    const bool onPixels = std::abs(onDevice.left() - whole.left()) < 1e-6 && std::abs(onDevice.top() - whole.top()) < 1e-6
+        && std::abs(onDevice.right() - (whole.right() + 1)) < 1e-6
+        && std::abs(onDevice.bottom() - (whole.bottom() + 1)) < 1e-6;
+    if (hidden.isEmpty() || !onPixels || device.type() > QTransform::TxScale || painter.device() == nullptr
+        || painter.device()->devicePixelRatioF() != 1) {
+        painter.fillRect(rect, brush);
+        return;
+    }
+    // The brush keeps its place on the picture while the parts are given in device pixels.
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * device);
+    painter.save();
+    painter.resetTransform();
+    for (const QRect &part : QRegion(whole).subtracted(hidden))
+        painter.fillRect(part, placed);
+    painter.restore();
+}
+
 } // namespace
 
 DecorRandom::DecorRandom(quint64 seed)
@@ -74,13 +100,14 @@ void ShotBackdrop::paint(QPainter &painter, const QRectF &covered, const QTransf
         coveredHere *= QTransform::fromTranslate(double(index) * w, 0);
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFill(painter, canvasWidth);
+    paintFill(painter, canvasWidth,
+              covered.isEmpty() ? QRegion() : ShotBlur::coveredPixels(coveredHere * painter.deviceTransform(), covered));
     DecorRandom random(seed());
     paintDecor(painter, random, canvasWidth, covered, coveredHere);
     painter.restore();
 }
 
-void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth) const
+void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth, const QRegion &hidden) const
 {
     const double h = size.height();
     const QRectF canvas(0, 0, canvasWidth, h);
@@ -89,15 +116,15 @@ void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth) const
         gradient.setColorAt(0, palette.bg);
         gradient.setColorAt(0.5, palette.bg2);
         gradient.setColorAt(1, palette.bg);
-        painter.fillRect(canvas, gradient);
+        fillAround(painter, canvas, gradient, hidden);
     } else if (direction.backgroundStyle == QLatin1String("gradient")
                || direction.backgroundStyle == QLatin1String("panorama")) {
         QLinearGradient gradient(canvas.topLeft(), canvas.bottomRight());
         gradient.setColorAt(0, palette.bg);
         gradient.setColorAt(1, palette.bg2);
-        painter.fillRect(canvas, gradient);
+        fillAround(painter, canvas, gradient, hidden);
     } else {
-        painter.fillRect(canvas, palette.bg);
+        fillAround(painter, canvas, palette.bg, hidden);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ShotPalette.h"
 
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QTransform>
 
@@ -43,7 +44,7 @@ struct ShotBackdrop {
     void paint(QPainter &painter, const QRectF &covered = {}, const QTransform &coveredPlace = QTransform()) const;
 
 private:
-    void paintFill(QPainter &painter, double canvasWidth) const;
+    void paintFill(QPainter &painter, double canvasWidth, const QRegion &hidden) const;
     void paintDecor(QPainter &painter, DecorRandom &random, double canvasWidth, const QRectF &covered,
                     const QTransform &coveredPlace) const;
 };

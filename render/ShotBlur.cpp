@@ -95,41 +95,6 @@ std::pair<double, double> crossing(const QPolygonF &outline, double y)
     return {left, right};
 }
 
-// The device pixels well inside `rect` as `world` places it, a few pixels in from its edge: turned
-// or in perspective, a band of rows at a time, each band the part of its rows inside the outline.
-// Empty when a perspective folds the part over.
-QRegion coveredPixels(const QTransform &world, const QRectF &rect)
-{
-    const int edge = 3;
-    if (world.type() <= QTransform::TxScale)
-        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge));
-    for (const QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
-        if (world.m13() * corner.x() + world.m23() * corner.y() + world.m33() <= 0)
-            return {};
-    }
-    const QPolygonF quad = world.map(QPolygonF(rect));
-    if (quad.size() < 4 || !isConvex(quad))
-        return {};
-    const int bandRows = 8;
-    const QRectF bounds = quad.boundingRect();
-    const int top = int(std::ceil(bounds.top())) + edge;
-    const int bottom = int(std::floor(bounds.bottom())) - edge;
-    QList<QRect> bands;
-    for (int y = top; y < bottom; y += bandRows) {
-        const int rows = std::min(bandRows, bottom - y);
-        // The outline's sides bend one way only: a band's narrowest row is its first or its last.
-        const auto [l0, r0] = crossing(quad, y - edge);
-        const auto [l1, r1] = crossing(quad, y + rows + edge);
-        const int left = int(std::ceil(std::max(l0, l1))) + edge;
-        const int right = int(std::floor(std::min(r0, r1))) - edge;
-        if (right > left)
-            bands.append(QRect(left, y, right - left, rows));
-    }
-    QRegion out;
-    out.setRects(bands.constData(), int(bands.size()));
-    return out;
-}
-
 // The device pixels that a layer placed at `origin` and scaled up by 1 / `perPixel` paints on: the
 // blocks of 8 layer pixels with anything in them or beside them (smoothing reads a pixel around).
 QRegion inkedPixels(const QImage &layer, QPointF origin, double perPixel)
@@ -175,6 +140,38 @@ QRegion inkedPixels(const QImage &layer, QPointF origin, double perPixel)
 } // namespace
 
 namespace ShotBlur {
+
+QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+{
+    const int edge = 3;
+    if (world.type() <= QTransform::TxScale)
+        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge));
+    for (const QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
+        if (world.m13() * corner.x() + world.m23() * corner.y() + world.m33() <= 0)
+            return {};
+    }
+    const QPolygonF quad = world.map(QPolygonF(rect));
+    if (quad.size() < 4 || !isConvex(quad))
+        return {};
+    const int bandRows = 8;
+    const QRectF bounds = quad.boundingRect();
+    const int top = int(std::ceil(bounds.top())) + edge;
+    const int bottom = int(std::floor(bounds.bottom())) - edge;
+    QList<QRect> bands;
+    for (int y = top; y < bottom; y += bandRows) {
+        const int rows = std::min(bandRows, bottom - y);
+        // The outline's sides bend one way only: a band's narrowest row is its first or its last.
+        const auto [l0, r0] = crossing(quad, y - edge);
+        const auto [l1, r1] = crossing(quad, y + rows + edge);
+        const int left = int(std::ceil(std::max(l0, l1))) + edge;
+        const int right = int(std::floor(std::min(r0, r1))) - edge;
+        if (right > left)
+            bands.append(QRect(left, y, right - left, rows));
+    }
+    QRegion out;
+    out.setRects(bands.constData(), int(bands.size()));
+    return out;
+}
 
 void blurImage(QImage &image, double sigma)
 {

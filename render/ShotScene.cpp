@@ -37,14 +37,25 @@ void ShotScene::paint(QPainter &painter) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (backdrop) {
-        // Its soft decor need not be drawn under the first device.
+        // Its fill and soft decor need not be drawn under the device that covers most of the picture.
         QRectF covered;
         QTransform coveredPlace;
+        qint64 most = 0;
+        const QRect picture = painter.deviceTransform().mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();
         for (const Element &element : elements) {
             if (const auto *device = std::get_if<Device>(&element)) {
-                covered = device->device.opaqueRect();
-                coveredPlace = placeOf(*device);
-                break;
+                const QRectF opaque = device->device.opaqueRect();
+                if (opaque.isEmpty())
+                    continue;
+                qint64 area = 0;
+                for (const QRect &part : ShotBlur::coveredPixels(placeOf(*device) * painter.deviceTransform(), opaque)
+                                             .intersected(picture))
+                    area += qint64(part.width()) * part.height();
+                if (area > most) {
+                    most = area;
+                    covered = opaque;
+                    coveredPlace = placeOf(*device);
+                }
             }
         }
         backdrop->paint(painter, covered, coveredPlace);

@@ -184,8 +184,8 @@ private slots:
     void blurSpreadsLikeAGaussian();
     void blurLeavesOutOnlyWhatIsCovered_data();
     void blurLeavesOutOnlyWhatIsCovered();
-    void blobsLeftOutUnderTheDevice_data();
-    void blobsLeftOutUnderTheDevice();
+    void backdropLeftOutUnderTheDevice_data();
+    void backdropLeftOutUnderTheDevice();
     void gridOnZeroWidthCanvasDrawsNothing();
     void panoramaContinuesAcrossTheSeam();
     void deviceSizes_data();
@@ -470,7 +470,7 @@ void TestRender::blurLeavesOutOnlyWhatIsCovered()
     QVERIFY2(largest <= largestDifference, qPrintable(QString::number(largest)));
 }
 
-void TestRender::blobsLeftOutUnderTheDevice_data()
+void TestRender::backdropLeftOutUnderTheDevice_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("index");
@@ -478,21 +478,26 @@ void TestRender::blobsLeftOutUnderTheDevice_data()
     QTest::newRow("poster slice in perspective") << "poster" << 1;
 }
 
-void TestRender::blobsLeftOutUnderTheDevice()
+void TestRender::backdropLeftOutUnderTheDevice()
 {
-    // The blurred blobs drawn around the first device look as ones drawn whole under it.
+    // The gradient and the blurred blobs drawn around the device that covers most of the picture
+    // look as ones drawn whole under it.
     QFETCH(QString, layout);
     QFETCH(int, index);
     ShotDirection d = direction(layout);
+    d.backgroundStyle = QStringLiteral("gradient");
     d.decor = QStringLiteral("blobs");
     const ShotScene scene = ShotComposition(d, captures(4), index, QSizeF(258, 560)).scene();
     QVERIFY(scene.backdrop && !scene.devices().isEmpty());
+    // Any pixel left unpainted shows as magenta.
     QImage cut(258, 560, QImage::Format_RGB32);
+    cut.fill(Qt::magenta);
     {
         QPainter painter(&cut);
         scene.paint(painter);
     }
     QImage whole(258, 560, QImage::Format_RGB32);
+    whole.fill(Qt::magenta);
     {
         QPainter painter(&whole);
         painter.setRenderHint(QPainter::Antialiasing);

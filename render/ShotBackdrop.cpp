@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,32 @@ void fillCircle(QPainter &painter, QPointF centre, double radius, const QColor &
     QPainterPath path;
     path.addEllipse(centre, radius, radius);
     painter.fillPath(path, color);
+}
+
+// Fills `rect` with `brush` but for the device pixels `hidden`, which are painted over opaquely later.
+// Only a rectangle on whole device pixels is cut (into whole-pixel parts, which fill the same pixels
+// alike); any other is filled whole.
+void fillAround(QPainter &painter, const QRectF &rect, const QBrush &brush, const QRegion &hidden)
+{
+    const QTransform device = painter.deviceTransform();
+    const QRectF onDevice = device.mapRect(rect);
+    const QRect whole = onDevice.toRect();
+    const bool onPixels = std::abs(onDevice.left() - whole.left()) < 1e-6 && std::abs(onDevice.top() - whole.top()) < 1e-6
+        && std::abs(onDevice.right() - (whole.right() + 1)) < 1e-6
+        && std::abs(onDevice.bottom() - (whole.bottom() + 1)) < 1e-6;
+    if (hidden.isEmpty() || !onPixels || device.type() > QTransform::TxScale || painter.device() == nullptr
+        || painter.device()->devicePixelRatioF() != 1) {
+        painter.fillRect(rect, brush);
+        return;
+    }
+    // The brush keeps its place on the picture while the parts are given in device pixels.
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * device);
+    painter.save();
+    painter.resetTransform();
+    for (const QRect &part : QRegion(whole).subtracted(hidden))
+        painter.fillRect(part, placed);
+    painter.restore();
 }
 
 } // namespace
@@ -57,7 +84,7 @@ quint64 ShotBackdrop::seed() const
     return spanning() ? direction.decorSeed : direction.decorSeed + quint64(std::max<qsizetype>(index, 0));
 }
 
-void ShotBackdrop::paint(QPainter &painter) const
+void ShotBackdrop::paint(QPainter &painter, const QRectF &covered, const QTransform &coveredPlace) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -66,16 +93,21 @@ void ShotBackdrop::paint(QPainter &painter) const
     const double canvasWidth = double(panels()) * w;
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
-    if (spanning())
+    // The covered part stays where it is on the picture while the slice moves under it.
+    QTransform coveredHere = coveredPlace;
+    if (spanning()) {
         painter.translate(-double(index) * w, 0);
+        coveredHere *= QTransform::fromTranslate(double(index) * w, 0);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFill(painter, canvasWidth);
+    paintFill(painter, canvasWidth,
+              covered.isEmpty() ? QRegion() : ShotBlur::coveredPixels(coveredHere * painter.deviceTransform(), covered));
     DecorRandom random(seed());
-    paintDecor(painter, random, canvasWidth);
+    paintDecor(painter, random, canvasWidth, covered, coveredHere);
     painter.restore();
 }
 
-void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth) const
+void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth, const QRegion &hidden) const
 {
     const double h = size.height();
     const QRectF canvas(0, 0, canvasWidth, h);
@@ -84,19 +116,20 @@ void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth) const
         gradient.setColorAt(0, palette.bg);
         gradient.setColorAt(0.5, palette.bg2);
         gradient.setColorAt(1, palette.bg);
-        painter.fillRect(canvas, gradient);
+        fillAround(painter, canvas, gradient, hidden);
     } else if (direction.backgroundStyle == QLatin1String("gradient")
                || direction.backgroundStyle == QLatin1String("panorama")) {
         QLinearGradient gradient(canvas.topLeft(), canvas.bottomRight());
         gradient.setColorAt(0, palette.bg);
         gradient.setColorAt(1, palette.bg2);
-        painter.fillRect(canvas, gradient);
+        fillAround(painter, canvas, gradient, hidden);
     } else {
-        painter.fillRect(canvas, palette.bg);
+        fillAround(painter, canvas, palette.bg, hidden);
     }
 }
 
-void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw) const
+void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw, const QRectF &covered,
+                              const QTransform &coveredPlace) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -108,11 +141,14 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             fillCircle(painter, QPointF(double(i) * w, cy), r,
                        i % 2 == 1 ? ShotColor::withOpacity(palette.bg2, 0.7) : ShotColor::withOpacity(palette.accent, 0.16));
         }
+        // The band crosses every slice; it is cut to this one (and a pixel or two around it) first,
+        // since the painter walks a shape's whole outline wherever it is clipped.
+        const QPolygonF across{QPointF(0, 0.78 * h), QPointF(cw, 0.52 * h), QPointF(cw, 0.68 * h), QPointF(0, 0.94 * h)};
+        const double pixel = std::hypot(painter.deviceTransform().m11(), painter.deviceTransform().m12());
+        const double margin = pixel > 0 ? 2 / pixel : 0;
+        const QRectF slice(double(index) * w - margin, -margin, w + 2 * margin, h + 2 * margin);
         QPainterPath band;
-        band.moveTo(0, 0.78 * h);
-        band.lineTo(cw, 0.52 * h);
-        band.lineTo(cw, 0.68 * h);
-        band.lineTo(0, 0.94 * h);
+        band.addPolygon(across.intersected(QPolygonF(slice)));
         band.closeSubpath();
         painter.fillPath(band, ShotColor::withOpacity(palette.accent, 0.12));
     }
@@ -131,10 +167,13 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw)
             const double cy = random.unit(0.05, 0.95) * h;
             blobs.append({QPointF(cx, cy), r, k % 2 == 0 ? ShotColor::withOpacity(palette.accent, 0.22) : ShotColor::withOpacity(palette.bg2, 0.6)});
         }
-        ShotBlur::paintBlurred(painter, QRectF(0, 0, cw, h), 0.07 * w, [&](QPainter &layer) {
-            for (const Blob &blob : blobs)
-                fillCircle(layer, blob.centre, blob.radius, blob.color);
-        });
+        ShotBlur::paintBlurred(
+            painter, QRectF(0, 0, cw, h), 0.07 * w,
+            [&](QPainter &layer) {
+                for (const Blob &blob : blobs)
+                    fillCircle(layer, blob.centre, blob.radius, blob.color);
+            },
+            covered, coveredPlace);
     } else if (decor == QLatin1String("rings")) {
         QPen pen(ShotColor::withOpacity(palette.accent, 0.28), 0.016 * w);
         for (qsizetype k = 0; k < 2 * p; ++k) {

@@ -3,7 +3,10 @@
 #include "ShotDirection.h"
 #include "ShotPalette.h"
 
+#include <QRectF>
+#include <QRegion>
 #include <QSizeF>
+#include <QTransform>
 
 class QPainter;
 
@@ -35,10 +38,13 @@ struct ShotBackdrop {
     [[nodiscard]] bool spanning() const;
     [[nodiscard]] qsizetype panels() const;
     [[nodiscard]] quint64 seed() const;
-    // Draws the slice of this screenshot into the rectangle (0, 0, W, H), clipped to it.
-    void paint(QPainter &painter) const;
+    // Draws the slice of this screenshot into the rectangle (0, 0, W, H), clipped to it. `covered`,
+    // when not empty, is a part painted over opaquely afterwards, placed by `coveredPlace` in the
+    // painter's coordinates: soft decor need not be drawn there.
+    void paint(QPainter &painter, const QRectF &covered = {}, const QTransform &coveredPlace = QTransform()) const;
 
 private:
-    void paintFill(QPainter &painter, double canvasWidth) const;
-    void paintDecor(QPainter &painter, DecorRandom &random, double canvasWidth) const;
+    void paintFill(QPainter &painter, double canvasWidth, const QRegion &hidden) const;
+    void paintDecor(QPainter &painter, DecorRandom &random, double canvasWidth, const QRectF &covered,
+                    const QTransform &coveredPlace) const;
 };

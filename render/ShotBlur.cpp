@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -71,62 +72,27 @@ bool isConvex(const QPolygonF &quad)
     return true;
 }
 
-bool insideConvex(const QPolygonF &quad, QPointF p)
+// Where the horizontal line at `y` crosses a convex outline: its leftmost and rightmost points,
+// left above right where it misses.
+std::pair<double, double> crossing(const QPolygonF &outline, double y)
 {
-    int sign = 0;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF a = quad.at(i), b = quad.at((i + 1) % 4);
-        const double cross = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
-        const int side = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-        if (side == 0 || (sign != 0 && side != sign))
-            return false;
-        sign = side;
-    }
-    return true;
-}
-
-// An upright rectangle of device pixels well inside `rect` as `world` places it, a few pixels in from
-// its edge: turned or in perspective, the rectangle between the middle two corners' coordinates
-// shrunk about the centre until it fits. Empty when a perspective folds the part over.
-QRect coveredPixels(const QTransform &world, const QRectF &rect)
-{
-    const int edge = 3;
-    if (world.type() <= QTransform::TxScale)
-        return world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge);
-    const QPolygonF quad = world.map(QPolygonF(rect));
-    if (quad.size() < 4 || !isConvex(quad))
-        return {};
-    std::array<double, 4> xs{}, ys{};
-    QPointF centre;
-    for (int i = 0; i < 4; ++i) {
-        xs[size_t(i)] = quad.at(i).x();
-        ys[size_t(i)] = quad.at(i).y();
-        centre += quad.at(i) / 4;
-    }
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
-    const QRectF middle(QPointF(xs[1], ys[1]), QPointF(xs[2], ys[2]));
-    const auto shrunk = [&](double f) {
-        return QRectF(centre + (middle.topLeft() - centre) * f, centre + (middle.bottomRight() - centre) * f);
-    };
-    const auto fits = [&](const QRectF &r) {
-        return insideConvex(quad, r.topLeft()) && insideConvex(quad, r.topRight())
-            && insideConvex(quad, r.bottomLeft()) && insideConvex(quad, r.bottomRight());
-    };
-    double lo = 0, hi = 1;
-    if (fits(shrunk(1))) {
-        lo = 1;
-    } else {
-        for (int i = 0; i < 16; ++i) {
-            const double mid = (lo + hi) / 2;
-            (fits(shrunk(mid)) ? lo : hi) = mid;
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    const qsizetype n = outline.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = outline.at(i), b = outline.at((i + 1) % n);
+        if ((a.y() > y) == (b.y() > y) && a.y() != y)
+            continue;
+        if (a.y() == b.y()) {
+            left = std::min({left, a.x(), b.x()});
+            right = std::max({right, a.x(), b.x()});
+        } else {
+            const double x = a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            left = std::min(left, x);
+            right = std::max(right, x);
         }
     }
-    if (!(lo > 0))
-        return {};
-    const QRectF inside = shrunk(lo);
-    return QRect(QPoint(int(std::ceil(inside.left())) + edge, int(std::ceil(inside.top())) + edge),
-                 QPoint(int(std::floor(inside.right())) - edge - 1, int(std::floor(inside.bottom())) - edge - 1));
+    return {left, right};
 }
 
 // The device pixels that a layer placed at `origin` and scaled up by 1 / `perPixel` paints on: the
@@ -174,6 +140,38 @@ QRegion inkedPixels(const QImage &layer, QPointF origin, double perPixel)
 } // namespace
 
 namespace ShotBlur {
+
+QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+{
+    const int edge = 3;
+    if (world.type() <= QTransform::TxScale)
+        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge));
+    for (const QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
+        if (world.m13() * corner.x() + world.m23() * corner.y() + world.m33() <= 0)
+            return {};
+    }
+    const QPolygonF quad = world.map(QPolygonF(rect));
+    if (quad.size() < 4 || !isConvex(quad))
+        return {};
+    const int bandRows = 8;
+    const QRectF bounds = quad.boundingRect();
+    const int top = int(std::ceil(bounds.top())) + edge;
+    const int bottom = int(std::floor(bounds.bottom())) - edge;
+    QList<QRect> bands;
+    for (int y = top; y < bottom; y += bandRows) {
+        const int rows = std::min(bandRows, bottom - y);
+        // The outline's sides bend one way only: a band's narrowest row is its first or its last.
+        const auto [l0, r0] = crossing(quad, y - edge);
+        const auto [l1, r1] = crossing(quad, y + rows + edge);
+        const int left = int(std::ceil(std::max(l0, l1))) + edge;
+        const int right = int(std::floor(std::min(r0, r1))) - edge;
+        if (right > left)
+            bands.append(QRect(left, y, right - left, rows));
+    }
+    QRegion out;
+    out.setRects(bands.constData(), int(bands.size()));
+    return out;
+}
 
 void blurImage(QImage &image, double sigma)
 {
@@ -244,9 +242,8 @@ void paintBlurred(QPainter &painter, const QRectF &area, double sigma, const std
     // part painted over later is skipped (a device covers most of its own shadow), whatever the
     // painter's turn or perspective.
     QRegion shown = inkedPixels(layer, deviceRegion.topLeft(), perPixel);
-    const QRect hole = covered.isEmpty() ? QRect() : coveredPixels(coveredPlace * world, covered);
-    if (hole.isValid())
-        shown = shown.subtracted(QRegion(hole));
+    if (!covered.isEmpty())
+        shown = shown.subtracted(coveredPixels(coveredPlace * world, covered));
     if (shown.isEmpty()) {
         painter.restore();
         return;

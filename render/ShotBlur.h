@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 
 #include <functional>
@@ -12,6 +13,11 @@ class QPainter;
 // layer (a few pixels per standard deviation), blurred there and scaled up: the cost does not grow
 // with the canvas size.
 namespace ShotBlur {
+
+// The device pixels well inside `rect` as `world` places it, a few pixels in from its edge, where
+// smoothing blends the edge with what lies behind: turned or in perspective, a band of rows at a
+// time, each band the part of its rows inside the outline. Empty when a perspective folds it over.
+[[nodiscard]] QRegion coveredPixels(const QTransform &world, const QRectF &rect);
 
 // Blurs a premultiplied ARGB image in place by a Gaussian of standard deviation `sigma` pixels
 // (three box passes each way).

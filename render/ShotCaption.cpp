@@ -147,9 +147,11 @@ void ShotPosterLabel::paint(QPainter &painter, QPointF centre) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF shadowOffset(0, 0.012 * m_unit);
-    ShotBlur::paintBlurred(painter, box.translated(shadowOffset), 0.025 * m_unit, [&](QPainter &p) {
-        p.fillRect(box.translated(shadowOffset), QColor::fromRgbF(0, 0, 0, 0.35f));
-    });
+    // The box is painted opaquely over its own shadow.
+    ShotBlur::paintBlurred(
+        painter, box.translated(shadowOffset), 0.025 * m_unit,
+        [&](QPainter &p) { p.fillRect(box.translated(shadowOffset), QColor::fromRgbF(0, 0, 0, 0.35f)); },
+        m_palette.text.alpha() == 255 ? box : QRectF());
     painter.fillRect(box, m_palette.text);
     // The border lies inside the box's edge.
     const double line = 0.007 * m_unit;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -32,35 +33,23 @@ void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
     appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(out.size() - start))));
 }
 
-// An 8-bit RGB PNG marked sRGB, every row filtered against the one above (screens and gradients
-// repeat down the picture) and deflated at the fastest level. Qt's writer tries every filter on
-// every row and takes about twice as long for a file of much the same size.
-std::optional<QByteArray> encodePNG(const QImage &image)
+// Each row goes out as its red, green and blue bytes less those of the row above (screens and
+// gradients repeat down the picture), read straight from the picture's two scanlines.
+void filterRows(const QImage &image, int first, int count, unsigned char *out)
 {
     const int w = image.width();
-    const int h = image.height();
-    z_stream z{};
-    if (deflateInit(&z, 1) != Z_OK)
-        return std::nullopt;
-    QByteArray idat;
-    idat.resize(qsizetype(deflateBound(&z, uLong(3 * w + 1) * uLong(h))));
-    z.next_out = reinterpret_cast<Bytef *>(idat.data());
-    z.avail_out = uInt(idat.size());
-    // Each row goes out as its red, green and blue bytes less those of the row above, read straight
-    // from the picture's two scanlines; rows go to zlib a batch at a time.
-    const size_t rowBytes = size_t(3 * w + 1);
-    const int batch = 16;
-    std::vector<unsigned char> rows(rowBytes * batch);
-    const std::vector<QRgb> blank(size_t(w), 0);
-    int status = Z_OK;
-    for (int first = 0; first < h && status == Z_OK; first += batch) {
-        const int count = std::min(batch, h - first);
-        for (int i = 0; i < count; ++i) {
-            const int y = first + i;
-            const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            const auto *above = y > 0 ? reinterpret_cast<const QRgb *>(image.constScanLine(y - 1)) : blank.data();
-            unsigned char *out = rows.data() + size_t(i) * rowBytes;
-            *out++ = 2; // "up"
+    for (int y = first; y < first + count; ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        *out++ = 2; // "up"
+        if (y == 0) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = pixels[x];
+                out[3 * x] = uchar(p >> 16);
+                out[3 * x + 1] = uchar(p >> 8);
+                out[3 * x + 2] = uchar(p);
+            }
+        } else {
+            const auto *above = reinterpret_cast<const QRgb *>(image.constScanLine(y - 1));
             for (int x = 0; x < w; ++x) {
                 const QRgb p = pixels[x];
                 const QRgb q = above[x];
@@ -69,15 +58,112 @@ std::optional<QByteArray> encodePNG(const QImage &image)
                 out[3 * x + 2] = uchar(p - q);
             }
         }
-        z.next_in = rows.data();
-        z.avail_in = uInt(rowBytes * size_t(count));
-        status = deflate(&z, first + count >= h ? Z_FINISH : Z_NO_FLUSH);
+        out += 3 * w;
     }
-    const bool finished = status == Z_STREAM_END;
-    idat.resize(idat.size() - qsizetype(z.avail_out));
+}
+
+// Set on a thread while it renders pictures of a set.
+thread_local bool renderingASet = false;
+
+// Runs `work(i)` for each i below `count` on the calling thread and, when `share`, also on whichever
+// of the global pool's threads are free at once; returns when all are done.
+void runEach(int count, bool share, const std::function<void(int)> &work)
+{
+    std::atomic<int> next{0};
+    const auto drain = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore done;
+    int started = 0;
+    for (int k = 1; share && k < std::min(count, QThread::idealThreadCount()); ++k) {
+        if (!pool->tryStart([&] {
+                drain();
+                done.release();
+            }))
+            break;
+        ++started;
+    }
+    drain();
+    done.acquire(started);
+}
+
+// One band of rows deflated on its own: a raw deflate stream primed with the rows before it and
+// ended on a byte boundary, so that the bands joined make one zlib stream.
+struct DeflatedRows {
+    QByteArray bytes;
+    uLong adler = 0;
+    uLong length = 0;
+    bool ok = false;
+};
+
+DeflatedRows deflateRows(const QImage &image, int first, int count, bool last)
+{
+    DeflatedRows out;
+    const size_t rowBytes = size_t(3 * image.width() + 1);
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return out;
+    if (first > 0) {
+        // The window a single stream would have had here: the last 32 KB of rows before the band.
+        const int primed = std::min(first, int((32768 + rowBytes - 1) / rowBytes));
+        std::vector<unsigned char> before(rowBytes * size_t(primed));
+        filterRows(image, first - primed, primed, before.data());
+        const size_t window = std::min<size_t>(before.size(), 32768);
+        deflateSetDictionary(&z, before.data() + before.size() - window, uInt(window));
+    }
+    out.length = uLong(rowBytes) * uLong(count);
+    out.bytes.resize(qsizetype(deflateBound(&z, out.length) + 16));
+    z.next_out = reinterpret_cast<Bytef *>(out.bytes.data());
+    z.avail_out = uInt(out.bytes.size());
+    out.adler = adler32(0, nullptr, 0);
+    // Rows go to zlib a batch at a time.
+    const int batch = 16;
+    std::vector<unsigned char> rows(rowBytes * batch);
+    int status = Z_OK;
+    for (int at = first; at < first + count && (status == Z_OK || status == Z_BUF_ERROR); at += batch) {
+        const int n = std::min(batch, first + count - at);
+        filterRows(image, at, n, rows.data());
+        out.adler = adler32_z(out.adler, rows.data(), rowBytes * size_t(n));
+        z.next_in = rows.data();
+        z.avail_in = uInt(rowBytes * size_t(n));
+        const bool end = at + n >= first + count;
+        status = deflate(&z, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+    }
+    out.ok = last ? status == Z_STREAM_END : (status == Z_OK && z.avail_in == 0 && z.avail_out > 0);
+    out.bytes.resize(out.bytes.size() - qsizetype(z.avail_out));
     deflateEnd(&z);
-    if (!finished)
-        return std::nullopt;
+    return out;
+}
+
+// An 8-bit RGB PNG marked sRGB, deflated at the fastest level. Qt's writer tries every filter on
+// every row and takes about twice as long for a file of much the same size. Bands of rows may be
+// deflated on several threads at once; the bands are fixed by the height alone, so the file is the
+// same whichever threads make it.
+std::optional<QByteArray> encodePNG(const QImage &image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const int bandRows = 512;
+    const int bands = (h + bandRows - 1) / bandRows;
+    std::vector<DeflatedRows> deflated(size_t(std::max(bands, 0)));
+    // A set's bands are shared with free threads, so that the set is done sooner. A single picture
+    // keeps to its thread: sharing would cut its time but cost more processor time than it saves
+    // (the threads contend for cores and caches), and its caller waits on another thread anyway.
+    runEach(bands, renderingASet, [&](int i) {
+        const int first = i * bandRows;
+        deflated[size_t(i)] = deflateRows(image, first, std::min(bandRows, h - first), i == bands - 1);
+    });
+    QByteArray idat("\x78\x01", 2); // deflate, 32 KB window, fastest level
+    uLong adler = adler32(0, nullptr, 0);
+    for (const DeflatedRows &band : deflated) {
+        if (!band.ok)
+            return std::nullopt;
+        idat.append(band.bytes);
+        adler = adler32_combine(adler, band.adler, z_off_t(band.length));
+    }
+    appendBigEndian(idat, quint32(adler));
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
@@ -153,8 +239,12 @@ QList<std::optional<RenderedPNG>> renderEach(qsizetype count,
     std::optional<RenderedPNG> *results = out.data();
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
+        const bool outside = !renderingASet;
+        renderingASet = true;
         for (qsizetype i = next++; i < count; i = next++)
             results[i] = render(i);
+        if (outside)
+            renderingASet = false;
     };
     // A few workers: each picture is painted and encoded on one thread, so more than the cores
     // would only wait for each other; the caller waits for them.

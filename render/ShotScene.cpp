@@ -19,6 +19,14 @@ QList<T> only(const QList<ShotScene::Element> &elements)
     return out;
 }
 
+// Where a device sits: its outer box's top left at the origin, to the painter's coordinates.
+QTransform placeOf(const ShotScene::Device &device)
+{
+    const QSizeF outer = device.device.size();
+    return QTransform::fromTranslate(-outer.width() / 2, -outer.height() / 2) * device.turn.value_or(QTransform())
+        * QTransform().rotate(device.degrees) * QTransform::fromTranslate(device.centre.x(), device.centre.y());
+}
+
 } // namespace
 
 void ShotScene::paint(QPainter &painter) const
@@ -28,8 +36,30 @@ void ShotScene::paint(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (backdrop)
-        backdrop->paint(painter);
+    if (backdrop) {
+        // Its fill and soft decor need not be drawn under the device that covers most of the picture.
+        QRectF covered;
+        QTransform coveredPlace;
+        qint64 most = 0;
+        const QRect picture = painter.deviceTransform().mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();
+        for (const Element &element : elements) {
+            if (const auto *device = std::get_if<Device>(&element)) {
+                const QRectF opaque = device->device.opaqueRect();
+                if (opaque.isEmpty())
+                    continue;
+                qint64 area = 0;
+                for (const QRect &part : ShotBlur::coveredPixels(placeOf(*device) * painter.deviceTransform(), opaque)
+                                             .intersected(picture))
+                    area += qint64(part.width()) * part.height();
+                if (area > most) {
+                    most = area;
+                    covered = opaque;
+                    coveredPlace = placeOf(*device);
+                }
+            }
+        }
+        backdrop->paint(painter, covered, coveredPlace);
+    }
     for (qsizetype at = 0; at < elements.size(); ++at) {
         const Element &element = elements.at(at);
         if (const auto *glow = std::get_if<Glow>(&element)) {
@@ -38,11 +68,8 @@ void ShotScene::paint(QPainter &painter) const
             QTransform coveredPlace;
             for (qsizetype next = at + 1; next < elements.size(); ++next) {
                 if (const auto *device = std::get_if<Device>(&elements.at(next))) {
-                    const QSizeF outer = device->device.size();
                     covered = device->device.opaqueRect();
-                    coveredPlace = QTransform::fromTranslate(-outer.width() / 2, -outer.height() / 2)
-                        * device->turn.value_or(QTransform()) * QTransform().rotate(device->degrees)
-                        * QTransform::fromTranslate(device->centre.x(), device->centre.y());
+                    coveredPlace = placeOf(*device);
                     break;
                 }
             }

@@ -182,6 +182,10 @@ private slots:
     void backdropSeed_data();
     void backdropSeed();
     void blurSpreadsLikeAGaussian();
+    void blurLeavesOutOnlyWhatIsCovered_data();
+    void blurLeavesOutOnlyWhatIsCovered();
+    void backdropLeftOutUnderTheDevice_data();
+    void backdropLeftOutUnderTheDevice();
     void gridOnZeroWidthCanvasDrawsNothing();
     void panoramaContinuesAcrossTheSeam();
     void deviceSizes_data();
@@ -421,6 +425,89 @@ void TestRender::blurSpreadsLikeAGaussian()
     const double square = (81.0 - 1) / 12; // the square's own variance
     QVERIFY2(std::abs(spreadX / mass - square - 16) <= 2.5, qPrintable(QString::number(spreadX / mass)));
     QVERIFY(std::abs(spreadX - spreadY) <= 0.02 * spreadX);
+}
+
+void TestRender::blurLeavesOutOnlyWhatIsCovered_data()
+{
+    QTest::addColumn<QTransform>("place");
+    QTest::addColumn<double>("largestDifference");
+    QTest::newRow("scaled") << QTransform::fromScale(1.5, 1.5) << 0.0;
+    QTest::newRow("turned") << QTransform().rotate(-12) << 2.0;
+    QTest::newRow("perspective") << QTransform(0.8, 0.3, 0.0012, -0.25, 0.9, 0.0004, 0, 0, 1) << 2.0;
+    QTest::newRow("perspective turned far over") << QTransform(0.4, 0.6, -0.0021, -0.7, 0.5, 0.0009, 0, 0, 1) << 2.0;
+}
+
+void TestRender::blurLeavesOutOnlyWhatIsCovered()
+{
+    // A shadow drawn with the part that is painted over left out looks as one drawn whole once that
+    // part is painted (at most a step where the layer's smoothing starts elsewhere on a row).
+    QFETCH(QTransform, place);
+    QFETCH(double, largestDifference);
+    const QRectF body(-60, -110, 120, 220);
+    const QTransform world = place * QTransform::fromTranslate(200, 200);
+    const auto render = [&](bool leaveOut) {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(QColor(0xF6, 0xF1, 0xE7));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(world);
+        ShotBlur::paintBlurred(
+            painter, body.translated(0, 8), 12, [&](QPainter &p) { p.fillRect(body.translated(0, 8), QColor(0, 0, 0, 120)); },
+            leaveOut ? body : QRectF());
+        painter.fillRect(body, QColor(0x5B, 0x5B, 0xD6));
+        return image;
+    };
+    const QImage whole = render(false);
+    const QImage cut = render(true);
+    int largest = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb a = whole.pixel(x, y), b = cut.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    QVERIFY2(largest <= largestDifference, qPrintable(QString::number(largest)));
+}
+
+void TestRender::backdropLeftOutUnderTheDevice_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("index");
+    QTest::newRow("tilted") << "tilted" << 1;
+    QTest::newRow("poster slice in perspective") << "poster" << 1;
+}
+
+void TestRender::backdropLeftOutUnderTheDevice()
+{
+    // The gradient and the blurred blobs drawn around the device that covers most of the picture
+    // look as ones drawn whole under it.
+    QFETCH(QString, layout);
+    QFETCH(int, index);
+    ShotDirection d = direction(layout);
+    d.backgroundStyle = QStringLiteral("gradient");
+    d.decor = QStringLiteral("blobs");
+    const ShotScene scene = ShotComposition(d, captures(4), index, QSizeF(258, 560)).scene();
+    QVERIFY(scene.backdrop && !scene.devices().isEmpty());
+    // Any pixel left unpainted shows as magenta.
+    QImage cut(258, 560, QImage::Format_RGB32);
+    cut.fill(Qt::magenta);
+    {
+        QPainter painter(&cut);
+        scene.paint(painter);
+    }
+    QImage whole(258, 560, QImage::Format_RGB32);
+    whole.fill(Qt::magenta);
+    {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        scene.backdrop->paint(painter);
+        ShotScene above = scene;
+        above.backdrop.reset();
+        above.paint(painter);
+    }
+    QCOMPARE(differingShare(cut, whole, 2), 0.0);
 }
 
 void TestRender::gridOnZeroWidthCanvasDrawsNothing()

@@ -21,6 +21,7 @@ Sticker {
     ReleaseCardModel {
         id: release
         app: App
+        active: card.visible
     }
 
     component Choice: RadioButton {

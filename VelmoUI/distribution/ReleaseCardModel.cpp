@@ -26,9 +26,9 @@ void ReleaseCardModel::setApp(AppModel *app)
     if (m_app) {
         const QDateTime now = m_app->services().clock ? m_app->services().clock->now() : QDateTime::currentDateTimeUtc();
         m_date = now.addSecs(259'200);
-        connect(m_app, &AppModel::projectChanged, this, &ReleaseCardModel::followVersion);
+        connect(m_app, &AppModel::projectChanged, this, &ReleaseCardModel::projectMayHaveChanged);
         // Sent after every save of the store too.
-        connect(m_app, &AppModel::projectDataChanged, this, &ReleaseCardModel::followVersion);
+        connect(m_app, &AppModel::projectDataChanged, this, &ReleaseCardModel::projectMayHaveChanged);
     }
     Q_EMIT appChanged();
     m_versionID = project() ? project()->ascVersionID() : std::nullopt;
@@ -39,6 +39,27 @@ void ReleaseCardModel::setApp(AppModel *app)
 ProjectRecord *ReleaseCardModel::project() const
 {
     return m_app ? m_app->project() : nullptr;
+}
+
+void ReleaseCardModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && m_stale) {
+        m_stale = false;
+        followVersion();
+    }
+}
+
+void ReleaseCardModel::projectMayHaveChanged()
+{
+    if (!m_active) {
+        m_stale = true;
+        return;
+    }
+    followVersion();
 }
 
 // The load follows the version id; other changes only redraw.

@@ -23,6 +23,8 @@ class ReleaseCardModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // While false (its page hidden) saves are only noted; it catches up once active again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
     Q_PROPERTY(bool editable READ editable NOTIFY stateChanged)
     // 0 after approval, 1 manual, 2 scheduled.
@@ -43,6 +45,8 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] bool editable() const;
@@ -83,13 +87,18 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    void activeChanged();
     void stateChanged();
 
 private:
     [[nodiscard]] ProjectRecord *project() const;
     void followVersion();
+    // A save or project change: followed now, or noted for when the card is active again.
+    void projectMayHaveChanged();
 
     QPointer<AppModel> m_app;
+    bool m_active = true;
+    bool m_stale = false;
     std::optional<QString> m_versionID;
     Writer::ReleaseType m_type = Writer::ReleaseType::afterApproval;
     QDateTime m_date;

@@ -15,6 +15,8 @@ UpdatesCard {
     VersionGateModel {
         id: gate
         app: App
+        // The card hides itself when there is no gate; its holder shows while the page does.
+        active: root.parent ? root.parent.visible : false
     }
 
     visible: gateState !== "none"

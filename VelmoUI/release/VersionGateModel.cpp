@@ -31,12 +31,33 @@ void VersionGateModel::setApp(AppModel *app)
     m_links.clear();
     m_app = app;
     if (m_app) {
-        m_links << connect(m_app, &AppModel::projectChanged, this, &VersionGateModel::versionMayHaveChanged);
-        m_links << connect(m_app, &AppModel::listingChanged, this, &VersionGateModel::versionMayHaveChanged);
+        m_links << connect(m_app, &AppModel::projectChanged, this, &VersionGateModel::projectMayHaveChanged);
+        m_links << connect(m_app, &AppModel::listingChanged, this, &VersionGateModel::projectMayHaveChanged);
         // Sent after every save of the store too.
-        m_links << connect(m_app, &AppModel::projectDataChanged, this, &VersionGateModel::versionMayHaveChanged);
+        m_links << connect(m_app, &AppModel::projectDataChanged, this, &VersionGateModel::projectMayHaveChanged);
     }
     Q_EMIT appChanged();
+    versionMayHaveChanged();
+}
+
+void VersionGateModel::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && m_stale) {
+        m_stale = false;
+        versionMayHaveChanged();
+    }
+}
+
+void VersionGateModel::projectMayHaveChanged()
+{
+    if (!m_active) {
+        m_stale = true;
+        return;
+    }
     versionMayHaveChanged();
 }
 

@@ -26,6 +26,8 @@ class VersionGateModel : public QObject
     Q_MOC_INCLUDE("app/AppModel.h")
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    // While false (its page hidden) saves are only noted; it catches up once active again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     // "none", "locked", "local" or "connected".
     Q_PROPERTY(QString gateState READ gateState NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -64,6 +66,8 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
 
     [[nodiscard]] QString gateState() const;
     [[nodiscard]] QString title() const;
@@ -112,6 +116,7 @@ public:
 
 Q_SIGNALS:
     void appChanged();
+    void activeChanged();
     void changed();
     void sheetChanged();
 
@@ -121,8 +126,12 @@ private:
     [[nodiscard]] QString planned() const;
     void closeSheet();
     void versionMayHaveChanged();
+    // A save or project change: followed now, or noted for when the card is active again.
+    void projectMayHaveChanged();
 
     QPointer<AppModel> m_app;
+    bool m_active = true;
+    bool m_stale = false;
     QList<QMetaObject::Connection> m_links;
     std::optional<QString> m_versionID;
     bool m_versionSeen = false;

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "distribution/ReleaseCardModel.h"
 #include "release/BuildPickerModel.h"
 #include "release/BuildsCardModel.h"
 #include "release/SubmissionSummaryModel.h"
@@ -640,6 +641,48 @@ private Q_SLOTS:
         summary.setActive(false);
         summary.setActive(true);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The version gate and the release card follow saves only while their page shows, and catch
+    // up once when it shows again.
+    void gateAndReleaseCardWaitWhileHidden()
+    {
+        m_rig->makeApp(Screen::updates);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        VersionGateModel gate(m_rig->app());
+        ReleaseCardModel release;
+        release.setApp(m_rig->app());
+        QSignalSpy gateChanged(&gate, &VersionGateModel::changed);
+        QSignalSpy releaseChanged(&release, &ReleaseCardModel::stateChanged);
+        const auto save = [&](const QString &text) {
+            m_rig->store().edit(text, ListingFieldKey::description, project, project->primaryLocale(),
+                                QStringLiteral("user"));
+        };
+
+        save(QStringLiteral("A description saved while the page shows"));
+        QVERIFY(gateChanged.count() > 0);
+        QVERIFY(releaseChanged.count() > 0);
+
+        gate.setActive(false);
+        release.setActive(false);
+        gateChanged.clear();
+        releaseChanged.clear();
+        save(QStringLiteral("One saved while it is hidden"));
+        save(QStringLiteral("And another"));
+        QCOMPARE(gateChanged.count(), 0);
+        QCOMPARE(releaseChanged.count(), 0);
+
+        gate.setActive(true);
+        release.setActive(true);
+        QCOMPARE(gateChanged.count(), 1);
+        QCOMPARE(releaseChanged.count(), 1);
+        // Nothing new since: hidden and shown again, they stay quiet.
+        gate.setActive(false);
+        release.setActive(false);
+        gate.setActive(true);
+        release.setActive(true);
+        QCOMPARE(gateChanged.count(), 1);
+        QCOMPARE(releaseChanged.count(), 1);
     }
 
     // Another screen asks for the gate: it goes on top with its outline, and back after the wait.

@@ -43,23 +43,13 @@ ProjectRecord *ReleaseCardModel::project() const
 
 void ReleaseCardModel::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    Q_EMIT activeChanged();
-    if (m_active && m_stale) {
-        m_stale = false;
-        followVersion();
-    }
+    m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { projectMayHaveChanged(); });
 }
 
 void ReleaseCardModel::projectMayHaveChanged()
 {
-    if (!m_active) {
-        m_stale = true;
-        return;
-    }
-    followVersion();
+    if (m_shown.follows())
+        followVersion();
 }
 
 // The load follows the version id; other changes only redraw.

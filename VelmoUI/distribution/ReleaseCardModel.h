@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FollowWhileShown.h"
 #include "Writer.h"
 
 #include <QCoroTask>
@@ -45,7 +46,7 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
-    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
 
     [[nodiscard]] QString title() const;
@@ -97,8 +98,7 @@ private:
     void projectMayHaveChanged();
 
     QPointer<AppModel> m_app;
-    bool m_active = true;
-    bool m_stale = false;
+    FollowWhileShown m_shown;
     std::optional<QString> m_versionID;
     Writer::ReleaseType m_type = Writer::ReleaseType::afterApproval;
     QDateTime m_date;

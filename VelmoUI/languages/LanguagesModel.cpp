@@ -91,23 +91,13 @@ LanguagesModel::LanguagesModel(AppModel *app, QObject *parent) : LanguagesModel(
 
 void LanguagesModel::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    Q_EMIT activeChanged();
-    if (m_active && m_stale) {
-        m_stale = false;
-        Q_EMIT contentChanged();
-    }
+    m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { projectChanged(); });
 }
 
 void LanguagesModel::projectChanged()
 {
-    if (!m_active) {
-        m_stale = true;
-        return;
-    }
-    Q_EMIT contentChanged();
+    if (m_shown.follows())
+        Q_EMIT contentChanged();
 }
 
 void LanguagesModel::setApp(AppModel *app)

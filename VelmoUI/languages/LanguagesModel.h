@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FollowWhileShown.h"
 #include "components/Confirmation.h"
 
 #include "listing/ListingFieldKey.h"
@@ -157,7 +158,7 @@ public:
     [[nodiscard]] QString eyebrow() const;
     [[nodiscard]] QList<LocaleCard> cards() const;
     [[nodiscard]] LocaleCardList *cardList() const { return m_cardList; }
-    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
     [[nodiscard]] QString primaryLocale() const;
 
@@ -240,8 +241,7 @@ private:
     mutable std::optional<QList<Row>> m_rows;
     mutable qint64 m_rowsRevision = -1;
     mutable QPointer<ProjectRecord> m_rowsProject;
-    bool m_active = true;
-    bool m_stale = false;
+    FollowWhileShown m_shown;
     QString m_adding = startingChoice;
     std::optional<QString> m_translating;
     std::optional<QString> m_updating;

@@ -761,21 +761,13 @@ StorefrontColumnData PreviewModel::makeColumn(bool proposed) const
 
 void PreviewModel::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    Q_EMIT activeChanged();
-    if (m_active && m_stale)
-        projectMoved();
+    m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { projectMoved(); });
 }
 
 void PreviewModel::projectMoved()
 {
-    if (!m_active) {
-        m_stale = true;
+    if (!m_shown.follows())
         return;
-    }
-    m_stale = false;
     Q_EMIT changed();
     // A new project, locale or import reads the posters again.
     refreshPosters();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FollowWhileShown.h"
 #include "preview/ApplyRun.h"
 #include "preview/NextVersionSheetModel.h"
 
@@ -211,7 +212,7 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
-    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
 
     [[nodiscard]] const ApplyState &applyState() const;
@@ -353,8 +354,7 @@ private:
     void projectMoved();
 
     QPointer<AppModel> m_app;
-    bool m_active = true;
-    bool m_stale = false;
+    FollowWhileShown m_shown;
     // Absent: every change without a lock.
     std::optional<QSet<QString>> m_selected;
     QString m_discarding;

@@ -42,23 +42,13 @@ void VersionGateModel::setApp(AppModel *app)
 
 void VersionGateModel::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    Q_EMIT activeChanged();
-    if (m_active && m_stale) {
-        m_stale = false;
-        versionMayHaveChanged();
-    }
+    m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { projectMayHaveChanged(); });
 }
 
 void VersionGateModel::projectMayHaveChanged()
 {
-    if (!m_active) {
-        m_stale = true;
-        return;
-    }
-    versionMayHaveChanged();
+    if (m_shown.follows())
+        versionMayHaveChanged();
 }
 
 void VersionGateModel::versionMayHaveChanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FollowWhileShown.h"
 #include "components/Confirmation.h"
 #include "preview/NextVersionSheetModel.h"
 
@@ -66,7 +67,7 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
-    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
 
     [[nodiscard]] QString gateState() const;
@@ -130,8 +131,7 @@ private:
     void projectMayHaveChanged();
 
     QPointer<AppModel> m_app;
-    bool m_active = true;
-    bool m_stale = false;
+    FollowWhileShown m_shown;
     QList<QMetaObject::Connection> m_links;
     std::optional<QString> m_versionID;
     bool m_versionSeen = false;

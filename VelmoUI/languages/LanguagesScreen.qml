@@ -125,8 +125,9 @@ Item {
             rowSpacing: 14
             verticalItemAlignment: Grid.AlignTop
             readonly property real cardWidth: Math.max(10, (width - (columns - 1) * columnSpacing) / columns)
-            // The cards of the first screenful are built with the page; the rest a few at a
-            // time on the frames after, so that a long list does not hold back the first frame.
+            // The first two rows of cards (most of the first screenful) are built with the page;
+            // the rest a few at a time on the frames after, so that a long list does not hold
+            // back the first frame.
             Repeater {
                 model: languages.cardList
                 delegate: Item {
@@ -138,7 +139,7 @@ Item {
                     Loader {
                         id: built
                         width: parent.width
-                        asynchronous: slot.index >= root.columns * 3
+                        asynchronous: slot.index >= root.columns * 2
                         Component.onCompleted: setSource("LocaleCardView.qml", {
                             "objectName": "card_" + slot.card.code,
                             "card": slot.card,

@@ -159,20 +159,14 @@ void HistoryModel::followListing()
 
 void HistoryModel::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    Q_EMIT activeChanged();
-    if (m_active && m_stale)
-        invalidate();
+    m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { invalidate(); });
 }
 
 void HistoryModel::invalidate()
 {
     m_snapshotsRead.clear();
     m_timelineStale = true;
-    m_stale = !m_active;
-    if (m_stale)
+    if (!m_shown.follows())
         return;
     if (m_tab == 1)
         refreshTimeline();

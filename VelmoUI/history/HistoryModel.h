@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FollowWhileShown.h"
 #include "app/Screen.h"
 
 #include "ListingSnapshot.h"
@@ -160,7 +161,7 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
-    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
 
     [[nodiscard]] int tab() const { return m_tab; }
@@ -232,8 +233,7 @@ private:
     QPointer<AppModel> m_app;
     QPointer<ListingModel> m_listing;
     QMetaObject::Connection m_storeLink;
-    bool m_active = true;
-    bool m_stale = false;
+    FollowWhileShown m_shown;
     QMetaObject::Connection m_localeLink;
     int m_tab = 0;
     QString m_selectedSnapshot;

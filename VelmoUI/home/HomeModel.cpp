@@ -33,8 +33,7 @@ void HomeModel::setApp(AppModel *app)
     m_app = app;
     watch();
     forget();
-    m_stale = !m_active;
-    if (m_active) {
+    if (m_shown.follows()) {
         m_announcedCards = cards();
         m_announcedInReview = inReviewCount();
     }
@@ -68,18 +67,12 @@ void HomeModel::watch()
 
 void HomeModel::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    Q_EMIT activeChanged();
-    if (m_active && m_stale)
-        follow();
+    m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { follow(); });
 }
 
 void HomeModel::follow()
 {
-    m_stale = !m_active;
-    if (m_stale)
+    if (!m_shown.follows())
         return;
     const QList<ProjectCardValue> now = cards();
     const int inReview = inReviewCount();

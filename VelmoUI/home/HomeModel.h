@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FollowWhileShown.h"
 #include "components/Confirmation.h"
 #include "home/ProjectCards.h"
 
@@ -46,7 +47,7 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
-    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
 
     // "All apps · 15 Dec 2026": day, month and year in British English whatever the locale.
@@ -102,8 +103,7 @@ private:
     void follow();
     void forget() { m_cardsRevision.reset(); }
 
-    bool m_active = true;
-    bool m_stale = false;
+    FollowWhileShown m_shown;
     mutable QList<ProjectCardValue> m_cards;
     // The store revision the cards were worked out for; none once a change was heard.
     mutable std::optional<qint64> m_cardsRevision;

@@ -56,29 +56,20 @@ void SubmissionSummaryModel::setApp(AppModel *app)
         m_links << connect(m_app, &AppModel::projectDataChanged, this, &SubmissionSummaryModel::follow);
     }
     m_state.reset();
-    m_stale = false;
-    if (m_active)
+    if (m_shown.follows())
         m_announced = state();
-    else
-        m_stale = true;
     Q_EMIT appChanged();
     Q_EMIT changed();
 }
 
 void SubmissionSummaryModel::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    Q_EMIT activeChanged();
-    if (m_active && m_stale)
-        follow();
+    m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { follow(); });
 }
 
 void SubmissionSummaryModel::follow()
 {
-    m_stale = !m_active;
-    if (m_stale)
+    if (!m_shown.follows())
         return;
     const State &now = state();
     if (now == m_announced)

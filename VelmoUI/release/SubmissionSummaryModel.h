@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FollowWhileShown.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -83,7 +85,7 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
-    [[nodiscard]] bool active() const { return m_active; }
+    [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
 
     [[nodiscard]] bool isShown() const;
@@ -135,8 +137,7 @@ private:
 
     QPointer<AppModel> m_app;
     QList<QMetaObject::Connection> m_links;
-    bool m_active = true;
-    bool m_stale = false;
+    FollowWhileShown m_shown;
     // The state and the store revision and project it was worked out for.
     mutable std::optional<State> m_state;
     mutable qint64 m_stateRevision = -1;

@@ -248,8 +248,16 @@ void ProjectStore::saveConcession(const StoredConcession &concession, ProjectRec
 ListingContext ProjectStore::listingContext(ProjectRecord *project, const QString &localeCode)
 {
     ListingContext context;
-    for (const FieldSpec &spec : FieldCatalog::all())
-        context.values.insert(spec.key, value(project, spec.key, localeCode));
+    // The locale is looked up once for all its fields; the audit reads every locale after every save.
+    const LocaleRecord *record = locale(project, localeCode);
+    const QMap<QString, QString> values = record ? record->values() : QMap<QString, QString>();
+    const std::optional<QString> primaryCategory = project->primaryCategory();
+    const std::optional<QString> secondaryCategory = project->secondaryCategory();
+    const QString copyright = project->copyright();
+    for (const FieldSpec &spec : FieldCatalog::all()) {
+        std::optional<QString> text = appLevelText(spec.key, primaryCategory, secondaryCategory, copyright);
+        context.values.insert(spec.key, text ? *std::move(text) : values.value(rawValue(spec.key)));
+    }
     context.isFirstVersion = project->treatsAsFirstVersion();
     context.now = m_clock.now();
     return context;

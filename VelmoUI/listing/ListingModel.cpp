@@ -22,7 +22,9 @@ ListingModel::ListingModel(ProjectStore &store, ProjectRecord *project, Assistan
     , m_localeCode(project ? project->primaryLocale() : QString())
 {
     linkChecker = [](QString url) { return URLHealthChecker::check(std::move(url), 8); };
-    connect(&m_store, &ProjectStore::revisionChanged, this, &ListingModel::invalidate);
+    // A save moves the revision, which the cache is keyed on: rows already built for the new revision
+    // by someone else who heard of the save first are kept.
+    connect(&m_store, &ProjectStore::revisionChanged, this, &ListingModel::groupsChanged);
 }
 
 ListingModel::~ListingModel() = default;

@@ -10,6 +10,8 @@
 #include "listing/FieldCatalog.h"
 #include "listing/ListingReadiness.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 ListingScreenModel::ListingScreenModel(QObject *parent)
@@ -222,11 +224,25 @@ QString ListingScreenModel::statusWord(const QString &status)
     return QStringLiteral("Blocking");
 }
 
-QString ListingScreenModel::preview(const ListingRow &row)
+QString ListingScreenModel::preview(const ListingRow &row, double width, const QFont &font)
 {
-    // One elided line never shows this many characters; the view lays out whatever it is given,
-    // a whole description after every keystroke otherwise. A surrogate pair stays whole.
+    // The view lays out and elides whatever it is given, shaping every character: after each save of
+    // a long description that was most of the save's work. Character advances (no shaping) find where
+    // the text is past the width with room to spare for kerning and ligatures; a surrogate pair or a
+    // mark counts as nothing, which only keeps more. A surrogate pair stays whole.
+    const QFontMetricsF metrics(font);
+    const double enough = width * 1.25 + metrics.height() * 2;
     qsizetype end = std::min(row.value.size(), previewLength);
+    double advance = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = row.value.at(i);
+        if (!c.isSurrogate())
+            advance += metrics.horizontalAdvance(c);
+        if (advance > enough) {
+            end = i + 1;
+            break;
+        }
+    }
     if (end < row.value.size() && end > 0 && row.value.at(end - 1).isHighSurrogate())
         --end;
     QString text = row.value.left(end);

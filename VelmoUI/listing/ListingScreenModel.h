@@ -78,9 +78,10 @@ public:
     // A row's status as a glyph and a word.
     Q_INVOKABLE [[nodiscard]] static QString statusGlyph(const QString &status);
     Q_INVOKABLE [[nodiscard]] static QString statusWord(const QString &status);
-    // A row's value on one line, at most `previewLength` characters of it, and whether it reads as
-    // no value ("Empty", "Not set").
-    Q_INVOKABLE [[nodiscard]] static QString preview(const ListingRow &row);
+    // A row's value on one line, and whether it reads as no value ("Empty", "Not set"). A long value
+    // is cut where it is already well past `width` in `font` (so the view still elides it), and at
+    // `previewLength` characters whatever the width.
+    Q_INVOKABLE [[nodiscard]] static QString preview(const ListingRow &row, double width, const QFont &font);
     Q_INVOKABLE [[nodiscard]] static bool previewMuted(const ListingRow &row);
     static constexpr qsizetype previewLength = 600;
 

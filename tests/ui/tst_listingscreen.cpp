@@ -3,6 +3,7 @@
 #include "listing/ListingScreenModel.h"
 #include "listing/TextFieldEditorModel.h"
 
+#include "BrandFontsQml.h"
 #include "LocaleLinks.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -13,6 +14,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTask>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -84,28 +86,60 @@ private Q_SLOTS:
     void preview_data()
     {
         QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("width");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("muted");
-        QTest::newRow("empty") << "Empty" << "Empty" << true;
-        QTest::newRow("not set") << "Not set" << "Not set" << true;
-        QTest::newRow("not answered") << "Not answered" << "Not answered" << true;
-        QTest::newRow("not inside") << "Is Not here" << "Is Not here" << false;
-        QTest::newRow("line breaks") << "One\nTwo\r\nThree" << "One Two Three" << false;
-        // A long text is cut well past what one line shows, never inside a surrogate pair.
-        QTest::newRow("long") << QString(700, u'a') << QString(ListingScreenModel::previewLength, u'a') << false;
-        QTest::newRow("pair at the cut") << QString(ListingScreenModel::previewLength - 1, u'a') + QStringLiteral("😀b")
+        const double wide = 1e6;
+        QTest::newRow("empty") << "Empty" << wide << "Empty" << true;
+        QTest::newRow("not set") << "Not set" << 40.0 << "Not set" << true;
+        QTest::newRow("not answered") << "Not answered" << wide << "Not answered" << true;
+        QTest::newRow("not inside") << "Is Not here" << wide << "Is Not here" << false;
+        QTest::newRow("line breaks") << "One\nTwo\r\nThree" << wide << "One Two Three" << false;
+        // However wide the row, a long text is cut well past what one line shows, never inside a
+        // surrogate pair.
+        QTest::newRow("long") << QString(700, u'a') << wide << QString(ListingScreenModel::previewLength, u'a') << false;
+        QTest::newRow("pair at the cut") << QString(ListingScreenModel::previewLength - 1, u'a') + QStringLiteral("😀b") << wide
                                          << QString(ListingScreenModel::previewLength - 1, u'a') << false;
     }
 
     void preview()
     {
         QFETCH(QString, value);
+        QFETCH(double, width);
         QFETCH(QString, shown);
         QFETCH(bool, muted);
         ListingRow row;
         row.value = value;
-        QCOMPARE(ListingScreenModel::preview(row), shown);
+        QCOMPARE(ListingScreenModel::preview(row, width, BrandFontsQml::text(13.5, QFont::Normal)), shown);
         QCOMPARE(ListingScreenModel::previewMuted(row), muted);
+    }
+
+    // A narrow row gets a shorter text, still wider than the row so that the view elides it; the
+    // narrowest characters and a pair of two units cut nowhere near the row's width.
+    void previewCutsPastTheWidth_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("letters") << QStringLiteral("Tally counts what matters to you. ").repeated(40);
+        QTest::newRow("narrow letters") << QStringLiteral("il.,'|").repeated(150);
+        QTest::newRow("emoji") << QStringLiteral("😀").repeated(400);
+        QTest::newRow("marks") << QStringLiteral("e\u0301").repeated(400);
+    }
+
+    void previewCutsPastTheWidth()
+    {
+        QFETCH(QString, value);
+        const QFont font = BrandFontsQml::text(13.5, QFont::Normal);
+        const QFontMetricsF metrics(font);
+        ListingRow row;
+        row.value = value;
+        for (const double width : {0.0, 120.0, 480.0, 900.0}) {
+            const QString shown = ListingScreenModel::preview(row, width, font);
+            QVERIFY2(metrics.horizontalAdvance(shown) > width, qPrintable(QStringLiteral("%1 at %2").arg(shown).arg(width)));
+            QVERIFY(shown.size() <= ListingScreenModel::previewLength);
+            QVERIFY(!shown.back().isHighSurrogate());
+            QVERIFY(value.startsWith(shown));
+        }
+        QVERIFY(ListingScreenModel::preview(row, 300, font).size() < value.size());
     }
 
     // Another locale: the translate button, and the links it lacks with a button that copies them

@@ -118,7 +118,7 @@ Item {
                 x: labels.x + labels.width + 14
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, trailing.x - 14 - x)
-                text: view.screen.preview(view.row)
+                text: view.screen.preview(view.row, width, font)
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.PlainText

@@ -203,20 +203,38 @@ qsizetype prefixEnd(QStringView text, qsizetype count)
 
 qsizetype characterCount(QStringView text)
 {
-    qsizetype crlf = 0;
+    // Below U+0300 every character stands alone but a CR LF pair. Whole blocks are checked with no
+    // early exit, which the compiler turns into vector code: the audit counts every locale's
+    // description after every save.
+    constexpr qsizetype block = 64;
     const char16_t *data = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i];
-        if (c >= 0x300) {
+    qsizetype crlf = 0;
+    for (qsizetype start = 0; start < size; start += block) {
+        unsigned wide = 0;
+        unsigned newline = 0;
+        if (size - start >= block) {
+            for (qsizetype i = start; i < start + block; ++i) {
+                wide |= unsigned(data[i] >= 0x300);
+                newline |= unsigned(data[i] == u'\n');
+            }
+        } else {
+            for (qsizetype i = start; i < size; ++i) {
+                wide |= unsigned(data[i] >= 0x300);
+                newline |= unsigned(data[i] == u'\n');
+            }
+        }
+        if (wide) {
             GraphemeCursor cursor(text);
             qsizetype n = 0;
             while (cursor.next() != -1)
                 ++n;
             return n;
         }
-        if (c == u'\n' && i > 0 && data[i - 1] == u'\r')
-            ++crlf;
+        if (newline) {
+            for (qsizetype i = std::max<qsizetype>(start, 1); i < std::min(size, start + block); ++i)
+                crlf += data[i] == u'\n' && data[i - 1] == u'\r';
+        }
     }
     return size - crlf;
 }

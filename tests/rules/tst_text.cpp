@@ -44,6 +44,9 @@ void TestText::characterCount_data()
     QTest::newRow("devanagari conjunct") << QStringLiteral("\u0915\u094D\u0937\u093F") << qsizetype(1) << qsizetype(12);
     QTest::newRow("thai spacing mark") << QStringLiteral("\u0E01\u0E33") << qsizetype(1) << qsizetype(6);
     QTest::newRow("latin-1 with crlf") << QStringLiteral("\u00E9\r\n\u00E9") << qsizetype(3) << qsizetype(6);
+    // Long texts are checked in blocks: a pair across two blocks, a mark long after the start.
+    QTest::newRow("crlf across blocks") << QString(63, u'a') + QStringLiteral("\r\nb") << qsizetype(65) << qsizetype(66);
+    QTest::newRow("mark in a later block") << QString(130, u'a') + QStringLiteral("e\u0301") << qsizetype(131) << qsizetype(133);
 }
 
 void TestText::characterCount()

@@ -8,6 +8,18 @@ StickerSurface::StickerSurface(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
 }
 
+void StickerSurface::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    // The scene graph asks a hidden item for its content too, and a painted item answers with a
+    // freshly painted image of its whole size: a hidden surface has no content.
+    if (change == ItemVisibleHasChanged) {
+        setFlag(ItemHasContents, value.boolValue);
+        if (value.boolValue)
+            update();
+    }
+    QQuickPaintedItem::itemChange(change, value);
+}
+
 template<typename T>
 void StickerSurface::change(T &field, const T &value)
 {

@@ -44,7 +44,9 @@ void ListingScreenModel::setApp(AppModel *app)
             connect(listing, &ListingModel::fixingChanged, this, &ListingScreenModel::announce, Qt::UniqueConnection);
         }
     }
+    m_groups = groups();
     m_state = state();
+    Q_EMIT groupsChanged();
     Q_EMIT stateChanged();
     Q_EMIT openChanged();
 }
@@ -53,7 +55,6 @@ ListingScreenModel::State ListingScreenModel::state() const
 {
     return State{
         .listing = listing(),
-        .groups = groups(),
         .eyebrow = eyebrow(),
         .summary = summary(),
         .percent = percent(),
@@ -73,11 +74,14 @@ ListingScreenModel::State ListingScreenModel::state() const
 
 void ListingScreenModel::announce()
 {
-    State now = state();
-    if (now == m_state)
-        return;
-    m_state = std::move(now);
-    Q_EMIT stateChanged();
+    if (QList<ListingGroup> now = groups(); now != m_groups) {
+        m_groups = std::move(now);
+        Q_EMIT groupsChanged();
+    }
+    if (State now = state(); now != m_state) {
+        m_state = std::move(now);
+        Q_EMIT stateChanged();
+    }
 }
 
 ListingModel *ListingScreenModel::listing() const

@@ -24,7 +24,7 @@ class ListingScreenModel : public QObject
 
     Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY stateChanged)
     Q_PROPERTY(ListingModel *listing READ listing NOTIFY stateChanged)
-    Q_PROPERTY(QList<ListingGroup> groups READ groups NOTIFY stateChanged)
+    Q_PROPERTY(QList<ListingGroup> groups READ groups NOTIFY groupsChanged)
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY stateChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY stateChanged)
     Q_PROPERTY(int percent READ percent NOTIFY stateChanged)
@@ -98,13 +98,14 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // Apart from the rest: a keystroke's save changes a row and, most often, nothing else.
+    void groupsChanged();
     void openChanged();
 
 private:
     // Every value `stateChanged` stands for, as last announced.
     struct State {
         ListingModel *listing = nullptr;
-        QList<ListingGroup> groups;
         QString eyebrow;
         QString summary;
         int percent = 0;
@@ -122,10 +123,11 @@ private:
         friend bool operator==(const State &, const State &) = default;
     };
     [[nodiscard]] State state() const;
-    // Sends `stateChanged` when a value differs from those last announced.
+    // Sends `groupsChanged` and `stateChanged` for what differs from what was last announced.
     void announce();
 
     QPointer<AppModel> m_app;
     QString m_open;
     State m_state;
+    QList<ListingGroup> m_groups;
 };

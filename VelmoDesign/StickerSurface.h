@@ -21,9 +21,6 @@ public:
 
     void paint(QPainter *painter) override;
 
-protected:
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
-
     [[nodiscard]] qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
     [[nodiscard]] QColor fill() const { return m_fill; }
@@ -35,6 +32,9 @@ protected:
 
 Q_SIGNALS:
     void appearanceChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     template<typename T>

@@ -35,6 +35,20 @@ Rectangle {
 }
 )";
 
+// One card over a plain ground, its face set by the test.
+const QByteArray cardScene = R"(
+import QtQuick
+import Velmo.Design
+
+Rectangle {
+    width: 200
+    height: 110
+    color: "#FFD23F"
+
+    Sticker { objectName: "card"; x: 20; y: 20; width: 160; height: 60; fill: "#3355FF"; shadow: 5 }
+}
+)";
+
 bool close(QColor a, QColor b, int tolerance = 3)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -69,14 +83,14 @@ private:
         MotionProvider *motion = nullptr;
     };
 
-    static Scene load(bool dark)
+    static Scene load(bool dark, const QByteArray &qml = scene)
     {
         Scene s;
         s.view = std::make_unique<QQuickView>();
         QQmlEngine *engine = s.view->engine();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         auto *component = new QQmlComponent(engine, s.view.get());
-        component->setData(scene, QUrl(QStringLiteral("qrc:/tst_sticker/Scene.qml")));
+        component->setData(qml, QUrl(QStringLiteral("qrc:/tst_sticker/Scene.qml")));
         QObject *root = component->create();
         if (!root)
             qWarning() << component->errors();
@@ -183,6 +197,33 @@ private Q_SLOTS:
         VERIFY_COLOUR(image, 37, 200, QColor(QStringLiteral("#12B886")));
         // The outline, in the light theme's ink border.
         VERIFY_COLOUR(image, 180, 151, s.theme->inkBorder());
+    }
+
+    // An opaque face and its shadow, then the same card made see-through and opaque again: each
+    // look shows at once, whichever way the card draws it.
+    void cardFollowsItsFace()
+    {
+        Scene s = load(false, cardScene);
+        QVERIFY(QTest::qWaitForWindowExposed(s.view.get()));
+        QObject *card = s.view->rootObject()->findChild<QObject *>(QStringLiteral("card"));
+        QVERIFY(card);
+        const QColor blue(QStringLiteral("#3355FF"));
+        const QColor ground(QStringLiteral("#FFD23F"));
+        const auto check = [&](const QColor &face) {
+            const QImage image = s.view->grabWindow();
+            VERIFY_COLOUR(image, 100, 50, face);
+            VERIFY_COLOUR(image, 100, 78, face);
+            VERIFY_COLOUR(image, 100, 82, s.theme->ink());
+            VERIFY_COLOUR(image, 100, 90, ground);
+            VERIFY_COLOUR(image, 10, 50, ground);
+        };
+        check(blue);
+        QVERIFY(!QTest::currentTestFailed());
+        card->setProperty("fill", QColor::fromRgbF(1, 1, 1, 0.5));
+        check(over(QColor::fromRgbF(1, 1, 1, 0.5), ground));
+        QVERIFY(!QTest::currentTestFailed());
+        card->setProperty("fill", blue);
+        check(blue);
     }
 };
 

@@ -547,13 +547,12 @@ AppSummary AppModel::openAppSummary()
 {
     if (!m_project || !m_store)
         return Fixtures::FoodCal::summary();
-    // The top bar reads it several times after every save; worked out once per change.
-    // Records changed since the last save are read as they stand.
-    const bool unsaved = m_store->context()->hasChanges();
-    if (m_summary && m_summary->first == m_store->revision() && !unsaved)
-        return m_summary->second;
-    ProjectRecord &project = *m_project;
+    // The top bar reads it several times after every save.
+    return m_summary.value(m_store, m_project, [this] { return buildOpenAppSummary(*m_project); });
+}
 
+AppSummary AppModel::buildOpenAppSummary(ProjectRecord &project)
+{
     QString version = project.version();
     if (project.plannedVersion())
         version += QStringLiteral(" \u2192 ") + *project.plannedVersion() + QStringLiteral(" (local)");
@@ -561,7 +560,7 @@ AppSummary AppModel::openAppSummary()
     if (!icon)
         icon = project.storeIconData();
 
-    AppSummary summary{
+    return AppSummary{
         .name = project.name(),
         .initial = Text::uppered(Text::prefix(project.name(), 1)),
         .colorHex = project.colorHex(),
@@ -572,9 +571,6 @@ AppSummary AppModel::openAppSummary()
         .localeReadiness = localeReadiness(),
         .score = currentScorecard().score(),
     };
-    if (!unsaved)
-        m_summary = std::pair{m_store->revision(), summary};
-    return summary;
 }
 
 QList<PendingChange> AppModel::pendingChanges(ProjectRecord *project) const

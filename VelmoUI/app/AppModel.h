@@ -2,6 +2,7 @@
 
 #include "app/AppValues.h"
 #include "app/Fixtures.h"
+#include "app/SavedRevisionCache.h"
 #include "app/Screen.h"
 #include "drawer/AssistantSession.h"
 #include "preview/ApplyRun.h"
@@ -377,6 +378,7 @@ Q_SIGNALS:
     void updateCheckRequested();
 
 private:
+    [[nodiscard]] AppSummary buildOpenAppSummary(ProjectRecord &project);
     // Stores and notifies only when the value changes.
     template<typename T>
     bool assign(T &field, const T &value, void (AppModel::*changed)())
@@ -434,7 +436,7 @@ private:
     MarketModel *m_market = nullptr;  // a child, for the model's life
     QHash<QUuid, std::pair<QString, Scorecard>> m_cachedCards;
     // The open app's summary and the store revision it was worked out at.
-    std::optional<std::pair<qint64, AppSummary>> m_summary;
+    SavedRevisionCache<AppSummary> m_summary;
     QMap<QString, URLHealth> m_knownURLHealth; // ordered by URL text, as the card key wants
 
     QList<ReviewEvent> m_reviewEvents;

@@ -85,15 +85,7 @@ void HomeModel::follow()
 
 const QList<ProjectCardValue> &HomeModel::currentCards() const
 {
-    ProjectStore *store = m_app ? m_app->store() : nullptr;
-    // Records changed since the last save are read as they stand.
-    const bool unsaved = store && store->context()->hasChanges();
-    const std::optional<qint64> revision = store ? std::optional(store->revision()) : std::nullopt;
-    if (unsaved || !m_cardsRevision || m_cardsRevision != revision) {
-        m_cards = buildCards();
-        m_cardsRevision = unsaved ? std::nullopt : revision;
-    }
-    return m_cards;
+    return m_cards.value(m_app ? m_app->store() : nullptr, nullptr, [this] { return buildCards(); });
 }
 
 QString HomeModel::dateLine() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FollowWhileShown.h"
+#include "app/SavedRevisionCache.h"
 #include "components/Confirmation.h"
 #include "home/ProjectCards.h"
 
@@ -101,12 +102,11 @@ private:
     [[nodiscard]] QList<ProjectCardValue> buildCards() const;
     // After a change: the page hears of it only when a card or a count changed.
     void follow();
-    void forget() { m_cardsRevision.reset(); }
+    void forget() { m_cards.reset(); }
 
     FollowWhileShown m_shown;
-    mutable QList<ProjectCardValue> m_cards;
-    // The store revision the cards were worked out for; none once a change was heard.
-    mutable std::optional<qint64> m_cardsRevision;
+    // Dropped once a change was heard.
+    mutable SavedRevisionCache<QList<ProjectCardValue>> m_cards;
     QList<ProjectCardValue> m_announcedCards;
     int m_announcedInReview = 0;
 

@@ -170,12 +170,12 @@ QList<LanguagesModel::Row> LanguagesModel::rows() const
     ProjectRecord *p = project();
     if (!p)
         return {};
-    // Worked out once per saved revision: the page reads them for every card and for the bulk
-    // run's title, note and switch. Records changed since the last save are read as they stand.
-    const bool unsaved = store()->context()->hasChanges();
-    const qint64 revision = store()->revision();
-    if (!unsaved && m_rows && m_rowsRevision == revision && m_rowsProject == p)
-        return *m_rows;
+    // The page reads them for every card and for the bulk run's title, note and switch.
+    return m_rows.value(store(), p, [this, p] { return buildRows(p); });
+}
+
+QList<LanguagesModel::Row> LanguagesModel::buildRows(ProjectRecord *p) const
+{
     QList<LocaleRecord *> locales = p->locales();
     std::stable_sort(locales.begin(), locales.end(), [](const LocaleRecord *a, const LocaleRecord *b) {
         if (a->isPrimary() != b->isPrimary())
@@ -189,13 +189,6 @@ QList<LanguagesModel::Row> LanguagesModel::rows() const
         for (ListingFieldKey key : readinessFields)
             readiness.statuses.append(ListingRules::check(key, context).status);
         out.append(Row{locale, readiness.percent(), readiness.fraction()});
-    }
-    if (unsaved) {
-        m_rows.reset();
-    } else {
-        m_rows = out;
-        m_rowsRevision = revision;
-        m_rowsProject = p;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FollowWhileShown.h"
+#include "app/SavedRevisionCache.h"
 #include "components/Confirmation.h"
 
 #include "listing/ListingFieldKey.h"
@@ -228,6 +229,7 @@ private:
     [[nodiscard]] ProjectRecord *project() const;
     [[nodiscard]] ProjectStore *store() const;
     [[nodiscard]] QList<Row> rows() const;
+    [[nodiscard]] QList<Row> buildRows(ProjectRecord *project) const;
     [[nodiscard]] LocaleRecord *localeWithCode(const QString &code) const;
     [[nodiscard]] static bool everInAppStoreConnect(const LocaleRecord &locale);
     [[nodiscard]] static bool holdsImportedText(const LocaleRecord &locale);
@@ -238,9 +240,7 @@ private:
     QPointer<AppModel> m_app;
     QMetaObject::Connection m_storeLink;
     LocaleCardList *m_cardList = nullptr;
-    mutable std::optional<QList<Row>> m_rows;
-    mutable qint64 m_rowsRevision = -1;
-    mutable QPointer<ProjectRecord> m_rowsProject;
+    mutable SavedRevisionCache<QList<Row>> m_rows;
     FollowWhileShown m_shown;
     QString m_adding = startingChoice;
     std::optional<QString> m_translating;

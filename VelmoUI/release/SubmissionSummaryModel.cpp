@@ -88,15 +88,7 @@ ProjectRecord *SubmissionSummaryModel::project() const
 const SubmissionSummaryModel::State &SubmissionSummaryModel::state() const
 {
     ProjectRecord *open = project();
-    // Records changed since the last save are read as they stand.
-    const bool unsaved = open && m_app->store()->context()->hasChanges();
-    const qint64 revision = open ? m_app->store()->revision() : -1;
-    if (!m_state || unsaved || m_stateRevision != revision || m_stateProject != open) {
-        m_state = build();
-        m_stateRevision = unsaved ? -1 : revision;
-        m_stateProject = open;
-    }
-    return *m_state;
+    return m_state.value(open ? m_app->store() : nullptr, open, [this] { return build(); });
 }
 
 bool SubmissionSummaryModel::isShown() const

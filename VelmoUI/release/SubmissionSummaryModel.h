@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FollowWhileShown.h"
+#include "app/SavedRevisionCache.h"
 
 #include <QList>
 #include <QObject>
@@ -139,8 +140,6 @@ private:
     QList<QMetaObject::Connection> m_links;
     FollowWhileShown m_shown;
     // The state and the store revision and project it was worked out for.
-    mutable std::optional<State> m_state;
-    mutable qint64 m_stateRevision = -1;
-    mutable QPointer<ProjectRecord> m_stateProject;
+    mutable SavedRevisionCache<State> m_state;
     State m_announced;
 };

@@ -65,19 +65,20 @@ void filterRows(const QImage &image, int first, int count, unsigned char *out)
 // Set on a thread while it renders pictures of a set.
 thread_local bool renderingASet = false;
 
-// Runs `work(i)` for each i below `count` on the calling thread and, when `share`, also on whichever
-// of the global pool's threads are free at once; returns when all are done.
-void runEach(int count, bool share, const std::function<void(int)> &work)
+// Runs `work(i)` for each i below `count` on up to `helpers` of the global pool's threads that are
+// free at once, and on the calling thread too when `callerWorks` or no pool thread was free;
+// returns when all are done.
+void runEach(qsizetype count, int helpers, bool callerWorks, const std::function<void(qsizetype)> &work)
 {
-    std::atomic<int> next{0};
+    std::atomic<qsizetype> next{0};
     const auto drain = [&] {
-        for (int i = next++; i < count; i = next++)
+        for (qsizetype i = next++; i < count; i = next++)
             work(i);
     };
     QThreadPool *pool = QThreadPool::globalInstance();
     QSemaphore done;
     int started = 0;
-    for (int k = 1; share && k < std::min(count, QThread::idealThreadCount()); ++k) {
+    for (int k = 0; k < helpers; ++k) {
         if (!pool->tryStart([&] {
                 drain();
                 done.release();
@@ -85,7 +86,8 @@ void runEach(int count, bool share, const std::function<void(int)> &work)
             break;
         ++started;
     }
-    drain();
+    if (callerWorks || started == 0)
+        drain();
     done.acquire(started);
 }
 
@@ -151,8 +153,9 @@ std::optional<QByteArray> encodePNG(const QImage &image)
     // A set's bands are shared with free threads, so that the set is done sooner. A single picture
     // keeps to its thread: sharing would cut its time but cost more processor time than it saves
     // (the threads contend for cores and caches), and its caller waits on another thread anyway.
-    runEach(bands, renderingASet, [&](int i) {
-        const int first = i * bandRows;
+    const int helpers = renderingASet ? std::min(bands, QThread::idealThreadCount()) - 1 : 0;
+    runEach(bands, helpers, true, [&](qsizetype i) {
+        const int first = int(i) * bandRows;
         deflated[size_t(i)] = deflateRows(image, first, std::min(bandRows, h - first), i == bands - 1);
     });
     QByteArray idat("\x78\x01", 2); // deflate, 32 KB window, fastest level
@@ -237,32 +240,16 @@ QList<std::optional<RenderedPNG>> renderEach(qsizetype count,
     QList<std::optional<RenderedPNG>> out(std::max<qsizetype>(count, 0));
     // The workers write distinct slots through one pointer taken before they start.
     std::optional<RenderedPNG> *results = out.data();
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        const bool outside = !renderingASet;
-        renderingASet = true;
-        for (qsizetype i = next++; i < count; i = next++)
-            results[i] = render(i);
-        if (outside)
-            renderingASet = false;
-    };
     // A few workers: each picture is painted and encoded on one thread, so more than the cores
     // would only wait for each other; the caller waits for them.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int wanted = int(std::min<qsizetype>(std::max(1, std::min(4, QThread::idealThreadCount())), count));
-    QSemaphore done;
-    int started = 0;
-    for (int k = 0; k < wanted; ++k) {
-        if (!pool->tryStart([&] {
-                work();
-                done.release();
-            }))
-            break;
-        ++started;
-    }
-    if (started == 0)
-        work();
-    done.acquire(started);
+    const int helpers = int(std::min<qsizetype>(std::max(1, std::min(4, QThread::idealThreadCount())), count));
+    runEach(count, helpers, false, [&](qsizetype i) {
+        const bool outside = !renderingASet;
+        renderingASet = true;
+        results[i] = render(i);
+        if (outside)
+            renderingASet = false;
+    });
     return out;
 }
 

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <functional>
 #include <vector>
 
@@ -119,6 +120,18 @@ void typeKey(QQuickWindow *window, int i)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, letter);
     QCoreApplication::sendEvent(window, &press);
     QCoreApplication::sendEvent(window, &release);
+}
+
+// The button's own signal, as its click sends it; then its handling and the next frame, in ms.
+// Apart, so that a profiler can count saves alone (--toggle-collect=*saveUntilFrame*).
+[[gnu::noinline]] std::pair<double, double> saveUntilFrame(QQuickWindow *window, QQuickItem *save)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QMetaObject::invokeMethod(save, "clicked");
+    const double handled = msSince(timer);
+    Bench::nextFrame(window);
+    return {handled, msSince(timer)};
 }
 
 // The minimal window: a key typed into a text input whose length a text shows, to the next frame.
@@ -235,13 +248,9 @@ int windowSaves(int keystrokes)
             std::fprintf(stderr, "nothing to save\n");
             return 1;
         }
-        // The button's own signal, as its click sends it.
-        QElapsedTimer timer;
-        timer.start();
-        QMetaObject::invokeMethod(save, "clicked");
-        handled.push_back(msSince(timer));
-        Bench::nextFrame(window);
-        shown.push_back(msSince(timer));
+        const auto [handledMs, shownMs] = saveUntilFrame(window, save);
+        handled.push_back(handledMs);
+        shown.push_back(shownMs);
         // Typing pauses now and then; the log is copied back in such a pause.
         if (i % 50 == 49)
             idle(300);

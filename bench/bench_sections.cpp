@@ -88,10 +88,19 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
     timer.start();
     const double cpu = cpuMs();
     shell.showSection(screen);
+    // Read at each frame, before looking for the page: the search walks every kept page.
+    Timing timing;
     do {
         Bench::waitForFrame(view, 5000);
+        timing = {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu};
     } while (!pageShown(view, screen) && timer.elapsed() < 10000);
-    return {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu};
+    return timing;
+}
+
+// A first visit, apart so that a profiler can count it alone (--toggle-collect=*firstVisit*).
+[[gnu::noinline]] Timing firstVisit(QQuickView &view, ShellModel &shell, Screen screen)
+{
+    return switchTo(view, shell, screen);
 }
 
 // Saves of one character more in the description of the primary locale, each until its frame.
@@ -216,7 +225,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     QMap<Screen, QList<double>> revisitWall;
     QMap<Screen, QList<double>> revisitCpu;
     for (Screen screen : order()) {
-        first.insert(screen, switchTo(view, *shell, screen));
+        first.insert(screen, firstVisit(view, *shell, screen));
         idle(200);
     }
     // VELMO_BENCH_FIRST_ONLY=1 stops after the first visits (for a profiler's count of them alone).

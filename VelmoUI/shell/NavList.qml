@@ -14,44 +14,45 @@ Column {
 
     spacing: 1
 
+    // A group whose badge moves keeps its delegate; its rows, kept by count, read their item again.
     Repeater {
-        model: root.model.navGroups
+        model: root.model.navList
         delegate: Column {
-            id: group
-            required property navGroupItem modelData
+            id: block
+            required property navGroupItem group
             required property int index
             width: root.width
             spacing: 1
 
             // Header of a titled group in the full sidebar.
             Item {
-                visible: group.modelData.title !== "" && !root.compact
+                visible: block.group.title !== "" && !root.compact
                 width: parent.width
-                height: visible ? header.implicitHeight + (group.index === 0 ? 0 : 10) + 3 : 0
+                height: visible ? header.implicitHeight + (block.index === 0 ? 0 : 10) + 3 : 0
                 Accessible.role: Accessible.Button
-                Accessible.name: group.modelData.accessibleName
+                Accessible.name: block.group.accessibleName
 
                 Row {
                     id: header
                     x: 12
-                    y: group.index === 0 ? 0 : 10
+                    y: block.index === 0 ? 0 : 10
                     width: parent.width - 24
                     spacing: 5
                     Text {
                         id: headerTitle
                         anchors.verticalCenter: parent.verticalCenter
-                        text: group.modelData.header
+                        text: block.group.header
                         font: BrandFonts.mono(9.5, Font.Bold)
                         color: Qt.rgba(Theme.mute.r, Theme.mute.g, Theme.mute.b, 0.7)
                     }
                     Rectangle {
-                        visible: group.modelData.dot
+                        visible: block.group.dot
                         anchors.verticalCenter: parent.verticalCenter
                         width: 5; height: 5; radius: 2.5
                         color: Theme.danger
                     }
                     Item {
-                        width: header.width - headerTitle.width - chevron.width - (group.modelData.dot ? 10 + 2 * header.spacing : header.spacing)
+                        width: header.width - headerTitle.width - chevron.width - (block.group.dot ? 10 + 2 * header.spacing : header.spacing)
                         height: 1
                     }
                     Text {
@@ -60,7 +61,7 @@ Column {
                         text: "›"
                         font: BrandFonts.text(11, Font.DemiBold)
                         color: Qt.rgba(Theme.mute.r, Theme.mute.g, Theme.mute.b, 0.6)
-                        rotation: group.modelData.folded ? 0 : 90
+                        rotation: block.group.folded ? 0 : 90
                         Behavior on rotation {
                             enabled: Motion.animates
                             NumberAnimation {
@@ -74,16 +75,16 @@ Column {
                     id: headerArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: root.model.toggleGroup(group.modelData.title)
+                    onClicked: root.model.toggleGroup(block.group.title)
                 }
                 ToolTip.visible: headerArea.containsMouse
                 ToolTip.delay: 600
-                ToolTip.text: group.modelData.tooltip
+                ToolTip.text: block.group.tooltip
             }
 
             // Rule in place of a header in the compact sidebar.
             Item {
-                visible: group.modelData.title !== "" && root.compact
+                visible: block.group.title !== "" && root.compact
                 width: parent.width
                 height: visible ? 13 : 0
                 Rectangle {
@@ -96,13 +97,13 @@ Column {
             }
 
             Repeater {
-                model: group.modelData.rows
+                model: block.group.rows.length
                 delegate: NavRow {
-                    required property navRowItem modelData
-                    width: group.width
+                    required property int index
+                    width: block.width
                     shell: root.model
                     compact: root.compact
-                    row: modelData
+                    row: block.group.rows[index]
                 }
             }
         }

@@ -11,7 +11,7 @@ Item {
 
     required property ShellModel shell
     property bool compact: false
-    // A row of `ShellModel.navGroups`.
+    // A row of a group of `ShellModel.navList`.
     required property navRowItem row
     readonly property bool active: row.name === shell.screenName
     readonly property bool hovered: area.containsMouse

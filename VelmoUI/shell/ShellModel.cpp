@@ -1,4 +1,5 @@
 #include "shell/ShellModel.h"
+#include "shell/NavGroupList.h"
 
 #include "app/AppModel.h"
 #include "app/Fixtures.h"
@@ -72,6 +73,7 @@ ShellModel::ShellModel(QObject *parent)
 ShellModel::ShellModel(AppModel *app, const QStringList &arguments, QObject *parent)
     : QObject(parent)
     , m_plainSidebar(arguments.contains(QStringLiteral("-demo")))
+    , m_navList(new NavGroupList(this))
 {
     setApp(app);
 }
@@ -93,10 +95,8 @@ void ShellModel::setApp(AppModel *app)
             Q_EMIT layoutChanged();
             Q_EMIT hintChanged();
             // A folded group shows the row of the section on screen.
-            if (!foldedGroups().isEmpty()) {
-                m_navShape = navShape();
-                Q_EMIT navChanged();
-            }
+            if (!foldedGroups().isEmpty())
+                setNav(navShape());
         });
         connect(m_app, &AppModel::projectChanged, this, changed);
         // Sent with `projectDataChanged` by every save; only the app switcher names the projects.
@@ -108,11 +108,10 @@ void ShellModel::setApp(AppModel *app)
                 [this] { announce(true, false, false); });
     }
     m_content = content();
-    m_navShape = navShape();
     m_menus = menus();
     Q_EMIT appChanged();
     Q_EMIT contentChanged();
-    Q_EMIT navChanged();
+    setNav(navShape());
     Q_EMIT menusChanged();
     Q_EMIT layoutChanged();
 }
@@ -151,6 +150,12 @@ ShellModel::Menus ShellModel::menus() const
     };
 }
 
+void ShellModel::setNav(QList<NavGroupItem> shape)
+{
+    m_navList->setGroups(std::move(shape));
+    Q_EMIT navChanged();
+}
+
 QList<NavGroupItem> ShellModel::navShape() const
 {
     QList<NavGroupItem> groups = navGroups();
@@ -170,10 +175,8 @@ void ShellModel::announce(bool withContent, bool withNav, bool withMenus)
         }
     }
     if (withNav) {
-        if (QList<NavGroupItem> now = navShape(); now != m_navShape) {
-            m_navShape = std::move(now);
-            Q_EMIT navChanged();
-        }
+        if (QList<NavGroupItem> now = navShape(); now != m_navList->values())
+            setNav(std::move(now));
     }
     if (withMenus) {
         if (Menus now = menus(); now != m_menus) {
@@ -197,6 +200,9 @@ void ShellModel::setWidth(double width)
         Q_EMIT contentChanged();
     }
     Q_EMIT hintChanged();
+    // The compact form shows every row of a folded group.
+    if (wasCompact != compactSidebar() && !foldedGroups().isEmpty())
+        setNav(navShape());
     // The compact rows go away with the compact form; no hint outlives its row.
     if (wasCompact && !compactSidebar())
         setHint(std::nullopt);
@@ -240,8 +246,7 @@ void ShellModel::setFoldedGroups(QStringList titles)
         return QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
     m_app->settings()->setValue(Settings::sidebarFoldedKey, titles.join(QLatin1Char('|')));
-    m_navShape = navShape();
-    Q_EMIT navChanged();
+    setNav(navShape());
 }
 
 void ShellModel::toggleGroup(const QString &title)

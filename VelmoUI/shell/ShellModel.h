@@ -17,6 +17,7 @@
 #include <optional>
 
 class AppModel;
+class NavGroupList;
 class ProjectRecord;
 
 // The hover hint of a compact navigation row; equal only when all four fields are.
@@ -211,9 +212,10 @@ class ShellModel : public QObject
     Q_PROPERTY(bool plainSidebar READ plainSidebar CONSTANT)
 
     // Sidebar: groups of rows, and the app switcher.
-    // Rebuilt only when the groups, badges or folding change: a change of section alone moves
-    // the active row without building the list again (unless a folded group shows it).
-    Q_PROPERTY(QList<NavGroupItem> navGroups READ navGroups NOTIFY navChanged)
+    // Changed only when the groups, badges or folding change, and then only in the groups that
+    // changed: a change of section alone moves the active row (unless a folded group shows it).
+    Q_MOC_INCLUDE("shell/NavGroupList.h")
+    Q_PROPERTY(NavGroupList *navList READ navList CONSTANT)
     Q_PROPERTY(QString foldedRaw READ foldedRaw NOTIFY navChanged)
     Q_PROPERTY(QList<SwitcherEntry> switcherEntries READ switcherEntries NOTIFY menusChanged)
     Q_PROPERTY(QString switcherAccessibleName READ switcherAccessibleName NOTIFY menusChanged)
@@ -278,6 +280,7 @@ public:
 
     // --- sidebar ----------------------------------------------------------------------------
     [[nodiscard]] QList<NavGroupItem> navGroups() const;
+    [[nodiscard]] NavGroupList *navList() const { return m_navList; }
     [[nodiscard]] QString foldedRaw() const;
     [[nodiscard]] QStringList foldedGroups() const;
     Q_INVOKABLE void toggleGroup(const QString &title);
@@ -390,7 +393,9 @@ private:
     [[nodiscard]] Content content() const;
     [[nodiscard]] Menus menus() const;
     // The rows without their active mark: a change of section alone does not rebuild the list.
+    // The groups as the sidebar draws them (the active row is the view's own).
     [[nodiscard]] QList<NavGroupItem> navShape() const;
+    void setNav(QList<NavGroupItem> shape);
     // Sends each of the three signals whose values differ from those last sent.
     void announce(bool withContent, bool withNav, bool withMenus);
 
@@ -418,6 +423,6 @@ private:
     };
     mutable std::optional<IconSource> m_icon;
     Content m_content;
-    QList<NavGroupItem> m_navShape;
+    NavGroupList *m_navList = nullptr;
     Menus m_menus;
 };

@@ -3,6 +3,7 @@
 #include "shell/ShellModel.h"
 
 #include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "Settings.h"
 
@@ -176,6 +177,55 @@ private Q_SLOTS:
         shell->toggleGroup(QStringLiteral("Ship"));
         QTRY_VERIFY(shown(QStringLiteral("TestFlight")));
         QVERIFY(shown(QStringLiteral("Preview & apply")));
+
+        // The compact sidebar ignores folding, and the full one takes it up again.
+        shell->toggleGroup(QStringLiteral("Ship"));
+        QTRY_VERIFY(!shown(QStringLiteral("TestFlight")));
+        view->resize(960, 700);
+        QTRY_VERIFY(shell->compactSidebar());
+        QTRY_VERIFY(shown(QStringLiteral("TestFlight")));
+        view->resize(1280, 800);
+        QTRY_VERIFY(!shell->compactSidebar());
+        QTRY_VERIFY(!shown(QStringLiteral("TestFlight")));
+    }
+
+    // A save that moves badges redraws them where they are: every row keeps its item, and each
+    // shows its new badge.
+    void movedBadgesKeepTheRows()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        ShellModel *shell = shellOf(*view);
+        const auto badges = [&] {
+            QMap<QString, QString> out;
+            for (const NavGroupItem &group : shell->navGroups()) {
+                for (const NavRowItem &row : group.rows)
+                    out.insert(row.title, row.badgeText);
+            }
+            return out;
+        };
+        const QMap<QString, QString> before = badges();
+        QMap<QString, QPointer<QQuickItem>> rows;
+        for (const QString &title : before.keys()) {
+            rows.insert(title, ScreenRig::find(*view, QStringLiteral("navRow ") + title));
+            QVERIFY2(rows.value(title), qPrintable(title));
+        }
+
+        ProjectStore &store = m_rig->store();
+        ProjectRecord *project = m_app->project();
+        const QString locale = project->primaryLocale();
+        const QString subtitle = store.value(project, ListingFieldKey::subtitle, locale);
+        const auto restore = qScopeGuard([&] {
+            store.edit(subtitle, ListingFieldKey::subtitle, project, locale, QStringLiteral("user"));
+        });
+        store.edit(QString(), ListingFieldKey::subtitle, project, locale, QStringLiteral("user"));
+        const QMap<QString, QString> after = badges();
+        QVERIFY(after != before);
+        for (const QString &title : after.keys()) {
+            QQuickItem *row = ScreenRig::find(*view, QStringLiteral("navRow ") + title);
+            QCOMPARE(row, rows.value(title).data());
+            QCOMPARE(row->property("row").value<NavRowItem>().badgeText, after.value(title));
+        }
     }
 
     // A section shown before comes back as the same page, and that page shows what changed

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "shell/FontWarmup.h"
+#include "shell/NavGroupList.h"
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
@@ -339,6 +340,8 @@ private Q_SLOTS:
         QSignalSpy content(&shell, &ShellModel::contentChanged);
         QSignalSpy nav(&shell, &ShellModel::navChanged);
         QSignalSpy menus(&shell, &ShellModel::menusChanged);
+        QSignalSpy groupsReset(shell.navList(), &QAbstractItemModel::modelReset);
+        QSignalSpy groupsChanged(shell.navList(), &QAbstractItemModel::dataChanged);
 
         m_rig->store().save();
         QCOMPARE(content.size(), 0);
@@ -346,6 +349,7 @@ private Q_SLOTS:
         QCOMPARE(menus.size(), 0);
 
         // A subtitle waiting to be sent: the pending pill and the badges move, the menus stay.
+        const QList<NavGroupItem> before = shell.navList()->values();
         LocaleRecord *english = project->locales().first();
         auto values = english->values();
         values.insert(QStringLiteral("subtitle"), QStringLiteral("Count everything"));
@@ -355,6 +359,21 @@ private Q_SLOTS:
         QCOMPARE(nav.size(), 1);
         QCOMPARE(menus.size(), 0);
         QVERIFY(shell.pendingShown());
+        // The sidebar's list announces the groups whose badges moved, and only those.
+        const QList<NavGroupItem> after = shell.navList()->values();
+        QCOMPARE(groupsReset.size(), 0);
+        QCOMPARE(after.size(), before.size());
+        QList<int> moved;
+        for (int row = 0; row < after.size(); ++row) {
+            if (after.at(row) != before.at(row))
+                moved.append(row);
+        }
+        QVERIFY(!moved.isEmpty());
+        QCOMPARE(groupsChanged.size(), moved.size());
+        for (int i = 0; i < moved.size(); ++i)
+            QCOMPARE(groupsChanged.at(i).at(0).toModelIndex().row(), moved.at(i));
+        QCOMPARE(shell.navList()->index(moved.first()).data(NavGroupList::ValueRole).value<NavGroupItem>(),
+                 after.at(moved.first()));
 
         // A new name reaches the breadcrumb and the switcher.
         project->setName(QStringLiteral("Sprout"));

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -43,54 +42,60 @@ Popup {
         outline: 2
     }
 
-    contentItem: FocusScope {
-        implicitHeight: column.implicitHeight
+    // Built only while shown: a page holds several of these, and most are never opened. (The file
+    // has no bound components: the popup makes its content item later, in a context of its own.)
+    contentItem: Loader {
+        active: dialog.shown || dialog.visible
         focus: true
-        Keys.onEscapePressed: dialog.cancelled()
-        Keys.onReturnPressed: dialog.confirmed()
+        sourceComponent: FocusScope {
+            implicitHeight: column.implicitHeight
+            focus: true
+            Keys.onEscapePressed: dialog.cancelled()
+            Keys.onReturnPressed: dialog.confirmed()
 
-        Column {
-            id: column
-            width: parent.width
-            spacing: 10
-
-            Text {
-                objectName: "confirmTitle"
+            Column {
+                id: column
                 width: parent.width
-                text: dialog.confirmation.title
-                font: BrandFonts.display(18, Font.Bold)
-                color: Theme.fg
-                wrapMode: Text.Wrap
-            }
-            Text {
-                objectName: "confirmMessage"
-                width: parent.width
-                visible: text.length > 0
-                text: dialog.confirmation.message
-                font: BrandFonts.text(13, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.Wrap
-                lineHeight: 1.15
-            }
-            Item {
-                width: 1
-                height: 6
-            }
-            Row {
-                anchors.right: parent.right
-                layoutDirection: Qt.RightToLeft
                 spacing: 10
-                StickerButton {
-                    objectName: "confirmButton"
-                    text: dialog.confirmation.confirmTitle
-                    kind: dialog.confirmation.destructive ? StickerButtonStyle.Danger : StickerButtonStyle.Primary
-                    onClicked: dialog.confirmed()
+
+                Text {
+                    objectName: "confirmTitle"
+                    width: parent.width
+                    text: dialog.confirmation.title
+                    font: BrandFonts.display(18, Font.Bold)
+                    color: Theme.fg
+                    wrapMode: Text.Wrap
                 }
-                StickerButton {
-                    objectName: "cancelButton"
-                    text: dialog.confirmation.cancelTitle
-                    kind: StickerButtonStyle.Secondary
-                    onClicked: dialog.cancelled()
+                Text {
+                    objectName: "confirmMessage"
+                    width: parent.width
+                    visible: text.length > 0
+                    text: dialog.confirmation.message
+                    font: BrandFonts.text(13, Font.Normal)
+                    color: Theme.mute
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.15
+                }
+                Item {
+                    width: 1
+                    height: 6
+                }
+                Row {
+                    anchors.right: parent.right
+                    layoutDirection: Qt.RightToLeft
+                    spacing: 10
+                    StickerButton {
+                        objectName: "confirmButton"
+                        text: dialog.confirmation.confirmTitle
+                        kind: dialog.confirmation.destructive ? StickerButtonStyle.Danger : StickerButtonStyle.Primary
+                        onClicked: dialog.confirmed()
+                    }
+                    StickerButton {
+                        objectName: "cancelButton"
+                        text: dialog.confirmation.cancelTitle
+                        kind: StickerButtonStyle.Secondary
+                        onClicked: dialog.cancelled()
+                    }
                 }
             }
         }

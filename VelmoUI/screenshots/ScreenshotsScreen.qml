@@ -309,22 +309,26 @@ Item {
                                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                                     onClicked: mouse => {
                                         if (mouse.button === Qt.RightButton) {
-                                            menu.popup()
+                                            tileMenu.tile = tileItem.modelData
+                                            tileMenu.popup()
                                             return
                                         }
                                         shots.tap(tileItem.modelData.index, (mouse.modifiers & Qt.ControlModifier) !== 0,
                                                   (mouse.modifiers & Qt.ShiftModifier) !== 0)
                                     }
                                 }
-                                Menu {
-                                    id: menu
-                                    MenuItem {
-                                        text: tileItem.modelData.menuTitle !== "" ? tileItem.modelData.menuTitle : shots.menuNote
-                                        enabled: tileItem.modelData.menuTitle !== ""
-                                        onTriggered: shots.menuAction(tileItem.modelData.index)
-                                    }
-                                }
                             }
+                        }
+                    }
+                    // One menu for every tile, made for the one right-clicked.
+                    Menu {
+                        id: tileMenu
+                        property screenshotTile tile
+                        MenuItem {
+                            objectName: "tileMenuItem"
+                            text: tileMenu.tile.menuTitle !== "" ? tileMenu.tile.menuTitle : shots.menuNote
+                            enabled: tileMenu.tile.menuTitle !== ""
+                            onTriggered: shots.menuAction(tileMenu.tile.index)
                         }
                     }
                 }

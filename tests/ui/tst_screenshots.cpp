@@ -739,6 +739,20 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, "removeAllButton"));
         QVERIFY(model->confirmShown());
         QCOMPARE(model->confirmation().title, QStringLiteral("Remove 3 screenshots?"));
+        QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
+        QCOMPARE(ScreenRig::find(*view, "confirmTitle")->property("text").toString(), QStringLiteral("Remove 3 screenshots?"));
+        QVERIFY(ScreenRig::click(*view, "cancelButton"));
+        QTRY_VERIFY(!ScreenRig::find(*view, "confirmTitle"));
+
+        // A tile's own menu, from a right click: the item names that tile and acts on it.
+        QQuickItem *tile = ScreenRig::find(*view, "tile.0");
+        QVERIFY(tile);
+        QTest::mouseClick(view.get(), Qt::RightButton, {}, tile->mapToScene(QPointF(tile->width() / 2, 30)).toPoint());
+        QTRY_VERIFY(ScreenRig::find(*view, "tileMenuItem"));
+        QCOMPARE(ScreenRig::find(*view, "tileMenuItem")->property("text").toString(), model->tiles().at(0).menuTitle);
+        QVERIFY(ScreenRig::click(*view, "tileMenuItem"));
+        QVERIFY(model->confirmShown());
+        QCOMPARE(model->confirmation().title, QStringLiteral("Remove \u201Cp0.png\u201D?"));
     }
 
     // A locked project shows the version gate under the devices bar, and the add and studio

@@ -166,11 +166,13 @@ Item {
             }
         }
 
-        // The sales card before App Analytics has days.
-        SalesCard {
-            visible: analytics.salesCardShown && !analytics.contentShown
+        // The sales card before App Analytics has days; built only then, as the content's own
+        // sales card stands in for it once there are days.
+        Loader {
+            active: analytics.salesCardShown && !analytics.contentShown
+            visible: active
             width: root.width
-            model: analytics
+            Component.onCompleted: setSource("SalesCard.qml", {"model": analytics})
         }
 
         Column {

@@ -16,6 +16,8 @@ Item {
     signal refreshRequested()
     signal removeRequested()
 
+    property Menu menu: null
+
     implicitHeight: sticker.height
 
     readonly property color pillInk: card.stateTone === "ok" ? Theme.successText
@@ -109,7 +111,11 @@ Item {
                         objectName: "cardMenuButton"
                         width: 28
                         height: 28
-                        onClicked: menu.popup(menuButton, 0, menuButton.height)
+                        onClicked: {
+                            if (!root.menu)
+                                root.menu = menuMaker.createObject(root)
+                            root.menu.popup(menuButton, 0, menuButton.height)
+                        }
                         contentItem: Text {
                             text: "\u22EF"
                             font: BrandFonts.text(16, Font.Bold)
@@ -119,18 +125,26 @@ Item {
                         }
                     }
                 }
-                Menu {
-                    id: menu
-                    MenuItem { text: "Open"; onTriggered: root.openRequested() }
-                    MenuItem {
-                        text: "Refresh from App Store Connect"
-                        visible: root.card.showsRefresh
-                        height: visible ? implicitHeight : 0
-                        enabled: root.card.canRefresh
-                        onTriggered: root.refreshRequested()
+                // Made the first time it opens: a home screen of many apps would build a menu
+                // per card that is seldom opened.
+                Component {
+                    id: menuMaker
+                    Menu {
+                        MenuItem { text: "Open"; onTriggered: root.openRequested() }
+                        MenuItem {
+                            text: "Refresh from App Store Connect"
+                            visible: root.card.showsRefresh
+                            height: visible ? implicitHeight : 0
+                            enabled: root.card.canRefresh
+                            onTriggered: root.refreshRequested()
+                        }
+                        MenuSeparator {}
+                        MenuItem {
+                            objectName: "cardRemoveItem"
+                            text: "Remove from Velmo…"
+                            onTriggered: root.removeRequested()
+                        }
                     }
-                    MenuSeparator {}
-                    MenuItem { text: "Remove from Velmo…"; onTriggered: root.removeRequested() }
                 }
             }
 

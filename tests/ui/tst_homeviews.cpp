@@ -174,6 +174,13 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, "exploreSample"));
         QCOMPARE(app.projects().size(), 1);
         QCOMPARE(app.screen(), Screen::audit);
+
+        // A card's menu, made when first opened, asks the model to remove that project.
+        app.navigate(Screen::home);
+        QVERIFY(ScreenRig::click(*view, "cardMenuButton"));
+        QVERIFY(ScreenRig::click(*view, "cardRemoveItem"));
+        QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
+        QVERIFY(ScreenRig::find(*view, "confirmTitle")->property("text").toString().startsWith(QStringLiteral("Remove")));
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/Screen.h"
-#include "shell/FontWarmup.h"
+#include "shell/PageWarmup.h"
 
 #include "ASCClient.h"
 
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<ProjectStore> m_store;
     std::unique_ptr<ConnectionModel> m_connection;
     std::unique_ptr<AppModel> m_model;
-    FontWarmup m_fonts;
+    PageWarmup m_fonts;
     // Last, so that the window goes before the model it shows.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

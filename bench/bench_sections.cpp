@@ -10,7 +10,7 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "listing/ListingModel.h"
-#include "shell/FontWarmup.h"
+#include "shell/PageWarmup.h"
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
@@ -196,7 +196,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     view.resize(1280, 800);
     // As the application does: the screens' fonts load between frames once the first is out
     // (VELMO_BENCH_COLD_FONTS=1: they load as pages need them).
-    FontWarmup fonts;
+    PageWarmup fonts;
     QElapsedTimer warming;
     warming.start();
     const bool warm = !qEnvironmentVariableIsSet("VELMO_BENCH_COLD_FONTS");

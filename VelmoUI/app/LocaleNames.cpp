@@ -1,6 +1,7 @@
 #include "app/LocaleNames.h"
 
 #include <QHash>
+#include <QMutex>
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -34,15 +35,20 @@ QString lookUp(const QString &code, const icu::Locale &language)
 }
 
 // ICU's lookup costs tens of microseconds and the top bar names the locale after every save, so
-// each name is looked up once per display language.
+// each name is looked up once per display language, by whichever thread asks first.
 QString nameIn(const QString &code, const icu::Locale &language)
 {
-    thread_local QHash<QString, QString> names;
+    static QMutex lock;
+    static QHash<QString, QString> names;
     const QString key = QString::fromLatin1(language.getName()) + QLatin1Char('|') + code;
-    const auto known = names.constFind(key);
-    if (known != names.constEnd())
-        return *known;
+    {
+        const QMutexLocker locked(&lock);
+        const auto known = names.constFind(key);
+        if (known != names.constEnd())
+            return *known;
+    }
     const QString name = lookUp(code, language);
+    const QMutexLocker locked(&lock);
     names.insert(key, name);
     return name;
 }

@@ -1,5 +1,5 @@
 #include "app/AppModel.h"
-#include "shell/FontWarmup.h"
+#include "shell/PageWarmup.h"
 #include "shell/NavGroupList.h"
 #include "shell/ShellModel.h"
 
@@ -602,10 +602,11 @@ private Q_SLOTS:
     }
 
     // The fonts come from the screens' QML at half-point sizes, as their text items use them, and
-    // load over several turns of the event loop rather than in one block.
-    void fontWarmupLoadsTheScreensFonts()
+    // load over several turns of the event loop rather than in one block; the locale data loads
+    // beside them.
+    void pageWarmupLoadsFontsAndLocaleData()
     {
-        const QList<QFont> fonts = FontWarmup::screenFonts();
+        const QList<QFont> fonts = PageWarmup::screenFonts();
         QFont body = BrandFonts::text(12, QFont::Normal); // 9 points
         QVERIFY(fonts.contains(body));
         QFont heading = BrandFonts::displayHeading(50, -0.045);
@@ -615,8 +616,8 @@ private Q_SLOTS:
         caption.setPointSizeF(8.5);
         QVERIFY(fonts.contains(caption));
 
-        FontWarmup warmup;
-        QSignalSpy done(&warmup, &FontWarmup::done);
+        PageWarmup warmup;
+        QSignalSpy done(&warmup, &PageWarmup::done);
         int turns = 0;
         QTimer counter;
         connect(&counter, &QTimer::timeout, this, [&turns] { ++turns; });
@@ -626,6 +627,8 @@ private Q_SLOTS:
         QVERIFY(warmup.finished());
         QCOMPARE(warmup.loadedCount(), fonts.size());
         QVERIFY(turns > 1);
+        // The locale data loads beside them, on a pool thread.
+        QTRY_VERIFY(warmup.localeDataLoaded());
     }
 };
 

@@ -1,10 +1,15 @@
-#include "FontWarmup.h"
+#include "PageWarmup.h"
+
+#include "app/LocaleNames.h"
+#include "languages/LanguagesModel.h"
 
 #include "BrandFonts.h"
+#include "analytics/AnalyticsFormat.h"
 
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -20,12 +25,12 @@ const QString warmupText = QStringLiteral("Ag09 \u203A\u2726\u00B7\u2026\u2192\u
 
 } // namespace
 
-FontWarmup::FontWarmup(QObject *parent)
+PageWarmup::PageWarmup(QObject *parent)
     : QObject(parent)
 {
 }
 
-QList<QFont> FontWarmup::screenFonts()
+QList<QFont> PageWarmup::screenFonts()
 {
     QList<QFont> fonts = {
 #include "ScreenFonts.inc"
@@ -37,7 +42,7 @@ QList<QFont> FontWarmup::screenFonts()
     return fonts;
 }
 
-void FontWarmup::startAfterFrame(QQuickWindow *window)
+void PageWarmup::startAfterFrame(QQuickWindow *window)
 {
     if (!window) {
         start();
@@ -48,21 +53,29 @@ void FontWarmup::startAfterFrame(QQuickWindow *window)
         if (m_window)
             disconnect(m_window, &QQuickWindow::frameSwapped, this, nullptr);
         // Queued: the signal may come from the render thread.
-        QTimer::singleShot(0, this, &FontWarmup::start);
+        QTimer::singleShot(0, this, &PageWarmup::start);
     }, Qt::QueuedConnection);
     window->update();
 }
 
-void FontWarmup::start()
+void PageWarmup::start()
 {
     if (m_started)
         return;
     m_started = true;
+    QThreadPool::globalInstance()->start([done = m_localeData] {
+        for (const QString &code : LanguagesModel::storeLocales()) {
+            (void)LocaleNames::displayName(code);
+            (void)LocaleNames::englishName(code);
+        }
+        (void)AnalyticsLocaleFormat::system();
+        done->store(true);
+    });
     m_pending = screenFonts();
     step();
 }
 
-void FontWarmup::step()
+void PageWarmup::step()
 {
     QElapsedTimer slice;
     slice.start();
@@ -79,5 +92,5 @@ void FontWarmup::step()
         Q_EMIT done();
         return;
     }
-    QTimer::singleShot(0, this, &FontWarmup::step);
+    QTimer::singleShot(0, this, &PageWarmup::step);
 }

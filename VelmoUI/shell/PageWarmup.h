@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+
+class QQuickWindow;
+
+// Readies what a page shown for the first time would otherwise wait for, once the window's first
+// frame is out:
+// - the font engines of the fonts the screens ask for with fixed sizes, a few at a time between
+//   frames: each new engine costs a millisecond or two (fontconfig matches it against every
+//   installed font, and a missing symbol loads a fallback at that size), and a page can need fifty.
+//   The engines stay loaded while this object lives. GUI thread only: Qt keeps font engines per
+//   thread;
+// - on a pool thread, the locale data ICU loads the first time a page names a language or formats
+//   a day (the languages and analytics pages; tens of milliseconds).
+class PageWarmup : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PageWarmup(QObject *parent = nullptr);
+
+    // The screens' fonts as their text items lay them out (at half-point sizes).
+    [[nodiscard]] static QList<QFont> screenFonts();
+
+    // Starts once `window` has shown its next frame, so that it never delays the first one.
+    void startAfterFrame(QQuickWindow *window);
+    void start();
+
+    [[nodiscard]] bool finished() const { return m_started && m_pending.isEmpty(); }
+    [[nodiscard]] bool localeDataLoaded() const { return m_localeData->load(); }
+    [[nodiscard]] qsizetype loadedCount() const { return m_loaded.size(); }
+
+Q_SIGNALS:
+    void done();
+
+private:
+    void step();
+
+    QList<QFont> m_pending;
+    QList<QFont> m_loaded;
+    QPointer<QQuickWindow> m_window;
+    bool m_started = false;
+    // Shared with the pool thread, which may finish after this object is gone.
+    std::shared_ptr<std::atomic<bool>> m_localeData = std::make_shared<std::atomic<bool>>(false);
+};

@@ -73,11 +73,18 @@ Column {
                 }
                 MouseArea {
                     id: headerArea
+                    // A click hides the tip until the pointer leaves: the header stays, and its
+                    // tip would name what the click just did.
+                    property bool clicked: false
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: root.model.toggleGroup(block.group.title)
+                    onClicked: {
+                        clicked = true
+                        root.model.toggleGroup(block.group.title)
+                    }
+                    onExited: clicked = false
                 }
-                ToolTip.visible: headerArea.containsMouse
+                ToolTip.visible: headerArea.containsMouse && !headerArea.clicked
                 ToolTip.delay: 600
                 ToolTip.text: block.group.tooltip
             }
@@ -96,6 +103,9 @@ Column {
                 }
             }
 
+            // Read before a fold takes rows away, a row past the new end shows nothing until the
+            // repeater drops it.
+            property navRowItem noRow
             Repeater {
                 model: block.group.rows.length
                 delegate: NavRow {
@@ -103,7 +113,7 @@ Column {
                     width: block.width
                     shell: root.model
                     compact: root.compact
-                    row: block.group.rows[index]
+                    row: index < block.group.rows.length ? block.group.rows[index] : block.noRow
                 }
             }
         }

@@ -178,6 +178,15 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(QStringLiteral("TestFlight")));
         QVERIFY(shown(QStringLiteral("Preview & apply")));
 
+        // A folded group keeps the row of the section shown, quietly too.
+        m_app->navigate(Screen::testflight);
+        shell->toggleGroup(QStringLiteral("Ship"));
+        QTRY_VERIFY(!shown(QStringLiteral("Preview & apply")));
+        QVERIFY(shown(QStringLiteral("TestFlight")));
+        shell->toggleGroup(QStringLiteral("Ship"));
+        QTRY_VERIFY(shown(QStringLiteral("Preview & apply")));
+        m_app->navigate(Screen::audit);
+
         // The compact sidebar ignores folding, and the full one takes it up again.
         shell->toggleGroup(QStringLiteral("Ship"));
         QTRY_VERIFY(!shown(QStringLiteral("TestFlight")));

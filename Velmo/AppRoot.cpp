@@ -82,9 +82,9 @@ bool AppRoot::load()
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml")));
     QQuickWindow *shown = window();
-    // Once the first frame is out, the pages not built yet find their fonts ready.
+    // Once the first frame is out, the pages not built yet find their fonts and locale data ready.
     if (shown)
-        m_fonts.startAfterFrame(shown);
+        m_warmup.startAfterFrame(shown);
     return shown != nullptr;
 }
 

@@ -70,7 +70,7 @@ private:
     std::unique_ptr<ProjectStore> m_store;
     std::unique_ptr<ConnectionModel> m_connection;
     std::unique_ptr<AppModel> m_model;
-    PageWarmup m_fonts;
+    PageWarmup m_warmup;
     // Last, so that the window goes before the model it shows.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -194,18 +194,18 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/shell/RootView.qml")));
     view.resize(1280, 800);
-    // As the application does: the screens' fonts load between frames once the first is out
+    // As the application does: the screens' fonts and locale data load once the first frame is out
     // (VELMO_BENCH_COLD_FONTS=1: they load as pages need them).
-    PageWarmup fonts;
+    PageWarmup warmup;
     QElapsedTimer warming;
     warming.start();
     const bool warm = !qEnvironmentVariableIsSet("VELMO_BENCH_COLD_FONTS");
     if (warm)
-        fonts.startAfterFrame(&view);
+        warmup.startAfterFrame(&view);
     view.show();
     Bench::waitForFrame(view, 5000);
     idle(300);
-    while (warm && !fonts.finished() && warming.elapsed() < 60000)
+    while (warm && !warmup.finished() && warming.elapsed() < 60000)
         idle(20);
     const qint64 warmed = warming.elapsed();
     auto *shell = view.rootObject()->property("shellModel").value<ShellModel *>();

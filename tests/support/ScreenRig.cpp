@@ -313,17 +313,22 @@ QQuickItem *ScreenRig::find(QQuickView &view, const QString &objectName)
     return findIn(view.contentItem(), objectName);
 }
 
+void ScreenRig::waitForLayout(QQuickWindow &window)
+{
+    QQuickTest::qWaitForPolish(&window, 2000);
+}
+
 // The named item once the window's layout has settled, waiting a moment for it when it is not
 // shown yet: a click often rebuilds a list, whose new rows are placed on the next polish (until
 // then a row sits where another one is drawn) or appear only then.
 static QQuickItem *findSoon(QQuickView &view, const QString &objectName)
 {
-    QQuickTest::qWaitForPolish(&view, 2000);
+    ScreenRig::waitForLayout(view);
     if (QQuickItem *item = ScreenRig::find(view, objectName))
         return item;
     if (!QTest::qWaitFor([&] { return ScreenRig::find(view, objectName) != nullptr; }, 2000))
         return nullptr;
-    QQuickTest::qWaitForPolish(&view, 2000);
+    ScreenRig::waitForLayout(view);
     return ScreenRig::find(view, objectName);
 }
 

@@ -29,6 +29,7 @@ class FakeBackend;
 class ProjectStore;
 class QQuickItem;
 class QQuickView;
+class QQuickWindow;
 class Settings;
 
 // A connection that answers from its fields and records the re-imports asked of it.
@@ -165,6 +166,9 @@ public:
     static void fitToContent(QQuickView &view);
     // A few frames drawn, then the window's picture.
     static QImage settle(QQuickView &view);
+    // Until the window's pending layout (positioners, text) is done, so that items stand where the
+    // next frame draws them: a click read off an item before then may land on its neighbour.
+    static void waitForLayout(QQuickWindow &window);
 
     // The first item of that object name that is shown (visible, not fully transparent), depth first.
     [[nodiscard]] static QQuickItem *find(QQuickView &view, const QString &objectName);

@@ -15,6 +15,7 @@
 #include "InMemorySecureStore.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "ScreenRig.h"
 #include "ScreenshotRecord.h"
 #include "LocaleRecord.h"
 #include "listing/ListingFieldKey.h"
@@ -111,6 +112,8 @@ class TestMainRoad : public QObject
     {
         const qreal margin = 40;
         for (int turn = 0; turn < 40; ++turn) {
+            // Typing or a click just before may have moved the item on the next polish.
+            ScreenRig::waitForLayout(*window());
             const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             const int delta = centre.y() > window()->height() - margin ? -120 : centre.y() < margin ? 120 : 0;
             if (delta == 0)
@@ -121,6 +124,7 @@ class TestMainRoad : public QObject
             QCoreApplication::sendEvent(window(), &wheel);
             QTest::qWait(20);
         }
+        ScreenRig::waitForLayout(*window());
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     }
 

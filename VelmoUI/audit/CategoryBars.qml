@@ -65,11 +65,12 @@ Sticker {
                         height: parent.height
                         radius: height / 2
                         color: Theme.palette.body
-                        width: card.grown ? bar.width * row.modelData.fraction : 0
+                        // Grows once: later scores and layout widths apply at once, even mid-growth.
+                        property real growth: card.grown ? 1 : 0
+                        width: bar.width * row.modelData.fraction * growth
                         visible: width > 0
-                        // Grows once; later scores take their width at once.
-                        Behavior on width {
-                            enabled: Motion.animates && !card.settled
+                        Behavior on growth {
+                            enabled: Motion.animates
                             SequentialAnimation {
                                 PauseAnimation { duration: row.index * 80 }
                                 NumberAnimation {
@@ -105,12 +106,5 @@ Sticker {
                 }
             }
         }
-    }
-
-    property bool settled: false
-    Timer {
-        interval: 1300
-        running: card.grown
-        onTriggered: card.settled = true
     }
 }

@@ -36,14 +36,18 @@ Item {
 
     Sidebar {
         id: sidebar
+        objectName: "sidebar"
         model: shell.model
         height: parent.height
         width: shell.model.sidebarWidth
         opacity: shell.model.sidebarShown ? 1 : 0
         enabled: shell.model.sidebarShown
         clip: true
+        // Showing and hiding slide; the switch between the full and compact forms (the window's
+        // first size among them) takes effect at once. The target is known before this decides.
         Behavior on width {
-            enabled: Motion.animates
+            id: sidebarSlide
+            enabled: Motion.animates && (sidebarSlide.targetValue === 0 || sidebar.width === 0)
             NumberAnimation { duration: 500; easing.type: Easing.BezierSpline; easing.bezierCurve: shell.curve }
         }
         Behavior on opacity {

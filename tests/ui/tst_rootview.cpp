@@ -8,6 +8,7 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
@@ -148,6 +149,76 @@ private Q_SLOTS:
         QCOMPARE(shell->sidebarWidth(), 0.0);
         // The top bar keeps the window buttons' room free while the sidebar is hidden.
         QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-home-960x700.png")));
+    }
+
+    // With motion on, showing and hiding the sidebar slide, and the switch between its full and
+    // compact forms does not: at start-up the first size must not slide it open.
+    void sidebarSlidesOnlyWhenShownOrHidden()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        m_app->setMotionName(QStringLiteral("full"));
+        const auto reduced = qScopeGuard([this] { m_app->setMotionName(QStringLiteral("reduced")); });
+        QQuickItem *sidebar = ScreenRig::find(*view, QStringLiteral("sidebar"));
+        QVERIFY(sidebar);
+        QCOMPARE(sidebar->width(), 262.0);
+
+        view->resize(960, 700);
+        QTRY_COMPARE(shellOf(*view)->width(), 960.0);
+        ScreenRig::waitForLayout(*view);
+        QCOMPARE(sidebar->width(), 98.0);
+
+        m_app->navigate(Screen::home);
+        QTest::qWait(100);
+        QVERIFY(sidebar->width() > 0);
+        QVERIFY(sidebar->width() < 98);
+        QTRY_COMPARE(sidebar->width(), 0.0);
+    }
+
+    // The audit's bars grow once, to the width of their track at the end, while the window is
+    // resized under them: a growth that restarted with every new width stood still meanwhile, and
+    // the bars jumped to their widths at the end.
+    void barsGrowWhileTheWindowResizes()
+    {
+        m_app->navigate(Screen::keywords);
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        m_app->setMotionName(QStringLiteral("full"));
+        const auto reduced = qScopeGuard([this] { m_app->setMotionName(QStringLiteral("reduced")); });
+        m_app->navigate(Screen::audit);
+        const auto widths = [&view] {
+            QList<qreal> found;
+            QList<QQuickItem *> pending{view->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                if (item->objectName().startsWith(QStringLiteral("bar-")))
+                    found.append(item->width());
+                pending.append(item->childItems());
+            }
+            return found;
+        };
+        QTRY_VERIFY(!widths().isEmpty());
+        // Two seconds of a new width every frame: longer than the slowest bar's delay and growth.
+        // A second in, every bar is well into its growth.
+        QList<qreal> midway;
+        QElapsedTimer resizing;
+        resizing.start();
+        for (int step = 0; resizing.elapsed() < 2000; ++step) {
+            view->resize(step % 2 == 0 ? 1200 : 1280, 800);
+            QTest::qWait(16);
+            if (midway.isEmpty() && resizing.elapsed() >= 1000)
+                midway = widths();
+        }
+        view->resize(1280, 800);
+        QTRY_COMPARE(view->rootObject()->width(), 1280.0);
+        ScreenRig::waitForLayout(*view);
+        const QList<qreal> grown = widths();
+        QCOMPARE(midway.size(), grown.size());
+        for (qsizetype i = 0; i < grown.size(); ++i)
+            QVERIFY2(grown.at(i) == 0 || midway.at(i) > 0, qPrintable(QStringLiteral("bar %1").arg(i)));
+        QVERIFY(std::any_of(grown.begin(), grown.end(), [](qreal width) { return width > 0; }));
+        QTest::qWait(300);
+        QCOMPARE(widths(), grown);
     }
 
     void clickingARowShowsItsSection()

@@ -168,10 +168,10 @@ private Q_SLOTS:
         ScreenRig::waitForLayout(*view);
         QCOMPARE(sidebar->width(), 98.0);
 
+        // Hiding slides from where it stands.
         m_app->navigate(Screen::home);
-        QTest::qWait(100);
-        QVERIFY(sidebar->width() > 0);
-        QVERIFY(sidebar->width() < 98);
+        QCOMPARE(sidebar->width(), 98.0);
+        QTRY_VERIFY(sidebar->width() < 98);
         QTRY_COMPARE(sidebar->width(), 0.0);
     }
 

@@ -392,8 +392,8 @@ private:
     };
     [[nodiscard]] Content content() const;
     [[nodiscard]] Menus menus() const;
-    // The rows without their active mark: a change of section alone does not rebuild the list.
-    // The groups as the sidebar draws them (the active row is the view's own).
+    // The groups as the sidebar draws them, without the active mark (the view's own): a change of
+    // section alone does not change the list.
     [[nodiscard]] QList<NavGroupItem> navShape() const;
     void setNav(QList<NavGroupItem> shape);
     // Sends each of the three signals whose values differ from those last sent.

@@ -1,11 +1,11 @@
 // Section switches in the window: the sidebar's switch until the first frame that shows the new
 // section's page, for every section, on the sample project and on a 40-locale project, first visit
 // (each section once since start) and revisits (back from the section before it, median of five
-// rounds: both pages are among the most recently shown, which stay built). Wall time and the process's
-// CPU time for each. Then saves of the listing's description on the listing page, until their frame:
-// once with only the first pages built and once after every section was visited, so that the cost
-// of pages kept alive behind the shown one shows. A window holding two rectangles, built the same
-// way and switched the same way, is the reference.
+// rounds; a page is built anew on every showing, so a revisit costs what a first visit does less
+// what is loaded once, fonts and compiled QML). Wall time and the process's CPU time for each.
+// Then saves of the listing's description on the listing page, until their frame: once with only
+// the first pages shown and once after every section was visited. A window holding two
+// rectangles, built the same way and switched the same way, is the reference.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
@@ -70,7 +70,7 @@ void idle(int ms)
 bool pageShown(QQuickView &view, Screen screen)
 {
     QQuickItem *loader = Bench::findItem(view.contentItem(), QStringLiteral("page ") + rawValue(screen));
-    if (!loader) // the screen host before pages were kept: one unnamed loader
+    if (!loader) // a screen host whose loader has no name
         return true;
     auto *item = loader->property("item").value<QQuickItem *>();
     return item && item->isVisible();
@@ -88,7 +88,7 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
     timer.start();
     const double cpu = cpuMs();
     shell.showSection(screen);
-    // Read at each frame, before looking for the page: the search walks every kept page.
+    // Read at each frame, before looking for the page.
     Timing timing;
     do {
         Bench::waitForFrame(view, 5000);

@@ -24,8 +24,7 @@ Item {
         app: App
     }
 
-    function appeared() { analytics.start() }
-    Component.onCompleted: appeared()
+    Component.onCompleted: analytics.start()
 
     Column {
         id: body

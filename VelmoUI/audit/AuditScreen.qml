@@ -25,8 +25,7 @@ Item {
         app: App
     }
 
-    function appeared() { audit.appear() }
-    Component.onCompleted: appeared()
+    Component.onCompleted: audit.appear()
 
     Column {
         id: body

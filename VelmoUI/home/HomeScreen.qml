@@ -20,13 +20,9 @@ Item {
         active: root.visible
     }
 
-    function appeared() {
-        if (home.available)
-            home.startIconFetch()
-    }
     Component.onCompleted: {
         if (home.available)
-            appeared()
+            home.startIconFetch()
         else
             placeholder.setSource(Qt.resolvedUrl("../shell/PlaceholderScreen.qml"), {model: shell})
     }

@@ -23,11 +23,10 @@ Item {
 
     implicitHeight: content.implicitHeight
 
-    function appeared() {
+    Component.onCompleted: {
         if (market)
             market.autoLoad()
     }
-    Component.onCompleted: appeared()
 
     Connections {
         target: root.market

@@ -16,11 +16,10 @@ Item {
 
     implicitHeight: content.implicitHeight
 
-    function appeared() {
+    Component.onCompleted: {
         if (market)
             market.autoLoad()
     }
-    Component.onCompleted: appeared()
 
     // Two flexible columns of cards.
     component CardGrid: Grid {

@@ -4,10 +4,10 @@ import Velmo.Design
 import Velmo.UI
 
 // The section the model shows: the page the section table names, or the placeholder while it
-// names none. A page once built stays alive, hidden, while the same project and listing stay
-// open, so that going back to it shows it at once; another project or listing drops every hidden
-// page, and a page shown again is told so through its `appeared()` where it has one. Only the
-// most recently shown pages are kept: every page alive costs memory and follows every save.
+// names none. Each section is its own page: leaving it destroys the page with its models and
+// everything they run, and coming back builds it anew, so a section shown again starts as fresh
+// as on its first showing (its reads, its motion, empty fields). Another project or listing keeps
+// the shown page, which follows the change itself.
 Item {
     id: root
 
@@ -20,97 +20,50 @@ Item {
 
     implicitHeight: shown ? shown.implicitHeight : 0
 
-    // How many pages stay built, the shown one included.
-    readonly property int keptPages: 6
-    // The pages built so far, in the order they were first shown: {name, page}.
+    // The shown page, at most one: {name, page}.
     ListModel {
         id: pages
     }
-    // Their names, least recently shown first.
-    property var recent: []
 
-    function indexOf(name) {
-        for (let i = 0; i < pages.count; ++i) {
-            if (pages.get(i).name === name)
-                return i
-        }
-        return -1
-    }
-
+    // Follows the model's section. Its notifications also come with every save, so a page is
+    // replaced only when the section (or the page it names) is another one.
     function showCurrent() {
-        if (!hasPage) {
+        const name = hasPage ? model.screenName : ""
+        const url = hasPage ? model.screenPage.toString() : ""
+        if (pages.count > 0 && pages.get(0).name === name && pages.get(0).page === url)
+            return
+        if (pages.count > 0)
+            pages.remove(0)
+        if (hasPage)
+            pages.append({name: name, page: url})
+        else
             shown = placeholder.count > 0 ? placeholder.itemAt(0) : null
-            return
-        }
-        const name = model.screenName
-        let index = indexOf(name)
-        if (index < 0) {
-            pages.append({name: name, page: model.screenPage.toString()})
-            index = pages.count - 1
-        }
-        const frame = page.itemAt(index)
-        if (frame === shown)
-            return
-        shown = frame
-        recent = recent.filter(kept => kept !== name).concat([name])
-        while (recent.length > keptPages) {
-            pages.remove(indexOf(recent[0]))
-            recent = recent.slice(1)
-        }
-        if (frame)
-            frame.appearedAgain()
-    }
-
-    // Every page but the shown one goes; the shown page follows the change itself.
-    function dropHidden() {
-        const keep = hasPage ? model.screenName : ""
-        for (let i = pages.count - 1; i >= 0; --i) {
-            if (pages.get(i).name !== keep)
-                pages.remove(i)
-        }
-        recent = recent.filter(kept => kept === keep)
     }
 
     Connections {
         target: root.model
         function onContentChanged() { root.showCurrent() }
     }
-    Connections {
-        target: root.model.app
-        function onProjectChanged() { root.dropHidden() }
-        function onListingChanged() { root.dropHidden() }
-    }
     Component.onCompleted: showCurrent()
 
     Repeater {
         id: page
         model: pages
+        onItemAdded: (index, item) => root.shown = item
+        onItemRemoved: (index, item) => {
+            if (root.shown === item)
+                root.shown = null
+        }
         // The audit section has the guided launch's card above its page.
         delegate: Column {
             id: frame
             required property string name
             required property string page
-            // Set once shown: the first showing is the page's own completion.
-            property bool wasShown: false
 
-            function appearedAgain() {
-                if (wasShown && loader.item && typeof loader.item.appeared === "function")
-                    loader.item.appeared()
-                wasShown = true
-            }
-
-            visible: root.hasPage && root.model.screenName === name
-            // A page is built at the host's width, so that its text is laid out once, not first
-            // at no width. A hidden page keeps its width: it is laid out again only once shown,
-            // not on every step of the sidebar's slide.
+            // Built at the host's width, so that its text is laid out once, not first at no width.
             width: root.width
-            Binding on width {
-                when: frame.visible
-                value: root.width
-                restoreMode: Binding.RestoreNone
-            }
             spacing: launchCard.visible ? 18 : 0
-            // Made in the audit's frame only: a hidden card would follow every save.
+            // Made in the audit's frame only.
             Loader {
                 id: launchCard
                 active: frame.name === "audit"

@@ -308,9 +308,9 @@ private Q_SLOTS:
         }
     }
 
-    // A section shown before comes back as the same page, and that page shows what changed
-    // meanwhile: each time the window matches one built afresh in the same state.
-    void keptPagesFollowThemeAndProject()
+    // The shown page follows the theme and the open project; a section shown again is another
+    // page, built in the state of the moment: each time the window matches one built afresh.
+    void pagesFollowThemeAndProject()
     {
         const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
         ScreenRig rig;
@@ -321,77 +321,47 @@ private Q_SLOTS:
         auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
         QVERIFY(view);
         const auto matchesFresh = [&](ScreenRig::Scheme scheme) {
-            const QImage kept = settle(*view);
+            const QImage shown = settle(*view);
             auto fresh = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800}, scheme);
-            return fresh && ScreenRig::differingShare(kept, settle(*fresh), ScreenRig::Tolerance{}.channel)
+            return fresh && ScreenRig::differingShare(shown, settle(*fresh), ScreenRig::Tolerance{}.channel)
                                 <= ScreenRig::Tolerance{}.share;
         };
 
         app.navigate(Screen::listing);
         QPointer<QQuickItem> listing;
         QTRY_VERIFY((listing = ScreenRig::find(*view, QStringLiteral("listingScreen"))));
-        app.navigate(Screen::audit);
-        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("auditScreen")));
-        QVERIFY(listing && !listing->isVisible());
-
-        // The theme changes while the listing is hidden.
+        // The theme changes while the listing shows.
         app.setThemeName(QStringLiteral("dark"));
-        app.navigate(Screen::listing);
         QCOMPARE(ScreenRig::find(*view, QStringLiteral("listingScreen")), listing.data());
         QVERIFY(matchesFresh(ScreenRig::Scheme::dark));
 
-        // Another project opens while the listing is hidden: its page is built anew.
+        // Left, the page goes; the theme changes meanwhile; shown again it is another page.
         app.navigate(Screen::audit);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("auditScreen")));
+        QTRY_VERIFY(!listing);
+        app.setThemeName(QStringLiteral("light"));
+        app.navigate(Screen::listing);
+        QTRY_VERIFY((listing = ScreenRig::find(*view, QStringLiteral("listingScreen"))));
+        QVERIFY(matchesFresh(ScreenRig::Scheme::light));
+
+        // Another project opens while the listing shows: the page follows it.
         app.createProject(QStringLiteral("Second Light"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
         QVERIFY(app.project() != sample);
-        QTRY_VERIFY(!listing);
-        app.navigate(Screen::listing);
-        listing = ScreenRig::find(*view, QStringLiteral("listingScreen"));
-        QVERIFY(listing);
-        QVERIFY(matchesFresh(ScreenRig::Scheme::dark));
+        QVERIFY(matchesFresh(ScreenRig::Scheme::light));
 
-        // The open project is deleted, so closed, while its listing is hidden; the next one opens.
+        // The open project is deleted, so closed, while another section shows; the next one opens.
         ProjectRecord *second = app.project();
         app.navigate(Screen::audit);
         app.deleteProject(second);
         QVERIFY(app.project());
-        QTRY_VERIFY(!listing);
-        app.setThemeName(QStringLiteral("light"));
+        app.setThemeName(QStringLiteral("dark"));
         app.navigate(Screen::listing);
-        QVERIFY(matchesFresh(ScreenRig::Scheme::light));
-    }
-
-    // Only the most recently shown pages stay built: a seventh drops the one shown longest ago.
-    void onlyRecentPagesStayBuilt()
-    {
-        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
-        ScreenRig rig;
-        AppModel &app = rig.makeApp(Screen::listing);
-        app.setShowOnboarding(false);
-        QVERIFY(rig.openLinkedSample());
-        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
-        QVERIFY(view);
-        app.navigate(Screen::listing);
-        QPointer<QQuickItem> listing;
-        QTRY_VERIFY((listing = ScreenRig::find(*view, QStringLiteral("listingScreen"))));
-        app.navigate(Screen::audit);
-        QPointer<QQuickItem> audit;
-        QTRY_VERIFY((audit = ScreenRig::find(*view, QStringLiteral("auditScreen"))));
-        for (const Screen screen : {Screen::keywords, Screen::history, Screen::preview, Screen::languages})
-            app.navigate(screen);
-        // Six pages are built; the listing shown again is kept and the audit becomes the oldest.
-        app.navigate(Screen::listing);
-        QCOMPARE(ScreenRig::find(*view, QStringLiteral("listingScreen")), listing.data());
-        app.navigate(Screen::screenshots);
-        QTRY_VERIFY(!audit);
-        QVERIFY(listing);
-        app.navigate(Screen::audit);
-        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("auditScreen")));
-        QVERIFY(listing);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("listingScreen")));
+        QVERIFY(matchesFresh(ScreenRig::Scheme::dark));
     }
 
     // Without a project store, each section whose page needs one shows the placeholder named after
-    // that section, also when its kept page is shown again after another section.
+    // that section, also when it is shown again after another section.
     void placeholdersWithoutStore()
     {
         const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });

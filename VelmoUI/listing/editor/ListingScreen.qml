@@ -16,13 +16,11 @@ Item {
 
     implicitHeight: body.implicitHeight
 
-    // On every showing: the first, and each return to a page kept alive.
-    function appeared() {
+    Component.onCompleted: {
         model.appeared()
         if (model.scrollTarget !== "")
             scrollDelay.start()
     }
-    Component.onCompleted: appeared()
 
     // The row in focus comes to the middle of the scrolling area once the cards have risen.
     Timer {

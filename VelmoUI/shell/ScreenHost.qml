@@ -20,7 +20,7 @@ Item {
 
     implicitHeight: shown ? shown.implicitHeight : 0
 
-    // The shown page, at most one: {name, page}.
+    // The shown page last, after the one just left while it waits to be destroyed: {name, page}.
     ListModel {
         id: pages
     }
@@ -30,14 +30,38 @@ Item {
     function showCurrent() {
         const name = hasPage ? model.screenName : ""
         const url = hasPage ? model.screenPage.toString() : ""
-        if (pages.count > 0 && pages.get(0).name === name && pages.get(0).page === url)
+        if (pages.count > 0 && pages.get(pages.count - 1).name === name && pages.get(pages.count - 1).page === url)
             return
-        if (pages.count > 0)
-            pages.remove(0)
         if (hasPage)
             pages.append({name: name, page: url})
         else
             shown = placeholder.count > 0 ? placeholder.itemAt(0) : null
+        dropPending = pages.count > (hasPage ? 1 : 0)
+    }
+
+    // The page left is hidden at once and destroyed once the new one is on screen, so that its
+    // teardown does not delay the switch; without a frame (a window not shown) a moment later.
+    property bool dropPending: false
+    onDropPendingChanged: {
+        if (dropPending)
+            dropLater.restart()
+    }
+    function dropOld() {
+        dropLater.stop()
+        const keep = hasPage ? 1 : 0
+        while (pages.count > keep)
+            pages.remove(0)
+        dropPending = false
+    }
+    Connections {
+        target: root.Window.window
+        enabled: root.dropPending
+        function onFrameSwapped() { root.dropOld() }
+    }
+    Timer {
+        id: dropLater
+        interval: 250
+        onTriggered: root.dropOld()
     }
 
     Connections {
@@ -62,6 +86,7 @@ Item {
 
             // Built at the host's width, so that its text is laid out once, not first at no width.
             width: root.width
+            visible: frame === root.shown
             spacing: launchCard.visible ? 18 : 0
             // Made in the audit's frame only.
             Loader {

@@ -307,6 +307,18 @@ QQuickItem *findIn(QQuickItem *item, const QString &name)
 
 } // namespace
 
+QStringList ScreenRig::shownTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    if (const QVariant text = item->property("text"); text.isValid())
+        texts << text.toString();
+    for (QQuickItem *child : item->childItems())
+        texts << shownTexts(child);
+    return texts;
+}
+
 QQuickItem *ScreenRig::find(QQuickView &view, const QString &objectName)
 {
     // From the content item, so that popups and overlays over the page are searched too.

@@ -172,6 +172,8 @@ public:
 
     // The first item of that object name that is shown (visible, not fully transparent), depth first.
     [[nodiscard]] static QQuickItem *find(QQuickView &view, const QString &objectName);
+    // The `text` of every shown item under an item (itself included) that has one, depth first.
+    [[nodiscard]] static QStringList shownTexts(QQuickItem *item);
     // A click at the centre of the named item, waiting up to two seconds for it to be shown; false
     // when it is not.
     [[nodiscard]] static bool click(QQuickView &view, const QString &objectName);

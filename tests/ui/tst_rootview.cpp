@@ -23,19 +23,6 @@ QString goldenDir()
     return QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
 }
 
-// The texts of the shown text items under an item.
-QStringList shownTexts(QQuickItem *item)
-{
-    QStringList texts;
-    if (!item || !item->isVisible())
-        return texts;
-    if (const QVariant text = item->property("text"); text.isValid())
-        texts << text.toString();
-    for (QQuickItem *child : item->childItems())
-        texts << shownTexts(child);
-    return texts;
-}
-
 } // namespace
 
 class TestRootView : public QObject
@@ -382,7 +369,7 @@ private Q_SLOTS:
                 const QString caption = Sections::title(screen) + QStringLiteral(" · project store unavailable");
                 QQuickItem *page = nullptr;
                 QTRY_VERIFY((page = ScreenRig::find(*view, QStringLiteral("page ") + Sections::rawValue(screen))));
-                QTRY_VERIFY2(shownTexts(page).contains(caption), qPrintable(caption));
+                QTRY_VERIFY2(ScreenRig::shownTexts(page).contains(caption), qPrintable(caption));
             }
         }
     }

@@ -9,19 +9,6 @@
 
 namespace {
 
-// The texts of the shown text items under an item.
-QStringList shownTexts(QQuickItem *item)
-{
-    QStringList texts;
-    if (!item || !item->isVisible())
-        return texts;
-    if (const QVariant text = item->property("text"); text.isValid())
-        texts << text.toString();
-    for (QQuickItem *child : item->childItems())
-        texts << shownTexts(child);
-    return texts;
-}
-
 bool isEditable(QQuickItem *item)
 {
     return (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && item->isVisible()
@@ -132,7 +119,7 @@ private Q_SLOTS:
             field->forceActiveFocus();
             for (const QChar c : typed)
                 QTest::keyClick(m_view.get(), char(c.unicode()));
-            QVERIFY(shownTexts(page).contains(typed) || field->property("text").toString().contains(typed));
+            QVERIFY(ScreenRig::shownTexts(page).contains(typed) || field->property("text").toString().contains(typed));
         }
         if (auto *settings = page->findChild<SettingsModel *>())
             settings->setTab(QStringLiteral("Accounts"));
@@ -150,7 +137,7 @@ private Q_SLOTS:
 
         page = visit(screen);
         QVERIFY(page);
-        QVERIFY(!shownTexts(page).contains(typed));
+        QVERIFY(!ScreenRig::shownTexts(page).contains(typed));
         if (QQuickItem *field = firstField(page))
             QVERIFY(!field->property("text").toString().contains(typed));
         if (auto *settings = page->findChild<SettingsModel *>())
@@ -175,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
 
         QVERIFY(visit(screen));
-        QVERIFY(!shownTexts(pageOf(screen)).join('\n').contains(shown));
+        QVERIFY(!ScreenRig::shownTexts(pageOf(screen)).join('\n').contains(shown));
         QVERIFY(visit(elsewhere(screen)));
 
         FakeASCAppModel &apps = *m_fixture->apps;
@@ -192,7 +179,7 @@ private Q_SLOTS:
         }
 
         QVERIFY(visit(screen));
-        QTRY_VERIFY_WITH_TIMEOUT(shownTexts(pageOf(screen)).join('\n').contains(shown), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ScreenRig::shownTexts(pageOf(screen)).join('\n').contains(shown), 5000);
     }
 
     // The build picker looks for builds while it is shown, and not once its section is left.

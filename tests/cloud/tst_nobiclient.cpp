@@ -181,7 +181,10 @@ void TestNobiClient::statusesMapToOneError_data()
     using K = NobiError::Kind;
     add("402 quota", 402, R"({"error":"quota_exceeded","message":"monthly limit"})", K::other, "Nobi couldn't answer (HTTP 402).");
     add("409", 409, "", K::duplicate, "That request was already sent.");
-    add("429 busy", 429, R"({"error":"rate_limited"})", K::other, "Nobi couldn't answer (HTTP 429).");
+    add("429 in the backend's words", 429, R"({"error":"rate_limited","message":"Too many requests today"})", K::other,
+        "Too many requests today");
+    add("429 without a message", 429, R"({"error":"rate_limited"})", K::other,
+        "Nobi has had too many requests. Try again in a little while.");
     add("500 unknown task", 500, R"({"error":"unknown_task"})", K::other, "This version of Velmo needs an update for that.");
     add("500 unknown code", 500, R"({"error":"kaput"})", K::other, "Nobi couldn't answer (HTTP 500).");
     add("500 body without error", 500, R"({"message":"boom"})", K::other, "Nobi couldn't answer (HTTP 500).");
@@ -271,11 +274,12 @@ void TestNobiClient::malformedSuccessIsOther()
 
     AccountStore &store = signedInStore();
     m_backend->failNext("POST", QStringLiteral("/functions/v1/ai"), ScriptedAnswer::json(200, body));
+    // The detail goes to the log; the user reads the application's own sentence.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Nobi\\] ask_nobi answer unreadable: .*")
+                                                          + QRegularExpression::escape(detail)));
     const auto reply = ask(store.nobi());
-    QVERIFY(!reply);
-    QCOMPARE(reply.error().kind, NobiError::Kind::other);
-    QVERIFY2(reply.error().text.contains(detail), qPrintable(reply.error().text));
-    QVERIFY(!reply.error().text.contains(QLatin1String("HTTP")));
+    QCOMPARE(reply.error(),
+             NobiError::other(QStringLiteral("Nobi's answer didn't come through in a form Velmo can read. Try again.")));
 }
 
 void TestNobiClient::timeoutAndNoNetworkAreOffline()

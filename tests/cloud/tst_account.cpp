@@ -110,6 +110,8 @@ private:
     AccountStore &makeStore(const CloudConfig &config);
     AccountStore &makeStore();
     AccountStore &startedGuest();
+    // Started with anonymous sign-ins off, so it stays signed out, with a browser to open pages in.
+    AccountStore &signedOutWithBrowser(const Clock *clock = nullptr);
     [[nodiscard]] std::optional<QJsonObject> storedSession() const;
     [[nodiscard]] QByteArray settingsText() const;
     // The user's browser: the store opens pages into `m_browser`; `follow` walks the backend's
@@ -192,6 +194,17 @@ AccountStore &TestAccount::startedGuest()
     store.start();
     [&] { QTRY_COMPARE(store.phase(), Phase::signedIn); }();
     [&] { QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1); }();
+    return store;
+}
+
+AccountStore &TestAccount::signedOutWithBrowser(const Clock *clock)
+{
+    m_backend->setAnonymousSignInsEnabled(false);
+    AccountStore &store = makeStore();
+    store.setClock(clock);
+    useBrowser(store);
+    store.start();
+    [&] { QTRY_COMPARE(store.phase(), Phase::signedOut); }();
     return store;
 }
 
@@ -946,11 +959,7 @@ void TestAccount::appleSignInUnavailable()
 
 void TestAccount::appleSignInRoundTrip()
 {
-    m_backend->setAnonymousSignInsEnabled(false);
-    AccountStore &store = makeStore();
-    useBrowser(store);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
+    AccountStore &store = signedOutWithBrowser();
 
     QCoro::waitFor(store.signInWithApple());
     QCOMPARE(store.lastError(), std::nullopt);
@@ -1098,11 +1107,7 @@ void TestAccount::cancelledAppleSignInKeepsGuest()
 
 void TestAccount::callbackErrorTextReadsWithSpaces()
 {
-    m_backend->setAnonymousSignInsEnabled(false);
-    AccountStore &store = makeStore();
-    useBrowser(store);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
+    AccountStore &store = signedOutWithBrowser();
     QCoro::waitFor(store.signInWithApple());
     QUrl callback(QUrlQuery(m_browser.first()).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
     // As the backend writes a failure into the address: a form, spaces as "+".
@@ -1137,12 +1142,7 @@ void TestAccount::callbackQueryReadsAForm()
 void TestAccount::pendingAppleSignInLapses()
 {
     ManualClock &clock = sharedClock();
-    m_backend->setAnonymousSignInsEnabled(false);
-    AccountStore &store = makeStore();
-    store.setClock(&clock);
-    useBrowser(store);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
+    AccountStore &store = signedOutWithBrowser(&clock);
 
     QCoro::waitFor(store.signInWithApple());
     const QUrl late = follow(m_browser.first());
@@ -1172,11 +1172,7 @@ void TestAccount::appleCallbackNotOursChangesNothing()
 {
     QFETCH(bool, asked);
     QFETCH(QString, state);
-    m_backend->setAnonymousSignInsEnabled(false);
-    AccountStore &store = makeStore();
-    useBrowser(store);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
+    AccountStore &store = signedOutWithBrowser();
 
     QUrl forged(QStringLiteral("velmo://auth-callback?state=%1&code=%2").arg(state, m_backend->foreignCode({})));
     if (asked) {

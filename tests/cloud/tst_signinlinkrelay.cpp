@@ -9,6 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The running instance's relay in a folder of its own, and the links it received.
+struct ListeningRelay {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("links"));
+    SignInLinkRelay relay{path};
+    QSignalSpy received{&relay, &SignInLinkRelay::linkReceived};
+};
+
+} // namespace
+
 class TestSignInLinkRelay : public QObject
 {
     Q_OBJECT
@@ -32,11 +44,10 @@ void TestSignInLinkRelay::linksAmongArguments()
 
 void TestSignInLinkRelay::secondStartHandsLinksToTheRunningOne()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("links"));
-    SignInLinkRelay running(path);
-    QVERIFY(running.listen());
-    QSignalSpy received(&running, &SignInLinkRelay::linkReceived);
+    ListeningRelay listening;
+    QVERIFY(listening.relay.listen());
+    const QString &path = listening.path;
+    QSignalSpy &received = listening.received;
 
     SignInLinkRelay second(path);
     const QUrl link(QStringLiteral("velmo://auth-callback?code=a%2Bb"));
@@ -119,11 +130,10 @@ void TestSignInLinkRelay::defaultSocketIsInAPrivateFolder()
 
 void TestSignInLinkRelay::peerOfAnotherUserGetsNoLinks()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("links"));
-    SignInLinkRelay running(path);
-    QVERIFY(running.listen());
-    QSignalSpy received(&running, &SignInLinkRelay::linkReceived);
+    ListeningRelay listening;
+    QVERIFY(listening.relay.listen());
+    const QString &path = listening.path;
+    QSignalSpy &received = listening.received;
 
     // The listener stands in for another user's: this start keeps its link.
     SignInLinkRelay second(path);
@@ -132,24 +142,22 @@ void TestSignInLinkRelay::peerOfAnotherUserGetsNoLinks()
     QVERIFY(!second.handOver({QUrl(QStringLiteral("velmo://auth-callback?code=abc"))}));
 
     // And a listener expecting another user takes nothing from this one.
-    SignInLinkRelay strict(dir.filePath(QStringLiteral("strict")));
-    strict.setPeerUser(::geteuid() + 1);
-    QVERIFY(strict.listen());
-    QSignalSpy strictReceived(&strict, &SignInLinkRelay::linkReceived);
-    SignInLinkRelay sender(dir.filePath(QStringLiteral("strict")));
+    ListeningRelay strict;
+    strict.relay.setPeerUser(::geteuid() + 1);
+    QVERIFY(strict.relay.listen());
+    SignInLinkRelay sender(strict.path);
     (void)sender.handOver({QUrl(QStringLiteral("velmo://auth-callback?code=def"))});
     QTest::qWait(100);
     QVERIFY(received.isEmpty());
-    QVERIFY(strictReceived.isEmpty());
+    QVERIFY(strict.received.isEmpty());
 }
 
 void TestSignInLinkRelay::overlongLineIsDroppedWhole()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("links"));
-    SignInLinkRelay running(path);
-    QVERIFY(running.listen());
-    QSignalSpy received(&running, &SignInLinkRelay::linkReceived);
+    ListeningRelay listening;
+    QVERIFY(listening.relay.listen());
+    const QString &path = listening.path;
+    QSignalSpy &received = listening.received;
 
     // Its tail, where a cut would fall, is itself a link.
     QByteArray overlong = "velmo://auth-callback?code=";

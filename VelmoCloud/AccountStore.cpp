@@ -1,6 +1,7 @@
 #include "AccountStore.h"
 
 #include "BundleInfo.h"
+#include "CallbackQuery.h"
 #include "Clock.h"
 #include "Crypto.h"
 #include "Settings.h"
@@ -12,7 +13,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QUrlQuery>
 #include <QUuid>
 
 Q_LOGGING_CATEGORY(lcAccount, "velmo.cloud.account")
@@ -149,7 +149,15 @@ void AccountStore::start()
         return;
     m_listening = true;
     connect(&m_client->auth(), &BackendAuth::authStateChanged, this, &AccountStore::enqueueAuthChange);
+    connect(&m_client->auth(), &BackendAuth::sessionRefused, this, &AccountStore::sessionRefused);
     m_client->auth().startListening();
+}
+
+void AccountStore::sessionRefused()
+{
+    // A guest just gets a new guest session; a real account is told why it is signed out.
+    if (isSignedIn())
+        setLastError(sessionEndedSentence);
 }
 
 void AccountStore::enqueueAuthChange(BackendAuth::Event event, const std::optional<BackendSession> &session)
@@ -218,6 +226,8 @@ QCoro::Task<> AccountStore::handleAuthChange(BackendAuth::Event event, std::opti
     setIsGuest(session->user.isAnonymous);
     if (!m_isGuest)
         setGuestLinkEmail(std::nullopt);
+    else if (m_phase == Phase::linkSent)
+        setGuestLinkEmail(m_linkSentEmail); // a link sent before this guest session still waits
     setPhase(Phase::signedIn);
 
     if (newUser || guestTurnedFull) {
@@ -273,14 +283,18 @@ QCoro::Task<> AccountStore::signInWithEmail(QString typed)
     auto linked = co_await m_client->auth().updateEmail(address);
     if (!alive)
         co_return;
+    // The address has an account of its own, or the backend refused the guest's session (which has
+    // ended, a new guest following): a plain sign-in link.
     if (!linked && linked.error().kind == BackendError::Kind::auth
-        && linked.error().code == QLatin1String("email_exists")) {
+        && (linked.error().code == QLatin1String("email_exists") || linked.error().code == BackendAuth::noSessionCode)) {
         linked = co_await m_client->auth().signInWithOTP(address);
         if (!alive)
             co_return;
     }
-    if (linked)
+    if (linked && m_isGuest)
         setGuestLinkEmail(address);
+    else if (linked)
+        setPhase(Phase::linkSent, address);
     else
         setLastError(errorMessage(linked.error()));
     setBusy(false);
@@ -303,7 +317,7 @@ QCoro::Task<> AccountStore::handleOpenURL(QUrl url)
     if (url.scheme() != callback.scheme() || url.host() != callback.host())
         co_return;
     // Only the Apple sign-in puts a state into its redirect.
-    if (QUrlQuery(url).hasQueryItem(QStringLiteral("state"))) {
+    if (CallbackQuery(url).has(QStringLiteral("state"))) {
         co_await completeAppleSignIn(url);
         co_return;
     }
@@ -344,6 +358,14 @@ QCoro::Task<> AccountStore::openAppleSignIn(bool linking)
         if (!alive)
             co_return;
         setBusy(false);
+        // A project that keeps manual linking off, or a guest session the backend refused (it has
+        // ended): a plain sign-in. The guest's work on this computer stays either way.
+        if (!signIn && signIn.error().kind == BackendError::Kind::auth
+            && (signIn.error().code == QLatin1String("manual_linking_disabled")
+                || signIn.error().code == BackendAuth::noSessionCode)) {
+            co_await openAppleSignIn(false);
+            co_return;
+        }
     } else {
         signIn = m_client->auth().providerSignIn(provider, redirect);
     }
@@ -351,7 +373,7 @@ QCoro::Task<> AccountStore::openAppleSignIn(bool linking)
         setLastError(errorMessage(signIn.error()));
         co_return;
     }
-    m_appleSignIn = AppleBrowserSignIn{state, signIn->verifier, linking};
+    m_appleSignIn = AppleBrowserSignIn{state, signIn->verifier, linking, nowFrom(m_clock)};
     if (!m_openInBrowser(signIn->page)) {
         m_appleSignIn.reset();
         setLastError(QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
@@ -360,17 +382,22 @@ QCoro::Task<> AccountStore::openAppleSignIn(bool linking)
 
 QCoro::Task<> AccountStore::completeAppleSignIn(QUrl callback)
 {
-    const QUrlQuery query(callback);
+    const CallbackQuery query(callback);
     // An answer to no sign-in of ours, or to an earlier one, changes nothing.
-    if (!m_appleSignIn || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_appleSignIn->state)
+    if (!m_appleSignIn || query.value(QStringLiteral("state")) != m_appleSignIn->state)
         co_return;
     const AppleBrowserSignIn signIn = *std::exchange(m_appleSignIn, std::nullopt);
+    if (signIn.started.secsTo(nowFrom(m_clock)) > appleSignInLifetimeSeconds) {
+        setLastError(QStringLiteral("That Sign in with Apple took too long. Try again."));
+        co_return;
+    }
 
-    const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-    const QString errorCode = query.queryItemValue(QStringLiteral("error_code"), QUrl::FullyDecoded);
+    const QString error = query.value(QStringLiteral("error"));
+    const QString errorCode = query.value(QStringLiteral("error_code"));
     if (!error.isEmpty() || !errorCode.isEmpty()) {
-        // The Apple identity has an account of its own: sign in to that one instead.
-        if (signIn.linking && errorCode == QLatin1String("identity_already_exists")) {
+        // The Apple identity, or its address, has an account of its own: sign in to that one.
+        if (signIn.linking
+            && (errorCode == QLatin1String("identity_already_exists") || errorCode == QLatin1String("email_exists"))) {
             co_await openAppleSignIn(false);
             co_return;
         }
@@ -378,13 +405,13 @@ QCoro::Task<> AccountStore::completeAppleSignIn(QUrl callback)
             setLastError(errorMessage(AppleSignIn::Failure{AppleSignIn::cancelledCode}));
             co_return;
         }
-        QString description = query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
+        QString description = query.value(QStringLiteral("error_description"));
         if (description.isEmpty())
             description = errorMessage(AppleSignIn::Failure{AppleSignIn::unknownCode});
         setLastError(errorMessage(BackendError::auth(0, errorCode.isEmpty() ? error : errorCode, description)));
         co_return;
     }
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    const QString code = query.value(QStringLiteral("code"));
     if (code.isEmpty()) {
         setLastError(QStringLiteral("Apple didn't return an identity token. Try again."));
         co_return;
@@ -404,13 +431,16 @@ QCoro::Task<> AccountStore::completeAppleSignIn(QUrl callback)
 QCoro::Task<> AccountStore::signOut()
 {
     const QPointer<AccountStore> alive(this);
+    m_appleSignIn.reset();
     setBusy(true);
     setLastError(std::nullopt);
     const auto ended = co_await m_client->auth().signOut();
     if (!alive)
         co_return;
-    if (!ended)
-        setLastError(errorMessage(ended.error()));
+    if (!ended) {
+        qCWarning(lcAccount).noquote() << QStringLiteral("[Account] sign-out not confirmed: %1").arg(ended.error().message);
+        setLastError(unconfirmedSignOutSentence);
+    }
     setBusy(false);
 }
 
@@ -424,6 +454,9 @@ QString AccountStore::errorMessage(const BackendError &error)
             return QStringLiteral("Sign-in emails can only go to the Velmo team's addresses right now.");
         if (error.code == QLatin1String("validation_failed"))
             return QStringLiteral("That email address can't receive sign-in links.");
+        if (error.code == QLatin1String("flow_state_expired"))
+            return QStringLiteral("This sign-in link has expired: links work for a few minutes. "
+                                  "Send yourself a new one and open it soon.");
         return error.message;
     case BackendError::Kind::network:
         return offlineSentence;

@@ -76,6 +76,8 @@ public:
     static constexpr int reviewEventPageSize = 50;
     // An initial session that expires sooner than this is not used.
     static constexpr int initialSessionMarginSeconds = 30;
+    // A Sign in with Apple in the browser lapses after this long: the backend keeps its state no longer.
+    static constexpr int appleSignInLifetimeSeconds = 300;
 
     // `channel` is "direct" or "mas"; the stores and the network are the caller's and outlive this.
     AccountStore(const CloudConfig &config, QString channel, QString appVersion, SecureStore &keychain,
@@ -148,6 +150,13 @@ public:
     QCoro::Task<ReviewEventPage> fetchReviewEvents(qint64 lastSeenID);
 
     static inline const QString offlineSentence = QStringLiteral("Can't reach Velmo right now. Check your connection.");
+    // A sign-out the backend did not confirm: it still ends here.
+    static inline const QString unconfirmedSignOutSentence =
+        QStringLiteral("You're signed out on this computer. Velmo's server didn't confirm it, so your other "
+                       "computers may stay signed in for a while.");
+    // The backend refused a signed-in account's session; the account is a guest again.
+    static inline const QString sessionEndedSentence =
+        QStringLiteral("Your session has ended. Sign in again to use your account.");
 
 Q_SIGNALS:
     void phaseChanged();
@@ -175,6 +184,7 @@ private:
     QCoro::Task<> drainAuthChanges();
     QCoro::Task<> handleAuthChange(BackendAuth::Event event, std::optional<BackendSession> session);
     QCoro::Task<> startGuestSession();
+    void sessionRefused();
     QCoro::Task<> openAppleSignIn(bool linking);
     QCoro::Task<> completeAppleSignIn(QUrl callback);
     // The reply of "asc-webhook" (JSON null included), or why there is none.
@@ -214,11 +224,12 @@ private:
     QList<PendingEvent> m_pendingEvents;
 
     // The Sign in with Apple whose callback is awaited: the state its callback must carry, the
-    // verifier of its code, and whether it links Apple to a guest.
+    // verifier of its code, whether it links Apple to a guest, and when it began.
     struct AppleBrowserSignIn {
         QString state;
         QString verifier;
         bool linking = false;
+        QDateTime started;
     };
     std::optional<AppleBrowserSignIn> m_appleSignIn;
 

@@ -1,21 +1,19 @@
 #include "BackendAuth.h"
 
+#include "CallbackQuery.h"
 #include "Clock.h"
 #include "Crypto.h"
 #include "SessionStorage.h"
 
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcAuth, "velmo.cloud.auth")
 
 namespace {
-
-// A failed refresh for want of network is tried again after this long.
-constexpr int refreshRetryMs = 15'000;
 
 QByteArray base64URL(const QByteArray &bytes)
 {
@@ -45,6 +43,11 @@ BackendTransport::Query providerQuery(const QString &provider, const QUrl &redir
             {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
 }
 
+BackendError noSession()
+{
+    return BackendError::auth(401, BackendAuth::noSessionCode, QStringLiteral("Auth session missing!"));
+}
+
 } // namespace
 
 BackendError authErrorFrom(int status, const QByteArray &body)
@@ -70,7 +73,7 @@ BackendAuth::BackendAuth(BackendTransport &transport, SessionStorage &storage, Q
     : QObject(parent), m_transport(transport), m_storage(storage)
 {
     m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { (void)refreshSession(); });
+    connect(&m_refreshTimer, &QTimer::timeout, this, &BackendAuth::refreshTimerFired);
 }
 
 BackendAuth::~BackendAuth() = default;
@@ -95,15 +98,17 @@ void BackendAuth::startListening()
         if (!m_session) {
             qCWarning(lcAuth) << "[Account] the stored session is unreadable and was removed";
             m_storage.remove(storageKey);
+        } else if (now().secsTo(m_session->expiresAt) <= refreshMarginSeconds) {
+            m_refreshAt = now();
+        } else {
+            scheduleRefresh();
         }
     }
     // Reported from the event loop, so a listener connected after this call still hears it.
     QTimer::singleShot(0, this, [this] {
         Q_EMIT authStateChanged(Event::initialSession, m_session);
-        if (m_session && now().secsTo(m_session->expiresAt) <= refreshMarginSeconds)
+        if (m_session && now() >= m_refreshAt)
             (void)refreshSession();
-        else if (m_session)
-            scheduleRefresh();
     });
 }
 
@@ -114,8 +119,39 @@ void BackendAuth::scheduleRefresh()
     // Short-lived sessions are refreshed half-way, so a session shorter than the margin can't
     // set off a refresh after every refresh.
     const qint64 left = now().secsTo(m_session->expiresAt);
-    const qint64 seconds = std::max(left - refreshMarginSeconds, left / 2);
-    m_refreshTimer.start(int(std::clamp<qint64>(seconds, 0, 24 * 3600) * 1000));
+    m_refreshAt = now().addSecs(std::max(left - refreshMarginSeconds, left / 2));
+    m_refreshTimer.start(int(std::clamp<qint64>(now().msecsTo(m_refreshAt), 0, scheduleCheckMs)));
+}
+
+void BackendAuth::scheduleRetry()
+{
+    ++m_failedRefreshes;
+    const qint64 delay = qint64(refreshRetryMs) << std::min(m_failedRefreshes - 1, 16);
+    m_refreshTimer.start(int(std::min<qint64>(delay, refreshRetryCapMs)));
+}
+
+void BackendAuth::refreshTimerFired()
+{
+    if (!m_session)
+        return;
+    if (m_failedRefreshes > 0 || now() >= m_refreshAt)
+        (void)refreshSession();
+    else
+        scheduleRefresh();
+}
+
+bool BackendAuth::refreshDue() const
+{
+    if (!m_session || now() < m_refreshAt)
+        return false;
+    // While a failed refresh waits for its retry, a token that still works is used as it is.
+    return m_failedRefreshes == 0 || now() >= m_session->expiresAt;
+}
+
+QCoro::Task<> BackendAuth::refreshIfDue()
+{
+    if (refreshDue())
+        (void)co_await refreshSession();
 }
 
 Expected<void, BackendError> BackendAuth::adopt(const BackendSession &session, Event event)
@@ -128,6 +164,7 @@ Expected<void, BackendError> BackendAuth::adopt(const BackendSession &session, E
     }
     m_session = session;
     ++m_generation;
+    m_failedRefreshes = 0;
     scheduleRefresh();
     Q_EMIT authStateChanged(event, m_session);
     return {};
@@ -136,6 +173,7 @@ Expected<void, BackendError> BackendAuth::adopt(const BackendSession &session, E
 void BackendAuth::drop(Event event)
 {
     m_refreshTimer.stop();
+    m_failedRefreshes = 0;
     m_session.reset();
     ++m_generation;
     m_storage.remove(storageKey);
@@ -161,19 +199,20 @@ ProviderSignIn BackendAuth::providerSignIn(const QString &provider, const QUrl &
 QCoro::Task<Expected<ProviderSignIn, BackendError>> BackendAuth::providerLink(QString provider, QUrl redirect)
 {
     if (!m_session)
-        co_return BackendError::auth(401, QStringLiteral("session_not_found"), QStringLiteral("Auth session missing!"));
+        co_return noSession();
     const QByteArray verifier = newVerifier();
     BackendTransport::Query query = providerQuery(provider, redirect, verifier);
     // The page's address comes back as JSON rather than as a redirect the client would follow.
     query.append({QStringLiteral("skip_http_redirect"), QStringLiteral("true")});
     const QPointer<BackendAuth> alive(this);
-    auto sent = co_await m_transport.send(QByteArrayLiteral("GET"), QStringLiteral("/auth/v1/user/identities/authorize"),
-                                          query, std::nullopt, m_session->accessToken,
-                                          BackendTransport::defaultTimeoutMs);
+    auto sent = co_await sendWithSession(QByteArrayLiteral("GET"), QStringLiteral("/auth/v1/user/identities/authorize"),
+                                         query, std::nullopt, BackendTransport::defaultTimeoutMs);
     if (!alive)
         co_return BackendError::network();
     if (!sent)
         co_return sent.error();
+    if (!m_session)
+        co_return noSession();
     if (!sent->succeeded())
         co_return authErrorFrom(sent->status, sent->body);
     const QUrl page(QJsonDocument::fromJson(sent->body).object().value(QLatin1String("url")).toString(), QUrl::StrictMode);
@@ -250,8 +289,7 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::signInWithOTP(QString ema
 QCoro::Task<Expected<void, BackendError>> BackendAuth::updateEmail(QString email)
 {
     if (!m_session)
-        co_return BackendError::auth(401, QStringLiteral("session_not_found"), QStringLiteral("Auth session missing!"));
-    const QString bearer = m_session->accessToken;
+        co_return noSession();
     const auto challenge = newCodeChallenge();
     if (!challenge)
         co_return challenge.error();
@@ -259,10 +297,15 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::updateEmail(QString email
                            {QStringLiteral("code_challenge"), challenge.value()},
                            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
     const BackendTransport::Query query{{QStringLiteral("redirect_to"), m_transport.config().redirectURL.toString()}};
-    auto sent = co_await m_transport.send(QByteArrayLiteral("PUT"), QStringLiteral("/auth/v1/user"), query, json(body), bearer,
-        BackendTransport::defaultTimeoutMs);
+    const QPointer<BackendAuth> alive(this);
+    auto sent = co_await sendWithSession(QByteArrayLiteral("PUT"), QStringLiteral("/auth/v1/user"), query, json(body),
+                                         BackendTransport::defaultTimeoutMs);
+    if (!alive)
+        co_return BackendError::network();
     if (!sent)
         co_return sent.error();
+    if (!m_session)
+        co_return noSession();
     if (!sent->succeeded())
         co_return authErrorFrom(sent->status, sent->body);
     co_return {};
@@ -272,11 +315,11 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionFromURL(
 {
     // Only the code in the query counts. Tokens in the fragment would let any web page that opens
     // a velmo:// address sign the application into an account of its choosing.
-    const QUrlQuery query(url);
-    if (query.hasQueryItem(QStringLiteral("error")) || query.hasQueryItem(QStringLiteral("error_code")))
-        co_return BackendError::auth(0, query.queryItemValue(QStringLiteral("error_code")),
+    const CallbackQuery query(url);
+    if (query.has(QStringLiteral("error")) || query.has(QStringLiteral("error_code")))
+        co_return BackendError::auth(0, query.value(QStringLiteral("error_code")),
                                      QStringLiteral("This sign-in link is invalid or has expired. Ask for a new one."));
-    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    const QString code = query.value(QStringLiteral("code"));
     if (code.isEmpty())
         co_return BackendError::auth(0, QStringLiteral("no_code"),
                                      QStringLiteral("This link carries no sign-in code."));
@@ -306,7 +349,7 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::signInWithIdTok
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::linkIdentity(IdTokenCredentials credentials)
 {
     if (!m_session)
-        co_return BackendError::auth(401, QStringLiteral("session_not_found"), QStringLiteral("Auth session missing!"));
+        co_return noSession();
     const QJsonObject body{{QStringLiteral("provider"), credentials.provider},
                            {QStringLiteral("id_token"), credentials.idToken},
                            {QStringLiteral("nonce"), credentials.nonce},
@@ -314,13 +357,53 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::linkIdentity(Id
     co_return co_await tokenRequest(QStringLiteral("id_token"), body, Event::userUpdated, m_session->accessToken);
 }
 
+bool BackendAuth::refusesRefreshToken(const BackendError &error)
+{
+    if (error.kind != BackendError::Kind::auth)
+        return false;
+    static const QStringList refusals{QStringLiteral("refresh_token_not_found"), QStringLiteral("refresh_token_already_used"),
+                                      QStringLiteral("session_not_found"),       QStringLiteral("session_expired"),
+                                      QStringLiteral("user_not_found"),          QStringLiteral("user_banned")};
+    return refusals.contains(error.code);
+}
+
+bool BackendAuth::refusesAccessToken(const BackendTransport::Reply &reply)
+{
+    if (reply.status == 401)
+        return true;
+    if (reply.status != 403)
+        return false;
+    static const QStringList refusals{QStringLiteral("bad_jwt"), QStringLiteral("session_not_found"),
+                                      QStringLiteral("user_not_found")};
+    return refusals.contains(authErrorFrom(reply.status, reply.body).code);
+}
+
+void BackendAuth::endRefusedSession()
+{
+    if (!m_signingOut)
+        Q_EMIT sessionRefused();
+    drop(Event::signedOut);
+}
+
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshSession()
 {
     if (!m_session)
-        co_return BackendError::auth(401, QStringLiteral("session_not_found"), QStringLiteral("Auth session missing!"));
-    if (m_refreshing)
-        co_return BackendError::auth(0, QStringLiteral("refresh_in_progress"),
-                                     QStringLiteral("The session is being refreshed."));
+        co_return noSession();
+    if (!m_refreshing)
+        co_return co_await refreshNow();
+    const QPointer<BackendAuth> alive(this);
+    const bool refreshed = co_await qCoro(this, &BackendAuth::refreshEnded);
+    if (!alive)
+        co_return BackendError::network();
+    if (!m_session)
+        co_return noSession();
+    if (!refreshed)
+        co_return BackendError::auth(0, QStringLiteral("refresh_failed"), QStringLiteral("The session could not be refreshed."));
+    co_return *m_session;
+}
+
+QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()
+{
     m_refreshing = true;
     const QPointer<BackendAuth> alive(this);
     const quint64 generation = m_generation;
@@ -329,18 +412,51 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshSession(
     if (!alive)
         co_return refreshed;
     m_refreshing = false;
-    if (!refreshed) {
-        const BackendError &error = refreshed.error();
-        if (m_generation != generation) {
-            // The session changed meanwhile; the new one has its own schedule.
-        } else if (error.kind == BackendError::Kind::auth && error.status >= 400 && error.status < 500) {
-            // The service no longer knows the session (revoked, or signed out elsewhere).
-            drop(Event::signedOut);
+    if (!refreshed && m_generation == generation) {
+        if (refusesRefreshToken(refreshed.error())) {
+            qCWarning(lcAuth).noquote() << "[Account] the backend refused the session:" << refreshed.error().code;
+            endRefusedSession();
         } else {
-            m_refreshTimer.start(refreshRetryMs);
+            // Rate limited, a server error or no answer: the session stays and is tried again.
+            scheduleRetry();
         }
     }
+    Q_EMIT refreshEnded(bool(refreshed));
     co_return refreshed;
+}
+
+QCoro::Task<Expected<BackendTransport::Reply, BackendError>>
+BackendAuth::sendWithSession(QByteArray method, QString path, BackendTransport::Query query, std::optional<QByteArray> body,
+                             int timeoutMs)
+{
+    const QPointer<BackendAuth> alive(this);
+    co_await refreshIfDue();
+    if (!alive)
+        co_return BackendError::network();
+    const std::optional<QString> bearer = m_session ? std::optional(m_session->accessToken) : std::nullopt;
+    auto sent = co_await m_transport.send(method, path, query, body, bearer, timeoutMs);
+    if (!alive)
+        co_return BackendError::network();
+    if (!sent || !bearer || !m_session || !refusesAccessToken(*sent))
+        co_return sent;
+    // Turned down: the token expired by the backend's clock, or the session ended there. One
+    // refresh tells which; a session replaced meanwhile needs none.
+    if (m_session->accessToken == *bearer) {
+        const auto refreshed = co_await refreshSession();
+        if (!alive)
+            co_return BackendError::network();
+        if (!refreshed || !m_session)
+            co_return sent;
+    }
+    const QString retried = m_session->accessToken;
+    auto again = co_await m_transport.send(method, path, query, body, retried, timeoutMs);
+    if (!alive)
+        co_return BackendError::network();
+    if (again && refusesAccessToken(*again) && m_session && m_session->accessToken == retried) {
+        qCWarning(lcAuth) << "[Account] the backend refused a freshly refreshed session";
+        endRefusedSession();
+    }
+    co_return again;
 }
 
 QCoro::Task<Expected<void, BackendError>> BackendAuth::signOut()
@@ -350,17 +466,25 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::signOut()
         co_return {};
     }
     const QPointer<BackendAuth> alive(this);
-    const BackendTransport::Query query{{QStringLiteral("scope"), QStringLiteral("global")}};
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/logout"), query,
-                                          std::nullopt,
-                                          m_session->accessToken, BackendTransport::defaultTimeoutMs);
+    m_signingOut = true;
+    // A current token lets the backend end the other sessions too.
+    co_await refreshIfDue();
     if (!alive)
         co_return BackendError::network();
+    m_signingOut = false;
+    if (!m_session)
+        co_return {};
+    const BackendTransport::Query query{{QStringLiteral("scope"), QStringLiteral("global")}};
+    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/logout"), query,
+                                          std::nullopt, m_session->accessToken, BackendTransport::defaultTimeoutMs);
+    if (!alive)
+        co_return BackendError::network();
+    drop(Event::signedOut);
     if (!sent)
         co_return sent.error();
-    // 401 and 404: the service has already forgotten the session; it ends here too.
-    if (!sent->succeeded() && sent->status != 401 && sent->status != 404)
-        co_return authErrorFrom(sent->status, sent->body);
-    drop(Event::signedOut);
-    co_return {};
+    // 401, 403 and 404: the backend has already ended the session (expired, ended elsewhere, or
+    // its user is gone).
+    if (sent->succeeded() || sent->status == 401 || sent->status == 403 || sent->status == 404)
+        co_return {};
+    co_return authErrorFrom(sent->status, sent->body);
 }

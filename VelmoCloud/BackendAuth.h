@@ -32,7 +32,9 @@ struct ProviderSignIn {
 
 // The authentication part of the backend client: sessions with the proof-key code exchange for
 // e-mail links, anonymous guests, automatic refresh and a stream of events. The session is kept
-// only in the session storage it is given.
+// only in the session storage it is given. A session ends when the user signs out or when the
+// backend refuses it as such; a refresh that merely fails (rate limit, server error, no answer)
+// keeps it and is tried again later.
 class BackendAuth : public QObject
 {
     Q_OBJECT
@@ -57,9 +59,19 @@ public:
     // Storage keys: the session, and the proof-key verifier of the sign-in link last asked for.
     static inline const QString storageKey = QStringLiteral("velmo-auth-token");
     static inline const QString codeVerifierKey = QStringLiteral("velmo-auth-token-code-verifier");
-    // A session is refreshed this long before it expires (half-way through when it is shorter);
-    // a stored session with less left is refreshed as soon as it is read.
-    static constexpr int refreshMarginSeconds = 60;
+    // A session is refreshed this long before it expires (half-way through when it is shorter),
+    // by its schedule or before a call that would carry it; a stored session with less left is
+    // refreshed as soon as it is read. The wall clock decides, so a computer waking from sleep
+    // refreshes before its first call.
+    static constexpr int refreshMarginSeconds = 90;
+    // The schedule looks at the wall clock at least this often: a timer stands still in sleep.
+    static constexpr int scheduleCheckMs = 60'000;
+    // A failed refresh is tried again after this long, doubled after each failure up to the cap.
+    static constexpr int refreshRetryMs = 15'000;
+    static constexpr int refreshRetryCapMs = 600'000;
+    // The code of every failure that leaves no session behind (none to begin with, or one the
+    // backend refused and that has ended here).
+    static inline const QString noSessionCode = QStringLiteral("session_not_found");
 
     // Reports the stored session (or none) as the initial event, once; it is refreshed at once
     // when it has expired or is about to.
@@ -84,12 +96,31 @@ public:
                                                                                          Event event);
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> signInWithIdToken(IdTokenCredentials credentials);
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> linkIdentity(IdTokenCredentials credentials);
+    // One refresh at a time: a call while one is under way waits for it and shares its outcome.
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> refreshSession();
-    // Ends every session of the account ("global").
+    // Ends every session of the account ("global") and, whatever the backend answers, the session
+    // on this computer. The error says the backend did not confirm the end of the other sessions.
     [[nodiscard]] QCoro::Task<Expected<void, BackendError>> signOut();
+
+    // A request that carries the session's access token (the publishable key without a session):
+    // refreshed first when it is about to expire, and refreshed once and sent again when the
+    // backend turns the token down. A token still turned down after a refresh ends the session.
+    [[nodiscard]] QCoro::Task<Expected<BackendTransport::Reply, BackendError>>
+    sendWithSession(QByteArray method, QString path, BackendTransport::Query query, std::optional<QByteArray> body,
+                    int timeoutMs);
+
+    // The refresh's refusals that mean the refresh token itself is no good.
+    [[nodiscard]] static bool refusesRefreshToken(const BackendError &error);
+    // An answer that turns the access token down: any 401, or the authentication service's 403
+    // for a bad token, an ended session or a user it no longer has.
+    [[nodiscard]] static bool refusesAccessToken(const BackendTransport::Reply &reply);
 
 Q_SIGNALS:
     void authStateChanged(BackendAuth::Event event, const std::optional<BackendSession> &session);
+    // The backend refused the session itself; a signed-out event follows at once.
+    void sessionRefused();
+    // A refresh ended; `refreshed` when it brought a new session.
+    void refreshEnded(bool refreshed);
 
 private:
     // One request answered with a session, which is decoded and adopted.
@@ -103,7 +134,16 @@ private:
     [[nodiscard]] Expected<QString, BackendError> newCodeChallenge();
     [[nodiscard]] Expected<void, BackendError> adopt(const BackendSession &session, Event event);
     void drop(Event event);
+    // Ends a session the backend refused, announcing it unless the user is signing out anyway.
+    void endRefusedSession();
+    [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> refreshNow();
+    // Refreshes a session whose refresh time has come, unless a retry is waiting and the token
+    // still works.
+    [[nodiscard]] QCoro::Task<> refreshIfDue();
+    [[nodiscard]] bool refreshDue() const;
     void scheduleRefresh();
+    void scheduleRetry();
+    void refreshTimerFired();
     [[nodiscard]] QDateTime now() const;
 
     BackendTransport &m_transport;
@@ -112,8 +152,11 @@ private:
     std::optional<BackendSession> m_session;
     quint64 m_generation = 0; // counts adopted and dropped sessions
     QTimer m_refreshTimer;
+    QDateTime m_refreshAt; // when the schedule refreshes the session
+    int m_failedRefreshes = 0; // in a row; a retry is waiting while above 0
     bool m_listening = false;
     bool m_refreshing = false;
+    bool m_signingOut = false;
 };
 
 // The authentication service's refusal in a reply body, as one error.

@@ -16,18 +16,11 @@ void BackendClient::setTrustedCertificates(QList<QSslCertificate> certificates)
     m_transport.setTrustedCertificates(std::move(certificates));
 }
 
-std::optional<QString> BackendClient::bearer() const
-{
-    if (const auto &session = m_auth->session())
-        return session->accessToken;
-    return std::nullopt;
-}
-
 QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name, QJsonObject params)
 {
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + name, {},
-                                          QJsonDocument(params).toJson(QJsonDocument::Compact), bearer(),
-                                          BackendTransport::defaultTimeoutMs);
+    auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + name, {},
+                                                 QJsonDocument(params).toJson(QJsonDocument::Compact),
+                                                 BackendTransport::defaultTimeoutMs);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())
@@ -38,8 +31,8 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name,
 QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString function, QJsonObject body,
                                                                      int timeoutMs)
 {
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/functions/v1/") + function, {},
-                                          QJsonDocument(body).toJson(QJsonDocument::Compact), bearer(), timeoutMs);
+    auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("POST"), QStringLiteral("/functions/v1/") + function, {},
+                                                 QJsonDocument(body).toJson(QJsonDocument::Compact), timeoutMs);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())
@@ -49,8 +42,8 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString fu
 
 QCoro::Task<Expected<QJsonArray, BackendError>> BackendClient::select(QString table, BackendTransport::Query filters)
 {
-    auto sent = co_await m_transport.send(QByteArrayLiteral("GET"), QStringLiteral("/rest/v1/") + table, filters, std::nullopt, bearer(),
-                                          BackendTransport::defaultTimeoutMs);
+    auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("GET"), QStringLiteral("/rest/v1/") + table, filters,
+                                                 std::nullopt, BackendTransport::defaultTimeoutMs);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())

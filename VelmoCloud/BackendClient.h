@@ -17,7 +17,8 @@ class QNetworkAccessManager;
 class SessionStorage;
 
 // The client of the backend project: its authentication part, remote procedures, function calls
-// and table reads. Calls made while a session exists carry its access token.
+// and table reads. Calls made while a session exists carry its access token, refreshed when it is
+// about to expire or when the backend turns it down.
 class BackendClient : public QObject
 {
     Q_OBJECT
@@ -41,8 +42,6 @@ public:
                                                                         BackendTransport::Query filters);
 
 private:
-    [[nodiscard]] std::optional<QString> bearer() const;
-
     BackendTransport m_transport;
     BackendAuth *m_auth;
 };

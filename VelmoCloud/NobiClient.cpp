@@ -85,8 +85,7 @@ QCoro::Task<Expected<NobiClient::Envelope, NobiError>> NobiClient::call(QString 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*sent, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        co_return NobiError::other(
-            QStringLiteral("The data couldn't be read because it isn't in the correct format. The reply is not a JSON object."));
+        co_return unreadable(task, QStringLiteral("The reply is not a JSON object."));
     StoredJSON::Reader r(document.object());
     Envelope envelope;
     envelope.jobId = r.uuid(QStringLiteral("job_id"));
@@ -95,7 +94,7 @@ QCoro::Task<Expected<NobiClient::Envelope, NobiError>> NobiClient::call(QString 
                QStringLiteral("No value associated with key \"result\"."));
     envelope.result = document.object().value(QStringLiteral("result"));
     if (const auto &error = r.error())
-        co_return NobiError::other(NobiJSON::describe(*error));
+        co_return unreadable(task, NobiJSON::describe(*error));
     co_return envelope;
 }
 
@@ -108,7 +107,8 @@ NobiError NobiClient::failure(const QString &task, const BackendError &error)
             const QString message = body && body->message ? *body->message : QStringLiteral("-");
             qCWarning(lcNobi).noquote() << QStringLiteral("[Nobi] %1 rejected (%2): %3").arg(task, QString::number(error.status), message);
         }
-        return NobiError::forStatus(error.status, body ? body->error : QString());
+        return NobiError::forStatus(error.status, body ? body->error : QString(),
+                                    body ? body->message.value_or(QString()) : QString());
     }
     case BackendError::Kind::network:
         return NobiError::offline();
@@ -118,4 +118,10 @@ NobiError NobiClient::failure(const QString &task, const BackendError &error)
         break;
     }
     return NobiError::other(error.message);
+}
+
+NobiError NobiClient::unreadable(const QString &task, const QString &detail)
+{
+    qCWarning(lcNobi).noquote() << QStringLiteral("[Nobi] %1 answer unreadable: %2").arg(task, detail);
+    return NobiError::other(QStringLiteral("Nobi's answer didn't come through in a form Velmo can read. Try again."));
 }

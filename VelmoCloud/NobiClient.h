@@ -59,12 +59,12 @@ public:
     run(QString task, Input input, QString idempotencyKey, std::optional<QString> autopilotSession = std::nullopt)
     {
         Expected<Envelope, NobiError> reply =
-            co_await call(std::move(task), input.toJson(), std::move(idempotencyKey), std::move(autopilotSession));
+            co_await call(task, input.toJson(), std::move(idempotencyKey), std::move(autopilotSession));
         if (!reply)
             co_return reply.error();
         NobiJSON::Decoded<Result> result = Result::fromJson(reply->result);
         if (!result)
-            co_return NobiError::other(NobiJSON::describe(result.error()));
+            co_return unreadable(task, NobiJSON::describe(result.error()));
         co_return NobiResponse<Result>{reply->jobId, std::move(result).value()};
     }
 
@@ -90,6 +90,8 @@ private:
     [[nodiscard]] QCoro::Task<Expected<Envelope, NobiError>> call(QString task, QJsonObject input, QString idempotencyKey,
                                                                   std::optional<QString> autopilotSession);
     [[nodiscard]] static NobiError failure(const QString &task, const BackendError &error);
+    // An answer that does not decode: logged with its detail, said in the application's words.
+    [[nodiscard]] static NobiError unreadable(const QString &task, const QString &detail);
 
     BackendClient &m_client;
     int m_timeout;

@@ -1,12 +1,15 @@
 #include "NobiError.h"
 
-NobiError NobiError::forStatus(int status, const QString &errorCode)
+NobiError NobiError::forStatus(int status, const QString &errorCode, const QString &message)
 {
     switch (status) {
     case 401:
         return signInRequired();
     case 409:
         return duplicate();
+    case 429:
+        return other(message.isEmpty() ? QStringLiteral("Nobi has had too many requests. Try again in a little while.")
+                                       : message);
     case 502:
     case 504:
         return provider();

@@ -16,8 +16,9 @@ struct NobiError {
     [[nodiscard]] static NobiError offline() { return {Kind::offline, {}}; }
 
     // The failure of a non-success status: the status decides the case, an `other` takes the
-    // sentence of the body's error code when it is one we know.
-    [[nodiscard]] static NobiError forStatus(int status, const QString &errorCode);
+    // sentence of the body's error code when it is one we know. A rate limit says the body's own
+    // message, which the backend writes for the user.
+    [[nodiscard]] static NobiError forStatus(int status, const QString &errorCode, const QString &message = {});
 
     [[nodiscard]] QString sentence() const;
 

@@ -170,7 +170,7 @@ QString AccountModel::note() const
 QString AccountModel::linkCardText() const
 {
     return QStringLiteral("I sent a sign-in link to <b>") + linkEmail().toHtmlEscaped()
-           + QStringLiteral("</b>. Open it on this computer and Velmo signs you in.");
+           + QStringLiteral("</b>. Open it on this computer within a few minutes and Velmo signs you in.");
 }
 
 QString AccountModel::signedInLine() const

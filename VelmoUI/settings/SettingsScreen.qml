@@ -152,6 +152,7 @@ Item {
                             objectName: "accountLine"
                             visible: settings.account.signedIn
                             width: parent.width
+                            textFormat: Text.PlainText
                             text: settings.accountLine
                             font: BrandFonts.text(13, Font.Normal)
                             color: Theme.fg
@@ -172,6 +173,17 @@ Item {
                             style: "ink"
                             size: 12.5
                             onClicked: settings.signIn()
+                        }
+                        // A sign-out the server did not confirm, a session that ended: said here too.
+                        Text {
+                            objectName: "accountError"
+                            visible: text.length > 0
+                            width: parent.width
+                            textFormat: Text.PlainText
+                            text: settings.account.error
+                            font: BrandFonts.text(12, Font.Normal)
+                            color: Theme.dangerText
+                            wrapMode: Text.Wrap
                         }
                     }
                     Rectangle {

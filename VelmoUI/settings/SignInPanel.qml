@@ -68,6 +68,7 @@ Column {
         objectName: "signedInLine"
         visible: panel.account.panelState === "signedIn"
         width: panel.width
+        textFormat: Text.PlainText
         text: panel.account.signedInLine
         font: BrandFonts.text(13.5, Font.Normal)
         color: Theme.fg
@@ -160,6 +161,8 @@ Column {
         objectName: "accountError"
         visible: text.length > 0
         width: panel.width
+        // Often the backend's own words, never read as markup.
+        textFormat: Text.PlainText
         text: panel.account.error
         font: BrandFonts.text(12, Font.Normal)
         color: Theme.dangerText

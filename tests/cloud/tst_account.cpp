@@ -1,6 +1,8 @@
 #include "AccountStore.h"
 #include "BackendSession.h"
 #include "BundleInfo.h"
+#include "CallbackQuery.h"
+#include "Clock.h"
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
 #include "Settings.h"
@@ -65,8 +67,18 @@ private Q_SLOTS:
     void forgedCallbackIgnored_data();
     void forgedCallbackIgnored();
     void signOutEndsSessionEverywhere();
-    void failedSignOutKeepsSession();
+    void signOutEndsLocalSessionWhateverTheAnswer_data();
+    void signOutEndsLocalSessionWhateverTheAnswer();
     void refreshCrossingSignOutIsDropped();
+    void failedRefreshKeepsOrEndsSession_data();
+    void failedRefreshKeepsOrEndsSession();
+    void callNearExpiryRefreshesFirst_data();
+    void callNearExpiryRefreshesFirst();
+    void turnedDownTokenIsRefreshedAndSentAgain();
+    void refusedGuestGetsNewGuestAndSignsIn_data();
+    void refusedGuestGetsNewGuestAndSignsIn();
+    void refusedAccountSignsOutToGuestWithSentence();
+    void expiredEmailChangeLinkSaysSo();
     void eventsQueueAndPayloads();
     void keychainUnavailable();
     void addressChecks_data();
@@ -79,7 +91,13 @@ private Q_SLOTS:
     void appleSignInRoundTrip();
     void guestLinksApple();
     void guestWhoseAppleHasAnAccountSignsInToIt();
+    void guestAppleSignInGoesPlainWhenLinkingIsRefused_data();
+    void guestAppleSignInGoesPlainWhenLinkingIsRefused();
     void cancelledAppleSignInKeepsGuest();
+    void callbackErrorTextReadsWithSpaces();
+    void callbackQueryReadsAForm_data();
+    void callbackQueryReadsAForm();
+    void pendingAppleSignInLapses();
     void appleCallbackNotOursChangesNothing_data();
     void appleCallbackNotOursChangesNothing();
     void offlineRequestShowsConnectionSentence();
@@ -92,6 +110,8 @@ private:
     AccountStore &makeStore(const CloudConfig &config);
     AccountStore &makeStore();
     AccountStore &startedGuest();
+    // Started with anonymous sign-ins off, so it stays signed out, with a browser to open pages in.
+    AccountStore &signedOutWithBrowser(const Clock *clock = nullptr);
     [[nodiscard]] std::optional<QJsonObject> storedSession() const;
     [[nodiscard]] QByteArray settingsText() const;
     // The user's browser: the store opens pages into `m_browser`; `follow` walks the backend's
@@ -99,8 +119,13 @@ private:
     void useBrowser(AccountStore &store);
     [[nodiscard]] QUrl follow(const QUrl &page);
     [[nodiscard]] QString userID() const;
+    // One clock for the application and the backend, at the real time so tokens line up.
+    ManualClock &sharedClock();
+    // A guest's link opened: the account is a full one.
+    void signInByLink(AccountStore &store, const QString &email);
 
     QList<QUrl> m_browser;
+    std::unique_ptr<ManualClock> m_clock;
 
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<InMemorySecureStore> m_keychain;
@@ -132,6 +157,21 @@ void TestAccount::cleanup()
     m_dir.reset();
     m_keychain.reset();
     m_backend.reset();
+    m_clock.reset();
+}
+
+ManualClock &TestAccount::sharedClock()
+{
+    m_clock = std::make_unique<ManualClock>(QDateTime::currentDateTimeUtc());
+    m_backend->setClock(m_clock.get());
+    return *m_clock;
+}
+
+void TestAccount::signInByLink(AccountStore &store, const QString &email)
+{
+    QCoro::waitFor(store.signInWithEmail(email));
+    QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(email)));
+    QTRY_VERIFY(store.isSignedIn());
 }
 
 AccountStore &TestAccount::makeStore(const CloudConfig &config)
@@ -154,6 +194,17 @@ AccountStore &TestAccount::startedGuest()
     store.start();
     [&] { QTRY_COMPARE(store.phase(), Phase::signedIn); }();
     [&] { QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1); }();
+    return store;
+}
+
+AccountStore &TestAccount::signedOutWithBrowser(const Clock *clock)
+{
+    m_backend->setAnonymousSignInsEnabled(false);
+    AccountStore &store = makeStore();
+    store.setClock(clock);
+    useBrowser(store);
+    store.start();
+    [&] { QTRY_COMPARE(store.phase(), Phase::signedOut); }();
     return store;
 }
 
@@ -481,17 +532,47 @@ void TestAccount::signOutEndsSessionEverywhere()
     QVERIFY(storedSession()->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString() != userID);
 }
 
-void TestAccount::failedSignOutKeepsSession()
+void TestAccount::signOutEndsLocalSessionWhateverTheAnswer_data()
 {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("sentence"); // empty: none
+
+    const QString unconfirmed = AccountStore::unconfirmedSignOutSentence;
+    QTest::newRow("403, ended by a sign-out elsewhere") << QStringLiteral("endedElsewhere") << QString();
+    QTest::newRow("403, token expired") << QStringLiteral("403") << QString();
+    QTest::newRow("401") << QStringLiteral("401") << QString();
+    QTest::newRow("404") << QStringLiteral("404") << QString();
+    QTest::newRow("500") << QStringLiteral("500") << unconfirmed;
+    QTest::newRow("429") << QStringLiteral("429") << unconfirmed;
+}
+
+void TestAccount::signOutEndsLocalSessionWhateverTheAnswer()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, sentence);
+
     AccountStore &store = startedGuest();
-    const QJsonObject session = storedSession().value();
-    m_backend->failNext("POST", QStringLiteral("/auth/v1/logout"),
-                        FakeBackend::authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error")));
+    signInByLink(store, QStringLiteral("ann@example.com"));
+    const QString account = userID();
+    const QString logout = QStringLiteral("/auth/v1/logout");
+    if (answer == QLatin1String("endedElsewhere"))
+        m_backend->endSessionsOf(account);
+    else if (answer == QLatin1String("403"))
+        m_backend->failNext("POST", logout, FakeBackend::authError(403, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT")));
+    else if (answer == QLatin1String("429"))
+        m_backend->failNext("POST", logout, FakeBackend::rateLimited());
+    else
+        m_backend->failNext("POST", logout,
+                            FakeBackend::authError(answer.toInt(), QStringLiteral("unexpected_failure"), QStringLiteral("Database error")));
+
+    if (!sentence.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Account\\] sign-out not confirmed")));
     QCoro::waitFor(store.signOut());
-    QCOMPARE(store.lastError(), QStringLiteral("Database error"));
+    QCOMPARE(store.lastError().value_or(QString()), sentence);
     QVERIFY(!store.busy());
-    QCOMPARE(store.phase(), Phase::signedIn);
-    QCOMPARE(storedSession().value(), session);
+    QVERIFY(userID() != account);
+    QTRY_VERIFY(store.isGuest());
+    QVERIFY(!userID().isEmpty());
 }
 
 void TestAccount::refreshCrossingSignOutIsDropped()
@@ -510,6 +591,190 @@ void TestAccount::refreshCrossingSignOutIsDropped()
     QTRY_COMPARE(store.phase(), Phase::signedIn);
     QVERIFY(store.isGuest());
     QVERIFY(storedSession()->value(QLatin1String("access_token")) != late.value(QLatin1String("access_token")));
+}
+
+void TestAccount::failedRefreshKeepsOrEndsSession_data()
+{
+    QTest::addColumn<ScriptedAnswer>("answer");
+    QTest::addColumn<bool>("ends");
+
+    const auto refusal = [](const char *code) {
+        return FakeBackend::authError(400, QString::fromLatin1(code), QStringLiteral("Invalid Refresh Token"));
+    };
+    QTest::newRow("429 rate limit") << FakeBackend::rateLimited() << false;
+    QTest::newRow("503") << ScriptedAnswer::json(503, "upstream connect error") << false;
+    QTest::newRow("500 with a code") << FakeBackend::authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("x")) << false;
+    QTest::newRow("refresh token not found") << refusal("refresh_token_not_found") << true;
+    QTest::newRow("refresh token already used") << refusal("refresh_token_already_used") << true;
+    QTest::newRow("session not found") << refusal("session_not_found") << true;
+    QTest::newRow("session expired") << refusal("session_expired") << true;
+    QTest::newRow("user not found") << FakeBackend::authError(403, QStringLiteral("user_not_found"), QStringLiteral("x")) << true;
+    QTest::newRow("user banned") << FakeBackend::authError(403, QStringLiteral("user_banned"), QStringLiteral("x")) << true;
+}
+
+void TestAccount::failedRefreshKeepsOrEndsSession()
+{
+    QFETCH(ScriptedAnswer, answer);
+    QFETCH(bool, ends);
+
+    AccountStore &store = startedGuest();
+    const QJsonObject session = storedSession().value();
+    const QString guest = userID();
+    m_backend->failNext("POST", QStringLiteral("/auth/v1/token"), answer);
+    if (ends)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
+    QVERIFY(!QCoro::waitFor(store.client().auth().refreshSession()));
+
+    if (ends) {
+        QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
+        QTRY_VERIFY(store.isGuest());
+        QVERIFY(userID() != guest);
+        return;
+    }
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QCOMPARE(storedSession().value(), session);
+    // The token still works: a call carries it without another refresh first.
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).last().header("Authorization"),
+             "Bearer " + session.value(QLatin1String("access_token")).toString().toLatin1());
+    // The next try brings a new session.
+    QVERIFY(QCoro::waitFor(store.client().auth().refreshSession()));
+    QCOMPARE(userID(), guest);
+}
+
+void TestAccount::callNearExpiryRefreshesFirst_data()
+{
+    QTest::addColumn<int>("sleptSeconds"); // after the session began, as a suspended computer wakes
+
+    QTest::newRow("30 s before expiry") << 3600 - 30;
+    QTest::newRow("long past expiry") << 5 * 3600;
+}
+
+void TestAccount::callNearExpiryRefreshesFirst()
+{
+    QFETCH(int, sleptSeconds);
+
+    ManualClock &clock = sharedClock();
+    AccountStore &store = makeStore();
+    store.setClock(&clock);
+    store.start();
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1);
+    const QString oldAccess = storedSession()->value(QLatin1String("access_token")).toString();
+
+    clock.advance(sleptSeconds);
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    const QList<RecordedRequest> sent = m_backend->requests();
+    const auto refresh = std::find_if(sent.begin(), sent.end(), [](const RecordedRequest &r) {
+        return r.path == QLatin1String("/auth/v1/token");
+    });
+    QVERIFY(refresh != sent.end());
+    QCOMPARE(sent.last().path, QStringLiteral("/rest/v1/rpc/track_event"));
+    QVERIFY(refresh < sent.end() - 1);
+    const QString newAccess = storedSession()->value(QLatin1String("access_token")).toString();
+    QVERIFY(newAccess != oldAccess);
+    QCOMPARE(sent.last().header("Authorization"), "Bearer " + newAccess.toLatin1());
+    // Only the one call: nothing was sent with the old token and turned down.
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).size(), 1);
+}
+
+void TestAccount::turnedDownTokenIsRefreshedAndSentAgain()
+{
+    // The backend's clock runs ahead of this computer's: by its count the token has expired.
+    ManualClock &backendClock = sharedClock();
+    AccountStore &store = startedGuest();
+    backendClock.advance(2 * 3600);
+
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    const auto calls = m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event"));
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.last().header("Authorization"),
+             "Bearer " + storedSession()->value(QLatin1String("access_token")).toString().toLatin1());
+    QVERIFY(store.isGuest());
+}
+
+void TestAccount::refusedGuestGetsNewGuestAndSignsIn_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("e-mail link") << QStringLiteral("email");
+    QTest::newRow("Sign in with Apple") << QStringLiteral("apple");
+    QTest::newRow("restart") << QStringLiteral("restart");
+}
+
+void TestAccount::refusedGuestGetsNewGuestAndSignsIn()
+{
+    QFETCH(QString, way);
+
+    m_backend->setManualLinkingEnabled(true);
+    AccountStore *store = &startedGuest();
+    useBrowser(*store);
+    const QString lost = userID();
+    // The backend purged its anonymous users: the token still parses, the user is gone.
+    m_backend->forgetUser(lost);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
+
+    if (way == QLatin1String("email")) {
+        QCoro::waitFor(store->signInWithEmail(QStringLiteral("hal@example.com")));
+        QCOMPARE(store->lastError(), std::nullopt);
+        QCOMPARE(store->linkEmail(), QStringLiteral("hal@example.com"));
+        // The link is a plain sign-in link, not the lost guest's e-mail change.
+        QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/otp")).size(), 1);
+        QTRY_VERIFY(store->isGuest());
+        QCOMPARE(store->linkEmail(), QStringLiteral("hal@example.com"));
+        QCoro::waitFor(store->handleOpenURL(m_backend->callbackFor(QStringLiteral("hal@example.com"))));
+        QTRY_VERIFY(store->isSignedIn());
+        QCOMPARE(store->email(), QStringLiteral("hal@example.com"));
+    } else if (way == QLatin1String("apple")) {
+        QCoro::waitFor(store->signInWithApple());
+        QCOMPARE(store->lastError(), std::nullopt);
+        QCOMPARE(m_browser.size(), 1);
+        QCOMPARE(m_browser.last().path(), QStringLiteral("/auth/v1/authorize"));
+        QCoro::waitFor(store->handleOpenURL(follow(m_browser.last())));
+        QCOMPARE(store->lastError(), std::nullopt);
+        QTRY_VERIFY(store->isSignedIn());
+    } else {
+        m_store.reset();
+        store = &makeStore();
+        store->start();
+        // The registration with the lost guest's token ends that session; a new guest registers.
+        QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 3);
+        QVERIFY(store->isGuest());
+    }
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
+    QVERIFY(userID() != lost);
+}
+
+void TestAccount::refusedAccountSignsOutToGuestWithSentence()
+{
+    AccountStore &store = startedGuest();
+    signInByLink(store, QStringLiteral("ida@example.com"));
+    const QString account = userID();
+    // Signed out on another computer: this one's tokens end with it.
+    m_backend->endSessionsOf(account);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
+    (void)QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {}));
+    QCOMPARE(store.lastError(), AccountStore::sessionEndedSentence);
+    QVERIFY(!store.isSignedIn());
+    QTRY_VERIFY(store.isGuest());
+    QVERIFY(userID() != account);
+}
+
+void TestAccount::expiredEmailChangeLinkSaysSo()
+{
+    ManualClock &clock = sharedClock();
+    AccountStore &store = startedGuest();
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("jo@example.com")));
+    clock.advance(FakeBackend::flowStateLifetimeSeconds + 1);
+
+    QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("jo@example.com"))));
+    QCOMPARE(store.lastError(), QStringLiteral("This sign-in link has expired: links work for a few minutes. "
+                                               "Send yourself a new one and open it soon."));
+    QVERIFY(store.isGuest());
+    // The card stays, with its way to a new link.
+    QCOMPARE(store.linkEmail(), QStringLiteral("jo@example.com"));
 }
 
 void TestAccount::eventsQueueAndPayloads()
@@ -694,11 +959,7 @@ void TestAccount::appleSignInUnavailable()
 
 void TestAccount::appleSignInRoundTrip()
 {
-    m_backend->setAnonymousSignInsEnabled(false);
-    AccountStore &store = makeStore();
-    useBrowser(store);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
+    AccountStore &store = signedOutWithBrowser();
 
     QCoro::waitFor(store.signInWithApple());
     QCOMPARE(store.lastError(), std::nullopt);
@@ -743,6 +1004,7 @@ void TestAccount::appleSignInRoundTrip()
 
 void TestAccount::guestLinksApple()
 {
+    m_backend->setManualLinkingEnabled(true);
     AccountStore &store = startedGuest();
     useBrowser(store);
     const QString guest = userID();
@@ -762,6 +1024,7 @@ void TestAccount::guestLinksApple()
 
 void TestAccount::guestWhoseAppleHasAnAccountSignsInToIt()
 {
+    m_backend->setManualLinkingEnabled(true);
     AccountStore &store = startedGuest();
     useBrowser(store);
     QCoro::waitFor(store.signInWithApple());
@@ -785,6 +1048,47 @@ void TestAccount::guestWhoseAppleHasAnAccountSignsInToIt()
     QCOMPARE(userID(), owner);
 }
 
+void TestAccount::guestAppleSignInGoesPlainWhenLinkingIsRefused_data()
+{
+    QTest::addColumn<bool>("manualLinking");
+    QTest::addColumn<bool>("addressHasAccount");
+    QTest::newRow("manual linking off") << false << false;
+    QTest::newRow("the Apple address has an account") << true << true;
+}
+
+void TestAccount::guestAppleSignInGoesPlainWhenLinkingIsRefused()
+{
+    QFETCH(bool, manualLinking);
+    QFETCH(bool, addressHasAccount);
+
+    m_backend->setManualLinkingEnabled(manualLinking);
+    QString owner;
+    if (addressHasAccount)
+        owner = m_backend->issueSessionFor(QStringLiteral("appleseed@privaterelay.appleid.com"))
+                    .value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
+    AccountStore &store = startedGuest();
+    useBrowser(store);
+    const QString guest = userID();
+
+    QCoro::waitFor(store.signInWithApple());
+    QCOMPARE(store.lastError(), std::nullopt);
+    if (addressHasAccount) {
+        // The link's page is opened and refused at its callback; a sign-in page follows.
+        QCoro::waitFor(store.handleOpenURL(follow(m_browser.first())));
+        QCOMPARE(store.lastError(), std::nullopt);
+        QCOMPARE(m_browser.size(), 2);
+    } else {
+        QCOMPARE(m_browser.size(), 1);
+    }
+    QCOMPARE(m_browser.last().path(), QStringLiteral("/auth/v1/authorize"));
+    QCoro::waitFor(store.handleOpenURL(follow(m_browser.last())));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QTRY_VERIFY(store.isSignedIn());
+    QVERIFY(userID() != guest);
+    if (addressHasAccount)
+        QCOMPARE(userID(), owner);
+}
+
 void TestAccount::cancelledAppleSignInKeepsGuest()
 {
     AccountStore &store = startedGuest();
@@ -801,6 +1105,60 @@ void TestAccount::cancelledAppleSignInKeepsGuest()
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 0);
 }
 
+void TestAccount::callbackErrorTextReadsWithSpaces()
+{
+    AccountStore &store = signedOutWithBrowser();
+    QCoro::waitFor(store.signInWithApple());
+    QUrl callback(QUrlQuery(m_browser.first()).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
+    // As the backend writes a failure into the address: a form, spaces as "+".
+    callback.setQuery(callback.query(QUrl::FullyEncoded)
+                          + QStringLiteral("&error=server_error&error_description=Unable+to+exchange+external+code%3A+a%2Bb"));
+
+    QCoro::waitFor(store.handleOpenURL(callback));
+    QCOMPARE(store.lastError(), QStringLiteral("Unable to exchange external code: a+b"));
+}
+
+void TestAccount::callbackQueryReadsAForm_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("value"); // of "v"
+    QTest::newRow("plus is a space") << QStringLiteral("velmo://auth-callback?v=two+words") << QStringLiteral("two words");
+    QTest::newRow("encoded plus stays") << QStringLiteral("velmo://auth-callback?v=a%2Bb") << QStringLiteral("a+b");
+    QTest::newRow("percent-encoded space") << QStringLiteral("velmo://auth-callback?v=a%20b") << QStringLiteral("a b");
+    QTest::newRow("first of two") << QStringLiteral("velmo://auth-callback?v=1&v=2") << QStringLiteral("1");
+    QTest::newRow("encoded ampersand") << QStringLiteral("velmo://auth-callback?v=a%26b&w=c") << QStringLiteral("a&b");
+    QTest::newRow("without value") << QStringLiteral("velmo://auth-callback?v") << QString();
+}
+
+void TestAccount::callbackQueryReadsAForm()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, value);
+    const CallbackQuery query{QUrl(address)};
+    QVERIFY(query.has(QStringLiteral("v")));
+    QCOMPARE(query.value(QStringLiteral("v")), value);
+}
+
+void TestAccount::pendingAppleSignInLapses()
+{
+    ManualClock &clock = sharedClock();
+    AccountStore &store = signedOutWithBrowser(&clock);
+
+    QCoro::waitFor(store.signInWithApple());
+    const QUrl late = follow(m_browser.first());
+    clock.advance(AccountStore::appleSignInLifetimeSeconds + 1);
+    QCoro::waitFor(store.handleOpenURL(late));
+    QCOMPARE(store.lastError(), QStringLiteral("That Sign in with Apple took too long. Try again."));
+
+    // A sign-out ends the one under way: its callback is the answer to nothing.
+    QCoro::waitFor(store.signInWithApple());
+    const QUrl ended = follow(m_browser.last());
+    QCoro::waitFor(store.signOut());
+    QCoro::waitFor(store.handleOpenURL(ended));
+    QCOMPARE(store.lastError(), std::nullopt);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 0);
+}
+
 void TestAccount::appleCallbackNotOursChangesNothing_data()
 {
     QTest::addColumn<bool>("asked");
@@ -814,11 +1172,7 @@ void TestAccount::appleCallbackNotOursChangesNothing()
 {
     QFETCH(bool, asked);
     QFETCH(QString, state);
-    m_backend->setAnonymousSignInsEnabled(false);
-    AccountStore &store = makeStore();
-    useBrowser(store);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedOut);
+    AccountStore &store = signedOutWithBrowser();
 
     QUrl forged(QStringLiteral("velmo://auth-callback?state=%1&code=%2").arg(state, m_backend->foreignCode({})));
     if (asked) {

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void malformedSuccessIsOther();
     void timeoutAndNoNetworkAreOffline();
     void signedOutCallNeedsSignIn();
+    void turnedDownCallIsRefreshedOnce_data();
+    void turnedDownCallIsRefreshedOnce();
     void idempotencyKeysAreFreshUpperCaseUUIDs();
 
 private:
@@ -177,10 +179,12 @@ void TestNobiClient::statusesMapToOneError_data()
         QTest::newRow(name) << status << body << int(kind) << QString::fromUtf8(sentence);
     };
     using K = NobiError::Kind;
-    add("401 whatever the body says", 401, R"({"error":"unknown_task"})", K::signInRequired, "Sign in to ask Nobi.");
     add("402 quota", 402, R"({"error":"quota_exceeded","message":"monthly limit"})", K::other, "Nobi couldn't answer (HTTP 402).");
     add("409", 409, "", K::duplicate, "That request was already sent.");
-    add("429 busy", 429, R"({"error":"rate_limited"})", K::other, "Nobi couldn't answer (HTTP 429).");
+    add("429 in the backend's words", 429, R"({"error":"rate_limited","message":"Too many requests today"})", K::other,
+        "Too many requests today");
+    add("429 without a message", 429, R"({"error":"rate_limited"})", K::other,
+        "Nobi has had too many requests. Try again in a little while.");
     add("500 unknown task", 500, R"({"error":"unknown_task"})", K::other, "This version of Velmo needs an update for that.");
     add("500 unknown code", 500, R"({"error":"kaput"})", K::other, "Nobi couldn't answer (HTTP 500).");
     add("500 body without error", 500, R"({"message":"boom"})", K::other, "Nobi couldn't answer (HTTP 500).");
@@ -270,11 +274,12 @@ void TestNobiClient::malformedSuccessIsOther()
 
     AccountStore &store = signedInStore();
     m_backend->failNext("POST", QStringLiteral("/functions/v1/ai"), ScriptedAnswer::json(200, body));
+    // The detail goes to the log; the user reads the application's own sentence.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Nobi\\] ask_nobi answer unreadable: .*")
+                                                          + QRegularExpression::escape(detail)));
     const auto reply = ask(store.nobi());
-    QVERIFY(!reply);
-    QCOMPARE(reply.error().kind, NobiError::Kind::other);
-    QVERIFY2(reply.error().text.contains(detail), qPrintable(reply.error().text));
-    QVERIFY(!reply.error().text.contains(QLatin1String("HTTP")));
+    QCOMPARE(reply.error(),
+             NobiError::other(QStringLiteral("Nobi's answer didn't come through in a form Velmo can read. Try again.")));
 }
 
 void TestNobiClient::timeoutAndNoNetworkAreOffline()
@@ -311,6 +316,47 @@ void TestNobiClient::signedOutCallNeedsSignIn()
     // Never started: no session, so the call goes out with the publishable key alone.
     const auto reply = ask(m_store->nobi());
     QCOMPARE(reply.error(), NobiError::signInRequired());
+}
+
+void TestNobiClient::turnedDownCallIsRefreshedOnce_data()
+{
+    QTest::addColumn<int>("refusals"); // of the assistant's 401 answers in a row; -1: the backend lost the guest
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("one 401: refreshed and sent again") << 1 << true;
+    QTest::newRow("still 401 after the refresh") << 2 << false;
+    QTest::newRow("a guest the backend lost") << -1 << false;
+}
+
+void TestNobiClient::turnedDownCallIsRefreshedOnce()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, answered);
+
+    AccountStore &store = signedInStore();
+    const QByteArray guest = m_keychain->item(KeychainSessionStorage::sessionService, BackendAuth::storageKey)->data;
+    for (int i = 0; i < refusals; ++i)
+        m_backend->failNext("POST", QStringLiteral("/functions/v1/ai"),
+                            ScriptedAnswer::json(401, R"({"code":401,"message":"Invalid JWT"})"));
+    if (refusals < 0) {
+        const QJsonObject session = QJsonDocument::fromJson(guest).object();
+        m_backend->forgetUser(session.value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString());
+    }
+    if (!answered)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+
+    const auto reply = ask(store.nobi());
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    if (answered) {
+        QVERIFY(reply);
+        QCOMPARE(m_backend->requests("POST", QStringLiteral("/functions/v1/ai")).size(), 2);
+        return;
+    }
+    // The session the backend refuses ends; a new guest's session follows and is answered.
+    QCOMPARE(reply.error(), NobiError::signInRequired());
+    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(m_keychain->item(KeychainSessionStorage::sessionService, BackendAuth::storageKey)->data != guest);
+    QVERIFY(ask(store.nobi()));
 }
 
 void TestNobiClient::idempotencyKeysAreFreshUpperCaseUUIDs()

@@ -1,5 +1,7 @@
 #include "FakeBackend.h"
 
+#include "Clock.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -27,15 +29,23 @@ ScriptedAnswer jsonAnswer(int status, const QJsonObject &object)
     return ScriptedAnswer::json(status, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// The browser is sent on to the address, with these added to its query (its own items kept).
+// The browser is sent on to the address, with these added to its query (its own items kept),
+// written as a form the way the service's own encoder writes one: a space is "+".
 ScriptedAnswer redirectTo(const QString &address, const QList<QPair<QString, QString>> &items)
 {
-    QUrl url(address);
-    QUrlQuery query(url);
-    for (const auto &[name, value] : items)
-        query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    url.setQuery(query);
-    return ScriptedAnswer{302, {{QByteArrayLiteral("Location"), url.toEncoded()}}, {}, 0};
+    QByteArray location = QUrl(address).toEncoded();
+    for (const auto &[name, value] : items) {
+        location += location.contains('?') ? '&' : '?';
+        location += QUrl::toPercentEncoding(name, " ").replace(' ', '+') + '='
+                    + QUrl::toPercentEncoding(value, " ").replace(' ', '+');
+    }
+    return ScriptedAnswer{302, {{QByteArrayLiteral("Location"), location}}, {}, 0};
+}
+
+QString challengeOf(const QByteArray &verifier)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 } // namespace
@@ -75,12 +85,8 @@ QUrl FakeBackend::callbackFor(const QString &email) const
 
 QString FakeBackend::foreignCode(const QString &email)
 {
-    const QByteArray otherVerifier = randomToken().toLatin1();
-    const QString challenge = QString::fromLatin1(QCryptographicHash::hash(otherVerifier, QCryptographicHash::Sha256)
-                                                      .toBase64(QByteArray::Base64UrlEncoding
-                                                                | QByteArray::OmitTrailingEquals));
     const QString code = randomToken();
-    m_flows.insert(code, Flow{challenge, {}, email, {}});
+    m_flows.insert(code, Flow{challengeOf(randomToken().toLatin1()), {}, email, {}, now(), true});
     return code;
 }
 
@@ -110,6 +116,32 @@ int FakeBackend::liveRefreshTokens(const QString &userID) const
     for (const QString &owner : m_refreshTokens)
         count += owner == userID ? 1 : 0;
     return count;
+}
+
+void FakeBackend::endSessionsOf(const QString &userID)
+{
+    for (auto it = m_accessTokens.begin(); it != m_accessTokens.end();) {
+        if (it->userID == userID) {
+            m_endedAccessTokens.insert(it.key());
+            it = m_accessTokens.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end();)
+        it = it.value() == userID ? m_refreshTokens.erase(it) : std::next(it);
+}
+
+void FakeBackend::forgetUser(const QString &userID)
+{
+    m_users.remove(userID);
+    for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end();)
+        it = it.value() == userID ? m_refreshTokens.erase(it) : std::next(it);
+}
+
+QDateTime FakeBackend::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
 }
 
 void FakeBackend::failNext(const QByteArray &method, const QString &path, const ScriptedAnswer &answer)
@@ -172,15 +204,56 @@ ScriptedAnswer FakeBackend::authError(int status, const QString &code, const QSt
                                {QStringLiteral("msg"), message}});
 }
 
-std::optional<QString> FakeBackend::userOfBearer(const RecordedRequest &request) const
+ScriptedAnswer FakeBackend::rateLimited()
 {
+    return authError(429, QStringLiteral("over_request_rate_limit"), QStringLiteral("Request rate limit reached"));
+}
+
+FakeBackend::Bearer FakeBackend::bearerOf(const RecordedRequest &request) const
+{
+    using State = Bearer::State;
     const QByteArray authorization = request.header("Authorization");
     if (!authorization.startsWith("Bearer "))
-        return std::nullopt;
-    const auto found = m_accessTokens.constFind(QString::fromLatin1(authorization.mid(7)));
+        return {State::missing, {}};
+    const QString token = QString::fromLatin1(authorization.mid(7));
+    if (m_endedAccessTokens.contains(token))
+        return {State::ended, {}};
+    const auto found = m_accessTokens.constFind(token);
     if (found == m_accessTokens.constEnd())
+        return {State::unknown, {}};
+    if (now() >= found->expiresAt)
+        return {State::expired, found->userID};
+    if (!m_users.contains(found->userID))
+        return {State::userGone, found->userID};
+    return {State::user, found->userID};
+}
+
+std::optional<QString> FakeBackend::userOfBearer(const RecordedRequest &request) const
+{
+    const Bearer bearer = bearerOf(request);
+    if (bearer.state != Bearer::State::user)
         return std::nullopt;
-    return *found;
+    return bearer.userID;
+}
+
+ScriptedAnswer FakeBackend::authRefusal(const Bearer &bearer)
+{
+    switch (bearer.state) {
+    case Bearer::State::missing:
+        return authError(401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a Bearer token"));
+    case Bearer::State::unknown:
+        return authError(403, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT: unable to parse or verify signature"));
+    case Bearer::State::expired:
+        return authError(403, QStringLiteral("bad_jwt"),
+                         QStringLiteral("invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired"));
+    case Bearer::State::ended:
+        return authError(403, QStringLiteral("session_not_found"), QStringLiteral("Session from session_id claim in JWT does not exist"));
+    case Bearer::State::userGone:
+        return authError(403, QStringLiteral("user_not_found"), QStringLiteral("User from sub claim in JWT does not exist"));
+    case Bearer::State::user:
+        break;
+    }
+    return authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("the bearer is valid"));
 }
 
 QString FakeBackend::userWithEmail(const QString &email) const
@@ -196,7 +269,8 @@ QString FakeBackend::mailLink(const QString &email, const QString &challenge, co
                               const QString &redirectTo)
 {
     const QString code = randomToken();
-    m_flows.insert(code, Flow{challenge, userID, email, {}});
+    // A link to a new address of an existing user is an e-mail change, not a magic link.
+    m_flows.insert(code, Flow{challenge, userID, email, {}, now(), userID.isEmpty()});
     m_sentLinks.append(SentLink{email, code, redirectTo});
     return code;
 }
@@ -206,16 +280,15 @@ ScriptedAnswer FakeBackend::session(const QString &userID)
     const User &user = m_users[userID];
     const QString access = randomToken();
     const QString refresh = randomToken();
-    m_accessTokens.insert(access, userID);
+    m_accessTokens.insert(access, AccessToken{userID, now().addSecs(m_sessionLifetime)});
     m_refreshTokens.insert(refresh, userID);
     QJsonObject userJson{{QStringLiteral("id"), user.id}, {QStringLiteral("is_anonymous"), user.anonymous}};
     if (!user.email.isEmpty())
         userJson.insert(QStringLiteral("email"), user.email);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
     return jsonAnswer(200, {{QStringLiteral("access_token"), access},
                             {QStringLiteral("token_type"), QStringLiteral("bearer")},
                             {QStringLiteral("expires_in"), m_sessionLifetime},
-                            {QStringLiteral("expires_at"), double(now + m_sessionLifetime)},
+                            {QStringLiteral("expires_at"), double(now().toSecsSinceEpoch() + m_sessionLifetime)},
                             {QStringLiteral("refresh_token"), refresh},
                             {QStringLiteral("user"), userJson}});
 }
@@ -260,8 +333,13 @@ ScriptedAnswer FakeBackend::appleReturns(const ApplePage &page)
         return redirectTo(page.redirectTo, {{QStringLiteral("error"), QStringLiteral("access_denied")},
                                             {QStringLiteral("error_code"), QStringLiteral("identity_already_exists")},
                                             {QStringLiteral("error_description"), QStringLiteral("Identity is already linked to another user")}});
+    const QString emailOwner = userWithEmail(m_appleAnswer.email);
+    if (!page.linkTo.isEmpty() && owner.isEmpty() && !emailOwner.isEmpty() && emailOwner != page.linkTo)
+        return redirectTo(page.redirectTo, {{QStringLiteral("error"), QStringLiteral("access_denied")},
+                                            {QStringLiteral("error_code"), QStringLiteral("email_exists")},
+                                            {QStringLiteral("error_description"), QStringLiteral("Email address already registered by another user")}});
     const QString code = randomToken();
-    m_flows.insert(code, Flow{page.challenge, page.linkTo, m_appleAnswer.email, m_appleAnswer.identity});
+    m_flows.insert(code, Flow{page.challenge, page.linkTo, m_appleAnswer.email, m_appleAnswer.identity, now(), false});
     return redirectTo(page.redirectTo, {{QStringLiteral("code"), code}});
 }
 
@@ -273,19 +351,21 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
         const auto flow = m_flows.constFind(body.value(QLatin1String("auth_code")).toString());
         if (flow == m_flows.constEnd())
             return authError(404, QStringLiteral("flow_state_not_found"), QStringLiteral("invalid flow state, no valid flow state found"));
+        if (!flow->magicLink && flow->created.secsTo(now()) > flowStateLifetimeSeconds)
+            return authError(422, QStringLiteral("flow_state_expired"), QStringLiteral("invalid flow state, flow state has expired"));
         const QByteArray verifier = body.value(QLatin1String("code_verifier")).toString().toLatin1();
-        const QString challenge = QString::fromLatin1(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
-                                                          .toBase64(QByteArray::Base64UrlEncoding
-                                                                    | QByteArray::OmitTrailingEquals));
-        if (verifier.isEmpty() || challenge != flow->challenge)
-            return authError(403, QStringLiteral("bad_code_verifier"), QStringLiteral("code challenge does not match previously saved code verifier"));
+        if (verifier.isEmpty() || challengeOf(verifier) != flow->challenge)
+            return authError(400, QStringLiteral("bad_code_verifier"), QStringLiteral("code challenge does not match previously saved code verifier"));
         const Flow used = *flow;
         m_flows.remove(flow.key());
         QString userID = used.userID;
         if (!used.appleIdentity.isEmpty()) {
-            // A link makes the user a full account with the identity; a sign-in finds or makes one.
+            // A link makes the user a full account with the identity; a sign-in finds one by the
+            // identity or its address (automatic linking), or makes one.
             if (userID.isEmpty())
                 userID = userWithAppleIdentity(used.appleIdentity);
+            if (userID.isEmpty())
+                userID = userWithEmail(used.email);
             if (userID.isEmpty()) {
                 userID = QUuid::createUuid().toString(QUuid::WithoutBraces);
                 m_users.insert(userID, User{userID, used.email, false, {}});
@@ -310,11 +390,14 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
     }
     if (grant == QLatin1String("refresh_token")) {
         const QString presented = body.value(QLatin1String("refresh_token")).toString();
+        if (m_usedRefreshTokens.contains(presented))
+            return authError(400, QStringLiteral("refresh_token_already_used"), QStringLiteral("Invalid Refresh Token: Already Used"));
         const auto found = m_refreshTokens.constFind(presented);
         if (found == m_refreshTokens.constEnd())
             return authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
         const QString userID = *found;
         m_refreshTokens.remove(presented); // rotated: each refresh token works once
+        m_usedRefreshTokens.insert(presented);
         return session(userID);
     }
     if (grant == QLatin1String("id_token"))
@@ -360,7 +443,7 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
     if (request.method == "PUT" && path == QLatin1String("/auth/v1/user")) {
         const auto userID = userOfBearer(request);
         if (!userID)
-            return authError(401, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT"));
+            return authRefusal(bearerOf(request));
         const QString email = body.value(QLatin1String("email")).toString();
         const QString owner = userWithEmail(email);
         if (!owner.isEmpty() && owner != *userID)
@@ -375,23 +458,24 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
     if (request.method == "POST" && path == QLatin1String("/auth/v1/token"))
         return token(request);
     if (request.method == "GET" && path == QLatin1String("/auth/v1/user/identities/authorize")) {
+        if (!m_manualLinking)
+            return authError(404, QStringLiteral("manual_linking_disabled"), QStringLiteral("Manual linking is disabled"));
         const auto userID = userOfBearer(request);
         if (!userID)
-            return authError(401, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT"));
+            return authRefusal(bearerOf(request));
         return authorize(request, *userID);
     }
     if (request.method == "POST" && path == QLatin1String("/auth/v1/logout")) {
         const auto userID = userOfBearer(request);
         if (!userID)
-            return authError(401, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT"));
+            return authRefusal(bearerOf(request));
         // "global": every session of the account ends.
-        for (QMap<QString, QString> *tokens : {&m_accessTokens, &m_refreshTokens}) {
-            for (auto it = tokens->begin(); it != tokens->end();)
-                it = it.value() == *userID ? tokens->erase(it) : std::next(it);
-        }
+        endSessionsOf(*userID);
         return ScriptedAnswer{204, {}, {}, 0};
     }
     if (request.method == "POST" && path.startsWith(QLatin1String("/rest/v1/rpc/"))) {
+        if (bearerOf(request).state == Bearer::State::expired)
+            return jsonAnswer(401, {{QStringLiteral("code"), QStringLiteral("PGRST301")}, {QStringLiteral("message"), QStringLiteral("JWT expired")}});
         if (!userOfBearer(request))
             return jsonAnswer(401, {{QStringLiteral("message"), QStringLiteral("JWT expired or missing")}});
         return ScriptedAnswer{204, {}, {}, 0};

@@ -3,6 +3,7 @@
 #include "LoopbackServer.h"
 #include "TestCertificate.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -12,11 +13,17 @@
 
 #include <memory>
 
+class Clock;
+
 // The backend project over TLS on 127.0.0.1: the authentication service (anonymous sign-up, e-mail
 // links and Sign in with Apple with the proof-key code exchange, identity linking, refresh, e-mail
 // change, global sign-out, its error codes),
 // the remote procedures, functions and table reads. Its certificate comes from an authority made
-// for the test; clients trust it through `caCertificates()`.
+// for the test; clients trust it through `caCertificates()`. Where a client depends on it, it
+// answers as the real service does: access tokens expire, a bad or expired token on an
+// authentication call is a 403 (a 401 only without a bearer), a sign-in's proof-key state lives
+// five minutes (a magic link's longer), error texts in a callback write spaces as "+", and
+// linking an identity by hand is off until a test turns it on.
 class FakeBackend : public QObject
 {
     Q_OBJECT
@@ -38,8 +45,14 @@ public:
         bool cancel = false;
     };
 
+    // How long the proof-key state of a sign-in lives, magic links aside.
+    static constexpr int flowStateLifetimeSeconds = 300;
+
     explicit FakeBackend(QObject *parent = nullptr);
     ~FakeBackend() override;
+
+    // The service's clock, for token lifetimes and sign-in states; the system's without one.
+    void setClock(const Clock *clock) { m_clock = clock; }
 
     [[nodiscard]] bool start();
     // "https://127.0.0.1:<port>"
@@ -70,7 +83,13 @@ public:
     // The next request to method and path gets this answer instead.
     void failNext(const QByteArray &method, const QString &path, const ScriptedAnswer &answer);
     void setAnonymousSignInsEnabled(bool enabled) { m_anonymousEnabled = enabled; }
+    // Linking an identity to the signed-in user (`identities/authorize`); off by default.
+    void setManualLinkingEnabled(bool enabled) { m_manualLinking = enabled; }
     void setSessionLifetime(int seconds) { m_sessionLifetime = seconds; }
+    // Every session of the user ends, as a sign-out on another computer does.
+    void endSessionsOf(const QString &userID);
+    // The user is gone, as after a purge of anonymous users; its tokens still parse.
+    void forgetUser(const QString &userID);
     // Functions ("/functions/v1/<name>") and tables ("/rest/v1/<table>"): a handler per method and path.
     void handle(const QByteArray &method, const QString &path, RouteHandler handler);
 
@@ -86,6 +105,8 @@ public:
 
     // An authentication refusal in the service's own form.
     [[nodiscard]] static ScriptedAnswer authError(int status, const QString &code, const QString &message);
+    // The token endpoint's answer when it is asked too often.
+    [[nodiscard]] static ScriptedAnswer rateLimited();
 
 private:
     struct User {
@@ -99,6 +120,18 @@ private:
         QString userID; // set for an e-mail change of an existing user, and for a link
         QString email;
         QString appleIdentity; // set for Sign in with Apple
+        QDateTime created;
+        bool magicLink = false; // lives as long as the link, not the five minutes of the others
+    };
+    struct AccessToken {
+        QString userID;
+        QDateTime expiresAt;
+    };
+    // What the bearer of a request is to the service.
+    struct Bearer {
+        enum class State { user, missing, unknown, expired, ended, userGone };
+        State state = State::missing;
+        QString userID;
     };
     // A page of Apple's that the browser is sent to, for a sign-in or a link.
     struct ApplePage {
@@ -119,7 +152,11 @@ private:
     [[nodiscard]] ScriptedAnswer appleReturns(const ApplePage &page);
     [[nodiscard]] ScriptedAnswer assistant(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer session(const QString &userID);
+    [[nodiscard]] Bearer bearerOf(const RecordedRequest &request) const;
     [[nodiscard]] std::optional<QString> userOfBearer(const RecordedRequest &request) const;
+    // The authentication service's refusal of a bearer that is not a live user's.
+    [[nodiscard]] static ScriptedAnswer authRefusal(const Bearer &bearer);
+    [[nodiscard]] QDateTime now() const;
     [[nodiscard]] QString userWithEmail(const QString &email) const;
     QString mailLink(const QString &email, const QString &challenge, const QString &userID, const QString &redirectTo);
 
@@ -127,8 +164,10 @@ private:
     TestCertificate m_tls;
     QList<Route> m_routes;
     QMap<QString, User> m_users;
-    QMap<QString, QString> m_accessTokens;  // token → user id
+    QMap<QString, AccessToken> m_accessTokens;
+    QSet<QString> m_endedAccessTokens;      // of sessions ended by a sign-out
     QMap<QString, QString> m_refreshTokens; // token → user id
+    QSet<QString> m_usedRefreshTokens;
     QMap<QString, Flow> m_flows;            // code → flow
     QMap<QString, ApplePage> m_applePages;  // page id → page
     AppleAnswer m_appleAnswer;
@@ -136,6 +175,8 @@ private:
     QMap<QString, QJsonObject> m_aiResults;  // task → result
     QList<QJsonObject> m_aiCalls;
     QSet<QString> m_aiKeys;                  // user id and idempotency key of every job
+    const Clock *m_clock = nullptr;
     bool m_anonymousEnabled = true;
+    bool m_manualLinking = false;
     int m_sessionLifetime = 3600;
 };

@@ -5,6 +5,8 @@
 #include "FakeBackend.h"
 #include "ScreenRig.h"
 
+#include <QCoroTask>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +55,34 @@ private Q_SLOTS:
         // A fresh guest session follows.
         QTRY_COMPARE(account.phase(), QStringLiteral("signedIn"));
         QVERIFY(account.guest());
+    }
+
+    // An assistant call whose session the backend refuses even after a refresh: the account is
+    // signed out to a guest, so the sheet the call opens offers a sign-in instead of "You're in."
+    void refusedSessionOpensTheSheetSignedOut()
+    {
+        AccountStore *store = m_rig->signInToBackend();
+        QVERIFY(store);
+        QCoro::waitFor(store->signInWithEmail(QStringLiteral("ada@example.com")));
+        QCoro::waitFor(store->handleOpenURL(m_rig->backend()->callbackFor(QStringLiteral("ada@example.com"))));
+        QTRY_VERIFY(store->isSignedIn());
+        AppModel::Services services = m_rig->services();
+        services.accountStore = store;
+        AppModel &app = m_rig->makeApp(Screen::settings, services);
+        AccountModel account(&app);
+        QCOMPARE(account.heading(), QStringLiteral("You're in."));
+
+        for (int i = 0; i < 2; ++i)
+            m_rig->backend()->failNext("POST", QStringLiteral("/functions/v1/ai"),
+                                       ScriptedAnswer::json(401, R"({"code":401,"message":"Invalid JWT"})"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused a freshly refreshed session")));
+        const auto reply = QCoro::waitFor(store->nobi().startAutopilot(NobiClient::newPilotKey(), QStringLiteral("core")));
+        QCOMPARE(reply.error(), NobiError::signInRequired());
+        app.handleNobiError(reply.error());
+        QVERIFY(app.showSignIn());
+        QVERIFY(account.heading() != QStringLiteral("You're in."));
+        QCOMPARE(account.panelState(), QStringLiteral("options"));
+        QCOMPARE(account.error(), AccountStore::sessionEndedSentence);
     }
 };
 

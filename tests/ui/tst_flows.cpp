@@ -245,7 +245,9 @@ private Q_SLOTS:
         fill.setByQuestions(true);
         fill.setAnswer("what", "Counts habits");
         fill.setAnswer("voice", "Friendly");
-        m_answers = {FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"))};
+        // Turned down again after the refresh that follows the first refusal.
+        m_answers = {FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first")),
+                     FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"))};
         QCoro::waitFor(fill.run());
         QCOMPARE(fill.step(), 1);
         QVERIFY(!fill.running());

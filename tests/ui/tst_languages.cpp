@@ -467,7 +467,9 @@ private Q_SLOTS:
         }
         m_rig = std::make_unique<ScreenRig>();
         AppModel &app = makeFixture();
-        m_answers = {FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"))};
+        // Turned down again after the refresh that follows the first refusal.
+        m_answers = {FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first")),
+                     FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"))};
         const auto failure = QCoro::waitFor(runLocaleGeneration(&app, "fr-FR", LocaleGeneration::adaptTask,
                                                                 LocaleGeneration::adaptMode, {}, std::nullopt));
         QCOMPARE(failure, std::optional<QString>(QStringLiteral("Sign in to ask Nobi.")));

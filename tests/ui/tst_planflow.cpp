@@ -6,6 +6,7 @@
 #include "products/PlanFlowModel.h"
 #include "products/ProductLineupEditorModel.h"
 
+#include "AccountStore.h"
 #include "FakeBackend.h"
 #include "LocaleRecord.h"
 #include "ProjectStore.h"
@@ -421,6 +422,8 @@ private Q_SLOTS:
         flow->setPaid(QStringLiteral("Unlimited scans"));
         const QList<PlannedProduct> lineup = flow->products();
         backend()->failNext("POST", aiPath, answer);
+        if (signIn) // turned down again after the refresh that follows the first refusal
+            backend()->failNext("POST", aiPath, answer);
         QCoro::waitFor(flow->draft());
         QCOMPARE(flow->errorText(), sentence);
         QCOMPARE(m_fixture->app->showSignIn(), signIn);
@@ -431,6 +434,8 @@ private Q_SLOTS:
         QCOMPARE(flow->paid(), QStringLiteral("Unlimited scans"));
         QVERIFY(m_screen->planning());
 
+        if (signIn) // the refused session has ended; a new guest session follows
+            QTRY_COMPARE(m_fixture->rig->signInToBackend()->phase(), AccountStore::Phase::signedIn);
         backend()->setAIResult(QStringLiteral("plan_with_nobi"), assistantPlan(QStringLiteral("Second")).toJson());
         QCoro::Task<> again = flow->draft();
         QVERIFY(flow->errorText().isEmpty());

@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(account.error(), QString());
         QCOMPARE(account.linkCardText(),
                  QStringLiteral("I sent a sign-in link to <b>&lt;i&gt;ada&lt;/i&gt;@example.com</b>. Open it on this "
-                                "computer and Velmo signs you in."));
+                                "computer within a few minutes and Velmo signs you in."));
         QCOMPARE(signedIn.size(), 0);
 
         // Use a different email, then the real one.

@@ -13,6 +13,7 @@
 #include <QQuickView>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -239,6 +240,7 @@ private Q_SLOTS:
         AppModel::Services services = m_rig->services();
         services.accountStore = m_rig->signInToBackend();
         QVERIFY(services.accountStore);
+        m_rig->backend()->setManualLinkingEnabled(true);
         m_rig->makeApp(Screen::settings, services);
         auto view = m_rig->show(stage(), {900, 640});
         QVERIFY(view);
@@ -261,6 +263,50 @@ private Q_SLOTS:
         QCoro::waitFor(services.accountStore->handleOpenURL(callback));
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signedInLine")));
         QCOMPARE(view->rootObject()->property("closes").toInt(), 1);
+    }
+
+    // A sign-out the server does not confirm still ends the session, and the card says so.
+    void accountsCardShowsTheSignOutSentence()
+    {
+        AppModel &app = fullApp();
+        AccountStore *store = app.services().accountStore;
+        QCoro::waitFor(store->signInWithEmail(QStringLiteral("ada@example.com")));
+        QCoro::waitFor(store->handleOpenURL(m_rig->backend()->callbackFor(QStringLiteral("ada@example.com"))));
+        QTRY_VERIFY(store->isSignedIn());
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("settings/SettingsScreen.qml")), {966, 800});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("tab:Accounts")));
+
+        m_rig->backend()->failNext("POST", QStringLiteral("/auth/v1/logout"),
+                                   FakeBackend::authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("<b>Database error</b>")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sign-out not confirmed")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("signOutButton")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signInButton")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("accountError")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("accountError"))->property("text").toString(),
+                 AccountStore::unconfirmedSignOutSentence);
+    }
+
+    // Outside text, as a callback's description, is shown as it stands, never as markup.
+    void sheetShowsOutsideTextAsText()
+    {
+        AppModel::Services services = m_rig->services();
+        services.accountStore = m_rig->signInToBackend();
+        QVERIFY(services.accountStore);
+        m_rig->makeApp(Screen::settings, services);
+        auto view = m_rig->show(stage(), {900, 640});
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("appleButton")));
+        QTRY_COMPARE(m_rig->browserPages().size(), 1);
+        QUrl callback(QUrlQuery(m_rig->browserPages().first()).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
+        callback.setQuery(callback.query(QUrl::FullyEncoded)
+                          + QStringLiteral("&error=server_error&error_description=%3Cb%3ENo+luck%3C%2Fb%3E"));
+        QCoro::waitFor(services.accountStore->handleOpenURL(callback));
+
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("accountError")));
+        const QQuickItem *error = ScreenRig::find(*view, QStringLiteral("accountError"));
+        QCOMPARE(error->property("text").toString(), QStringLiteral("<b>No luck</b>"));
+        QCOMPARE(error->property("textFormat").toInt(), int(Qt::PlainText));
     }
 };
 

@@ -145,6 +145,8 @@ Item {
                             "card": slot.card,
                             "languages": languages
                         })
+                        // A page left before its last cards are built stops building them.
+                        Component.onDestruction: source = ""
                     }
                     Binding {
                         target: built.item
@@ -161,6 +163,7 @@ Item {
             width: parent.width
             asynchronous: true
             Component.onCompleted: setSource("AddLanguageCard.qml", {"languages": languages})
+            Component.onDestruction: source = ""
         }
     }
 

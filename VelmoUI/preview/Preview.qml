@@ -333,6 +333,15 @@ Item {
                                         font: BrandFonts.text(11.5, Font.Normal)
                                         color: Theme.dangerText
                                     }
+                                    PillButton {
+                                        objectName: "retryButton"
+                                        visible: changeRow.modelData.canRetry
+                                        enabled: !preview.applying
+                                        style: "soft"
+                                        size: 11.5
+                                        text: "Try again"
+                                        onClicked: preview.retryChange(changeRow.modelData.changeID)
+                                    }
                                     Row {
                                         visible: changeRow.modelData.canFix
                                         spacing: 6

@@ -171,6 +171,20 @@ QCoro::Task<> PreviewModel::apply(QSet<QString> changeIDs)
 
 std::optional<QString> PreviewModel::applyFailure(const PendingChange &change) const
 {
+    const std::optional<ApplyRun::Failure> failure = lastFailure(change);
+    return failure ? std::optional(failure->message) : std::nullopt;
+}
+
+QString PreviewModel::failureLine(const ApplyRun::Failure &failure)
+{
+    if (failure.unreached)
+        return QStringLiteral("Last try didn't reach App Store Connect: ") + failure.message
+            + QStringLiteral(" Nothing was refused. It's sent again when you try again or apply.");
+    return QStringLiteral("Last try didn't land: ") + failure.message;
+}
+
+std::optional<ApplyRun::Failure> PreviewModel::lastFailure(const PendingChange &change) const
+{
     if (!m_app || !m_app->project())
         return std::nullopt;
     const ApplyRun::Failures &failures = m_app->applyRun().failures();
@@ -181,7 +195,7 @@ std::optional<QString> PreviewModel::applyFailure(const PendingChange &change) c
     // The sentence was App Store Connect's answer to the value sent; a new value is untried.
     if (failure == project->constEnd() || failure->value != change.after)
         return std::nullopt;
-    return failure->message;
+    return *failure;
 }
 
 std::optional<Scorecard> PreviewModel::baselineScorecard() const
@@ -453,10 +467,11 @@ Finding PreviewModel::failureFinding(const PendingChange &change, const QString 
 
 void PreviewModel::fix(const PendingChange &change, bool withAssistant)
 {
-    const std::optional<QString> failure = applyFailure(change);
-    if (!m_app || !failure || change.kind.kindCase() != PendingChange::Kind::Case::field)
+    const std::optional<ApplyRun::Failure> failure = lastFailure(change);
+    // A value App Store Connect never saw has nothing to rewrite.
+    if (!m_app || !failure || failure->unreached || change.kind.kindCase() != PendingChange::Kind::Case::field)
         return;
-    m_app->openFix(failureFinding(change, *failure), withAssistant);
+    m_app->openFix(failureFinding(change, failure->message), withAssistant);
     // The editor opens on the locale whose value App Store Connect refused.
     if (change.locale && m_app->listing())
         m_app->listing()->setLocaleCode(*change.locale);
@@ -568,10 +583,11 @@ QList<ChangeRow> PreviewModel::changeRows() const
         row.locked = change.lockedReason.has_value();
         row.lock = change.lockedReason ? QStringLiteral("🔒 ") + *change.lockedReason : QString();
         row.checked = selection.contains(change.id);
-        if (const std::optional<QString> failure = applyFailure(change)) {
-            row.failure = QStringLiteral("Last try didn't land: ") + *failure;
-            row.canFix = change.kind.kindCase() == PendingChange::Kind::Case::field;
-            row.canFixWithAssistant = row.canFix && targetsTextField(failureFinding(change, *failure));
+        if (const std::optional<ApplyRun::Failure> failure = lastFailure(change)) {
+            row.failure = failureLine(*failure);
+            row.canRetry = failure->unreached;
+            row.canFix = !failure->unreached && change.kind.kindCase() == PendingChange::Kind::Case::field;
+            row.canFixWithAssistant = row.canFix && targetsTextField(failureFinding(change, failure->message));
         }
         rows.append(row);
     }
@@ -631,6 +647,11 @@ void PreviewModel::fixChange(const QString &changeID, bool withAssistant)
             return;
         }
     }
+}
+
+void PreviewModel::retryChange(const QString &changeID)
+{
+    apply(QSet<QString>{changeID});
 }
 
 void PreviewModel::pushVersion()

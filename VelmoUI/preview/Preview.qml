@@ -331,7 +331,8 @@ Item {
                                         selectByMouse: true
                                         wrapMode: Text.Wrap
                                         font: BrandFonts.text(11.5, Font.Normal)
-                                        color: Theme.dangerText
+                                        // Not reached is not refused: a warning, not an error.
+                                        color: changeRow.modelData.canRetry ? Theme.warningText : Theme.dangerText
                                     }
                                     PillButton {
                                         objectName: "retryButton"

@@ -177,10 +177,9 @@ std::optional<QString> PreviewModel::applyFailure(const PendingChange &change) c
 
 QString PreviewModel::failureLine(const ApplyRun::Failure &failure)
 {
-    if (failure.unreached)
-        return QStringLiteral("Last try didn't reach App Store Connect: ") + failure.message
-            + QStringLiteral(" Nothing was refused. It's sent again when you try again or apply.");
-    return QStringLiteral("Last try didn't land: ") + failure.message;
+    const QString line = QStringLiteral("Last try didn't land: ") + failure.message;
+    return failure.unreached ? line + QStringLiteral(" Nothing was refused: it's sent again when you try again or apply.")
+                             : line;
 }
 
 std::optional<ApplyRun::Failure> PreviewModel::lastFailure(const PendingChange &change) const

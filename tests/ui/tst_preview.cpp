@@ -426,8 +426,8 @@ private Q_SLOTS:
 
         const QList<ChangeRow> rows = m_preview->changeRows();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().failure, QStringLiteral("Last try didn't reach App Store Connect: ") + offline
-                                           + QStringLiteral(" Nothing was refused. It's sent again when you try again or apply."));
+        QCOMPARE(rows.first().failure, QStringLiteral("Last try didn't land: ") + offline
+                                           + QStringLiteral(" Nothing was refused: it's sent again when you try again or apply."));
         QVERIFY(rows.first().canRetry);
         QVERIFY(!rows.first().canFix);
         QVERIFY(!rows.first().canFixWithAssistant);

@@ -306,7 +306,12 @@ std::optional<Confirmation> PreviewModel::discard(const QString &changeID)
         if (change.id != changeID)
             continue;
         const PendingChange::Kind::Case kind = change.kind.kindCase();
-        if (kind != PendingChange::Kind::Case::newLocale && kind != PendingChange::Kind::Case::uploadScreenshot) {
+        // A locale App Store Connect holds on one side loses nothing here: its record stays.
+        const LocaleRecord *locale = change.locale ? m_app->store()->locale(project(), *change.locale) : nullptr;
+        const bool heldByApple = locale && (locale->versionLocalizationID() || locale->infoLocalizationID());
+        const bool localOnly = kind == PendingChange::Kind::Case::uploadScreenshot
+            || (kind == PendingChange::Kind::Case::newLocale && !heldByApple);
+        if (!localOnly) {
             m_discarding = changeID;
             confirmDiscard();
             return std::nullopt;

@@ -222,6 +222,23 @@ private Q_SLOTS:
             QCOMPARE(add->lockedReason.value_or(QString()), lock);
     }
 
+    // Discarding keeps a locale App Store Connect holds on one side: only its drafts go back.
+    void discardingKeepsALocaleAppleHolds()
+    {
+        buildRealisticProject();
+        m_store->locale(m_project, "fr-FR")->setInfoLocalizationID(QStringLiteral("il-fr"));
+        m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
+        for (const PendingChange &change : pendingChanges(m_project)) {
+            if (change.id == "fr-FR/new")
+                m_store->discard(change, m_project);
+        }
+        QVERIFY(m_store->locale(m_project, "fr-FR"));
+        m_store->discardAll(m_project);
+        QVERIFY(m_store->locale(m_project, "fr-FR"));
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::keywords, "fr-FR"), QString());
+        QVERIFY(!m_store->locale(m_project, "de-DE")); // only here: gone
+    }
+
     void noListWithoutLinkOrBaseline()
     {
         buildRealisticProject();

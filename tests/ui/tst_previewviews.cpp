@@ -116,6 +116,17 @@ class TestPreviewViews : public QObject
 
     std::unique_ptr<ScreenRig> m_rig;
 
+    // The linked sample open on the preview with one waiting change: its subtitle.
+    ProjectRecord *linkedSampleWithASubtitleEdit()
+    {
+        m_rig->makeApp(Screen::preview);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        if (project)
+            m_rig->store().edit(QStringLiteral("Count every habit, calmly"), ListingFieldKey::subtitle, project,
+                                project->primaryLocale(), QStringLiteral("user"));
+        return project;
+    }
+
 private Q_SLOTS:
     void init() { m_rig = std::make_unique<ScreenRig>(); }
     void cleanup() { m_rig.reset(); }
@@ -201,11 +212,8 @@ private Q_SLOTS:
     void discardHelpStandsClearOfTheButton()
     {
         QFETCH(ScreenRig::Scheme, scheme);
-        m_rig->makeApp(Screen::preview);
-        ProjectRecord *project = m_rig->openLinkedSample();
+        ProjectRecord *project = linkedSampleWithASubtitleEdit();
         QVERIFY(project);
-        m_rig->store().edit(QStringLiteral("Count every habit, calmly"), ListingFieldKey::subtitle, project,
-                            project->primaryLocale(), QStringLiteral("user"));
         auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(1100, 1000), scheme);
         QVERIFY(view);
         QQuickItem *discard = ScreenRig::find(*view, QStringLiteral("discardButton"));
@@ -231,11 +239,8 @@ private Q_SLOTS:
     void unreachedChangeOffersTryAgain()
     {
         QFETCH(ScreenRig::Scheme, scheme);
-        m_rig->makeApp(Screen::preview);
-        ProjectRecord *project = m_rig->openLinkedSample();
+        ProjectRecord *project = linkedSampleWithASubtitleEdit();
         QVERIFY(project);
-        m_rig->store().edit(QStringLiteral("Count every habit, calmly"), ListingFieldKey::subtitle, project,
-                            project->primaryLocale(), QStringLiteral("user"));
         QList<PendingChange> subtitle = pendingChanges(project);
         subtitle.removeIf([](const PendingChange &change) { return change.kind != PendingChange::Kind::field(ListingFieldKey::subtitle); });
         QCOMPARE(subtitle.size(), 1);

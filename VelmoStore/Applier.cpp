@@ -122,6 +122,12 @@ QString Applier::failureText(const ASCError &error, const QString &fallback)
     return sentence.isEmpty() ? fallback : sentence;
 }
 
+Applier::Step::State Applier::failure(const ASCError &error, const QString &fallback)
+{
+    const QString text = failureText(error, fallback);
+    return error.code() == ASCError::Code::offline ? State::unreached(text) : State::failed(text);
+}
+
 QString Applier::attributeKey(ListingFieldKey key)
 {
     switch (key) {
@@ -236,11 +242,12 @@ QCoro::Task<> Applier::addNewLocales(Run &run, Writer &writer)
         }
         const std::optional<QString> versionID = run.project->ascVersionID();
         const std::optional<QString> appInfoID = run.project->ascAppInfoID();
-        if (!versionID) {
+        // A side the locale already has needs no parent.
+        if (!versionID && !locale->versionLocalizationID()) {
             run.setState(change.id, State::skipped(QStringLiteral("No App Store version to add the locale to")));
             continue;
         }
-        if (!appInfoID) {
+        if (!appInfoID && !locale->infoLocalizationID()) {
             run.setState(change.id, State::skipped(QStringLiteral("No app information to add the locale to")));
             continue;
         }
@@ -249,7 +256,7 @@ QCoro::Task<> Applier::addNewLocales(Run &run, Writer &writer)
         const QString noID = QStringLiteral("App Store Connect returned no localization id");
 
         if (!locale->versionLocalizationID()) {
-            const QString parent = *versionID;
+            const QString parent = versionID.value_or(QString());
             // Each call in these loops is started in a statement of its own and then awaited: GCC 12
             // at -O2 mishandles a call's by-value arguments awaited inside a loop.
             auto finding = writer.versionLocalizations(parent, code);
@@ -257,7 +264,7 @@ QCoro::Task<> Applier::addNewLocales(Run &run, Writer &writer)
             locale->setVersionLocalizationID(found);
         }
         if (!locale->versionLocalizationID()) {
-            const QString parent = *versionID;
+            const QString parent = versionID.value_or(QString());
             const Writer::Attributes attributes = versionLocalizationAttributes(locale->values());
             auto creating = writer.createVersionLocalization(parent, code, attributes);
             const auto created = co_await creating;
@@ -265,19 +272,19 @@ QCoro::Task<> Applier::addNewLocales(Run &run, Writer &writer)
                 locale->setVersionLocalizationID(created.value());
             if (!created || !created.value()) {
                 m_store.save();
-                run.setState(change.id, State::failed(created ? noID : failureText(created.error(), QStringLiteral("Failed"))));
+                run.setState(change.id, created ? State::failed(noID) : failure(created.error(), QStringLiteral("Failed")));
                 continue;
             }
         }
 
         if (!locale->infoLocalizationID()) {
-            const QString parent = *appInfoID;
+            const QString parent = appInfoID.value_or(QString());
             auto finding = writer.infoLocalizations(parent, code);
             const std::optional<QString> found = co_await finding;
             locale->setInfoLocalizationID(found);
         }
         if (!locale->infoLocalizationID()) {
-            const QString parent = *appInfoID;
+            const QString parent = appInfoID.value_or(QString());
             const Writer::Attributes attributes = infoLocalizationAttributes(locale->values(), run.project->name());
             auto creating = writer.createInfoLocalization(parent, code, attributes);
             const auto created = co_await creating;
@@ -285,7 +292,7 @@ QCoro::Task<> Applier::addNewLocales(Run &run, Writer &writer)
                 locale->setInfoLocalizationID(created.value());
             if (!created || !created.value()) {
                 m_store.save();
-                run.setState(change.id, State::failed(created ? noID : failureText(created.error(), QStringLiteral("Failed"))));
+                run.setState(change.id, created ? State::failed(noID) : failure(created.error(), QStringLiteral("Failed")));
                 continue;
             }
         }
@@ -343,7 +350,7 @@ QCoro::Task<> Applier::writeLocalizedFields(Run &run, Writer &writer)
                                        : writer.updateInfoLocalization(id, attributes);
                 const ASCResult<void> sent = co_await sending;
                 if (!sent)
-                    outcome = State::failed(failureText(sent.error(), QStringLiteral("Failed")));
+                    outcome = failure(sent.error(), QStringLiteral("Failed"));
             }
             for (const PendingChange &change : std::as_const(group))
                 run.setState(change.id, outcome);
@@ -378,7 +385,7 @@ QCoro::Task<> Applier::writeProjectFields(Run &run, Writer &writer)
                 project->secondaryCategory() ? std::optional(ASCCategory::id(*project->secondaryCategory())) : std::nullopt;
             auto sending = writer.updateCategories(id, primary, secondary);
             const ASCResult<void> sent = co_await sending;
-            run.setState(change.id, sent ? State::done() : State::failed(failureText(sent.error(), QStringLiteral("Failed"))));
+            run.setState(change.id, sent ? State::done() : failure(sent.error(), QStringLiteral("Failed")));
         } else if (isField(change, ListingFieldKey::copyright)) {
             const std::optional<QString> versionID = project->ascVersionID();
             if (!versionID) {
@@ -390,7 +397,7 @@ QCoro::Task<> Applier::writeProjectFields(Run &run, Writer &writer)
             const QString copyright = project->copyright();
             auto sending = writer.updateCopyright(id, copyright);
             const ASCResult<void> sent = co_await sending;
-            run.setState(change.id, sent ? State::done() : State::failed(failureText(sent.error(), QStringLiteral("Failed"))));
+            run.setState(change.id, sent ? State::done() : failure(sent.error(), QStringLiteral("Failed")));
         } else {
             run.setState(change.id, State::skipped(QStringLiteral("This field belongs to a locale")));
         }
@@ -416,7 +423,7 @@ QCoro::Task<> Applier::sendStagedWrites(Run &run, Writer &writer)
             m_store.removeStagedWrite(writeID, run.project);
             run.setState(change.id, State::done());
         } else {
-            run.setState(change.id, State::failed(failureText(sent.error(), QStringLiteral("Failed"))));
+            run.setState(change.id, failure(sent.error(), QStringLiteral("Failed")));
         }
     }
 }
@@ -469,7 +476,7 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
                 roomMade.insert(shot->id());
                 --excess;
             } else {
-                run.setState(changeID, State::failed(failureText(deleted.error(), failed)));
+                run.setState(changeID, failure(deleted.error(), failed));
             }
         }
     }
@@ -506,7 +513,7 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
                                                    QStringLiteral("appStoreVersionLocalizations"));
         const auto set = co_await ensuring;
         if (!set) {
-            run.setState(change.id, State::failed(failureText(set.error(), QStringLiteral("Upload failed"))));
+            run.setState(change.id, failure(set.error(), QStringLiteral("Upload failed")));
             continue;
         }
         const QString setID = set.value();
@@ -516,7 +523,7 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
         auto uploading = writer.uploadScreenshot(file, fileName, setID, [](Writer::UploadStage) {});
         const auto uploaded = co_await uploading;
         if (!uploaded) {
-            run.setState(change.id, State::failed(failureText(uploaded.error(), QStringLiteral("Upload failed"))));
+            run.setState(change.id, failure(uploaded.error(), QStringLiteral("Upload failed")));
             continue;
         }
         shot->setAscID(uploaded.value());
@@ -557,7 +564,7 @@ QCoro::Task<> Applier::sendScreenshots(Run &run, Writer &writer)
         const QString ascID = *shot->ascID();
         auto deleting = writer.deleteScreenshot(ascID);
         const ASCResult<void> deleted = co_await deleting;
-        run.setState(change.id, deleted ? State::done() : State::failed(failureText(deleted.error(), failed)));
+        run.setState(change.id, deleted ? State::done() : failure(deleted.error(), failed));
     }
 }
 
@@ -580,7 +587,7 @@ QCoro::Task<> Applier::reorderScreenshots(Run &run, Writer &writer)
             ids.append(*shot->ascID());
         auto sending = writer.reorderScreenshots(setID, ids);
         const ASCResult<void> sent = co_await sending;
-        run.setState(change.id, sent ? State::done() : State::failed(failureText(sent.error(), QStringLiteral("Failed"))));
+        run.setState(change.id, sent ? State::done() : failure(sent.error(), QStringLiteral("Failed")));
     }
 }
 

@@ -38,6 +38,8 @@ public:
 
             State() = default;
             [[nodiscard]] static State failed(const QString &message) { return {Case::failed, message}; }
+            // Failed because App Store Connect could not be reached: nothing was refused.
+            [[nodiscard]] static State unreached(const QString &message) { return {Case::failed, message, true}; }
             [[nodiscard]] static State skipped(const QString &reason) { return {Case::skipped, reason}; }
             [[nodiscard]] static State pending() { return {Case::pending, {}}; }
             [[nodiscard]] static State running() { return {Case::running, {}}; }
@@ -46,14 +48,19 @@ public:
             [[nodiscard]] Case stateCase() const { return m_case; }
             // The message of `failed` or the reason of `skipped`; empty otherwise.
             [[nodiscard]] const QString &text() const { return m_text; }
+            [[nodiscard]] bool isUnreached() const { return m_unreached; }
 
             bool operator==(const State &) const = default;
 
         private:
-            State(Case stateCase, QString text) : m_case(stateCase), m_text(std::move(text)) {}
+            State(Case stateCase, QString text, bool unreached = false)
+                : m_case(stateCase), m_text(std::move(text)), m_unreached(unreached)
+            {
+            }
 
             Case m_case = Case::pending;
             QString m_text;
+            bool m_unreached = false;
         };
 
         QString id;
@@ -101,6 +108,8 @@ public:
     static void setState(QList<Step> &steps, const QString &id, const Step::State &state, const Progress &progress);
     // The error's sentence, or `fallback` when it has none.
     [[nodiscard]] static QString failureText(const ASCError &error, const QString &fallback);
+    // A failed state with that text, marked unreached when the error is a connection failure.
+    [[nodiscard]] static Step::State failure(const ASCError &error, const QString &fallback);
 
     // The attribute App Store Connect names a field by ("supportURL" goes out as "supportUrl").
     [[nodiscard]] static QString attributeKey(ListingFieldKey key);

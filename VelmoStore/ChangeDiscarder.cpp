@@ -90,6 +90,11 @@ void ChangeDiscarder::discard(const PendingChange &change, ProjectRecord *projec
 
 void ChangeDiscarder::discardNewLocale(const QString &code, ProjectRecord *project)
 {
+    // A locale App Store Connect holds on one side is not only here: its record stays.
+    for (const LocaleRecord *record : project->locales()) {
+        if (record->code() == code && (record->versionLocalizationID() || record->infoLocalizationID()))
+            return;
+    }
     // Collect first: a deleted record may be freed by a save in between.
     QList<QPointer<ScreenshotRecord>> localOnly;
     for (ScreenshotRecord *shot : project->screenshots()) {

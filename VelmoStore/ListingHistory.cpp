@@ -53,6 +53,16 @@ SnapshotRecord *ListingHistory::snapshot(ProjectRecord *project, const QString &
     return record;
 }
 
+SnapshotRecord *ListingHistory::snapshotHeld(ProjectRecord *project, const QString &label, const QString &kind,
+                                             std::optional<qint64> score)
+{
+    const ListingSnapshot held = baselineSnapshot(project).value_or(currentListing(project));
+    auto *record = new SnapshotRecord(label, kind, held.encode(), score, m_store.clock().now());
+    project->appendSnapshot(record);
+    m_store.save();
+    return record;
+}
+
 void ListingHistory::snapshotLive(ProjectRecord *project, const QString &nextVersion)
 {
     // What App Store Connect held at the last import or apply; the draft when nothing was read.

@@ -24,6 +24,10 @@ public:
                              std::optional<qint64> score = std::nullopt);
     // What App Store Connect holds now, kept before the next version replaces the draft.
     void snapshotLive(ProjectRecord *project, const QString &nextVersion);
+    // A snapshot of what App Store Connect holds (the baseline listing; the draft when nothing was
+    // read), for a moment that sent no listing text: drafts still waiting stay waiting.
+    SnapshotRecord *snapshotHeld(ProjectRecord *project, const QString &label, const QString &kind,
+                                 std::optional<qint64> score = std::nullopt);
     // Newest first, optionally of one field.
     [[nodiscard]] static QList<ChangeRecord *> changes(ProjectRecord *project,
                                                        std::optional<ListingFieldKey> key = std::nullopt);

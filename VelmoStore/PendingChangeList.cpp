@@ -82,10 +82,16 @@ QList<PendingChange> pendingChanges(ProjectRecord *project)
         const QString code = locale->code();
         const auto baseTexts = baseline->locales.constFind(code);
         const bool inBaseline = baseTexts != baseline->locales.constEnd();
-        if (!inBaseline || (!locale->versionLocalizationID() && !locale->infoLocalizationID())) {
+        // A locale App Store Connect holds on one side only (an app-info localization without a
+        // version localization, or the reverse) is added on the side it lacks.
+        const bool lacksVersion = !locale->versionLocalizationID() && project->ascVersionID();
+        const bool lacksInfo = !locale->infoLocalizationID() && project->ascAppInfoID();
+        const bool lacksBoth = !locale->versionLocalizationID() && !locale->infoLocalizationID();
+        if (!inBaseline || lacksBoth || lacksVersion || lacksInfo) {
+            const bool versionSide = !inBaseline || lacksBoth || lacksVersion;
             out.append(PendingChange{code + QStringLiteral("/new"), PendingChange::Kind::newLocale(), code,
                                      QStringLiteral("Add ") + code, noValue, QStringLiteral("New store locale"),
-                                     versionLock,
+                                     versionSide ? versionLock : appInfoLock,
                                      QStringLiteral("appStoreVersionLocalizations + appInfoLocalizations (create)")});
         }
         const QMap<QString, QString> values = locale->values();

@@ -93,6 +93,11 @@ public:
     {
         return m_history.snapshot(project, label, kind, score);
     }
+    SnapshotRecord *snapshotHeld(ProjectRecord *project, const QString &label, const QString &kind,
+                                 std::optional<qint64> score = std::nullopt)
+    {
+        return m_history.snapshotHeld(project, label, kind, score);
+    }
     [[nodiscard]] QList<ChangeRecord *> history(ProjectRecord *project, std::optional<ListingFieldKey> key = std::nullopt)
     {
         return ListingHistory::changes(project, key);

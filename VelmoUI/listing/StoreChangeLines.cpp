@@ -47,7 +47,14 @@ QStringList lines(ProjectRecord *project, const QList<PendingChange> &pending)
                   [](const QString &a, const QString &b) { return Text::compareCodePoints(a, b) < 0; });
     } else {
         for (const PendingChange &change : pending) {
-            if (change.kind.kindCase() == PendingChange::Kind::Case::newLocale && change.locale)
+            if (change.kind.kindCase() != PendingChange::Kind::Case::newLocale || !change.locale)
+                continue;
+            // A locale whose version localization App Store Connect has is on the store already.
+            const QList<LocaleRecord *> locales = project->locales();
+            const bool shown = std::any_of(locales.cbegin(), locales.cend(), [&change](const LocaleRecord *locale) {
+                return locale->code() == *change.locale && locale->versionLocalizationID();
+            });
+            if (!shown)
                 newLocales.append(*change.locale);
         }
         for (const PendingChange &change : pending) {

@@ -17,7 +17,7 @@ void ApplyRun::noteSteps(const QUuid &projectID, const QList<Applier::Step> &ste
     for (const Applier::Step &step : steps) {
         switch (step.state.stateCase()) {
         case Applier::Step::State::Case::failed:
-            failures.insert(step.id, {step.state.text(), values.value(step.id)});
+            failures.insert(step.id, {step.state.text(), values.value(step.id), step.state.isUnreached()});
             break;
         case Applier::Step::State::Case::done:
             failures.remove(step.id);

@@ -38,6 +38,8 @@ public:
     struct Failure {
         QString message;
         QString value;
+        // App Store Connect was not reached: the value was never judged.
+        bool unreached = false;
         bool operator==(const Failure &) const = default;
     };
     using Failures = QHash<QUuid, QHash<QString, Failure>>;

@@ -33,6 +33,16 @@ bool appliedNothing(const ApplyState &state)
     return state.kind == ApplyState::Kind::finished && count(state, Case::done) == 0;
 }
 
+// Every failure of the run is a try that never reached App Store Connect: nothing was refused.
+bool onlyUnreached(const ApplyState &state)
+{
+    const QList<Applier::Step> &list = steps(state);
+    return state.report.mismatches.isEmpty() && count(state, Case::failed) > 0
+        && std::all_of(list.cbegin(), list.cend(), [](const Applier::Step &step) {
+               return step.state.stateCase() != Case::failed || step.state.isUnreached();
+           });
+}
+
 } // namespace
 
 QString title(const ApplyState &state)
@@ -108,6 +118,9 @@ QString closing(const ApplyState &state)
     case ApplyState::Kind::idle: return {};
     case ApplyState::Kind::failed: return state.message;
     case ApplyState::Kind::finished:
+        if (!state.report.succeeded() && onlyUnreached(state))
+            return QStringLiteral("App Store Connect couldn't be reached, so nothing was refused. The changes that "
+                                  "didn't go stay in Preview & apply and are sent again when you try again.");
         if (!state.report.succeeded())
             return QStringLiteral("Some changes didn't land. They stay in Preview & apply with the reason, so you can "
                                   "fix them and apply again. ")

@@ -331,7 +331,17 @@ Item {
                                         selectByMouse: true
                                         wrapMode: Text.Wrap
                                         font: BrandFonts.text(11.5, Font.Normal)
-                                        color: Theme.dangerText
+                                        // Not reached is not refused: a warning, not an error.
+                                        color: changeRow.modelData.canRetry ? Theme.warningText : Theme.dangerText
+                                    }
+                                    PillButton {
+                                        objectName: "retryButton"
+                                        visible: changeRow.modelData.canRetry
+                                        enabled: !preview.applying
+                                        style: "soft"
+                                        size: 11.5
+                                        text: "Try again"
+                                        onClicked: preview.retryChange(changeRow.modelData.changeID)
                                     }
                                     Row {
                                         visible: changeRow.modelData.canFix

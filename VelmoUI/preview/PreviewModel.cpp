@@ -171,6 +171,19 @@ QCoro::Task<> PreviewModel::apply(QSet<QString> changeIDs)
 
 std::optional<QString> PreviewModel::applyFailure(const PendingChange &change) const
 {
+    const std::optional<ApplyRun::Failure> failure = lastFailure(change);
+    return failure ? std::optional(failure->message) : std::nullopt;
+}
+
+QString PreviewModel::failureLine(const ApplyRun::Failure &failure)
+{
+    const QString line = QStringLiteral("Last try didn't land: ") + failure.message;
+    return failure.unreached ? line + QStringLiteral(" Nothing was refused: it's sent again when you try again or apply.")
+                             : line;
+}
+
+std::optional<ApplyRun::Failure> PreviewModel::lastFailure(const PendingChange &change) const
+{
     if (!m_app || !m_app->project())
         return std::nullopt;
     const ApplyRun::Failures &failures = m_app->applyRun().failures();
@@ -181,7 +194,7 @@ std::optional<QString> PreviewModel::applyFailure(const PendingChange &change) c
     // The sentence was App Store Connect's answer to the value sent; a new value is untried.
     if (failure == project->constEnd() || failure->value != change.after)
         return std::nullopt;
-    return failure->message;
+    return *failure;
 }
 
 std::optional<Scorecard> PreviewModel::baselineScorecard() const
@@ -293,7 +306,12 @@ std::optional<Confirmation> PreviewModel::discard(const QString &changeID)
         if (change.id != changeID)
             continue;
         const PendingChange::Kind::Case kind = change.kind.kindCase();
-        if (kind != PendingChange::Kind::Case::newLocale && kind != PendingChange::Kind::Case::uploadScreenshot) {
+        // A locale App Store Connect holds on one side loses nothing here: its record stays.
+        const LocaleRecord *locale = change.locale ? m_app->store()->locale(project(), *change.locale) : nullptr;
+        const bool heldByApple = locale && (locale->versionLocalizationID() || locale->infoLocalizationID());
+        const bool localOnly = kind == PendingChange::Kind::Case::uploadScreenshot
+            || (kind == PendingChange::Kind::Case::newLocale && !heldByApple);
+        if (!localOnly) {
             m_discarding = changeID;
             confirmDiscard();
             return std::nullopt;
@@ -453,10 +471,11 @@ Finding PreviewModel::failureFinding(const PendingChange &change, const QString 
 
 void PreviewModel::fix(const PendingChange &change, bool withAssistant)
 {
-    const std::optional<QString> failure = applyFailure(change);
-    if (!m_app || !failure || change.kind.kindCase() != PendingChange::Kind::Case::field)
+    const std::optional<ApplyRun::Failure> failure = lastFailure(change);
+    // A value App Store Connect never saw has nothing to rewrite.
+    if (!m_app || !failure || failure->unreached || change.kind.kindCase() != PendingChange::Kind::Case::field)
         return;
-    m_app->openFix(failureFinding(change, *failure), withAssistant);
+    m_app->openFix(failureFinding(change, failure->message), withAssistant);
     // The editor opens on the locale whose value App Store Connect refused.
     if (change.locale && m_app->listing())
         m_app->listing()->setLocaleCode(*change.locale);
@@ -568,10 +587,11 @@ QList<ChangeRow> PreviewModel::changeRows() const
         row.locked = change.lockedReason.has_value();
         row.lock = change.lockedReason ? QStringLiteral("🔒 ") + *change.lockedReason : QString();
         row.checked = selection.contains(change.id);
-        if (const std::optional<QString> failure = applyFailure(change)) {
-            row.failure = QStringLiteral("Last try didn't land: ") + *failure;
-            row.canFix = change.kind.kindCase() == PendingChange::Kind::Case::field;
-            row.canFixWithAssistant = row.canFix && targetsTextField(failureFinding(change, *failure));
+        if (const std::optional<ApplyRun::Failure> failure = lastFailure(change)) {
+            row.failure = failureLine(*failure);
+            row.canRetry = failure->unreached;
+            row.canFix = !failure->unreached && change.kind.kindCase() == PendingChange::Kind::Case::field;
+            row.canFixWithAssistant = row.canFix && targetsTextField(failureFinding(change, failure->message));
         }
         rows.append(row);
     }
@@ -631,6 +651,11 @@ void PreviewModel::fixChange(const QString &changeID, bool withAssistant)
             return;
         }
     }
+}
+
+void PreviewModel::retryChange(const QString &changeID)
+{
+    apply(QSet<QString>{changeID});
 }
 
 void PreviewModel::pushVersion()

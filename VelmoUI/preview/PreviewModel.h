@@ -64,6 +64,7 @@ struct ChangeRow {
     Q_PROPERTY(bool locked MEMBER locked CONSTANT)
     Q_PROPERTY(bool canFix MEMBER canFix CONSTANT)
     Q_PROPERTY(bool canFixWithAssistant MEMBER canFixWithAssistant CONSTANT)
+    Q_PROPERTY(bool canRetry MEMBER canRetry CONSTANT)
 
 public:
     QString changeID;
@@ -78,6 +79,8 @@ public:
     bool locked = false;
     bool canFix = false;
     bool canFixWithAssistant = false;
+    // The last try never reached App Store Connect: the same value goes again, nothing to rewrite.
+    bool canRetry = false;
     bool operator==(const ChangeRow &) const = default;
 };
 
@@ -225,6 +228,10 @@ public:
     Q_INVOKABLE void startApply(const QStringList &changeIDs);
     // The message of the change's last failed step in the open project.
     [[nodiscard]] std::optional<QString> applyFailure(const PendingChange &change) const;
+    // The change's last failed step, with whether App Store Connect was reached at all.
+    [[nodiscard]] std::optional<ApplyRun::Failure> lastFailure(const PendingChange &change) const;
+    // The row of a failed change as it reads: App Store Connect's refusal, or a try that never reached it.
+    [[nodiscard]] static QString failureLine(const ApplyRun::Failure &failure);
     // The listing as App Store Connect holds it, scored; none without such a snapshot.
     [[nodiscard]] std::optional<Scorecard> baselineScorecard() const;
 
@@ -313,6 +320,8 @@ public:
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void cancelConfirmation();
     Q_INVOKABLE void fixChange(const QString &changeID, bool withAssistant);
+    // Sends this one change again, as it stands.
+    Q_INVOKABLE void retryChange(const QString &changeID);
     Q_INVOKABLE void pushVersion();
     Q_INVOKABLE void openAppStoreSetup();
     Q_INVOKABLE void closeNextVersion();

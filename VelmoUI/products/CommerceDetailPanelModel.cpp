@@ -41,6 +41,8 @@ CommerceDetailPanelModel::CommerceDetailPanelModel(QObject *parent)
         if (self)
             co_await self->load();
     });
+    // What Apple still needs is read again once it holds the countries.
+    connect(m_countries, &ProductCountriesModel::saved, this, [this] { load(); });
 }
 
 CommerceDetailPanelModel::~CommerceDetailPanelModel() = default;

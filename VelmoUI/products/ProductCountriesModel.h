@@ -68,6 +68,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // App Store Connect took a new choice of countries for the product shown.
+    void saved();
 
 private:
     void reset();

@@ -483,9 +483,15 @@ QCoro::Task<> UpdatesScreenModel::submitToApple()
                                                      QStringLiteral("Submitted for review (")
                                                          + result.value().submissionID + QLatin1Char(')'),
                                                      app->clock()->now()));
+            // Apple holds the submitted version in review with its submission: not editable, whatever
+            // the read-back that follows finds or fails to find.
+            submitted->setAscVersionState(result.value().state);
+            submitted->setAscVersionEditable(false);
+            // A submission sends no listing text: the snapshot holds App Store Connect's listing, so
+            // drafts waiting to be applied stay waiting.
             if (app->store())
-                app->store()->snapshot(submitted, QStringLiteral("Submitted ") + v + QStringLiteral(" for review"),
-                                       QStringLiteral("applied"), app->scorecard(submitted).score());
+                app->store()->snapshotHeld(submitted, QStringLiteral("Submitted ") + v + QStringLiteral(" for review"),
+                                           QStringLiteral("applied"), app->scorecard(submitted).score());
             if (app->connection()) {
                 auto reimporting = app->connection()->reimportAndWait(submitted);
                 co_await reimporting;

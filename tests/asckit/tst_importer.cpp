@@ -4,6 +4,7 @@
 #include "Importer.h"
 #include "ImporterFacts.h"
 #include "LoopbackServer.h"
+#include "Writer.h"
 
 #include <QNetworkAccessManager>
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void failedSideReadsLeaveFactsUnread();
     void clientDestroyedDuringImportEndsOffline();
     void availabilityWithoutDataCountsNoTerritory();
+    void realisticAppAnswersWhatItsScreensRead();
 
 private:
     struct Outcome {
@@ -559,4 +561,34 @@ void TestImporter::availabilityWithoutDataCountsNoTerritory()
 }
 
 QTEST_GUILESS_MAIN(TestImporter)
+// The realistic app answers the reads of its other screens as App Store Connect would: the draft's
+// build is one of the app's processed builds, a beta group has a public link, customers reviewed it.
+void TestImporter::realisticAppAnswersWhatItsScreensRead()
+{
+    const QString appID = m_model->addRealisticApp();
+    Writer writer(*m_client, &m_sleeper);
+    const auto infos = QCoro::waitFor(writer.buildInfos(appID));
+    QVERIFY(infos);
+    QCOMPARE(infos->size(), 1);
+    const Writer::BuildInfo &build = infos->first();
+    QCOMPARE(build.number, QStringLiteral("225"));
+    QCOMPARE(build.version, std::optional<QString>("1.0"));
+    QCOMPARE(build.processingState, std::optional<QString>("VALID"));
+    QCOMPARE(build.usedByVersion, std::optional<QString>("1.0"));
+    const auto usable = QCoro::waitFor(writer.builds(appID, "1.0", "IOS"));
+    QVERIFY(usable);
+    QCOMPARE(usable->size(), 1);
+
+    const auto groups = QCoro::waitFor(writer.betaGroups(appID));
+    QVERIFY(groups);
+    QCOMPARE(groups->size(), 1);
+    QCOMPARE(groups->first().publicLink, std::optional<QString>("https://testflight.apple.com/join/abcd1234"));
+
+    const auto reviews = QCoro::waitFor(writer.customerReviews(appID, 20));
+    QVERIFY2(reviews, qPrintable(reviews ? QString() : reviews.error().errorDescription()));
+    QCOMPARE(reviews->size(), 2);
+    QCOMPARE(reviews->first().rating, 5);
+    QCOMPARE(m_server->violations(), QStringList());
+}
+
 #include "tst_importer.moc"

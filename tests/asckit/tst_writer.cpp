@@ -326,7 +326,11 @@ void TestWriter::requestsPerOperation_data()
         << QByteArray("PATCH") << "/v1/reviewSubmissions/sub-1"
         << json(R"({"data":{"type":"reviewSubmissions","id":"sub-1","attributes":{"canceled":true}}})");
     QTest::newRow("release version")
-        << Operation([ok](Writer &w) { return ok(w.releaseVersion("ver-1")); })
+        << Operation([this, ok](Writer &w) {
+               // Only a version App Review passed can be released.
+               m_model->setVersionState("ver-1", "PENDING_DEVELOPER_RELEASE");
+               return ok(w.releaseVersion("ver-1"));
+           })
         << QByteArray("POST") << "/v1/appStoreVersionReleaseRequests"
         << json(R"({"data":{"type":"appStoreVersionReleaseRequests","relationships":{"appStoreVersion":{"data":{"type":"appStoreVersions","id":"ver-1"}}}}})");
     QTest::newRow("review detail by id")

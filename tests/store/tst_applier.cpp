@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +31,8 @@ using State = Applier::Step::State;
 using Key = FakeASCAppModel::Key;
 
 const QByteArray vaultKey(32, '\x2a');
+// The realistic app holds fr-FR on the app-info side only and ja on the version side only.
+const QStringList importedAdds{QStringLiteral("fr-FR/new"), QStringLiteral("ja/new")};
 
 QString stateText(const State &state)
 {
@@ -71,11 +74,16 @@ private Q_SLOTS:
     void stepsThatSendNothingAreSkipped();
     void creationWithoutIdFails();
     void refusedVersionCreationLeavesTheLocaleWaiting();
+    void localeOnTheAppInfoSideOnlyGetsItsVersionLocalization();
+    void changesThatNeverReachedAppleSaySo();
     void readBackGoesIntoTheAppliedProject();
     void failedReadBackKeepsTheBaseline();
 
 private:
     [[nodiscard]] QStringList writes() const;
+    [[nodiscard]] QStringList pendingIDs() const;
+    // The pending changes a test made: all but the locale sides the import left to add.
+    [[nodiscard]] QList<PendingChange> edits() const;
     [[nodiscard]] std::unique_ptr<Applier> applier(bool withVault = true);
     [[nodiscard]] Applier::Report run(Applier &applier, const QList<PendingChange> &changes);
     [[nodiscard]] QString image(const QString &name, const QColor &colour) const;
@@ -116,7 +124,9 @@ void TestApplier::init()
     QVERIFY(imported);
     m_project = m_store->applyImport(imported.value(), std::nullopt, QStringLiteral("baseline")).project;
     QVERIFY(m_project);
-    QVERIFY(pendingChanges(m_project).isEmpty());
+    // App Store Connect holds fr-FR on the app-info side only and ja on the version side only: the
+    // other side of each is still to add.
+    QCOMPARE(pendingIDs(), importedAdds);
     m_requestsBefore = m_peer->requests().size();
     m_published.clear();
 }
@@ -139,6 +149,21 @@ QStringList TestApplier::writes() const
         if (requests[i].method != "GET")
             out.append(QString::fromLatin1(requests[i].method) + ' ' + requests[i].path);
     }
+    return out;
+}
+
+QStringList TestApplier::pendingIDs() const
+{
+    QStringList ids;
+    for (const PendingChange &change : pendingChanges(m_project))
+        ids.append(change.id);
+    return ids;
+}
+
+QList<PendingChange> TestApplier::edits() const
+{
+    QList<PendingChange> out = pendingChanges(m_project);
+    out.removeIf([](const PendingChange &change) { return importedAdds.contains(change.id); });
     return out;
 }
 
@@ -255,7 +280,7 @@ void TestApplier::appliesEveryKindInPhaseOrderAndReadsBack()
     m_store->reorderScreenshots(second, 1, m_project);
     m_store->save();
 
-    const QList<PendingChange> changes = pendingChanges(m_project);
+    const QList<PendingChange> changes = edits();
     const Applier::Report report = run(*applier(), changes);
 
     QStringList states;
@@ -309,7 +334,7 @@ void TestApplier::appliesEveryKindInPhaseOrderAndReadsBack()
     QCOMPARE(baselineSnapshot(m_project)->locales.value("it").value("description"), QStringLiteral("Dei quadrati"));
     QVERIFY(stagedWrites(m_project).isEmpty());
     QStringList left;
-    for (const PendingChange &c : pendingChanges(m_project))
+    for (const PendingChange &c : edits())
         left.append(c.id + ' ' + c.before + " -> " + c.after);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(10))));
 }
@@ -343,7 +368,7 @@ void TestApplier::failuresEndTheirStepsAndTheRunGoesOn()
     });
     m_model->setProcessing(0, QJsonArray{QJsonObject{{"code", "IMAGE_TOO_DARK"}, {"description", "Too dark."}}});
 
-    const QList<PendingChange> changes = pendingChanges(m_project);
+    const QList<PendingChange> changes = edits();
     const Applier::Report report = run(*applier(), changes);
     QMap<QString, QString> byKind;
     for (int i = 0; i < changes.size(); ++i) {
@@ -397,7 +422,7 @@ void TestApplier::deletionsMakeRoomBeforeUploads()
                 .isEmpty());
     m_requestsBefore = m_peer->requests().size();
 
-    const Applier::Report report = run(*applier(), pendingChanges(m_project));
+    const Applier::Report report = run(*applier(), edits());
     QStringList sent;
     for (const QString &request : writes()) {
         if (request.startsWith("DELETE") || request.startsWith("POST"))
@@ -450,7 +475,7 @@ void TestApplier::creationWithoutIdFails()
             return ScriptedAnswer{201, {}, {}, 0};
         return std::nullopt;
     });
-    const QList<PendingChange> changes = pendingChanges(m_project);
+    const QList<PendingChange> changes = edits();
     const Applier::Report report = run(*applier(), changes);
     QStringList states;
     for (const Applier::Step &step : report.steps)
@@ -469,7 +494,7 @@ void TestApplier::refusedVersionCreationLeavesTheLocaleWaiting()
             return FakeASCAppModel::errorAnswer(409, "ENTITY_ERROR", "Refused", "Not this locale.");
         return std::nullopt;
     });
-    const QList<PendingChange> changes = pendingChanges(m_project);
+    const QList<PendingChange> changes = edits();
     QCOMPARE(changes.size(), 3); // the new locale, its name and its description
     const Applier::Report report = run(*applier(), changes);
     for (int i = 0; i < changes.size(); ++i) {
@@ -483,6 +508,60 @@ void TestApplier::refusedVersionCreationLeavesTheLocaleWaiting()
     QCOMPARE(writes(), QStringList{"POST /v1/appStoreVersionLocalizations"});
 }
 
+// App Store Connect holds fr-FR as an app-info localization only: its "Add" creates the version
+// side alone, and the keywords waiting for it go out in the same run.
+void TestApplier::localeOnTheAppInfoSideOnlyGetsItsVersionLocalization()
+{
+    const LocaleRecord *locale = m_store->locale(m_project, "fr-FR");
+    QVERIFY(locale && locale->infoLocalizationID() && !locale->versionLocalizationID());
+    m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
+    QCOMPARE(pendingIDs(), (QStringList{"fr-FR/new", "fr-FR/keywords", "ja/new"}));
+
+    QList<PendingChange> french;
+    for (const PendingChange &change : pendingChanges(m_project)) {
+        if (change.locale == QStringLiteral("fr-FR"))
+            french.append(change);
+    }
+    const Applier::Report report = run(*applier(), french);
+    QVERIFY2(report.succeeded(), qPrintable(report.mismatches.join(" · ")));
+    for (const Applier::Step &step : report.steps)
+        QCOMPARE(step.state, State::done());
+    const QStringList sent = writes();
+    QCOMPARE(sent.first(), QStringLiteral("POST /v1/appStoreVersionLocalizations"));
+    QVERIFY(!sent.contains(QStringLiteral("POST /v1/appInfoLocalizations")));
+    QVERIFY(m_store->locale(m_project, "fr-FR")->versionLocalizationID());
+    QCOMPARE(pendingIDs(), QStringList{"ja/new"});
+}
+
+// A try that never reached App Store Connect is a failure of its own kind: nothing was refused.
+void TestApplier::changesThatNeverReachedAppleSaySo()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    const auto credentials =
+        ASCCredentials::validated(m_peer->issuerID(), m_peer->keyID(), QString::fromLatin1(m_peer->privateKeyPem()));
+    Applier offline(*m_store, Applier::clientFactory(credentials.value(), m_network.get(), nowhere), std::nullopt,
+                    m_secrets, &m_sleeper);
+    m_store->edit("Sent into the void", ListingFieldKey::description, m_project, "en-US", "user");
+    const Applier::Report report = run(offline, edits());
+    QCOMPARE(report.steps.size(), 1);
+    QCOMPARE(report.steps.first().state, State::unreached(ASCError::offline().errorDescription()));
+    QVERIFY(report.steps.first().state.isUnreached());
+    QVERIFY(report.steps.first().state != State::failed(ASCError::offline().errorDescription()));
+
+    // A refusal is not.
+    m_model->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+        if (request.method == "PATCH")
+            return FakeASCAppModel::errorAnswer(409, "ENTITY_ERROR", "Refused", "Not this text.");
+        return std::nullopt;
+    });
+    const Applier::Report refused = run(*applier(), edits());
+    QCOMPARE(refused.steps.first().state.stateCase(), State::Case::failed);
+    QVERIFY(!refused.steps.first().state.isUnreached());
+}
+
 void TestApplier::readBackGoesIntoTheAppliedProject()
 {
     // An older project holding the same app must not take this project's read-back.
@@ -494,11 +573,12 @@ void TestApplier::readBackGoesIntoTheAppliedProject()
     const qsizetype before = older->snapshots().size();
 
     m_store->edit("Read back here", ListingFieldKey::description, m_project, "en-US", "user");
-    const Applier::Report report = run(*applier(), pendingChanges(m_project));
+    const Applier::Report report = run(*applier(), edits());
     QVERIFY(report.succeeded());
     QCOMPARE(older->snapshots().size(), before);
     QCOMPARE(m_project->snapshots().last()->kind(), QStringLiteral("applied"));
-    QVERIFY(pendingChanges(m_project).isEmpty());
+    QVERIFY(edits().isEmpty());
+    QCOMPARE(pendingIDs(), importedAdds);
 }
 
 void TestApplier::failedReadBackKeepsTheBaseline()
@@ -511,14 +591,14 @@ void TestApplier::failedReadBackKeepsTheBaseline()
             return FakeASCAppModel::errorAnswer(404, "NOT_FOUND", "Not found", "The app is gone.");
         return std::nullopt;
     });
-    const Applier::Report report = run(*applier(), pendingChanges(m_project));
+    const Applier::Report report = run(*applier(), edits());
     QCOMPARE(report.steps.first().state, State::done());
     QCOMPARE(report.mismatches.size(), 1);
     QVERIFY2(report.mismatches.first().startsWith("Couldn't read App Store Connect back: Not found in App Store Connect. "),
              qPrintable(report.mismatches.first()));
     QVERIFY(!report.succeeded());
     QCOMPARE(m_project->snapshots().size(), snapshots);
-    QCOMPARE(pendingChanges(m_project).size(), 1);
+    QCOMPARE(edits().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestApplier)

@@ -186,6 +186,59 @@ private Q_SLOTS:
         QCOMPARE(locks.value("staged/age-rating"), std::optional<QString>());
     }
 
+    // A locale App Store Connect holds on one side only is added on the other; its fields then go
+    // out with it rather than wait for an "Add" that never comes.
+    void localeOnOneSideIsAdded_data()
+    {
+        QTest::addColumn<QString>("versionLocalization");
+        QTest::addColumn<QString>("infoLocalization");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("app info only") << QString() << "il-fr" << true << versionLock;
+        QTest::newRow("version only") << "vl-fr" << QString() << true << appInfoLock;
+        QTest::newRow("neither") << QString() << QString() << true << versionLock;
+        QTest::newRow("both") << "vl-fr" << "il-fr" << false << QString();
+    }
+
+    void localeOnOneSideIsAdded()
+    {
+        QFETCH(QString, versionLocalization);
+        QFETCH(QString, infoLocalization);
+        QFETCH(bool, added);
+        QFETCH(QString, lock);
+        buildRealisticProject();
+        LocaleRecord *french = m_store->locale(m_project, "fr-FR");
+        french->setVersionLocalizationID(versionLocalization.isEmpty() ? std::nullopt : std::optional(versionLocalization));
+        french->setInfoLocalizationID(infoLocalization.isEmpty() ? std::nullopt : std::optional(infoLocalization));
+        m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
+
+        std::optional<PendingChange> add;
+        for (const PendingChange &change : pendingChanges(m_project)) {
+            if (change.id == "fr-FR/new")
+                add = change;
+        }
+        QCOMPARE(add.has_value(), added);
+        if (add)
+            QCOMPARE(add->lockedReason.value_or(QString()), lock);
+    }
+
+    // Discarding keeps a locale App Store Connect holds on one side: only its drafts go back.
+    void discardingKeepsALocaleAppleHolds()
+    {
+        buildRealisticProject();
+        m_store->locale(m_project, "fr-FR")->setInfoLocalizationID(QStringLiteral("il-fr"));
+        m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
+        for (const PendingChange &change : pendingChanges(m_project)) {
+            if (change.id == "fr-FR/new")
+                m_store->discard(change, m_project);
+        }
+        QVERIFY(m_store->locale(m_project, "fr-FR"));
+        m_store->discardAll(m_project);
+        QVERIFY(m_store->locale(m_project, "fr-FR"));
+        QCOMPARE(m_store->value(m_project, ListingFieldKey::keywords, "fr-FR"), QString());
+        QVERIFY(!m_store->locale(m_project, "de-DE")); // only here: gone
+    }
+
     void noListWithoutLinkOrBaseline()
     {
         buildRealisticProject();

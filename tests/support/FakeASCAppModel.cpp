@@ -489,6 +489,17 @@ FakeASCAppModel::Key FakeASCAppModel::addBuild(const QString &appID, const QStri
     return build;
 }
 
+void FakeASCAppModel::setVersionState(const QString &versionID, const QString &appVersionState)
+{
+    Resource *version = find({QStringLiteral("appStoreVersions"), versionID});
+    if (!version)
+        return;
+    const QJsonObject moved{{QStringLiteral("appVersionState"), appVersionState}};
+    version->attributes.insert(QStringLiteral("appVersionState"), appVersionState);
+    version->attributes.insert(QStringLiteral("appStoreState"),
+                               appleValue(QStringLiteral("appStoreVersions"), QStringLiteral("appStoreState"), moved));
+}
+
 void FakeASCAppModel::useBuild(const QString &versionID, const QString &buildID)
 {
     const Key version{QStringLiteral("appStoreVersions"), versionID};
@@ -883,7 +894,37 @@ QString FakeASCAppModel::addRealisticApp()
                      QStringLiteral("APP_DESKTOP"));
     addScreenshot(QStringLiteral("set-de-mac"), QStringLiteral("shot-de-mac-1"), QStringLiteral("mac.png"), 2880, 1800);
 
-    setBuild(draftID, QStringLiteral("123456789"), realAttributes(asc + QStringLiteral("fastlane/testflight/build.json")));
+    // The draft's build is one of the app's builds, processed, under its pre-release version, as
+    // every build a version can use is.
+    const QString preReleaseID = QStringLiteral("PRE_RELEASE_VERSION_1");
+    addPreReleaseVersion(appID, preReleaseID, QStringLiteral("1.0"), QStringLiteral("IOS"));
+    addBuild(appID, QStringLiteral("123456789"), realAttributes(asc + QStringLiteral("fastlane/testflight/build.json")),
+             preReleaseID);
+    useBuild(draftID, QStringLiteral("123456789"));
+    // An external group that testers join through its public link.
+    const QJsonObject group = firstResource(asc + QStringLiteral("fastlane/testflight/beta_groups.json"));
+    addBetaGroup(appID, group.value(QStringLiteral("id")).toString(), group.value(QStringLiteral("attributes")).toObject());
+    const Key groupKey{QStringLiteral("betaGroups"), group.value(QStringLiteral("id")).toString()};
+    relate(groupKey, QStringLiteral("builds"), {QStringLiteral("builds"), QStringLiteral("123456789")});
+    relate({QStringLiteral("builds"), QStringLiteral("123456789")}, QStringLiteral("betaGroups"), groupKey);
+    // Customers' reviews of the released version, newest first as Apple lists them by default.
+    const QList<QJsonObject> reviews{
+        QJsonObject{{QStringLiteral("rating"), 5},
+                    {QStringLiteral("title"), QStringLiteral("Finally a square counter")},
+                    {QStringLiteral("body"), QStringLiteral("Does one thing and does it well.")},
+                    {QStringLiteral("reviewerNickname"), QStringLiteral("redsquare")},
+                    {QStringLiteral("createdDate"), QStringLiteral("2026-11-28T09:14:02-08:00")},
+                    {QStringLiteral("territory"), QStringLiteral("USA")}},
+        QJsonObject{{QStringLiteral("rating"), 2},
+                    {QStringLiteral("title"), QStringLiteral("Crashes on launch")},
+                    {QStringLiteral("body"), QStringLiteral("Since the last update it closes right away on my iPad.")},
+                    {QStringLiteral("reviewerNickname"), QStringLiteral("kb_nl")},
+                    {QStringLiteral("createdDate"), QStringLiteral("2026-11-20T17:40:11-08:00")},
+                    {QStringLiteral("territory"), QStringLiteral("NLD")}},
+    };
+    for (qsizetype index = 0; index < reviews.size(); ++index)
+        addRelated({QStringLiteral("apps"), appID}, QStringLiteral("customerReviews"), QStringLiteral("customerReviews"),
+                   QStringLiteral("CUSTOMER_REVIEW_%1").arg(index + 1), reviews.at(index), {"response"});
     const QJsonObject detail = firstResource(asc + QStringLiteral("eas-cli/appStoreVersions/get-appStoreReviewDetail-200.json"));
     setReviewDetail(draftID, detail.value(QStringLiteral("id")).toString(), detail.value(QStringLiteral("attributes")).toObject());
 
@@ -1403,7 +1444,8 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
                                                {QStringLiteral("subscriptionIntroductoryOffers"), QStringLiteral("introductoryOffers")},
                                                {QStringLiteral("subscriptionOfferCodes"), QStringLiteral("offerCodes")},
                                                {QStringLiteral("subscriptionOfferCodeOneTimeUseCodes"), QStringLiteral("oneTimeUseCodes")},
-                                               {QStringLiteral("subscriptionOfferCodeCustomCodes"), QStringLiteral("customCodes")}};
+                                               {QStringLiteral("subscriptionOfferCodeCustomCodes"), QStringLiteral("customCodes")},
+                                               {QStringLiteral("reviewSubmissionItems"), QStringLiteral("items")}};
     if (const QString name = named.value(childType); !name.isEmpty() && api.isToMany(parentType, name))
         return name;
     if (api.isToMany(parentType, childType))
@@ -1610,6 +1652,20 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     // A new review submission collects items until it is submitted.
     if (type == QStringLiteral("reviewSubmissions"))
         initial.insert(QStringLiteral("state"), QStringLiteral("READY_FOR_REVIEW"));
+    // Only a version App Review passed and that waits for its developer can be released; it then sells.
+    if (type == QStringLiteral("appStoreVersionReleaseRequests")) {
+        for (const auto &[name, parent] : parents) {
+            const Resource *version = name == QStringLiteral("appStoreVersion") ? find(parent) : nullptr;
+            if (!version)
+                continue;
+            if (version->attributes.value(QStringLiteral("appVersionState")).toString()
+                != QStringLiteral("PENDING_DEVELOPER_RELEASE"))
+                return entityError(409, QStringLiteral("ENTITY_ERROR"),
+                                   QStringLiteral("The version is not pending developer release."),
+                                   QStringLiteral("/data/relationships/appStoreVersion"));
+            setVersionState(parent.id, QStringLiteral("READY_FOR_DISTRIBUTION"));
+        }
+    }
     // A submitted product waits for review.
     if (type == QStringLiteral("inAppPurchaseSubmissions") || type == QStringLiteral("subscriptionSubmissions")) {
         for (const auto &[name, parent] : parents) {
@@ -1812,8 +1868,16 @@ ScriptedAnswer FakeASCAppModel::update(const RecordedRequest &request, const Key
         return resourceDocument(resource, request, 200);
     }
     if (key.type == QStringLiteral("reviewSubmissions")) {
-        if (attributes.value(QStringLiteral("submitted")).toBool())
+        if (attributes.value(QStringLiteral("submitted")).toBool()) {
             resource.attributes.insert(QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW"));
+            // The versions the submission holds wait for review with it.
+            for (const Key &item : resource.relationships.value(QStringLiteral("items")).items) {
+                const Resource *found = find(item);
+                for (const Key &version : found ? found->relationships.value(QStringLiteral("appStoreVersion")).items
+                                                : QList<Key>())
+                    setVersionState(version.id, QStringLiteral("WAITING_FOR_REVIEW"));
+            }
+        }
         if (attributes.value(QStringLiteral("canceled")).toBool())
             resource.attributes.insert(QStringLiteral("state"), QStringLiteral("CANCELING"));
     }

@@ -90,6 +90,10 @@ public:
     Key addBuild(const QString &appID, const QString &id, const QJsonObject &attributes,
                  const QString &preReleaseVersionID = {});
     void useBuild(const QString &versionID, const QString &buildID);
+    // Apple moves a version on: its "appVersionState" and the matching "appStoreState". A submitted
+    // review submission moves its versions to WAITING_FOR_REVIEW, a release request to
+    // READY_FOR_DISTRIBUTION; a test plays App Review (IN_REVIEW, PENDING_DEVELOPER_RELEASE) here.
+    void setVersionState(const QString &versionID, const QString &appVersionState);
     // Beta groups and their testers, a build's What to Test notes, the app's test information.
     // Inviting to an internal group is refused (409) unless the e-mail is a team member's, and an
     // e-mail already in the group is refused (409) with another text.

@@ -414,6 +414,9 @@ private Q_SLOTS:
         m_apps->addReviewSubmission(appID, QStringLiteral("sub-1"),
                                     QJsonObject{{QStringLiteral("state"), QStringLiteral("WAITING_FOR_REVIEW")},
                                                 {QStringLiteral("platform"), QStringLiteral("IOS")}});
+        // Only a version App Review passed can be released.
+        if (operation == QLatin1String("release"))
+            m_apps->setVersionState(versionID, QStringLiteral("PENDING_DEVELOPER_RELEASE"));
         ProjectRecord *project = m_model->project();
         project->setUserMarkedSubmittedAt(m_clock.now());
         m_rig->store().save();

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "listing/ListingModel.h"
 #include "preview/ApplySheetText.h"
 #include "preview/NextVersionSheetModel.h"
 #include "preview/PreviewModel.h"
@@ -410,6 +411,44 @@ private Q_SLOTS:
         QVERIFY(!m_preview->discard(subtitle.id));
         edit(ListingFieldKey::subtitle, QStringLiteral("Count every thing"));
         QVERIFY(!m_preview->applyFailure(pending(ListingFieldKey::subtitle)));
+    }
+
+    // A try that never reached App Store Connect was refused by no one: the row says it goes again,
+    // offers "Try again" and no rewrite, and the sheet says the same.
+    void aChangeThatFailedForTheNetworkIsSentAgain()
+    {
+        openImportedApp();
+        edit(ListingFieldKey::subtitle, QStringLiteral("Count every thing"));
+        const PendingChange subtitle = pending(ListingFieldKey::subtitle);
+        const QString offline = ASCError::offline().errorDescription();
+        const QList<Applier::Step> steps{step(subtitle.id, Applier::Step::State::unreached(offline))};
+        m_model->applyRun().noteSteps(m_model->project()->id(), steps, {subtitle});
+
+        const QList<ChangeRow> rows = m_preview->changeRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().failure, QStringLiteral("Last try didn't land: ") + offline
+                                           + QStringLiteral(" Nothing was refused: it's sent again when you try again or apply."));
+        QVERIFY(rows.first().canRetry);
+        QVERIFY(!rows.first().canFix);
+        QVERIFY(!rows.first().canFixWithAssistant);
+        // "Fix" has nothing to open: no editor line asks for a version App Store Connect will accept.
+        const Screen shown = m_model->screen();
+        m_preview->fixChange(subtitle.id, false);
+        QCOMPARE(m_model->screen(), shown);
+        QVERIFY(!m_model->listing() || !m_model->listing()->fixing());
+
+        Applier::Report report;
+        report.steps = steps;
+        const ApplyState finished = ApplyState::finished(report);
+        QCOMPARE(ApplySheetText::title(finished), QStringLiteral("Couldn't apply."));
+        QCOMPARE(ApplySheetText::closing(finished),
+                 QStringLiteral("App Store Connect couldn't be reached, so nothing was refused. The changes that didn't "
+                                "go stay in Preview & apply and are sent again when you try again."));
+
+        // "Try again" sends the same value; once it lands the row is clean.
+        QCoro::waitFor(m_preview->apply({subtitle.id}));
+        QCOMPARE(m_fake->requests("PATCH", "/v1/appInfoLocalizations/900-loc-0-info").size(), 1);
+        QVERIFY(!m_preview->lastFailure(subtitle));
     }
 
     // --- the next-version sheet -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "AppPaths.h"
 #include "MediaVault.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
@@ -115,6 +116,17 @@ class TestPreviewViews : public QObject
 
     std::unique_ptr<ScreenRig> m_rig;
 
+    // The linked sample open on the preview with one waiting change: its subtitle.
+    ProjectRecord *linkedSampleWithASubtitleEdit()
+    {
+        m_rig->makeApp(Screen::preview);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        if (project)
+            m_rig->store().edit(QStringLiteral("Count every habit, calmly"), ListingFieldKey::subtitle, project,
+                                project->primaryLocale(), QStringLiteral("user"));
+        return project;
+    }
+
 private Q_SLOTS:
     void init() { m_rig = std::make_unique<ScreenRig>(); }
     void cleanup() { m_rig.reset(); }
@@ -200,11 +212,8 @@ private Q_SLOTS:
     void discardHelpStandsClearOfTheButton()
     {
         QFETCH(ScreenRig::Scheme, scheme);
-        m_rig->makeApp(Screen::preview);
-        ProjectRecord *project = m_rig->openLinkedSample();
+        ProjectRecord *project = linkedSampleWithASubtitleEdit();
         QVERIFY(project);
-        m_rig->store().edit(QStringLiteral("Count every habit, calmly"), ListingFieldKey::subtitle, project,
-                            project->primaryLocale(), QStringLiteral("user"));
         auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(1100, 1000), scheme);
         QVERIFY(view);
         QQuickItem *discard = ScreenRig::find(*view, QStringLiteral("discardButton"));
@@ -224,6 +233,39 @@ private Q_SLOTS:
         const qreal ratio = shown.devicePixelRatio();
         const QImage crop = shown.copy(QRect(around.topLeft() * ratio, around.size() * ratio));
         VELMO_COMPARE_GOLDEN(crop, goldenDir(), QStringLiteral("discard-help-%1.png").arg(schemeName(scheme)));
+    }
+
+    // A change whose last try never reached App Store Connect offers "Try again" in place of a rewrite.
+    void unreachedChangeOffersTryAgain()
+    {
+        QFETCH(ScreenRig::Scheme, scheme);
+        ProjectRecord *project = linkedSampleWithASubtitleEdit();
+        QVERIFY(project);
+        QList<PendingChange> subtitle = pendingChanges(project);
+        subtitle.removeIf([](const PendingChange &change) { return change.kind != PendingChange::Kind::field(ListingFieldKey::subtitle); });
+        QCOMPARE(subtitle.size(), 1);
+        const QList<Applier::Step> steps{step(subtitle.first().id, QString(),
+                                              Applier::Step::State::unreached(ASCError::offline().errorDescription()))};
+        m_rig->app()->applyRun().noteSteps(project->id(), steps, subtitle);
+        auto view = m_rig->show(ScreenRig::modulePage("preview/Preview.qml"), QSize(1100, 1000), scheme);
+        QVERIFY(view);
+        QQuickItem *retry = ScreenRig::find(*view, QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisible());
+        const QImage shown = ScreenRig::settle(*view);
+        QVERIFY(!shownText(view->contentItem(), QStringLiteral("✦ Fix with Nobi")));
+        // The row, from its title to the button.
+        const QRectF button = retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()));
+        const qreal ratio = shown.devicePixelRatio();
+        const QRect around = QRectF(0, button.top() - 150, 1100, button.height() + 170).toAlignedRect();
+        VELMO_COMPARE_GOLDEN(shown.copy(QRect(around.topLeft() * ratio, around.size() * ratio)), goldenDir(),
+                             QStringLiteral("preview-unreached-%1.png").arg(schemeName(scheme)));
+    }
+
+    void unreachedChangeOffersTryAgain_data()
+    {
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::newRow("light") << ScreenRig::Scheme::light;
+        QTest::newRow("dark") << ScreenRig::Scheme::dark;
     }
 
     void discardHelpStandsClearOfTheButton_data()

@@ -187,6 +187,23 @@ private Q_SLOTS:
         QVERIFY(posts.first().body.contains("FRA"));
     }
 
+    // Countries App Store Connect took are no longer among what Apple still needs.
+    void savedCountriesLeaveWhatAppleStillNeeds()
+    {
+        auto screen = openScreen("sub-1");
+        CommerceDetailPanelModel &panel = *screen->panel();
+        QTRY_VERIFY(loaded(panel, "sub-1"));
+        const QString availability = QStringLiteral("Availability (which countries)");
+        QVERIFY(panel.missing().contains(availability));
+        ProductCountriesModel &countries = *panel.countries();
+        QTRY_COMPARE(countries.selected().size(), 175);
+        countries.edit();
+        QCoro::waitFor(countries.picker()->save());
+        QCOMPARE(m_fixture->peer->requests("POST", "/v1/subscriptionAvailabilities").size(), 1);
+        QTRY_VERIFY(loaded(panel, "sub-1") && !panel.missing().contains(availability));
+        QCOMPARE(panel.missing().size(), 3);
+    }
+
     // A refused availability keeps the picker open with the sentence and the row as it was.
     void refusedAvailabilityKeepsThePickerOpen()
     {

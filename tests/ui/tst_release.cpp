@@ -16,6 +16,7 @@
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
+#include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
@@ -357,10 +358,43 @@ private Q_SLOTS:
         QCOMPARE(project->snapshots().last()->label(), "Submitted " + project->version() + " for review");
     }
 
+    // A submission sends no listing text: a draft waiting for Preview & apply stays waiting, and the
+    // version Apple now holds in review is no longer offered for submission.
+    void aSubmissionKeepsTheWaitingChanges()
+    {
+        ProjectRecord *project = linkOnPeers();
+        QVERIFY(project);
+        m_rig->store().edit(QStringLiteral("carré,rouge"), ListingFieldKey::keywords, project, project->primaryLocale(),
+                            QStringLiteral("user"));
+        const QString keywords = project->primaryLocale() + QStringLiteral("/keywords");
+        const auto ids = [project] {
+            QStringList out;
+            for (const PendingChange &change : pendingChanges(project))
+                out.append(change.id);
+            return out;
+        };
+        QVERIFY(ids().contains(keywords));
+
+        UpdatesScreenModel screen(m_rig->app());
+        QVERIFY(screen.canSubmit());
+        screen.openSubmit();
+        screen.setConfirmText(project->version());
+        QCoro::waitFor(screen.submitToApple());
+        QVERIFY2(screen.submitResult().startsWith(QStringLiteral("Apple reports: Waiting For Review")),
+                 qPrintable(screen.submitResult()));
+        QCOMPARE(m_rig->ascApps()->attributes({"appStoreVersions", versionID}).value("appVersionState").toString(),
+                 QStringLiteral("WAITING_FOR_REVIEW"));
+        QVERIFY(ids().contains(keywords));
+        QCOMPARE(project->snapshots().last()->label(), "Submitted " + project->version() + " for review");
+        QVERIFY(!screen.canSubmit());
+    }
+
     void releaseAfterApproval()
     {
         ProjectRecord *project = linkOnPeers();
         QVERIFY(project);
+        // App Review passed: Apple holds the version for its developer.
+        m_rig->ascApps()->setVersionState(versionID, QStringLiteral("PENDING_DEVELOPER_RELEASE"));
         project->setAscVersionState(QStringLiteral("PENDING_DEVELOPER_RELEASE"));
         UpdatesScreenModel screen(m_rig->app());
         screen.askRelease();
@@ -370,6 +404,8 @@ private Q_SLOTS:
         QVERIFY(!screen.confirmRelease());
         QCOMPARE(screen.reviewAction(), QStringLiteral("Release requested. The App Store updates within a few hours."));
         QCOMPARE(requestCount("POST", "/v1/appStoreVersionReleaseRequests"), 1);
+        QCOMPARE(m_rig->ascApps()->attributes({"appStoreVersions", versionID}).value("appStoreState").toString(),
+                 QStringLiteral("READY_FOR_SALE"));
     }
 
     // An edit posts once (App Store Connect replaces the reply); a deletion asks first.

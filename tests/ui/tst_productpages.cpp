@@ -6,6 +6,7 @@
 #include "pages/ProductPageDrafts.h"
 #include "pages/ProductPagesModel.h"
 
+#include "ASCClient.h"
 #include "DisplayType.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
@@ -560,6 +561,25 @@ private Q_SLOTS:
         QVERIFY(!model->draftSheet());
         QCOMPARE(names(ProductPagesModel::drafts(app->project())), QStringList{"Spring"});
         ScreenRig::settle(*view);
+    }
+
+    // The realistic fake app answers a page's keywords and the app's as Apple lists them.
+    void theRealisticAppHasPageKeywords()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        ConnectionModel *connection = m_rig->connectAppStoreConnect();
+        QVERIFY(connection);
+        m_rig->appStoreConnect()->setClock(&m_rig->clock());
+        const QString appID = m_rig->ascApps()->addRealisticApp();
+        const std::unique_ptr<ASCClient> client = connection->client();
+        QVERIFY(client);
+        Writer writer(*client, &m_rig->sleeper);
+        const ASCResult<QStringList> onPage = QCoro::waitFor(writer.pageSearchKeywords("REALISTIC_PAGE_LOCALE_1"));
+        QVERIFY(onPage);
+        QCOMPARE(*onPage, (QStringList{"squares", "red"}));
+        const ASCResult<QStringList> ofApp = QCoro::waitFor(writer.appSearchKeywords(appID, "en-US", "IOS"));
+        QVERIFY(ofApp);
+        QCOMPARE(*ofApp, (QStringList{"squares", "red", "puzzle"}));
     }
 
     void pageMatchesGolden_data()

@@ -7,6 +7,7 @@
 #include "ImageHeader.h"
 #include "MediaVault.h"
 #include "ModelContext.h"
+#include "PaintableImage.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
@@ -76,7 +77,7 @@ std::optional<QByteArray> jpegThumbnail(const QByteArray &imageBytes, int maxPix
     // A picture too large to decode whole is scaled while it is read.
     if (const ImageHeader header = ImageHeader::read(reader); header.tooLargeToDecode())
         reader.setScaledSize(header.size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = PaintableImage::of(reader.read());
     if (image.isNull())
         return std::nullopt;
     if (std::max(image.width(), image.height()) > maxPixelSize)

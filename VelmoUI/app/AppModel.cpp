@@ -43,6 +43,7 @@
 #include "text/Text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
 
@@ -248,6 +249,31 @@ void AppModel::setShowSignIn(bool show)
 void AppModel::setShowConnect(bool show)
 {
     assign(m_showConnect, show, &AppModel::showConnectChanged);
+}
+
+namespace {
+
+const QString fileFolderKey = QStringLiteral("files.lastFolder");
+
+} // namespace
+
+QUrl AppModel::fileFolder() const
+{
+    const QString folder = m_services.settings->value(fileFolderKey).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return QUrl::fromLocalFile(folder);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void AppModel::rememberFileFolder(const QList<QUrl> &files)
+{
+    if (files.isEmpty() || !files.first().isLocalFile())
+        return;
+    const QString folder = QFileInfo(files.first().toLocalFile()).absolutePath();
+    if (folder == m_services.settings->value(fileFolderKey).toString())
+        return;
+    m_services.settings->setValue(fileFolderKey, folder);
+    Q_EMIT fileFolderChanged();
 }
 
 void AppModel::setShowAppStoreSetup(bool show)

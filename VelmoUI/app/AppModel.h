@@ -74,6 +74,9 @@ class AppModel : public QObject
     Q_PROPERTY(QString motion READ motionName WRITE setMotionName NOTIFY motionChanged)
     Q_PROPERTY(bool showSignIn READ showSignIn WRITE setShowSignIn NOTIFY showSignInChanged)
     Q_PROPERTY(bool showConnect READ showConnect WRITE setShowConnect NOTIFY showConnectChanged)
+    // Where a file chooser opens: the folder of the last file chosen in one, kept across launches;
+    // the home folder at first or once that folder is gone.
+    Q_PROPERTY(QUrl fileFolder READ fileFolder NOTIFY fileFolderChanged)
     Q_PROPERTY(bool showAppStoreSetup READ showAppStoreSetup WRITE setShowAppStoreSetup NOTIFY showAppStoreSetupChanged)
     Q_PROPERTY(bool showNewProject READ showNewProject WRITE setShowNewProject NOTIFY showNewProjectChanged)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
@@ -181,6 +184,9 @@ public:
     void setShowSignIn(bool show);
     [[nodiscard]] bool showConnect() const { return m_showConnect; }
     void setShowConnect(bool show);
+    [[nodiscard]] QUrl fileFolder() const;
+    // The files just chosen in a chooser: the first one's folder is where the next chooser opens.
+    Q_INVOKABLE void rememberFileFolder(const QList<QUrl> &files);
     [[nodiscard]] bool showAppStoreSetup() const { return m_showAppStoreSetup; }
     void setShowAppStoreSetup(bool show);
     [[nodiscard]] bool showNewProject() const { return m_showNewProject; }
@@ -346,6 +352,7 @@ Q_SIGNALS:
     void motionChanged();
     void showSignInChanged();
     void showConnectChanged();
+    void fileFolderChanged();
     void showAppStoreSetupChanged();
     void showNewProjectChanged();
     void showOnboardingChanged();

@@ -5,6 +5,7 @@
 #include "ImportMapping.h"
 #include "LocaleRecord.h"
 #include "MediaVault.h"
+#include "PaintableImage.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
@@ -196,9 +197,10 @@ std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, doub
     if (full.isValid() && full.isEmpty())
         return std::nullopt;
     // A decoder that scales while it reads (JPEG, PNG) never holds the full picture.
-    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full, maxSide) != full)
+    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full, maxSide) != full
+        && !PaintableImage::isPalette(reader.imageFormat()))
         reader.setScaledSize(fitted(full, maxSide));
-    const QImage image = reader.read();
+    const QImage image = PaintableImage::of(reader.read());
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
     return jpegDataURLAt(image, fitted(full.isValid() ? full : image.size(), maxSide), quality);

@@ -361,9 +361,21 @@ std::optional<QString> ConnectionModel::newestKeyFile(const QString &folder, con
     return best;
 }
 
+void ConnectionModel::beginKeyChange()
+{
+    m_changingKey = true;
+    // The key ID came from the key in use; the new file's name fills it in again.
+    if (m_connectedKeyID && m_keyID == *m_connectedKeyID)
+        setKeyID({});
+    setKeyFileName(std::nullopt);
+    setKeyNotice(std::nullopt);
+    setError(std::nullopt);
+    setStep(Step::createKey);
+}
+
 void ConnectionModel::watchDownloadsForKey()
 {
-    if (m_watch || m_pem || isConnected())
+    if (m_watch || !wantsKeyFile())
         return;
     m_watch = std::make_shared<Watch>();
     m_watch->since = m_services.clock->now().addSecs(-downloadsWindowSeconds);
@@ -412,7 +424,7 @@ QCoro::Task<> ConnectionModel::runDownloadsWatch(std::shared_ptr<Watch> watch)
         }
         auto pause = sleeper->sleep(downloadsPollSeconds);
         co_await pause;
-        if (watch->cancelled || !self || self->m_pem || self->isConnected())
+        if (watch->cancelled || !self || !self->wantsKeyFile())
             break;
     }
     if (self)
@@ -429,6 +441,7 @@ void ConnectionModel::disconnect()
     if (m_error == removeRefusedSentence())
         setError(std::nullopt);
     setCredentials(std::nullopt);
+    m_changingKey = false;
     setApps({});
     setChecks(initialChecks(m_services.apiBase));
     setStep(Step::createKey);
@@ -507,6 +520,7 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
     }
     setCredentials(credentials);
     setPem(std::nullopt);
+    m_changingKey = false;
     if (sessionOnly)
         setError(sessionOnlySentence());
     setChecking(false);

@@ -208,7 +208,14 @@ public:
     Q_INVOKABLE void acceptKeyFile(const QUrl &url, const QString &notice = {});
     [[nodiscard]] static std::optional<QString> keyIDFromFileName(const QString &name);
 
-    // Polls the download folder for a new key file while none is loaded or connected.
+    // Another key is to replace the one in use (a rotated or revoked key): the walkthrough starts
+    // over without the old key's file name and key ID, and the download folder is watched for the
+    // new file although a key is connected. The key in use stays until the new one passes its checks.
+    Q_INVOKABLE void beginKeyChange();
+    [[nodiscard]] bool changingKey() const { return m_changingKey; }
+
+    // Polls the download folder for a new key file while none is loaded, and no key is connected
+    // unless it is being changed.
     Q_INVOKABLE void watchDownloadsForKey();
     Q_INVOKABLE void stopWatchingDownloads();
     [[nodiscard]] bool watchingDownloads() const { return m_watch != nullptr; }
@@ -307,6 +314,9 @@ private:
     [[nodiscard]] std::unique_ptr<ASCClient> makeClient(const ASCCredentials &credentials) const;
     QCoro::Task<> runDownloadsWatch(std::shared_ptr<Watch> watch);
     void endWatch(const std::shared_ptr<Watch> &watch);
+    // A key file is still wanted: none is loaded, and none is connected or the connected one is
+    // being changed.
+    [[nodiscard]] bool wantsKeyFile() const { return !m_pem && (!isConnected() || m_changingKey); }
 
     Services m_services;
     Step m_step = Step::createKey;
@@ -328,6 +338,7 @@ private:
     std::optional<ASCCredentials> m_credentials;
     bool m_checking = false;
     bool m_canTest = false;
+    bool m_changingKey = false;
     std::shared_ptr<Watch> m_watch;
     ProjectCallback m_onImported;
     ProjectCallback m_onOpen;

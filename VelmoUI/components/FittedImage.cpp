@@ -1,5 +1,7 @@
 #include "components/FittedImage.h"
 
+#include "PaintableImage.h"
+
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -10,7 +12,7 @@ FittedImage::FittedImage(QQuickItem *parent)
 
 void FittedImage::setImage(const QImage &image)
 {
-    m_image = image;
+    m_image = PaintableImage::of(image);
     m_scaled = {};
     Q_EMIT imageChanged();
     Q_EMIT paintedRectChanged();

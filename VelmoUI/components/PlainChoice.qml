@@ -8,22 +8,23 @@ ItemDelegate {
     id: choice
     required property int index
     required property var modelData
-    // The picker whose list this entry is in.
+    // The picker whose list this entry is in; null when the picker goes before its entries (a page
+    // torn down), which read stand-in values then.
     required property T.ComboBox comboBox
 
     width: ListView.view ? ListView.view.width : implicitWidth
-    text: comboBox.textRole ? modelData[comboBox.textRole] : modelData
-    font: comboBox.font
-    highlighted: comboBox.highlightedIndex === index
-    hoverEnabled: comboBox.hoverEnabled
-    palette.text: comboBox.palette.text
-    palette.highlightedText: comboBox.palette.highlightedText
+    text: !comboBox ? "" : comboBox.textRole ? modelData[comboBox.textRole] : modelData
+    font: comboBox?.font ?? Qt.application.font
+    highlighted: comboBox?.highlightedIndex === index
+    hoverEnabled: comboBox?.hoverEnabled ?? false
+    palette.text: comboBox?.palette.text ?? "black"
+    palette.highlightedText: comboBox?.palette.highlightedText ?? "black"
     contentItem: Text {
         text: choice.text
         textFormat: Text.PlainText
         font.family: choice.font.family
         font.pointSize: choice.font.pointSize
-        font.weight: choice.comboBox.currentIndex === choice.index ? Font.DemiBold : Font.Normal
+        font.weight: choice.comboBox?.currentIndex === choice.index ? Font.DemiBold : Font.Normal
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         color: choice.highlighted ? choice.palette.highlightedText : choice.palette.text

@@ -1,6 +1,7 @@
 #include "components/ScreenshotFit.h"
 
 #include "DisplayType.h"
+#include "PaintableImage.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -83,7 +84,7 @@ std::optional<QImage> decode(const QByteArray &image)
     QImageReader reader(&buffer);
     // Pixel dimensions as stored: an orientation tag does not turn the picture.
     reader.setAutoTransform(false);
-    QImage decoded = reader.read();
+    QImage decoded = PaintableImage::of(reader.read());
     if (decoded.isNull())
         return std::nullopt;
     return decoded;

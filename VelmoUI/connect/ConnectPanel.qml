@@ -226,6 +226,21 @@ Item {
                 size: 13
                 onClicked: panel.back()
             }
+            // Why the forward button is off, beside it.
+            Text {
+                objectName: "forwardReason"
+                visible: text.length > 0 && forwardButton.visible
+                anchors.right: forwardButton.left
+                anchors.rightMargin: 12
+                anchors.left: backButton.visible ? backButton.right : parent.left
+                anchors.leftMargin: backButton.visible ? 12 : 0
+                anchors.verticalCenter: forwardButton.verticalCenter
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.Wrap
+                text: panel.forwardReason
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.mute
+            }
             PillButton {
                 id: forwardButton
                 objectName: "forwardButton"
@@ -245,6 +260,7 @@ Item {
         active: root.choosingFile
         sourceComponent: FileDialog {
             title: "Choose your App Store Connect key"
+            currentFolder: panel.chooserFolder
             nameFilters: ["App Store Connect key (*.p8)", "All files (*)"]
             onAccepted: {
                 panel.chooseFile(selectedFile)

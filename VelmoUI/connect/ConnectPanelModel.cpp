@@ -10,6 +10,7 @@
 #include "ProjectStore.h"
 #include "text/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -137,6 +138,33 @@ bool ConnectPanelModel::forwardEnabled() const
     return false;
 }
 
+QString ConnectPanelModel::forwardReason() const
+{
+    if (!m_connection || forwardEnabled())
+        return {};
+    const bool idsMissing = m_connection->issuerID().isEmpty() || m_connection->keyID().isEmpty();
+    switch (m_connection->step()) {
+    case Step::createKey:
+    case Step::test: return {};
+    case Step::copyIDs: return QStringLiteral("Fill in the Issuer ID and the Key ID to continue.");
+    case Step::selectKey:
+        if (!m_connection->hasKeyText())
+            return QStringLiteral("Choose or drop the key's .p8 file to test it.");
+        if (idsMissing)
+            return QStringLiteral("Fill in the Issuer ID and the Key ID under “Copy IDs” to test the key.");
+        return {};
+    }
+    return {};
+}
+
+QUrl ConnectPanelModel::chooserFolder() const
+{
+    const QString downloads = m_connection ? m_connection->downloadsFolder() : QString();
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir())
+        return QUrl::fromLocalFile(downloads);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 QString ConnectPanelModel::keyNoticeLine() const
 {
     if (!m_connection || !m_connection->keyNotice() || !m_connection->hasKeyText())
@@ -156,7 +184,8 @@ bool ConnectPanelModel::hasKeyText() const
 
 QString ConnectPanelModel::keyFileLine() const
 {
-    if (!m_connection || !m_connection->keyFileName())
+    // Only a file that is loaded and not yet used: the file of the key in use is no choice to make.
+    if (!m_connection || !m_connection->keyFileName() || !m_connection->hasKeyText())
         return {};
     return QStringLiteral("✓ ") + *m_connection->keyFileName();
 }

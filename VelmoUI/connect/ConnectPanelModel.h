@@ -93,6 +93,10 @@ class ConnectPanelModel : public QObject
     // Empty when the step has no forward button.
     Q_PROPERTY(QString forwardTitle READ forwardTitle NOTIFY changed)
     Q_PROPERTY(bool forwardEnabled READ forwardEnabled NOTIFY changed)
+    // Why the forward button is off; empty while it is on (or while the checks run, which show).
+    Q_PROPERTY(QString forwardReason READ forwardReason NOTIFY changed)
+    // Where the key file chooser opens: the download folder, where a new key lands.
+    Q_PROPERTY(QUrl chooserFolder READ chooserFolder NOTIFY appChanged)
     Q_PROPERTY(QString keyNoticeLine READ keyNoticeLine NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasKeyText READ hasKeyText NOTIFY changed)
@@ -121,6 +125,8 @@ public:
     [[nodiscard]] bool backShown() const;
     [[nodiscard]] QString forwardTitle() const;
     [[nodiscard]] bool forwardEnabled() const;
+    [[nodiscard]] QString forwardReason() const;
+    [[nodiscard]] QUrl chooserFolder() const;
     [[nodiscard]] QString keyNoticeLine() const;
     [[nodiscard]] QString error() const;
     [[nodiscard]] bool hasKeyText() const;

@@ -432,6 +432,20 @@ void LanguagesModel::setTranslating(const QString &code)
 
 // --- adding and removing -----------------------------------------------------------------------------
 
+QString LanguagesModel::adding() const
+{
+    if (!localeWithCode(m_adding))
+        return m_adding;
+    const QList<LocaleChoice> choices = addChoices();
+    const QStringList order = storeLocales();
+    const qsizetype at = order.indexOf(m_adding);
+    const auto next = std::find_if(choices.begin(), choices.end(),
+                                   [&](const LocaleChoice &choice) { return order.indexOf(choice.code) > at; });
+    if (next != choices.end())
+        return next->code;
+    return choices.isEmpty() ? m_adding : choices.last().code;
+}
+
 void LanguagesModel::setAdding(const QString &code)
 {
     if (m_adding == code)
@@ -459,8 +473,9 @@ QList<LocaleChoice> LanguagesModel::addChoices() const
 int LanguagesModel::addingIndex() const
 {
     const QList<LocaleChoice> choices = addChoices();
+    const QString code = adding();
     for (qsizetype i = 0; i < choices.size(); ++i) {
-        if (choices[i].code == m_adding)
+        if (choices[i].code == code)
             return int(i);
     }
     return -1;
@@ -475,27 +490,18 @@ QString LanguagesModel::addNote() const
 void LanguagesModel::addLocale()
 {
     ProjectRecord *p = project();
-    if (!p || localeWithCode(m_adding))
+    const QString added = adding();
+    if (!p || localeWithCode(added))
         return;
     ProjectStore &s = *store();
-    const QString added = m_adding;
     s.asOneSave([&] {
         p->appendLocale(new LocaleRecord(added, false, {}));
         copyLinksFromPrimary(s, p, added);
         s.save();
     });
-    if (!localeWithCode(added))
-        return;
-    // The picker moves on to the next code still offered, so that "Add" adds again.
-    const QList<LocaleChoice> choices = addChoices();
-    const QStringList order = storeLocales();
-    const qsizetype at = order.indexOf(added);
-    const auto next = std::find_if(choices.begin(), choices.end(),
-                                   [&](const LocaleChoice &choice) { return order.indexOf(choice.code) > at; });
-    if (next != choices.end())
-        setAdding(next->code);
-    else if (!choices.isEmpty())
-        setAdding(choices.last().code);
+    // The picker moves on to the next code still offered (see `adding`), so that "Add" adds again.
+    if (localeWithCode(added))
+        setAdding(adding());
 }
 
 void LanguagesModel::askToRemove(const QString &code)

@@ -169,7 +169,9 @@ public:
     [[nodiscard]] QStringList heldBack() const;
     // What the bulk button translates: the incomplete ones, less the held-back unless included.
     [[nodiscard]] QStringList bulkCodes() const;
-    [[nodiscard]] bool bulkShown() const { return !incomplete().isEmpty(); }
+    // Shown while there is something to translate: with every incomplete locale held back, the
+    // held-back note and its switch say what the button would do.
+    [[nodiscard]] bool bulkShown() const { return m_bulkRunning || !bulkCodes().isEmpty(); }
     [[nodiscard]] QString bulkTitle() const;
     [[nodiscard]] bool canBulkTranslate() const { return !m_bulkRunning && !bulkCodes().isEmpty(); }
     [[nodiscard]] bool bulkRunning() const { return m_bulkRunning; }
@@ -182,7 +184,9 @@ public:
     [[nodiscard]] QString updating() const { return m_updating.value_or(QString()); }
     [[nodiscard]] QString shownUpdateError() const;
 
-    [[nodiscard]] QString adding() const { return m_adding; }
+    // The picked code, or, once the project holds it (added here or by an import), the next code
+    // still offered.
+    [[nodiscard]] QString adding() const;
     void setAdding(const QString &code);
     [[nodiscard]] QList<LocaleChoice> addChoices() const;
     [[nodiscard]] int addingIndex() const;

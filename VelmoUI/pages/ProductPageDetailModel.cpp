@@ -224,6 +224,23 @@ void ProductPageDetailModel::begin(const QString &tag)
     Q_EMIT stateChanged();
 }
 
+void ProductPageDetailModel::countUploaded(const QString &localizationID, const QString &setID,
+                                           const QString &displayType)
+{
+    for (CustomProductPage::Localization &localization : m_page.localizations) {
+        if (localization.id != localizationID)
+            continue;
+        for (CustomProductPage::ScreenshotSet &set : localization.screenshotSets) {
+            if (set.id == setID) {
+                ++set.count;
+                return;
+            }
+        }
+        localization.screenshotSets.append({.id = setID, .displayType = displayType, .count = 1});
+        return;
+    }
+}
+
 QCoro::Task<> ProductPageDetailModel::load()
 {
     const std::optional<CustomProductPage::Localization> edited = localization();
@@ -357,6 +374,8 @@ QCoro::Task<> ProductPageDetailModel::addScreenshots(QStringList paths)
             failure = uploaded.error();
             break;
         }
+        if (self)
+            self->countUploaded(edited->id, *set, shot.displayType);
     }
     if (!self)
         co_return;

@@ -59,7 +59,7 @@ class ProductPageDetailModel : public QObject
     Q_PROPERTY(bool hasKeywords READ hasKeywords CONSTANT)
     Q_PROPERTY(bool canSaveKeywords READ canSaveKeywords NOTIFY stateChanged)
     Q_PROPERTY(QString saveKeywordsTitle READ saveKeywordsTitle NOTIFY stateChanged)
-    Q_PROPERTY(QString shotsSummary READ shotsSummary CONSTANT)
+    Q_PROPERTY(QString shotsSummary READ shotsSummary NOTIFY stateChanged)
     Q_PROPERTY(bool canAddShots READ canAddShots NOTIFY stateChanged)
     Q_PROPERTY(QString addShotsTitle READ addShotsTitle NOTIFY stateChanged)
     Q_PROPERTY(QString shotsHint READ shotsHint CONSTANT)
@@ -129,6 +129,9 @@ private:
     [[nodiscard]] QString platform() const;
     [[nodiscard]] std::unique_ptr<ASCClient> client() const;
     void begin(const QString &tag);
+    // Counts a screenshot uploaded into a set of the edited localization, so that the summary
+    // shows it without a new read.
+    void countUploaded(const QString &localizationID, const QString &setID, const QString &displayType);
 
     QPointer<AppModel> m_app;
     CustomProductPage m_page;

@@ -180,7 +180,7 @@ Sheet {
     Repeater {
         model: sheet.model.picking ? 1 : 0
         delegate: Item {
-            FileDialog {
+            FileChooser {
                 objectName: "screenshotPicker"
                 fileMode: FileDialog.OpenFiles
                 nameFilters: ["Images (*.png *.jpg *.jpeg)"]

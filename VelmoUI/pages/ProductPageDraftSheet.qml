@@ -9,6 +9,8 @@ import Velmo.UI
 Sheet {
     id: sheet
 
+    // Null while the sheet is torn down (the repeater holding it clears it first): the bindings
+    // below read it with a stand-in value then.
     required property ProductPageDraftSheetModel model
 
     shown: true
@@ -50,7 +52,7 @@ Sheet {
                 objectName: "draftName"
                 width: parent.width
                 placeholderText: "Name"
-                text: sheet.model.name
+                text: sheet.model?.name ?? ""
                 onTextEdited: sheet.model.name = text
             }
         }
@@ -65,7 +67,7 @@ Sheet {
                 objectName: "draftAudience"
                 width: parent.width
                 placeholderText: "e.g. people training for a marathon"
-                text: sheet.model.audience
+                text: sheet.model?.audience ?? ""
                 onTextEdited: sheet.model.audience = text
             }
         }
@@ -74,7 +76,7 @@ Sheet {
             spacing: 5
             FieldLabel {
                 label: "Promotional text"
-                hint: sheet.model.counterText
+                hint: sheet.model?.counterText ?? ""
             }
             TextArea {
                 id: promo
@@ -85,13 +87,13 @@ Sheet {
                 wrapMode: TextEdit.Wrap
                 font: BrandFonts.text(13, Font.Normal)
                 color: Theme.fg
-                text: sheet.model.promotionalText
-                onTextChanged: if (text !== sheet.model.promotionalText) sheet.model.promotionalText = text
+                text: sheet.model?.promotionalText ?? ""
+                onTextChanged: if (sheet.model && text !== sheet.model.promotionalText) sheet.model.promotionalText = text
                 background: Rectangle {
                     radius: 10
                     color: Theme.field
                     border.width: 1
-                    border.color: sheet.model.overLimit ? Theme.danger : Theme.line
+                    border.color: sheet.model?.overLimit ? Theme.danger : Theme.line
                 }
             }
         }
@@ -99,10 +101,10 @@ Sheet {
             spacing: 10
             PillButton {
                 objectName: "writeWithNobi"
-                text: sheet.model.writeTitle
+                text: sheet.model?.writeTitle ?? ""
                 style: "soft"
                 size: 12
-                enabled: sheet.model.canWrite
+                enabled: sheet.model?.canWrite ?? false
                 onClicked: sheet.model.startWriting()
             }
             Text {
@@ -113,7 +115,7 @@ Sheet {
             }
         }
         Repeater {
-            model: sheet.model.takes
+            model: sheet.model?.takes ?? []
             Rectangle {
                 id: take
                 required property string modelData
@@ -122,7 +124,7 @@ Sheet {
                 width: parent.width
                 implicitHeight: takeText.implicitHeight + 20
                 radius: 10
-                color: modelData === sheet.model.promotionalText ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.14) : Theme.pill
+                color: modelData === sheet.model?.promotionalText ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.14) : Theme.pill
                 Text {
                     id: takeText
                     x: 10
@@ -151,7 +153,7 @@ Sheet {
                 objectName: "draftDeepLink"
                 width: parent.width
                 placeholderText: "myapp://running"
-                text: sheet.model.deepLink
+                text: sheet.model?.deepLink ?? ""
                 onTextEdited: sheet.model.deepLink = text
             }
         }
@@ -160,7 +162,7 @@ Sheet {
             objectName: "useLiveScreenshots"
             leftPadding: 0
             text: "Start with the screenshots from your live version"
-            checked: sheet.model.useLiveScreenshots
+            checked: sheet.model?.useLiveScreenshots ?? false
             onToggled: sheet.model.useLiveScreenshots = checked
             font: BrandFonts.text(12.5, Font.Normal)
             contentItem: Text {
@@ -174,8 +176,8 @@ Sheet {
         Text {
             objectName: "draftError"
             width: parent.width
-            visible: sheet.model.error.length > 0
-            text: sheet.model.error
+            visible: (sheet.model?.error ?? "").length > 0
+            text: sheet.model?.error ?? ""
             wrapMode: Text.Wrap
             font: BrandFonts.text(12, Font.Normal)
             color: Theme.dangerText
@@ -188,10 +190,10 @@ Sheet {
             text: "Create in App Store Connect"
             style: "ink"
             size: 13
-            enabled: sheet.model.canCreate
+            enabled: sheet.model?.canCreate ?? false
             hoverEnabled: true
             ToolTip.visible: hovered
-            ToolTip.text: sheet.model.createHelp
+            ToolTip.text: sheet.model?.createHelp ?? ""
             onClicked: sheet.model.create()
         },
         PillButton {
@@ -199,7 +201,7 @@ Sheet {
             text: "Save as draft · this computer"
             style: "line"
             size: 13
-            enabled: sheet.model.canSave
+            enabled: sheet.model?.canSave ?? false
             onClicked: sheet.model.saveDraft()
         },
         PillButton {

@@ -1,5 +1,7 @@
 #include "preview/ClippedPicture.h"
 
+#include "PaintableImage.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -19,7 +21,7 @@ void ClippedPicture::setImage(const QImage &image)
     // The same shared picture handed again (a column redrawn for another reason) paints nothing new.
     if (image.cacheKey() == m_image.cacheKey())
         return;
-    m_image = image;
+    m_image = PaintableImage::of(image);
     m_scaled = {};
     Q_EMIT imageChanged();
     update();

@@ -122,7 +122,7 @@ Rectangle {
     Repeater {
         model: section.choosing ? 1 : 0
         delegate: Item {
-            FileDialog {
+            FileChooser {
                 nameFilters: previews.nameFilters
                 onAccepted: {
                     section.choosing = false

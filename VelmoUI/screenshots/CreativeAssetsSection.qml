@@ -246,7 +246,7 @@ Rectangle {
 
     Loader {
         active: section.choosing >= 0
-        sourceComponent: FileDialog {
+        sourceComponent: FileChooser {
             nameFilters: creatives.nameFilters
             onAccepted: {
                 // The placement is read before the closing picker clears it.

@@ -1,6 +1,7 @@
 #include "screenshots/ScreenshotThumbnails.h"
 
 #include "MediaVault.h"
+#include "PaintableImage.h"
 #include "ScreenshotRecord.h"
 
 #include <QBuffer>
@@ -123,11 +124,7 @@ QImage ThumbnailCache::decode(const MediaVault &vault, const QString &key)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    // The size as stored: the turn is applied after scaling.
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > longestSide)
-        reader.setScaledSize(size.scaled(longestSide, longestSide, Qt::KeepAspectRatio));
-    QImage decoded = reader.read();
+    const QImage decoded = PaintableImage::read(reader, longestSide);
     if (decoded.isNull())
         return {};
     // Drawn many times per second while scrolling: keep it in the format painting wants.

@@ -723,7 +723,7 @@ Item {
     Repeater {
         model: root.choosing ? 1 : 0
         delegate: Item {
-            FileDialog {
+            FileChooser {
                 fileMode: FileDialog.OpenFiles
                 nameFilters: shots.nameFilters
                 onAccepted: {

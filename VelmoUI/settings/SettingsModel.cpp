@@ -222,7 +222,7 @@ void SettingsModel::connectKey()
 void SettingsModel::useDifferentKey()
 {
     if (ConnectionModel *model = connection())
-        model->setStep(ConnectionModel::Step::createKey);
+        model->beginKeyChange();
     if (m_app)
         m_app->setShowConnect(true);
 }

@@ -1011,6 +1011,27 @@ QString FakeASCAppModel::addRealisticApp()
         territories.append({QStringLiteral("T%1").arg(index, 3, 10, QLatin1Char('0')), index % 60 != 7});
     setAvailability(appID, appID, territories);
 
+    // A custom product page being prepared, which two of the app's search keywords lead to.
+    for (const QString keyword : {QStringLiteral("squares"), QStringLiteral("red"), QStringLiteral("puzzle")})
+        addAppKeyword(appID, keyword, QStringLiteral("en-US"), QStringLiteral("IOS"));
+    addCustomProductPage(appID, QStringLiteral("REALISTIC_PAGE_1"),
+                         QJsonObject{{QStringLiteral("name"), QStringLiteral("Square fans")},
+                                     {QStringLiteral("url"), QStringLiteral("https://apps.apple.com/app/id") + appID
+                                                                 + QStringLiteral("?ppid=REALISTIC_PAGE_1")},
+                                     {QStringLiteral("visible"), true}});
+    addCustomProductPageVersion(QStringLiteral("REALISTIC_PAGE_1"), QStringLiteral("REALISTIC_PAGE_VERSION_1"),
+                                QJsonObject{{QStringLiteral("version"), QStringLiteral("1")},
+                                            {QStringLiteral("state"), QStringLiteral("PREPARE_FOR_SUBMISSION")}});
+    addCustomProductPageLocalization(QStringLiteral("REALISTIC_PAGE_VERSION_1"), QStringLiteral("REALISTIC_PAGE_LOCALE_1"),
+                                     QJsonObject{{QStringLiteral("locale"), QStringLiteral("en-US")},
+                                                 {QStringLiteral("promotionalText"),
+                                                  QStringLiteral("Every square, at 144 frames a second.")}});
+    addPageScreenshotSet(QStringLiteral("REALISTIC_PAGE_LOCALE_1"), QStringLiteral("REALISTIC_PAGE_SET_1"),
+                         QStringLiteral("APP_IPHONE_67"));
+    for (const QString keyword : {QStringLiteral("squares"), QStringLiteral("red")})
+        relate({QStringLiteral("appCustomProductPageLocalizations"), QStringLiteral("REALISTIC_PAGE_LOCALE_1")},
+               QStringLiteral("searchKeywords"), {QStringLiteral("appKeywords"), keyword});
+
     const QString reviewSubmissions = asc + QStringLiteral("fastlane/tunes/review_submissions.json");
     for (int index = 0; index < 2; ++index) {
         const QJsonObject submission = firstResource(reviewSubmissions, index);

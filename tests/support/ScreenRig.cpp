@@ -25,6 +25,7 @@
 #include <QNetworkReply>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
@@ -178,6 +179,16 @@ std::unique_ptr<QQuickView> ScreenRig::show(const QUrl &page, QSize size, Scheme
     BrandFonts::ensureRegistered();
     auto view = std::make_unique<QQuickView>();
     QQmlEngine *engine = view->engine();
+    // A warning the page logs (a binding that throws, a property that does not exist, a type it
+    // cannot make) is a fault even where the picture looks right: it fails the running test, from
+    // building the page until the page goes.
+    QObject::connect(engine, &QQmlEngine::warnings, engine, [](const QList<QQmlError> &warnings) {
+        if (!QTest::currentTestFunction())
+            return;
+        for (const QQmlError &warning : warnings)
+            QTest::qFail(qPrintable(QStringLiteral("The page logged a QML warning: ") + warning.toString()), __FILE__,
+                         __LINE__);
+    });
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The modules' types are registered on their first import: look them up only after one.
     QQmlComponent imports(engine);

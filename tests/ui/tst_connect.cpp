@@ -138,8 +138,10 @@ private Q_SLOTS:
         QCOMPARE(panel.forwardTitle(), QStringLiteral("Continue →"));
         m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
         QVERIFY(!panel.forwardEnabled());
+        QCOMPARE(panel.forwardReason(), QStringLiteral("Fill in the Issuer ID and the Key ID to continue."));
         m_asc->setKeyID(QStringLiteral("2"));
         QVERIFY(panel.forwardEnabled()); // no format check here
+        QVERIFY(panel.forwardReason().isEmpty());
 
         // The test chip waits for a key file.
         panel.chooseStep(3);
@@ -148,6 +150,7 @@ private Q_SLOTS:
         QCOMPARE(m_asc->step(), Step::selectKey);
         QCOMPARE(panel.forwardTitle(), QStringLiteral("Test access →"));
         QVERIFY(!panel.forwardEnabled());
+        QCOMPARE(panel.forwardReason(), QStringLiteral("Choose or drop the key's .p8 file to test it."));
         QCOMPARE(panel.chooseTitle(), QStringLiteral("Choose .p8…"));
 
         // A file that is no key: the sentence shows and what was typed stays.
@@ -233,6 +236,50 @@ private Q_SLOTS:
             panel.panelHidden();
             QVERIFY(!m_asc->watchingDownloads());
         }
+    }
+
+    // A connected key to be replaced ("Use a different key"): the walkthrough starts without the
+    // old key's file, says why it cannot test yet, opens its chooser in Downloads, and takes the new
+    // file from there although a key is connected.
+    void aDifferentKeyIsTakenFromDownloads()
+    {
+        AppModel &app = makeApp();
+        QVERIFY(m_asc->isConnected());
+        const QString downloads = m_rig->dir().filePath(QStringLiteral("Downloads"));
+        QVERIFY(QDir().mkpath(downloads));
+        // The file name of the key in use, as a first connection leaves it.
+        m_asc->loadKeyFile(keyFile());
+        m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
+        QCoro::waitFor(m_asc->runConnectionChecks());
+        QVERIFY(!m_asc->hasKeyText());
+
+        m_asc->beginKeyChange();
+        QCOMPARE(m_asc->step(), Step::createKey);
+        QVERIFY(m_asc->isConnected()); // until the new key passes its checks
+        ConnectPanelModel panel(&app);
+        QCOMPARE(panel.chooserFolder(), QUrl::fromLocalFile(downloads));
+        panel.chooseStep(2);
+        QVERIFY(panel.keyFileLine().isEmpty());
+        QVERIFY(!panel.forwardEnabled());
+        QCOMPARE(panel.forwardReason(), QStringLiteral("Choose or drop the key's .p8 file to test it."));
+
+        panel.panelShown();
+        QVERIFY(m_asc->watchingDownloads());
+        QVERIFY(writeFile(downloads + "/AuthKey_2X9R4HXF34 (1).p8", m_rig->appStoreConnect()->privateKeyPem(),
+                          m_rig->clock().now()));
+        QTRY_VERIFY(panel.hasKeyText());
+        QCOMPARE(panel.keyFileLine(), QStringLiteral("✓ AuthKey_2X9R4HXF34 (1).p8"));
+        QCOMPARE(m_asc->keyID(), QStringLiteral("2X9R4HXF34"));
+        QCOMPARE(m_asc->step(), Step::selectKey);
+        QVERIFY(panel.forwardEnabled());
+        QVERIFY(panel.forwardReason().isEmpty());
+        panel.forward();
+        QTRY_VERIFY(!m_asc->isChecking());
+        QVERIFY(!m_asc->changingKey());
+        // Connected with the new key: no watch starts again.
+        panel.panelHidden();
+        panel.panelShown();
+        QVERIFY(!m_asc->watchingDownloads());
     }
 
     void failingChecksAreShownAndTriedAgain_data()

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("compact");
-        for (const char *state : {"create", "ids", "file", "failed", "apps"}) {
+        for (const char *state : {"create", "ids", "nofile", "file", "failed", "apps"}) {
             for (bool dark : {false, true}) {
                 for (bool compact : {false, true}) {
                     const QByteArray name = QByteArray("connect-") + state + (dark ? "-dark" : "-light")
@@ -123,6 +123,11 @@ private Q_SLOTS:
         if (state == "ids") {
             m_asc->setStep(ConnectionModel::Step::copyIDs);
             m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
+        } else if (state == "nofile") {
+            // No key file yet: the disabled "Test access →" says why.
+            m_asc->setStep(ConnectionModel::Step::selectKey);
+            m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
+            m_asc->setKeyID(QStringLiteral("2X9R4HXF34"));
         } else if (state == "file") {
             m_asc->setStep(ConnectionModel::Step::selectKey);
             m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());

@@ -234,10 +234,9 @@ private Q_SLOTS:
         LanguagesModel model(&app);
         QSignalSpy changed(&model, &LanguagesModel::contentChanged);
 
-        // The starting choice is a locale the project has: nothing happens.
-        model.addLocale();
-        QCOMPARE(m_project->locales().size(), 3);
-        QCOMPARE(model.addingIndex(), -1);
+        // The starting choice is a locale the project has: the picker offers the next code instead.
+        QCOMPARE(model.adding(), QStringLiteral("el"));
+        QCOMPARE(model.addChoices().at(model.addingIndex()).code, QStringLiteral("el"));
 
         model.setAdding("it");
         model.addLocale();
@@ -257,6 +256,11 @@ private Q_SLOTS:
         model.setAdding("zh-Hant");
         model.addLocale();
         QCOMPARE(model.adding(), QStringLiteral("zh-Hans"));
+        // A picked code that the project comes to hold another way (an import) gives way too.
+        m_project->appendLocale(new LocaleRecord(QStringLiteral("zh-Hans"), false, {}));
+        store().save();
+        QCOMPARE(model.adding(), QStringLiteral("vi"));
+        QCOMPARE(model.addChoices().at(model.addingIndex()).code, QStringLiteral("vi"));
 
         // Removing asks first, naming the locale; cancelling keeps it.
         model.askToRemove("fr-FR");
@@ -355,8 +359,14 @@ private Q_SLOTS:
         QCOMPARE(m_calls.size(), 1);
         QCOMPARE(text("ja", Key::name), QStringLiteral("タリー"));
 
+        // Every incomplete locale held back: no button to translate none; the note and its switch stay.
+        QCOMPARE(model.incomplete(), QStringList{"ja"});
+        QVERIFY(!model.bulkShown());
+        QVERIFY(!model.heldBackNote().isEmpty());
         model.setIncludeHeldBack(true);
         QCOMPARE(model.bulkCodes(), QStringList{"ja"});
+        QVERIFY(model.bulkShown());
+        QCOMPARE(model.bulkTitle(), QStringLiteral("✦ Translate 1 incomplete"));
     }
 
     // A bulk run keeps its project: once another one is opened, the rest are not translated.

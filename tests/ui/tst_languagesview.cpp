@@ -125,9 +125,23 @@ private Q_SLOTS:
         QVERIFY(!m_rig->store().locale(m_project, "fr-FR"));
         QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("card_fr-FR")));
 
+        // The picker never stands on a code the project has: "Add" adds the one it shows.
         QVERIFY(ScreenRig::click(*view, QStringLiteral("addLocale")));
         QVERIFY(!m_rig->store().locale(m_project, "fr-FR"));
-        QVERIFY(m_project->locales().size() == 2);
+        QVERIFY(m_rig->store().locale(m_project, "el"));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("card_el")));
+
+        // The picker's list, once opened, goes with the page without reading the gone picker.
+        QQuickItem *picker = ScreenRig::find(*view, QStringLiteral("addPicker"));
+        QVERIFY(picker);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("addPicker")));
+        auto *popup = picker->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        view.reset();
+        QTest::qWait(20);
     }
 
     void translateFlow_data()

@@ -6,6 +6,8 @@
 #include "pages/ProductPageDrafts.h"
 #include "pages/ProductPagesModel.h"
 
+#include "ASCClient.h"
+#include "DisplayType.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
@@ -531,9 +533,53 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!detail->busy(), 20000);
             QCOMPARE(detail->error(), QString());
             QCOMPARE(detail->message(), "Added 1 screenshot.");
+            // The summary beside the message counts what was just added.
+            QCOMPARE(detail->shotsSummary(), DisplayType::title("APP_IPHONE_67") + ": 0 · "
+                                                 + DisplayType::title("APP_IPAD_PRO_3GEN_129") + ": "
+                                                 + QString::number(run + 1));
         }
         QCOMPARE(m_rig->appStoreConnect()->requests("POST", "/v1/appScreenshotSets").size(), 1);
         QCOMPARE(m_rig->appStoreConnect()->requests("POST", "/v1/appScreenshots").size(), 2);
+    }
+
+    // "Save as draft" closes the sheet, and the closing sheet reads nothing of its model on the
+    // way out (the rig fails the test on any warning the page logs).
+    void savingADraftClosesTheSheet()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto view = m_rig->show(stage(), {1100, 900});
+        QVERIFY(view);
+        auto *model = ScreenRig::find(*view, "productPagesScreen")->property("model").value<ProductPagesModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->loaded(), 10000);
+        model->newPage();
+        QVERIFY(model->draftSheet());
+        QVERIFY(ScreenRig::type(*view, "draftName", "Spring"));
+        QVERIFY(ScreenRig::click(*view, "saveDraft"));
+        QTRY_VERIFY(!ScreenRig::find(*view, "draftName"));
+        QVERIFY(!model->draftSheet());
+        QCOMPARE(names(ProductPagesModel::drafts(app->project())), QStringList{"Spring"});
+        ScreenRig::settle(*view);
+    }
+
+    // The realistic fake app answers a page's keywords and the app's as Apple lists them.
+    void theRealisticAppHasPageKeywords()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        ConnectionModel *connection = m_rig->connectAppStoreConnect();
+        QVERIFY(connection);
+        m_rig->appStoreConnect()->setClock(&m_rig->clock());
+        const QString appID = m_rig->ascApps()->addRealisticApp();
+        const std::unique_ptr<ASCClient> client = connection->client();
+        QVERIFY(client);
+        Writer writer(*client, &m_rig->sleeper);
+        const ASCResult<QStringList> onPage = QCoro::waitFor(writer.pageSearchKeywords("REALISTIC_PAGE_LOCALE_1"));
+        QVERIFY(onPage);
+        QCOMPARE(*onPage, (QStringList{"squares", "red"}));
+        const ASCResult<QStringList> ofApp = QCoro::waitFor(writer.appSearchKeywords(appID, "en-US", "IOS"));
+        QVERIFY(ofApp);
+        QCOMPARE(*ofApp, (QStringList{"squares", "red", "puzzle"}));
     }
 
     void pageMatchesGolden_data()

@@ -433,6 +433,62 @@ private Q_SLOTS:
         QVERIFY(model.currentSet().isEmpty());
     }
 
+    // One-bit and 8-bit palette PNGs (what image tools write for a flat picture) show as their
+    // colour in the strip and the inspector, as a truecolour PNG does: the thumbnail, the cache and
+    // the painted items each scale them.
+    void palettePicturesDrawAsTheirColour_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("one-bit") << int(QImage::Format_Mono);
+        QTest::newRow("8-bit palette") << int(QImage::Format_Indexed8);
+    }
+    void palettePicturesDrawAsTheirColour()
+    {
+        QFETCH(int, format);
+        const QColor sky("#87CEEB");
+        QTemporaryDir files;
+        const QString path = files.filePath("sky.png");
+        {
+            QImage flat(1290, 2796, QImage::Format(format));
+            flat.setColorTable({sky.rgb(), qRgb(255, 255, 255)});
+            flat.fill(0);
+            QVERIFY(flat.save(path, "PNG"));
+            QImageReader written(path);
+            QCOMPARE(int(written.imageFormat()), format);
+        }
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        app.setListingLocale(QStringLiteral("de-DE"));
+        {
+            ScreenshotsModel adder;
+            adder.setApp(&app);
+            adder.addFiles({QUrl::fromLocalFile(path)});
+            QCOMPARE(adder.addErrors(), QStringList());
+        }
+        auto view = rig.show(stage(), {1280, 1400});
+        QVERIFY(view);
+        auto *model = view->rootObject()->property("model").value<ScreenshotsModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->tiles().size() == 1 && !model->tiles().first().image.isNull()
+                                     && !model->previewImage().isNull(),
+                                 10000);
+        const auto near = [&](QRgb pixel) {
+            return std::abs(qRed(pixel) - sky.red()) <= 12 && std::abs(qGreen(pixel) - sky.green()) <= 12
+                && std::abs(qBlue(pixel) - sky.blue()) <= 12;
+        };
+        const QImage tileImage = model->tiles().first().image;
+        QVERIFY(near(tileImage.pixel(tileImage.width() / 2, tileImage.height() / 2)));
+        const QImage grab = ScreenRig::settle(*view);
+        for (const char *name : {"tile.0", "inspectorPreview"}) {
+            QQuickItem *item = ScreenRig::find(*view, name);
+            QVERIFY2(item, name);
+            const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            const QRgb drawn = grab.pixel(centre * grab.devicePixelRatio());
+            QVERIFY2(near(drawn), qPrintable(QStringLiteral("%1 draws %2").arg(name, QColor(drawn).name())));
+        }
+    }
+
     // --- the screen's model over the store ---------------------------------------------------------
 
     // Twelve phone files, an iPad file and a text file into the empty German set: ten phone files,

@@ -163,6 +163,7 @@ private Q_SLOTS:
         connection->setStep(ConnectionModel::Step::test);
         model.useDifferentKey();
         QCOMPARE(connection->step(), ConnectionModel::Step::createKey);
+        QVERIFY(connection->changingKey());
         QVERIFY(app.showConnect());
         app.setShowConnect(false);
 

@@ -1,0 +1,36 @@
+#include "PaintableImage.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace PaintableImage {
+
+bool isPalette(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+QImage of(const QImage &image)
+{
+    if (image.isNull() || !isPalette(image.format()))
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+QImage read(QImageReader &reader, int longestSide)
+{
+    // The size as stored: an orientation the reader applies turns the picture after it is scaled.
+    const QSize stored = reader.size();
+    const bool scaledWhileRead = !isPalette(reader.imageFormat());
+    if (longestSide > 0 && scaledWhileRead && stored.isValid() && std::max(stored.width(), stored.height()) > longestSide)
+        reader.setScaledSize(stored.scaled(longestSide, longestSide, Qt::KeepAspectRatio));
+    QImage image = of(reader.read());
+    if (image.isNull())
+        return {};
+    if (longestSide > 0 && std::max(image.width(), image.height()) > longestSide)
+        image = image.scaled(longestSide, longestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace PaintableImage

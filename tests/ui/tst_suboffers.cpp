@@ -621,11 +621,45 @@ private Q_SLOTS:
         QVERIFY(!card.optIn());
     }
 
-    void gracePeriodCardStaysEmptyWithoutOne()
+    // App Store Connect answers {"data": null} for an app without a grace period: the card shows
+    // off, and switching it on reads again, so one made in App Store Connect since is switched.
+    void gracePeriodOffWithoutOne()
     {
+        const QString path = "/v1/apps/" + *m_fixture->project->ascAppID() + "/subscriptionGracePeriod";
         GracePeriodCardModel card;
         card.setApp(m_fixture->app);
-        QTRY_VERIFY(!peer().requests("GET", "/v1/apps/" + *m_fixture->project->ascAppID() + "/subscriptionGracePeriod").isEmpty());
+        QTRY_VERIFY(card.shown());
+        const ScriptedAnswer none = apps().answer(peer().requests("GET", path).first());
+        QCOMPARE(QJsonDocument::fromJson(none.body).object().value("data"), QJsonValue(QJsonValue::Null));
+        QVERIFY(!card.optIn());
+        QCOMPARE(card.error(), std::nullopt);
+
+        card.switchOptIn(true);
+        QTRY_VERIFY(!card.busy());
+        QCOMPARE(card.errorOrEmpty(), GracePeriodCardModel::noneToChange());
+        QVERIFY(!card.optIn());
+        QCOMPARE(peer().requests("GET", path).size(), 2);
+
+        apps().setGracePeriod(*m_fixture->project->ascAppID(), "grace-1",
+                              QJsonObject{{"optIn", false}, {"duration", "THREE_DAYS"}, {"renewalType", "PAID_TO_PAID_ONLY"}});
+        card.switchOptIn(true);
+        QTRY_VERIFY(!card.busy());
+        QCOMPARE(card.error(), std::nullopt);
+        QVERIFY(card.optIn());
+        const QList<RecordedRequest> patches = peer().requests("PATCH", "/v1/subscriptionGracePeriods/grace-1");
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(attributesOf(patches.first()), (QJsonObject{{"optIn", true}, {"sandboxOptIn", true},
+                                                             {"duration", "THREE_DAYS"}, {"renewalType", "PAID_TO_PAID_ONLY"}}));
+    }
+
+    // A read that fails draws nothing and sends nothing.
+    void gracePeriodCardStaysEmptyWhenTheReadFails()
+    {
+        const QString path = "/v1/apps/" + *m_fixture->project->ascAppID() + "/subscriptionGracePeriod";
+        peer().enqueue("GET", path, FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "No."));
+        GracePeriodCardModel card;
+        card.setApp(m_fixture->app);
+        QTRY_VERIFY(!peer().requests("GET", path).isEmpty());
         QTest::qWait(50);
         QVERIFY(!card.shown());
         card.switchOptIn(true);

@@ -585,8 +585,9 @@ private Q_SLOTS:
         QVERIFY(!sheet.error());
     }
 
-    // Drafts of the stored plan: created ones are marked, kept ones offer nothing, and deleting
-    // one removes every draft of its product ID.
+    // Drafts of the stored plan: a draft is never shown as created, one whose product ID App
+    // Store Connect already has says so, kept ones offer nothing, and deleting one removes every
+    // draft of its product ID.
     void drafts()
     {
         PlanResult plan;
@@ -605,8 +606,13 @@ private Q_SLOTS:
         QCOMPARE(drafts.size(), 4);
         QCOMPARE(drafts.at(0).title, QStringLiteral("Pro Monthly · auto renewable"));
         QCOMPARE(drafts.at(0).priceLine, QStringLiteral("$4.99 · you can change it · intro: 1 week free"));
-        QCOMPARE(drafts.at(0).problems, QStringList({"! Needs a screenshot"}));
-        QCOMPARE(drafts.at(0).trailing, QStringLiteral("created"));
+        QCOMPARE(drafts.at(0).problems.size(), 2);
+        QCOMPARE(drafts.at(0).problems.at(0), QStringLiteral("! Needs a screenshot"));
+        QCOMPARE(drafts.at(0).problems.at(1), QStringLiteral("! App Store Connect already has “Pro Monthly” with this "
+                                                             "product ID. Give the draft another ID when you set it up, "
+                                                             "or delete it."));
+        QCOMPARE(drafts.at(0).trailing, QStringLiteral("open"));
+        QCOMPARE(drafts.at(1).problems, QStringList());
         QCOMPARE(drafts.at(1).trailing, QStringLiteral("open"));
         QCOMPARE(drafts.at(1).setUpTitle, QStringLiteral("Set up in App Store Connect…"));
         QCOMPARE(drafts.at(2).title, QStringLiteral("Gems · consumable · keep"));

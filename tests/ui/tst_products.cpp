@@ -540,7 +540,8 @@ private Q_SLOTS:
     }
 
     // A product whose points the test never set gets App Store Connect's ladder, in each
-    // territory asked about, as Apple shapes it.
+    // territory asked about, as Apple shapes it, and each point's equivalents in every other
+    // territory, priced in its currency: the very points that territory lists.
     void aProductOffersApplesLadder()
     {
         auto screen = openScreen("iap-1");
@@ -553,9 +554,26 @@ private Q_SLOTS:
         const QJsonObject id = QJsonDocument::fromJson(QByteArray::fromBase64(sheet->points().first().id.toLatin1(),
                                                                               QByteArray::Base64UrlEncoding)).object();
         QCOMPARE(id.value("t").toString(), QStringLiteral("USA"));
+
+        sheet->choosePoint(sheet->points().at(1).id);
+        QTRY_VERIFY(sheet->canSave());
+        QCOMPARE(sheet->preview().size(), 174);
+        QHash<QString, TerritoryPrice> byTerritory;
+        for (const TerritoryPrice &price : sheet->preview())
+            byTerritory.insert(price.territory, price);
+        QVERIFY(!byTerritory.contains("USA"));
+        QCOMPARE(byTerritory.value("JPN").currency, QStringLiteral("JPY"));
+        QCOMPARE(byTerritory.value("JPN").customerPrice, QStringLiteral("300"));
+        QCOMPARE(byTerritory.value("JPN").proceeds, std::optional<QString>("255"));
+        QCOMPARE(byTerritory.value("GBR").customerPrice + " " + byTerritory.value("GBR").currency, QStringLiteral("1.99 GBP"));
+        QCOMPARE(byTerritory.value("AFG").currency, QStringLiteral("USD"));
+        const QString gbrPoint = byTerritory.value("GBR").pricePointID;
+
         sheet->chooseBase("GBR");
         QTRY_COMPARE(sheet->points().size(), 3);
         QVERIFY(!sheet->error());
+        QCOMPARE(sheet->points().at(1).id, gbrPoint);
+        QCOMPARE(sheet->points().at(1).customerPrice, QStringLiteral("1.99"));
     }
 
     // "Loading…" lasts only as long as the load: an empty answer is said, and a base country

@@ -558,6 +558,7 @@ private Q_SLOTS:
         sheet->choosePoint(sheet->points().at(1).id);
         QTRY_VERIFY(sheet->canSave());
         QCOMPARE(sheet->preview().size(), 174);
+        QCOMPARE(sheet->noEqualizationsNote(), QString());
         QHash<QString, TerritoryPrice> byTerritory;
         for (const TerritoryPrice &price : sheet->preview())
             byTerritory.insert(price.territory, price);
@@ -574,6 +575,38 @@ private Q_SLOTS:
         QVERIFY(!sheet->error());
         QCOMPARE(sheet->points().at(1).id, gbrPoint);
         QCOMPARE(sheet->points().at(1).customerPrice, QStringLiteral("1.99"));
+    }
+
+    // A subscription point App Store Connect equalizes into no country: the sheet says so, and
+    // saving sets the base country alone.
+    void subscriptionPriceWithoutEquivalentsSavesTheBase()
+    {
+        auto screen = openScreen("sub-1");
+        CommerceDetailPanelModel &panel = *screen->panel();
+        QTRY_VERIFY(loaded(panel, "sub-1"));
+        panel.pricing()->edit();
+        PriceSheetModel *sheet = panel.pricing()->sheet();
+        sheet->chooseBase("GBR");
+        QTRY_COMPARE(sheet->points().size(), 1);
+        QVERIFY(m_fixture->apps->relatedIDs({"subscriptionPricePoints", "spp-gb"}, "equalizations").isEmpty());
+        sheet->choosePoint("spp-gb");
+        QTRY_VERIFY(sheet->canSave());
+        QVERIFY(sheet->preview().isEmpty());
+        QCOMPARE(sheet->saveTitle(), QStringLiteral("Save 3.99 in United Kingdom…"));
+        QCOMPARE(sheet->noEqualizationsNote(),
+                 QStringLiteral("App Store Connect sent no equivalent prices for other countries, so saving sets United "
+                                "Kingdom only. Other countries keep the prices they have."));
+        QCOMPARE(sheet->confirmation().message,
+                 QStringLiteral("Customers pay 3.99 in United Kingdom, starting now. Other countries keep the prices they have."));
+        sheet->askToSave();
+        QVERIFY(sheet->confirming());
+        QSignalSpy closed(sheet, &PriceSheetModel::closeRequested);
+        sheet->confirmSave();
+        QCOMPARE(sheet->savingTotal(), 1);
+        QTRY_COMPARE(closed.size(), 1);
+        const QList<RecordedRequest> posts = m_fixture->peer->requests("POST", "/v1/subscriptionPrices");
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(posts.first().body.contains("\"spp-gb\""));
     }
 
     // "Loading…" lasts only as long as the load: an empty answer is said, and a base country

@@ -6,6 +6,8 @@
 #include "products/NewOfferSheetModel.h"
 #include "products/OfferCodesSheetModel.h"
 #include "products/OfferWording.h"
+#include "products/PriceSheetModel.h"
+#include "products/ProductPricingModel.h"
 #include "products/SubscriptionOffersEditorModel.h"
 
 #include <QFile>
@@ -340,6 +342,37 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(peer().requests("GET", "/v1/subscriptions/sub-1/offerCodes").size(), reads);
         QVERIFY(!editor->note());
+    }
+
+    // A United States price whose point App Store Connect equalizes into no country is saved
+    // from the price sheet all the same, and the free offer it held back can then be made.
+    void priceWithoutEquivalentsUnlocksAFreeOffer()
+    {
+        const auto point = apps().addPricePoint(FakeASCAppModel::Key{"subscriptions", "sub-1"}, "pricePoints",
+                                                "subscriptionPricePoints", "spp-199", "USA", "1.99", "1.39");
+        apps().addEqualizations(point, {});
+        QVERIFY(openEditor());
+        ProductPricingModel *pricing = m_screen->panel()->pricing();
+        pricing->edit();
+        PriceSheetModel *sheet = pricing->sheet();
+        QTRY_COMPARE(sheet->points().size(), 3);
+        sheet->choosePoint("spp-199");
+        QTRY_VERIFY(sheet->canSave());
+        QVERIFY(!sheet->noEqualizationsNote().isEmpty());
+        QCoro::waitFor(sheet->save());
+        QVERIFY(!pricing->editing());
+        QCOMPARE(peer().requests("POST", "/v1/subscriptionPrices").size(), 1);
+
+        SubscriptionOffersEditorModel *editor = m_screen->panel()->offers();
+        QVERIFY(editor);
+        editor->newOfferCode();
+        NewOfferSheetModel *offer = editor->sheet();
+        offer->setName("Spring");
+        QCoro::waitFor(offer->runCreate());
+        QCOMPARE(offer->errorOrEmpty(), QString());
+        const QList<RecordedRequest> posts = peer().requests("POST", "/v1/subscriptionOfferCodes");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(priceTerritories(posts.first()), (QStringList{"USA"}));
     }
 
     // A create sends the inputs as they were when it started, and can't be cancelled while it

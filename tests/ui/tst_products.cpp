@@ -46,6 +46,14 @@ class TestProducts : public QObject
     {
         return panel.item().id == itemID && panel.hasDetail() && !panel.loading();
     }
+    // The price sheet of the panel's item once its detail is read; none when it does not open.
+    static PriceSheetModel *openPriceSheet(CommerceDetailPanelModel &panel, const QString &itemID)
+    {
+        if (!QTest::qWaitFor([&] { return loaded(panel, itemID); }))
+            return nullptr;
+        panel.pricing()->edit();
+        return panel.pricing()->sheet();
+    }
 
 private Q_SLOTS:
     void init()
@@ -212,9 +220,7 @@ private Q_SLOTS:
     {
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
         QVERIFY(sheet);
         QCOMPARE(sheet->title(), QStringLiteral("Price for Pro Monthly"));
         QVERIFY(sheet->explainsPerCountry());
@@ -252,9 +258,8 @@ private Q_SLOTS:
     {
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
         QTRY_COMPARE(sheet->points().size(), 2);
         sheet->choosePoint("spp-999");
         QTRY_COMPARE(sheet->preview().size(), 3);
@@ -274,9 +279,8 @@ private Q_SLOTS:
                          [](const RecordedRequest &request) { return request.queryValue("filter[territory]") == "USA"; });
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
         sheet->chooseBase("GBR");
         QTRY_COMPARE(sheet->points().size(), 1);
         QVERIFY(!sheet->loading());
@@ -293,9 +297,8 @@ private Q_SLOTS:
         m_fixture->delay("GET", "/v1/subscriptionPricePoints/spp-999/equalizations", 600);
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
         QTRY_COMPARE(sheet->points().size(), 2);
         sheet->choosePoint("spp-499");
         QTRY_COMPARE(sheet->preview().size(), 2);
@@ -546,9 +549,7 @@ private Q_SLOTS:
     {
         auto screen = openScreen("iap-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "iap-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "iap-1");
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->priceLabels(), QStringList({"Choose", "0.99", "1.99", "4.99"}));
         const QJsonObject id = QJsonDocument::fromJson(QByteArray::fromBase64(sheet->points().first().id.toLatin1(),
@@ -583,9 +584,8 @@ private Q_SLOTS:
     {
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
         sheet->chooseBase("GBR");
         QTRY_COMPARE(sheet->points().size(), 1);
         QVERIFY(m_fixture->apps->relatedIDs({"subscriptionPricePoints", "spp-gb"}, "equalizations").isEmpty());

@@ -12,6 +12,8 @@
 #include "ProjectStore.h"
 #include "StateWording.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 CommerceScreenModel::CommerceScreenModel(QObject *parent)
@@ -206,9 +208,9 @@ QList<DraftRow> CommerceScreenModel::drafts() const
     const std::optional<PlanResult> stored = plan();
     if (!stored)
         return rows;
-    QSet<QString> existing;
+    QHash<QString, QString> existing; // names by product id
     for (const ImportedListing::CommerceItem &item : items())
-        existing.insert(item.productID);
+        existing.insert(item.productID, item.name);
     const QString setUpTitle = canSetUpInAppStoreConnect() ? QStringLiteral("Set up in App Store Connect…")
                                                            : QStringLiteral("Edit draft…");
     for (const PlanResult::Product &product : stored->products) {
@@ -222,9 +224,13 @@ QList<DraftRow> CommerceScreenModel::drafts() const
         QStringList problems;
         for (const QString &problem : product.problems)
             problems.append(QStringLiteral("! ") + problem);
-        const QString trailing = product.keepExisting                    ? QStringLiteral("none")
-                                 : existing.contains(product.productID) ? QStringLiteral("created")
-                                                                        : QStringLiteral("open");
+        // A draft is never a created product: one whose id is taken says so and stays a draft.
+        const auto taken = existing.constFind(product.productID);
+        if (!product.keepExisting && taken != existing.cend())
+            problems.append(QStringLiteral("! App Store Connect already has “") + *taken +
+                            QStringLiteral("” with this product ID. Give the draft another ID when you set it up, or "
+                                           "delete it."));
+        const QString trailing = product.keepExisting ? QStringLiteral("none") : QStringLiteral("open");
         rows.append({.productID = product.productID, .title = title, .description = product.description,
                      .priceLine = priceLine, .problems = problems, .trailing = trailing, .setUpTitle = setUpTitle});
     }

@@ -54,7 +54,7 @@ struct DraftRow {
     Q_PROPERTY(QString description MEMBER description CONSTANT)
     Q_PROPERTY(QString priceLine MEMBER priceLine CONSTANT)
     Q_PROPERTY(QStringList problems MEMBER problems CONSTANT)
-    // "none" (kept as it is), "created", or "open" with the set-up button and the deletion.
+    // "none" (kept as it is) or "open" with the set-up button and the deletion.
     Q_PROPERTY(QString trailing MEMBER trailing CONSTANT)
     Q_PROPERTY(QString setUpTitle MEMBER setUpTitle CONSTANT)
 

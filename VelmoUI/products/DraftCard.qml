@@ -71,13 +71,6 @@ Sticker {
         anchors.rightMargin: 12
         y: 12
         spacing: 6
-        Text {
-            objectName: "draftCreated"
-            visible: card.draft.trailing === "created"
-            text: "✓ Created"
-            font: BrandFonts.text(12, Font.DemiBold)
-            color: Theme.successText
-        }
         PillButton {
             objectName: "draftSetUp"
             anchors.right: parent.right

@@ -71,6 +71,12 @@ const QStringList &GracePeriodCardModel::durations()
     return values;
 }
 
+QString GracePeriodCardModel::noneToChange()
+{
+    return QStringLiteral("App Store Connect has no grace period for this app yet. Turn it on once in App Store "
+                          "Connect (Subscriptions → Billing Grace Period); from then on you can change it here.");
+}
+
 int GracePeriodCardModel::durationIndex() const
 {
     return m_grace ? int(durations().indexOf(m_grace->duration)) : -1;
@@ -88,7 +94,10 @@ QCoro::Task<> GracePeriodCardModel::load()
     const ASCResult<std::optional<GracePeriod>> read = co_await writer.gracePeriod(id);
     if (!self || generation != m_generation)
         co_return;
-    m_grace = read ? read.value() : std::nullopt;
+    if (read)
+        m_grace = read.value().value_or(GracePeriod{});
+    else
+        m_grace.reset();
     Q_EMIT stateChanged();
 }
 
@@ -100,12 +109,29 @@ QCoro::Task<> GracePeriodCardModel::save(bool optIn, QString duration, QString r
     if (!call)
         co_return;
     const quint64 generation = m_generation;
-    const QString gracePeriodID = m_grace->id;
+    QString gracePeriodID = m_grace->id;
     const QPointer<GracePeriodCardModel> self(this);
     m_busy = true;
     m_error.reset();
     Q_EMIT stateChanged();
     Writer writer(*call->client, call->sleeper);
+    if (gracePeriodID.isEmpty()) {
+        // None to change when last read: one may have been made in App Store Connect since.
+        const ASCResult<std::optional<GracePeriod>> read = co_await writer.gracePeriod(m_loadedFor);
+        if (!self || generation != m_generation)
+            co_return;
+        if (!read || !read.value()) {
+            m_error = read ? noneToChange() : read.error().errorDescription();
+            m_busy = false;
+            Q_EMIT stateChanged();
+            co_return;
+        }
+        // What was read stands for everything but the change asked for.
+        m_grace = *read.value();
+        gracePeriodID = m_grace->id;
+        duration = m_grace->duration;
+        renewalType = m_grace->renewalType;
+    }
     const ASCResult<void> written = co_await writer.updateGracePeriod(gracePeriodID, optIn, duration, renewalType);
     if (!self || generation != m_generation)
         co_return;

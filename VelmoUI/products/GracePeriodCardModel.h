@@ -15,7 +15,9 @@ class AppModel;
 
 // The billing grace period of the open project's App Store Connect app: read when the card can
 // show (the project is linked and the connection is up), switched there at once. Nothing is
-// drawn until a grace period was read; a failed read stays silent.
+// drawn until the read answered; a failed read stays silent. An app for which App Store Connect
+// holds no grace period (`{"data": null}`) shows the card off: the API cannot create one, so
+// turning it on reads again and says where to turn it on when there is still none.
 class GracePeriodCardModel : public QObject
 {
     Q_OBJECT
@@ -42,7 +44,9 @@ public:
     [[nodiscard]] bool shown() const { return m_grace.has_value() && !appID().isEmpty(); }
     [[nodiscard]] static QString title() { return QStringLiteral("Billing grace period"); }
     [[nodiscard]] static QString explanation();
+    // An empty id: App Store Connect holds none for the app.
     [[nodiscard]] const std::optional<GracePeriod> &grace() const { return m_grace; }
+    [[nodiscard]] static QString noneToChange();
     [[nodiscard]] bool optIn() const { return m_grace && m_grace->optIn; }
     // The durations offered, in order: their labels and the values sent.
     [[nodiscard]] static QStringList durationLabels();

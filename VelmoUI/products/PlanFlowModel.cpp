@@ -25,6 +25,22 @@ ProjectRecord *openProject(const AppModel &app)
     return app.listing() ? app.listing()->project() : nullptr;
 }
 
+// The product identifiers the project's app has in App Store Connect, as last imported.
+QSet<QString> importedProductIDs(const ProjectRecord &record)
+{
+    QSet<QString> ids;
+    for (const ImportedListing::CommerceItem &item : importedCommerceItems(record))
+        ids.insert(item.productID);
+    return ids;
+}
+
+// The plan of the line-up as it stands; its new drafts keep clear of the app's products.
+PlanResult lineupPlan(const PlanFlowModel &flow, const ProjectRecord &record)
+{
+    return ProductLineup::planResult(flow.products(), record.bundleID().value_or(QString()), flow.excludedIDs(),
+                                     importedProductIDs(record));
+}
+
 // Keeps the plan in the project it was asked for, when that project is still the open one and
 // no newer plan was asked for there since.
 bool storePlan(AppModel &app, const QUuid &projectID, quint64 ticket, const PlanResult &plan)
@@ -280,7 +296,7 @@ void PlanFlowModel::writeMyself()
     ProjectRecord *record = openProject(*m_app);
     if (!record)
         return;
-    const PlanResult lineup = ProductLineup::planResult(products(), record->bundleID().value_or(QString()), excludedIDs());
+    const PlanResult lineup = lineupPlan(*this, *record);
     const std::optional<PlanResult> stored = record->commercePlan();
     m_replacingUnreadable = !stored && record->commercePlanData().value_or(QByteArray()).size() > 0;
     m_replacing.clear();
@@ -317,7 +333,7 @@ void PlanFlowModel::storeLineup()
     ProjectRecord *record = m_app ? openProject(*m_app) : nullptr;
     if (!record || !m_app->store())
         return;
-    const PlanResult lineup = ProductLineup::planResult(products(), record->bundleID().value_or(QString()), excludedIDs());
+    const PlanResult lineup = lineupPlan(*this, *record);
     const PlanResult plan = ProductLineup::mergedPlan(record->commercePlan(), lineup);
     // A plan made now is newer than any draft still on its way.
     const quint64 ticket = PlanRequests::of(*m_app).issue(record->id());

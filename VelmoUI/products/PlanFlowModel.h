@@ -23,7 +23,8 @@ class AppModel;
 // The plan flow: the line-up being planned, what buying unlocks and where the app sells, then
 // either the assistant's draft of the products or drafts made by hand from the line-up. The
 // assistant's plan replaces the earlier one; drafts made by hand join the stored plan by product
-// identifier, after a question when they would replace a saved draft. Nothing goes to App Store
+// identifier, after a question when they would replace a saved draft, and never take the
+// identifier of a product the app already has in App Store Connect. Nothing goes to App Store
 // Connect. A draft outlives the sheet: its reply is stored after the sheet has closed, as
 // long as no newer plan was asked for in that project and the project is still open.
 class PlanFlowModel : public QObject

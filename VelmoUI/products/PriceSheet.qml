@@ -121,6 +121,16 @@ Sheet {
         color: Theme.mute
     }
 
+    Text {
+        objectName: "noEqualizationsNote"
+        width: parent.width
+        visible: text.length > 0
+        text: sheet.model.noEqualizationsNote
+        wrapMode: Text.Wrap
+        font: BrandFonts.text(12, Font.Normal)
+        color: Theme.fg
+    }
+
     ProductSwitch {
         objectName: "preserveSwitch"
         visible: sheet.model.showsPreserve

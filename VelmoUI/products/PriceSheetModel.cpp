@@ -107,6 +107,23 @@ QString PriceSheetModel::countLine() const
     return QString::number(m_preview.size()) + QStringLiteral(" countries");
 }
 
+bool PriceSheetModel::equalizedIntoNone() const
+{
+    return !m_pointID.isEmpty() && m_previewPointID == m_pointID && m_preview.isEmpty();
+}
+
+QString PriceSheetModel::noEqualizationsNote() const
+{
+    if (!equalizedIntoNone())
+        return {};
+    const QString base = Territory::englishName(m_base);
+    return m_explainsPerCountry
+               ? QStringLiteral("App Store Connect sent no equivalent prices for other countries, so saving sets ") +
+                     base + QStringLiteral(" only. Other countries keep the prices they have.")
+               : QStringLiteral("App Store Connect sent no equivalent prices to preview. Saving sets ") + base +
+                     QStringLiteral("; App Store Connect works out the other countries from it.");
+}
+
 void PriceSheetModel::setPreserve(bool preserve)
 {
     if (m_preserve == preserve)
@@ -141,16 +158,23 @@ QString PriceSheetModel::saveTitle() const
 
 bool PriceSheetModel::canSave() const
 {
-    // A preview still showing an earlier point's prices is not saved with this point.
-    return selectedPoint() && !m_preview.isEmpty() && m_previewPointID == m_pointID && !m_saving;
+    // A preview still showing an earlier point's prices is not saved with this point; one read
+    // for it that holds no country saves the base country alone.
+    return selectedPoint() && m_previewPointID == m_pointID && !m_saving;
 }
 
 Confirmation PriceSheetModel::confirmation() const
 {
     const std::optional<PricePoint> point = selectedPoint();
+    const QString paid = QStringLiteral("Customers pay ") + (point ? point->customerPrice : QString()) +
+                         QStringLiteral(" in ") + Territory::englishName(m_base);
+    // With nothing above, the message says what happens elsewhere instead of pointing at it.
+    const QString elsewhere = !equalizedIntoNone() ? QStringLiteral(" and the equivalents above everywhere else, starting now.")
+                              : m_explainsPerCountry ? QStringLiteral(", starting now. Other countries keep the prices they have.")
+                                                     : QStringLiteral(" and App Store Connect's equivalents everywhere else, "
+                                                                      "starting now.");
     return {.title = QStringLiteral("Change the price in App Store Connect?"),
-            .message = QStringLiteral("Customers pay ") + (point ? point->customerPrice : QString()) + QStringLiteral(" in ") +
-                       Territory::englishName(m_base) + QStringLiteral(" and the equivalents above everywhere else, starting now."),
+            .message = paid + elsewhere,
             .confirmTitle = QStringLiteral("Save price")};
 }
 
@@ -266,7 +290,8 @@ QCoro::Task<> PriceSheetModel::save()
     if (!point || m_saving || m_previewPointID != m_pointID)
         co_return;
     const quint64 generation = ++m_saveGeneration;
-    m_saving = std::pair(0, m_explainsPerCountry ? int(m_preview.size()) : 1);
+    // The base country alone is one to save.
+    m_saving = std::pair(0, m_explainsPerCountry ? std::max(int(m_preview.size()), 1) : 1);
     Q_EMIT stateChanged();
     const QPointer<PriceSheetModel> self(this);
     // Reports arrive on the main thread, queued; one for an earlier save, or after this one ended, is dropped.

@@ -47,7 +47,8 @@ public:
 // it everywhere else, a confirmation, and the caller's save. It knows nothing of what is priced:
 // the caller hands it the three loaders. Each load belongs to the choice that started it (the base
 // country for the points, the point for the preview); an answer for an older choice is dropped,
-// and only a preview of the chosen point can be saved.
+// and only a preview of the chosen point can be saved. A preview that came back empty can be
+// saved too: the base country's price still goes out, and the sheet says what happens elsewhere.
 class PriceSheetModel : public QObject
 {
     Q_OBJECT
@@ -69,6 +70,9 @@ class PriceSheetModel : public QObject
     Q_PROPERTY(QString explanation READ explanation CONSTANT)
     Q_PROPERTY(QList<PricePreviewRow> preview READ previewRows NOTIFY stateChanged)
     Q_PROPERTY(QString countLine READ countLine NOTIFY stateChanged)
+    // Why no other country is listed when App Store Connect equalized the chosen point into none,
+    // and what a save then does; empty otherwise.
+    Q_PROPERTY(QString noEqualizationsNote READ noEqualizationsNote NOTIFY stateChanged)
     Q_PROPERTY(bool showsPreserve READ explainsPerCountry CONSTANT)
     Q_PROPERTY(QString preserveLabel READ preserveLabel CONSTANT)
     Q_PROPERTY(bool preserve READ preserve WRITE setPreserve NOTIFY stateChanged)
@@ -118,6 +122,7 @@ public:
     [[nodiscard]] QString explanation() const;
     [[nodiscard]] QList<PricePreviewRow> previewRows() const;
     [[nodiscard]] QString countLine() const;
+    [[nodiscard]] QString noEqualizationsNote() const;
     [[nodiscard]] bool explainsPerCountry() const { return m_explainsPerCountry; }
     [[nodiscard]] static QString preserveLabel() { return QStringLiteral("Keep existing subscribers on their current price"); }
     [[nodiscard]] bool preserve() const { return m_preserve; }
@@ -139,6 +144,8 @@ public:
     [[nodiscard]] const QList<PricePoint> &points() const { return m_points; }
     [[nodiscard]] const QList<TerritoryPrice> &preview() const { return m_preview; }
     [[nodiscard]] std::optional<PricePoint> selectedPoint() const;
+    // The chosen point's preview has been read, and holds no other country.
+    [[nodiscard]] bool equalizedIntoNone() const;
 
     // Starts both loads; the presenter calls it once.
     Q_INVOKABLE void open();

@@ -221,10 +221,11 @@ PlanResult::Product planProduct(const PlannedProduct &product, const QString &bu
     return planned;
 }
 
-PlanResult planResult(const QList<PlannedProduct> &lineup, const QString &bundleID, const QStringList &excludedTerritories)
+PlanResult planResult(const QList<PlannedProduct> &lineup, const QString &bundleID, const QStringList &excludedTerritories,
+                      const QSet<QString> &taken)
 {
     const QString base = bundleID.isEmpty() ? placeholderBundleID() : bundleID;
-    QSet<QString> used;
+    QSet<QString> used = taken;
     PlanResult plan;
     for (const PlannedProduct &product : lineup)
         plan.products.append(planProduct(product, base, used));

@@ -55,9 +55,10 @@ struct Choice {
 // One planned product as an App Store product; the identifier it takes joins `used`.
 [[nodiscard]] PlanResult::Product planProduct(const PlannedProduct &product, const QString &bundleID,
                                               QSet<QString> &used);
-// The plan of a line-up set up by hand.
+// The plan of a line-up set up by hand. No product takes an identifier of `taken` (the products
+// App Store Connect already has): a line-up product that would gets a number like a repeat.
 [[nodiscard]] PlanResult planResult(const QList<PlannedProduct> &lineup, const QString &bundleID,
-                                    const QStringList &excludedTerritories);
+                                    const QStringList &excludedTerritories, const QSet<QString> &taken = {});
 // The stored plan with a line-up's plan laid over it by product identifier: a stored product of
 // the same identifier is replaced in its place, the others are appended after the stored ones,
 // and every other stored product stays with the countries it was planned with. The countries

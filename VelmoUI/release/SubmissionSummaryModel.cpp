@@ -336,7 +336,9 @@ QList<ChecklistRow> SubmissionSummaryModel::checks(const Facts &facts) const
             rows.append({false,
                          QStringLiteral("Age rating: ") + QString::number(answered) + QLatin1Char('/')
                              + QString::number(questions) + QStringLiteral(" answered"),
-                         QStringLiteral("Set in App Store Connect → App Information."), {}, Action::none});
+                         QStringLiteral("The questionnaire is in Availability & rating; your answers go out with "
+                                        "the next apply."),
+                         QStringLiteral("Answer it →"), Action::ageRating});
     }
     if (submission) {
         if (submission->contentRights)
@@ -385,6 +387,11 @@ void SubmissionSummaryModel::runAction(int row)
     case Action::reviewInfo:
         m_app->setListingFocus(QStringLiteral("review"));
         m_app->navigate(Screen::listing);
+        return;
+    case Action::ageRating:
+        // The section switch clears the focus, so it is set once there.
+        m_app->navigate(Screen::distribution);
+        m_app->setScreenFocus(QStringLiteral("age"));
         return;
     }
 }

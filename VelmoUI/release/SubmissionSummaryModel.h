@@ -25,7 +25,7 @@ struct ChecklistRow {
     Q_PROPERTY(QString actionLabel MEMBER actionLabel CONSTANT)
 
 public:
-    enum class Action { none, push, preview, audit, whatsNew, reviewInfo };
+    enum class Action { none, push, preview, audit, whatsNew, reviewInfo, ageRating };
 
     bool ok = false;
     QString title;

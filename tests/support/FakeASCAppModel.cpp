@@ -129,6 +129,77 @@ QJsonObject realAttributes(const QString &file, int index = 0)
     return firstResource(file, index).value(QStringLiteral("attributes")).toObject();
 }
 
+// App Store Connect's territories with their currencies, in Apple's order.
+const QList<std::pair<QString, QString>> &appleTerritories()
+{
+    static const QList<std::pair<QString, QString>> territories = [] {
+        // App Store Connect's territory ids; most of them price in US dollars.
+        static const char *const ids[] = {
+            "AFG", "ALB", "DZA", "AGO", "AIA", "ATG", "ARG", "ARM", "AUS", "AUT", "AZE", "BHS", "BHR", "BRB", "BLR", "BEL",
+            "BLZ", "BEN", "BMU", "BTN", "BOL", "BIH", "BWA", "BRA", "VGB", "BRN", "BGR", "BFA", "KHM", "CMR", "CAN", "CPV",
+            "CYM", "TCD", "CHL", "CHN", "COL", "COD", "COG", "CRI", "CIV", "HRV", "CYP", "CZE", "DNK", "DMA", "DOM", "ECU",
+            "EGY", "SLV", "EST", "SWZ", "FJI", "FIN", "FRA", "GAB", "GMB", "GEO", "DEU", "GHA", "GRC", "GRD", "GTM", "GNB",
+            "GUY", "HND", "HKG", "HUN", "ISL", "IND", "IDN", "IRQ", "IRL", "ISR", "ITA", "JAM", "JPN", "JOR", "KAZ", "KEN",
+            "KOR", "XKS", "KWT", "KGZ", "LAO", "LVA", "LBN", "LBR", "LBY", "LTU", "LUX", "MAC", "MDG", "MWI", "MYS", "MDV",
+            "MLI", "MLT", "MRT", "MUS", "MEX", "FSM", "MDA", "MNG", "MNE", "MSR", "MAR", "MOZ", "MMR", "NAM", "NRU", "NPL",
+            "NLD", "NZL", "NIC", "NER", "NGA", "MKD", "NOR", "OMN", "PAK", "PLW", "PAN", "PNG", "PRY", "PER", "PHL", "POL",
+            "PRT", "QAT", "ROU", "RWA", "KNA", "LCA", "VCT", "WSM", "STP", "SAU", "SEN", "SRB", "SYC", "SLE", "SGP", "SVK",
+            "SVN", "SLB", "ZAF", "ESP", "LKA", "SUR", "SWE", "CHE", "TWN", "TJK", "TZA", "THA", "TON", "TTO", "TUN", "TUR",
+            "TKM", "TCA", "UGA", "UKR", "ARE", "GBR", "USA", "URY", "UZB", "VUT", "VEN", "VNM", "YEM", "ZMB", "ZWE"};
+        static const QHash<QString, QString> currencies = {
+            {"AUS", "AUD"}, {"BRA", "BRL"}, {"CAN", "CAD"}, {"CHE", "CHF"}, {"CHN", "CNY"}, {"DNK", "DKK"}, {"GBR", "GBP"},
+            {"IND", "INR"}, {"JPN", "JPY"}, {"KOR", "KRW"}, {"MEX", "MXN"}, {"NOR", "NOK"}, {"POL", "PLN"}, {"SWE", "SEK"},
+            {"TUR", "TRY"}, {"ZAF", "ZAR"}, {"AUT", "EUR"}, {"BEL", "EUR"}, {"DEU", "EUR"}, {"ESP", "EUR"}, {"FIN", "EUR"},
+            {"FRA", "EUR"}, {"GRC", "EUR"}, {"IRL", "EUR"}, {"ITA", "EUR"}, {"NLD", "EUR"}, {"PRT", "EUR"}};
+        QList<std::pair<QString, QString>> list;
+        for (const char *id : ids)
+            list.append({QLatin1String(id), currencies.value(QLatin1String(id), QStringLiteral("USD"))});
+        return list;
+    }();
+    return territories;
+}
+
+// The US dollar prices of the ladder of price points the fake offers, cheapest first.
+constexpr double ladderDollars[] = {0.99, 1.99, 4.99};
+constexpr qsizetype ladderSize = sizeof(ladderDollars) / sizeof(ladderDollars[0]);
+
+// A tier of the ladder in a currency, as Apple writes it: the customer price and the proceeds
+// (85 %), rounded the way Apple's price tables end (.99 or a round figure).
+std::pair<QString, QString> ladderPrice(const QString &currency, qsizetype tier)
+{
+    struct Rate {
+        double perDollar;
+        double step; // 0: prices end in .99
+    };
+    static const QHash<QString, Rate> rates{
+        {QStringLiteral("AUD"), {1.5, 0}},  {QStringLiteral("BRL"), {5, 0}},    {QStringLiteral("CAD"), {1.4, 0}},
+        {QStringLiteral("CHF"), {1, 0}},    {QStringLiteral("CNY"), {7, 1}},    {QStringLiteral("DKK"), {7, 0}},
+        {QStringLiteral("GBP"), {1, 0}},    {QStringLiteral("INR"), {90, 1}},   {QStringLiteral("JPY"), {150, 10}},
+        {QStringLiteral("KRW"), {1500, 100}}, {QStringLiteral("MXN"), {18, 1}}, {QStringLiteral("NOK"), {11, 0}},
+        {QStringLiteral("PLN"), {4, 0}},    {QStringLiteral("SEK"), {11, 0}},   {QStringLiteral("TRY"), {35, 1}},
+        {QStringLiteral("ZAR"), {18, 1}},   {QStringLiteral("EUR"), {1, 0}},
+    };
+    const Rate rate = rates.value(currency, Rate{1, 0});
+    const double dollars = ladderDollars[std::clamp<qsizetype>(tier, 0, ladderSize - 1)];
+    if (rate.step == 0) {
+        const double price = std::ceil(dollars * rate.perDollar) - 0.01;
+        return {QString::number(price, 'f', 2), QString::number(std::floor(price * 85) / 100, 'f', 2)};
+    }
+    const double price = std::round(dollars * rate.perDollar / rate.step) * rate.step;
+    return {QString::number(price, 'f', 0), QString::number(std::floor(price * 0.85), 'f', 0)};
+}
+
+// Apple's ids of price points are base64 of the product, the territory and the price tier.
+QString ladderPointID(const QString &ownerID, const QString &territory, qsizetype tier)
+{
+    const QByteArray id = QJsonDocument(QJsonObject{{QStringLiteral("s"), ownerID},
+                                                    {QStringLiteral("t"), territory},
+                                                    {QStringLiteral("p"), QString::number(10001 + tier)}})
+                              .toJson(QJsonDocument::Compact)
+                              .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QString::fromLatin1(id);
+}
+
 } // namespace
 
 FakeASCAppModel::FakeASCAppModel(QObject *parent)
@@ -628,29 +699,9 @@ QString FakeASCAppModel::addReportFile(const QString &name, const QByteArray &by
 
 QStringList FakeASCAppModel::addTerritories()
 {
-    // App Store Connect's territory ids; most of them price in US dollars.
-    static const char *const ids[] = {
-        "AFG", "ALB", "DZA", "AGO", "AIA", "ATG", "ARG", "ARM", "AUS", "AUT", "AZE", "BHS", "BHR", "BRB", "BLR", "BEL",
-        "BLZ", "BEN", "BMU", "BTN", "BOL", "BIH", "BWA", "BRA", "VGB", "BRN", "BGR", "BFA", "KHM", "CMR", "CAN", "CPV",
-        "CYM", "TCD", "CHL", "CHN", "COL", "COD", "COG", "CRI", "CIV", "HRV", "CYP", "CZE", "DNK", "DMA", "DOM", "ECU",
-        "EGY", "SLV", "EST", "SWZ", "FJI", "FIN", "FRA", "GAB", "GMB", "GEO", "DEU", "GHA", "GRC", "GRD", "GTM", "GNB",
-        "GUY", "HND", "HKG", "HUN", "ISL", "IND", "IDN", "IRQ", "IRL", "ISR", "ITA", "JAM", "JPN", "JOR", "KAZ", "KEN",
-        "KOR", "XKS", "KWT", "KGZ", "LAO", "LVA", "LBN", "LBR", "LBY", "LTU", "LUX", "MAC", "MDG", "MWI", "MYS", "MDV",
-        "MLI", "MLT", "MRT", "MUS", "MEX", "FSM", "MDA", "MNG", "MNE", "MSR", "MAR", "MOZ", "MMR", "NAM", "NRU", "NPL",
-        "NLD", "NZL", "NIC", "NER", "NGA", "MKD", "NOR", "OMN", "PAK", "PLW", "PAN", "PNG", "PRY", "PER", "PHL", "POL",
-        "PRT", "QAT", "ROU", "RWA", "KNA", "LCA", "VCT", "WSM", "STP", "SAU", "SEN", "SRB", "SYC", "SLE", "SGP", "SVK",
-        "SVN", "SLB", "ZAF", "ESP", "LKA", "SUR", "SWE", "CHE", "TWN", "TJK", "TZA", "THA", "TON", "TTO", "TUN", "TUR",
-        "TKM", "TCA", "UGA", "UKR", "ARE", "GBR", "USA", "URY", "UZB", "VUT", "VEN", "VNM", "YEM", "ZMB", "ZWE"};
-    static const QHash<QString, QString> currencies = {
-        {"AUS", "AUD"}, {"BRA", "BRL"}, {"CAN", "CAD"}, {"CHE", "CHF"}, {"CHN", "CNY"}, {"DNK", "DKK"}, {"GBR", "GBP"},
-        {"IND", "INR"}, {"JPN", "JPY"}, {"KOR", "KRW"}, {"MEX", "MXN"}, {"NOR", "NOK"}, {"POL", "PLN"}, {"SWE", "SEK"},
-        {"TUR", "TRY"}, {"ZAF", "ZAR"}, {"AUT", "EUR"}, {"BEL", "EUR"}, {"DEU", "EUR"}, {"ESP", "EUR"}, {"FIN", "EUR"},
-        {"FRA", "EUR"}, {"GRC", "EUR"}, {"IRL", "EUR"}, {"ITA", "EUR"}, {"NLD", "EUR"}, {"PRT", "EUR"}};
     QStringList added;
-    for (const char *id : ids) {
-        const QString territory = QLatin1String(id);
-        put(QStringLiteral("territories"), territory,
-            QJsonObject{{QStringLiteral("currency"), currencies.value(territory, QStringLiteral("USD"))}});
+    for (const auto &[territory, currency] : appleTerritories()) {
+        put(QStringLiteral("territories"), territory, QJsonObject{{QStringLiteral("currency"), currency}});
         added.append(territory);
     }
     return added;
@@ -1240,26 +1291,48 @@ void FakeASCAppModel::seedPricePoints(const Key &owner, const QString &relations
             territories = value.split(u',', Qt::SkipEmptyParts);
     }
     m_seededPoints.insert(ownerText);
-    // Apple's ids are base64 of the product, the territory and the price tier.
-    static const QList<std::pair<QString, QString>> ladder{
-        {QStringLiteral("0.99"), QStringLiteral("0.84")},
-        {QStringLiteral("1.99"), QStringLiteral("1.69")},
-        {QStringLiteral("4.99"), QStringLiteral("4.24")},
-    };
     for (const QString &territory : std::as_const(territories)) {
         const QString done = ownerText + u'/' + territory;
         if (m_seededPoints.contains(done))
             continue;
         m_seededPoints.insert(done);
-        for (qsizetype tier = 0; tier < ladder.size(); ++tier) {
-            const QByteArray id = QJsonDocument(QJsonObject{{QStringLiteral("s"), owner.id},
-                                                            {QStringLiteral("t"), territory},
-                                                            {QStringLiteral("p"), QString::number(10001 + tier)}})
-                                      .toJson(QJsonDocument::Compact)
-                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-            addPricePoint(owner, relationshipName, list->second, QString::fromLatin1(id), territory, ladder.at(tier).first,
-                          ladder.at(tier).second);
-        }
+        for (qsizetype tier = 0; tier < ladderSize; ++tier)
+            relate(owner, relationshipName, ladderPoint(owner, list->second, territory, tier));
+    }
+}
+
+FakeASCAppModel::Key FakeASCAppModel::ladderPoint(const Key &owner, const QString &type, const QString &territory,
+                                                  qsizetype tier)
+{
+    const Key point{type, ladderPointID(owner.id, territory, tier)};
+    m_ladderPoints.insert(keyText(point), LadderPoint{owner, tier});
+    if (contains(point))
+        return point;
+    const auto found = std::find_if(appleTerritories().cbegin(), appleTerritories().cend(),
+                                    [&](const auto &entry) { return entry.first == territory; });
+    const Key territoryKey{QStringLiteral("territories"), territory};
+    const QString currency = contains(territoryKey) ? attributes(territoryKey).value(QStringLiteral("currency")).toString()
+                             : found != appleTerritories().cend() ? found->second
+                                                                  : QStringLiteral("USD");
+    if (!contains(territoryKey))
+        put(territoryKey.type, territory, QJsonObject{{QStringLiteral("currency"), currency}});
+    const auto [customerPrice, proceeds] = ladderPrice(currency, tier);
+    return addPricePoint(std::nullopt, {}, type, point.id, territory, customerPrice, proceeds);
+}
+
+void FakeASCAppModel::seedEqualizations(const Key &point)
+{
+    const auto ladder = m_ladderPoints.constFind(keyText(point));
+    const Resource *resource = find(point);
+    if (ladder == m_ladderPoints.cend() || !resource || resource->relationships.contains(QStringLiteral("equalizations")))
+        return;
+    const LadderPoint origin = *ladder;
+    const QList<Key> territory = resource->relationships.value(QStringLiteral("territory")).items;
+    const QString own = territory.isEmpty() ? QString() : territory.first().id;
+    relationship(point, QStringLiteral("equalizations"));
+    for (const auto &[other, currency] : appleTerritories()) {
+        if (other != own)
+            relate(point, QStringLiteral("equalizations"), ladderPoint(origin.owner, point.type, other, origin.tier));
     }
 }
 
@@ -1283,6 +1356,8 @@ ScriptedAnswer FakeASCAppModel::document(const RecordedRequest &request)
         const Key ownerKey{segments.at(1), segments.at(2)};
         if (segments.size() == 4)
             seedPricePoints(ownerKey, segments.last(), query);
+        if (segments.last() == QStringLiteral("equalizations"))
+            seedEqualizations(ownerKey);
         owner = find(ownerKey);
         if (!owner)
             return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),

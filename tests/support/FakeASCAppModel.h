@@ -286,10 +286,21 @@ private:
     // never seeded answers a short one in Apple's shape for the territories asked about.
     void seedPricePoints(const Key &owner, const QString &relationshipName,
                          const QList<std::pair<QString, QString>> &query);
+    // One tier of that ladder in a territory, priced in its currency; the same point whichever read
+    // asks for it first.
+    Key ladderPoint(const Key &owner, const QString &type, const QString &territory, qsizetype tier);
+    // Apple equalizes a point into every other territory: a point of the fake's own ladder whose
+    // equalizations the test never set answers its tier in each of them.
+    void seedEqualizations(const Key &point);
 
     QHash<QString, Resource> m_resources;
     QHash<QString, QList<Key>> m_byType;
     QSet<QString> m_seededPoints; // "type/id" of owners whose points the fake made, and "…/territory"
+    struct LadderPoint {
+        Key owner;
+        qsizetype tier = 0;
+    };
+    QHash<QString, LadderPoint> m_ladderPoints; // the points of the fake's own ladder, by "type/id"
     QString m_base;
     bool m_servesImages = false;
     FakeAppStoreConnect *m_peer = nullptr;

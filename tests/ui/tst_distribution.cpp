@@ -763,9 +763,21 @@ private Q_SLOTS:
         QCOMPARE(sheet->currentNote(), QString());
         QVERIFY(!sheet->explainsPerCountry());
         QTRY_COMPARE_WITH_TIMEOUT(sheet->points().size(), 2, 10000);
-        sheet->choosePoint("ap-2");
+        // A point App Store Connect equalizes into no country can still be saved, and says why
+        // nothing is listed.
+        sheet->choosePoint("ap-1");
         QTRY_VERIFY_WITH_TIMEOUT(sheet->canSave(), 10000);
-        QCOMPARE(sheet->preview().size(), 4);
+        QVERIFY(sheet->preview().isEmpty());
+        QCOMPARE(sheet->noEqualizationsNote(),
+                 QStringLiteral("App Store Connect sent no equivalent prices to preview. Saving sets United States; App "
+                                "Store Connect works out the other countries from it."));
+        QCOMPARE(sheet->confirmation().message,
+                 QStringLiteral("Customers pay 0.99 in United States and App Store Connect's equivalents everywhere "
+                                "else, starting now."));
+        sheet->choosePoint("ap-2");
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->preview().size(), 4, 10000);
+        QVERIFY(sheet->canSave());
+        QCOMPARE(sheet->noEqualizationsNote(), QString());
 
         const QString schedules = QStringLiteral("/v1/appPriceSchedules");
         m_rig->appStoreConnect()->enqueue("POST", schedules,
@@ -810,21 +822,27 @@ private Q_SLOTS:
     void sheetsMatchGolden_data()
     {
         QTest::addColumn<bool>("price");
+        QTest::addColumn<QString>("point"); // the price point chosen
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("name");
-        QTest::newRow("countries light full") << false << false << 1100 << "countries-light-1100.png";
-        QTest::newRow("countries dark full") << false << true << 1100 << "countries-dark-1100.png";
-        QTest::newRow("countries light compact") << false << false << 620 << "countries-light-620.png";
-        QTest::newRow("countries dark compact") << false << true << 620 << "countries-dark-620.png";
-        QTest::newRow("price light full") << true << false << 1100 << "price-light-1100.png";
-        QTest::newRow("price dark full") << true << true << 1100 << "price-dark-1100.png";
-        QTest::newRow("price light compact") << true << false << 620 << "price-light-620.png";
-        QTest::newRow("price dark compact") << true << true << 620 << "price-dark-620.png";
+        QTest::newRow("countries light full") << false << "" << false << 1100 << "countries-light-1100.png";
+        QTest::newRow("countries dark full") << false << "" << true << 1100 << "countries-dark-1100.png";
+        QTest::newRow("countries light compact") << false << "" << false << 620 << "countries-light-620.png";
+        QTest::newRow("countries dark compact") << false << "" << true << 620 << "countries-dark-620.png";
+        QTest::newRow("price light full") << true << "ap-2" << false << 1100 << "price-light-1100.png";
+        QTest::newRow("price dark full") << true << "ap-2" << true << 1100 << "price-dark-1100.png";
+        QTest::newRow("price light compact") << true << "ap-2" << false << 620 << "price-light-620.png";
+        QTest::newRow("price dark compact") << true << "ap-2" << true << 620 << "price-dark-620.png";
+        QTest::newRow("price without equivalents light full")
+            << true << "ap-1" << false << 1100 << "price-alone-light-1100.png";
+        QTest::newRow("price without equivalents dark compact")
+            << true << "ap-1" << true << 620 << "price-alone-dark-620.png";
     }
     void sheetsMatchGolden()
     {
         QFETCH(bool, price);
+        QFETCH(QString, point);
         QFETCH(bool, dark);
         QFETCH(int, width);
         QFETCH(QString, name);
@@ -840,7 +858,7 @@ private Q_SLOTS:
             PriceSheetModel *sheet = model->priceSheet();
             QVERIFY(sheet);
             QTRY_COMPARE_WITH_TIMEOUT(sheet->points().size(), 2, 10000);
-            sheet->choosePoint("ap-2");
+            sheet->choosePoint(point);
             QTRY_VERIFY_WITH_TIMEOUT(sheet->canSave(), 10000);
         } else {
             QVERIFY(ScreenRig::click(*view, "chooseCountries"));

@@ -293,6 +293,29 @@ private Q_SLOTS:
         QCOMPARE(m_screen->drafts().size(), 3);
     }
 
+    // The starter line-up's ids keep clear of the app's products in App Store Connect, and none of
+    // its drafts reads as created.
+    void writeMyselfTakesNoIdOfTheApp()
+    {
+        QVERIFY(seed(false));
+        m_fixture->project->setBundleID(QStringLiteral("pro")); // the starter's Monthly would be "pro.monthly"
+        PlanFlowModel *flow = open();
+        QVERIFY(flow);
+        flow->writeMyself();
+        QVERIFY(!flow->confirming());
+        const std::optional<PlanResult> stored = storedPlan();
+        QVERIFY(stored);
+        QStringList ids;
+        for (const PlanResult::Product &planned : stored->products)
+            ids.append(planned.productID);
+        QCOMPARE(ids, QStringList({"pro.monthly2", "pro.yearly"}));
+        QTRY_VERIFY(!m_screen->planning());
+        for (const DraftRow &draft : m_screen->drafts()) {
+            QCOMPARE(draft.trailing, QStringLiteral("open"));
+            QCOMPARE(draft.problems.filter(QStringLiteral("already has")), QStringList());
+        }
+    }
+
     // Drafts written by hand join the stored plan: a draft saved from the new-product sheet stays,
     // with the countries it was planned with, and one the line-up would replace is replaced only
     // after a question.

@@ -46,6 +46,14 @@ class TestProducts : public QObject
     {
         return panel.item().id == itemID && panel.hasDetail() && !panel.loading();
     }
+    // The price sheet of the panel's item once its detail is read; none when it does not open.
+    static PriceSheetModel *openPriceSheet(CommerceDetailPanelModel &panel, const QString &itemID)
+    {
+        if (!QTest::qWaitFor([&] { return loaded(panel, itemID); }))
+            return nullptr;
+        panel.pricing()->edit();
+        return panel.pricing()->sheet();
+    }
 
 private Q_SLOTS:
     void init()
@@ -229,9 +237,7 @@ private Q_SLOTS:
     {
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
         QVERIFY(sheet);
         QCOMPARE(sheet->title(), QStringLiteral("Price for Pro Monthly"));
         QVERIFY(sheet->explainsPerCountry());
@@ -269,9 +275,8 @@ private Q_SLOTS:
     {
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
         QTRY_COMPARE(sheet->points().size(), 2);
         sheet->choosePoint("spp-999");
         QTRY_COMPARE(sheet->preview().size(), 3);
@@ -291,9 +296,8 @@ private Q_SLOTS:
                          [](const RecordedRequest &request) { return request.queryValue("filter[territory]") == "USA"; });
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
         sheet->chooseBase("GBR");
         QTRY_COMPARE(sheet->points().size(), 1);
         QVERIFY(!sheet->loading());
@@ -310,9 +314,8 @@ private Q_SLOTS:
         m_fixture->delay("GET", "/v1/subscriptionPricePoints/spp-999/equalizations", 600);
         auto screen = openScreen("sub-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "sub-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
         QTRY_COMPARE(sheet->points().size(), 2);
         sheet->choosePoint("spp-499");
         QTRY_COMPARE(sheet->preview().size(), 2);
@@ -557,22 +560,70 @@ private Q_SLOTS:
     }
 
     // A product whose points the test never set gets App Store Connect's ladder, in each
-    // territory asked about, as Apple shapes it.
+    // territory asked about, as Apple shapes it, and each point's equivalents in every other
+    // territory, priced in its currency: the very points that territory lists.
     void aProductOffersApplesLadder()
     {
         auto screen = openScreen("iap-1");
         CommerceDetailPanelModel &panel = *screen->panel();
-        QTRY_VERIFY(loaded(panel, "iap-1"));
-        panel.pricing()->edit();
-        PriceSheetModel *sheet = panel.pricing()->sheet();
+        PriceSheetModel *sheet = openPriceSheet(panel, "iap-1");
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->priceLabels(), QStringList({"Choose", "0.99", "1.99", "4.99"}));
         const QJsonObject id = QJsonDocument::fromJson(QByteArray::fromBase64(sheet->points().first().id.toLatin1(),
                                                                               QByteArray::Base64UrlEncoding)).object();
         QCOMPARE(id.value("t").toString(), QStringLiteral("USA"));
+
+        sheet->choosePoint(sheet->points().at(1).id);
+        QTRY_VERIFY(sheet->canSave());
+        QCOMPARE(sheet->preview().size(), 174);
+        QCOMPARE(sheet->noEqualizationsNote(), QString());
+        QHash<QString, TerritoryPrice> byTerritory;
+        for (const TerritoryPrice &price : sheet->preview())
+            byTerritory.insert(price.territory, price);
+        QVERIFY(!byTerritory.contains("USA"));
+        QCOMPARE(byTerritory.value("JPN").currency, QStringLiteral("JPY"));
+        QCOMPARE(byTerritory.value("JPN").customerPrice, QStringLiteral("300"));
+        QCOMPARE(byTerritory.value("JPN").proceeds, std::optional<QString>("255"));
+        QCOMPARE(byTerritory.value("GBR").customerPrice + " " + byTerritory.value("GBR").currency, QStringLiteral("1.99 GBP"));
+        QCOMPARE(byTerritory.value("AFG").currency, QStringLiteral("USD"));
+        const QString gbrPoint = byTerritory.value("GBR").pricePointID;
+
         sheet->chooseBase("GBR");
         QTRY_COMPARE(sheet->points().size(), 3);
         QVERIFY(!sheet->error());
+        QCOMPARE(sheet->points().at(1).id, gbrPoint);
+        QCOMPARE(sheet->points().at(1).customerPrice, QStringLiteral("1.99"));
+    }
+
+    // A subscription point App Store Connect equalizes into no country: the sheet says so, and
+    // saving sets the base country alone.
+    void subscriptionPriceWithoutEquivalentsSavesTheBase()
+    {
+        auto screen = openScreen("sub-1");
+        CommerceDetailPanelModel &panel = *screen->panel();
+        PriceSheetModel *sheet = openPriceSheet(panel, "sub-1");
+        QVERIFY(sheet);
+        sheet->chooseBase("GBR");
+        QTRY_COMPARE(sheet->points().size(), 1);
+        QVERIFY(m_fixture->apps->relatedIDs({"subscriptionPricePoints", "spp-gb"}, "equalizations").isEmpty());
+        sheet->choosePoint("spp-gb");
+        QTRY_VERIFY(sheet->canSave());
+        QVERIFY(sheet->preview().isEmpty());
+        QCOMPARE(sheet->saveTitle(), QStringLiteral("Save 3.99 in United Kingdom…"));
+        QCOMPARE(sheet->noEqualizationsNote(),
+                 QStringLiteral("App Store Connect sent no equivalent prices for other countries, so saving sets United "
+                                "Kingdom only. Other countries keep the prices they have."));
+        QCOMPARE(sheet->confirmation().message,
+                 QStringLiteral("Customers pay 3.99 in United Kingdom, starting now. Other countries keep the prices they have."));
+        sheet->askToSave();
+        QVERIFY(sheet->confirming());
+        QSignalSpy closed(sheet, &PriceSheetModel::closeRequested);
+        sheet->confirmSave();
+        QCOMPARE(sheet->savingTotal(), 1);
+        QTRY_COMPARE(closed.size(), 1);
+        const QList<RecordedRequest> posts = m_fixture->peer->requests("POST", "/v1/subscriptionPrices");
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(posts.first().body.contains("\"spp-gb\""));
     }
 
     // "Loading…" lasts only as long as the load: an empty answer is said, and a base country
@@ -602,8 +653,9 @@ private Q_SLOTS:
         QVERIFY(!sheet.error());
     }
 
-    // Drafts of the stored plan: created ones are marked, kept ones offer nothing, and deleting
-    // one removes every draft of its product ID.
+    // Drafts of the stored plan: a draft is never shown as created, one whose product ID App
+    // Store Connect already has says so, kept ones offer nothing, and deleting one removes every
+    // draft of its product ID.
     void drafts()
     {
         PlanResult plan;
@@ -622,8 +674,13 @@ private Q_SLOTS:
         QCOMPARE(drafts.size(), 4);
         QCOMPARE(drafts.at(0).title, QStringLiteral("Pro Monthly · auto renewable"));
         QCOMPARE(drafts.at(0).priceLine, QStringLiteral("$4.99 · you can change it · intro: 1 week free"));
-        QCOMPARE(drafts.at(0).problems, QStringList({"! Needs a screenshot"}));
-        QCOMPARE(drafts.at(0).trailing, QStringLiteral("created"));
+        QCOMPARE(drafts.at(0).problems.size(), 2);
+        QCOMPARE(drafts.at(0).problems.at(0), QStringLiteral("! Needs a screenshot"));
+        QCOMPARE(drafts.at(0).problems.at(1), QStringLiteral("! App Store Connect already has “Pro Monthly” with this "
+                                                             "product ID. Give the draft another ID when you set it up, "
+                                                             "or delete it."));
+        QCOMPARE(drafts.at(0).trailing, QStringLiteral("open"));
+        QCOMPARE(drafts.at(1).problems, QStringList());
         QCOMPARE(drafts.at(1).trailing, QStringLiteral("open"));
         QCOMPARE(drafts.at(1).setUpTitle, QStringLiteral("Set up in App Store Connect…"));
         QCOMPARE(drafts.at(2).title, QStringLiteral("Gems · consumable · keep"));

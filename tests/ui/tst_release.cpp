@@ -621,10 +621,17 @@ private Q_SLOTS:
         const QStringList titles = checkTitles(summary);
         QCOMPARE(titles.at(0), "✓ Build " + project->version() + " (37) attached");
         QVERIFY(titles.contains(QStringLiteral("✕ Demo account missing [Edit review info →]")));
-        QVERIFY(titles.contains(QStringLiteral("✕ Age rating: 3/5 answered")));
+        // The questionnaire is answered in Velmo: the row leads to it.
+        const qsizetype age = titles.indexOf(QStringLiteral("✕ Age rating: 3/5 answered [Answer it →]"));
+        QVERIFY(age >= 0);
+        QVERIFY(!summary.checks().at(age).detail.contains(QStringLiteral("App Store Connect")));
         QVERIFY(titles.contains(QStringLiteral("✕ Content rights not declared")));
         QVERIFY(titles.contains(QStringLiteral("✓ Price: Free")));
         QVERIFY(!summary.pickerShown());
+        summary.runAction(int(age));
+        QCOMPARE(m_rig->app()->screen(), Screen::distribution);
+        QCOMPARE(m_rig->app()->screenFocus(), QStringLiteral("age"));
+        m_rig->app()->navigate(Screen::updates);
         const auto ok = std::count_if(titles.begin(), titles.end(), [](const QString &t) { return t.startsWith("✓"); });
         QCOMPARE(summary.readiness(), QString::number(ok) + " of " + QString::number(titles.size()) + " ready");
 

@@ -6,6 +6,8 @@
 #include "products/NewOfferSheetModel.h"
 #include "products/OfferCodesSheetModel.h"
 #include "products/OfferWording.h"
+#include "products/PriceSheetModel.h"
+#include "products/ProductPricingModel.h"
 #include "products/SubscriptionOffersEditorModel.h"
 
 #include <QFile>
@@ -342,6 +344,37 @@ private Q_SLOTS:
         QVERIFY(!editor->note());
     }
 
+    // A United States price whose point App Store Connect equalizes into no country is saved
+    // from the price sheet all the same, and the free offer it held back can then be made.
+    void priceWithoutEquivalentsUnlocksAFreeOffer()
+    {
+        const auto point = apps().addPricePoint(FakeASCAppModel::Key{"subscriptions", "sub-1"}, "pricePoints",
+                                                "subscriptionPricePoints", "spp-199", "USA", "1.99", "1.39");
+        apps().addEqualizations(point, {});
+        QVERIFY(openEditor());
+        ProductPricingModel *pricing = m_screen->panel()->pricing();
+        pricing->edit();
+        PriceSheetModel *sheet = pricing->sheet();
+        QTRY_COMPARE(sheet->points().size(), 3);
+        sheet->choosePoint("spp-199");
+        QTRY_VERIFY(sheet->canSave());
+        QVERIFY(!sheet->noEqualizationsNote().isEmpty());
+        QCoro::waitFor(sheet->save());
+        QVERIFY(!pricing->editing());
+        QCOMPARE(peer().requests("POST", "/v1/subscriptionPrices").size(), 1);
+
+        SubscriptionOffersEditorModel *editor = m_screen->panel()->offers();
+        QVERIFY(editor);
+        editor->newOfferCode();
+        NewOfferSheetModel *offer = editor->sheet();
+        offer->setName("Spring");
+        QCoro::waitFor(offer->runCreate());
+        QCOMPARE(offer->errorOrEmpty(), QString());
+        const QList<RecordedRequest> posts = peer().requests("POST", "/v1/subscriptionOfferCodes");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(priceTerritories(posts.first()), (QStringList{"USA"}));
+    }
+
     // A create sends the inputs as they were when it started, and can't be cancelled while it
     // runs: edits during the price look-ups change nothing of what is written.
     void createWorksFromItsStartingInputs()
@@ -621,11 +654,45 @@ private Q_SLOTS:
         QVERIFY(!card.optIn());
     }
 
-    void gracePeriodCardStaysEmptyWithoutOne()
+    // App Store Connect answers {"data": null} for an app without a grace period: the card shows
+    // off, and switching it on reads again, so one made in App Store Connect since is switched.
+    void gracePeriodOffWithoutOne()
     {
+        const QString path = "/v1/apps/" + *m_fixture->project->ascAppID() + "/subscriptionGracePeriod";
         GracePeriodCardModel card;
         card.setApp(m_fixture->app);
-        QTRY_VERIFY(!peer().requests("GET", "/v1/apps/" + *m_fixture->project->ascAppID() + "/subscriptionGracePeriod").isEmpty());
+        QTRY_VERIFY(card.shown());
+        const ScriptedAnswer none = apps().answer(peer().requests("GET", path).first());
+        QCOMPARE(QJsonDocument::fromJson(none.body).object().value("data"), QJsonValue(QJsonValue::Null));
+        QVERIFY(!card.optIn());
+        QCOMPARE(card.error(), std::nullopt);
+
+        card.switchOptIn(true);
+        QTRY_VERIFY(!card.busy());
+        QCOMPARE(card.errorOrEmpty(), GracePeriodCardModel::noneToChange());
+        QVERIFY(!card.optIn());
+        QCOMPARE(peer().requests("GET", path).size(), 2);
+
+        apps().setGracePeriod(*m_fixture->project->ascAppID(), "grace-1",
+                              QJsonObject{{"optIn", false}, {"duration", "THREE_DAYS"}, {"renewalType", "PAID_TO_PAID_ONLY"}});
+        card.switchOptIn(true);
+        QTRY_VERIFY(!card.busy());
+        QCOMPARE(card.error(), std::nullopt);
+        QVERIFY(card.optIn());
+        const QList<RecordedRequest> patches = peer().requests("PATCH", "/v1/subscriptionGracePeriods/grace-1");
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(attributesOf(patches.first()), (QJsonObject{{"optIn", true}, {"sandboxOptIn", true},
+                                                             {"duration", "THREE_DAYS"}, {"renewalType", "PAID_TO_PAID_ONLY"}}));
+    }
+
+    // A read that fails draws nothing and sends nothing.
+    void gracePeriodCardStaysEmptyWhenTheReadFails()
+    {
+        const QString path = "/v1/apps/" + *m_fixture->project->ascAppID() + "/subscriptionGracePeriod";
+        peer().enqueue("GET", path, FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "Forbidden", "No."));
+        GracePeriodCardModel card;
+        card.setApp(m_fixture->app);
+        QTRY_VERIFY(!peer().requests("GET", path).isEmpty());
         QTest::qWait(50);
         QVERIFY(!card.shown());
         card.switchOptIn(true);

@@ -846,31 +846,8 @@ private Q_SLOTS:
             QCOMPARE(request.method, QByteArray("GET"));
     }
 
-    // The top bar hears a refresh start and end from the connection itself: no save comes after
-    // the end to redraw it.
-    void theTopBarFollowsARefreshToItsEnd()
-    {
-        m_apps->addGeneratedApp(QStringLiteral("904"), 1, 1, 0);
-        ScreenRig rig(&m_clock);
-        ConnectionModel::Services connectionServices = services();
-        connectionServices.store = &rig.store();
-        ConnectionModel connection(connectionServices, false);
-        connectModel(connection);
-        AppModel::Services appServices = rig.services();
-        appServices.connection = &connection;
-        AppModel app(Screen::audit, std::move(appServices));
-        QCoro::waitFor(connection.importApp(connection.apps().first(), false));
-        QVERIFY(app.project());
-        app.navigate(Screen::audit);
-        ShellModel shell(&app, {});
-        QStringList texts;
-        QObject::connect(&shell, &ShellModel::contentChanged, &shell, [&] { texts.append(shell.syncText()); });
-
-        QCoro::waitFor(connection.reimportAndWait(app.project()));
-        QVERIFY(texts.contains(QStringLiteral("Refreshing app data…")));
-        QVERIFY2(texts.last().startsWith(QStringLiteral("App data synced ")), qPrintable(texts.join(u'|')));
-    }
-
+    // The application model opens an imported app; the top bar then hears its refresh start and
+    // end from the connection itself, as no save comes after the end to redraw it.
     void theApplicationModelOpensAnImportedApp()
     {
         const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 0);
@@ -886,6 +863,14 @@ private Q_SLOTS:
         QCoro::waitFor(connection.importApp(connection.apps().first(), false));
         QVERIFY(app.project());
         QCOMPARE(app.project()->ascAppID(), std::optional<QString>(appID));
+
+        app.navigate(Screen::audit);
+        ShellModel shell(&app, {});
+        QStringList texts;
+        QObject::connect(&shell, &ShellModel::contentChanged, &shell, [&] { texts.append(shell.syncText()); });
+        QCoro::waitFor(connection.reimportAndWait(app.project()));
+        QVERIFY(texts.contains(QStringLiteral("Refreshing app data…")));
+        QVERIFY2(texts.last().startsWith(QStringLiteral("App data synced ")), qPrintable(texts.join(u'|')));
     }
 };
 

@@ -422,12 +422,7 @@ private Q_SLOTS:
     }
 
     // Why the last refresh failed stands under the top bar of whichever screen is shown.
-    void aFailedRefreshShowsUnderTheBar_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
-    }
+    void aFailedRefreshShowsUnderTheBar_data() { pillsAndChips_data(); }
 
     void aFailedRefreshShowsUnderTheBar()
     {

@@ -212,6 +212,7 @@ Item {
                         && Math.min(220, appName.implicitWidth) + slash.implicitWidth + 16 + measureTitle.implicitWidth <= crumbSlot.width
                     Text {
                         id: appName
+                        objectName: "breadcrumbName"
                         visible: crumb.withName
                         width: Math.min(220, implicitWidth)
                         elide: Text.ElideRight

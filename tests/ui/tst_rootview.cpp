@@ -441,6 +441,30 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(settle(*view), goldenDir(), QStringLiteral("shell-refresh-failed-%1-1280x800.png").arg(theme));
     }
 
+    // With room for it the breadcrumb names the app on every screen that works on one: the
+    // right-hand group steps down first.
+    void theBreadcrumbKeepsTheAppsName_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::newRow("audit") << Screen::audit;
+        QTest::newRow("availability") << Screen::distribution;
+        QTest::newRow("product pages") << Screen::productPages;
+        QTest::newRow("in-app purchases") << Screen::inAppPurchases;
+        QTest::newRow("preview") << Screen::preview;
+    }
+
+    void theBreadcrumbKeepsTheAppsName()
+    {
+        QFETCH(Screen, screen);
+        m_app->navigate(screen);
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        settle(*view);
+        QQuickItem *name = ScreenRig::find(*view, QStringLiteral("breadcrumbName"));
+        QVERIFY(name);
+        QVERIFY(name->isVisible());
+    }
+
     // A compact pill keeps a turning glyph while it imports, not an empty capsule.
     void aCompactPillShowsItsGlyphWhileImporting()
     {

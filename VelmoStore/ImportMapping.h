@@ -45,6 +45,8 @@ struct MediaDownloadResult {
     std::optional<QString> thumbnailPath;
     std::optional<QString> originalPath;
     std::optional<QString> sha256;
+    // Why the full-size image is missing, in words that follow "couldn't be downloaded: ".
+    std::optional<QString> failure = std::nullopt;
 
     friend bool operator==(const MediaDownloadResult &, const MediaDownloadResult &) = default;
 };

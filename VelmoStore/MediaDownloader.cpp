@@ -13,6 +13,7 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcDownloads, "velmo.store.downloads")
@@ -49,19 +50,32 @@ QFuture<T> onWorkerThread(Work work)
     return result;
 }
 
+QString answeredPrefix()
+{
+    return QStringLiteral("the image host answered ");
+}
+
 } // namespace
 
-QCoro::Task<std::optional<QByteArray>> MediaDownloader::fetch(QUrl url)
+QCoro::Task<Expected<QByteArray, QString>> MediaDownloader::fetch(QUrl url)
 {
+    using Result = Expected<QByteArray, QString>;
     QNetworkRequest request(url);
     // A redirect could carry the request elsewhere; the image host answers directly.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(m_timeoutMs);
     std::unique_ptr<QNetworkReply> reply(m_network.get(request));
     co_await qCoro(reply.get()).waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError || !status.isValid() || status.toInt() != 200)
-        co_return std::nullopt;
-    co_return reply->readAll();
+    // Qt reports a transfer timeout as an operation it cancelled.
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        co_return Result(QStringLiteral("the image host didn't answer in time"));
+    if (!status.isValid())
+        co_return Result(QStringLiteral("the image host can't be reached"));
+    if (!status.isValid() || status.toInt() != 200)
+        co_return Result(answeredPrefix() + QString::number(status.toInt()));
+    co_return Result(reply->readAll());
 }
 
 QCoro::Task<std::optional<MediaVault::Stored>> MediaDownloader::storeAside(QByteArray content, QUuid projectID,
@@ -85,16 +99,28 @@ QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job)
     MediaDownloadResult result{job.recordID, std::nullopt, std::nullopt, std::nullopt};
     const QString name = uuidText(job.recordID);
     if (job.thumbnailURL) {
-        if (const std::optional<QByteArray> body = co_await fetch(*job.thumbnailURL)) {
-            if (const auto stored = co_await storeAside(*body, job.projectID, name + QStringLiteral("-thumb")))
+        auto fetchingThumbnail = fetch(*job.thumbnailURL);
+        const Expected<QByteArray, QString> body = co_await fetchingThumbnail;
+        if (body) {
+            if (const auto stored = co_await storeAside(body.value(), job.projectID, name + QStringLiteral("-thumb")))
                 result.thumbnailPath = stored->path;
+        } else if (!body.error().startsWith(answeredPrefix())) {
+            // The full-size image is on the same host: one that can't be reached is not waited for twice.
+            result.failure = body.error();
+            co_return result;
         }
     }
-    if (const std::optional<QByteArray> body = co_await fetch(job.url)) {
-        if (const auto stored = co_await storeAside(*body, job.projectID, name)) {
-            result.originalPath = stored->path;
-            result.sha256 = stored->sha256;
-        }
+    auto fetching = fetch(job.url);
+    const Expected<QByteArray, QString> body = co_await fetching;
+    if (!body) {
+        result.failure = body.error();
+        co_return result;
+    }
+    if (const auto stored = co_await storeAside(body.value(), job.projectID, name)) {
+        result.originalPath = stored->path;
+        result.sha256 = stored->sha256;
+    } else {
+        result.failure = QStringLiteral("saving on this computer failed");
     }
     co_return result;
 }
@@ -131,7 +157,13 @@ QCoro::Task<QList<MediaDownloadResult>> MediaDownloader::run(QList<MediaDownload
         co_await qCoro(run.get(), &DownloadRun::done);
 
     // The files are on the disk before anyone records their paths; when that cannot be made sure,
-    // no path is handed out and the screenshots are fetched again next time.
+    // no path is handed out and the screenshots are fetched again next time. A run that stored
+    // nothing has nothing to sync.
+    const bool storedAny = std::any_of(run->results.cbegin(), run->results.cend(), [](const MediaDownloadResult &r) {
+        return r.thumbnailPath || r.originalPath;
+    });
+    if (!storedAny)
+        co_return run->results;
     const QFuture<std::optional<QString>> syncing = onWorkerThread<std::optional<QString>>([vault = m_vault] {
         const Expected<void, VaultError> synced = vault.syncAll();
         return synced ? std::nullopt : std::optional(synced.error().detail);
@@ -140,9 +172,36 @@ QCoro::Task<QList<MediaDownloadResult>> MediaDownloader::run(QList<MediaDownload
     if (unsynced) {
         qCWarning(lcDownloads).noquote() << "[Downloads] The media files could not be synced:" << *unsynced;
         for (MediaDownloadResult &result : run->results)
-            result = {result.recordID, std::nullopt, std::nullopt, std::nullopt};
+            result = {result.recordID, std::nullopt, std::nullopt, std::nullopt,
+                      QStringLiteral("saving on this computer failed")};
     }
     co_return run->results;
+}
+
+std::optional<QString> MediaDownloader::failureSentence(const QList<MediaDownloadResult> &results)
+{
+    qsizetype failed = 0;
+    std::optional<QString> reason;
+    for (const MediaDownloadResult &result : results) {
+        if (result.originalPath)
+            continue;
+        ++failed;
+        if (!reason && result.failure)
+            reason = result.failure;
+    }
+    if (failed == 0)
+        return std::nullopt;
+    const qsizetype total = results.size();
+    QString head;
+    if (total == 1)
+        head = QStringLiteral("The screenshot couldn't be downloaded");
+    else if (failed == total)
+        head = QStringLiteral("None of the %1 screenshots could be downloaded").arg(total);
+    else
+        head = QStringLiteral("%1 of %2 screenshots couldn't be downloaded").arg(failed).arg(total);
+    return head + QStringLiteral(": ") + reason.value_or(QStringLiteral("the image host can't be reached"))
+        + (failed == 1 ? QStringLiteral(". It's fetched again at the next refresh.")
+                       : QStringLiteral(". They're fetched again at the next refresh."));
 }
 
 #include "MediaDownloader.moc"

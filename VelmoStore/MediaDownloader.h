@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportMapping.h"
+#include "Expected.h"
 #include "MediaVault.h"
 
 #include <QCoroTask>
@@ -16,21 +17,30 @@ class MediaDownloader
 {
 public:
     static constexpr int maxInFlight = 6;
+    // A fetch that receives nothing for this long is given up: a host that never answers ends too.
+    static constexpr int defaultTimeoutMs = 30'000;
     using Progress = std::function<void(int finished, int total)>;
 
-    MediaDownloader(MediaVault vault, QNetworkAccessManager &network) : m_vault(std::move(vault)), m_network(network) {}
+    MediaDownloader(MediaVault vault, QNetworkAccessManager &network, int timeoutMs = defaultTimeoutMs)
+        : m_vault(std::move(vault)), m_network(network), m_timeoutMs(timeoutMs)
+    {
+    }
+
+    // The sentence for a run whose results are these; none when every full-size image arrived.
+    [[nodiscard]] static std::optional<QString> failureSentence(const QList<MediaDownloadResult> &results);
 
     // One result per job, in the order the jobs finished; a failure only leaves a path absent.
     [[nodiscard]] QCoro::Task<QList<MediaDownloadResult>> run(QList<MediaDownloadJob> jobs, Progress progress);
 
 private:
     [[nodiscard]] QCoro::Task<MediaDownloadResult> download(MediaDownloadJob job);
-    // The body of a 200 answer; none for any other outcome.
-    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> fetch(QUrl url);
+    // The body of a 200 answer, else why there is none.
+    [[nodiscard]] QCoro::Task<Expected<QByteArray, QString>> fetch(QUrl url);
     // The vault's store on a thread of its own; none when it failed.
     [[nodiscard]] QCoro::Task<std::optional<MediaVault::Stored>> storeAside(QByteArray content, QUuid projectID,
                                                                            QString name);
 
     MediaVault m_vault;
     QNetworkAccessManager &m_network;
+    int m_timeoutMs;
 };

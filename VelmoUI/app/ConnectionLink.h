@@ -34,6 +34,8 @@ public:
     // Why the last read of the project's app failed (a rejected key, say); empty when it did not,
     // or when a later read or key check succeeded.
     [[nodiscard]] virtual QString refreshFailure(const ProjectRecord * /*project*/) const { return {}; }
+    // What the project's last screenshot downloads could not fetch, and why; empty when nothing.
+    [[nodiscard]] virtual QString downloadFailure(const ProjectRecord * /*project*/) const { return {}; }
     // The same read, finished when it is.
     [[nodiscard]] virtual QCoro::Task<> reimportAndWait(ProjectRecord *project)
     {

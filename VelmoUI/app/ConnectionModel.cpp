@@ -733,28 +733,43 @@ QCoro::Task<> ConnectionModel::importApp(ImportedListing::App app, bool quiet)
     setImportState(ImportState::finished(requests));
     if (!quiet && m_onImported && project)
         m_onImported(project);
-    if (self && project) {
-        auto downloads = self->downloadScreenshots(project.data());
-        co_await downloads;
-    }
     if (!self)
         co_return;
-    setImportState(ImportState::finished(requests));
+    // The reads are over, so the refresh is: whoever waits for it goes on, and a read-back may
+    // start while the screenshots still arrive.
     setImportingAppID(std::nullopt);
+    if (project)
+        downloadScreenshots(project.data());
+}
+
+bool ConnectionModel::isDownloading(const ProjectRecord *project) const
+{
+    return project && m_downloading.contains(project->id());
+}
+
+QString ConnectionModel::downloadFailure(const ProjectRecord *project) const
+{
+    return project ? m_downloadFailures.value(project->id()) : QString();
 }
 
 QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
 {
-    if (!m_services.openVault || !project)
+    if (!m_services.openVault || !project || m_downloading.contains(project->id()))
         co_return;
     Expected<MediaVault, VaultError> vault = m_services.openVault();
     if (!vault)
         co_return;
     const QList<MediaDownloadJob> jobs = screenshotDownloadJobs(project, &vault.value());
-    if (jobs.isEmpty())
+    if (jobs.isEmpty()) {
+        if (m_downloadFailures.remove(project->id()) > 0)
+            Q_EMIT importStateChanged();
         co_return;
+    }
     const QPointer<ConnectionModel> self(this);
     const QPointer<ProjectRecord> target(project);
+    const QUuid projectID = project->id();
+    const ImportState before = m_importState;
+    m_downloading.insert(projectID);
     setImportState(ImportState::downloading(0, int(jobs.size())));
     const auto report = [self](int done, int total) {
         const auto apply = [self, done, total] {
@@ -766,12 +781,28 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
         else if (self)
             QMetaObject::invokeMethod(self.data(), apply, Qt::QueuedConnection);
     };
-    MediaDownloader downloader(vault.value(), *m_services.network);
+    MediaDownloader downloader(vault.value(), *m_services.network, m_services.downloadTimeoutMs);
     auto downloading = downloader.run(jobs, report);
     const QList<MediaDownloadResult> results = co_await downloading;
-    if (!self || !target)
+    if (!self)
         co_return;
-    self->m_services.store->applyDownloads(results, target);
+    self->m_downloading.remove(projectID);
+    const std::optional<QString> failure = MediaDownloader::failureSentence(results);
+    if (failure)
+        self->m_downloadFailures.insert(projectID, *failure);
+    else
+        self->m_downloadFailures.remove(projectID);
+    if (target)
+        self->m_services.store->applyDownloads(results, target);
+    // A later import's reads may have taken the state over meanwhile; they keep it.
+    if (self->m_importState.kind == ImportState::Kind::downloading) {
+        if (before.kind == ImportState::Kind::finished)
+            self->setImportState(ImportState::finished(before.requests, failure.value_or(QString())));
+        else
+            self->setImportState(ImportState::downloading(int(results.size()), int(jobs.size())));
+    }
+    // The failure line may have changed under an unchanged state.
+    Q_EMIT self->importStateChanged();
 }
 
 bool ConnectionModel::isImporting(const ProjectRecord *project) const

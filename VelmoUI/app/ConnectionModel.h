@@ -7,6 +7,7 @@
 #include "Expected.h"
 #include "ImportedListing.h"
 #include "Importer.h"
+#include "MediaDownloader.h"
 #include "MediaVault.h"
 
 #include <QCoroTask>
@@ -81,7 +82,7 @@ struct ImportStateView {
     Q_PROPERTY(int total MEMBER total CONSTANT)
     // Once finished: the requests the import made.
     Q_PROPERTY(int requests MEMBER requests CONSTANT)
-    // Once failed: why.
+    // Once failed: why; once finished: what failed among the screenshot downloads, if anything.
     Q_PROPERTY(QString message MEMBER message CONSTANT)
 
 public:
@@ -144,7 +145,7 @@ public:
         int done = 0;                                 // downloading
         int total = 0;                                // downloading
         int requests = 0;                             // finished
-        QString message;                              // failed
+        QString message;                              // failed; finished: the downloads' failure
         bool operator==(const ImportState &) const = default;
 
         [[nodiscard]] static ImportState running(Importer::Stage stage) { return {Kind::running, stage, 0, 0, 0, {}}; }
@@ -152,9 +153,10 @@ public:
         {
             return {Kind::downloading, Importer::Stage::app, done, total, 0, {}};
         }
-        [[nodiscard]] static ImportState finished(int requests)
+        // `note`: what failed among the screenshot downloads, when something did.
+        [[nodiscard]] static ImportState finished(int requests, QString note = {})
         {
-            return {Kind::finished, Importer::Stage::app, 0, 0, requests, {}};
+            return {Kind::finished, Importer::Stage::app, 0, 0, requests, std::move(note)};
         }
         [[nodiscard]] static ImportState failed(QString message)
         {
@@ -175,6 +177,8 @@ public:
         QString downloadsFolder;        // empty: the user's download folder
         const Clock *clock = nullptr;
         Sleeper *sleeper = nullptr;
+        // How long a screenshot fetch may receive nothing before it is given up.
+        int downloadTimeoutMs = MediaDownloader::defaultTimeoutMs;
     };
 
     // Reads the saved key when `loadSavedKey` is set.
@@ -263,15 +267,19 @@ public:
     [[nodiscard]] ProjectRecord *existingProject(const ImportedListing::App &app) const;
     void openExistingProject(const ImportedListing::App &app);
     // Reads the app into its project; `quiet` leaves out the onImported callback. An import
-    // started while another runs is refused.
+    // started while another runs is refused. It ends with the reads: the screenshot downloads
+    // then go on by themselves, with their own progress in `importState`.
     QCoro::Task<> importApp(ImportedListing::App app, bool quiet);
     Q_INVOKABLE void startImport(const QString &appID);
+    // Fetches the project's missing screenshots; one run per project at a time.
     QCoro::Task<> downloadScreenshots(ProjectRecord *project);
+    [[nodiscard]] bool isDownloading(const ProjectRecord *project) const;
 
     // ConnectionLink
     [[nodiscard]] bool isImporting(const ProjectRecord *project) const override;
     void reimport(ProjectRecord *project) override;
     [[nodiscard]] QString refreshFailure(const ProjectRecord *project) const override;
+    [[nodiscard]] QString downloadFailure(const ProjectRecord *project) const override;
     [[nodiscard]] QCoro::Task<> reimportAndWait(ProjectRecord *project) override;
     void setOnImported(ProjectCallback callback) override { m_onImported = std::move(callback); }
     void setOnOpen(ProjectCallback callback) override { m_onOpen = std::move(callback); }
@@ -333,6 +341,10 @@ private:
     std::optional<QString> m_importingAppID;
     // The sentence of each app's last failed read, by app id; gone after a success.
     QHash<QString, QString> m_readFailures;
+    // What the last screenshot downloads of each project left missing, by project id.
+    QHash<QUuid, QString> m_downloadFailures;
+    // The projects whose screenshots are being downloaded.
+    QSet<QUuid> m_downloading;
     // The error line of a listing of the apps that failed, so that a later listing can take it back.
     std::optional<QString> m_listFailure;
     std::optional<ASCCredentials> m_credentials;

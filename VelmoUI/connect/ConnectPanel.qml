@@ -723,6 +723,16 @@ Item {
                 font: BrandFonts.text(13, Font.DemiBold)
                 color: Theme.successText
             }
+            // Screenshots the downloads left missing, and why.
+            Text {
+                objectName: "downloadFailure"
+                visible: panel.importStatus.kind === "finished" && panel.importStatus.detail !== ""
+                width: stepContent.width
+                wrapMode: Text.Wrap
+                text: panel.importStatus.detail
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.dangerText
+            }
             Text {
                 objectName: "importFailed"
                 visible: panel.importStatus.kind === "failed"

@@ -237,8 +237,8 @@ QList<ConnectAppItem> ConnectPanelModel::apps() const
 
 bool ConnectPanelModel::importEnabled() const
 {
-    // Through the screenshot downloads too: the connection runs one import at a time and would
-    // ignore a second press until the first has finished.
+    // The connection runs one import's reads at a time and would ignore a second press meanwhile;
+    // the screenshot downloads that follow hold nothing up.
     return m_connection && m_connection->importState().kind != Kind::running && !m_connection->importingAppID();
 }
 
@@ -264,6 +264,7 @@ ConnectImportStatus ConnectPanelModel::importStatus() const
     case Kind::finished:
         status.title = QStringLiteral("✓ Imported in ") + QString::number(state.requests)
             + QStringLiteral(" API calls. Baseline snapshot saved.");
+        status.detail = state.message;
         break;
     case Kind::failed: status.title = state.message; break;
     }

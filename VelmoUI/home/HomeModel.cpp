@@ -14,14 +14,19 @@
 #include <QHash>
 #include <QImage>
 #include <QLocale>
+#include <QTimer>
 
 HomeModel::HomeModel(QObject *parent)
     : QObject(parent)
+    , m_tick(new QTimer(this))
 {
+    m_tick->setInterval(1000);
+    connect(m_tick, &QTimer::timeout, this, &HomeModel::followClock);
+    m_tick->start();
 }
 
 HomeModel::HomeModel(AppModel *app, QObject *parent)
-    : QObject(parent)
+    : HomeModel(parent)
 {
     setApp(app);
 }
@@ -68,6 +73,39 @@ void HomeModel::watch()
 void HomeModel::setActive(bool active)
 {
     m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { follow(); });
+    if (m_shown.active())
+        m_tick->start();
+    else
+        m_tick->stop();
+}
+
+void HomeModel::followClock()
+{
+    if (!m_shown.follows())
+        return;
+    if (QStringList now = metaLines(); now != m_announcedMetaLines) {
+        m_announcedMetaLines = std::move(now);
+        Q_EMIT metaLinesChanged();
+    }
+}
+
+QStringList HomeModel::metaLines() const
+{
+    QStringList lines;
+    const QList<ProjectCardValue> shown = cards();
+    if (!m_app)
+        return lines;
+    const QDateTime now = m_app->clock()->now();
+    QHash<QUuid, ProjectRecord *> byID;
+    for (ProjectRecord *project : projects())
+        byID.insert(project->id(), project);
+    for (const ProjectCardValue &value : shown) {
+        ProjectRecord *project = byID.value(value.id);
+        lines.append(project ? ProjectCards::metaLine(value.blocking, project->lastImportedAt(), now,
+                                                      !value.refreshNote.isEmpty())
+                             : value.metaLine);
+    }
+    return lines;
 }
 
 void HomeModel::follow()
@@ -81,6 +119,7 @@ void HomeModel::follow()
     m_announcedCards = now;
     m_announcedInReview = inReview;
     Q_EMIT cardsChanged();
+    followClock();
 }
 
 const QList<ProjectCardValue> &HomeModel::currentCards() const

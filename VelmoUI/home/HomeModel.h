@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -17,6 +18,7 @@
 
 class AppModel;
 class ProjectRecord;
+class QTimer;
 
 // The home screen: the header counts, the three ways to start a project, one card per project
 // in the store's order, and the removal that waits for confirmation.
@@ -32,6 +34,9 @@ class HomeModel : public QObject
     // The project store is open; without it the page stands aside for the placeholder.
     Q_PROPERTY(bool available READ available NOTIFY appChanged)
     Q_PROPERTY(QList<ProjectCardValue> cards READ cards NOTIFY cardsChanged)
+    // Each card's meta line as of now, in the cards' order: its relative time follows the clock
+    // while the page is shown, without the cards being built again.
+    Q_PROPERTY(QStringList metaLines READ metaLines NOTIFY metaLinesChanged)
     Q_PROPERTY(bool hasProjects READ hasProjects NOTIFY cardsChanged)
     Q_PROPERTY(int appCount READ appCount NOTIFY cardsChanged)
     Q_PROPERTY(QString appLabel READ appLabel NOTIFY cardsChanged)
@@ -55,6 +60,7 @@ public:
     [[nodiscard]] QString dateLine() const;
     [[nodiscard]] bool available() const;
     [[nodiscard]] QList<ProjectCardValue> cards() const;
+    [[nodiscard]] QStringList metaLines() const;
     [[nodiscard]] bool hasProjects() const { return appCount() > 0; }
     [[nodiscard]] int appCount() const;
     [[nodiscard]] QString appLabel() const;
@@ -90,6 +96,7 @@ Q_SIGNALS:
     void appChanged();
     void activeChanged();
     void cardsChanged();
+    void metaLinesChanged();
     void connectionChanged();
     void removingChanged();
 
@@ -102,9 +109,12 @@ private:
     [[nodiscard]] QList<ProjectCardValue> buildCards() const;
     // After a change: the page hears of it only when a card or a count changed.
     void follow();
+    void followClock();
     void forget() { m_cards.reset(); }
 
     FollowWhileShown m_shown;
+    QTimer *m_tick = nullptr;
+    QStringList m_announcedMetaLines;
     // Dropped once a change was heard.
     mutable SavedRevisionCache<QList<ProjectCardValue>> m_cards;
     QList<ProjectCardValue> m_announcedCards;

@@ -189,6 +189,7 @@ Item {
                         objectName: "projectCard"
                         width: cell.width
                         card: cell.modelData
+                        metaLine: home.metaLines[cell.index] ?? cell.modelData.metaLine
                         onOpenRequested: home.openProject(cell.modelData.id)
                         onRefreshRequested: home.refreshProject(cell.modelData.id)
                         onRemoveRequested: home.askToRemove(cell.modelData.id)

@@ -10,6 +10,8 @@ Item {
     id: root
 
     required property projectCardValue card
+    // The meta line as of now; the card's own until the page hands a newer one.
+    property string metaLine: card.metaLine
     readonly property bool dark: Theme.dark
 
     signal openRequested()
@@ -286,7 +288,7 @@ Item {
                     anchors.right: openText.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.card.metaLine
+                    text: root.metaLine
                     font: BrandFonts.mono(11, Font.Medium)
                     color: Theme.mute
                     // A narrow card takes two lines rather than cutting the import's age.

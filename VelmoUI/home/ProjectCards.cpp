@@ -36,13 +36,15 @@ StatePill statePill(const ProjectRecord &project)
     return {label, QStringLiteral("draft")};
 }
 
-QString metaLine(qsizetype blocking, const std::optional<QDateTime> &lastImportedAt, const QDateTime &now)
+QString metaLine(qsizetype blocking, const std::optional<QDateTime> &lastImportedAt, const QDateTime &now,
+                 bool refreshFailed)
 {
     const QString head =
         blocking > 0 ? QString::number(blocking) + QStringLiteral(" blocking") : QStringLiteral("nothing blocking");
-    const QString tail = lastImportedAt
-        ? QStringLiteral("imported ") + LocaleNames::relativeDate(*lastImportedAt, now)
-        : QStringLiteral("local project");
+    const QString imported = lastImportedAt ? LocaleNames::relativeDate(*lastImportedAt, now) : QString();
+    const QString tail = !lastImportedAt ? QStringLiteral("local project")
+        : refreshFailed                  ? QStringLiteral("refresh failed, last imported ") + imported
+                                         : QStringLiteral("imported ") + imported;
     return head + QStringLiteral(" \u00B7 ") + tail;
 }
 

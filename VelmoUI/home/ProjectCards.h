@@ -88,9 +88,10 @@ namespace ProjectCards {
 
 // The first matching row decides: the sample, no version state, then the state's group.
 [[nodiscard]] StatePill statePill(const ProjectRecord &project);
-// "2 blocking · imported 3 days ago", "nothing blocking · local project".
+// "2 blocking · imported 3 days ago", "nothing blocking · local project"; after a failed
+// refresh "nothing blocking · refresh failed, last imported 3 days ago".
 [[nodiscard]] QString metaLine(qsizetype blocking, const std::optional<QDateTime> &lastImportedAt,
-                               const QDateTime &now);
+                               const QDateTime &now, bool refreshFailed = false);
 // The listing's readiness in percent over every row of the primary locale, from the same link checks
 // and findings the listing page shows, so both give one figure; halves round away from zero.
 [[nodiscard]] int readiness(ProjectStore &store, ProjectRecord *project, const QMap<QString, URLHealth> &health,

@@ -67,11 +67,18 @@ Item {
             width: parent.width
             model: shell.model
         }
+        SyncNotice {
+            id: syncNotice
+            anchors.top: topBar.bottom
+            width: parent.width
+            height: implicitHeight
+            model: shell.model
+        }
 
         Flickable {
             id: screenArea
             objectName: "screenArea"
-            anchors.top: topBar.bottom
+            anchors.top: syncNotice.bottom
             anchors.bottom: parent.bottom
             width: parent.width
             clip: true

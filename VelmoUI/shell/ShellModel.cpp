@@ -15,9 +15,11 @@
 #include "Settings.h"
 #include "VersionLocks.h"
 #include "app/ConnectionLink.h"
+#include "app/ConnectionModel.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -73,8 +75,11 @@ ShellModel::ShellModel(QObject *parent)
 ShellModel::ShellModel(AppModel *app, const QStringList &arguments, QObject *parent)
     : QObject(parent)
     , m_plainSidebar(arguments.contains(QStringLiteral("-demo")))
+    , m_tick(new QTimer(this))
     , m_navList(new NavGroupList(this))
 {
+    m_tick->setInterval(tickMs);
+    connect(m_tick, &QTimer::timeout, this, [this] { announce(true, false, false); });
     setApp(app);
 }
 
@@ -85,6 +90,8 @@ void ShellModel::setApp(AppModel *app)
     if (m_app) {
         disconnect(m_app, nullptr, this, nullptr);
         disconnect(&m_app->assistantSession(), nullptr, this, nullptr);
+        if (auto *connection = dynamic_cast<ConnectionModel *>(m_app->connection()))
+            disconnect(connection, nullptr, this, nullptr);
     }
     m_app = app;
     if (m_app) {
@@ -106,9 +113,17 @@ void ShellModel::setApp(AppModel *app)
         // The assistant pill steps aside while a conversation is open.
         connect(&m_app->assistantSession(), &AssistantSession::threadChanged, this,
                 [this] { announce(true, false, false); });
+        // A refresh starts, ends or fails without a save: the pill, its notice and the switcher follow.
+        if (auto *connection = dynamic_cast<ConnectionModel *>(m_app->connection())) {
+            const auto followConnection = [this] { announce(true, false, true); };
+            connect(connection, &ConnectionModel::importingAppIDChanged, this, followConnection);
+            connect(connection, &ConnectionModel::isConnectedChanged, this, followConnection);
+            connect(connection, &ConnectionModel::importStateChanged, this, followConnection);
+        }
     }
     m_content = content();
     m_menus = menus();
+    followClock();
     Q_EMIT appChanged();
     Q_EMIT contentChanged();
     setNav(navShape());
@@ -133,6 +148,8 @@ ShellModel::Content ShellModel::content() const
         .syncImporting = syncImporting(),
         .syncStale = syncStale(),
         .syncText = syncText(),
+        .syncNotice = syncNotice(),
+        .canRetrySync = canRetrySync(),
         .askShown = askShown(),
         .appIconSource = appIconSource(),
         .appHasIconData = appHasIconData(),
@@ -173,6 +190,7 @@ void ShellModel::announce(bool withContent, bool withNav, bool withMenus)
             m_content = std::move(now);
             Q_EMIT contentChanged();
         }
+        followClock();
     }
     if (withNav) {
         if (QList<NavGroupItem> now = navShape(); now != m_navList->values())
@@ -599,6 +617,36 @@ void ShellModel::refreshApp()
         m_app->connection()->reimport(openProject());
 }
 
+QString ShellModel::failureOfOpenProject() const
+{
+    if (!appItemsShown() || !linkedOpenProject())
+        return {};
+    ConnectionLink *connection = m_app->connection();
+    const QString read = connection->refreshFailure(openProject());
+    return read.isEmpty() ? connection->downloadFailure(openProject()) : read;
+}
+
+QString ShellModel::syncNotice() const
+{
+    const QString failure = failureOfOpenProject();
+    return failure == m_dismissedNotice ? QString() : failure;
+}
+
+void ShellModel::dismissSyncNotice()
+{
+    m_dismissedNotice = failureOfOpenProject();
+    announce(true, false, false);
+}
+
+void ShellModel::followClock()
+{
+    const bool ticks = syncShown() && !syncImporting();
+    if (ticks && !m_tick->isActive())
+        m_tick->start();
+    else if (!ticks)
+        m_tick->stop();
+}
+
 bool ShellModel::askShown() const
 {
     // Absent while a conversation is open: the pill and Ctrl+K open the general one.
@@ -726,6 +774,8 @@ ShellTexts ShellModel::texts()
         .syncHelp = QStringLiteral("Re-imports the app from App Store Connect: listing, screenshots, versions, purchases "
                                    "and review status. Your unapplied drafts are kept. Analytics has its own refresh on "
                                    "the Analytics screen."),
+        .syncRetry = QStringLiteral("Try again"),
+        .syncDismiss = QStringLiteral("Dismiss"),
         .askHelp = QStringLiteral("Ask Nobi anything about this listing (Ctrl+K)"),
         .localeHeader = QStringLiteral("Editing locale · Listing follows it"),
         .checkForUpdates = QStringLiteral("Check for Updates…"),

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class QTimer;
+
 class AppModel;
 class NavGroupList;
 class ProjectRecord;
@@ -173,6 +175,8 @@ struct ShellTexts {
     Q_PROPERTY(QString placeholderNote MEMBER placeholderNote CONSTANT)
     Q_PROPERTY(QString pendingHelp MEMBER pendingHelp CONSTANT)
     Q_PROPERTY(QString syncHelp MEMBER syncHelp CONSTANT)
+    Q_PROPERTY(QString syncRetry MEMBER syncRetry CONSTANT)
+    Q_PROPERTY(QString syncDismiss MEMBER syncDismiss CONSTANT)
     Q_PROPERTY(QString askHelp MEMBER askHelp CONSTANT)
     Q_PROPERTY(QString localeHeader MEMBER localeHeader CONSTANT)
     Q_PROPERTY(QString checkForUpdates MEMBER checkForUpdates CONSTANT)
@@ -185,6 +189,8 @@ public:
     QString placeholderNote;
     QString pendingHelp;
     QString syncHelp;
+    QString syncRetry;
+    QString syncDismiss;
     QString askHelp;
     QString localeHeader;
     QString checkForUpdates;
@@ -244,6 +250,10 @@ class ShellModel : public QObject
     Q_PROPERTY(bool syncImporting READ syncImporting NOTIFY contentChanged)
     Q_PROPERTY(bool syncStale READ syncStale NOTIFY contentChanged)
     Q_PROPERTY(QString syncText READ syncText NOTIFY contentChanged)
+    // Why the open app's last refresh failed, or what its screenshot downloads left missing; empty
+    // when nothing failed or the user dismissed that sentence.
+    Q_PROPERTY(QString syncNotice READ syncNotice NOTIFY contentChanged)
+    Q_PROPERTY(bool canRetrySync READ canRetrySync NOTIFY contentChanged)
     Q_PROPERTY(bool askShown READ askShown NOTIFY contentChanged)
     Q_PROPERTY(QList<HelpMenuItem> helpItems READ helpItems CONSTANT)
     // The window's Help menu and whether the application menu offers "Check for Updates…".
@@ -325,6 +335,11 @@ public:
     [[nodiscard]] bool syncStale() const;
     [[nodiscard]] QString syncText() const;
     Q_INVOKABLE void refreshApp();
+    [[nodiscard]] QString syncNotice() const;
+    [[nodiscard]] bool canRetrySync() const { return syncShown() && !syncImporting(); }
+    Q_INVOKABLE void dismissSyncNotice();
+    // Relative times are read again this often while they are shown.
+    static constexpr int tickMs = 1000;
     [[nodiscard]] bool askShown() const;
     // The assistant pill or Ctrl+K: the open project's general conversation.
     Q_INVOKABLE void askNobi();
@@ -377,6 +392,8 @@ private:
         bool syncImporting = false;
         bool syncStale = false;
         QString syncText;
+        QString syncNotice;
+        bool canRetrySync = false;
         bool askShown = false;
         QString appIconSource;
         bool appHasIconData = false;
@@ -401,6 +418,9 @@ private:
 
     [[nodiscard]] ProjectRecord *openProject() const;
     [[nodiscard]] bool linkedOpenProject() const;
+    [[nodiscard]] QString failureOfOpenProject() const;
+    // The tick runs while the sync pill shows a time.
+    void followClock();
     [[nodiscard]] bool storeMissing() const;
     void setFoldedGroups(QStringList titles);
 
@@ -423,6 +443,8 @@ private:
     };
     mutable std::optional<IconSource> m_icon;
     Content m_content;
+    QTimer *m_tick = nullptr;
+    QString m_dismissedNotice;
     NavGroupList *m_navList = nullptr;
     Menus m_menus;
 };

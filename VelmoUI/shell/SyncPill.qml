@@ -28,19 +28,26 @@ Item {
         x: 10
         y: 5
         spacing: 6
-        BusyIndicator {
-            visible: root.model.syncImporting
-            running: visible
-            width: 12
-            height: 12
-            anchors.verticalCenter: parent.verticalCenter
-        }
+        // While importing the glyph turns as the spinner; a stock busy indicator draws nothing at
+        // this size, which left a compact pill empty.
         Text {
-            visible: !root.model.syncImporting
+            id: glyph
+            objectName: "syncGlyph"
             anchors.verticalCenter: parent.verticalCenter
             text: "↻"
             font: BrandFonts.text(12, Font.Bold)
-            color: root.ink
+            color: root.model.syncImporting ? Theme.mute : root.ink
+            RotationAnimator on rotation {
+                running: root.model.syncImporting && Motion.animates
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+            }
+            Binding on rotation {
+                when: !root.model.syncImporting
+                value: 0
+            }
         }
         Text {
             visible: !root.compact

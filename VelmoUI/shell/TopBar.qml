@@ -140,19 +140,24 @@ Item {
         LocalePill { id: measureNamed; model: bar.model; showName: true; compact: bar.compact }
         LocalePill { id: measureUnnamed; model: bar.model; showName: false; compact: bar.compact }
         Text { id: measureTitle; text: bar.model.screenTitle; font: BrandFonts.text(13, Font.Bold) }
+        Text { id: measureName; text: bar.model.breadcrumbName; font: BrandFonts.text(13, Font.Normal) }
+        Text { id: measureSlash; text: "/"; font: BrandFonts.text(13, Font.Normal) }
     }
 
     readonly property real room: width - 26 - 22 - left.width - 10
     readonly property real titleRoom: measureTitle.implicitWidth + 10
     readonly property real localeRoom: bar.model.appItemsShown ? measureUnnamed.implicitWidth + 10 : 0
+    // The app's name before the title: the right-hand group steps down before the name gives way.
+    readonly property real nameRoom: bar.model.breadcrumbName !== ""
+        ? Math.min(220, measureName.implicitWidth) + measureSlash.implicitWidth + 16 : 0
     readonly property int level: {
-        const rest = room - 18 - titleRoom - localeRoom
+        const rest = room - 18 - titleRoom - localeRoom - nameRoom
         if (measureFull.implicitWidth <= rest) return 0
         if (measureShort.implicitWidth <= rest) return 1
         return 2
     }
     readonly property real rightWidth: [measureFull, measureShort, measureMinimal][level].implicitWidth
-    readonly property bool localeNamed: measureNamed.implicitWidth + 10 <= room - 18 - rightWidth - titleRoom
+    readonly property bool localeNamed: measureNamed.implicitWidth + 10 <= room - 18 - rightWidth - titleRoom - nameRoom
 
     Row {
         id: left
@@ -207,6 +212,7 @@ Item {
                         && Math.min(220, appName.implicitWidth) + slash.implicitWidth + 16 + measureTitle.implicitWidth <= crumbSlot.width
                     Text {
                         id: appName
+                        objectName: "breadcrumbName"
                         visible: crumb.withName
                         width: Math.min(220, implicitWidth)
                         elide: Text.ElideRight

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "shell/ShellModel.h"
 
 #include "AppPaths.h"
 #include "ASCCredentials.h"
@@ -649,6 +650,10 @@ private Q_SLOTS:
         QVERIFY(opened);
         QCOMPARE(m_store->projects().size(), 1);
         ProjectRecord *project = m_store->projects().first();
+        // The import ended with its reads; the screenshots arrive after it.
+        QVERIFY(model.importingAppIDOrEmpty().isEmpty());
+        QTRY_VERIFY(!model.isDownloading(project));
+        QCOMPARE(model.downloadFailure(project), QString());
         QCOMPARE(opened, project);
         QCOMPARE(project->source(), QStringLiteral("connected"));
         QCOMPARE(project->ascAppID(), std::optional<QString>(appID));
@@ -688,6 +693,81 @@ private Q_SLOTS:
         QCOMPARE(project->snapshots().last()->label(), QStringLiteral("Refreshed from App Store Connect"));
         QVERIFY(!stateKinds(states).contains(QStringLiteral("downloading")));
         QCOMPARE(model.importState().kind, ConnectionModel::ImportState::Kind::finished);
+    }
+
+    // However the image host fails, a refresh ends with its reads, a read-back meanwhile still
+    // reads, and the downloads end with a sentence that says what failed.
+    void aRefreshEndsWhateverTheImageHostDoes_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refuses") << "refuses" << "the image host can't be reached";
+        QTest::newRow("answers too slowly") << "slow" << "the image host didn't answer in time";
+        QTest::newRow("never answers") << "silent" << "the image host didn't answer in time";
+        QTest::newRow("answers 404") << "missing" << "the image host answered 404";
+    }
+
+    void aRefreshEndsWhateverTheImageHostDoes()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, reason);
+
+        // A port nobody listens on, a server that answers after the fetch gave up, one that takes
+        // the connection and never answers, and one that has no such picture.
+        QTcpServer silent;
+        LoopbackServer slow;
+        quint16 port = 0;
+        if (host == u"refuses") {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            port = silent.serverPort();
+            silent.close();
+        } else if (host == u"silent") {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            port = silent.serverPort();
+        } else {
+            QVERIFY(slow.start());
+            port = slow.port();
+            const bool missing = host == u"missing";
+            slow.handle("GET", "/img/*", [missing](const RecordedRequest &) {
+                return missing ? ScriptedAnswer::text(404, "no such image")
+                               : ScriptedAnswer{200, {{"Content-Type", "image/png"}}, "png", 3000};
+            });
+        }
+        const QString appID = m_apps->addGeneratedApp(QStringLiteral("950"), 1, 1, 2);
+        for (int s = 0; s < 2; ++s) {
+            const FakeASCAppModel::Key key{QStringLiteral("appScreenshots"),
+                                           QStringLiteral("950-loc-0-set-0-shot-%1").arg(s)};
+            QJsonObject attributes = m_apps->attributes(key);
+            QJsonObject asset = attributes.value("imageAsset").toObject();
+            asset["templateUrl"] = QStringLiteral("http://127.0.0.1:%1/img/%2/{w}x{h}bb.{f}").arg(port).arg(key.id);
+            attributes["imageAsset"] = asset;
+            m_apps->put(key.type, key.id, attributes);
+        }
+        ConnectionModel::Services withTimeout = services();
+        withTimeout.downloadTimeoutMs = 300;
+        ConnectionModel model(withTimeout, false);
+        connectModel(model);
+
+        QCoro::waitFor(model.importApp(model.apps().first(), true));
+        QCOMPARE(m_store->projects().size(), 1);
+        ProjectRecord *project = m_store->projects().first();
+        QVERIFY(model.importingAppIDOrEmpty().isEmpty());
+        QVERIFY(model.isDownloading(project));
+
+        // The refresh is over when its reads are, downloads or not; one during the downloads reads too.
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const qsizetype reads = m_fake->requests("GET", "/v1/apps/" + appID).size();
+            QCoro::waitFor(model.reimportAndWait(project));
+            QVERIFY(!model.isImporting(project));
+            QCOMPARE(m_fake->requests("GET", "/v1/apps/" + appID).size(), reads + 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!model.isDownloading(project), 5000);
+        }
+        const QString sentence = QStringLiteral("None of the 2 screenshots could be downloaded: ") + reason
+            + QStringLiteral(". They're fetched again at the next refresh.");
+        QCOMPARE(model.downloadFailure(project), sentence);
+        QCOMPARE(model.importState(), ConnectionModel::ImportState::finished(model.importState().requests, sentence));
+        for (const ScreenshotRecord *shot : project->screenshots())
+            QVERIFY(!shot->originalPath());
     }
 
     void aFailedImportChangesNothing()
@@ -766,6 +846,8 @@ private Q_SLOTS:
             QCOMPARE(request.method, QByteArray("GET"));
     }
 
+    // The application model opens an imported app; the top bar then hears its refresh start and
+    // end from the connection itself, as no save comes after the end to redraw it.
     void theApplicationModelOpensAnImportedApp()
     {
         const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 0);
@@ -781,6 +863,14 @@ private Q_SLOTS:
         QCoro::waitFor(connection.importApp(connection.apps().first(), false));
         QVERIFY(app.project());
         QCOMPARE(app.project()->ascAppID(), std::optional<QString>(appID));
+
+        app.navigate(Screen::audit);
+        ShellModel shell(&app, {});
+        QStringList texts;
+        QObject::connect(&shell, &ShellModel::contentChanged, &shell, [&] { texts.append(shell.syncText()); });
+        QCoro::waitFor(connection.reimportAndWait(app.project()));
+        QVERIFY(texts.contains(QStringLiteral("Refreshing app data…")));
+        QVERIFY2(texts.last().startsWith(QStringLiteral("App data synced ")), qPrintable(texts.join(u'|')));
     }
 };
 

@@ -176,22 +176,49 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("blocking");
         QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("refreshFailed");
         QTest::addColumn<QString>("line");
-        QTest::newRow("local, nothing") << 0 << -1 << QStringLiteral("nothing blocking \u00B7 local project");
-        QTest::newRow("one blocking") << 1 << -1 << QStringLiteral("1 blocking \u00B7 local project");
-        QTest::newRow("yesterday") << 2 << 1 << QStringLiteral("2 blocking \u00B7 imported yesterday");
-        QTest::newRow("three days") << 0 << 3 << QStringLiteral("nothing blocking \u00B7 imported 3 days ago");
+        QTest::newRow("local, nothing") << 0 << -1 << false << QStringLiteral("nothing blocking \u00B7 local project");
+        QTest::newRow("one blocking") << 1 << -1 << false << QStringLiteral("1 blocking \u00B7 local project");
+        QTest::newRow("yesterday") << 2 << 1 << false << QStringLiteral("2 blocking \u00B7 imported yesterday");
+        QTest::newRow("three days") << 0 << 3 << false << QStringLiteral("nothing blocking \u00B7 imported 3 days ago");
+        QTest::newRow("refresh failed")
+            << 0 << 3 << true << QStringLiteral("nothing blocking \u00B7 refresh failed, last imported 3 days ago");
     }
 
     void metaLine()
     {
         QFETCH(int, blocking);
         QFETCH(int, daysAgo);
+        QFETCH(bool, refreshFailed);
         QFETCH(QString, line);
         const QDateTime now(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC);
         const std::optional<QDateTime> imported = daysAgo < 0 ? std::nullopt : std::optional(now.addDays(-daysAgo));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(ProjectCards::metaLine(blocking, imported, now), line);
+        QCOMPARE(ProjectCards::metaLine(blocking, imported, now, refreshFailed), line);
+    }
+
+    // The meta lines follow the clock while the page shows, and stop while it is hidden.
+    void metaLinesFollowTheClock()
+    {
+        ProjectRecord *live = addProject("Live", "READY_FOR_SALE", "222");
+        live->setLastImportedAt(m_rig->manualClock.now().addSecs(-11));
+        m_rig->store().save();
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        QCOMPARE(home.metaLines().size(), 1);
+        QVERIFY2(home.metaLines().first().endsWith(QStringLiteral("imported 11 seconds ago")),
+                 qPrintable(home.metaLines().first()));
+        QSignalSpy ticked(&home, &HomeModel::metaLinesChanged);
+        m_rig->manualClock.advance(5);
+        QTRY_VERIFY_WITH_TIMEOUT(!ticked.isEmpty(), 3000);
+        QVERIFY(home.metaLines().first().endsWith(QStringLiteral("imported 16 seconds ago")));
+
+        home.setActive(false);
+        ticked.clear();
+        m_rig->manualClock.advance(5);
+        QTest::qWait(1500);
+        QVERIFY(ticked.isEmpty());
     }
 
     // Five projects in mixed states: order, counts, search data, refresh and the card texts.

@@ -314,7 +314,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(app().project(), 20000);
         QCOMPARE(app().project()->ascAppID(), std::optional<QString>(m_appID));
         QTRY_VERIFY_WITH_TIMEOUT(!m_root->connection()->isImporting(app().project()), 20000);
-        // Every screenshot downloaded into the media folder.
+        // Every screenshot downloaded into the media folder, after the import's reads.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->connection()->isDownloading(app().project()), 20000);
         const QList<ScreenshotRecord *> shots = app().project()->screenshots();
         QCOMPARE(shots.size(), 4);
         for (ScreenshotRecord *shot : shots)

@@ -408,6 +408,63 @@ private Q_SLOTS:
         QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("storyField")));
     }
 
+    // Why the last refresh failed stands under the top bar of whichever screen is shown.
+    void aFailedRefreshShowsUnderTheBar_data() { pillsAndChips_data(); }
+
+    void aFailedRefreshShowsUnderTheBar()
+    {
+        QFETCH(QString, theme);
+        const QString rejected = QStringLiteral(
+            "App Store Connect didn't accept the key. Check the Issuer ID and Key ID, and that the key hasn't been revoked.");
+        m_rig->connection.refreshFailed = rejected;
+        m_app->setThemeName(theme);
+        m_app->navigate(Screen::preview);
+        auto view = show(QSize(1280, 800));
+        m_rig->connection.refreshFailed.clear();
+        QVERIFY(view);
+        QQuickItem *sentence = ScreenRig::find(*view, QStringLiteral("syncNoticeText"));
+        QVERIFY(sentence && sentence->isVisible());
+        QCOMPARE(sentence->property("text").toString(), rejected);
+        VELMO_COMPARE_GOLDEN(settle(*view), goldenDir(), QStringLiteral("shell-refresh-failed-%1-1280x800.png").arg(theme));
+    }
+
+    // With room for it the breadcrumb names the app on every screen that works on one: the
+    // right-hand group steps down first.
+    void theBreadcrumbKeepsTheAppsName_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::newRow("audit") << Screen::audit;
+        QTest::newRow("availability") << Screen::distribution;
+        QTest::newRow("product pages") << Screen::productPages;
+        QTest::newRow("in-app purchases") << Screen::inAppPurchases;
+        QTest::newRow("preview") << Screen::preview;
+    }
+
+    void theBreadcrumbKeepsTheAppsName()
+    {
+        QFETCH(Screen, screen);
+        m_app->navigate(screen);
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        settle(*view);
+        QQuickItem *name = ScreenRig::find(*view, QStringLiteral("breadcrumbName"));
+        QVERIFY(name);
+        QVERIFY(name->isVisible());
+    }
+
+    // A compact pill keeps a turning glyph while it imports, not an empty capsule.
+    void aCompactPillShowsItsGlyphWhileImporting()
+    {
+        m_rig->connection.importing = true;
+        auto view = show(QSize(960, 700));
+        m_rig->connection.importing = false;
+        QVERIFY(view);
+        QQuickItem *glyph = ScreenRig::find(*view, QStringLiteral("syncGlyph"));
+        QVERIFY(glyph && glyph->isVisible());
+        QVERIFY(glyph->width() > 4 && glyph->height() > 4);
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-importing-compact.png")));
+    }
+
     void pillsAndChips_data()
     {
         QTest::addColumn<QString>("theme");

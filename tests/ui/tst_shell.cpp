@@ -472,6 +472,53 @@ private Q_SLOTS:
         QCOMPARE(m_rig->connection.reimported.size(), shown && !importing ? 1 : 0);
     }
 
+    // The pill's time follows the clock while it is shown, without a save.
+    void syncTimeFollowsTheClock()
+    {
+        ProjectRecord *project = addProject(QStringLiteral("Tally"));
+        project->setAscAppID(QStringLiteral("6450000000"));
+        project->setLastImportedAt(m_rig->manualClock.now().addSecs(-11));
+        m_rig->store().save();
+        auto app = makeModel();
+        app->openProject(project);
+        ShellModel shell(app.get(), {});
+        QCOMPARE(shell.syncText(), QStringLiteral("App data synced 11 seconds ago"));
+        QSignalSpy changed(&shell, &ShellModel::contentChanged);
+        m_rig->manualClock.advance(5);
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 3 * ShellModel::tickMs);
+        QCOMPARE(shell.syncText(), QStringLiteral("App data synced 16 seconds ago"));
+    }
+
+    // A failed refresh says why under the bar until a later read succeeds or the user puts it
+    // away; a read failure goes before what the downloads left missing.
+    void aFailedRefreshIsSaidUnderTheBar()
+    {
+        const QString rejected = QStringLiteral(
+            "App Store Connect didn't accept the key. Check the Issuer ID and Key ID, and that the key hasn't been revoked.");
+        ProjectRecord *project = addProject(QStringLiteral("Tally"));
+        project->setAscAppID(QStringLiteral("6450000000"));
+        project->setLastImportedAt(m_rig->manualClock.now().addSecs(-30));
+        m_rig->store().save();
+        m_rig->connection.refreshFailed = rejected;
+        auto app = makeModel();
+        app->openProject(project);
+        ShellModel shell(app.get(), {});
+        QCOMPARE(shell.syncNotice(), rejected);
+        QVERIFY(shell.canRetrySync());
+        shell.refreshApp();
+        QCOMPARE(m_rig->connection.reimported.size(), 1);
+
+        shell.dismissSyncNotice();
+        QCOMPARE(shell.syncNotice(), QString());
+        // Another failure is said again.
+        m_rig->connection.refreshFailed = QStringLiteral("Can't reach App Store Connect. Check your connection.");
+        QTRY_COMPARE_WITH_TIMEOUT(shell.syncNotice(), m_rig->connection.refreshFailed, 3 * ShellModel::tickMs);
+
+        // Screens that work on no app show none.
+        app->navigate(Screen::home);
+        QCOMPARE(shell.syncNotice(), QString());
+    }
+
     void compactRowsPublishHints()
     {
         addProject(QStringLiteral("Tally"));

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-// What a view model whose page can be kept hidden holds: whether it follows changes now (its page
-// shows) and whether one came while it did not. A change seen while hidden is only noted; shown
-// again, the model catches up once.
+// What a view model holds whose card a shown page can hide: whether it follows changes now (the
+// card shows) and whether one came while it did not. A change seen while hidden is only noted;
+// shown again, the model catches up once.
 class FollowWhileShown
 {
 public:

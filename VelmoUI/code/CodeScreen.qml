@@ -14,7 +14,7 @@ Item {
     readonly property color accentText: dark ? Theme.palette.belly : Theme.palette.text
     readonly property bool wide: width >= 760
 
-    implicitHeight: body.implicitHeight
+    implicitHeight: code.available ? body.implicitHeight : placeholder.implicitHeight
 
     CodeScreenModel {
         id: code
@@ -76,11 +76,12 @@ Item {
              : tone === "warn" ? Theme.warningText : Theme.fg
     }
 
-    Text {
+    // Without the store or an open app: the stand-in page only.
+    PlaceholderScreen {
+        id: placeholder
+        width: root.width
         visible: !code.available
-        text: "Open an app to read its Xcode project."
-        font: BrandFonts.text(13, Font.Normal)
-        color: Theme.mute
+        model: ShellModel { app: placeholder.visible ? App : null }
     }
 
     Column {

@@ -25,8 +25,8 @@ Item {
         id: placeholder
         width: root.width
         visible: !distribution.shown
-        // Follows the app only while shown: a kept page hidden, or one showing its own screen, skips
-        // the shell's work on every save.
+        // Follows the app only while shown: a page showing its own screen skips the shell's work on
+        // every save.
         model: ShellModel { app: placeholder.visible ? App : null }
     }
 

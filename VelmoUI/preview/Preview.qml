@@ -13,7 +13,7 @@ Item {
     readonly property PreviewModel model: preview
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
 
-    implicitHeight: column.implicitHeight
+    implicitHeight: preview.available ? column.implicitHeight : placeholder.implicitHeight
 
     PreviewModel {
         id: preview
@@ -25,8 +25,17 @@ Item {
         app: App
     }
 
+    // Without the store or an open app: the stand-in page only.
+    PlaceholderScreen {
+        id: placeholder
+        width: root.width
+        visible: !preview.available
+        model: ShellModel { app: placeholder.visible ? App : null }
+    }
+
     Column {
         id: column
+        visible: preview.available
         width: root.width
         spacing: 18
 

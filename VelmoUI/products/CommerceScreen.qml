@@ -26,8 +26,8 @@ Item {
         id: placeholder
         width: root.width
         visible: !screen.available
-        // Follows the app only while shown: a kept page hidden, or one showing its own screen, skips
-        // the shell's work on every save.
+        // Follows the app only while shown: a page showing its own screen skips the shell's work on
+        // every save.
         model: ShellModel { app: placeholder.visible ? App : null }
     }
 

@@ -81,7 +81,7 @@ Rectangle {
                         color: Theme.warningText
                     }
                     RotationAnimation on rotation {
-                        // Stopped while hidden: a page kept alive costs no frames.
+                        // Stopped while hidden: a hidden picker costs no frames.
                         running: Motion.animates && processingRow.visible
                         from: 0
                         to: 360

@@ -16,7 +16,7 @@ Item {
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
     property bool choosing: false
 
-    implicitHeight: column.implicitHeight
+    implicitHeight: shots.hasProject ? column.implicitHeight : placeholder.implicitHeight
 
     ScreenshotsModel {
         id: shots
@@ -35,8 +35,17 @@ Item {
         }
     }
 
+    // Without the store or an open app: the stand-in page only.
+    PlaceholderScreen {
+        id: placeholder
+        width: root.width
+        visible: !shots.hasProject
+        model: ShellModel { app: placeholder.visible ? App : null }
+    }
+
     Column {
         id: column
+        visible: shots.hasProject
         width: root.width
         spacing: 18
 

@@ -96,7 +96,11 @@ void ShellModel::setApp(AppModel *app)
     m_app = app;
     if (m_app) {
         const auto changed = [this] { announce(true, true, true); };
+        if (m_app->screen() != Screen::settings)
+            m_beforeSettings = m_app->screen();
         connect(m_app, &AppModel::screenChanged, this, [this] {
+            if (m_app->screen() != Screen::settings)
+                m_beforeSettings = m_app->screen();
             m_content = content();
             Q_EMIT contentChanged();
             Q_EMIT layoutChanged();
@@ -469,6 +473,36 @@ QString ShellModel::breadcrumbName() const
     return m_app->openAppSummary().name;
 }
 
+bool ShellModel::breadcrumbLeadsBack() const
+{
+    return m_app && m_app->screen() == Screen::settings && !breadcrumbName().isEmpty();
+}
+
+QString ShellModel::breadcrumbHelp() const
+{
+    return breadcrumbLeadsBack() ? QStringLiteral("Back to ") + breadcrumbName() : QString();
+}
+
+QString ShellModel::settingsHelp() const
+{
+    if (m_app && m_app->screen() == Screen::settings)
+        return QStringLiteral("Back to ") + Sections::title(m_beforeSettings);
+    return Sections::title(Screen::settings);
+}
+
+void ShellModel::toggleSettings()
+{
+    if (!m_app)
+        return;
+    m_app->navigate(m_app->screen() == Screen::settings ? m_beforeSettings : Screen::settings);
+}
+
+void ShellModel::backToApp()
+{
+    if (m_app)
+        m_app->navigate(Sections::needsApp(m_beforeSettings) ? m_beforeSettings : Screen::audit);
+}
+
 bool ShellModel::appItemsShown() const
 {
     return m_app && Sections::needsApp(m_app->screen());
@@ -739,13 +773,14 @@ QString ShellModel::placeholderCaption() const
 {
     if (storeMissing())
         return screenTitle() + QStringLiteral(" · project store unavailable");
-    return screenTitle() + QStringLiteral(" · coming in a later milestone");
+    return screenTitle() + QStringLiteral(" · no app open");
 }
 
 QString ShellModel::placeholderNote() const
 {
     if (!storeMissing())
-        return texts().placeholderNote;
+        return QStringLiteral("Open an app to see its ") + screenTitle()
+            + QStringLiteral(". Pick one in All apps, or start a new one there.");
     const QString failed = QStringLiteral("Velmo couldn't open its project store, so your apps can't be shown.");
     const AppPaths *paths = m_app->services().paths;
     if (!paths)
@@ -767,8 +802,6 @@ ShellTexts ShellModel::texts()
 {
     return {
         .help = QStringLiteral("Help and feedback"),
-        .placeholderNote =
-            QStringLiteral("Nobi is still building this screen. The design reference is in `design/prototype`."),
         .pendingHelp = QStringLiteral(
             "Saved on this computer, not in App Store Connect yet. Open Preview & apply to check and send them."),
         .syncHelp = QStringLiteral("Re-imports the app from App Store Connect: listing, screenshots, versions, purchases "

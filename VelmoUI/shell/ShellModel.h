@@ -172,7 +172,6 @@ struct ShellTexts {
     Q_GADGET
     QML_VALUE_TYPE(shellTexts)
     Q_PROPERTY(QString help MEMBER help CONSTANT)
-    Q_PROPERTY(QString placeholderNote MEMBER placeholderNote CONSTANT)
     Q_PROPERTY(QString pendingHelp MEMBER pendingHelp CONSTANT)
     Q_PROPERTY(QString syncHelp MEMBER syncHelp CONSTANT)
     Q_PROPERTY(QString syncRetry MEMBER syncRetry CONSTANT)
@@ -186,7 +185,6 @@ struct ShellTexts {
 
 public:
     QString help;
-    QString placeholderNote;
     QString pendingHelp;
     QString syncHelp;
     QString syncRetry;
@@ -236,6 +234,11 @@ class ShellModel : public QObject
     Q_PROPERTY(QUrl screenPage READ screenPage NOTIFY contentChanged)
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY contentChanged)
     Q_PROPERTY(QString breadcrumbName READ breadcrumbName NOTIFY contentChanged)
+    // On Settings the breadcrumb's app name leads back to the app, with this tip.
+    Q_PROPERTY(bool breadcrumbLeadsBack READ breadcrumbLeadsBack NOTIFY contentChanged)
+    Q_PROPERTY(QString breadcrumbHelp READ breadcrumbHelp NOTIFY contentChanged)
+    // The settings button's tip: on Settings it leads back to the section shown before.
+    Q_PROPERTY(QString settingsHelp READ settingsHelp NOTIFY contentChanged)
     Q_PROPERTY(bool appItemsShown READ appItemsShown NOTIFY contentChanged)
     Q_PROPERTY(QList<LocaleMenuItem> localeItems READ localeItems NOTIFY menusChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY contentChanged)
@@ -316,6 +319,13 @@ public:
     Q_INVOKABLE [[nodiscard]] static QString sectionTitle(const QString &raw);
     [[nodiscard]] QString screenTitle() const;
     [[nodiscard]] QString breadcrumbName() const;
+    [[nodiscard]] bool breadcrumbLeadsBack() const;
+    [[nodiscard]] QString breadcrumbHelp() const;
+    [[nodiscard]] QString settingsHelp() const;
+    // Settings, or back from it to the section shown before.
+    Q_INVOKABLE void toggleSettings();
+    // Back from Settings to the open app: the app section shown last, else its audit.
+    Q_INVOKABLE void backToApp();
     [[nodiscard]] bool appItemsShown() const;
     [[nodiscard]] QList<LocaleMenuItem> localeItems() const;
     Q_INVOKABLE void chooseLocale(const QString &code);
@@ -425,6 +435,8 @@ private:
     void setFoldedGroups(QStringList titles);
 
     QPointer<AppModel> m_app;
+    // The section shown before Settings, where its way back leads.
+    Screen m_beforeSettings = Screen::audit;
     double m_width = 1440;
     bool m_plainSidebar = false;
     std::optional<SidebarHint> m_hint;

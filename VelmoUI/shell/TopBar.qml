@@ -180,10 +180,11 @@ Item {
         }
         SquareButton {
             anchors.verticalCenter: parent.verticalCenter
+            objectName: "settingsButton"
             glyph: "⚙"
-            help: bar.model.sectionTitle("settings")
+            help: bar.model.settingsHelp
             active: bar.model.screenName === "settings"
-            onClicked: bar.model.showSectionNamed("settings")
+            onClicked: bar.model.toggleSettings()
         }
         HelpButton {
             anchors.verticalCenter: parent.verticalCenter
@@ -218,7 +219,18 @@ Item {
                         elide: Text.ElideRight
                         text: bar.model.breadcrumbName
                         font: BrandFonts.text(13, Font.Normal)
-                        color: Theme.mute
+                        color: backArea.containsMouse ? Theme.fg : Theme.mute
+                        MouseArea {
+                            id: backArea
+                            anchors.fill: parent
+                            enabled: bar.model.breadcrumbLeadsBack
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: bar.model.backToApp()
+                            ToolTip.visible: containsMouse
+                            ToolTip.text: bar.model.breadcrumbHelp
+                            ToolTip.delay: 600
+                        }
                     }
                     Text {
                         id: slash

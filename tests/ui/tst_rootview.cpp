@@ -347,8 +347,8 @@ private Q_SLOTS:
         QVERIFY(matchesFresh(ScreenRig::Scheme::dark));
     }
 
-    // Without a project store, each section whose page needs one shows the placeholder named after
-    // that section, also when it is shown again after another section.
+    // Without a project store each section whose page needs one shows only the placeholder named
+    // after that section, also when it is shown again.
     void placeholdersWithoutStore()
     {
         const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
@@ -360,9 +360,10 @@ private Q_SLOTS:
         app.setShowOnboarding(false);
         auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
         QVERIFY(view);
-        const QList<Screen> screens{Screen::history,        Screen::updates,      Screen::testflight,
-                                    Screen::languages,      Screen::inAppPurchases, Screen::distribution,
-                                    Screen::productPages};
+        const QList<Screen> screens{Screen::history,      Screen::updates,        Screen::testflight,
+                                    Screen::languages,    Screen::inAppPurchases, Screen::distribution,
+                                    Screen::productPages, Screen::preview,        Screen::screenshots,
+                                    Screen::code};
         for (int round = 0; round < 2; ++round) {
             for (const Screen screen : screens) {
                 app.navigate(screen);
@@ -370,8 +371,26 @@ private Q_SLOTS:
                 QQuickItem *page = nullptr;
                 QTRY_VERIFY((page = ScreenRig::find(*view, QStringLiteral("page ") + Sections::rawValue(screen))));
                 QTRY_VERIFY2(ScreenRig::shownTexts(page).contains(caption), qPrintable(caption));
+                // The caption, the heading and the note: nothing of the page's own.
+                const QStringList texts = ScreenRig::shownTexts(page);
+                QVERIFY2(texts.size() == 3, qPrintable(texts.join(QStringLiteral(" | "))));
             }
         }
+    }
+
+    // On Settings the settings button and the breadcrumb's app name both lead back.
+    void settingsLeadsBackInTheWindow()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        m_app->navigate(Screen::keywords);
+        m_app->navigate(Screen::settings);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("settingsButton")));
+        QTRY_COMPARE(m_app->screen(), Screen::keywords);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("settingsButton")));
+        QTRY_COMPARE(m_app->screen(), Screen::settings);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("breadcrumbName")));
+        QTRY_COMPARE(m_app->screen(), Screen::keywords);
     }
 
     void askNobiFromTheKey()

@@ -207,7 +207,7 @@ private Q_SLOTS:
     }
 
     // Without the project store the stand-in page says what happened and where the store's file
-    // is, not that the screen is still being built; with the store it keeps its own words.
+    // is; with the store and no app open it says what to do.
     void placeholderWithoutAStoreSaysWhy()
     {
         auto storeless = makeModel(Screen::updates, false);
@@ -218,10 +218,43 @@ private Q_SLOTS:
                  QStringLiteral("Velmo couldn't open its project store, so your apps can't be shown. Its file is ` ")
                      + file + QStringLiteral(" `: check that its folder can be written to, then start Velmo again."));
 
-        auto app = makeModel(Screen::settings);
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel(Screen::history);
         ShellModel shell(app.get(), {});
-        QCOMPARE(shell.placeholderCaption(), QStringLiteral("Settings · coming in a later milestone"));
-        QCOMPARE(shell.placeholderNote(), ShellModel::texts().placeholderNote);
+        QCOMPARE(shell.placeholderCaption(), QStringLiteral("History · no app open"));
+        QCOMPARE(shell.placeholderNote(),
+                 QStringLiteral("Open an app to see its History. Pick one in All apps, or start a new one there."));
+    }
+
+    // Settings leads back: its button returns to the section shown before, and the breadcrumb's
+    // app name to the app (its audit when the section before needed no app).
+    void settingsLeadsBack()
+    {
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel(Screen::keywords);
+        ShellModel shell(app.get(), {});
+        QCOMPARE(shell.settingsHelp(), QStringLiteral("Settings"));
+        QVERIFY(!shell.breadcrumbLeadsBack());
+        shell.toggleSettings();
+        QCOMPARE(app->screen(), Screen::settings);
+        QCOMPARE(shell.settingsHelp(), QStringLiteral("Back to Keywords"));
+        QVERIFY(shell.breadcrumbLeadsBack());
+        QCOMPARE(shell.breadcrumbHelp(), QStringLiteral("Back to Tally"));
+        shell.toggleSettings();
+        QCOMPARE(app->screen(), Screen::keywords);
+
+        app->navigate(Screen::history);
+        app->navigate(Screen::settings);
+        shell.backToApp();
+        QCOMPARE(app->screen(), Screen::history);
+
+        app->navigate(Screen::home);
+        app->navigate(Screen::settings);
+        shell.toggleSettings();
+        QCOMPARE(app->screen(), Screen::home);
+        app->navigate(Screen::settings);
+        shell.backToApp();
+        QCOMPARE(app->screen(), Screen::audit);
     }
 
     void switcherWithOpenProject()

@@ -130,8 +130,10 @@ Item {
         }
     }
 
-    // Each alternative measured at its natural width, out of sight.
+    // Each alternative measured at its natural width, out of sight and out of the pointer's reach:
+    // a pointer resting where they stand showed the tip of a measured copy.
     Item {
+        x: -10000
         opacity: 0
         enabled: false
         RightGroup { id: measureFull; level: 0 }

@@ -164,6 +164,46 @@ private Q_SLOTS:
         QVERIFY(!code.fastlaneShown());
     }
 
+    // The all-clear line names only what the scan found to check.
+    void allClearLineNamesWhatWasChecked_data()
+    {
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<bool>("manifest");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("icon and manifest")
+            << true << true
+            << "Purpose strings, privacy manifest, iPad screenshots, icon, purchases and languages all line up.";
+        QTest::newRow("neither") << false << false
+                                 << "Purpose strings, iPad screenshots, purchases and languages all line up. No app icon "
+                                    "was found in the project to check. There's no privacy manifest; nothing found in "
+                                    "the code needs one yet.";
+        QTest::newRow("no icon") << false << true
+                                 << "Purpose strings, privacy manifest, iPad screenshots, purchases and languages all "
+                                    "line up. No app icon was found in the project to check.";
+    }
+
+    void allClearLineNamesWhatWasChecked()
+    {
+        QFETCH(bool, icon);
+        QFETCH(bool, manifest);
+        QFETCH(QString, line);
+        AppModel &app = m_rig->makeApp(Screen::code);
+        ProjectRecord *project = addProject("Tally");
+        app.openProject(project);
+        CodeScan scan;
+        scan.scannedAt = m_rig->manualClock.now();
+        scan.kind = "Xcode";
+        if (icon)
+            scan.iconSize = 1024;
+        if (manifest)
+            scan.privacyManifest = CodeScan::PrivacyManifest{.path = "PrivacyInfo.xcprivacy"};
+        project->setCodeScanData(scan.encoded());
+        m_rig->store().save();
+        CodeScreenModel code;
+        code.setApp(&app);
+        QCOMPARE(code.allClearLine(), line);
+    }
+
     void screenMatchesGolden_data()
     {
         QTest::addColumn<QString>("folder");

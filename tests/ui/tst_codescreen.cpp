@@ -54,6 +54,22 @@ class TestCodeScreen : public QObject
         return project;
     }
 
+    ProjectRecord *openTally(AppModel &app)
+    {
+        ProjectRecord *project = addProject("Tally");
+        app.openProject(project);
+        return project;
+    }
+
+    // An Xcode scan of nothing, made now.
+    CodeScan handMadeScan() const
+    {
+        CodeScan scan;
+        scan.scannedAt = m_rig->manualClock.now();
+        scan.kind = "Xcode";
+        return scan;
+    }
+
     // The project linked to a real Xcode folder, scanned, and open.
     ProjectRecord *linked(AppModel &app, const QString &folder)
     {
@@ -118,11 +134,8 @@ private Q_SLOTS:
     void cardsOfAHandMadeScan()
     {
         AppModel &app = m_rig->makeApp(Screen::code);
-        ProjectRecord *project = addProject("Tally");
-        app.openProject(project);
-        CodeScan scan;
-        scan.scannedAt = m_rig->manualClock.now();
-        scan.kind = "Xcode";
+        ProjectRecord *project = openTally(app);
+        CodeScan scan = handMadeScan();
         scan.permissions = {CodeScan::Permission{.key = "NSCameraUsageDescription", .label = "Camera", .text = QString(),
                                                  .evidence = {"Scan.swift", "Photo.swift", "Other.swift"}}};
         CodeScan::PrivacyManifest manifest;
@@ -188,11 +201,8 @@ private Q_SLOTS:
         QFETCH(bool, manifest);
         QFETCH(QString, line);
         AppModel &app = m_rig->makeApp(Screen::code);
-        ProjectRecord *project = addProject("Tally");
-        app.openProject(project);
-        CodeScan scan;
-        scan.scannedAt = m_rig->manualClock.now();
-        scan.kind = "Xcode";
+        ProjectRecord *project = openTally(app);
+        CodeScan scan = handMadeScan();
         if (icon)
             scan.iconSize = 1024;
         if (manifest)

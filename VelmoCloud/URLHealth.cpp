@@ -5,13 +5,18 @@
 #include "text/Text.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QElapsedTimer>
+#include <QHostInfo>
+#include <QNetworkInformation>
+#include <QNetworkInterface>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,6 +63,39 @@ QString failureText(QNetworkReply::NetworkError error)
     default:
         return connectionFailed;
     }
+}
+
+// A name the App Store's own links stand on: when even it does not resolve, the resolver is out of reach.
+const QString referenceHost = QStringLiteral("apple.com");
+
+// One name lookup, awaitable.
+class NameLookup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NameLookup(const QString &host)
+    {
+        QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) {
+            Q_EMIT finished(info.error() == QHostInfo::NoError && !info.addresses().isEmpty());
+        });
+    }
+Q_SIGNALS:
+    void finished(bool found);
+};
+
+bool anyInterfaceUp()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    return std::any_of(interfaces.cbegin(), interfaces.cend(), [](const QNetworkInterface &interface) {
+        const auto flags = interface.flags();
+        return flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack) && !interface.addressEntries().isEmpty();
+    });
+}
+
+bool failedWithoutAnswer(const QString &error)
+{
+    return error == domainNotFound || error == connectionFailed || error == timedOut;
 }
 
 QDateTime nowFrom(const Options &options)
@@ -151,12 +189,39 @@ QCoro::Task<std::optional<URLHealth>> attempt(QString address, double timeoutSec
         health.isHTTPS = outcome.finalURL.scheme() == QLatin1String("https");
     } else {
         health.error = outcome.error;
+        if (failedWithoutAnswer(outcome.error)) {
+            // Started in a statement of its own: GCC 12 mishandles an await inside a conditional.
+            auto asking = options.networkUp ? options.networkUp() : internetReachable();
+            const bool networkUp = co_await asking;
+            if (!networkUp)
+                health.error = offline;
+        }
         health.isHTTPS = url.scheme() == QLatin1String("https");
     }
     co_return health;
 }
 
 } // namespace
+
+QCoro::Task<bool> internetReachable()
+{
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        switch (QNetworkInformation::instance()->reachability()) {
+        case QNetworkInformation::Reachability::Disconnected:
+        case QNetworkInformation::Reachability::Local:
+            co_return false;
+        case QNetworkInformation::Reachability::Online:
+            co_return true;
+        case QNetworkInformation::Reachability::Site: // a network without the internet, or a portal: asked below
+        case QNetworkInformation::Reachability::Unknown:
+            break;
+        }
+    }
+    if (!anyInterfaceUp())
+        co_return false;
+    NameLookup lookup(referenceHost);
+    co_return co_await qCoro(&lookup, &NameLookup::finished);
+}
 
 QCoro::Task<std::optional<URLHealth>> check(QString address, double timeoutSeconds, Options options)
 {
@@ -210,3 +275,5 @@ QCoro::Task<Run> checkAll(QStringList addresses, double timeoutSeconds, Options 
 }
 
 } // namespace URLHealthChecker
+
+#include "URLHealth.moc"

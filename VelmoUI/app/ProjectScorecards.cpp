@@ -6,7 +6,8 @@ QHash<QString, AuditInput::LinkHealth> ProjectScorecards::urlChecks(const QMap<Q
 {
     QHash<QString, AuditInput::LinkHealth> checks;
     for (auto it = known.cbegin(); it != known.cend(); ++it)
-        checks.insert(it.key(), AuditInput::LinkHealth{.healthy = it->isHealthy(), .summary = it->summary()});
+        if (!it->isUnchecked()) // a check that never reached the network says nothing of the link
+            checks.insert(it.key(), AuditInput::LinkHealth{.healthy = it->isHealthy(), .summary = it->summary()});
     return checks;
 }
 

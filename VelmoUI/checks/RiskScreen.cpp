@@ -1,5 +1,7 @@
 #include "checks/RiskScreen.h"
 
+#include "listing/FieldCatalog.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -22,6 +24,17 @@ std::function<bool(const QString &)> startsWith(const QString &prefix)
     return [prefix](const QString &id) { return id.startsWith(prefix); };
 }
 
+// A link that is not there cannot work: its "R-missing" finding fails the links row too.
+bool linkFinding(const QString &id)
+{
+    if (id.startsWith(QStringLiteral("R-url")))
+        return true;
+    const QList<FieldSpec> &fields = FieldCatalog::all();
+    return std::any_of(fields.cbegin(), fields.cend(), [&id](const FieldSpec &spec) {
+        return spec.isURL && id == QStringLiteral("R-missing-") + rawValue(spec.key);
+    });
+}
+
 const QList<FixedRow> &fixedRows()
 {
     static const QList<FixedRow> table{
@@ -29,7 +42,7 @@ const QList<FixedRow> &fixedRows()
          3, QStringLiteral("Name, description, keywords, URLs, copyright and category are set.")},
         {QStringLiteral("limits"), QStringLiteral("Everything fits Apple's limits"), startsWith(QStringLiteral("R-over")),
          3, QStringLiteral("Every field is within its character or byte limit.")},
-        {QStringLiteral("urls"), QStringLiteral("Support and privacy links work"), startsWith(QStringLiteral("R-url")), 3,
+        {QStringLiteral("urls"), QStringLiteral("Support and privacy links work"), linkFinding, 3,
          QStringLiteral("Links are valid https and responded when last checked.")},
         {QStringLiteral("placeholder"), QStringLiteral("No placeholder text"),
          startsWith(QStringLiteral("R-placeholder")), 3,

@@ -368,7 +368,8 @@ Item {
             }
             Plain {
                 visible: code.checks.length === 0
-                text: "Purpose strings, privacy manifest, iPad screenshots, icon, purchases and languages all line up."
+                objectName: "allClearLine"
+                text: code.allClearLine
                 color: Theme.mute
             }
             Repeater {

@@ -236,6 +236,27 @@ QString CodeScreenModel::checksLabel() const
     return count > 0 ? QString::number(count) + QStringLiteral(" to fix") : QStringLiteral("All clear");
 }
 
+QString CodeScreenModel::allClearLine() const
+{
+    const std::optional<CodeScan> stored = scan();
+    const bool manifest = stored && stored->privacyManifest;
+    const bool icon = stored && stored->iconSize;
+    QStringList lined{QStringLiteral("Purpose strings")};
+    if (manifest)
+        lined.append(QStringLiteral("privacy manifest"));
+    lined.append(QStringLiteral("iPad screenshots"));
+    if (icon)
+        lined.append(QStringLiteral("icon"));
+    lined.append({QStringLiteral("purchases"), QStringLiteral("languages")});
+    const QString last = lined.takeLast();
+    QString line = lined.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(" all line up.");
+    if (!icon)
+        line += QStringLiteral(" No app icon was found in the project to check.");
+    if (!manifest)
+        line += QStringLiteral(" There's no privacy manifest; nothing found in the code needs one yet.");
+    return line;
+}
+
 void CodeScreenModel::askWhy(int index)
 {
     const QList<Finding> findings = codeFindings();

@@ -65,6 +65,8 @@ class CodeScreenModel : public QObject
     // The review checks.
     Q_PROPERTY(QList<CodeLine> checks READ checks NOTIFY changed)
     Q_PROPERTY(QString checksLabel READ checksLabel NOTIFY changed)
+    // With no finding: what lines up, leaving out what the scan did not find to check.
+    Q_PROPERTY(QString allClearLine READ allClearLine NOTIFY changed)
     // Permissions and the privacy manifest.
     Q_PROPERTY(QList<CodeLine> permissions READ permissions NOTIFY changed)
     Q_PROPERTY(QString manifestStatus READ manifestStatus NOTIFY changed)
@@ -130,6 +132,7 @@ public:
     [[nodiscard]] QString pickedTarget() const;
     [[nodiscard]] QList<CodeLine> checks() const;
     [[nodiscard]] QString checksLabel() const;
+    [[nodiscard]] QString allClearLine() const;
     [[nodiscard]] QList<CodeLine> permissions() const;
     [[nodiscard]] QString manifestStatus() const;
     [[nodiscard]] bool manifestMissing() const;

@@ -228,7 +228,8 @@ NobiFlowShell {
                 anchors.right: writeButton.left
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: "You'll get a name, subtitle, keywords, description and promo text to review."
+                objectName: "runLine"
+                text: fill.runLine
                 font: BrandFonts.text(11.5, Font.Normal)
                 color: Theme.mute
                 wrapMode: Text.WordWrap

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The fewest characters of an own-words story the run starts from.
+constexpr qsizetype storyMinimum = 20;
+
 constexpr int screenshotLimit = 5;
 constexpr qsizetype marketLineLimit = 15;
 
@@ -178,7 +181,18 @@ bool FillWithNobiModel::canRun() const
 {
     if (m_byQuestions)
         return !Text::trimmedWhitespace(m_answers.value(QStringLiteral("what"))).isEmpty();
-    return Text::characterCount(Text::trimmed(m_story)) >= 20;
+    return Text::characterCount(Text::trimmed(m_story)) >= storyMinimum;
+}
+
+QString FillWithNobiModel::runLine() const
+{
+    if (canRun())
+        return QStringLiteral("You'll get a name, subtitle, keywords, description and promo text to review.");
+    if (m_byQuestions)
+        return QStringLiteral("Answer the first question to start: what the app does.");
+    const qsizetype typed = Text::characterCount(Text::trimmed(m_story));
+    return QStringLiteral("Tell Nobi about the app in ") + QString::number(storyMinimum)
+        + QStringLiteral(" characters or more to start (") + QString::number(typed) + QStringLiteral(" so far).");
 }
 
 void FillWithNobiModel::prefillStory()

@@ -129,6 +129,8 @@ class FillWithNobiModel : public QObject
     Q_PROPERTY(bool screenshotToggleShown READ screenshotToggleShown NOTIFY appChanged)
     Q_PROPERTY(QString screenshotLabel READ screenshotLabel NOTIFY appChanged)
     Q_PROPERTY(bool canRun READ canRun NOTIFY inputChanged)
+    // Beside "Write my listing": what is missing while it is off, else what the run gives.
+    Q_PROPERTY(QString runLine READ runLine NOTIFY inputChanged)
 
     // --- review ---
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY reviewChanged)
@@ -173,6 +175,7 @@ public:
     [[nodiscard]] bool screenshotToggleShown() const { return screenshotCount() > 0; }
     [[nodiscard]] QString screenshotLabel() const;
     [[nodiscard]] bool canRun() const;
+    [[nodiscard]] QString runLine() const;
 
     // An empty story takes the project's stored one; the page calls it when it is shown.
     Q_INVOKABLE void prefillStory();

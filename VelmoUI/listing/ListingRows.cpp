@@ -154,7 +154,9 @@ ListingRow fieldRow(ListingFieldKey key, const Kind &kind, const ListingContext 
 
     if (spec.isURL && !text.isEmpty()) {
         const auto found = health.constFind(text);
-        if (found != health.constEnd() && !found->isHealthy()) {
+        if (found != health.constEnd() && found->isUnchecked()) {
+            check.notes.append({FieldStatus::ok, found->summary() + QStringLiteral(".")});
+        } else if (found != health.constEnd() && !found->isHealthy()) {
             check.notes.append(
                 {FieldStatus::blocking, found->summary() + QStringLiteral(". App Review will open this link.")});
             check.status = FieldStatus::blocking;

@@ -258,6 +258,8 @@ QString TextFieldEditorModel::linkState() const
     if (m_listing->checkingURLs().contains(link))
         return QStringLiteral("checking");
     const auto health = m_listing->urlHealth().constFind(link);
+    if (health != m_listing->urlHealth().cend() && health->isUnchecked())
+        return QStringLiteral("unchecked");
     if (health != m_listing->urlHealth().cend())
         return isGood(*health) ? QStringLiteral("good") : QStringLiteral("bad");
     if (link.isEmpty())
@@ -272,7 +274,7 @@ QString TextFieldEditorModel::linkSummary() const
         return QStringLiteral("Checking…");
     if (state == QLatin1String("empty"))
         return QStringLiteral("No link yet.");
-    if (state == QLatin1String("good") || state == QLatin1String("bad"))
+    if (state == QLatin1String("good") || state == QLatin1String("bad") || state == QLatin1String("unchecked"))
         return m_listing->urlHealth().value(stored()).summary();
     return {};
 }

@@ -360,6 +360,17 @@ QCoro::Task<> MarketModel::findSimilar()
         co_return;
     }
 
+    // One search alone first: a store that does not answer at all ends the run here with its
+    // sentence, instead of every hint and search waiting out its own timeout.
+    Expected<QList<StoreApp>, MarketError> first = co_await m_market.search(terms.first(), storefront, 50, mac);
+    if (!self)
+        co_return;
+    if (!first && first.error() == MarketError::offline) {
+        setError(unreachableSentence);
+        end(similarRun);
+        co_return;
+    }
+
     // Every hint request and then every search go out at once.
     std::vector<std::pair<QString, QCoro::Task<QStringList>>> hintRequests;
     for (const QString &term : terms.mid(0, 4))
@@ -371,12 +382,23 @@ QCoro::Task<> MarketModel::findSimilar()
         co_return;
     const QStringList queries = SimilarFinder::pickTerms(terms, hints, 12);
 
-    std::vector<std::pair<QString, QCoro::Task<Expected<QList<StoreApp>, MarketError>>>> searches;
-    for (const QString &query : queries)
-        searches.emplace_back(query, m_market.search(query, storefront, 50, mac));
+    // The first search is not sent again.
+    std::vector<std::pair<QString, std::optional<QCoro::Task<Expected<QList<StoreApp>, MarketError>>>>> searches;
+    for (const QString &query : queries) {
+        if (query == terms.first())
+            searches.emplace_back(query, std::nullopt);
+        else
+            searches.emplace_back(query, m_market.search(query, storefront, 50, mac));
+    }
     QList<SimilarFinder::TermResults> results;
     for (auto &[query, request] : searches) {
-        Expected<QList<StoreApp>, MarketError> found = co_await std::move(request);
+        if (!request) {
+            if (first)
+                results.append({.term = query, .apps = *first});
+            continue;
+        }
+        // Awaited in a statement of its own: GCC 12 mishandles an await inside a conditional.
+        Expected<QList<StoreApp>, MarketError> found = co_await std::move(*request);
         if (found)
             results.append({.term = query, .apps = *found});
     }
@@ -745,7 +767,8 @@ QCoro::Task<> MarketModel::automaticResearch(Target target, bool versionStale, b
     }
     if (!missing.isEmpty())
         co_await researchKeywords(missing);
-    if (!stillOpen())
+    // A store that answered nothing has nothing more to say to the searches below.
+    if (!stillOpen() || (!missing.isEmpty() && error() == unreachableSentence))
         co_return;
 
     const MarketState before = openProject()->market();

@@ -33,8 +33,14 @@ Column {
                 implicitHeight: 44
                 hoverEnabled: true
                 onClicked: root.model.choosePalette(modelData.name)
-                ToolTip.visible: hovered
-                ToolTip.text: modelData.name
+                // Below the swatch: the shared tooltip's place above would cover "Pick my colours".
+                ToolTip {
+                    objectName: "paletteTip"
+                    parent: swatch
+                    y: swatch.height + 4
+                    visible: swatch.hovered
+                    text: swatch.modelData.name
+                }
                 background: Rectangle {
                     radius: 10
                     color: Theme.dark ? "#141327" : swatch.modelData.tile

@@ -294,4 +294,22 @@ Item {
         onDismissed: pendingImport.close()
         source: Qt.resolvedUrl("../home/XcodeImportSheet.qml")
     }
+
+    // The window's sign-in sheet while the onboarding stands in for the shell, so a control that
+    // asks for the account (or a build without the service) is answered over the step it was
+    // pressed on; a repeater for the reason the shell gives.
+    AccountModel {
+        id: signInAccount
+        app: App
+    }
+    Repeater {
+        model: App.showSignIn ? 1 : 0
+        delegate: Item {
+            SignInSheet {
+                account: signInAccount
+                shown: true
+                onCloseRequested: App.showSignIn = false
+            }
+        }
+    }
 }

@@ -199,21 +199,12 @@ std::optional<QString> NewProductSheetModel::productIDProblem() const
 
 bool NewProductSheetModel::canSaveDraft() const
 {
-    const qsizetype name = Text::characterCount(m_displayName);
-    return name > 0 && name <= 30 && Text::characterCount(desc) <= 45 && !m_productID.isEmpty() && !productIDProblem() &&
-           typedPrice();
+    return !saveDraftBlocker();
 }
 
 bool NewProductSheetModel::canCreate() const
 {
-    const qsizetype name = Text::characterCount(m_displayName);
-    const qsizetype description = Text::characterCount(desc);
-    if (name < 1 || name > 30 || description < 1 || description > 45 || m_reference.isEmpty() || m_productID.isEmpty() ||
-        productIDProblem() || !typedPrice())
-        return false;
-    if (kind == Kind::subscription && m_groupID == QLatin1String("new"))
-        return !groupName.isEmpty() && !groupDisplay.isEmpty();
-    return true;
+    return !createBlocker();
 }
 
 bool NewProductSheetModel::isLinkedAndConnected() const
@@ -651,8 +642,44 @@ QString NewProductSheetModel::shotHint() const
            QStringLiteral(". Other sizes: Velmo helps you crop or fit it. Required before Apple reviews it; you can add it later.");
 }
 
+std::optional<QString> NewProductSheetModel::saveDraftBlocker() const
+{
+    const qsizetype name = Text::characterCount(m_displayName);
+    if (name == 0)
+        return QStringLiteral("Give it a display name to save it.");
+    if (name > 30)
+        return QStringLiteral("Shorten the display name to 30 characters to save it.");
+    if (Text::characterCount(desc) > 45)
+        return QStringLiteral("Shorten the description to 45 characters to save it.");
+    if (m_productID.isEmpty())
+        return QStringLiteral("Give it a product ID to save it.");
+    if (productIDProblem())
+        return QStringLiteral("Fix the product ID to save it.");
+    if (!typedPrice())
+        return QStringLiteral("Type a price to save it.");
+    return std::nullopt;
+}
+
+std::optional<QString> NewProductSheetModel::createBlocker() const
+{
+    if (const std::optional<QString> draft = saveDraftBlocker())
+        return draft;
+    if (Text::characterCount(desc) == 0)
+        return QStringLiteral("Write a description to create it in App Store Connect.");
+    if (m_reference.isEmpty())
+        return QStringLiteral("Give it a reference name to create it in App Store Connect.");
+    if (kind == Kind::subscription && m_groupID == QLatin1String("new") && (groupName.isEmpty() || groupDisplay.isEmpty()))
+        return QStringLiteral("Name the new subscription group to create it in App Store Connect.");
+    return std::nullopt;
+}
+
 QString NewProductSheetModel::buttonLine() const
 {
+    // While a button is off, the line says what it waits for.
+    if (const std::optional<QString> draft = saveDraftBlocker())
+        return *draft;
+    if (const std::optional<QString> create = createBlocker(); create && isLinkedAndConnected())
+        return *create;
     return isLinkedAndConnected()
                ? QStringLiteral("Save as draft keeps it on this computer; nothing goes to Apple until you create it.")
                : QStringLiteral("Connect App Store Connect (and import the app) to create it there. Save it as a draft for now.");

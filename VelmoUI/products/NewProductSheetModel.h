@@ -191,6 +191,9 @@ public:
     [[nodiscard]] std::optional<double> typedPrice() const { return NewProductText::typedPrice(price, kind); }
     [[nodiscard]] QString priceProblem() const { return NewProductText::typedPriceProblem(price, kind).value_or(QString()); }
     [[nodiscard]] bool canSaveDraft() const;
+    // What the save (or also the create) waits for, first thing first.
+    [[nodiscard]] std::optional<QString> saveDraftBlocker() const;
+    [[nodiscard]] std::optional<QString> createBlocker() const;
     [[nodiscard]] bool canCreate() const;
     [[nodiscard]] bool isLinkedAndConnected() const;
     // Only while the mode is "except".

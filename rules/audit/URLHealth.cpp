@@ -8,6 +8,8 @@ bool URLHealth::isHealthy() const
 QString URLHealth::summary() const
 {
     const QString separator = QStringLiteral(" \u00B7 ");
+    if (isUnchecked())
+        return QStringLiteral("Couldn't check (offline)");
     if (error)
         return QStringLiteral("Unreachable") + separator + *error;
     const QString answer = status ? QStringLiteral("HTTP ") + QString::number(*status) : QStringLiteral("No response");

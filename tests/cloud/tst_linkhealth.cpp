@@ -35,6 +35,8 @@ private:
     std::unique_ptr<LoopbackServer> m_secure;
     std::unique_ptr<LoopbackServer> m_plain;
     std::unique_ptr<RecordingSleeper> m_sleeper;
+    bool m_networkUp = true;
+    int m_networkAsked = 0;
 };
 
 void TestLinkHealth::initTestCase()
@@ -50,6 +52,8 @@ void TestLinkHealth::init()
     m_plain = std::make_unique<LoopbackServer>();
     QVERIFY(m_plain->start());
     m_sleeper = std::make_unique<RecordingSleeper>();
+    m_networkUp = true;
+    m_networkAsked = 0;
 }
 
 URLHealthChecker::Options TestLinkHealth::options()
@@ -57,6 +61,10 @@ URLHealthChecker::Options TestLinkHealth::options()
     URLHealthChecker::Options options;
     options.sleeper = m_sleeper.get();
     options.trustedCertificates = {m_tls.authority};
+    options.networkUp = [this]() -> QCoro::Task<bool> {
+        ++m_networkAsked;
+        co_return m_networkUp;
+    };
     return options;
 }
 
@@ -86,6 +94,8 @@ void TestLinkHealth::healthAndSummary_data()
     QTest::newRow("200 over http") << answer(200, false) << false << QStringLiteral("HTTP 200 · not HTTPS · 182 ms");
     QTest::newRow("failure") << URLHealth{std::nullopt, 20, std::nullopt, true, QStringLiteral("domain not found"), {}}
                              << false << QStringLiteral("Unreachable · domain not found");
+    QTest::newRow("offline") << URLHealth{std::nullopt, 20, std::nullopt, true, QStringLiteral("you're offline"), {}}
+                             << false << QStringLiteral("Couldn't check (offline)");
 }
 
 void TestLinkHealth::healthAndSummary()
@@ -141,8 +151,10 @@ void TestLinkHealth::answers()
         address = QStringLiteral(" \t") + address + QStringLiteral("  ");
     LoopbackServer &first = parts[0] == QLatin1String("https") ? *m_secure : *m_plain;
 
+    m_networkUp = false; // an answer stands whatever the computer thinks of its network
     const auto health = QCoro::waitFor(URLHealthChecker::check(address, 8, options()));
     QVERIFY(health);
+    QCOMPARE(m_networkAsked, 0);
     QCOMPARE(health->error, std::nullopt);
     QCOMPARE(health->status, status);
     const QString expectedFinal = finalServer == QLatin1String("https") ? https(finalPath) : http(finalPath);
@@ -189,6 +201,8 @@ void TestLinkHealth::failuresRetriedOnce_data()
     QTest::newRow("timeout") << "timeout" << "timed out" << 2;
     QTest::newRow("refused connection") << "refused" << "connection failed" << 2;
     QTest::newRow("untrusted certificate") << "untrusted" << "certificate problem" << 1;
+    QTest::newRow("refused while the network is down") << "refused offline" << "you're offline" << 1;
+    QTest::newRow("timeout while the network is down") << "timeout offline" << "you're offline" << 1;
 }
 
 void TestLinkHealth::failuresRetriedOnce()
@@ -200,10 +214,11 @@ void TestLinkHealth::failuresRetriedOnce()
     URLHealthChecker::Options checkOptions = options();
     QString address;
     quint16 closedPort = 0;
-    if (kind == QLatin1String("timeout")) {
+    m_networkUp = !kind.endsWith(QLatin1String(" offline"));
+    if (kind.startsWith(QLatin1String("timeout"))) {
         m_secure->route("HEAD", QStringLiteral("/slow"), ScriptedAnswer{200, {}, {}, 5000});
         address = https(QStringLiteral("/slow"));
-    } else if (kind == QLatin1String("refused")) {
+    } else if (kind.startsWith(QLatin1String("refused"))) {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
@@ -224,6 +239,8 @@ void TestLinkHealth::failuresRetriedOnce()
     QCOMPARE(m_sleeper->waits(), attempts == 2 ? QList<double>{1.0} : QList<double>{});
     if (kind == QLatin1String("timeout"))
         QCOMPARE(m_secure->requests().size(), 2);
+    // The network is asked only about a link that gave no answer, once per attempt.
+    QCOMPARE(m_networkAsked, error == QLatin1String("certificate problem") ? 0 : attempts);
 }
 
 void TestLinkHealth::cancelledCheckGivesNothing()

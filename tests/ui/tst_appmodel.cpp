@@ -642,6 +642,10 @@ private Q_SLOTS:
         const QHash<QString, AuditInput::LinkHealth> checks = ProjectScorecards::urlChecks(links);
         QVERIFY(!checks.value("http://a.example").healthy);
         QCOMPARE(checks.value("http://a.example").summary, links.value("http://a.example").summary());
+        // A check made offline learnt nothing of its link: the audit takes it as not yet checked.
+        links["https://c.example"] = URLHealth{.error = URLHealth::offlineError};
+        QVERIFY(!ProjectScorecards::urlChecks(links).contains("https://c.example"));
+        QCOMPARE(ProjectScorecards::urlChecks(links).size(), 2);
     }
 
     void derivedValuesAreObservable()

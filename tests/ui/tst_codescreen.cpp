@@ -54,6 +54,22 @@ class TestCodeScreen : public QObject
         return project;
     }
 
+    ProjectRecord *openTally(AppModel &app)
+    {
+        ProjectRecord *project = addProject("Tally");
+        app.openProject(project);
+        return project;
+    }
+
+    // An Xcode scan of nothing, made now.
+    CodeScan handMadeScan() const
+    {
+        CodeScan scan;
+        scan.scannedAt = m_rig->manualClock.now();
+        scan.kind = "Xcode";
+        return scan;
+    }
+
     // The project linked to a real Xcode folder, scanned, and open.
     ProjectRecord *linked(AppModel &app, const QString &folder)
     {
@@ -118,11 +134,8 @@ private Q_SLOTS:
     void cardsOfAHandMadeScan()
     {
         AppModel &app = m_rig->makeApp(Screen::code);
-        ProjectRecord *project = addProject("Tally");
-        app.openProject(project);
-        CodeScan scan;
-        scan.scannedAt = m_rig->manualClock.now();
-        scan.kind = "Xcode";
+        ProjectRecord *project = openTally(app);
+        CodeScan scan = handMadeScan();
         scan.permissions = {CodeScan::Permission{.key = "NSCameraUsageDescription", .label = "Camera", .text = QString(),
                                                  .evidence = {"Scan.swift", "Photo.swift", "Other.swift"}}};
         CodeScan::PrivacyManifest manifest;
@@ -162,6 +175,43 @@ private Q_SLOTS:
                  QStringLiteral("Data Not Collected (confirm no SDK or server receives user data)."));
         QVERIFY(!code.purchasesShown());
         QVERIFY(!code.fastlaneShown());
+    }
+
+    // The all-clear line names only what the scan found to check.
+    void allClearLineNamesWhatWasChecked_data()
+    {
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<bool>("manifest");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("icon and manifest")
+            << true << true
+            << "Purpose strings, privacy manifest, iPad screenshots, icon, purchases and languages all line up.";
+        QTest::newRow("neither") << false << false
+                                 << "Purpose strings, iPad screenshots, purchases and languages all line up. No app icon "
+                                    "was found in the project to check. There's no privacy manifest; nothing found in "
+                                    "the code needs one yet.";
+        QTest::newRow("no icon") << false << true
+                                 << "Purpose strings, privacy manifest, iPad screenshots, purchases and languages all "
+                                    "line up. No app icon was found in the project to check.";
+    }
+
+    void allClearLineNamesWhatWasChecked()
+    {
+        QFETCH(bool, icon);
+        QFETCH(bool, manifest);
+        QFETCH(QString, line);
+        AppModel &app = m_rig->makeApp(Screen::code);
+        ProjectRecord *project = openTally(app);
+        CodeScan scan = handMadeScan();
+        if (icon)
+            scan.iconSize = 1024;
+        if (manifest)
+            scan.privacyManifest = CodeScan::PrivacyManifest{.path = "PrivacyInfo.xcprivacy"};
+        project->setCodeScanData(scan.encoded());
+        m_rig->store().save();
+        CodeScreenModel code;
+        code.setApp(&app);
+        QCOMPARE(code.allClearLine(), line);
     }
 
     void screenMatchesGolden_data()

@@ -171,11 +171,15 @@ private Q_SLOTS:
         FillWithNobiModel fill(&app);
         fill.setStory("\n  Counts your habits.  \n");
         QCOMPARE(fill.canRun(), false); // 19 characters once trimmed
+        // The line beside the button says what it waits for.
+        QCOMPARE(fill.runLine(), QStringLiteral("Tell Nobi about the app in 20 characters or more to start (19 so far)."));
         fill.setStory("\n  Counts your habits!!  \n");
         QCOMPARE(fill.canRun(), true);
+        QCOMPARE(fill.runLine(), QStringLiteral("You'll get a name, subtitle, keywords, description and promo text to review."));
 
         fill.setByQuestions(true);
         QVERIFY(!fill.canRun());
+        QCOMPARE(fill.runLine(), QStringLiteral("Answer the first question to start: what the app does."));
         fill.setAnswer("what", "   ");
         QVERIFY(!fill.canRun());
         fill.setAnswer("what", "Counts habits");

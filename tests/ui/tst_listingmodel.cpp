@@ -276,6 +276,12 @@ private Q_SLOTS:
             QCOMPARE(r.status, FieldStatus::blocking);
             QCOMPARE(r.notes().last().text, bad.summary() + QStringLiteral(". App Review will open this link."));
         }
+        // Checked while offline: said so, and nothing blocks.
+        URLHealth offline;
+        offline.error = URLHealth::offlineError;
+        const ListingRow unchecked = row({{url, offline}}, "supportURL");
+        QCOMPARE(unchecked.status, row({}, "supportURL").status);
+        QCOMPARE(unchecked.notes().last().text, QStringLiteral("Couldn't check (offline)."));
         // A privacy label the user marked as published shows the day, once facts were read.
         QCOMPARE(row({}, "appPrivacy").value, QStringLiteral("Not set yet"));
         project->setSubmissionData(QJsonDocument(ImportedListing::Submission(false, false).toJson()).toJson());

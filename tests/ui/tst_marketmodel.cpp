@@ -169,6 +169,23 @@ private:
     std::unique_ptr<FakePublicStore> m_public;
     std::unique_ptr<Market> m_market;
 
+    // The public store on a loopback port that drops every connection: nothing answers.
+    bool useDeadStore(QTcpServer &closing, int &connections)
+    {
+        if (!closing.listen(QHostAddress::LocalHost))
+            return false;
+        connect(&closing, &QTcpServer::newConnection, &closing, [&closing, &connections] {
+            while (QTcpSocket *socket = closing.nextPendingConnection()) {
+                ++connections;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        const QUrl dead(QStringLiteral("http://127.0.0.1:%1").arg(closing.serverPort()));
+        m_market = std::make_unique<Market>(&m_rig->network, dead, dead, &m_rig->clock());
+        return true;
+    }
+
     MarketModel &makeModel()
     {
         AppModel::Services services = m_rig->services();
@@ -352,17 +369,8 @@ private Q_SLOTS:
     void researchStopsWhenNothingAnswers()
     {
         QTcpServer closing;
-        QVERIFY(closing.listen(QHostAddress::LocalHost));
         int connections = 0;
-        connect(&closing, &QTcpServer::newConnection, &closing, [&] {
-            while (QTcpSocket *socket = closing.nextPendingConnection()) {
-                ++connections;
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-        const QUrl dead(QStringLiteral("http://127.0.0.1:%1").arg(closing.serverPort()));
-        m_market = std::make_unique<Market>(&m_rig->network, dead, dead, &m_rig->clock());
+        QVERIFY(useDeadStore(closing, connections));
         MarketModel &model = makeModel();
         m_rig->app()->openProject(addProject("Tally", "count", ""));
         QStringList terms;
@@ -374,6 +382,33 @@ private Q_SLOTS:
         QVERIFY(!model.running().contains("keywords"));
         // Qt may open a request's connection again once; every term would be twelve or more.
         QVERIFY2(connections >= 1 && connections <= 3, qPrintable(QString::number(connections)));
+    }
+
+    // Offline, a similar-app search ends after its first search with the Keywords sentence, and
+    // the automatic research stops at the keywords, so nothing stays busy.
+    void similarAppsOfflineEndWithTheSentence()
+    {
+        QTcpServer closing;
+        int connections = 0;
+        QVERIFY(useDeadStore(closing, connections));
+        MarketModel &model = makeModel();
+        m_rig->app()->openProject(addProject("Tally", "count,tally,clicker,habit", "Tap counter"));
+        QCoro::waitFor(model.findSimilar());
+        QCOMPARE(model.error(),
+                 std::optional<QString>(QStringLiteral("Couldn't reach the App Store. Check your connection and try again.")));
+        QVERIFY(!model.isBusy());
+        QVERIFY2(connections >= 1 && connections <= 2, qPrintable(QString::number(connections)));
+
+        connections = 0;
+        model.autoLoad();
+        std::optional<QCoro::Task<>> task = model.takeAutoLoadTask();
+        QVERIFY(task);
+        QCoro::waitFor(std::move(*task));
+        QVERIFY(!model.isBusy());
+        QVERIFY(!model.state().similarAt);
+        QCOMPARE(model.error(),
+                 std::optional<QString>(QStringLiteral("Couldn't reach the App Store. Check your connection and try again.")));
+        QVERIFY2(connections >= 1 && connections <= 2, qPrintable(QString::number(connections)));
     }
 
     void addToKeywordField_data()

@@ -91,12 +91,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<bool>("draft");
         QTest::addColumn<bool>("create");
-        QTest::newRow("complete") << "$ 4.99 " << "Every feature" << true << true;
-        QTest::newRow("no description") << "4.99" << "" << true << false;
-        QTest::newRow("decimal comma") << "4,99" << "Every feature" << false << false;
-        QTest::newRow("nan") << "nan" << "Every feature" << false << false;
-        QTest::newRow("negative") << "-1" << "Every feature" << false << false;
-        QTest::newRow("free subscription") << "0" << "Every feature" << false << false;
+        QTest::addColumn<QString>("line"); // beside the buttons
+        const QString connected = QStringLiteral("Save as draft keeps it on this computer; nothing goes to Apple until you create it.");
+        const QString noPrice = QStringLiteral("Type a price to save it.");
+        QTest::newRow("complete") << "$ 4.99 " << "Every feature" << true << true << connected;
+        QTest::newRow("no description") << "4.99" << "" << true << false
+                                        << QStringLiteral("Write a description to create it in App Store Connect.");
+        QTest::newRow("no price") << "" << "Every feature" << false << false << noPrice;
+        QTest::newRow("decimal comma") << "4,99" << "Every feature" << false << false << noPrice;
+        QTest::newRow("nan") << "nan" << "Every feature" << false << false << noPrice;
+        QTest::newRow("negative") << "-1" << "Every feature" << false << false << noPrice;
+        QTest::newRow("free subscription") << "0" << "Every feature" << false << false << noPrice;
+        QTest::newRow("description over 45") << "4.99" << QString(46, QLatin1Char('x')) << false << false
+                                             << QStringLiteral("Shorten the description to 45 characters to save it.");
     }
 
     void checks()
@@ -105,6 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, description);
         QFETCH(bool, draft);
         QFETCH(bool, create);
+        QFETCH(QString, line);
         NewProductSheetModel sheet(m_fixture->app, Kind::subscription, std::nullopt, {});
         sheet.setDisplayName(QStringLiteral("Pro"));
         sheet.price = price;
@@ -114,8 +122,11 @@ private Q_SLOTS:
         QVERIFY(sheet.isLinkedAndConnected());
         QCOMPARE(sheet.canSaveDraft(), draft);
         QCOMPARE(sheet.canCreate(), create);
+        QCOMPARE(sheet.buttonLine(), line);
         sheet.groupName.clear();
         QVERIFY(!sheet.canCreate());
+        if (draft && create)
+            QCOMPARE(sheet.buttonLine(), QStringLiteral("Name the new subscription group to create it in App Store Connect."));
     }
 
     // The app's group is chosen at once with its tiers; tiers that arrive for a group no longer

@@ -114,32 +114,13 @@ private Q_SLOTS:
     void everyControlSaysWhy()
     {
         QFETCH(Press, press);
-        ScreenRig rig;
-        // The public store is always there; nothing here reaches it.
-        Market market(&rig.network, QUrl(QStringLiteral("http://127.0.0.1:9")), QUrl(QStringLiteral("http://127.0.0.1:9")),
-                      &rig.clock());
-        AppModel::Services services = rig.services();
-        services.publicStore = &market;
-        AppModel &app = rig.makeApp(Screen::audit, services);
-        QVERIFY(!app.services().accountStore && !app.services().assistant);
-        QVERIFY(rig.openLinkedSample());
-        app.setShowOnboarding(false);
-        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
-        QVERIFY(view);
-        QObject keep;
-        press(app, keep);
-        QTRY_VERIFY(app.showSignIn());
-        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signInHeading")));
-        QCOMPARE(ScreenRig::find(*view, QStringLiteral("signInHeading"))->property("text").toString(),
-                 AccountService::missingSentence);
-        // Nothing to sign in with: no address field, and the one way out is Close.
-        QVERIFY(!ScreenRig::find(*view, QStringLiteral("emailField")) ||
-                !ScreenRig::find(*view, QStringLiteral("emailField"))->isVisible());
-        QQuickItem *close = ScreenRig::find(*view, QStringLiteral("notNowButton"));
-        QVERIFY(close);
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("notNowButton")));
-        QTRY_VERIFY(!app.showSignIn());
-        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("signInHeading")));
+        saysWhy(press, false);
+    }
+
+    // The onboarding stands in for the shell: its Xcode import answers over it, not after it.
+    void theOnboardingSaysWhyOverItself()
+    {
+        saysWhy([](AppModel &app, QObject &keep) { made<XcodeImportModel>(app, keep)->startDraft(); }, true);
     }
 
     void theSheetsWords()
@@ -162,6 +143,39 @@ private Q_SLOTS:
         auto view = rig.show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/SignInStage.qml")), {900, 640});
         QVERIFY(view);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), QStringLiteral("signin-unavailable-light.png"));
+    }
+
+private:
+    // Presses the control with the window on the shell or on the onboarding, and finds the
+    // sign-in sheet there saying why.
+    static void saysWhy(const Press &press, bool onboarding)
+    {
+        ScreenRig rig;
+        // The public store is always there; nothing here reaches it.
+        Market market(&rig.network, QUrl(QStringLiteral("http://127.0.0.1:9")), QUrl(QStringLiteral("http://127.0.0.1:9")),
+                      &rig.clock());
+        AppModel::Services services = rig.services();
+        services.publicStore = &market;
+        AppModel &app = rig.makeApp(Screen::audit, services);
+        QVERIFY(!app.services().accountStore && !app.services().assistant);
+        QVERIFY(rig.openLinkedSample());
+        app.setShowOnboarding(onboarding);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        QObject keep;
+        press(app, keep);
+        QTRY_VERIFY(app.showSignIn());
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signInHeading")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("signInHeading"))->property("text").toString(),
+                 AccountService::missingSentence);
+        // Nothing to sign in with: no address field, and the one way out is Close.
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("emailField")) ||
+                !ScreenRig::find(*view, QStringLiteral("emailField"))->isVisible());
+        QQuickItem *close = ScreenRig::find(*view, QStringLiteral("notNowButton"));
+        QVERIFY(close);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("notNowButton")));
+        QTRY_VERIFY(!app.showSignIn());
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("signInHeading")));
     }
 };
 

@@ -82,6 +82,24 @@ private Q_SLOTS:
                                  .arg(page, dark ? "dark" : "light", compact ? "compact" : "full"));
     }
 
+    // A palette's name shows below its swatch, where it covers neither the swatches' label nor
+    // the swatch.
+    void paletteNameStandsBelowItsSwatch()
+    {
+        m_rig->makeApp(Screen::audit);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("onboarding/OnboardingView.qml")), {1280, 800});
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        QQuickItem *swatch = ScreenRig::find(*view, QStringLiteral("paletteMint"));
+        QVERIFY(swatch);
+        QObject *tip = swatch->findChild<QObject *>(QStringLiteral("paletteTip"));
+        QVERIFY(tip);
+        QTest::mouseMove(view.get(), QPoint(1, 1));
+        QTest::mouseMove(view.get(), swatch->mapToScene(QPointF(swatch->width() / 2, swatch->height() / 2)).toPoint());
+        QTRY_VERIFY(tip->property("visible").toBool());
+        QVERIFY(tip->property("y").toReal() >= swatch->height());
+    }
+
     // The draft page's category list opens on the dark theme's colours, with the names as they
     // stand ("Food & Drink", not a shortcut marker).
     void draftCategoryListInTheDarkTheme()

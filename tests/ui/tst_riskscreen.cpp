@@ -76,6 +76,9 @@ private Q_SLOTS:
         QTest::newRow("a link High before a claim Medium")
             << QList<Finding>{finding("D-claim-name"), finding("R-url-support")}
             << QStringList{"urls:3", "claims:2"} + passingWithout({"urls", "claims"});
+        QTest::newRow("a missing required link fails the links row as well as the required row")
+            << QList<Finding>{finding("R-missing-supportURL"), finding("R-missing-privacyPolicyURL")}
+            << QStringList{"required:3", "urls:3"} + passingWithout({"required", "urls"});
         QTest::newRow("the level is the row's whatever the finding's type")
             << QList<Finding>{finding("R-missing-name", FindingType::experiment)}
             << QStringList{"required:3"} + passingWithout({"required"});

@@ -731,7 +731,7 @@ Item {
                     shots.addFiles(selectedFiles)
                 }
                 onRejected: root.choosing = false
-                Component.onCompleted: open()
+                Component.onCompleted: openOrCancel()
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -37,6 +38,18 @@ QImage screen(QColor tint)
         painter.drawEllipse(QRectF(36, 132 + row * 72, 28, 28));
     }
     return image;
+}
+
+// A dialog (no item) of that name that one of the items under `item` holds.
+QObject *dialogIn(QQuickItem *item, const QString &name)
+{
+    if (QObject *found = item->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return found;
+    for (QQuickItem *child : item->childItems()) {
+        if (QObject *found = dialogIn(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -165,6 +178,41 @@ private Q_SLOTS:
         QVERIFY(!flow->resumeFailed());
         QVERIFY(!error->isVisible());
         QVERIFY(!startOver->isVisible());
+    }
+
+    // "Add screenshots…" and "Add mascot" open Qt's own file chooser in the sheet's window (the rig
+    // has no native one), in the folder last used, with several files for the captures.
+    void importerOpensInTheWindow()
+    {
+        auto view = showSheet(full, true, true);
+        QVERIFY(view);
+        AutopilotFlowModel *flow = flowOf(*view);
+        QVERIFY(flow);
+        flow->startInterview();
+        ScreenRig::fitToContent(*view);
+        (void)ScreenRig::settle(*view);
+        const auto importer = [&view] { return dialogIn(view->contentItem(), QStringLiteral("launchImporter")); };
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("addCaptures")));
+        QTRY_VERIFY(importer());
+        QObject *dialog = importer();
+        QCOMPARE(dialog->property("parentWindow").value<QWindow *>(), view.get());
+        QVERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("fileMode").toInt(), 1); // FileDialog.OpenFiles
+        QCOMPARE(dialog->property("currentFolder").toUrl(), m_rig->app()->fileFolder());
+        QVERIFY(flow->importing());
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/launch-importer-dark.png")));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!flow->importing());
+        QTRY_VERIFY(!importer());
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("addMascot")));
+        QTRY_VERIFY(importer());
+        QCOMPARE(importer()->property("parentWindow").value<QWindow *>(), view.get());
+        QVERIFY(importer()->property("visible").toBool());
+        QCOMPARE(importer()->property("fileMode").toInt(), 0); // FileDialog.OpenFile
+        QMetaObject::invokeMethod(importer(), "reject");
+        QTRY_VERIFY(!flow->importing());
     }
 
     void card_data() { sheet_data(); }

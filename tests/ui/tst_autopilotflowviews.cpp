@@ -76,6 +76,18 @@ class TestAutopilotFlowViews : public QObject
         return view.rootObject()->property("flow").value<AutopilotFlowModel *>();
     }
 
+    // The sheet at full width, on its interview, drawn whole.
+    std::unique_ptr<QQuickView> showInterview(bool dark)
+    {
+        auto view = showSheet(full, dark, true);
+        if (!view || !flowOf(*view))
+            return nullptr;
+        flowOf(*view)->startInterview();
+        ScreenRig::fitToContent(*view);
+        (void)ScreenRig::settle(*view);
+        return view;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -162,13 +174,9 @@ private Q_SLOTS:
         AutopilotModel::Services services;
         services.store = &m_rig->store();
         AutopilotFlowModel::holdLaunch(*m_rig->app(), std::make_unique<AutopilotModel>(services, m_project));
-        auto view = showSheet(full, false, true);
+        auto view = showInterview(false);
         QVERIFY(view);
         AutopilotFlowModel *flow = flowOf(*view);
-        QVERIFY(flow);
-        flow->startInterview();
-        ScreenRig::fitToContent(*view);
-        (void)ScreenRig::settle(*view);
         QQuickItem *error = ScreenRig::find(*view, QStringLiteral("interviewError"));
         QQuickItem *startOver = ScreenRig::find(*view, QStringLiteral("startOverButton"));
         QVERIFY(error && startOver);
@@ -184,13 +192,9 @@ private Q_SLOTS:
     // has no native one), in the folder last used, with several files for the captures.
     void importerOpensInTheWindow()
     {
-        auto view = showSheet(full, true, true);
+        auto view = showInterview(true);
         QVERIFY(view);
         AutopilotFlowModel *flow = flowOf(*view);
-        QVERIFY(flow);
-        flow->startInterview();
-        ScreenRig::fitToContent(*view);
-        (void)ScreenRig::settle(*view);
         const auto importer = [&view] { return dialogIn(view->contentItem(), QStringLiteral("launchImporter")); };
 
         QVERIFY(ScreenRig::click(*view, QStringLiteral("addCaptures")));

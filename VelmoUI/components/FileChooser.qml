@@ -12,6 +12,13 @@ FileDialog {
 
     currentFolder: App.fileFolder
     onAccepted: App.rememberFileFolder(selectedFiles)
+    // Qt's own dialog makes a typed file name a bare path, with no "file:" scheme, which the
+    // readers of a chosen file take for no file: it is made a file address again.
+    onSelectedFileChanged: {
+        const chosen = selectedFile.toString()
+        if (chosen.startsWith("/"))
+            selectedFile = "file://" + chosen
+    }
 
     // Opens the chooser; one that cannot show says so and answers as cancelled, so that nothing
     // waits on it.

@@ -1,28 +1,61 @@
 #include "ImageHeader.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 #include <QPixelFormat>
+#include <QtEndian>
 
 #include <algorithm>
+
+namespace {
+
+// The size a GIF decodes to: its logical screen, in each direction where the screen has one. Qt's
+// header reports the first frame's extent instead when the screen is much larger than that frame.
+QSize gifScreen(QImageReader &reader, QSize reported)
+{
+    QIODevice *device = reader.device();
+    if (!device || !device->isOpen() || device->isSequential())
+        return reported;
+    const qint64 at = device->pos();
+    if (!device->seek(0))
+        return reported;
+    const QByteArray head = device->read(10);
+    device->seek(at);
+    if (head.size() < 10 || !head.startsWith("GIF"))
+        return reported;
+    const int width = qFromLittleEndian<quint16>(head.constData() + 6);
+    const int height = qFromLittleEndian<quint16>(head.constData() + 8);
+    return {width > 0 ? width : reported.width(), height > 0 ? height : reported.height()};
+}
+
+} // namespace
 
 ImageHeader ImageHeader::read(QImageReader &reader)
 {
     ImageHeader header;
-    header.size = reader.size();
+    // The format first: once the size is read, some handlers (ICO) no longer recognise the device.
     header.format = reader.format();
-    const QImage::Format pixels = reader.imageFormat();
-    if (pixels != QImage::Format_Invalid)
-        header.bytesPerPixel = std::max(1, int(QImage::toPixelFormat(pixels).bitsPerPixel() + 7) / 8);
-    switch (pixels) {
-    case QImage::Format_Invalid:
+    header.size = reader.size();
+    // A header that does not read leaves the pixel format unset (Qt's JPEG reader returns whatever
+    // its memory held), so it is asked for only after the size was read.
+    if (!header.size.isValid())
+        return header;
+    if (header.format == "gif")
+        header.size = gifScreen(reader, header.size);
+    const int pixels = int(reader.imageFormat());
+    if (pixels <= int(QImage::Format_Invalid) || pixels >= int(QImage::NImageFormats))
+        return header;
+    const QPixelFormat layout = QImage::toPixelFormat(QImage::Format(pixels));
+    header.bytesPerPixel = std::max(1, int(layout.bitsPerPixel() + 7) / 8);
+    switch (QImage::Format(pixels)) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
     case QImage::Format_Indexed8:
         // A palette may carry transparency that the header does not show.
         break;
     default:
-        header.alpha = QImage::toPixelFormat(pixels).alphaUsage() == QPixelFormat::UsesAlpha;
+        header.alpha = layout.alphaUsage() == QPixelFormat::UsesAlpha;
         break;
     }
     return header;

@@ -181,11 +181,15 @@ NobiFlowShell {
         onCancelled: sheet.confirmPush = false
     }
 
-    // The importer, made for each time a button asks for files.
-    Instantiator {
-        active: sheet.importing
-        delegate: AutopilotImporter {
-            flow: sheet
+    // The importer, made for each time a button asks for files. It is declared inside an item, so
+    // that it has the window to show in where no native dialog stands in for Qt's own.
+    Repeater {
+        model: sheet.importing ? 1 : 0
+        delegate: Item {
+            AutopilotImporter {
+                objectName: "launchImporter"
+                flow: sheet
+            }
         }
     }
 }

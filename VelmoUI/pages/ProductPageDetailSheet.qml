@@ -189,7 +189,7 @@ Sheet {
                     sheet.model.startAddScreenshots(selectedFiles)
                 }
                 onRejected: sheet.model.picking = false
-                Component.onCompleted: open()
+                Component.onCompleted: openOrCancel()
             }
         }
     }

@@ -520,11 +520,11 @@ Sticker {
 
     Loader {
         active: panel.model.choosingShot
-        sourceComponent: FileDialog {
+        sourceComponent: FileChooser {
             nameFilters: ["Images (*.png *.jpg *.jpeg)"]
             onAccepted: panel.model.shotChosen(selectedFile)
             onRejected: panel.model.choosingShot = false
-            Component.onCompleted: open()
+            Component.onCompleted: openOrCancel()
         }
     }
 

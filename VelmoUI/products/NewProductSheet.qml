@@ -499,11 +499,11 @@ Sheet {
 
     Loader {
         active: sheet.model.choosingShot
-        sourceComponent: FileDialog {
+        sourceComponent: FileChooser {
             nameFilters: ["Images (*.png *.jpg *.jpeg)"]
             onAccepted: sheet.model.shotChosen(selectedFile)
             onRejected: sheet.model.choosingShot = false
-            Component.onCompleted: open()
+            Component.onCompleted: openOrCancel()
         }
     }
 

@@ -162,13 +162,13 @@ Sheet {
 
     Loader {
         active: sheet.model.choosingFile
-        sourceComponent: FileDialog {
+        sourceComponent: FileChooser {
             fileMode: FileDialog.SaveFile
             nameFilters: ["CSV (*.csv)"]
             selectedFile: sheet.model.suggestedFile
             onAccepted: sheet.model.fileChosen(selectedFile)
             onRejected: sheet.model.fileCancelled()
-            Component.onCompleted: open()
+            Component.onCompleted: openOrCancel()
         }
     }
 }

@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
+#include <QDir>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -136,8 +136,9 @@ bool OfferCodesSheetModel::canRun() const
 
 QUrl OfferCodesSheetModel::suggestedFile() const
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(folder + QLatin1Char('/') + suggestedName());
+    // In the folder the file choosers last used (the home folder at first).
+    const QString folder = m_app ? m_app->fileFolder().toLocalFile() : QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(suggestedName()));
 }
 
 void OfferCodesSheetModel::setNote(std::optional<QString> note)

@@ -129,7 +129,7 @@ Rectangle {
                     previews.choose(selectedFile)
                 }
                 onRejected: section.choosing = false
-                Component.onCompleted: open()
+                Component.onCompleted: openOrCancel()
             }
         }
     }

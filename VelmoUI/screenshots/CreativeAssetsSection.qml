@@ -255,7 +255,7 @@ Rectangle {
                 creatives.choose(placement, selectedFile)
             }
             onRejected: section.choosing = -1
-            Component.onCompleted: open()
+            Component.onCompleted: openOrCancel()
         }
     }
 

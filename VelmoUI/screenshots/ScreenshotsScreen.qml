@@ -740,7 +740,7 @@ Item {
                     shots.addFiles(selectedFiles)
                 }
                 onRejected: root.choosing = false
-                Component.onCompleted: open()
+                Component.onCompleted: openOrCancel()
             }
         }
     }

@@ -459,7 +459,7 @@ Item {
         }
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         objectName: "saveDialog"
         property int format: 0

@@ -451,12 +451,12 @@ NobiFlowShell {
     Repeater {
         model: sheet.adding ? 1 : 0
         delegate: Item {
-            FileDialog {
+            FileChooser {
                 fileMode: FileDialog.OpenFiles
                 nameFilters: ["Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"]
                 onAccepted: sheet.addFiles(selectedFiles)
                 onRejected: sheet.addingClosed()
-                Component.onCompleted: open()
+                Component.onCompleted: openOrCancel()
             }
         }
     }
@@ -464,7 +464,7 @@ NobiFlowShell {
     Repeater {
         model: root.choosingFolder ? 1 : 0
         delegate: Item {
-            FolderDialog {
+            FolderChooser {
                 acceptLabel: "Export here"
                 onAccepted: {
                     sheet.exportTo(selectedFolder)

@@ -169,7 +169,7 @@ Column {
         }
     }
 
-    FolderDialog {
+    FolderChooser {
         id: folderDialog
         title: set.exportMessage
         acceptLabel: "Export here"

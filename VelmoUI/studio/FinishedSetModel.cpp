@@ -160,6 +160,8 @@ QString FinishedSetModel::exportFileName(int index) const
 {
     QString title = m_flow ? m_flow->size().title : QString();
     title.remove(QLatin1Char(' '));
+    // The inch sign is awkward in a file name (shells, archives, other systems): "6.9in".
+    title.replace(QChar(0x2033), QStringLiteral("in"));
     return QString::asprintf("%s-%s-%02d.png", qUtf8Printable(appName()), qUtf8Printable(title), index + 1);
 }
 

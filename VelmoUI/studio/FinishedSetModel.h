@@ -69,7 +69,7 @@ public:
     [[nodiscard]] QString saveError() const;
     [[nodiscard]] bool canUse() const;
     [[nodiscard]] QString exportMessage() const;
-    // "<project>-<size title without spaces>-01.png"; the app name has "/" made "-".
+    // "<project>-<size title without spaces, its inch sign as in>-01.png"; the app name has "/" made "-".
     [[nodiscard]] QString exportFileName(int index) const;
 
     Q_INVOKABLE void backToDirections();

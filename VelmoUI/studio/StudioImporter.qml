@@ -3,14 +3,14 @@ import QtQuick.Dialogs
 import Velmo.UI
 
 // The studio's file importer, open from its creation until it is answered.
-FileDialog {
+FileChooser {
     id: dialog
 
     property CreateWithNobiFlowModel flow
 
     fileMode: flow?.importsOne ? FileDialog.OpenFile : FileDialog.OpenFiles
     nameFilters: flow?.importsOne ? ["PNG images (*.png)"] : ["Images (*.png *.jpg *.jpeg)"]
-    onFlowChanged: if (flow) open()
+    onFlowChanged: if (flow) openOrCancel()
     onAccepted: {
         flow.importFiles(flow.importsOne ? [selectedFile] : selectedFiles)
         flow.importClosed()

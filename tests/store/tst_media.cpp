@@ -11,6 +11,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
+#include "TestImages.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -407,6 +408,46 @@ private Q_SLOTS:
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size().height(), 600);
         QVERIFY(qAbs(reader.size().width() - 277) <= 1); // 1290 × 600 ÷ 2796 = 276.8
+    }
+
+    // Bytes that start like a JPEG but whose header does not read are refused with the sentence,
+    // as any other file that is no picture.
+    void cutOffJpegIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("marker only") << TestImages::jpegMarkerOnly();
+        QTest::newRow("cut after the first segment") << TestImages::jpegCutAfterFirstSegment();
+    }
+
+    void cutOffJpegIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = m_dir->filePath("cut.jpg");
+        writeFile(file, bytes);
+        const QList<LocalShotError> errors = m_store->addLocalScreenshots({file}, m_project, "en-US", std::nullopt, vault());
+        QCOMPARE(errors, QList<LocalShotError>{{"cut.jpg isn't a PNG or JPEG image."}});
+        QVERIFY(m_project->screenshots().isEmpty());
+    }
+
+    // A picture's recorded size is the size it decodes to: a GIF's logical screen, not its first
+    // frame's; an icon reads as a picture like any other format Qt decodes.
+    void recordedSizeIsTheDecodedSize()
+    {
+        const QString gif = m_dir->filePath("wide.gif");
+        writeFile(gif, TestImages::gifOnWideScreen({2868, 1320}));
+        const QString ico = m_dir->filePath("icon.ico");
+        QImage icon(64, 64, QImage::Format_ARGB32);
+        icon.fill(QColor(200, 10, 10, 100));
+        QVERIFY(icon.save(ico, "ICO"));
+
+        const QList<LocalShotError> errors =
+            m_store->addLocalScreenshots({gif, ico}, m_project, "en-US", std::nullopt, vault());
+        QVERIFY(errors.isEmpty());
+        const QList<ScreenshotRecord *> shots = m_project->screenshots();
+        QCOMPARE(shots.size(), 2);
+        QCOMPARE(QSize(int(shots.at(0)->width()), int(shots.at(0)->height())), QSize(2868, 1320));
+        QCOMPARE(QSize(int(shots.at(1)->width()), int(shots.at(1)->height())), QSize(64, 64));
+        QCOMPARE(shots.at(1)->hasAlpha(), true);
     }
 
     void eleventhShotOfASetIsRefused()

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import Velmo.Design
 import Velmo.UI
 
@@ -6,11 +7,13 @@ import Velmo.UI
 Rectangle {
     id: stage
 
-    // "devices", "privacy" or "fit".
+    // "devices", "privacy", "fit" or "saver".
     property string which
     property bool compact: false
     property var source
     property string platform: "iOS"
+    property bool saving: false
+    property url saved
 
     color: Theme.base
 
@@ -18,7 +21,8 @@ Rectangle {
         x: 24
         y: 24
         width: stage.width - 48
-        sourceComponent: stage.which === "devices" ? devices : stage.which === "privacy" ? privacy : fit
+        sourceComponent: stage.which === "devices" ? devices : stage.which === "privacy" ? privacy
+                         : stage.which === "saver" ? saver : fit
     }
 
     Component {
@@ -40,6 +44,23 @@ Rectangle {
             source: stage.source
             platform: stage.platform
             purpose: "review screenshots"
+        }
+    }
+    Component {
+        id: saver
+        // Made when the stage is already in its window, as the pages make theirs.
+        Item {
+            Repeater {
+                model: stage.saving ? 1 : 0
+                delegate: Item {
+                    FileChooser {
+                        objectName: "saver"
+                        fileMode: FileDialog.SaveFile
+                        onAccepted: stage.saved = selectedFile
+                        Component.onCompleted: openOrCancel()
+                    }
+                }
+            }
         }
     }
 }

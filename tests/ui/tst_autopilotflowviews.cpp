@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -39,6 +40,18 @@ QImage screen(QColor tint)
     return image;
 }
 
+// A dialog (no item) of that name that one of the items under `item` holds.
+QObject *dialogIn(QQuickItem *item, const QString &name)
+{
+    if (QObject *found = item->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return found;
+    for (QQuickItem *child : item->childItems()) {
+        if (QObject *found = dialogIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // The guided-launch sheet's intro and interview, and the launch card, as drawn: light and dark,
@@ -61,6 +74,18 @@ class TestAutopilotFlowViews : public QObject
     static AutopilotFlowModel *flowOf(QQuickView &view)
     {
         return view.rootObject()->property("flow").value<AutopilotFlowModel *>();
+    }
+
+    // The sheet at full width, on its interview, drawn whole.
+    std::unique_ptr<QQuickView> showInterview(bool dark)
+    {
+        auto view = showSheet(full, dark, true);
+        if (!view || !flowOf(*view))
+            return nullptr;
+        flowOf(*view)->startInterview();
+        ScreenRig::fitToContent(*view);
+        (void)ScreenRig::settle(*view);
+        return view;
     }
 
 private Q_SLOTS:
@@ -149,13 +174,9 @@ private Q_SLOTS:
         AutopilotModel::Services services;
         services.store = &m_rig->store();
         AutopilotFlowModel::holdLaunch(*m_rig->app(), std::make_unique<AutopilotModel>(services, m_project));
-        auto view = showSheet(full, false, true);
+        auto view = showInterview(false);
         QVERIFY(view);
         AutopilotFlowModel *flow = flowOf(*view);
-        QVERIFY(flow);
-        flow->startInterview();
-        ScreenRig::fitToContent(*view);
-        (void)ScreenRig::settle(*view);
         QQuickItem *error = ScreenRig::find(*view, QStringLiteral("interviewError"));
         QQuickItem *startOver = ScreenRig::find(*view, QStringLiteral("startOverButton"));
         QVERIFY(error && startOver);
@@ -165,6 +186,37 @@ private Q_SLOTS:
         QVERIFY(!flow->resumeFailed());
         QVERIFY(!error->isVisible());
         QVERIFY(!startOver->isVisible());
+    }
+
+    // "Add screenshots…" and "Add mascot" open Qt's own file chooser in the sheet's window (the rig
+    // has no native one), in the folder last used, with several files for the captures.
+    void importerOpensInTheWindow()
+    {
+        auto view = showInterview(true);
+        QVERIFY(view);
+        AutopilotFlowModel *flow = flowOf(*view);
+        const auto importer = [&view] { return dialogIn(view->contentItem(), QStringLiteral("launchImporter")); };
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("addCaptures")));
+        QTRY_VERIFY(importer());
+        QObject *dialog = importer();
+        QCOMPARE(dialog->property("parentWindow").value<QWindow *>(), view.get());
+        QVERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("fileMode").toInt(), 1); // FileDialog.OpenFiles
+        QCOMPARE(dialog->property("currentFolder").toUrl(), m_rig->app()->fileFolder());
+        QVERIFY(flow->importing());
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/launch-importer-dark.png")));
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!flow->importing());
+        QTRY_VERIFY(!importer());
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("addMascot")));
+        QTRY_VERIFY(importer());
+        QCOMPARE(importer()->property("parentWindow").value<QWindow *>(), view.get());
+        QVERIFY(importer()->property("visible").toBool());
+        QCOMPARE(importer()->property("fileMode").toInt(), 0); // FileDialog.OpenFile
+        QMetaObject::invokeMethod(importer(), "reject");
+        QTRY_VERIFY(!flow->importing());
     }
 
     void card_data() { sheet_data(); }

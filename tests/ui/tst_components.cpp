@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
+#include <QDir>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
@@ -690,6 +691,22 @@ private Q_SLOTS:
                  QStringLiteral("APP_IPHONE_65-1242x2688"));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("fitCancel")));
         QCOMPARE(cancelled.count(), 1);
+    }
+
+    // A save chooser opens in the rig's window (Qt's own dialog, no native one), in the folder last
+    // used, and Return in its file-name box chooses the typed name.
+    void saveChooserTakesReturn()
+    {
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                {900, 640}, ScreenRig::Scheme::dark, {{"which", "saver"}});
+        QVERIFY(view);
+        view->rootObject()->setProperty("saving", true);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("fileNameTextField")));
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("fileNameTextField"), QStringLiteral("codes.csv")));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!view->rootObject()->property("saved").toUrl().isEmpty());
+        const QString folder = m_app->fileFolder().toLocalFile();
+        QCOMPARE(view->rootObject()->property("saved").toUrl().toLocalFile(), QDir(folder).filePath("codes.csv"));
     }
 
     // --- golden renders -------------------------------------------------------------------------

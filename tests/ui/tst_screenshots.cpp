@@ -348,12 +348,18 @@ private Q_SLOTS:
     void creativeFilesThatAreNotImages()
     {
         QTemporaryDir dir;
-        QFile text(dir.filePath("notes.png"));
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("not an image");
-        text.close();
-        QCOMPARE(CreativeChecks::inspect(text.fileName(), CreativePlacement::header).problems,
-                 QStringList{"Couldn't read that image."});
+        // Text, and bytes that start like a JPEG but whose header does not read.
+        const QList<std::pair<QString, QByteArray>> files{{"notes.png", "not an image"},
+                                                          {"marker.jpg", TestImages::jpegMarkerOnly()},
+                                                          {"cut.jpg", TestImages::jpegCutAfterFirstSegment()}};
+        for (const auto &[name, bytes] : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            QCOMPARE(CreativeChecks::inspect(file.fileName(), CreativePlacement::header).problems,
+                     QStringList{"Couldn't read that image."});
+        }
         const auto video = CreativeChecks::inspect(TestData::path("app-previews/fastlane-deliver/1080x1920.mp4"),
                                                    CreativePlacement::searchResults);
         QVERIFY(video.video);

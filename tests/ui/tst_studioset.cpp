@@ -541,8 +541,8 @@ private Q_SLOTS:
         QStringList shown;
         set.setOpenFolder([&](const QString &folder) { shown.append(folder); });
         QTemporaryDir out;
-        const QStringList names{"Count-It-iPhone6.9″-01.png", "Count-It-iPhone6.9″-02.png",
-                                "Count-It-iPhone6.9″-03.png"};
+        const QStringList names{"Count-It-iPhone6.9in-01.png", "Count-It-iPhone6.9in-02.png",
+                                "Count-It-iPhone6.9in-03.png"};
         set.exportFinals(QUrl::fromLocalFile(out.path()));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), names);
         QCOMPARE(QImage(out.filePath(names.at(1))).pixelColor(0, 0), QColor(Qt::green));
@@ -561,7 +561,7 @@ private Q_SLOTS:
         CreateWithNobiFlowModel bare;
         FinishedSetModel none;
         none.setFlow(&bare);
-        QCOMPARE(none.exportFileName(11), QStringLiteral("App-iPhone6.9″-12.png"));
+        QCOMPARE(none.exportFileName(11), QStringLiteral("App-iPhone6.9in-12.png"));
     }
 };
 

@@ -110,7 +110,7 @@ Column {
     Repeater {
         model: view.model.picking ? 1 : 0
         delegate: Item {
-            FileDialog {
+            FileChooser {
                 fileMode: FileDialog.OpenFiles
                 nameFilters: view.model.nameFilters
                 onAccepted: {
@@ -118,7 +118,7 @@ Column {
                     view.model.startUpload(selectedFiles)
                 }
                 onRejected: view.model.picking = false
-                Component.onCompleted: open()
+                Component.onCompleted: openOrCancel()
             }
         }
     }

@@ -60,13 +60,13 @@ void TextFieldEditorModel::setListing(ListingModel *listing)
         m_storeConnection = connect(&m_listing->store(), &ProjectStore::revisionChanged, this,
                                     &TextFieldEditorModel::followStored);
         m_localeConnection = connect(m_listing, &ListingModel::localeCodeChanged, this,
-                                     &TextFieldEditorModel::followStored);
+                                     &TextFieldEditorModel::startAfresh);
         connect(m_listing, &ListingModel::urlHealthChanged, this, &TextFieldEditorModel::stateChanged,
                 Qt::UniqueConnection);
         connect(m_listing, &ListingModel::checkingURLsChanged, this, &TextFieldEditorModel::stateChanged,
                 Qt::UniqueConnection);
     }
-    open();
+    startAfresh();
 }
 
 void TextFieldEditorModel::setFieldKeyName(const QString &name)
@@ -75,6 +75,18 @@ void TextFieldEditorModel::setFieldKeyName(const QString &name)
     if (!key || *key == m_key)
         return;
     m_key = *key;
+    startAfresh();
+}
+
+// Takes, the score, the failure sentence and the draft belong to one field of one locale: another
+// field, locale or listing drops them, and a request still under way lands nowhere.
+void TextFieldEditorModel::startAfresh()
+{
+    ++m_requestRound;
+    m_suggestions.reset();
+    m_score.reset();
+    m_loading.clear();
+    m_error.clear();
     open();
 }
 
@@ -478,9 +490,10 @@ QCoro::Task<> TextFieldEditorModel::suggest()
             issue = issueText(*finding);
     }
     const QPointer<TextFieldEditorModel> self(this);
+    const int round = m_requestRound;
     const ListingModel::TaskResult<FieldSuggestions> result
         = co_await m_listing->fieldSuggestions(m_key, lockedWords(), issue);
-    if (!self)
+    if (!self || round != m_requestRound)
         co_return;
     if (result && *result)
         m_suggestions = **result;
@@ -498,8 +511,9 @@ QCoro::Task<> TextFieldEditorModel::rescore()
     m_error.clear();
     Q_EMIT stateChanged();
     const QPointer<TextFieldEditorModel> self(this);
+    const int round = m_requestRound;
     const ListingModel::TaskResult<FieldScore> result = co_await m_listing->rescoreField(m_key, m_draft);
-    if (!self)
+    if (!self || round != m_requestRound)
         co_return;
     if (result && *result)
         m_score = **result;

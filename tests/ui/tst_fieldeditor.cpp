@@ -709,6 +709,55 @@ private Q_SLOTS:
         QVERIFY(editor.takes().at(2).canAccept);
     }
 
+    // Takes, the score and the typing belong to the locale they were made in: another locale starts
+    // the editor afresh, and an answer still on its way when the locale changes lands nowhere.
+    void localeChangeDropsTakes()
+    {
+        AppModel::Services services = m_rig->services();
+        QVERIFY(m_rig->signInToBackend());
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        ListingModel *listing = app.listing();
+        ProjectStore &store = m_rig->store();
+        ProjectRecord *project = listing->project();
+        store.edit(QStringLiteral("Habits daily"), ListingFieldKey::subtitle, project, "en-US", "user");
+        store.edit(QStringLiteral("Gewohnheiten"), ListingFieldKey::subtitle, project, "de-DE", "user");
+        FakeBackend &backend = *m_rig->backend();
+        backend.setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
+            take("Conservative", "Short suggestion"), take("Balanced", "Habits, one tap"), take("Bold", "Streaks")}}});
+        backend.setAIResult("rescore_field", QJsonDocument::fromJson(R"({"score":64,"verdict":"ok","reasons":["Clear"],
+            "keywords_covered":[],"keywords_missing":[],"confidence":"High","length":5,"limit":30,"over_limit":false})").object());
+
+        TextFieldEditorModel editor(listing, ListingFieldKey::subtitle);
+        QCoro::waitFor(editor.suggest());
+        QCOMPARE(editor.takes().size(), 3);
+        editor.setDraft(QStringLiteral("Typed in English"));
+        QCoro::waitFor(editor.rescore());
+        QVERIFY(editor.hasScore());
+
+        listing->setLocaleCode(QStringLiteral("de-DE"));
+        QVERIFY(editor.takes().isEmpty());
+        QVERIFY(!editor.hasScore());
+        QCOMPARE(editor.suggestTitle(), QStringLiteral("✦ Suggest"));
+        QCOMPARE(editor.draft(), QStringLiteral("Gewohnheiten"));
+        QCOMPARE(editor.storedChangedNote(), QString());
+        // Nothing of the English takes can be written into the German subtitle.
+        editor.accept(0);
+        QCOMPARE(store.value(project, ListingFieldKey::subtitle, "de-DE"), QStringLiteral("Gewohnheiten"));
+
+        // Asked in de-DE, answered after the switch back to en-US: dropped.
+        QCoro::Task<> asking = editor.suggest();
+        QCOMPARE(editor.loading(), QStringLiteral("suggest"));
+        listing->setLocaleCode(QStringLiteral("en-US"));
+        QCOMPARE(editor.loading(), QString());
+        QVERIFY(editor.canSuggest());
+        QCoro::waitFor(std::move(asking));
+        QVERIFY(editor.takes().isEmpty());
+        QCOMPARE(editor.error(), QString());
+        QCOMPARE(editor.draft(), QStringLiteral("Habits daily"));
+    }
+
     // The send footer counts the changes that can be sent now and says nothing until there is
     // one or a save sentence.
     void sendFooter()

@@ -2,6 +2,8 @@
 
 #include "listing/ListingModel.h"
 
+#include "app/AccountService.h"
+
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "URLHealth.h"
@@ -547,7 +549,8 @@ void TextFieldEditorModel::showError(const NobiError &error)
 {
     switch (error.kind) {
     case NobiError::Kind::signInRequired:
-        m_error = QStringLiteral("Sign in to ask Nobi.");
+        // A build without the online service has nobody to sign in with.
+        m_error = m_listing && !m_listing->assistant() ? AccountService::missingSentence : QStringLiteral("Sign in to ask Nobi.");
         onSignIn();
         Q_EMIT signInRequested();
         break;

@@ -1,4 +1,5 @@
 #include "app/AccountAssistant.h"
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "listing/CategoryEditorModel.h"
 #include "listing/FieldEditorModel.h"
@@ -15,6 +16,7 @@
 #include "ChangeRecord.h"
 #include "FakeBackend.h"
 #include "ScreenRig.h"
+#include "SignedOutAssistant.h"
 #include "URLHealth.h"
 #include "VersionLocks.h"
 #include "audit/Finding.h"
@@ -808,17 +810,46 @@ private Q_SLOTS:
         QCOMPARE(TextFieldEditorModel::confidenceLine(confidence), line);
     }
 
-    void requestFailuresKeepEarlierTakes()
+    // Signed out, the line asks for a sign-in; in a build without the online service there is
+    // nothing to sign in with, so it says the build's sentence. Both open the sign-in sheet.
+    void signInLine_data()
     {
-        AppModel &app = m_rig->makeApp(Screen::listing); // no assistant: every request needs a sign-in
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("signed out") << true << QStringLiteral("Sign in to ask Nobi.");
+        QTest::newRow("no online service") << false << AccountService::missingSentence;
+    }
+
+    void signInLine()
+    {
+        QFETCH(bool, service);
+        QFETCH(QString, line);
+        AppModel::Services services = m_rig->services();
+        std::optional<SignedOutAssistant> signedOut;
+        if (service) {
+            QVERIFY(m_rig->signInToBackend());
+            signedOut.emplace(*m_rig->assistant());
+            services.assistant = &*signedOut;
+        }
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
         app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
         TextFieldEditorModel editor(app.listing(), ListingFieldKey::subtitle);
         int signIns = 0;
         editor.onSignIn = [&] { ++signIns; };
-        QCoro::waitFor(editor.suggest());
-        QCOMPARE(editor.error(), QStringLiteral("Sign in to ask Nobi."));
-        QCOMPARE(signIns, 1);
-        QCOMPARE(editor.loading(), QString());
+        editor.setDraft(QStringLiteral("Habits"));
+        for (QCoro::Task<> (TextFieldEditorModel::*request)() : {&TextFieldEditorModel::suggest, &TextFieldEditorModel::rescore}) {
+            QCoro::waitFor((editor.*request)());
+            QCOMPARE(editor.error(), line);
+            QCOMPARE(editor.loading(), QString());
+        }
+        QCOMPARE(signIns, 2);
+    }
+
+    void requestFailuresKeepEarlierTakes()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        TextFieldEditorModel editor(app.listing(), ListingFieldKey::subtitle);
         editor.showError(NobiError::offline());
         QCOMPARE(editor.error(), QStringLiteral("Can't reach Velmo right now. Check your connection."));
         editor.showError(NobiError::other(QStringLiteral("Quota reached.")));

@@ -80,6 +80,21 @@ class TestFieldEditor : public QObject
         return app.listing();
     }
 
+    // The same in an application whose assistant answers from the loopback backend, which scores
+    // every text 64; none when the backend did not start.
+    ListingModel *openProjectWithAssistant()
+    {
+        if (!m_rig->signInToBackend())
+            return nullptr;
+        AppModel::Services services = m_rig->services();
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        m_rig->backend()->setAIResult("rescore_field", QJsonDocument::fromJson(R"({"score":64,"verdict":"ok","reasons":["Clear"],
+            "keywords_covered":[],"keywords_missing":[],"confidence":"High","length":5,"limit":4000,"over_limit":false})").object());
+        return app.listing();
+    }
+
 private Q_SLOTS:
     void init() { m_rig = std::make_unique<ScreenRig>(); }
     void cleanup() { m_rig.reset(); }
@@ -625,20 +640,14 @@ private Q_SLOTS:
     // the assistant's edit and becomes the draft.
     void takesAndRescoringAgainstTheBackend()
     {
-        AppModel::Services services = m_rig->services();
-        QVERIFY(m_rig->signInToBackend());
-        services.assistant = m_rig->assistant();
-        AppModel &app = m_rig->makeApp(Screen::listing, services);
-        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
-        ListingModel *listing = app.listing();
+        ListingModel *listing = openProjectWithAssistant();
+        QVERIFY(listing);
         ProjectStore &store = m_rig->store();
         ProjectRecord *project = listing->project();
         store.edit(QStringLiteral("Saved words"), ListingFieldKey::description, project, "en-US", "user");
         FakeBackend &backend = *m_rig->backend();
         backend.setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
             take("Conservative", "Calm"), take("Balanced", "Balanced words"), take("Bold", "Bold words")}}});
-        backend.setAIResult("rescore_field", QJsonDocument::fromJson(R"({"score":64,"verdict":"ok","reasons":["Clear"],
-            "keywords_covered":[],"keywords_missing":[],"confidence":"High","length":5,"limit":4000,"over_limit":false})").object());
 
         TextFieldEditorModel editor(listing, ListingFieldKey::description);
         QCOMPARE(editor.suggestTitle(), QStringLiteral("✦ Suggest"));
@@ -672,12 +681,8 @@ private Q_SLOTS:
     // the lines to confirm, and an accept that a take over the limit or already in use refuses.
     void takeCardTexts()
     {
-        AppModel::Services services = m_rig->services();
-        QVERIFY(m_rig->signInToBackend());
-        services.assistant = m_rig->assistant();
-        AppModel &app = m_rig->makeApp(Screen::listing, services);
-        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
-        ListingModel *listing = app.listing();
+        ListingModel *listing = openProjectWithAssistant();
+        QVERIFY(listing);
         m_rig->store().edit(QStringLiteral("Saved"), ListingFieldKey::subtitle, listing->project(), "en-US", "user");
         QJsonObject rich = take("bold move", "Habits that stick, daily");
         rich["points"] = 0;
@@ -715,21 +720,14 @@ private Q_SLOTS:
     // the editor afresh, and an answer still on its way when the locale changes lands nowhere.
     void localeChangeDropsTakes()
     {
-        AppModel::Services services = m_rig->services();
-        QVERIFY(m_rig->signInToBackend());
-        services.assistant = m_rig->assistant();
-        AppModel &app = m_rig->makeApp(Screen::listing, services);
-        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
-        ListingModel *listing = app.listing();
+        ListingModel *listing = openProjectWithAssistant();
+        QVERIFY(listing);
         ProjectStore &store = m_rig->store();
         ProjectRecord *project = listing->project();
         store.edit(QStringLiteral("Habits daily"), ListingFieldKey::subtitle, project, "en-US", "user");
         store.edit(QStringLiteral("Gewohnheiten"), ListingFieldKey::subtitle, project, "de-DE", "user");
-        FakeBackend &backend = *m_rig->backend();
-        backend.setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
+        m_rig->backend()->setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
             take("Conservative", "Short suggestion"), take("Balanced", "Habits, one tap"), take("Bold", "Streaks")}}});
-        backend.setAIResult("rescore_field", QJsonDocument::fromJson(R"({"score":64,"verdict":"ok","reasons":["Clear"],
-            "keywords_covered":[],"keywords_missing":[],"confidence":"High","length":5,"limit":30,"over_limit":false})").object());
 
         TextFieldEditorModel editor(listing, ListingFieldKey::subtitle);
         QCoro::waitFor(editor.suggest());

@@ -1,5 +1,6 @@
 #include "AuditInputs.h"
 
+#include "ChangeRecord.h"
 #include "Clock.h"
 #include "KeywordGaps.h"
 #include "LocaleRecord.h"
@@ -38,6 +39,40 @@ QString spacedWords(const QString &text)
 
 } // namespace
 
+QSet<ListingFieldKey> changedSinceAssistantAudit(ProjectStore &store, ProjectRecord *project)
+{
+    const std::optional<StoredAIAudit> audit = project->aiAudit();
+    if (!audit)
+        return {};
+    QSet<ListingFieldKey> named;
+    for (const Finding &finding : audit->findings) {
+        if (finding.target && finding.target->kind() == EditTarget::Kind::field)
+            named.insert(finding.target->fieldKey());
+    }
+    if (named.isEmpty())
+        return {};
+    // The first change of a field since the audit holds the text the audit saw; a text changed
+    // and then put back is not a change.
+    const QString primary = project->primaryLocale();
+    QHash<ListingFieldKey, ChangeRecord *> first;
+    for (ChangeRecord *change : project->changes()) {
+        if (change->date() < audit->date || (change->localeCode() && *change->localeCode() != primary))
+            continue;
+        const std::optional<ListingFieldKey> key = fromRaw<ListingFieldKey>(change->field());
+        if (!key || !named.contains(*key))
+            continue;
+        ChangeRecord *&earliest = first[*key];
+        if (!earliest || change->date() < earliest->date())
+            earliest = change;
+    }
+    QSet<ListingFieldKey> changed;
+    for (auto entry = first.cbegin(); entry != first.cend(); ++entry) {
+        if (!Text::equal(entry.value()->before(), store.value(project, entry.key(), primary)))
+            changed.insert(entry.key());
+    }
+    return changed;
+}
+
 AuditInput auditInput(ProjectStore &store, ProjectRecord *project, const QHash<QString, AuditInput::LinkHealth> &urlHealth)
 {
     QHash<QString, ListingContext> locales;
@@ -58,6 +93,7 @@ AuditInput auditInput(ProjectStore &store, ProjectRecord *project, const QHash<Q
                      marketInput(store, project), codeAuditInput(*project), store.clock().now());
     input.downloadShare = downloadShare(project);
     input.devices = knownDevices(*project);
+    input.changedSinceAssistantAudit = changedSinceAssistantAudit(store, project);
     return input;
 }
 

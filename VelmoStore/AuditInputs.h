@@ -3,6 +3,7 @@
 #include "audit/AuditInput.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,9 @@ class ProjectStore;
 // What the audit reads of a project: its draft listing with screenshots, market and code facts.
 [[nodiscard]] AuditInput auditInput(ProjectStore &store, ProjectRecord *project,
                                     const QHash<QString, AuditInput::LinkHealth> &urlHealth);
+// The fields named by the stored assistant audit's findings whose primary-locale text is no
+// longer what it was when that audit was made.
+[[nodiscard]] QSet<ListingFieldKey> changedSinceAssistantAudit(ProjectStore &store, ProjectRecord *project);
 // The audit input of the listing as App Store Connect holds it (the baseline snapshot); none
 // without a baseline.
 [[nodiscard]] std::optional<AuditInput> baselineAuditInput(ProjectStore &store, ProjectRecord *project);

@@ -12,7 +12,7 @@ QList<Finding> openFindings(const Scorecard &card)
 {
     QList<Finding> open;
     for (const Finding &finding : card.findings) {
-        if (finding.type != FindingType::experiment)
+        if (finding.type != FindingType::experiment && !finding.outOfDate)
             open.append(finding);
     }
     return open;

@@ -39,8 +39,17 @@ SeverityStyle severityStyle(FindingType type)
     return {};
 }
 
+// The chip of an assistant finding whose field changed since: neither blocking nor costing points.
+SeverityStyle outOfDateStyle()
+{
+    return {QStringLiteral("Out of date"), QStringLiteral("\u21BB"), QColor(0x6B6F80), QColor(0xA9ADBD),
+            withAlpha("#8A8FA3", 0.16)};
+}
+
 QString pointsText(const Finding &finding)
 {
+    if (finding.outOfDate)
+        return QStringLiteral("\u2014");
     if (finding.type == FindingType::experiment)
         return QStringLiteral("test");
     if (finding.points != 0)
@@ -261,7 +270,7 @@ std::optional<Finding> FindingsListModel::finding(const QString &id) const
 
 FindingRowValue FindingsListModel::rowValue(const Finding &finding) const
 {
-    const SeverityStyle style = severityStyle(finding.type);
+    const SeverityStyle style = finding.outOfDate ? outOfDateStyle() : severityStyle(finding.type);
     QStringList chips;
     for (const QString &line : finding.evidence)
         chips.append(QStringLiteral("\u21B3 ") + line);
@@ -276,7 +285,7 @@ FindingRowValue FindingsListModel::rowValue(const Finding &finding) const
         .byNobi = finding.id.startsWith(QLatin1String("AI-")),
         .evidenceLine = finding.evidence.join(QStringLiteral("  \u00B7  ")),
         .evidenceChips = chips,
-        .detail = finding.detail,
+        .detail = finding.outOfDate ? outOfDateNote + QLatin1Char(' ') + finding.detail : finding.detail,
         .confidence = dots(finding.confidence) + QLatin1Char(' ') + rawValue(finding.confidence),
         .points = pointsText(finding),
         .fixTitle = finding.target ? finding.fixLabel.value_or(QStringLiteral("Edit it")) : QString(),

@@ -147,6 +147,9 @@ public:
     };
 
     static inline const QString keywordGroupTitle = QStringLiteral("Keywords & search");
+    // Opens the detail of an assistant finding whose field changed since the audit.
+    static inline const QString outOfDateNote
+        = QStringLiteral("The field changed after Nobi's audit. Re-run the audit to check it again.");
     [[nodiscard]] static const QSet<QString> &keywordGroupIDs();
     // The rows of `findings` under the filter, the keyword family folded where two or more show.
     [[nodiscard]] static QList<Item> items(const QList<Finding> &findings, std::optional<FindingType> filter);

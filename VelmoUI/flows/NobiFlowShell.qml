@@ -43,6 +43,8 @@ FocusScope {
     height: implicitHeight
     focus: true
     Keys.onEscapePressed: root.closeRequested()
+    // Each step starts at its top, wherever the step before was scrolled to.
+    onCurrentChanged: scroller.contentY = 0
 
     Rectangle {
         id: side
@@ -183,6 +185,7 @@ FocusScope {
 
         Flickable {
             id: scroller
+            objectName: "flowScroller"
             readonly property real inset: root.flowPlainLayout ? 28 : frame.contentInset
             anchors.top: topBar.bottom
             anchors.bottom: parent.bottom

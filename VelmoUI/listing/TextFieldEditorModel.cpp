@@ -2,6 +2,8 @@
 
 #include "listing/ListingModel.h"
 
+#include "app/AccountService.h"
+
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "URLHealth.h"
@@ -60,13 +62,13 @@ void TextFieldEditorModel::setListing(ListingModel *listing)
         m_storeConnection = connect(&m_listing->store(), &ProjectStore::revisionChanged, this,
                                     &TextFieldEditorModel::followStored);
         m_localeConnection = connect(m_listing, &ListingModel::localeCodeChanged, this,
-                                     &TextFieldEditorModel::followStored);
+                                     &TextFieldEditorModel::startAfresh);
         connect(m_listing, &ListingModel::urlHealthChanged, this, &TextFieldEditorModel::stateChanged,
                 Qt::UniqueConnection);
         connect(m_listing, &ListingModel::checkingURLsChanged, this, &TextFieldEditorModel::stateChanged,
                 Qt::UniqueConnection);
     }
-    open();
+    startAfresh();
 }
 
 void TextFieldEditorModel::setFieldKeyName(const QString &name)
@@ -75,6 +77,18 @@ void TextFieldEditorModel::setFieldKeyName(const QString &name)
     if (!key || *key == m_key)
         return;
     m_key = *key;
+    startAfresh();
+}
+
+// Takes, the score, the failure sentence and the draft belong to one field of one locale: another
+// field, locale or listing drops them, and a request still under way lands nowhere.
+void TextFieldEditorModel::startAfresh()
+{
+    ++m_requestRound;
+    m_suggestions.reset();
+    m_score.reset();
+    m_loading.clear();
+    m_error.clear();
     open();
 }
 
@@ -480,9 +494,10 @@ QCoro::Task<> TextFieldEditorModel::suggest()
             issue = issueText(*finding);
     }
     const QPointer<TextFieldEditorModel> self(this);
+    const int round = m_requestRound;
     const ListingModel::TaskResult<FieldSuggestions> result
         = co_await m_listing->fieldSuggestions(m_key, lockedWords(), issue);
-    if (!self)
+    if (!self || round != m_requestRound)
         co_return;
     if (result && *result)
         m_suggestions = **result;
@@ -500,8 +515,9 @@ QCoro::Task<> TextFieldEditorModel::rescore()
     m_error.clear();
     Q_EMIT stateChanged();
     const QPointer<TextFieldEditorModel> self(this);
+    const int round = m_requestRound;
     const ListingModel::TaskResult<FieldScore> result = co_await m_listing->rescoreField(m_key, m_draft);
-    if (!self)
+    if (!self || round != m_requestRound)
         co_return;
     if (result && *result)
         m_score = **result;
@@ -535,7 +551,8 @@ void TextFieldEditorModel::showError(const NobiError &error)
 {
     switch (error.kind) {
     case NobiError::Kind::signInRequired:
-        m_error = QStringLiteral("Sign in to ask Nobi.");
+        // A build without the online service has nobody to sign in with.
+        m_error = m_listing && !m_listing->assistant() ? AccountService::missingSentence : QStringLiteral("Sign in to ask Nobi.");
         onSignIn();
         Q_EMIT signInRequested();
         break;

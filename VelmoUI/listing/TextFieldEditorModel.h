@@ -222,6 +222,7 @@ Q_SIGNALS:
 
 private:
     void followStored();
+    void startAfresh();
 
     QPointer<ListingModel> m_listing;
     ListingFieldKey m_key = ListingFieldKey::name;
@@ -234,6 +235,8 @@ private:
     std::optional<FieldScore> m_score;
     QString m_loading;
     QString m_error;
+    // Moves on whenever the editor starts afresh; a request that began in an earlier round is dropped.
+    int m_requestRound = 0;
     QString m_releaseKind;
     QString m_releaseFeatures;
     QMetaObject::Connection m_storeConnection;

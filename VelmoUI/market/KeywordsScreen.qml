@@ -105,7 +105,7 @@ Item {
                         objectName: "heading"
                         width: parent.width
                         text: root.tab === 0 ? "Popularity, rank, difficulty. Kept apart."
-                                             : (root.market ? root.market.gapRows.length : 0) + " keywords your rivals use. You don't."
+                                             : root.market ? root.market.gapsHeading : ""
                         font: BrandFonts.displayHeading(46, -0.045)
                         color: Theme.fg
                         wrapMode: Text.WordWrap

@@ -54,6 +54,8 @@ class MarketModel : public QObject, public MarketLink
     Q_PROPERTY(int fieldBytes READ fieldBytes NOTIFY stateChanged)
     Q_PROPERTY(QList<GapRow> gapRows READ gapRows NOTIFY stateChanged)
     Q_PROPERTY(bool hasVisibleCompetitors READ hasVisibleCompetitors NOTIFY stateChanged)
+    // The gaps tab's heading: the number of gaps, or, before any rival is known, that there is none.
+    Q_PROPERTY(QString gapsHeading READ gapsHeading NOTIFY stateChanged)
     // What the similar apps screen shows.
     Q_PROPERTY(bool searching READ searching NOTIFY runningChanged)
     Q_PROPERTY(bool hasSimilar READ hasSimilar NOTIFY stateChanged)
@@ -164,6 +166,7 @@ public:
     [[nodiscard]] int fieldBytes() const;
     [[nodiscard]] QList<GapRow> gapRows() const;
     [[nodiscard]] bool hasVisibleCompetitors() const;
+    [[nodiscard]] QString gapsHeading() const;
 
     // --- the similar apps screen ---
     [[nodiscard]] bool searching() const { return m_running.contains(QStringLiteral("similar")); }

@@ -107,6 +107,14 @@ bool MarketModel::hasVisibleCompetitors() const
     return !state().visibleCompetitors().isEmpty();
 }
 
+QString MarketModel::gapsHeading() const
+{
+    // Without rivals there is nothing to count: "0 keywords" would claim a comparison never made.
+    if (!hasVisibleCompetitors())
+        return QStringLiteral("No rivals to compare with yet.");
+    return QString::number(gaps().size()) + QStringLiteral(" keywords your rivals use. You don't.");
+}
+
 // --- the similar apps screen ---
 
 namespace {

@@ -30,10 +30,10 @@ Column {
         color: Theme.fg
         placeholderTextColor: Theme.placeholder
         selectByMouse: true
-        text: {
-            captionField.editorModel.revision;
-            return captionField.editorModel.captionText(captionField.shot, captionField.field);
-        }
+        // The revision is compared, not only read: the compiled binding drops a bare read, and
+        // with it the update when a direction arrives or changes.
+        text: captionField.editorModel.revision >= 0
+              ? captionField.editorModel.captionText(captionField.shot, captionField.field) : ""
         onTextEdited: captionField.editorModel.setCaptionText(captionField.shot, captionField.field, captionField.text)
         background: Rectangle {
             radius: 7
@@ -89,10 +89,7 @@ Column {
                                 anchors.fill: parent
                                 radius: 10
                                 fill: Theme.pill
-                                image: {
-                                    editor.revision;
-                                    return editor.shotImage(shot.index);
-                                }
+                                image: editor.revision >= 0 ? editor.shotImage(shot.index) : null
                             }
                             Rectangle {
                                 anchors.fill: parent

@@ -30,7 +30,12 @@ Scorecard run(const AuditInput &input, const QList<Finding> &extraFindings, cons
     else
         primary.now = QDateTime::currentDateTimeUtc();
 
-    QList<Finding> findings = extraFindings;
+    QList<Finding> findings;
+    for (const Finding &finding : extraFindings) {
+        const bool changed = finding.target && finding.target->kind() == EditTarget::Kind::field
+            && input.changedSinceAssistantAudit.contains(finding.target->fieldKey());
+        findings.append(changed ? outOfDate(finding) : finding);
+    }
     findings += readinessFindings(primary, input, dates);
     findings += indexedFieldFindings(primary);
     findings += searchTermFindings(primary, input.market, dates);

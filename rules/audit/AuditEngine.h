@@ -9,7 +9,9 @@
 // The audit: seven rule families over one input, sorted, capped per category and scored.
 namespace AuditEngine {
 
-// Runs every family, caps points to each category's budget and computes the earned points.
+// Runs every family beside the extra (assistant) findings, caps points to each category's budget and
+// computes the earned points. An extra finding on a field the input lists as changed since the
+// assistant's audit comes out of date.
 [[nodiscard]] Scorecard run(const AuditInput &input, const QList<Finding> &extraFindings,
                             const AuditDateFormat &dates = AuditDateFormat::system());
 

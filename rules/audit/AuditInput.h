@@ -2,10 +2,12 @@
 
 #include "listing/DeviceFamily.h"
 #include "listing/ListingContext.h"
+#include "listing/ListingFieldKey.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +102,9 @@ struct AuditInput
     // Keyed by the link exactly as written in its field.
     QHash<QString, LinkHealth> urlHealth;
     QDateTime auditedAt;
+    // The fields whose primary-locale text changed after the stored assistant audit was made: the
+    // assistant's findings on them are out of date.
+    QSet<ListingFieldKey> changedSinceAssistantAudit;
 
     AuditInput() = default;
     AuditInput(QString primaryLocale, QHash<QString, ListingContext> locales, QString platform,

@@ -261,6 +261,8 @@ QJsonObject Finding::toJson() const
         object.insert(QStringLiteral("concession"), concession->toJson());
     if (target)
         object.insert(QStringLiteral("target"), target->toJson());
+    if (outOfDate)
+        object.insert(QStringLiteral("outOfDate"), true);
     return object;
 }
 
@@ -281,8 +283,18 @@ StoredJSON::Decoded<Finding> Finding::fromJson(const QJsonValue &value)
                     .fixReason = r.optionalText(QStringLiteral("fixReason")),
                     .hold = r.optionalText(QStringLiteral("hold")),
                     .concession = r.optionalDecoded<Concession>(QStringLiteral("concession"), &Concession::fromJson),
-                    .target = r.optionalDecoded<EditTarget>(QStringLiteral("target"), &EditTarget::fromJson)};
+                    .target = r.optionalDecoded<EditTarget>(QStringLiteral("target"), &EditTarget::fromJson),
+                    .outOfDate = r.optionalBoolean(QStringLiteral("outOfDate")).value_or(false)};
     return r.finish(std::move(finding));
+}
+
+Finding outOfDate(Finding finding)
+{
+    finding.outOfDate = true;
+    if (finding.type == FindingType::blocking)
+        finding.type = FindingType::opportunity;
+    finding.points = 0;
+    return finding;
 }
 
 size_t qHash(const Concession &c, size_t seed)
@@ -307,7 +319,7 @@ size_t qHash(const Finding &f, size_t seed)
     seed = qHashMulti(seed, f.id, int(f.type), int(f.category), f.area, f.title, f.points, int(f.confidence),
                       f.detail, f.evidence, f.why);
     seed = qHashMulti(seed, f.fixLabel.value_or(QString()), f.fixLabel.has_value(), f.fixReason.value_or(QString()),
-                      f.fixReason.has_value(), f.hold.value_or(QString()), f.hold.has_value());
+                      f.fixReason.has_value(), f.hold.value_or(QString()), f.hold.has_value(), f.outOfDate);
     if (f.concession)
         seed = qHash(*f.concession, seed);
     if (f.target)

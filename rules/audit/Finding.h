@@ -112,12 +112,18 @@ struct Finding
     std::optional<QString> hold{};
     std::optional<Concession> concession{};
     std::optional<EditTarget> target{};
+    // An assistant finding whose field changed after the assistant's audit: it may no longer hold,
+    // so it neither blocks nor costs points until the audit runs again.
+    bool outOfDate = false;
 
     bool operator==(const Finding &) const = default;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static StoredJSON::Decoded<Finding> fromJson(const QJsonValue &value);
 };
+
+// The finding as out of date: an opportunity (a blocker no longer blocks) worth no points.
+[[nodiscard]] Finding outOfDate(Finding finding);
 
 [[nodiscard]] size_t qHash(const Concession &concession, size_t seed = 0);
 [[nodiscard]] size_t qHash(const EditTarget &target, size_t seed = 0);

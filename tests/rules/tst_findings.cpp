@@ -82,6 +82,7 @@ private Q_SLOTS:
         f.hold = QStringLiteral("Hold");
         f.concession = Concession{QStringLiteral("a"), QStringLiteral("b"), 1, QStringLiteral("c"), QStringLiteral("d")};
         f.target = target;
+        f.outOfDate = true;
         const QByteArray bytes = QJsonDocument(f.toJson()).toJson();
         const auto read = Finding::fromJson(QJsonDocument::fromJson(bytes).object());
         QVERIFY(read);

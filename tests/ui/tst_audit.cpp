@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/AuditPayload.h"
 #include "app/NobiThread.h"
+#include "audit/AuditBadge.h"
 #include "audit/AuditModel.h"
 #include "audit/FindingsListModel.h"
 #include "components/FlowRow.h"
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -814,6 +816,65 @@ private Q_SLOTS:
         QCOMPARE(rows[0].reason, QStringLiteral("Reason 6"));
         QCOMPARE(rows[1].delta, QStringLiteral("+2"));
         QCOMPARE(rows[3].title, QStringLiteral("Area 3. "));
+    }
+
+    // An assistant finding holds while its field keeps the text the audit saw: once the field
+    // changes it is out of date (no blocker, no points) until the audit runs again, and putting the
+    // text back makes it current again. Changes made before the audit and to other fields count not.
+    void storedAssistantFindingGoesOutOfDateWhenItsFieldChanges()
+    {
+        AppModel &app = m_rig->makeApp();
+        ProjectRecord *project = addProject("Tally");
+        app.openProject(project);
+        ProjectStore &store = m_rig->store();
+        const QString filler = QStringLiteral("tally,app,best,free,tally");
+        store.edit(filler, ListingFieldKey::keywords, project, "en-US", "user");
+        m_rig->manualClock.advance(60);
+        Finding keywords = finding("AI-keywords", FindingType::blocking, ScoreCategory::discoverability, 4, "Keywords");
+        keywords.title = QStringLiteral("Keywords repeat the name and use filler");
+        keywords.target = EditTarget::field(ListingFieldKey::keywords);
+        Finding subtitle = finding("AI-subtitle", FindingType::opportunity, ScoreCategory::conversion, 3, "Subtitle");
+        subtitle.target = EditTarget::field(ListingFieldKey::subtitle);
+        project->setAiAudit(StoredAIAudit{.date = m_rig->manualClock.now(), .summary = "s", .findings = {keywords, subtitle},
+                                          .screenshotNotes = {}, .firstThreeClear = true, .screenshotsReviewed = 0});
+        store.save();
+        const auto found = [&](const QString &id) {
+            const Scorecard card = app.scorecard(project);
+            const auto at = std::find_if(card.findings.cbegin(), card.findings.cend(),
+                                         [&](const Finding &f) { return f.id == id; });
+            return at == card.findings.cend() ? Finding{} : *at;
+        };
+        const auto blocks = [&](const QString &id) {
+            const QList<Finding> blockers = app.scorecard(project).blockers();
+            return std::any_of(blockers.cbegin(), blockers.cend(), [&](const Finding &f) { return f.id == id; });
+        };
+        QVERIFY(blocks("AI-keywords"));
+        QVERIFY(!found("AI-keywords").outOfDate);
+
+        m_rig->manualClock.advance(60);
+        store.edit(QStringLiteral("habit,streak,counter"), ListingFieldKey::keywords, project, "en-US", "nobi");
+        const Finding stale = found("AI-keywords");
+        QVERIFY(stale.outOfDate);
+        QCOMPARE(stale.type, FindingType::opportunity);
+        QCOMPARE(stale.points, 0);
+        QVERIFY(!blocks("AI-keywords"));
+        QVERIFY(!found("AI-subtitle").outOfDate);
+        QCOMPARE(found("AI-subtitle").points, 3);
+        // The card says so, and the sections no longer count it.
+        FindingsListModel list;
+        const FindingRowValue row = list.rowValue(stale);
+        QCOMPARE(row.subtitle, QStringLiteral("Out of date \u00B7 Keywords"));
+        QCOMPARE(row.points, QStringLiteral("\u2014"));
+        QVERIFY(row.detail.startsWith(FindingsListModel::outOfDateNote));
+        const QList<Finding> open = AuditBadge::openFindings(app.scorecard(project));
+        QVERIFY(std::none_of(open.cbegin(), open.cend(), [](const Finding &f) { return f.id == "AI-keywords"; }));
+
+        // Another locale's keywords leave it as it is; the audited text put back makes it current.
+        store.edit(QStringLiteral("Gewohnheit"), ListingFieldKey::keywords, project, "de-DE", "user");
+        QVERIFY(found("AI-keywords").outOfDate);
+        store.edit(filler, ListingFieldKey::keywords, project, "en-US", "user");
+        QVERIFY(blocks("AI-keywords"));
+        QVERIFY(!found("AI-keywords").outOfDate);
     }
 
     void runStatesOfTheHeaderAndTheReadCard()

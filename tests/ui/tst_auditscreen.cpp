@@ -219,6 +219,37 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "audit-clear-light-1100.png");
     }
 
+    // Nobi's keyword finding after the keywords changed: out of date, opened to say why, and no
+    // longer among the blockers.
+    void outOfDateFinding()
+    {
+        AppModel &app = appWithSample();
+        ProjectRecord *project = app.project();
+        const Finding keywords{.id = QStringLiteral("AI-keywords"), .type = FindingType::blocking,
+                               .category = ScoreCategory::discoverability, .area = QStringLiteral("Keywords"),
+                               .title = QStringLiteral("Keywords repeat the name and use filler"), .points = 4,
+                               .detail = QStringLiteral("Three of the words are the app's name or say nothing."),
+                               .evidence = {QStringLiteral("foodcal, app, best")}, .why = "w",
+                               .target = EditTarget::field(ListingFieldKey::keywords)};
+        project->setAiAudit(StoredAIAudit{.date = m_rig->manualClock.now(), .summary = "s", .findings = {keywords},
+                                          .screenshotNotes = {}, .firstThreeClear = true, .screenshotsReviewed = 0});
+        m_rig->store().save();
+        QVERIFY(ScreenRig::find(*showAudit(1100), "blockingFix-AI-keywords"));
+        m_rig->manualClock.advance(60);
+        m_rig->store().edit(QStringLiteral("calorie,macro,diet,meal,protein"), ListingFieldKey::keywords, project,
+                            project->primaryLocale(), QStringLiteral("nobi"));
+
+        auto view = showAudit(1100);
+        QVERIFY(view);
+        QVERIFY(!ScreenRig::find(*view, "blockingFix-AI-keywords"));
+        QVERIFY(ScreenRig::click(*view, "filter-opportunity"));
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::click(*view, "findingToggle-AI-keywords"));
+        ScreenRig::settle(*view);
+        view->resize(1100, int(std::ceil(view->rootObject()->property("contentHeight").toDouble())));
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "audit-outofdate-light-1100.png");
+    }
+
     // --- clicks ----------------------------------------------------------------------------------
 
     void filterOpenAndAsk()

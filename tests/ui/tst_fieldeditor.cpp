@@ -1,4 +1,5 @@
 #include "app/AccountAssistant.h"
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "listing/CategoryEditorModel.h"
 #include "listing/FieldEditorModel.h"
@@ -15,6 +16,7 @@
 #include "ChangeRecord.h"
 #include "FakeBackend.h"
 #include "ScreenRig.h"
+#include "SignedOutAssistant.h"
 #include "URLHealth.h"
 #include "VersionLocks.h"
 #include "audit/Finding.h"
@@ -75,6 +77,21 @@ class TestFieldEditor : public QObject
     {
         AppModel &app = m_rig->makeApp(Screen::listing);
         app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        return app.listing();
+    }
+
+    // The same in an application whose assistant answers from the loopback backend, which scores
+    // every text 64; none when the backend did not start.
+    ListingModel *openProjectWithAssistant()
+    {
+        if (!m_rig->signInToBackend())
+            return nullptr;
+        AppModel::Services services = m_rig->services();
+        services.assistant = m_rig->assistant();
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        m_rig->backend()->setAIResult("rescore_field", QJsonDocument::fromJson(R"({"score":64,"verdict":"ok","reasons":["Clear"],
+            "keywords_covered":[],"keywords_missing":[],"confidence":"High","length":5,"limit":4000,"over_limit":false})").object());
         return app.listing();
     }
 
@@ -623,20 +640,14 @@ private Q_SLOTS:
     // the assistant's edit and becomes the draft.
     void takesAndRescoringAgainstTheBackend()
     {
-        AppModel::Services services = m_rig->services();
-        QVERIFY(m_rig->signInToBackend());
-        services.assistant = m_rig->assistant();
-        AppModel &app = m_rig->makeApp(Screen::listing, services);
-        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
-        ListingModel *listing = app.listing();
+        ListingModel *listing = openProjectWithAssistant();
+        QVERIFY(listing);
         ProjectStore &store = m_rig->store();
         ProjectRecord *project = listing->project();
         store.edit(QStringLiteral("Saved words"), ListingFieldKey::description, project, "en-US", "user");
         FakeBackend &backend = *m_rig->backend();
         backend.setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
             take("Conservative", "Calm"), take("Balanced", "Balanced words"), take("Bold", "Bold words")}}});
-        backend.setAIResult("rescore_field", QJsonDocument::fromJson(R"({"score":64,"verdict":"ok","reasons":["Clear"],
-            "keywords_covered":[],"keywords_missing":[],"confidence":"High","length":5,"limit":4000,"over_limit":false})").object());
 
         TextFieldEditorModel editor(listing, ListingFieldKey::description);
         QCOMPARE(editor.suggestTitle(), QStringLiteral("✦ Suggest"));
@@ -670,12 +681,8 @@ private Q_SLOTS:
     // the lines to confirm, and an accept that a take over the limit or already in use refuses.
     void takeCardTexts()
     {
-        AppModel::Services services = m_rig->services();
-        QVERIFY(m_rig->signInToBackend());
-        services.assistant = m_rig->assistant();
-        AppModel &app = m_rig->makeApp(Screen::listing, services);
-        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
-        ListingModel *listing = app.listing();
+        ListingModel *listing = openProjectWithAssistant();
+        QVERIFY(listing);
         m_rig->store().edit(QStringLiteral("Saved"), ListingFieldKey::subtitle, listing->project(), "en-US", "user");
         QJsonObject rich = take("bold move", "Habits that stick, daily");
         rich["points"] = 0;
@@ -707,6 +714,48 @@ private Q_SLOTS:
         QVERIFY(!current.canAccept);
         QCOMPARE(current.claimsLine, QString());
         QVERIFY(editor.takes().at(2).canAccept);
+    }
+
+    // Takes, the score and the typing belong to the locale they were made in: another locale starts
+    // the editor afresh, and an answer still on its way when the locale changes lands nowhere.
+    void localeChangeDropsTakes()
+    {
+        ListingModel *listing = openProjectWithAssistant();
+        QVERIFY(listing);
+        ProjectStore &store = m_rig->store();
+        ProjectRecord *project = listing->project();
+        store.edit(QStringLiteral("Habits daily"), ListingFieldKey::subtitle, project, "en-US", "user");
+        store.edit(QStringLiteral("Gewohnheiten"), ListingFieldKey::subtitle, project, "de-DE", "user");
+        m_rig->backend()->setAIResult("field_suggestions", QJsonObject{{"suggestions", QJsonArray{
+            take("Conservative", "Short suggestion"), take("Balanced", "Habits, one tap"), take("Bold", "Streaks")}}});
+
+        TextFieldEditorModel editor(listing, ListingFieldKey::subtitle);
+        QCoro::waitFor(editor.suggest());
+        QCOMPARE(editor.takes().size(), 3);
+        editor.setDraft(QStringLiteral("Typed in English"));
+        QCoro::waitFor(editor.rescore());
+        QVERIFY(editor.hasScore());
+
+        listing->setLocaleCode(QStringLiteral("de-DE"));
+        QVERIFY(editor.takes().isEmpty());
+        QVERIFY(!editor.hasScore());
+        QCOMPARE(editor.suggestTitle(), QStringLiteral("✦ Suggest"));
+        QCOMPARE(editor.draft(), QStringLiteral("Gewohnheiten"));
+        QCOMPARE(editor.storedChangedNote(), QString());
+        // Nothing of the English takes can be written into the German subtitle.
+        editor.accept(0);
+        QCOMPARE(store.value(project, ListingFieldKey::subtitle, "de-DE"), QStringLiteral("Gewohnheiten"));
+
+        // Asked in de-DE, answered after the switch back to en-US: dropped.
+        QCoro::Task<> asking = editor.suggest();
+        QCOMPARE(editor.loading(), QStringLiteral("suggest"));
+        listing->setLocaleCode(QStringLiteral("en-US"));
+        QCOMPARE(editor.loading(), QString());
+        QVERIFY(editor.canSuggest());
+        QCoro::waitFor(std::move(asking));
+        QVERIFY(editor.takes().isEmpty());
+        QCOMPARE(editor.error(), QString());
+        QCOMPARE(editor.draft(), QStringLiteral("Habits daily"));
     }
 
     // The send footer counts the changes that can be sent now and says nothing until there is
@@ -759,17 +808,46 @@ private Q_SLOTS:
         QCOMPARE(TextFieldEditorModel::confidenceLine(confidence), line);
     }
 
-    void requestFailuresKeepEarlierTakes()
+    // Signed out, the line asks for a sign-in; in a build without the online service there is
+    // nothing to sign in with, so it says the build's sentence. Both open the sign-in sheet.
+    void signInLine_data()
     {
-        AppModel &app = m_rig->makeApp(Screen::listing); // no assistant: every request needs a sign-in
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("signed out") << true << QStringLiteral("Sign in to ask Nobi.");
+        QTest::newRow("no online service") << false << AccountService::missingSentence;
+    }
+
+    void signInLine()
+    {
+        QFETCH(bool, service);
+        QFETCH(QString, line);
+        AppModel::Services services = m_rig->services();
+        std::optional<SignedOutAssistant> signedOut;
+        if (service) {
+            QVERIFY(m_rig->signInToBackend());
+            signedOut.emplace(*m_rig->assistant());
+            services.assistant = &*signedOut;
+        }
+        AppModel &app = m_rig->makeApp(Screen::listing, services);
         app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
         TextFieldEditorModel editor(app.listing(), ListingFieldKey::subtitle);
         int signIns = 0;
         editor.onSignIn = [&] { ++signIns; };
-        QCoro::waitFor(editor.suggest());
-        QCOMPARE(editor.error(), QStringLiteral("Sign in to ask Nobi."));
-        QCOMPARE(signIns, 1);
-        QCOMPARE(editor.loading(), QString());
+        editor.setDraft(QStringLiteral("Habits"));
+        for (QCoro::Task<> (TextFieldEditorModel::*request)() : {&TextFieldEditorModel::suggest, &TextFieldEditorModel::rescore}) {
+            QCoro::waitFor((editor.*request)());
+            QCOMPARE(editor.error(), line);
+            QCOMPARE(editor.loading(), QString());
+        }
+        QCOMPARE(signIns, 2);
+    }
+
+    void requestFailuresKeepEarlierTakes()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        TextFieldEditorModel editor(app.listing(), ListingFieldKey::subtitle);
         editor.showError(NobiError::offline());
         QCOMPARE(editor.error(), QStringLiteral("Can't reach Velmo right now. Check your connection."));
         editor.showError(NobiError::other(QStringLiteral("Quota reached.")));

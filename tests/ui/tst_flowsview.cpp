@@ -108,6 +108,49 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "fill-review-" + suffix + ".png");
     }
 
+    // Writing, its failure and the review each start at their top, wherever the step before was
+    // scrolled to: the long question list leaves no offset behind.
+    void eachStepStartsAtItsTop()
+    {
+        auto view = show(compact, false);
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("modeQuestions")));
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("answerField"), QStringLiteral("Counts habits")));
+        (void)ScreenRig::settle(*view);
+        auto *scroller = qobject_cast<QQuickItem *>(ScreenRig::find(*view, QStringLiteral("flowScroller")));
+        QVERIFY(scroller);
+        const auto scrollToBottom = [&] {
+            const qreal bottom = scroller->property("contentHeight").toReal() - scroller->height();
+            QVERIFY(bottom > 100);
+            scroller->setProperty("contentY", bottom);
+        };
+        // Whether an item shows inside the scrolling area, not above or below it.
+        const auto inView = [&](const QString &name) {
+            QQuickItem *item = ScreenRig::find(*view, name);
+            if (!item || !item->isVisible())
+                return false;
+            const qreal top = item->mapToItem(scroller, QPointF(0, 0)).y();
+            return top >= 0 && top + item->height() <= scroller->height();
+        };
+        scrollToBottom();
+        m_rig->backend()->failNext("POST", "/functions/v1/ai", FakeBackend::aiError(502, QStringLiteral("provider_error")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("writeListing")));
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        QTRY_VERIFY(inView(QStringLiteral("backButton")));
+        QVERIFY(inView(QStringLiteral("writingError")));
+
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("backButton")));
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        (void)ScreenRig::settle(*view);
+        scrollToBottom();
+        m_rig->backend()->failNext("POST", "/functions/v1/ai", ScriptedAnswer::json(200, fillReply()));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("writeListing")));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("name1")));
+        (void)ScreenRig::settle(*view);
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        QVERIFY(inView(QStringLiteral("name0")));
+    }
+
     void closeAndEscapeEndTheFlow()
     {
         auto view = show(full, false);

@@ -305,7 +305,8 @@ private Q_SLOTS:
         auto view = show(full);
         QVERIFY(view);
         QVERIFY(ScreenRig::find(*view, "findSimilar"));
-        QCOMPARE(text(*view, "heading"), QStringLiteral("0 keywords your rivals use. You don't."));
+        // No rival left to compare with: no count of gaps.
+        QCOMPARE(text(*view, "heading"), QStringLiteral("No rivals to compare with yet."));
     }
 };
 

@@ -329,6 +329,36 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::find(*view, QStringLiteral("editor-age")));
     }
 
+    // A row opened under an open editor moves up when that editor closes; it is kept in view
+    // rather than left above the top edge.
+    void openedRowStaysInViewWhenAnEditorAboveCloses()
+    {
+        m_rig->makeApp(Screen::listing);
+        QVERIFY(m_rig->openLinkedSample());
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ListingStage.qml")), {1100, 700});
+        QVERIFY(view);
+        auto *stage = view->rootObject();
+        (void)ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::click(*view, "row-name"));
+        QTRY_VERIFY(ScreenRig::find(*view, "editor-name"));
+        (void)ScreenRig::settle(*view);
+        QQuickItem *editor = ScreenRig::find(*view, "editor-name");
+        QVERIFY(editor->height() > 100);
+        QQuickItem *row = rowButton(*view, QStringLiteral("keywords"));
+        QVERIFY(row);
+        // The keywords row just under the top edge, the name's editor scrolled away above it.
+        const qreal rowTop = row->mapToItem(stage->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        stage->setProperty("contentY", rowTop - 20);
+        (void)ScreenRig::settle(*view);
+        QVERIFY(row->mapToItem(stage, QPointF(0, 0)).y() > 0);
+        QVERIFY(ScreenRig::click(*view, "row-keywords"));
+        QTRY_VERIFY(ScreenRig::find(*view, "editor-keywords"));
+        QTRY_VERIFY(!ScreenRig::find(*view, "editor-name"));
+        (void)ScreenRig::settle(*view);
+        const qreal top = row->mapToItem(stage, QPointF(0, 0)).y();
+        QVERIFY2(top >= 0 && top < 700, qPrintable(QString::number(top)));
+    }
+
     void page_data()
     {
         QTest::addColumn<bool>("dark");

@@ -11,6 +11,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
+#include "SignedOutAssistant.h"
 #include "TestData.h"
 #include "json/StoredJSON.h"
 
@@ -108,20 +109,6 @@ public:
         LookalikeReport copy = report;
         co_return copy;
     }
-};
-
-// The signed-in assistant with its session gone.
-class SignedOutAssistant final : public AssistantLink
-{
-public:
-    explicit SignedOutAssistant(AssistantLink &inner) : m_inner(inner) {}
-    [[nodiscard]] bool hasSession() const override { return false; }
-    [[nodiscard]] bool isGuest() const override { return false; }
-    void track(const QString &, const QMap<QString, QString> &) override {}
-    [[nodiscard]] NobiClient &nobi() override { return m_inner.nobi(); }
-
-private:
-    AssistantLink &m_inner;
 };
 
 SimilarApp similarApp(qint64 id, const QString &description = {})

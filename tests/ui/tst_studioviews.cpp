@@ -160,6 +160,10 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, QStringLiteral("direction0")));
         QCOMPARE(studio->chosen(), 0);
         QVERIFY(ScreenRig::find(*view, QStringLiteral("shotEditor")));
+        // The caption table shows the chosen direction's words.
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("headline0"))->property("text").toString(), QStringLiteral("Count every habit"));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("subline0"))->property("text").toString(), QStringLiteral("One tap a day"));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("headline1"))->property("text").toString(), QStringLiteral("Keep your streak"));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "studio-directions-" + suffix + ".png");
 
         m_rig->backend()->failNext(

@@ -35,6 +35,44 @@ Item {
         easing.type: Easing.InOutQuad
     }
 
+    // A row opened below an open editor moves up when that editor closes, perhaps above the top
+    // edge: once the cards have taken their new heights, the open row comes back into view.
+    Connections {
+        target: root.model
+        function onOpenChanged() { Qt.callLater(root.keepOpenInView) }
+    }
+
+    function layOut(item) {
+        for (let i = 0; i < item.children.length; ++i)
+            layOut(item.children[i])
+        if (item.forceLayout)
+            item.forceLayout()
+    }
+
+    function scrollArea() {
+        let flick = root.parent
+        while (flick && flick.contentY === undefined)
+            flick = flick.parent
+        return flick
+    }
+
+    function keepOpenInView() {
+        if (root.model.open === "")
+            return
+        const flick = scrollArea()
+        if (!flick)
+            return
+        layOut(cards)
+        const target = findItem(cards, "row-" + root.model.open)
+        if (!target)
+            return
+        const y = target.mapToItem(flick.contentItem, 0, 0).y
+        if (y >= flick.contentY)
+            return
+        scrolling.stop()
+        flick.contentY = Math.max(0, y - 12)
+    }
+
     function findItem(item, name) {
         if (item.objectName === name)
             return item
@@ -48,9 +86,7 @@ Item {
 
     function scrollToRow(rowID) {
         const target = findItem(cards, "row-" + rowID)
-        let flick = root.parent
-        while (flick && flick.contentY === undefined)
-            flick = flick.parent
+        const flick = scrollArea()
         if (!target || !flick)
             return
         const y = target.mapToItem(flick.contentItem, 0, 0).y + target.height / 2 - flick.height / 2

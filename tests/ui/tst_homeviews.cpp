@@ -182,6 +182,40 @@ private Q_SLOTS:
         QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
         QVERIFY(ScreenRig::find(*view, "confirmTitle")->property("text").toString().startsWith(QStringLiteral("Remove")));
     }
+
+    // Settings says "right-click → Remove from Velmo": a right-click on the card, or the menu key on
+    // a card that has the keyboard, opens the same menu; a left-click still opens the project.
+    void theCardMenuOpensByRightClickAndMenuKey_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("right-click") << false;
+        QTest::newRow("menu key") << true;
+    }
+
+    void theCardMenuOpensByRightClickAndMenuKey()
+    {
+        QFETCH(bool, byKey);
+        AppModel &app = m_rig->makeApp(Screen::home);
+        app.addSampleProject();
+        app.navigate(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        QVERIFY(view);
+        QQuickItem *card = ScreenRig::find(*view, "projectCard");
+        QVERIFY(card);
+        ScreenRig::waitForLayout(*view);
+        QVERIFY(!ScreenRig::find(*view, "cardRemoveItem"));
+        if (byKey) {
+            card->forceActiveFocus();
+            QTest::keyClick(view.get(), Qt::Key_Menu);
+        } else {
+            // Off the ⋯ button, on the card's body.
+            QTest::mouseClick(view.get(), Qt::RightButton, {},
+                              card->mapToScene(QPointF(card->width() / 2, card->height() * 0.7)).toPoint());
+        }
+        QVERIFY(ScreenRig::click(*view, "cardRemoveItem"));
+        QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
+        QCOMPARE(app.screen(), Screen::home);
+    }
 };
 
 QTEST_MAIN(TestHomeViews)

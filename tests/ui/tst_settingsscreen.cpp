@@ -4,6 +4,7 @@
 #include "settings/SettingsModel.h"
 
 #include "AccountStore.h"
+#include "BundleInfo.h"
 #include "FakeBackend.h"
 #include "ScreenRig.h"
 
@@ -263,6 +264,49 @@ private Q_SLOTS:
         QCoro::waitFor(services.accountStore->handleOpenURL(callback));
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signedInLine")));
         QCOMPARE(view->rootObject()->property("closes").toInt(), 1);
+    }
+
+    // The direct-download build ("web") offers e-mail alone; any other channel, or none, offers
+    // Sign in with Apple above the "or" divider.
+    void appleOptionFollowsTheChannel_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("apple");
+        QTest::newRow("web") << "web" << false;
+        QTest::newRow("appstore") << "appstore" << true;
+        QTest::newRow("other case") << "Web" << true;
+        QTest::newRow("none") << QString() << true;
+    }
+
+    void appleOptionFollowsTheChannel()
+    {
+        QFETCH(QString, channel);
+        QFETCH(bool, apple);
+        AppModel::Services services = m_rig->services();
+        services.accountStore = m_rig->signInToBackend();
+        QVERIFY(services.accountStore);
+        m_rig->makeApp(Screen::settings, services);
+        auto view = m_rig->show(stage(), {900, 640});
+        QVERIFY(view);
+        auto *account = view->rootObject()->property("account").value<AccountModel *>();
+        QVERIFY(account);
+        BundleInfo bundle;
+        bundle.setValue(BundleInfo::storeKey, channel);
+        account->setBundle(bundle);
+        ScreenRig::waitForLayout(*view);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("emailField")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("emailButton")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("appleButton")) != nullptr, apple);
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("orDivider")) != nullptr, apple);
+        QCOMPARE(account->appleSignInAvailable(), apple);
+        if (!apple) {
+            // Nor does the model start one behind the panel's back.
+            account->signInWithApple();
+            QTest::qWait(50);
+            QCOMPARE(m_rig->backend()->requests("GET", QStringLiteral("/auth/v1/user/identities/authorize")).size(), 0);
+            QCOMPARE(m_rig->browserPages().size(), 0);
+            VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), QStringLiteral("signin-web-light.png"));
+        }
     }
 
     // A sign-out the server does not confirm still ends the session, and the card says so.

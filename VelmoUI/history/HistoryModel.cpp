@@ -377,10 +377,14 @@ QString HistoryModel::comparisonTitle() const
     SnapshotRecord *s = shownSnapshot();
     if (!s)
         return {};
+    // The card compares the shown locale only when the snapshot holds it; otherwise its blocks are
+    // the project-wide fields and the other locales', each marked with its own code.
+    const std::optional<ListingSnapshot> old = listing(s);
+    const QString locale = !old || old->locales.contains(localeCode()) ? QStringLiteral(" · ") + localeCode() : QString();
     if (s->kind() == u"live" && preparingVersion())
         return QStringLiteral("What ") + VersionLocks::workingVersion(*project()) + QStringLiteral(" changes vs ")
-            + shortLiveLabel(s->label()) + QStringLiteral(" · ") + localeCode();
-    return QStringLiteral("“") + s->label() + QStringLiteral("” vs your draft · ") + localeCode();
+            + shortLiveLabel(s->label()) + locale;
+    return QStringLiteral("“") + s->label() + QStringLiteral("” vs your draft") + locale;
 }
 
 bool HistoryModel::comparisonReadable() const
@@ -461,6 +465,24 @@ QString HistoryModel::removedLocalesNote() const
     if (removed.isEmpty())
         return {};
     return QStringLiteral("Languages removed since this snapshot stay removed: ") + removed.join(QStringLiteral(", "))
+        + QStringLiteral(".");
+}
+
+QString HistoryModel::addedLocalesNote() const
+{
+    SnapshotRecord *s = shownSnapshot();
+    ProjectRecord *p = project();
+    const std::optional<ListingSnapshot> old = s ? listing(s) : std::nullopt;
+    if (!old || !p)
+        return {};
+    QStringList added;
+    for (const LocaleRecord *locale : p->locales()) {
+        if (!old->locales.contains(locale->code()))
+            added.append(locale->code());
+    }
+    if (added.isEmpty())
+        return {};
+    return QStringLiteral("Languages added since this snapshot keep their texts: ") + added.join(QStringLiteral(", "))
         + QStringLiteral(".");
 }
 

@@ -150,6 +150,8 @@ class HistoryModel : public QObject
     Q_PROPERTY(bool canRestoreAll READ canRestoreAll NOTIFY contentChanged)
     // Locales the snapshot holds that were removed since: a restore leaves them out. Empty when none.
     Q_PROPERTY(QString removedLocalesNote READ removedLocalesNote NOTIFY contentChanged)
+    // The project's locales the snapshot does not hold: a restore keeps their texts. Empty when none.
+    Q_PROPERTY(QString addedLocalesNote READ addedLocalesNote NOTIFY contentChanged)
 
     // The timeline's rows for a view that creates only those it shows.
     Q_PROPERTY(HistoryChangeList *timelineRows READ timelineRows CONSTANT)
@@ -191,6 +193,7 @@ public:
     [[nodiscard]] QList<HistoryDifference> differences() const;
     [[nodiscard]] bool canRestoreAll() const;
     [[nodiscard]] QString removedLocalesNote() const;
+    [[nodiscard]] QString addedLocalesNote() const;
 
     [[nodiscard]] QList<HistoryChange> timeline() const;
     [[nodiscard]] HistoryChangeList *timelineRows() const;

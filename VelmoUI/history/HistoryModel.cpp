@@ -450,40 +450,30 @@ bool HistoryModel::canRestoreAll() const
     return !differences().isEmpty();
 }
 
-QString HistoryModel::removedLocalesNote() const
+QString HistoryModel::localesNote(bool added) const
 {
     SnapshotRecord *s = shownSnapshot();
     ProjectRecord *p = project();
     const std::optional<ListingSnapshot> old = s ? listing(s) : std::nullopt;
     if (!old || !p)
         return {};
-    QStringList removed;
-    for (auto it = old->locales.cbegin(); it != old->locales.cend(); ++it) {
-        if (!store()->locale(p, it.key()))
-            removed.append(it.key());
+    QStringList codes;
+    if (added) {
+        for (const LocaleRecord *locale : p->locales()) {
+            if (!old->locales.contains(locale->code()))
+                codes.append(locale->code());
+        }
+    } else {
+        for (auto it = old->locales.cbegin(); it != old->locales.cend(); ++it) {
+            if (!store()->locale(p, it.key()))
+                codes.append(it.key());
+        }
     }
-    if (removed.isEmpty())
+    if (codes.isEmpty())
         return {};
-    return QStringLiteral("Languages removed since this snapshot stay removed: ") + removed.join(QStringLiteral(", "))
-        + QStringLiteral(".");
-}
-
-QString HistoryModel::addedLocalesNote() const
-{
-    SnapshotRecord *s = shownSnapshot();
-    ProjectRecord *p = project();
-    const std::optional<ListingSnapshot> old = s ? listing(s) : std::nullopt;
-    if (!old || !p)
-        return {};
-    QStringList added;
-    for (const LocaleRecord *locale : p->locales()) {
-        if (!old->locales.contains(locale->code()))
-            added.append(locale->code());
-    }
-    if (added.isEmpty())
-        return {};
-    return QStringLiteral("Languages added since this snapshot keep their texts: ") + added.join(QStringLiteral(", "))
-        + QStringLiteral(".");
+    return (added ? QStringLiteral("Languages added since this snapshot keep their texts: ")
+                  : QStringLiteral("Languages removed since this snapshot stay removed: "))
+        + codes.join(QStringLiteral(", ")) + QStringLiteral(".");
 }
 
 HistoryChange HistoryModel::card(const HistoryChangeRow &row)

@@ -192,8 +192,8 @@ public:
     [[nodiscard]] bool comparisonReadable() const;
     [[nodiscard]] QList<HistoryDifference> differences() const;
     [[nodiscard]] bool canRestoreAll() const;
-    [[nodiscard]] QString removedLocalesNote() const;
-    [[nodiscard]] QString addedLocalesNote() const;
+    [[nodiscard]] QString removedLocalesNote() const { return localesNote(false); }
+    [[nodiscard]] QString addedLocalesNote() const { return localesNote(true); }
 
     [[nodiscard]] QList<HistoryChange> timeline() const;
     [[nodiscard]] HistoryChangeList *timelineRows() const;
@@ -221,6 +221,8 @@ Q_SIGNALS:
     void contentChanged();
 
 private:
+    // The project's locales the shown snapshot lacks (added) or its locales the project lacks.
+    [[nodiscard]] QString localesNote(bool added) const;
     [[nodiscard]] ProjectStore *store() const;
     [[nodiscard]] ProjectRecord *project() const;
     [[nodiscard]] QList<SnapshotRecord *> sortedSnapshots() const;

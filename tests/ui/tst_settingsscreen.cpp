@@ -57,6 +57,17 @@ class TestSettingsScreen : public QObject
         return app;
     }
 
+    // The sign-in sheet over a guest account; none when the backend does not start.
+    std::unique_ptr<QQuickView> guestSheet()
+    {
+        AppModel::Services services = m_rig->services();
+        services.accountStore = m_rig->signInToBackend();
+        if (!services.accountStore)
+            return nullptr;
+        m_rig->makeApp(Screen::settings, services);
+        return m_rig->show(stage(), {900, 640});
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -282,11 +293,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, channel);
         QFETCH(bool, apple);
-        AppModel::Services services = m_rig->services();
-        services.accountStore = m_rig->signInToBackend();
-        QVERIFY(services.accountStore);
-        m_rig->makeApp(Screen::settings, services);
-        auto view = m_rig->show(stage(), {900, 640});
+        auto view = guestSheet();
         QVERIFY(view);
         auto *account = view->rootObject()->property("account").value<AccountModel *>();
         QVERIFY(account);
@@ -334,18 +341,14 @@ private Q_SLOTS:
     // Outside text, as a callback's description, is shown as it stands, never as markup.
     void sheetShowsOutsideTextAsText()
     {
-        AppModel::Services services = m_rig->services();
-        services.accountStore = m_rig->signInToBackend();
-        QVERIFY(services.accountStore);
-        m_rig->makeApp(Screen::settings, services);
-        auto view = m_rig->show(stage(), {900, 640});
+        auto view = guestSheet();
         QVERIFY(view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("appleButton")));
         QTRY_COMPARE(m_rig->browserPages().size(), 1);
         QUrl callback(QUrlQuery(m_rig->browserPages().first()).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
         callback.setQuery(callback.query(QUrl::FullyEncoded)
                           + QStringLiteral("&error=server_error&error_description=%3Cb%3ENo+luck%3C%2Fb%3E"));
-        QCoro::waitFor(services.accountStore->handleOpenURL(callback));
+        QCoro::waitFor(m_rig->accountStore()->handleOpenURL(callback));
 
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("accountError")));
         const QQuickItem *error = ScreenRig::find(*view, QStringLiteral("accountError"));

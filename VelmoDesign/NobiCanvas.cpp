@@ -49,8 +49,40 @@ void NobiCanvas::tick()
     // rendering): its motion keeps its timing at about 30 frames a second.
     if (m_sinceFrame.isValid() && m_sinceFrame.elapsed() < minFrameMs)
         return;
+    // The scan shows work under way, so it never rests.
+    if (m_mood != NobiMood::scan && m_now() - m_lastInput >= restAfterSeconds) {
+        m_resting = true;
+        updateRunning();
+        return;
+    }
     m_sinceFrame.start();
     update();
+}
+
+void NobiCanvas::noteInput()
+{
+    m_lastInput = m_now();
+    if (m_resting) {
+        m_resting = false;
+        updateRunning();
+    }
+}
+
+bool NobiCanvas::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        noteInput();
+        break;
+    default:
+        break;
+    }
+    return QQuickPaintedItem::eventFilter(watched, event);
 }
 
 void NobiCanvas::paint(QPainter *painter)
@@ -78,6 +110,7 @@ void NobiCanvas::restartClock()
 void NobiCanvas::setTimeSource(std::function<double()> now)
 {
     m_now = std::move(now);
+    m_lastInput = m_now();
     restartClock();
     update();
 }
@@ -88,6 +121,7 @@ void NobiCanvas::setMood(NobiMood mood)
         return;
     m_mood = mood;
     restartClock(); // every animation of the new mood starts from its beginning
+    noteInput();    // a new mood is news worth showing
     Q_EMIT moodChanged();
     update();
 }
@@ -215,10 +249,19 @@ void NobiCanvas::watchWindow()
         for (const QMetaObject::Connection &connection : std::as_const(m_windowConnections))
             QObject::disconnect(connection);
         m_windowConnections.clear();
+        if (m_window)
+            m_window->removeEventFilter(this);
         m_window = window();
         if (m_window) {
+            m_window->installEventFilter(this);
+            m_lastInput = m_now();
             m_windowConnections = {
-                connect(m_window, &QWindow::activeChanged, this, &NobiCanvas::updateRunning),
+                // Coming to the front counts as input.
+                connect(m_window, &QWindow::activeChanged, this, [this] {
+                    if (m_window && m_window->isActive())
+                        noteInput();
+                    updateRunning();
+                }),
                 connect(m_window, &QWindow::visibilityChanged, this, &NobiCanvas::updateRunning),
                 connect(m_window, &QWindow::visibleChanged, this, &NobiCanvas::updateRunning),
             };
@@ -229,7 +272,7 @@ void NobiCanvas::watchWindow()
 
 void NobiCanvas::updateRunning()
 {
-    const bool run = animating() && seen();
+    const bool run = animating() && seen() && !m_resting;
     if (run == running())
         return;
     if (run) {

@@ -21,8 +21,9 @@ class TrackPointer;
 
 // The mascot's canvas inside `NobiView`: draws the bird with `KibRenderer` and, unless it holds
 // still, asks for a new frame on every display frame while it is seen: visible, in a shown window
-// that is active and not minimised. Anywhere else the mood's clock stops and the canvas keeps its
-// last frame, so a window that nobody looks at costs nothing. The view resolves the palette and the
+// that is active and not minimised, and only until the window has had no input for a while (it
+// goes on at the next one). Anywhere else the mood's clock stops and the canvas keeps its last
+// frame, so a window that nobody looks at or uses costs nothing. The view resolves the palette and the
 // motion level from the theme and motion in force.
 class NobiCanvas : public QQuickPaintedItem
 {
@@ -69,7 +70,7 @@ public:
 
     // Still or reduced motion stop every animation.
     [[nodiscard]] bool animating() const { return !Nobi::holdsStill(m_still, m_motion); }
-    // Animating and seen: the frames and the mood's clock run.
+    // Animating, seen and not resting: the frames and the mood's clock run.
     [[nodiscard]] bool running() const { return m_runStart.has_value(); }
     // The gaze while following the pointer; none otherwise.
     [[nodiscard]] std::optional<Look> look() const { return m_look; }
@@ -81,6 +82,10 @@ public:
     // The clock the animations run on, in seconds; a steady clock unless a test hands in its own.
     void setTimeSource(std::function<double()> now);
 
+    // Seconds without input in the window (or a new mood) after which a running canvas rests;
+    // the scan, which shows work under way, never does.
+    static constexpr double restAfterSeconds = 30;
+
 Q_SIGNALS:
     void moodChanged();
     void appearanceChanged();
@@ -91,6 +96,7 @@ Q_SIGNALS:
     void painted();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &data) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -104,6 +110,7 @@ private:
     void followTracker();
     void updateLook();
     void tick();
+    void noteInput();
 
     NobiMood m_mood = NobiMood::idle;
     NobiPalette m_palette = NobiPalette::standard();
@@ -124,6 +131,8 @@ private:
     QMetaObject::Connection m_trackerConnection;
     QPointer<QQuickWindow> m_window;
     QList<QMetaObject::Connection> m_windowConnections;
+    double m_lastInput = 0; // on the clock of m_now
+    bool m_resting = false;
     std::unique_ptr<QAbstractAnimation> m_frames; // ticks once per display frame while running
     // Ticks closer than this to the last frame drawn draw none.
     static constexpr qint64 minFrameMs = 30;

@@ -116,12 +116,15 @@ void ProjectStore::endBatch()
         m_undoManager->registerUndo(done.undoName, [store, undo = done.undo] {
             if (!store)
                 return;
+            // Performed again by a redo, the same action writes back what the undo took away.
+            const QString note = store->m_undoManager && store->m_undoManager->isRedoing() ? QStringLiteral("Redo")
+                                                                                           : QStringLiteral("Undo");
             store->asOneSave([&] {
                 // Last edit first: a field edited twice goes back to its first text.
                 for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
                     if (it->project && !it->project->isDeleted())
                         store->edit(it->text, it->key, it->project.data(), it->localeCode, QStringLiteral("revert"),
-                                    QStringLiteral("Undo"));
+                                    note);
                 }
             });
         });

@@ -45,6 +45,8 @@ class AnalyticsModel : public QObject
     Q_PROPERTY(QString vendorError READ vendorError NOTIFY changed)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
+    // Beside the headline while the numbers are the sample app's; empty otherwise.
+    Q_PROPERTY(QString sampleBadge READ sampleBadge NOTIFY changed)
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
     Q_PROPERTY(bool refreshShown READ refreshShown NOTIFY changed)
     Q_PROPERTY(QString refreshTitle READ refreshTitle NOTIFY changed)
@@ -158,6 +160,7 @@ public:
     [[nodiscard]] QString askError() const { return m_errorField == QLatin1String("ask") ? errorText() : QString(); }
     [[nodiscard]] QString vendorError() const { return m_errorField == QLatin1String("vendor") ? errorText() : QString(); }
     [[nodiscard]] QString label() const;
+    [[nodiscard]] QString sampleBadge() const;
     [[nodiscard]] QString headline() const;
     [[nodiscard]] bool refreshShown() const;
     [[nodiscard]] QString refreshTitle() const;

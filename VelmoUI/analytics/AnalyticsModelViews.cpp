@@ -7,6 +7,7 @@
 #include "listing/ListingModel.h"
 
 #include "ProjectRecord.h"
+#include "SampleProjects.h"
 #include "analytics/AnalyticsFacts.h"
 #include "analytics/AnalyticsFormat.h"
 #include "text/Text.h"
@@ -140,6 +141,11 @@ QString AnalyticsModel::label() const
         + (dataState() == DataState::sample ? QStringLiteral("sample data") : QStringLiteral("App Store, last 28 days"));
 }
 
+QString AnalyticsModel::sampleBadge() const
+{
+    return dataState() == DataState::sample ? QStringLiteral("Sample data") : QString();
+}
+
 QString AnalyticsModel::headline() const
 {
     const DataState state = dataState();
@@ -240,7 +246,16 @@ QString AnalyticsModel::footnote() const
 {
     switch (dataState()) {
     case DataState::sample:
-        return QStringLiteral("Sample numbers for FoodCal. Connect an app to see its own App Store data.");
+    {
+        // The cards speak of the open app by name, so the footnote says whose numbers they are not.
+        const ProjectRecord *open = openProject();
+        const QString name = open ? open->name() : QString();
+        QString first = QStringLiteral("Sample numbers for FoodCal.");
+        if (open && !isSample(*open))
+            first = name.isEmpty() ? QStringLiteral("Sample numbers, not this app's own.")
+                                   : QStringLiteral("Sample numbers, not %1's own.").arg(name);
+        return first + QStringLiteral(" Connect an app to see its own App Store data.");
+    }
     case DataState::ready:
         return QStringLiteral("From Apple's App Analytics reports (unique counts; Apple leaves out small groups for "
                               "privacy).");

@@ -45,14 +45,40 @@ Item {
                     font: BrandFonts.monoCapsLabel
                     color: root.accentText
                 }
-                Text {
-                    objectName: "headline"
+                // The sample badge stands beside the headline's figures, so no one reads them as the
+                // app's own.
+                Item {
                     width: parent.width
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    text: analytics.headline
-                    font: BrandFonts.displayHeading(46, -0.045)
-                    color: Theme.fg
+                    height: headline.height
+                    Text {
+                        id: headline
+                        objectName: "headline"
+                        width: Math.min(implicitWidth, parent.width - (sampleBadge.visible ? sampleBadge.width + 14 : 0))
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: analytics.headline
+                        font: BrandFonts.displayHeading(46, -0.045)
+                        color: Theme.fg
+                    }
+                    Rectangle {
+                        id: sampleBadge
+                        objectName: "sampleBadge"
+                        visible: analytics.sampleBadge !== ""
+                        x: headline.width + 14
+                        // On the middle of the headline's first line.
+                        y: Math.max(0, (headline.height / Math.max(1, headline.lineCount) - height) / 2)
+                        width: badgeText.implicitWidth + 24
+                        height: badgeText.implicitHeight + 12
+                        radius: height / 2
+                        color: Theme.accent
+                        Text {
+                            id: badgeText
+                            anchors.centerIn: parent
+                            text: analytics.sampleBadge.toUpperCase()
+                            font: BrandFonts.mono(13, Font.Bold)
+                            color: Theme.onAccent
+                        }
+                    }
                 }
             }
             PillButton {

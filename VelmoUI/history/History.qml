@@ -461,13 +461,18 @@ Item {
                             }
                         }
                     }
-                    Text {
-                        visible: history.removedLocalesNote !== ""
-                        width: parent.width
-                        text: history.removedLocalesNote
-                        font: BrandFonts.text(12, Font.Normal)
-                        color: Theme.fg
-                        wrapMode: Text.WordWrap
+                    Repeater {
+                        model: [history.addedLocalesNote, history.removedLocalesNote]
+                        delegate: Text {
+                            required property string modelData
+                            objectName: "localesNote"
+                            visible: modelData !== ""
+                            width: parent.width
+                            text: modelData
+                            font: BrandFonts.text(12, Font.Normal)
+                            color: Theme.fg
+                            wrapMode: Text.WordWrap
+                        }
                     }
                     Text {
                         visible: history.comparisonReadable

@@ -377,10 +377,14 @@ QString HistoryModel::comparisonTitle() const
     SnapshotRecord *s = shownSnapshot();
     if (!s)
         return {};
+    // The card compares the shown locale only when the snapshot holds it; otherwise its blocks are
+    // the project-wide fields and the other locales', each marked with its own code.
+    const std::optional<ListingSnapshot> old = listing(s);
+    const QString locale = !old || old->locales.contains(localeCode()) ? QStringLiteral(" · ") + localeCode() : QString();
     if (s->kind() == u"live" && preparingVersion())
         return QStringLiteral("What ") + VersionLocks::workingVersion(*project()) + QStringLiteral(" changes vs ")
-            + shortLiveLabel(s->label()) + QStringLiteral(" · ") + localeCode();
-    return QStringLiteral("“") + s->label() + QStringLiteral("” vs your draft · ") + localeCode();
+            + shortLiveLabel(s->label()) + locale;
+    return QStringLiteral("“") + s->label() + QStringLiteral("” vs your draft") + locale;
 }
 
 bool HistoryModel::comparisonReadable() const
@@ -446,22 +450,30 @@ bool HistoryModel::canRestoreAll() const
     return !differences().isEmpty();
 }
 
-QString HistoryModel::removedLocalesNote() const
+QString HistoryModel::localesNote(bool added) const
 {
     SnapshotRecord *s = shownSnapshot();
     ProjectRecord *p = project();
     const std::optional<ListingSnapshot> old = s ? listing(s) : std::nullopt;
     if (!old || !p)
         return {};
-    QStringList removed;
-    for (auto it = old->locales.cbegin(); it != old->locales.cend(); ++it) {
-        if (!store()->locale(p, it.key()))
-            removed.append(it.key());
+    QStringList codes;
+    if (added) {
+        for (const LocaleRecord *locale : p->locales()) {
+            if (!old->locales.contains(locale->code()))
+                codes.append(locale->code());
+        }
+    } else {
+        for (auto it = old->locales.cbegin(); it != old->locales.cend(); ++it) {
+            if (!store()->locale(p, it.key()))
+                codes.append(it.key());
+        }
     }
-    if (removed.isEmpty())
+    if (codes.isEmpty())
         return {};
-    return QStringLiteral("Languages removed since this snapshot stay removed: ") + removed.join(QStringLiteral(", "))
-        + QStringLiteral(".");
+    return (added ? QStringLiteral("Languages added since this snapshot keep their texts: ")
+                  : QStringLiteral("Languages removed since this snapshot stay removed: "))
+        + codes.join(QStringLiteral(", ")) + QStringLiteral(".");
 }
 
 HistoryChange HistoryModel::card(const HistoryChangeRow &row)

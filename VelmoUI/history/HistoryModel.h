@@ -150,6 +150,8 @@ class HistoryModel : public QObject
     Q_PROPERTY(bool canRestoreAll READ canRestoreAll NOTIFY contentChanged)
     // Locales the snapshot holds that were removed since: a restore leaves them out. Empty when none.
     Q_PROPERTY(QString removedLocalesNote READ removedLocalesNote NOTIFY contentChanged)
+    // The project's locales the snapshot does not hold: a restore keeps their texts. Empty when none.
+    Q_PROPERTY(QString addedLocalesNote READ addedLocalesNote NOTIFY contentChanged)
 
     // The timeline's rows for a view that creates only those it shows.
     Q_PROPERTY(HistoryChangeList *timelineRows READ timelineRows CONSTANT)
@@ -190,7 +192,8 @@ public:
     [[nodiscard]] bool comparisonReadable() const;
     [[nodiscard]] QList<HistoryDifference> differences() const;
     [[nodiscard]] bool canRestoreAll() const;
-    [[nodiscard]] QString removedLocalesNote() const;
+    [[nodiscard]] QString removedLocalesNote() const { return localesNote(false); }
+    [[nodiscard]] QString addedLocalesNote() const { return localesNote(true); }
 
     [[nodiscard]] QList<HistoryChange> timeline() const;
     [[nodiscard]] HistoryChangeList *timelineRows() const;
@@ -218,6 +221,8 @@ Q_SIGNALS:
     void contentChanged();
 
 private:
+    // The project's locales the shown snapshot lacks (added) or its locales the project lacks.
+    [[nodiscard]] QString localesNote(bool added) const;
     [[nodiscard]] ProjectStore *store() const;
     [[nodiscard]] ProjectRecord *project() const;
     [[nodiscard]] QList<SnapshotRecord *> sortedSnapshots() const;

@@ -1,6 +1,7 @@
 #include "home/NewProjectModel.h"
 
 #include "app/AppModel.h"
+#include "app/LocaleNames.h"
 
 #include "listing/AppStoreCategory.h"
 #include "text/Text.h"
@@ -47,6 +48,14 @@ QStringList NewProjectModel::categoryChoices()
 QStringList NewProjectModel::languageChoices()
 {
     return {"en-US", "en-GB", "de-DE", "fr-FR", "es-ES", "es-MX", "ja", "pt-BR", "it", "ko", "zh-Hans"};
+}
+
+QStringList NewProjectModel::languageNames()
+{
+    QStringList names;
+    for (const QString &code : languageChoices())
+        names.append(LocaleNames::displayName(code));
+    return names;
 }
 
 QString NewProjectModel::trimmedName() const

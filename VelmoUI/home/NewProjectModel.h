@@ -23,6 +23,8 @@ class NewProjectModel : public QObject
     Q_PROPERTY(QStringList platformChoices READ platformChoices CONSTANT)
     Q_PROPERTY(QStringList categoryChoices READ categoryChoices CONSTANT)
     Q_PROPERTY(QStringList languageChoices READ languageChoices CONSTANT)
+    // What the language picker shows for each choice, in the same order: the language's name.
+    Q_PROPERTY(QStringList languageNames READ languageNames CONSTANT)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY nameChanged)
 
 public:
@@ -40,6 +42,7 @@ public:
     [[nodiscard]] static QStringList platformChoices();
     [[nodiscard]] static QStringList categoryChoices();
     [[nodiscard]] static QStringList languageChoices();
+    [[nodiscard]] static QStringList languageNames();
     // The name without white space or line breaks around it.
     [[nodiscard]] QString trimmedName() const;
     [[nodiscard]] bool canCreate() const { return !trimmedName().isEmpty(); }

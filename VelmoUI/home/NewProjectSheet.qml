@@ -23,6 +23,8 @@ Item {
         id: picker
         property string label
         property var choices: []
+        // What the list shows for each choice; the choices themselves unless given.
+        property var labels: choices
         property string value
         signal chosen(string value)
         spacing: 5
@@ -34,7 +36,7 @@ Item {
         ComboBox {
             id: choiceBox
             width: picker.width
-            model: picker.choices
+            model: picker.labels
             currentIndex: picker.choices.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
             delegate: PlainChoice { comboBox: choiceBox }
@@ -130,7 +132,9 @@ Item {
             Picker {
                 width: parent.pickerWidth
                 label: "Primary language"
+                objectName: "languagePicker"
                 choices: sheet.languageChoices
+                labels: sheet.languageNames
                 value: sheet.locale
                 onChosen: value => sheet.locale = value
             }

@@ -5,7 +5,8 @@ import Velmo.Design
 import Velmo.UI
 
 // One project on the home screen: its tile and name, the state pill, the score ring and the
-// listing readiness, and a footer with what blocks and how fresh the import is. A click opens it.
+// listing readiness, and a footer with what blocks and how fresh the import is. A click opens it;
+// the ⋯ button, a right-click or the menu key open its menu.
 Item {
     id: root
 
@@ -20,7 +21,28 @@ Item {
 
     property Menu menu: null
 
+    // The menu under the ⋯ button, or at a point of the card.
+    function openMenu(at: point, byPointer: bool) {
+        if (!root.menu)
+            root.menu = menuMaker.createObject(root)
+        if (byPointer)
+            root.menu.popup(root, at.x, at.y)
+        else
+            root.menu.popup(menuButton, 0, menuButton.height)
+    }
+
     implicitHeight: sticker.height
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            root.openMenu(Qt.point(0, 0), false)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            root.openRequested()
+            event.accepted = true
+        }
+    }
 
     readonly property color pillInk: card.stateTone === "ok" ? Theme.successText
                                    : card.stateTone === "review" ? Theme.warningText
@@ -39,7 +61,8 @@ Item {
         width: root.width
         height: content.implicitHeight + 36
         radius: 26
-        outline: 2
+        outline: root.activeFocus ? 3 : 2
+        outlineColor: root.activeFocus ? Theme.palette.body : Theme.inkBorder
         shadow: 6
         y: hover.hovered && Motion.animates ? -5 : 0
         rotation: hover.hovered && Motion.animates ? -0.5 : 0
@@ -48,6 +71,10 @@ Item {
 
         HoverHandler { id: hover }
         TapHandler { onTapped: root.openRequested() }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: eventPoint => root.openMenu(sticker.mapToItem(root, eventPoint.position), true)
+        }
 
         Column {
             id: content
@@ -113,11 +140,7 @@ Item {
                         objectName: "cardMenuButton"
                         width: 28
                         height: 28
-                        onClicked: {
-                            if (!root.menu)
-                                root.menu = menuMaker.createObject(root)
-                            root.menu.popup(menuButton, 0, menuButton.height)
-                        }
+                        onClicked: root.openMenu(Qt.point(0, 0), false)
                         contentItem: Text {
                             text: "\u22EF"
                             font: BrandFonts.text(16, Font.Bold)

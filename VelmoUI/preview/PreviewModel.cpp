@@ -407,39 +407,97 @@ QList<ScoreMove> PreviewModel::scoreMoves() const
 
 QList<ScoreMove> PreviewModel::scoreMoves(const std::optional<Scorecard> &before, const Scorecard &after)
 {
-    // Keyed by id; of two findings with one id the first counts. Kept in the scorecards' order so
-    // that moves of equal size always come out the same way.
-    const auto byID = [](const QList<Finding> &findings) {
+    // The findings that hold points of the score: experiments hold none, and a finding the user set
+    // aside keeps the points it held. Keyed by id; of two findings with one id the first counts.
+    // Kept in the scorecards' order so that moves of equal size always come out the same way.
+    const auto counted = [](const Scorecard &card) {
         QList<Finding> unique;
         QSet<QString> seen;
-        for (const Finding &finding : findings) {
-            if (!seen.contains(finding.id)) {
+        for (const Finding &finding : card.findings + card.skipped) {
+            if (finding.type != FindingType::experiment && !seen.contains(finding.id)) {
                 seen.insert(finding.id);
                 unique.append(finding);
             }
         }
         return unique;
     };
-    const QList<Finding> was = before ? byID(before->findings) : QList<Finding>();
-    const QList<Finding> now = byID(after.findings);
+    const QList<Finding> was = before ? counted(*before) : QList<Finding>();
+    const QList<Finding> now = counted(after);
     const auto find = [](const QList<Finding> &in, const QString &id) -> const Finding * {
         const auto it = std::find_if(in.cbegin(), in.cend(), [&id](const Finding &f) { return f.id == id; });
         return it == in.cend() ? nullptr : &*it;
     };
-    QList<ScoreMove> moves;
+    struct Move {
+        ScoreMove move;
+        ScoreCategory category;
+        // Held at 0 before, most often by its category's cap: its points may be only the room a
+        // fix in that category freed.
+        bool freed = false;
+    };
+    QList<Move> moves;
     for (const Finding &finding : was) {
         const Finding *later = find(now, finding.id);
         if (later ? later->points < finding.points : finding.points > 0)
-            moves.append({finding.title, finding.points - (later ? later->points : 0)});
+            moves.append({{finding.title, finding.points - (later ? later->points : 0)}, finding.category, false});
     }
     for (const Finding &finding : now) {
         const Finding *earlier = find(was, finding.id);
         if (earlier ? earlier->points < finding.points : finding.points > 0)
-            moves.append({finding.title, (earlier ? earlier->points : 0) - finding.points});
+            moves.append({{finding.title, (earlier ? earlier->points : 0) - finding.points}, finding.category,
+                          earlier && earlier->points <= 0});
     }
-    std::stable_sort(moves.begin(), moves.end(),
+    if (before) {
+        // Each category's lines add up to what the category really moved, capped as the score is.
+        for (ScoreCategory category : allCases<ScoreCategory>()) {
+            // Beside a gain in its category a freed finding is no new loss of its own: the gain's
+            // line shows the net instead.
+            const bool gained = std::any_of(moves.cbegin(), moves.cend(), [category](const Move &m) {
+                return m.category == category && m.move.pts > 0;
+            });
+            for (Move &m : moves) {
+                if (gained && m.freed && m.category == category)
+                    m.move.pts = 0;
+            }
+            int left = after.points(category) - before->points(category);
+            for (const Move &m : moves)
+                left -= m.category == category ? m.move.pts : 0;
+            // Too much claimed: gains shrink, smallest first; too little: losses shrink, then the
+            // largest gain grows.
+            QList<Move *> gains;
+            QList<Move *> losses;
+            for (Move &m : moves) {
+                if (m.category == category)
+                    (m.move.pts > 0 ? gains : losses).append(&m);
+            }
+            const auto bySize = [](const Move *a, const Move *b) { return std::abs(a->move.pts) < std::abs(b->move.pts); };
+            std::stable_sort(gains.begin(), gains.end(), bySize);
+            std::stable_sort(losses.begin(), losses.end(), bySize);
+            for (Move *m : gains) {
+                if (left >= 0)
+                    break;
+                const int cut = std::min(m->move.pts, -left);
+                m->move.pts -= cut;
+                left += cut;
+            }
+            for (Move *m : losses) {
+                if (left <= 0)
+                    break;
+                const int cut = std::min(-m->move.pts, left);
+                m->move.pts += cut;
+                left -= cut;
+            }
+            if (left > 0 && !gains.isEmpty())
+                gains.last()->move.pts += left;
+        }
+    }
+    QList<ScoreMove> out;
+    for (const Move &m : moves) {
+        if (m.move.pts != 0)
+            out.append(m.move);
+    }
+    std::stable_sort(out.begin(), out.end(),
                      [](const ScoreMove &a, const ScoreMove &b) { return std::abs(a.pts) > std::abs(b.pts); });
-    return moves;
+    return out;
 }
 
 QString PreviewModel::rowTitle(const PendingChange &change)

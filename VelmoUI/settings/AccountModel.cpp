@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 
 #include "AccountStore.h"
+#include "CloudConfig.h"
 
 #include <QMetaEnum>
 
@@ -78,9 +79,17 @@ QString AccountModel::error() const
     return m_account ? m_account->lastError().value_or(QString()) : QString();
 }
 
+void AccountModel::setBundle(const BundleInfo &bundle)
+{
+    if (m_bundle == bundle)
+        return;
+    m_bundle = bundle;
+    Q_EMIT appChanged();
+}
+
 bool AccountModel::appleSignInAvailable() const
 {
-    return m_account && m_account->appleSignInAvailable();
+    return m_account && m_account->appleSignInAvailable() && !StoreChannel::isWeb(m_bundle);
 }
 
 void AccountModel::signInWithEmail(const QString &typed)
@@ -97,7 +106,8 @@ void AccountModel::cancelEmailLink()
 
 void AccountModel::signInWithApple()
 {
-    if (m_account)
+    // The direct-download build offers no Sign in with Apple.
+    if (m_account && !StoreChannel::isWeb(m_bundle))
         m_account->signInWithApple();
 }
 

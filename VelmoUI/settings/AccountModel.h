@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BundleInfo.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,6 +58,8 @@ class AccountModel : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     // The last failure's sentence; empty means none.
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    // Sign in with Apple: an account that can open Apple's page, in a build that is not the
+    // direct-download one.
     Q_PROPERTY(bool appleSignInAvailable READ appleSignInAvailable NOTIFY appChanged)
 
     // --- the sign-in sheet and its panel ---
@@ -81,6 +85,8 @@ public:
 
     [[nodiscard]] AppModel *app() const { return m_app; }
     void setApp(AppModel *app);
+    // The build information the channel is read from; the build's own unless set.
+    void setBundle(const BundleInfo &bundle);
 
     [[nodiscard]] bool available() const { return account() != nullptr; }
     [[nodiscard]] QString phase() const;
@@ -124,4 +130,5 @@ private:
 
     QPointer<AppModel> m_app;
     QPointer<AccountStore> m_account;
+    BundleInfo m_bundle = BundleInfo::fromBuild();
 };

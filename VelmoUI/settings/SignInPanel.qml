@@ -81,7 +81,7 @@ Column {
         width: panel.width
         spacing: 14
 
-        // Sign in with Apple needs the platform's prompt; a build without it shows e-mail alone.
+        // Sign in with Apple needs a way to open Apple's page and a store build; otherwise e-mail alone.
         Column {
             visible: panel.account.appleSignInAvailable
             width: parent.width
@@ -96,6 +96,7 @@ Column {
                 onClicked: panel.account.signInWithApple()
             }
             Row {
+                objectName: "orDivider"
                 width: parent.width
                 spacing: 10
                 Rectangle {

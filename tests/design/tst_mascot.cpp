@@ -572,6 +572,42 @@ private Q_SLOTS:
         QCOMPARE(*canvas->elapsed(), 0.5);
     }
 
+    // An idle loop rests once the window has had no input for a while, keeping its last frame, and
+    // goes on from the same moment at the next input; a new mood wakes it too. The scan never rests.
+    void restsAfterAWhileWithoutInput()
+    {
+        Scene s = load();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        NobiCanvas *canvas = s.canvas;
+        double now = 100;
+        canvas->setTimeSource([&now] { return now; });
+        QVERIFY(canvas->running());
+        now += NobiCanvas::restAfterSeconds - 1;
+        QTest::qWait(100);
+        QVERIFY(canvas->running());
+        now += 1;
+        QTRY_VERIFY(!canvas->running());
+        const double stopped = *canvas->elapsed();
+        QSignalSpy painted(canvas, &NobiCanvas::painted);
+        QTest::qWait(200);
+        QCOMPARE(painted.count(), 0);
+
+        now += 60;
+        QTest::mouseMove(s.view.get(), QPoint(20, 20));
+        QVERIFY(canvas->running());
+        QCOMPARE(*canvas->elapsed(), stopped);
+
+        now += NobiCanvas::restAfterSeconds;
+        QTRY_VERIFY(!canvas->running());
+        canvas->setMood(NobiMood::wave);
+        QVERIFY(canvas->running());
+
+        canvas->setMood(NobiMood::scan);
+        now += 10 * NobiCanvas::restAfterSeconds;
+        QTest::qWait(200);
+        QVERIFY(canvas->running());
+    }
+
     void reducedMotionDrawsTheStillFrame()
     {
         Scene s = load(true);

@@ -180,6 +180,14 @@ private Q_SLOTS:
         undo.redo();
         QCOMPARE(m_store->value(m_project, ListingFieldKey::name, "en-US"), QStringLiteral("Tally Pro"));
         QVERIFY(undo.canUndo());
+        // The history tells the redo from the undo it took back.
+        const ChangeRecord *redo = m_store->history(m_project).first();
+        QCOMPARE(redo->actor(), QStringLiteral("revert"));
+        QCOMPARE(redo->note(), std::optional<QString>("Redo"));
+        QCOMPARE(redo->after(), QStringLiteral("Tally Pro"));
+        undo.undo();
+        QCOMPARE(m_store->history(m_project).first()->note(), std::optional<QString>("Undo"));
+        undo.redo();
 
         // Without a manager nothing is registered.
         m_store->setUndoManager(nullptr);

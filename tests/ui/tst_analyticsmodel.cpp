@@ -177,6 +177,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->statusLine(), QString());
         QVERIFY(!m_model->refreshShown());
         QVERIFY(!m_model->salesCardShown());
+        QCOMPARE(m_model->sampleBadge(), "Sample data");
         QCOMPARE(m_model->footnote(), "Sample numbers for FoodCal. Connect an app to see its own App Store data.");
         const QList<AnalyticsMetricCard> cards = m_model->metricCards();
         QCOMPARE(cards.size(), 4);
@@ -190,6 +191,14 @@ private Q_SLOTS:
         // Both listing changes fall inside the window the trend draws.
         QCOMPARE(m_model->trend().rules.size(), 1);
         QCOMPARE(m_model->trend().rules.first().label, "Screenshots");
+
+        // Another local app: the cards speak of it by name, so the footnote says whose numbers
+        // these are not.
+        m_project->setName("Snacky");
+        m_rig->store().save();
+        QCOMPARE(m_model->dataState(), AnalyticsModel::DataState::sample);
+        QVERIFY(m_model->inShort().contains("Snacky"));
+        QCOMPARE(m_model->footnote(), "Sample numbers, not Snacky's own. Connect an app to see its own App Store data.");
     }
 
     void statesAndTurningOn()
@@ -259,6 +268,7 @@ private Q_SLOTS:
         QCOMPARE(after.seenInstances, (QSet<QString>{"i1"}));
         QCOMPARE(after.refreshedAt, m_rig->clock().now());
         QCOMPARE(m_model->dataState(), AnalyticsModel::DataState::ready);
+        QCOMPARE(m_model->sampleBadge(), QString());
 
         // A quiet refresh within the age makes no call; one at the age runs.
         addDiscovery("i2", "2031-05-03", engagement("2031-05-02", "Impression", "App Store browse", 7)

@@ -166,6 +166,7 @@ private Q_SLOTS:
                               u"Name@de-DE: FoodCal: Kalorienzähler / now: FoodCal: Kalorien"_qs}));
         QVERIFY(model.differences().last().otherLocale);
         QCOMPARE(model.removedLocalesNote(), u"Languages removed since this snapshot stay removed: fr-FR."_qs);
+        QVERIFY(model.addedLocalesNote().isEmpty());
         QVERIFY(model.canRestoreAll());
 
         // Seen from German, the English subtitle is the other locale's difference.
@@ -276,6 +277,12 @@ private Q_SLOTS:
         model.setSelectedSnapshot(idOf(u"Applied 2.4"_qs));
         for (const HistoryDifference &d : model.differences())
             QVERIFY2(d.localeCode != u"ja-JP"_qs, qPrintable(d.field));
+        // The card names no locale it does not compare, and says what became of the added one.
+        QCOMPARE(model.comparisonTitle(), u"“Applied 2.4” vs your draft"_qs);
+        QCOMPARE(model.addedLocalesNote(), u"Languages added since this snapshot keep their texts: ja-JP."_qs);
+        m_rig->app()->listing()->setLocaleCode(QStringLiteral("en-US"));
+        QCOMPARE(model.comparisonTitle(), u"“Applied 2.4” vs your draft · en-US"_qs);
+        QCOMPARE(model.addedLocalesNote(), u"Languages added since this snapshot keep their texts: ja-JP."_qs);
         QVERIFY(model.canRestoreAll());
         model.restoreAll();
         QCOMPARE(m_store->value(m_project, Key::name, u"ja-JP"_qs), u"フードカル"_qs);

@@ -1,4 +1,6 @@
 #include "app/AppModel.h"
+#include "app/LocaleNames.h"
+#include "home/NewProjectModel.h"
 #include "home/XcodeImportModel.h"
 
 #include "LocaleRecord.h"
@@ -181,6 +183,64 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, "cardRemoveItem"));
         QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
         QVERIFY(ScreenRig::find(*view, "confirmTitle")->property("text").toString().startsWith(QStringLiteral("Remove")));
+    }
+
+    // The new-project sheet lists languages by name and keeps the code of the one picked.
+    void newProjectLanguagesReadAsNames()
+    {
+        m_rig->makeApp(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage("home/NewProjectSheet.qml"), {620, 330});
+        QVERIFY(view);
+        auto *sheet = view->rootObject()->property("model").value<NewProjectModel *>();
+        QVERIFY(sheet);
+        QQuickItem *picker = ScreenRig::find(*view, "languagePicker");
+        QVERIFY(picker);
+        QQuickItem *box = nullptr;
+        for (QQuickItem *child : picker->findChildren<QQuickItem *>()) {
+            if (child->inherits("QQuickComboBox"))
+                box = child;
+        }
+        QVERIFY(box);
+        QCOMPARE(box->property("displayText").toString(), LocaleNames::displayName("en-US"));
+        QVERIFY(box->property("displayText").toString() != u"en-US");
+        const int german = int(NewProjectModel::languageChoices().indexOf("de-DE"));
+        QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, german)));
+        QCOMPARE(sheet->locale(), QStringLiteral("de-DE"));
+        QCOMPARE(box->property("displayText").toString(), LocaleNames::displayName("de-DE"));
+    }
+
+    // Settings says "right-click → Remove from Velmo": a right-click on the card, or the menu key on
+    // a card that has the keyboard, opens the same menu; a left-click still opens the project.
+    void theCardMenuOpensByRightClickAndMenuKey_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("right-click") << false;
+        QTest::newRow("menu key") << true;
+    }
+
+    void theCardMenuOpensByRightClickAndMenuKey()
+    {
+        QFETCH(bool, byKey);
+        AppModel &app = m_rig->makeApp(Screen::home);
+        app.addSampleProject();
+        app.navigate(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        QVERIFY(view);
+        QQuickItem *card = ScreenRig::find(*view, "projectCard");
+        QVERIFY(card);
+        ScreenRig::waitForLayout(*view);
+        QVERIFY(!ScreenRig::find(*view, "cardRemoveItem"));
+        if (byKey) {
+            card->forceActiveFocus();
+            QTest::keyClick(view.get(), Qt::Key_Menu);
+        } else {
+            // Off the ⋯ button, on the card's body.
+            QTest::mouseClick(view.get(), Qt::RightButton, {},
+                              card->mapToScene(QPointF(card->width() / 2, card->height() * 0.7)).toPoint());
+        }
+        QVERIFY(ScreenRig::click(*view, "cardRemoveItem"));
+        QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
+        QCOMPARE(app.screen(), Screen::home);
     }
 };
 

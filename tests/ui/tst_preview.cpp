@@ -42,18 +42,32 @@ Applier::Step step(const QString &id, Applier::Step::State state)
     return s;
 }
 
-Finding finding(const QString &id, int points)
+Finding finding(const QString &id, int points, ScoreCategory category = ScoreCategory::discoverability,
+                FindingType type = FindingType::opportunity)
 {
     Finding f;
     f.id = id;
     f.title = id;
     f.points = points;
+    f.category = category;
+    f.type = type;
     return f;
 }
 
-Scorecard card(const QList<Finding> &findings)
+// Earned as the audit leaves it: each category's cap less the points its findings hold; findings
+// set aside keep theirs.
+Scorecard card(const QList<Finding> &findings, const QList<Finding> &skipped = {})
 {
-    return Scorecard({}, findings, {}, {}, {});
+    QMap<ScoreCategory, int> earned;
+    for (ScoreCategory category : allCases<ScoreCategory>()) {
+        int held = 0;
+        for (const Finding &f : findings + skipped)
+            held += f.category == category && f.type != FindingType::experiment ? f.points : 0;
+        earned.insert(category, cap(category) - held);
+    }
+    Scorecard scorecard(earned, findings, {}, {}, {});
+    scorecard.skipped = skipped;
+    return scorecard;
 }
 
 } // namespace
@@ -302,6 +316,21 @@ private Q_SLOTS:
         const Scorecard after = card({finding("rose", 5), finding("same", 3), finding("new", 3)});
         const QList<ScoreMove> moves = PreviewModel::scoreMoves(before, after);
         QCOMPARE(moves, (QList<ScoreMove>{{"fixed", 4}, {"rose", -3}, {"new", -3}}));
+
+        // The lines add up to the score's move: a fix that frees room under its category's cap
+        // shows its net gain, and the untouched finding the cap held at 0 is no new loss; findings
+        // set aside and experiments move nothing.
+        const auto local = ScoreCategory::localization;
+        const Scorecard capped = card({finding("fix", 10, local), finding("de-DE subtitle", 0, local),
+                                       finding("aside", 3), finding("try", 5, local, FindingType::experiment)});
+        const Scorecard freed = card({finding("de-DE subtitle", 4, local)}, {finding("aside", 3)});
+        const QList<ScoreMove> net = PreviewModel::scoreMoves(capped, freed);
+        QCOMPARE(net, (QList<ScoreMove>{{"fix", 6}}));
+        QCOMPARE(freed.score() - capped.score(), 6);
+        // A finding that really got worse from 0, with nothing gained beside it, stays a loss.
+        const Scorecard worse = card({finding("de-DE subtitle", 2, local)});
+        QCOMPARE(PreviewModel::scoreMoves(card({finding("de-DE subtitle", 0, local)}), worse),
+                 (QList<ScoreMove>{{"de-DE subtitle", -2}}));
         // Without a baseline every finding above 0 points is a point lost; twice the same id counts once.
         QCOMPARE(PreviewModel::scoreMoves(std::nullopt, card({finding("x", 2), finding("x", 9), finding("z", 0)})),
                  (QList<ScoreMove>{{"x", -2}}));

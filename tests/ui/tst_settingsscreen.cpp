@@ -4,6 +4,7 @@
 #include "settings/SettingsModel.h"
 
 #include "AccountStore.h"
+#include "BundleInfo.h"
 #include "FakeBackend.h"
 #include "ScreenRig.h"
 
@@ -54,6 +55,17 @@ class TestSettingsScreen : public QObject
         AppModel &app = m_rig->makeApp(Screen::settings, services);
         m_rig->openLinkedSample();
         return app;
+    }
+
+    // The sign-in sheet over a guest account; none when the backend does not start.
+    std::unique_ptr<QQuickView> guestSheet()
+    {
+        AppModel::Services services = m_rig->services();
+        services.accountStore = m_rig->signInToBackend();
+        if (!services.accountStore)
+            return nullptr;
+        m_rig->makeApp(Screen::settings, services);
+        return m_rig->show(stage(), {900, 640});
     }
 
 private Q_SLOTS:
@@ -265,6 +277,45 @@ private Q_SLOTS:
         QCOMPARE(view->rootObject()->property("closes").toInt(), 1);
     }
 
+    // The direct-download build ("web") offers e-mail alone; any other channel, or none, offers
+    // Sign in with Apple above the "or" divider.
+    void appleOptionFollowsTheChannel_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("apple");
+        QTest::newRow("web") << "web" << false;
+        QTest::newRow("appstore") << "appstore" << true;
+        QTest::newRow("other case") << "Web" << true;
+        QTest::newRow("none") << QString() << true;
+    }
+
+    void appleOptionFollowsTheChannel()
+    {
+        QFETCH(QString, channel);
+        QFETCH(bool, apple);
+        auto view = guestSheet();
+        QVERIFY(view);
+        auto *account = view->rootObject()->property("account").value<AccountModel *>();
+        QVERIFY(account);
+        BundleInfo bundle;
+        bundle.setValue(BundleInfo::storeKey, channel);
+        account->setBundle(bundle);
+        ScreenRig::waitForLayout(*view);
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("emailField")));
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("emailButton")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("appleButton")) != nullptr, apple);
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("orDivider")) != nullptr, apple);
+        QCOMPARE(account->appleSignInAvailable(), apple);
+        if (!apple) {
+            // Nor does the model start one behind the panel's back.
+            account->signInWithApple();
+            QTest::qWait(50);
+            QCOMPARE(m_rig->backend()->requests("GET", QStringLiteral("/auth/v1/user/identities/authorize")).size(), 0);
+            QCOMPARE(m_rig->browserPages().size(), 0);
+            VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), QStringLiteral("signin-web-light.png"));
+        }
+    }
+
     // A sign-out the server does not confirm still ends the session, and the card says so.
     void accountsCardShowsTheSignOutSentence()
     {
@@ -290,18 +341,14 @@ private Q_SLOTS:
     // Outside text, as a callback's description, is shown as it stands, never as markup.
     void sheetShowsOutsideTextAsText()
     {
-        AppModel::Services services = m_rig->services();
-        services.accountStore = m_rig->signInToBackend();
-        QVERIFY(services.accountStore);
-        m_rig->makeApp(Screen::settings, services);
-        auto view = m_rig->show(stage(), {900, 640});
+        auto view = guestSheet();
         QVERIFY(view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("appleButton")));
         QTRY_COMPARE(m_rig->browserPages().size(), 1);
         QUrl callback(QUrlQuery(m_rig->browserPages().first()).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded));
         callback.setQuery(callback.query(QUrl::FullyEncoded)
                           + QStringLiteral("&error=server_error&error_description=%3Cb%3ENo+luck%3C%2Fb%3E"));
-        QCoro::waitFor(services.accountStore->handleOpenURL(callback));
+        QCoro::waitFor(m_rig->accountStore()->handleOpenURL(callback));
 
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("accountError")));
         const QQuickItem *error = ScreenRig::find(*view, QStringLiteral("accountError"));

@@ -3,6 +3,8 @@
 #include "audit/Scorecard.h"
 #include "text/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -127,9 +129,17 @@ NobiThread NobiThread::forCategory(ScoreCategory category, const Scorecard &card
     if (open.isEmpty()) {
         text = score + QStringLiteral(". Nothing open here that I can point to. Nice work.");
     } else {
+        // One entry an area, with the points of all its findings, in the order the areas first come.
+        QStringList areas;
+        QHash<QString, qint64> points;
+        for (const Finding &finding : open) {
+            if (!points.contains(finding.area))
+                areas.append(finding.area);
+            points[finding.area] += finding.points;
+        }
         QStringList entries;
-        for (const Finding &finding : open)
-            entries.append(finding.area + QStringLiteral(" (+") + number(finding.points) + QLatin1Char(')'));
+        for (const QString &area : std::as_const(areas))
+            entries.append(area + QStringLiteral(" (+") + number(points.value(area)) + QLatin1Char(')'));
         text = score + QStringLiteral(". The missing points come from: ") + entries.join(QStringLiteral(", "))
             + QStringLiteral(". Open any of them to argue the details.");
     }

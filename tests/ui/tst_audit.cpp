@@ -400,6 +400,14 @@ private Q_SLOTS:
             << 24 << "Why 24/30 for Discoverability?"
             << "24/30. The missing points come from: Subtitle (+4), Keywords (+2). Open any of them to argue the details."
             << qint64(6);
+        QTest::newRow("one area named once with its findings' points")
+            << QList<Finding>{finding("k1", FindingType::opportunity, ScoreCategory::discoverability, 2, "Keyword field"),
+                              finding("s", FindingType::opportunity, ScoreCategory::discoverability, 1, "Subtitle"),
+                              finding("k2", FindingType::blocking, ScoreCategory::discoverability, 2, "Keyword field")}
+            << 25 << "Why 25/30 for Discoverability?"
+            << "25/30. The missing points come from: Keyword field (+4), Subtitle (+1). Open any of them to argue the "
+               "details."
+            << qint64(5);
         QTest::newRow("nothing open") << QList<Finding>{} << 30 << "Why 30/30 for Discoverability?"
                                       << "30/30. Nothing open here that I can point to. Nice work." << qint64(0);
     }

@@ -46,9 +46,10 @@ ImageHeader ImageHeader::read(QImageReader &reader)
     const int pixels = int(reader.imageFormat());
     if (pixels <= int(QImage::Format_Invalid) || pixels >= int(QImage::NImageFormats))
         return header;
-    const QPixelFormat layout = QImage::toPixelFormat(QImage::Format(pixels));
+    header.pixelFormat = QImage::Format(pixels);
+    const QPixelFormat layout = QImage::toPixelFormat(header.pixelFormat);
     header.bytesPerPixel = std::max(1, int(layout.bitsPerPixel() + 7) / 8);
-    switch (QImage::Format(pixels)) {
+    switch (header.pixelFormat) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
     case QImage::Format_Indexed8:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 
 #include <optional>
@@ -13,6 +14,8 @@ struct ImageHeader {
     // "png", "jpeg", …; empty when the bytes are no image Qt reads.
     QByteArray format;
     QSize size;
+    // The pixel format the decoder gives; invalid when the header did not say or did not read.
+    QImage::Format pixelFormat = QImage::Format_Invalid;
     // None when only the pixels tell (palette images).
     std::optional<bool> alpha;
     // What the decoder allocates a pixel; four when the header does not say.

@@ -1,5 +1,7 @@
 #include "PaintableImage.h"
 
+#include "ImageHeader.h"
+
 #include <QImageReader>
 
 #include <algorithm>
@@ -21,8 +23,10 @@ QImage of(const QImage &image)
 QImage read(QImageReader &reader, int longestSide)
 {
     // The size as stored: an orientation the reader applies turns the picture after it is scaled.
-    const QSize stored = reader.size();
-    const bool scaledWhileRead = !isPalette(reader.imageFormat());
+    // The header's checked pixel format, not the reader's: a header that does not read leaves it unset.
+    const ImageHeader header = ImageHeader::read(reader);
+    const QSize stored = header.size;
+    const bool scaledWhileRead = !isPalette(header.pixelFormat);
     if (longestSide > 0 && scaledWhileRead && stored.isValid() && std::max(stored.width(), stored.height()) > longestSide)
         reader.setScaledSize(stored.scaled(longestSide, longestSide, Qt::KeepAspectRatio));
     QImage image = of(reader.read());

@@ -187,6 +187,8 @@ public:
     [[nodiscard]] QUrl fileFolder() const;
     // The files just chosen in a chooser: the first one's folder is where the next chooser opens.
     Q_INVOKABLE void rememberFileFolder(const QList<QUrl> &files);
+    // The file address of a local path, its "#", "?" and "%" encoded as part of the path.
+    Q_INVOKABLE [[nodiscard]] static QUrl fileAddress(const QString &path) { return QUrl::fromLocalFile(path); }
     [[nodiscard]] bool showAppStoreSetup() const { return m_showAppStoreSetup; }
     void setShowAppStoreSetup(bool show);
     [[nodiscard]] bool showNewProject() const { return m_showNewProject; }

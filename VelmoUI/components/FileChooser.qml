@@ -17,7 +17,7 @@ FileDialog {
     onSelectedFileChanged: {
         const chosen = selectedFile.toString()
         if (chosen.startsWith("/"))
-            selectedFile = "file://" + chosen
+            selectedFile = App.fileAddress(chosen)
     }
 
     // Opens the chooser; one that cannot show says so and answers as cancelled, so that nothing

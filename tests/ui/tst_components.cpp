@@ -693,20 +693,28 @@ private Q_SLOTS:
         QCOMPARE(cancelled.count(), 1);
     }
 
+    void saveChooserTakesReturn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "codes.csv";
+        QTest::newRow("a sign that starts a fragment") << "codes #2.csv";
+    }
+
     // A save chooser opens in the rig's window (Qt's own dialog, no native one), in the folder last
-    // used, and Return in its file-name box chooses the typed name.
+    // used, and Return in its file-name box chooses the typed name, whatever signs it holds.
     void saveChooserTakesReturn()
     {
+        QFETCH(QString, name);
         auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
                                 {900, 640}, ScreenRig::Scheme::dark, {{"which", "saver"}});
         QVERIFY(view);
         view->rootObject()->setProperty("saving", true);
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("fileNameTextField")));
-        QVERIFY(ScreenRig::type(*view, QStringLiteral("fileNameTextField"), QStringLiteral("codes.csv")));
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("fileNameTextField"), name));
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!view->rootObject()->property("saved").toUrl().isEmpty());
         const QString folder = m_app->fileFolder().toLocalFile();
-        QCOMPARE(view->rootObject()->property("saved").toUrl().toLocalFile(), QDir(folder).filePath("codes.csv"));
+        QCOMPARE(view->rootObject()->property("saved").toUrl().toLocalFile(), QDir(folder).filePath(name));
     }
 
     // --- golden renders -------------------------------------------------------------------------

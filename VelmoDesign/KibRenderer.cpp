@@ -974,6 +974,11 @@ QRectF KibRenderer::viewBox(bool tight)
     return tight ? QRectF(18, 0, 204, 232) : QRectF(-30, -40, 300, 290);
 }
 
+double KibRenderer::reach(bool tight)
+{
+    return tight ? 0.25 : 0.06;
+}
+
 QTransform KibRenderer::fit(const QRectF &box, const QSizeF &canvas)
 {
     const double s = std::min(canvas.width() / box.width(), canvas.height() / box.height());

@@ -28,6 +28,10 @@ struct KibRenderer
 
     // The part of the drawing space shown: the bird alone, or the bird with room for its props.
     [[nodiscard]] static QRectF viewBox(bool tight);
+    // How far beyond its canvas a pose may paint, as a share of the canvas's side: the confused
+    // head's spin, puffed spikes, a waving wing and falling confetti leave the tight box, and
+    // confetti and spikes the loose one.
+    [[nodiscard]] static double reach(bool tight);
     // Drawing space to canvas: the view box scaled to fit and centred.
     [[nodiscard]] static QTransform fit(const QRectF &viewBox, const QSizeF &canvas);
 

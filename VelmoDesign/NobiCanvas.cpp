@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -88,7 +90,11 @@ bool NobiCanvas::eventFilter(QObject *watched, QEvent *event)
 void NobiCanvas::paint(QPainter *painter)
 {
     const KibRenderer renderer{.mood = m_mood, .P = m_palette, .t = elapsed(), .bubble = m_bubble, .look = m_look};
-    renderer.draw(*painter, size(), m_tight);
+    const QRectF bird = square();
+    painter->save();
+    painter->translate(bird.topLeft());
+    renderer.draw(*painter, bird.size(), m_tight);
+    painter->restore();
     Q_EMIT painted();
 }
 
@@ -173,7 +179,33 @@ void NobiCanvas::setTight(bool tight)
         return;
     m_tight = tight;
     Q_EMIT appearanceChanged();
+    if (m_side > 0)
+        Q_EMIT marginChanged();
     update();
+}
+
+void NobiCanvas::setSide(double side)
+{
+    side = std::isfinite(side) ? std::max(0.0, side) : 0;
+    if (side == m_side)
+        return;
+    m_side = side;
+    Q_EMIT marginChanged();
+    updateLook();
+    update();
+}
+
+double NobiCanvas::margin() const
+{
+    return m_side > 0 ? std::ceil(KibRenderer::reach(m_tight) * m_side) : 0;
+}
+
+QRectF NobiCanvas::square() const
+{
+    if (!(m_side > 0))
+        return QRectF(QPointF(0, 0), size());
+    const double m = margin();
+    return QRectF(m, m, m_side, m_side);
 }
 
 void NobiCanvas::setTracksPointer(bool tracks)
@@ -313,7 +345,7 @@ void NobiCanvas::updateLook()
     std::optional<Look> look;
     if (m_tracksPointer) {
         // The frame as laid out, before the tilt turns the canvas.
-        const QRectF frame(position(), size());
+        const QRectF frame = square().translated(position());
         const QRectF global = parentItem() ? parentItem()->mapRectToScene(frame) : frame;
         look = Nobi::gaze(global, m_tracker ? m_tracker->location() : std::nullopt);
     }

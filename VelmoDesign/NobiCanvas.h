@@ -35,6 +35,11 @@ class NobiCanvas : public QQuickPaintedItem
     // A text, or undefined/null for no bubble.
     Q_PROPERTY(QVariant bubble READ bubbleValue WRITE setBubbleValue NOTIFY appearanceChanged)
     Q_PROPERTY(bool tight READ tight WRITE setTight NOTIFY appearanceChanged)
+    // The side of the square the bird is fitted into, or 0 for the whole canvas. The canvas is
+    // that square with `margin` more on every side, where poses that reach beyond the framing
+    // paint.
+    Q_PROPERTY(double side READ side WRITE setSide NOTIFY marginChanged)
+    Q_PROPERTY(double margin READ margin NOTIFY marginChanged)
     Q_PROPERTY(bool tracksPointer READ tracksPointer WRITE setTracksPointer NOTIFY appearanceChanged)
     Q_PROPERTY(bool still READ still WRITE setStill NOTIFY animatingChanged)
     Q_PROPERTY(QString motionLevel READ motionLevel WRITE setMotionLevel NOTIFY animatingChanged)
@@ -60,6 +65,9 @@ public:
     void setBubbleValue(const QVariant &bubble);
     [[nodiscard]] bool tight() const { return m_tight; }
     void setTight(bool tight);
+    [[nodiscard]] double side() const { return m_side; }
+    void setSide(double side);
+    [[nodiscard]] double margin() const;
     [[nodiscard]] bool tracksPointer() const { return m_tracksPointer; }
     void setTracksPointer(bool tracks);
     [[nodiscard]] bool still() const { return m_still; }
@@ -91,6 +99,7 @@ Q_SIGNALS:
     void appearanceChanged();
     void animatingChanged();
     void lookChanged();
+    void marginChanged();
     void runningChanged();
     // After each frame the canvas painted; frames are only painted when something changed or moves.
     void painted();
@@ -111,11 +120,14 @@ private:
     void updateLook();
     void tick();
     void noteInput();
+    // Where the bird's square lies in the canvas.
+    [[nodiscard]] QRectF square() const;
 
     NobiMood m_mood = NobiMood::idle;
     NobiPalette m_palette = NobiPalette::standard();
     std::optional<QString> m_bubble;
     bool m_tight = false;
+    double m_side = 0;
     bool m_tracksPointer = false;
     bool m_still = false;
     MotionLevel m_motion = MotionLevel::full;

@@ -21,12 +21,15 @@ Item {
     Accessible.name: qsTr("Nobi the kib")
     Accessible.ignored: root.bubble === undefined || root.bubble === null
 
+    // Room around the square for poses that reach out of it (centred, so the tilt turns the bird
+    // about its middle); the view's own size stays the square, so the layout around it does not move.
     NobiCanvas {
         id: canvas
         objectName: "canvas"
         anchors.centerIn: parent
-        width: root.size
-        height: root.size
+        width: root.size + 2 * margin
+        height: root.size + 2 * margin
+        side: root.size
         mood: root.mood
         nobiPalette: root.palette !== undefined && root.palette !== null ? root.palette : Theme.palette
         bubble: root.bubble

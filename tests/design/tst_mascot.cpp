@@ -196,6 +196,53 @@ private Q_SLOTS:
             QVERIFY(std::abs(origin.x() - 6.03) < 0.01);
     }
 
+    // Every mood, still and over its motion, paints within the reach its framing allows beyond the
+    // canvas, so a view that leaves that room shows the whole bird (a confused head on its side,
+    // spikes, a raised wing).
+    void framingHoldsEveryPose_data()
+    {
+        QTest::addColumn<NobiMood>("mood");
+        QTest::addColumn<bool>("tight");
+        for (bool tight : {true, false}) {
+            for (NobiMood mood : Nobi::allMoods)
+                QTest::newRow(qPrintable(Nobi::rawValue(mood) + (tight ? QStringLiteral(" tight") : QStringLiteral(" loose"))))
+                    << mood << tight;
+        }
+    }
+
+    void framingHoldsEveryPose()
+    {
+        QFETCH(NobiMood, mood);
+        QFETCH(bool, tight);
+        const int side = 232;
+        const int margin = 120;
+        const double allowed = KibRenderer::reach(tight) * side;
+        for (int step = -1; step <= 90; ++step) {
+            const std::optional<double> t = step < 0 ? std::nullopt : std::optional<double>(step * 0.035);
+            KibRenderer renderer = bird(mood, t);
+            if (mood == NobiMood::wave && !tight)
+                renderer.bubble = QStringLiteral("Hi!");
+            QImage image(side + 2 * margin, side + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.translate(margin, margin);
+                renderer.draw(painter, QSizeF(side, side), tight);
+            }
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) < 128)
+                        continue;
+                    const double beyond = std::max({double(margin - y), double(margin - x), double(x + 1 - margin - side),
+                                                    double(y + 1 - margin - side)});
+                    if (beyond > allowed)
+                        QFAIL(qPrintable(QStringLiteral("painted at (%1, %2) of the canvas at %3 s")
+                                             .arg(x - margin).arg(y - margin).arg(t.value_or(-1))));
+                }
+            }
+        }
+    }
+
     // The still bird's landmarks in the colours of every palette.
     void landmarksPerPalette_data()
     {
@@ -693,6 +740,33 @@ private Q_SLOTS:
         QTRY_COMPARE(s.canvas->rotation(), 4.0);
         // The turn passed through angles on the way instead of jumping.
         QVERIFY(std::any_of(angles.begin(), angles.end(), [](double angle) { return angle > 0 && angle < 4; }));
+    }
+
+    // The view keeps its square in the layout while its canvas leaves room around it: the confused
+    // head, held on its side, shows above the square instead of being cut flat at its top.
+    void poseBeyondTheSquareShows()
+    {
+        Scene s = load();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        QQuickItem *view = s.canvas->parentItem();
+        view->setProperty("tight", true);
+        view->setProperty("tracksPointer", false);
+        QCOMPARE(view->width(), 200.0);
+        QCOMPARE(s.canvas->margin(), 50.0);
+        QCOMPARE(s.canvas->mapToItem(view, QPointF(50, 50)), QPointF(0, 0));
+        double now = 0;
+        s.canvas->setTimeSource([&now] { return now; });
+        s.canvas->setMood(NobiMood::confused);
+        now = 0.6 * 2.8; // the head rests turned three quarters
+        QSignalSpy painted(s.canvas, &NobiCanvas::painted);
+        QVERIFY(painted.wait());
+        const QImage window = s.view->grabWindow();
+        const double scale = window.width() / 600.0;
+        const QColor background = window.pixelColor(5, 5);
+        int above = 0;
+        for (int x = 100; x < 300; x += 2)
+            above += window.pixelColor(int(x * scale), int(45 * scale)) != background;
+        QVERIFY2(above > 10, "nothing painted above the square");
     }
 
     void paletteFollowsTheThemeUnlessGiven()

@@ -73,10 +73,15 @@ void AuditModel::setApp(AppModel *app)
     if (m_app) {
         disconnect(m_app, nullptr, this, nullptr);
         disconnect(m_assistant, nullptr, this, nullptr);
+        if (MarketModel *market = m_app->market())
+            disconnect(market, nullptr, this, nullptr);
     }
     m_app = app;
     m_assistant->setApp(app);
     if (m_app) {
+        // The search note says research is under way only while it is.
+        if (MarketModel *market = m_app->market())
+            connect(market, &MarketModel::runningChanged, this, &AuditModel::changed);
         connect(m_app, &AppModel::projectDataChanged, this, &AuditModel::refresh);
         connect(m_app, &AppModel::projectChanged, this, &AuditModel::refresh);
         connect(m_assistant, &AssistantModel::fullAuditRunningChanged, this, &AuditModel::refresh);

@@ -1,5 +1,6 @@
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
+#include "audit/AuditModel.h"
 #include "market/MarketModel.h"
 
 #include "Clock.h"
@@ -635,6 +636,29 @@ private Q_SLOTS:
 
         QCoro::waitFor(model.runLookalikeCheck());
         QCOMPARE(engine.runs.size(), 2);
+    }
+
+    // The audit says research is under way while it runs and stops saying so once it ends, also
+    // when it ends offline without storing anything new.
+    void auditNoteFollowsTheResearch()
+    {
+        QTcpServer closing;
+        int connections = 0;
+        QVERIFY(useDeadStore(closing, connections));
+        MarketModel &model = makeModel();
+        AppModel &app = *m_rig->app();
+        app.openProject(addProject("Tally", "count,tally,clicker,habit", "Tap counter"));
+        AuditModel audit(&app);
+        QStringList notes;
+        connect(&audit, &AuditModel::changed, &audit, [&] { notes.append(audit.searchNote()); });
+        audit.appear();
+        std::optional<QCoro::Task<>> task = model.takeAutoLoadTask();
+        QVERIFY(task);
+        QCoro::waitFor(std::move(*task));
+        QVERIFY(!model.isBusy());
+        QVERIFY(notes.contains(QStringLiteral("Checking search ranks and similar apps\u2026 the score updates when that finishes.")));
+        QVERIFY2(!notes.last().startsWith(QStringLiteral("Checking")), qPrintable(notes.last()));
+        QCOMPARE(notes.last(), audit.searchNote());
     }
 
     // --- automatic research ------------------------------------------------------------------------

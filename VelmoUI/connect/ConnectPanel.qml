@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import Velmo.Design
 import Velmo.UI
 
@@ -258,7 +257,8 @@ Item {
 
     Loader {
         active: root.choosingFile
-        sourceComponent: FileDialog {
+        // Opens where downloaded keys land rather than in the last folder used.
+        sourceComponent: FileChooser {
             title: "Choose your App Store Connect key"
             currentFolder: panel.chooserFolder
             nameFilters: ["App Store Connect key (*.p8)", "All files (*)"]
@@ -267,7 +267,7 @@ Item {
                 root.choosingFile = false
             }
             onRejected: root.choosingFile = false
-            Component.onCompleted: open()
+            Component.onCompleted: openOrCancel()
         }
     }
 

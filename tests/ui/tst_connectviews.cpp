@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -24,6 +25,20 @@ const QUrl stage = QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/u
 // A sheet's width on a wide window and on the narrowest one.
 constexpr int fullWidth = 760 + 48;
 constexpr int compactWidth = 560 + 48;
+
+// The key chooser, when one is open under the item.
+QObject *chooserIn(QQuickItem *item)
+{
+    for (QObject *child : item->children()) {
+        if (child->property("title").toString() == QStringLiteral("Choose your App Store Connect key"))
+            return child;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        if (QObject *found = chooserIn(child))
+            return found;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -287,10 +302,18 @@ private Q_SLOTS:
         QCOMPARE(m_asc->keyID(), QStringLiteral("2X9R4HXF34"));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton")));
         QCOMPARE(m_asc->step(), ConnectionModel::Step::selectKey);
-        QVERIFY(ScreenRig::find(*view, QStringLiteral("chooseKeyFile")));
-        // The system's file chooser is outside the window; its choice arrives like this.
+        // The key chooser opens in the window (the rig has no native one), where downloaded keys land.
         auto *panel = qobject_cast<ConnectPanelModel *>(modelOf(*view, QStringLiteral("connectPanel")));
         QVERIFY(panel);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("chooseKeyFile")));
+        QObject *chooser = nullptr;
+        QTRY_VERIFY((chooser = chooserIn(view->contentItem())));
+        QCOMPARE(chooser->property("parentWindow").value<QWindow *>(), view.get());
+        QVERIFY(chooser->property("visible").toBool());
+        QCOMPARE(chooser->property("currentFolder").toUrl(), panel->chooserFolder());
+        QMetaObject::invokeMethod(chooser, "reject");
+        QTRY_VERIFY(!chooserIn(view->contentItem()));
+        // A choice made in it arrives like this.
         panel->chooseFile(keyFile());
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("keyFileLine")));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton")));

@@ -259,10 +259,15 @@ const QString fileFolderKey = QStringLiteral("files.lastFolder");
 
 QUrl AppModel::fileFolder() const
 {
+    return QUrl::fromLocalFile(chosenFileFolder().value_or(QDir::homePath()));
+}
+
+std::optional<QString> AppModel::chosenFileFolder() const
+{
     const QString folder = m_services.settings->value(fileFolderKey).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return QUrl::fromLocalFile(folder);
-    return QUrl::fromLocalFile(QDir::homePath());
+        return folder;
+    return std::nullopt;
 }
 
 void AppModel::rememberFileFolder(const QList<QUrl> &files)

@@ -184,7 +184,10 @@ public:
     void setShowSignIn(bool show);
     [[nodiscard]] bool showConnect() const { return m_showConnect; }
     void setShowConnect(bool show);
+    // Where the next file chooser opens: the folder last chosen in one, or home.
     [[nodiscard]] QUrl fileFolder() const;
+    // The folder last chosen in a file chooser, while it is there.
+    [[nodiscard]] std::optional<QString> chosenFileFolder() const;
     // The files just chosen in a chooser: the first one's folder is where the next chooser opens.
     Q_INVOKABLE void rememberFileFolder(const QList<QUrl> &files);
     // The file address of a local path, its "#", "?" and "%" encoded as part of the path.

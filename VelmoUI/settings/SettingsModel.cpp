@@ -46,6 +46,8 @@ void SettingsModel::setApp(AppModel *app)
         for (auto changed : {&AppModel::themePreferenceChanged, &AppModel::paletteNameChanged, &AppModel::motionChanged})
             connect(m_app, changed, this, &SettingsModel::appearanceChanged);
         connect(m_app, &AppModel::projectChanged, this, &SettingsModel::projectChanged);
+        // The export choices propose the folder last chosen.
+        connect(m_app, &AppModel::fileFolderChanged, this, &SettingsModel::projectChanged);
     }
     if (ConnectionModel *model = connection()) {
         for (auto changed : {&ConnectionModel::isConnectedChanged, &ConnectionModel::connectedKeyIDChanged,
@@ -283,10 +285,14 @@ bool SettingsModel::canExport() const
 QList<ExportChoice> SettingsModel::exportChoices() const
 {
     const QString name = m_app && m_app->project() ? m_app->project()->name() : QString();
-    // The documents folder is only a name in the user's settings: a home may lack it.
-    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (folder.path().isEmpty() || !folder.exists())
-        folder = QDir::home();
+    // The folder last chosen in a chooser, else the documents folder, which is only a name in the
+    // user's settings: a home may lack it.
+    QString path = m_app ? m_app->chosenFileFolder().value_or(QString()) : QString();
+    if (path.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        path = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    }
+    const QDir folder(path);
     QList<ExportChoice> choices;
     for (const ExportFormat format : ListingExport::formats()) {
         const QString proposed = ListingExport::proposedName(format, name);

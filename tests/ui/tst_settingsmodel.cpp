@@ -323,16 +323,19 @@ private Q_SLOTS:
         QCOMPARE(model.exportMessage(), QStringLiteral("Export failed: Can't create the folder “out.json”."));
     }
 
-    void theExportStartsInDocumentsOrElseHome_data()
+    void theExportStartsInTheLastFolderOrDocumentsOrHome_data()
     {
         QTest::addColumn<bool>("withDocuments");
-        QTest::newRow("home with Documents") << true;
-        QTest::newRow("home without Documents") << false;
+        QTest::addColumn<bool>("chosenBefore");
+        QTest::newRow("home with Documents") << true << false;
+        QTest::newRow("home without Documents") << false << false;
+        QTest::newRow("a folder chosen before") << true << true;
     }
 
-    void theExportStartsInDocumentsOrElseHome()
+    void theExportStartsInTheLastFolderOrDocumentsOrHome()
     {
         QFETCH(bool, withDocuments);
+        QFETCH(bool, chosenBefore);
         QTemporaryDir home;
         QVERIFY(home.isValid());
         // A home of its own, with no user-dirs file that names another documents folder.
@@ -349,13 +352,20 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
         if (withDocuments)
             QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
-        const QString folder = withDocuments ? home.filePath(QStringLiteral("Documents")) : home.path();
+        QString folder = withDocuments ? home.filePath(QStringLiteral("Documents")) : home.path();
 
         AppModel &app = m_rig->makeApp(Screen::settings);
         ProjectRecord *project = m_rig->openLinkedSample();
         QVERIFY(project);
         SettingsModel model;
         model.setApp(&app);
+        if (chosenBefore) {
+            QSignalSpy choices(&model, &SettingsModel::projectChanged);
+            folder = home.filePath(QStringLiteral("exports"));
+            QVERIFY(QDir().mkpath(folder));
+            app.rememberFileFolder({QUrl::fromLocalFile(folder + QStringLiteral("/FoodCal.csv"))});
+            QCOMPARE(choices.count(), 1);
+        }
         const ExportChoice json = model.exportChoices().first();
         QCOMPARE(json.proposedFolder, QUrl::fromLocalFile(folder));
         QCOMPARE(json.proposedLocation, QUrl::fromLocalFile(folder + QLatin1Char('/') + project->name() + ".json"));

@@ -84,7 +84,7 @@ quint64 ShotBackdrop::seed() const
     return spanning() ? direction.decorSeed : direction.decorSeed + quint64(std::max<qsizetype>(index, 0));
 }
 
-void ShotBackdrop::paint(QPainter &painter, const QRectF &covered, const QTransform &coveredPlace) const
+void ShotBackdrop::paint(QPainter &painter, const QList<ShotCover> &covers) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -93,17 +93,22 @@ void ShotBackdrop::paint(QPainter &painter, const QRectF &covered, const QTransf
     const double canvasWidth = double(panels()) * w;
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
-    // The covered part stays where it is on the picture while the slice moves under it.
-    QTransform coveredHere = coveredPlace;
-    if (spanning()) {
-        painter.translate(-double(index) * w, 0);
-        coveredHere *= QTransform::fromTranslate(double(index) * w, 0);
+    // The covered parts stay where they are on the picture while the slice moves under them.
+    QList<ShotCover> here;
+    for (const ShotCover &cover : covers) {
+        if (!cover.rect.isEmpty())
+            here.append({cover.rect, spanning() ? cover.place * QTransform::fromTranslate(double(index) * w, 0)
+                                                : cover.place});
     }
+    if (spanning())
+        painter.translate(-double(index) * w, 0);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFill(painter, canvasWidth,
-              covered.isEmpty() ? QRegion() : ShotBlur::coveredPixels(coveredHere * painter.deviceTransform(), covered));
+    QRegion hidden;
+    for (const ShotCover &cover : here)
+        hidden += ShotBlur::coveredPixels(cover.place * painter.deviceTransform(), cover.rect);
+    paintFill(painter, canvasWidth, hidden);
     DecorRandom random(seed());
-    paintDecor(painter, random, canvasWidth, covered, coveredHere);
+    paintDecor(painter, random, canvasWidth, here);
     painter.restore();
 }
 
@@ -128,8 +133,7 @@ void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth, const QRegio
     }
 }
 
-void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw, const QRectF &covered,
-                              const QTransform &coveredPlace) const
+void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw, const QList<ShotCover> &covers) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -173,7 +177,8 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw,
                 for (const Blob &blob : blobs)
                     fillCircle(layer, blob.centre, blob.radius, blob.color);
             },
-            covered, coveredPlace);
+            covers.isEmpty() ? QRectF() : covers.first().rect,
+            covers.isEmpty() ? QTransform() : covers.first().place);
     } else if (decor == QLatin1String("rings")) {
         QPen pen(ShotColor::withOpacity(palette.accent, 0.28), 0.016 * w);
         for (qsizetype k = 0; k < 2 * p; ++k) {
@@ -267,13 +272,21 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw,
         const double reach = 0.8 * std::max(cw, h);
         const double lineWidth = std::max(0.0015 * w, 1.0);
         const double half = lineWidth / 2;
-        // Only this screenshot's slice shows; cells outside it are walked but not drawn.
+        // Only this screenshot's slice shows; cells outside it, or under a device, are walked but
+        // not drawn.
         const double shownFrom = spanning() ? double(index) * w : 0;
+        const QTransform device = painter.deviceTransform();
+        const auto hidden = [&](const QRectF &outline) {
+            const QRectF pixels = device.mapRect(outline);
+            return std::any_of(covers.cbegin(), covers.cend(), [&](const ShotCover &cover) {
+                return ShotBlur::covers(cover.place * device, cover.rect, pixels);
+            });
+        };
         for (double x = 0; x <= cw; x += cell) {
             const bool shown = x + cell + lineWidth >= shownFrom && x - lineWidth <= shownFrom + w;
             for (double y = 0; shown && y <= h; y += cell) {
                 const double f = 1 - std::hypot(x - gx, y - gy) / reach;
-                if (f > 0) {
+                if (f > 0 && !hidden(QRectF(x - half, y - half, cell + lineWidth, cell + lineWidth))) {
                     // The cell's outline, a line of `lineWidth` centred on its edges, as four bars
                     // that do not overlap: filled bars take the painter's fast path, a stroke does not.
                     const QColor color = ShotColor::withOpacity(palette.text, f * 0.1);

@@ -137,21 +137,58 @@ QRegion inkedPixels(const QImage &layer, QPointF origin, double perPixel)
     return out;
 }
 
-} // namespace
+// How far in from a covered rectangle's edge its pixels count as covered: smoothing blends the
+// edge with what lies behind it.
+const int edge = 3;
 
-namespace ShotBlur {
-
-QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+// A rectangle's four corners as `world` places them, or nothing where a perspective folds it over.
+QPolygonF outline(const QTransform &world, const QRectF &rect)
 {
-    const int edge = 3;
-    if (world.type() <= QTransform::TxScale)
-        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge));
     for (const QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
         if (world.m13() * corner.x() + world.m23() * corner.y() + world.m33() <= 0)
             return {};
     }
     const QPolygonF quad = world.map(QPolygonF(rect));
     if (quad.size() < 4 || !isConvex(quad))
+        return {};
+    return quad;
+}
+
+} // namespace
+
+namespace ShotBlur {
+
+bool covers(const QTransform &world, const QRectF &rect, const QRectF &pixels)
+{
+    if (rect.isEmpty() || pixels.isEmpty())
+        return false;
+    const QRectF around = pixels.adjusted(-edge, -edge, edge, edge);
+    if (world.type() <= QTransform::TxScale)
+        return world.mapRect(rect).contains(around);
+    const QPolygonF quad = outline(world, rect);
+    if (quad.isEmpty())
+        return false;
+    // Inside a convex outline a point lies on the same side of every edge.
+    const auto side = [&](int i, QPointF p) {
+        const QPointF a = quad.at(i), b = quad.at((i + 1) % 4);
+        return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+    };
+    const double turn = side(0, quad.at(2));
+    for (const QPointF corner : {around.topLeft(), around.topRight(), around.bottomLeft(), around.bottomRight()}) {
+        for (int i = 0; i < 4; ++i) {
+            if (side(i, corner) * turn <= 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+{
+    if (world.type() <= QTransform::TxScale)
+        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge));
+    const QPolygonF quad = outline(world, rect);
+    if (quad.isEmpty())
         return {};
     const int bandRows = 8;
     const QRectF bounds = quad.boundingRect();

@@ -187,8 +187,8 @@ private slots:
     void blurSpreadsLikeAGaussian();
     void blurLeavesOutOnlyWhatIsCovered_data();
     void blurLeavesOutOnlyWhatIsCovered();
-    void backdropLeftOutUnderTheDevice_data();
-    void backdropLeftOutUnderTheDevice();
+    void coveredPartsLeftOut_data();
+    void coveredPartsLeftOut();
     void perspectiveDrawsAsQtDoes_data();
     void perspectiveDrawsAsQtDoes();
     void gridOnZeroWidthCanvasDrawsNothing();
@@ -475,23 +475,26 @@ void TestRender::blurLeavesOutOnlyWhatIsCovered()
     QVERIFY2(largest <= largestDifference, qPrintable(QString::number(largest)));
 }
 
-void TestRender::backdropLeftOutUnderTheDevice_data()
+void TestRender::coveredPartsLeftOut_data()
 {
     QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("decor");
     QTest::addColumn<int>("index");
-    QTest::newRow("tilted") << "tilted" << 1;
-    QTest::newRow("poster slice in perspective") << "poster" << 1;
+    QTest::newRow("tilted over blobs") << "tilted" << "blobs" << 1;
+    QTest::newRow("poster slice in perspective over blobs") << "poster" << "blobs" << 1;
+    QTest::newRow("poster slice in perspective over a grid") << "poster" << "grid" << 2;
 }
 
-void TestRender::backdropLeftOutUnderTheDevice()
+void TestRender::coveredPartsLeftOut()
 {
-    // The gradient and the blurred blobs drawn around the device that covers most of the picture
-    // look as ones drawn whole under it.
+    // The backdrop left out under the devices, and each device's parts left out under those drawn
+    // after it, look as all of them drawn whole.
     QFETCH(QString, layout);
+    QFETCH(QString, decor);
     QFETCH(int, index);
     ShotDirection d = direction(layout);
     d.backgroundStyle = QStringLiteral("gradient");
-    d.decor = QStringLiteral("blobs");
+    d.decor = decor;
     const ShotScene scene = ShotComposition(d, captures(4), index, QSizeF(258, 560)).scene();
     QVERIFY(scene.backdrop && !scene.devices().isEmpty());
     // Any pixel left unpainted shows as magenta.
@@ -508,9 +511,13 @@ void TestRender::backdropLeftOutUnderTheDevice()
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         scene.backdrop->paint(painter);
-        ShotScene above = scene;
-        above.backdrop.reset();
-        above.paint(painter);
+        // Alone in a scene, an element has nothing after it to leave out.
+        for (const ShotScene::Element &element : scene.elements) {
+            ShotScene alone;
+            alone.size = scene.size;
+            alone.elements = {element};
+            alone.paint(painter);
+        }
     }
     QCOMPARE(differingShare(cut, whole, 2), 0.0);
 }

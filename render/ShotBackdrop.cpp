@@ -3,7 +3,9 @@
 #include "ShotBlur.h"
 #include "ShotPalette.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -45,6 +47,29 @@ void fillAround(QPainter &painter, const QRectF &rect, const QBrush &brush, cons
     for (const QRect &part : QRegion(whole).subtracted(hidden))
         painter.fillRect(part, placed);
     painter.restore();
+}
+
+// `brush`, which changes only from left to right, as one row of it on the device repeated down:
+// filling with it copies that row instead of working the gradient out at every pixel. Under a
+// turn, or on a device whose pixels are not its units, `brush` itself.
+QBrush acrossOnly(QPainter &painter, const QBrush &brush)
+{
+    const QTransform device = painter.deviceTransform();
+    const QPaintDevice *target = painter.device();
+    if (device.type() > QTransform::TxScale || target == nullptr || target->devicePixelRatioF() != 1
+        || target->width() <= 0)
+        return brush;
+    QImage row(target->width(), 1, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    {
+        // Drawn as the device would draw it, the row's pixels keep their places.
+        QPainter p(&row);
+        p.setTransform(device);
+        p.fillRect(device.inverted().mapRect(QRectF(0, 0, row.width(), 1)), brush);
+    }
+    QBrush out(row);
+    out.setTransform(device.inverted());
+    return out;
 }
 
 } // namespace
@@ -121,7 +146,7 @@ void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth, const QRegio
         gradient.setColorAt(0, palette.bg);
         gradient.setColorAt(0.5, palette.bg2);
         gradient.setColorAt(1, palette.bg);
-        fillAround(painter, canvas, gradient, hidden);
+        fillAround(painter, canvas, acrossOnly(painter, gradient), hidden);
     } else if (direction.backgroundStyle == QLatin1String("gradient")
                || direction.backgroundStyle == QLatin1String("panorama")) {
         QLinearGradient gradient(canvas.topLeft(), canvas.bottomRight());

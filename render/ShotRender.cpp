@@ -3,6 +3,7 @@
 #include "ShotFonts.h"
 
 #include <QColorSpace>
+#include <QMutex>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
@@ -14,10 +15,14 @@
 #include <immintrin.h>
 #endif
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -142,6 +147,82 @@ void filterRows(const QImage &image, int first, int count, unsigned char *out)
         out += 3 * w;
     }
 }
+
+// The memory of the last pictures let go, kept for the next of the same size: a picture's worth of
+// new memory comes from the system a page at a time, each cleared on first touch, which costs a
+// tenth of the painting. Two are kept; a set's worth would stay held long after the set.
+class PictureMemory
+{
+public:
+    // An RGB32 image of `size` whose pixels are not cleared; null if the memory is not there.
+    static QImage take(QSize size)
+    {
+        const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+        void *memory = nullptr;
+        {
+            const QMutexLocker lock(&shelf().mutex);
+            auto &kept = shelf().blocks;
+            const auto it = std::find_if(kept.begin(), kept.end(), [&](const Block &b) { return b.bytes == bytes; });
+            if (it != kept.end()) {
+                memory = it->memory;
+                kept.erase(it);
+            }
+        }
+        if (memory == nullptr)
+            memory = fresh(bytes);
+        if (memory == nullptr)
+            return {};
+        return QImage(static_cast<uchar *>(memory), size.width(), size.height(), qsizetype(size.width()) * 4,
+                      QImage::Format_RGB32, &PictureMemory::giveBack, new Block{memory, bytes});
+    }
+
+private:
+    struct Block {
+        void *memory;
+        size_t bytes;
+    };
+    struct Shelf {
+        QMutex mutex;
+        std::vector<Block> blocks;
+    };
+    // Never destroyed: a picture may be let go while the program ends.
+    static Shelf &shelf()
+    {
+        static auto *kept = new Shelf;
+        return *kept;
+    }
+    static void giveBack(void *info)
+    {
+        const std::unique_ptr<Block> block(static_cast<Block *>(info));
+        {
+            const QMutexLocker lock(&shelf().mutex);
+            if (shelf().blocks.size() < 2) {
+                shelf().blocks.push_back(*block);
+                return;
+            }
+        }
+        release(block->memory, block->bytes);
+    }
+    // New memory with its pages mapped in at once rather than one fault at a time.
+    static void *fresh(size_t bytes)
+    {
+#if defined(MAP_POPULATE)
+        void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return memory == MAP_FAILED ? nullptr : memory;
+#else
+        return std::malloc(bytes);
+#endif
+    }
+    static void release(void *memory, size_t bytes)
+    {
+#if defined(MAP_POPULATE)
+        munmap(memory, bytes);
+#else
+        Q_UNUSED(bytes);
+        std::free(memory);
+#endif
+    }
+};
 
 // Set on a thread while it renders pictures of a set.
 thread_local bool renderingASet = false;
@@ -296,7 +377,7 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
     // are reduced by area averaging before they are placed, which gives the picture a double-size
     // rendering reduced by half would, at a quarter of the pixels.
     const QSize target{int(width), int(height)};
-    QImage image(target, QImage::Format_RGB32);
+    QImage image = PictureMemory::take(target);
     if (image.isNull())
         return std::nullopt;
     if (!paintCoversAll)

@@ -3,7 +3,9 @@
 #include "ShotBlur.h"
 #include "ShotPalette.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -47,6 +49,29 @@ void fillAround(QPainter &painter, const QRectF &rect, const QBrush &brush, cons
     painter.restore();
 }
 
+// `brush`, which changes only from left to right, as one row of it on the device repeated down:
+// filling with it copies that row instead of working the gradient out at every pixel. Under a
+// turn, or on a device whose pixels are not its units, `brush` itself.
+QBrush acrossOnly(QPainter &painter, const QBrush &brush)
+{
+    const QTransform device = painter.deviceTransform();
+    const QPaintDevice *target = painter.device();
+    if (device.type() > QTransform::TxScale || target == nullptr || target->devicePixelRatioF() != 1
+        || target->width() <= 0)
+        return brush;
+    QImage row(target->width(), 1, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    {
+        // Drawn as the device would draw it, the row's pixels keep their places.
+        QPainter p(&row);
+        p.setTransform(device);
+        p.fillRect(device.inverted().mapRect(QRectF(0, 0, row.width(), 1)), brush);
+    }
+    QBrush out(row);
+    out.setTransform(device.inverted());
+    return out;
+}
+
 } // namespace
 
 DecorRandom::DecorRandom(quint64 seed)
@@ -84,7 +109,7 @@ quint64 ShotBackdrop::seed() const
     return spanning() ? direction.decorSeed : direction.decorSeed + quint64(std::max<qsizetype>(index, 0));
 }
 
-void ShotBackdrop::paint(QPainter &painter, const QRectF &covered, const QTransform &coveredPlace) const
+void ShotBackdrop::paint(QPainter &painter, const QList<ShotCover> &covers) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -93,17 +118,22 @@ void ShotBackdrop::paint(QPainter &painter, const QRectF &covered, const QTransf
     const double canvasWidth = double(panels()) * w;
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
-    // The covered part stays where it is on the picture while the slice moves under it.
-    QTransform coveredHere = coveredPlace;
-    if (spanning()) {
-        painter.translate(-double(index) * w, 0);
-        coveredHere *= QTransform::fromTranslate(double(index) * w, 0);
+    // The covered parts stay where they are on the picture while the slice moves under them.
+    QList<ShotCover> here;
+    for (const ShotCover &cover : covers) {
+        if (!cover.rect.isEmpty())
+            here.append({cover.rect, spanning() ? cover.place * QTransform::fromTranslate(double(index) * w, 0)
+                                                : cover.place});
     }
+    if (spanning())
+        painter.translate(-double(index) * w, 0);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFill(painter, canvasWidth,
-              covered.isEmpty() ? QRegion() : ShotBlur::coveredPixels(coveredHere * painter.deviceTransform(), covered));
+    QRegion hidden;
+    for (const ShotCover &cover : here)
+        hidden += ShotBlur::coveredPixels(cover.place * painter.deviceTransform(), cover.rect);
+    paintFill(painter, canvasWidth, hidden);
     DecorRandom random(seed());
-    paintDecor(painter, random, canvasWidth, covered, coveredHere);
+    paintDecor(painter, random, canvasWidth, here);
     painter.restore();
 }
 
@@ -116,7 +146,7 @@ void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth, const QRegio
         gradient.setColorAt(0, palette.bg);
         gradient.setColorAt(0.5, palette.bg2);
         gradient.setColorAt(1, palette.bg);
-        fillAround(painter, canvas, gradient, hidden);
+        fillAround(painter, canvas, acrossOnly(painter, gradient), hidden);
     } else if (direction.backgroundStyle == QLatin1String("gradient")
                || direction.backgroundStyle == QLatin1String("panorama")) {
         QLinearGradient gradient(canvas.topLeft(), canvas.bottomRight());
@@ -128,8 +158,7 @@ void ShotBackdrop::paintFill(QPainter &painter, double canvasWidth, const QRegio
     }
 }
 
-void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw, const QRectF &covered,
-                              const QTransform &coveredPlace) const
+void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw, const QList<ShotCover> &covers) const
 {
     const double w = size.width();
     const double h = size.height();
@@ -173,7 +202,8 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw,
                 for (const Blob &blob : blobs)
                     fillCircle(layer, blob.centre, blob.radius, blob.color);
             },
-            covered, coveredPlace);
+            covers.isEmpty() ? QRectF() : covers.first().rect,
+            covers.isEmpty() ? QTransform() : covers.first().place);
     } else if (decor == QLatin1String("rings")) {
         QPen pen(ShotColor::withOpacity(palette.accent, 0.28), 0.016 * w);
         for (qsizetype k = 0; k < 2 * p; ++k) {
@@ -267,13 +297,21 @@ void ShotBackdrop::paintDecor(QPainter &painter, DecorRandom &random, double cw,
         const double reach = 0.8 * std::max(cw, h);
         const double lineWidth = std::max(0.0015 * w, 1.0);
         const double half = lineWidth / 2;
-        // Only this screenshot's slice shows; cells outside it are walked but not drawn.
+        // Only this screenshot's slice shows; cells outside it, or under a device, are walked but
+        // not drawn.
         const double shownFrom = spanning() ? double(index) * w : 0;
+        const QTransform device = painter.deviceTransform();
+        const auto hidden = [&](const QRectF &outline) {
+            const QRectF pixels = device.mapRect(outline);
+            return std::any_of(covers.cbegin(), covers.cend(), [&](const ShotCover &cover) {
+                return ShotBlur::covers(cover.place * device, cover.rect, pixels);
+            });
+        };
         for (double x = 0; x <= cw; x += cell) {
             const bool shown = x + cell + lineWidth >= shownFrom && x - lineWidth <= shownFrom + w;
             for (double y = 0; shown && y <= h; y += cell) {
                 const double f = 1 - std::hypot(x - gx, y - gy) / reach;
-                if (f > 0) {
+                if (f > 0 && !hidden(QRectF(x - half, y - half, cell + lineWidth, cell + lineWidth))) {
                     // The cell's outline, a line of `lineWidth` centred on its edges, as four bars
                     // that do not overlap: filled bars take the painter's fast path, a stroke does not.
                     const QColor color = ShotColor::withOpacity(palette.text, f * 0.1);

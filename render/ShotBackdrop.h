@@ -3,6 +3,7 @@
 #include "ShotDirection.h"
 #include "ShotPalette.h"
 
+#include <QList>
 #include <QRectF>
 #include <QRegion>
 #include <QSizeF>
@@ -26,6 +27,13 @@ private:
     quint64 m_state;
 };
 
+// A part painted over opaquely after the backdrop: a rectangle, and what places it in the
+// backdrop painter's coordinates.
+struct ShotCover {
+    QRectF rect;
+    QTransform place;
+};
+
 // The background of one screenshot: a fill and seeded decor. With the "panorama" style the
 // screenshots of a set show consecutive slices of one background `count` screenshots wide.
 struct ShotBackdrop {
@@ -38,13 +46,11 @@ struct ShotBackdrop {
     [[nodiscard]] bool spanning() const;
     [[nodiscard]] qsizetype panels() const;
     [[nodiscard]] quint64 seed() const;
-    // Draws the slice of this screenshot into the rectangle (0, 0, W, H), clipped to it. `covered`,
-    // when not empty, is a part painted over opaquely afterwards, placed by `coveredPlace` in the
-    // painter's coordinates: soft decor need not be drawn there.
-    void paint(QPainter &painter, const QRectF &covered = {}, const QTransform &coveredPlace = QTransform()) const;
+    // Draws the slice of this screenshot into the rectangle (0, 0, W, H), clipped to it. `covers`
+    // (the largest first) are painted over afterwards: the fill and decor need not be drawn there.
+    void paint(QPainter &painter, const QList<ShotCover> &covers = {}) const;
 
 private:
     void paintFill(QPainter &painter, double canvasWidth, const QRegion &hidden) const;
-    void paintDecor(QPainter &painter, DecorRandom &random, double canvasWidth, const QRectF &covered,
-                    const QTransform &coveredPlace) const;
+    void paintDecor(QPainter &painter, DecorRandom &random, double canvasWidth, const QList<ShotCover> &covers) const;
 };

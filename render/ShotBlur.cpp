@@ -28,32 +28,42 @@ std::array<int, 3> boxWidths(double sigma)
     return widths;
 }
 
-// One box pass of radius r along `count` pixels spaced `stride` apart, edges clamped to transparent.
-void boxPass(const quint32 *in, quint32 *out, int count, int stride, int r)
+// One box pass of radius r along `count` pixels, edges clamped to transparent.
+void boxPass(const quint32 *in, quint32 *out, int count, int r)
 {
     if (r <= 0) {
-        for (int i = 0; i < count; ++i)
-            out[i * stride] = in[i * stride];
+        std::copy(in, in + count, out);
         return;
     }
-    const int width = 2 * r + 1;
-    std::array<int, 4> sum{};
-    auto add = [&](int i, int sign) {
-        if (i < 0 || i >= count)
-            return;
-        const quint32 p = in[i * stride];
-        sum[0] += sign * int(p >> 24);
-        sum[1] += sign * int((p >> 16) & 0xFF);
-        sum[2] += sign * int((p >> 8) & 0xFF);
-        sum[3] += sign * int(p & 0xFF);
+    const quint32 width = quint32(2 * r + 1);
+    // The rounded mean as a multiply and a shift, exact for every sum below 2^32 / (width - 1)
+    // (a channel's sum stays below 256 × width); wider boxes divide.
+    const quint64 inverse = ((quint64(1) << 32) + width - 1) / width;
+    const bool exact = quint64(256) * width * (width - 1) < (quint64(1) << 32);
+    const auto mean = [&](quint32 sum) {
+        return exact ? quint32((quint64(sum + width / 2) * inverse) >> 32) : (sum + width / 2) / width;
     };
-    for (int i = -r; i <= r; ++i)
-        add(i, 1);
+    quint32 alpha = 0, red = 0, green = 0, blue = 0;
+    const auto add = [&](quint32 p) {
+        alpha += p >> 24;
+        red += (p >> 16) & 0xFF;
+        green += (p >> 8) & 0xFF;
+        blue += p & 0xFF;
+    };
+    const auto remove = [&](quint32 p) {
+        alpha -= p >> 24;
+        red -= (p >> 16) & 0xFF;
+        green -= (p >> 8) & 0xFF;
+        blue -= p & 0xFF;
+    };
+    for (int i = 0; i <= std::min(r, count - 1); ++i)
+        add(in[i]);
     for (int i = 0; i < count; ++i) {
-        const auto channel = [&](int k) { return quint32((sum[size_t(k)] + width / 2) / width); };
-        out[i * stride] = (channel(0) << 24) | (channel(1) << 16) | (channel(2) << 8) | channel(3);
-        add(i + r + 1, 1);
-        add(i - r, -1);
+        out[i] = (mean(alpha) << 24) | (mean(red) << 16) | (mean(green) << 8) | mean(blue);
+        if (i + r + 1 < count)
+            add(in[i + r + 1]);
+        if (i - r >= 0)
+            remove(in[i - r]);
     }
 }
 
@@ -137,21 +147,58 @@ QRegion inkedPixels(const QImage &layer, QPointF origin, double perPixel)
     return out;
 }
 
-} // namespace
+// How far in from a covered rectangle's edge its pixels count as covered: smoothing blends the
+// edge with what lies behind it.
+const int edge = 3;
 
-namespace ShotBlur {
-
-QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+// A rectangle's four corners as `world` places them, or nothing where a perspective folds it over.
+QPolygonF outline(const QTransform &world, const QRectF &rect)
 {
-    const int edge = 3;
-    if (world.type() <= QTransform::TxScale)
-        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge));
     for (const QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()}) {
         if (world.m13() * corner.x() + world.m23() * corner.y() + world.m33() <= 0)
             return {};
     }
     const QPolygonF quad = world.map(QPolygonF(rect));
     if (quad.size() < 4 || !isConvex(quad))
+        return {};
+    return quad;
+}
+
+} // namespace
+
+namespace ShotBlur {
+
+bool covers(const QTransform &world, const QRectF &rect, const QRectF &pixels)
+{
+    if (rect.isEmpty() || pixels.isEmpty())
+        return false;
+    const QRectF around = pixels.adjusted(-edge, -edge, edge, edge);
+    if (world.type() <= QTransform::TxScale)
+        return world.mapRect(rect).contains(around);
+    const QPolygonF quad = outline(world, rect);
+    if (quad.isEmpty())
+        return false;
+    // Inside a convex outline a point lies on the same side of every edge.
+    const auto side = [&](int i, QPointF p) {
+        const QPointF a = quad.at(i), b = quad.at((i + 1) % 4);
+        return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+    };
+    const double turn = side(0, quad.at(2));
+    for (const QPointF corner : {around.topLeft(), around.topRight(), around.bottomLeft(), around.bottomRight()}) {
+        for (int i = 0; i < 4; ++i) {
+            if (side(i, corner) * turn <= 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+QRegion coveredPixels(const QTransform &world, const QRectF &rect)
+{
+    if (world.type() <= QTransform::TxScale)
+        return QRegion(world.mapRect(rect).toAlignedRect().adjusted(edge, edge, -edge, -edge));
+    const QPolygonF quad = outline(world, rect);
+    if (quad.isEmpty())
         return {};
     const int bandRows = 8;
     const QRectF bounds = quad.boundingRect();
@@ -190,12 +237,12 @@ void blurImage(QImage &image, double sigma)
         for (int y = 0; y < h; ++y) {
             quint32 *row = pixels + qsizetype(y) * stride;
             std::copy(row, row + w, line.begin());
-            boxPass(line.data(), row, w, 1, r);
+            boxPass(line.data(), row, w, r);
         }
         for (int x = 0; x < w; ++x) {
             for (int y = 0; y < h; ++y)
                 line[size_t(y)] = pixels[qsizetype(y) * stride + x];
-            boxPass(line.data(), back.data(), h, 1, r);
+            boxPass(line.data(), back.data(), h, r);
             for (int y = 0; y < h; ++y)
                 pixels[qsizetype(y) * stride + x] = back[size_t(y)];
         }

@@ -19,6 +19,10 @@ namespace ShotBlur {
 // time, each band the part of its rows inside the outline. Empty when a perspective folds it over.
 [[nodiscard]] QRegion coveredPixels(const QTransform &world, const QRectF &rect);
 
+// Whether the device rectangle `pixels` lies wholly inside `rect` as `world` places it, at least as
+// far in from its edge as coveredPixels keeps.
+[[nodiscard]] bool covers(const QTransform &world, const QRectF &rect, const QRectF &pixels);
+
 // Blurs a premultiplied ARGB image in place by a Gaussian of standard deviation `sigma` pixels
 // (three box passes each way).
 void blurImage(QImage &image, double sigma);

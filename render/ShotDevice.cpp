@@ -1,6 +1,7 @@
 #include "ShotDevice.h"
 
 #include "ShotBlur.h"
+#include "ShotPerspective.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -61,6 +62,15 @@ QPainterPath rounded(const QRectF &rect, double radius)
         path.cubicTo(at(0, 0.86840694), at(0, 1.08849296), at(0, 1.52866483));
     }
     path.closeSubpath();
+    return path;
+}
+
+// The part of `outer` outside `inner`, which lies within it.
+QPainterPath rim(const QPainterPath &outer, const QPainterPath &inner)
+{
+    QPainterPath path = outer;
+    path.addPath(inner);
+    path.setFillRule(Qt::OddEvenFill);
     return path;
 }
 
@@ -221,20 +231,39 @@ void ShotDevice::paintScreen(QPainter &painter, const QRectF &rect, double radiu
         painter.fillPath(rounded(rect, radius), Qt::black);
         return;
     }
-    painter.save();
-    painter.setClipPath(rounded(rect, radius), Qt::IntersectClip);
     // Bilinear drawing holds up down to half size; a capture reduced further (a small preview) is
     // first reduced by area averaging to the pixels it covers.
     const QTransform &world = painter.worldTransform();
     const QSizeF pixels(rect.width() * std::hypot(world.m11(), world.m12()),
                         rect.height() * std::hypot(world.m21(), world.m22()));
+    QImage picture = m_capture;
     if (pixels.width() < 0.5 * m_capture.width() || pixels.height() < 0.5 * m_capture.height()) {
         const QSize size(std::max(1, int(std::ceil(pixels.width()))), std::max(1, int(std::ceil(pixels.height()))));
-        painter.drawImage(rect, m_capture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    } else {
-        painter.drawImage(rect, m_capture);
+        picture = m_capture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    painter.restore();
+    ShotPerspective::drawImageIn(painter, rounded(rect, radius), rect, picture);
+}
+
+void ShotDevice::paintBody(QPainter &painter, const QPainterPath &body, const QBrush &finish, const QPainterPath &bezel,
+                           const QRectF &screen, double radius, double under) const
+{
+    if (!ShotPerspective::applies(painter)) {
+        painter.fillPath(body, finish);
+        painter.fillPath(bezel, Qt::black);
+        paintScreen(painter, screen, radius);
+        return;
+    }
+    // In perspective a fill costs by its area, so the finish is filled only outside the bezel and
+    // the bezel only around an opaque screen, each reaching `under` (the bezel's width, far more
+    // than a smoothed edge) in under what covers it: a rim that stopped at the next edge would let
+    // the backdrop show through where the two smoothed edges meet.
+    ShotPerspective::fillPath(painter, rim(body, rounded(screen, radius)), finish);
+    if (m_capture.hasAlphaChannel())
+        ShotPerspective::fillPath(painter, bezel, Qt::black);
+    else
+        ShotPerspective::fillPath(
+            painter, rim(bezel, rounded(screen.adjusted(under, under, -under, -under), radius - under)), Qt::black);
+    paintScreen(painter, screen, radius);
 }
 
 void ShotDevice::paintPhone(QPainter &painter) const
@@ -258,9 +287,8 @@ void ShotDevice::paintPhone(QPainter &painter) const
         painter.fillPath(capsule(rect), bodyGradient(rect, m_frameColor));
     }
     const QRectF body(0, 0, w, hd);
-    painter.fillPath(rounded(body, r), bodyGradient(body, m_frameColor));
-    painter.fillPath(rounded(body.adjusted(m, m, -m, -m), r - m), Qt::black);
-    paintScreen(painter, QRectF(b, b, sw, sh), r - b);
+    paintBody(painter, rounded(body, r), bodyGradient(body, m_frameColor), rounded(body.adjusted(m, m, -m, -m), r - m),
+              QRectF(b, b, sw, sh), r - b, b - m);
     if (hasIsland()) {
         const QRectF island(0.5 * w - 0.15 * sw, b + 0.03 * sw, 0.3 * sw, 0.085 * sw);
         painter.fillPath(capsule(island), Qt::black);
@@ -276,9 +304,8 @@ void ShotDevice::paintTablet(QPainter &painter) const
     const double sw = w - 2 * b;
     const double sh = captureAspect(m_captureSize) * sw;
     const QRectF body(0, 0, w, sh + 2 * b);
-    painter.fillPath(rounded(body, r), bodyGradient(body, m_frameColor));
-    painter.fillPath(rounded(body.adjusted(m, m, -m, -m), r - m), Qt::black);
-    paintScreen(painter, QRectF(b, b, sw, sh), 0.03 * w);
+    paintBody(painter, rounded(body, r), bodyGradient(body, m_frameColor), rounded(body.adjusted(m, m, -m, -m), r - m),
+              QRectF(b, b, sw, sh), 0.03 * w, b - m);
 }
 
 void ShotDevice::paintLaptop(QPainter &painter) const

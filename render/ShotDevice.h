@@ -8,7 +8,9 @@
 
 #include <array>
 
+class QBrush;
 class QPainter;
+class QPainterPath;
 
 // An app capture inside a phone, tablet or laptop drawn from shapes scaled by one number, the
 // device width; unframed, the bare capture with rounded corners. Every device carries a soft shadow.
@@ -44,6 +46,10 @@ private:
     void paintPhone(QPainter &painter) const;
     void paintTablet(QPainter &painter) const;
     void paintLaptop(QPainter &painter) const;
+    // The body in `finish`, the black bezel inside it and the screen (`radius` its corners') inside
+    // that, each at least `under` in from the edge of the one before.
+    void paintBody(QPainter &painter, const QPainterPath &body, const QBrush &finish, const QPainterPath &bezel,
+                   const QRectF &screen, double radius, double under) const;
     void paintScreen(QPainter &painter, const QRectF &rect, double radius) const;
 
     QImage m_capture;

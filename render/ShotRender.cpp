@@ -3,6 +3,7 @@
 #include "ShotFonts.h"
 
 #include <QColorSpace>
+#include <QMutex>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
@@ -10,10 +11,18 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,6 +42,98 @@ void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
     appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(out.size() - start))));
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELMO_SHUFFLES_BYTES 1
+// Whether the processor shuffles bytes (SSSE3), as every x86-64 one of the last fifteen years does;
+// the build itself assumes no more than SSE2.
+bool shufflesBytes()
+{
+    static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    return supported;
+}
+
+// filterRow's work four pixels at a time, up to a few pixels from the row's end; returns how many
+// pixels it did.
+__attribute__((target("ssse3"))) int filterRowShuffled(const QRgb *pixels, const QRgb *above, int w,
+                                                        unsigned char *out)
+{
+    // Each pixel's red, green and blue, in that order, from its blue, green, red and alpha bytes.
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    // Four pixels make twelve bytes; the sixteen written run on into the next pixels' places.
+    for (; x + 6 <= w; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + x));
+        const __m128i q = above ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + x)) : _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x), _mm_shuffle_epi8(_mm_sub_epi8(p, q), order));
+    }
+    return x;
+}
+
+// adler32_z's sum sixteen bytes at a time: a is 1 and the bytes, b the sum of a after each byte,
+// both modulo 65521.
+__attribute__((target("ssse3"))) uLong adlerShuffled(uLong adler, const unsigned char *data, size_t length)
+{
+    const quint64 base = 65521;
+    quint64 a = adler & 0xffff;
+    quint64 b = adler >> 16;
+    const __m128i weights = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    const auto total = [](__m128i v) {
+        alignas(16) quint32 lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(lanes), v);
+        return quint64(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    };
+    while (length >= 16) {
+        // As many blocks as keep every lane below 2^32 before the sums are reduced.
+        const size_t blocks = std::min<size_t>(length / 16, 5552 / 16);
+        // Each block of 16 adds to b sixteen times a as it stood before the block, and its k-th byte
+        // 16 - k times.
+        __m128i bytes = zero, before = zero, weighted = zero;
+        for (size_t k = 0; k < blocks; ++k, data += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data));
+            before = _mm_add_epi32(before, bytes);
+            bytes = _mm_add_epi32(bytes, _mm_sad_epu8(v, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_maddubs_epi16(v, weights), ones));
+        }
+        b = (b + 16 * blocks * a + 16 * total(before) + total(weighted)) % base;
+        a = (a + total(bytes)) % base;
+        length -= 16 * blocks;
+    }
+    for (; length > 0; --length, ++data) {
+        a += *data;
+        b += a;
+    }
+    return uLong(((b % base) << 16) | (a % base));
+}
+#endif
+
+// One row's red, green and blue bytes less those of the row above, or as they are on the first.
+void filterRow(const QRgb *pixels, const QRgb *above, int w, unsigned char *out)
+{
+    int x = 0;
+#if defined(VELMO_SHUFFLES_BYTES)
+    if (shufflesBytes())
+        x = filterRowShuffled(pixels, above, w, out);
+#endif
+    for (; x < w; ++x) {
+        const QRgb p = pixels[x];
+        const QRgb q = above ? above[x] : 0;
+        out[3 * x] = uchar((p >> 16) - (q >> 16));
+        out[3 * x + 1] = uchar((p >> 8) - (q >> 8));
+        out[3 * x + 2] = uchar(p - q);
+    }
+}
+
+uLong adlerOf(uLong adler, const unsigned char *data, size_t length)
+{
+#if defined(VELMO_SHUFFLES_BYTES)
+    if (shufflesBytes())
+        return adlerShuffled(adler, data, length);
+#endif
+    return adler32_z(adler, data, length);
+}
+
 // Each row goes out as its red, green and blue bytes less those of the row above (screens and
 // gradients repeat down the picture), read straight from the picture's two scanlines.
 void filterRows(const QImage &image, int first, int count, unsigned char *out)
@@ -40,27 +141,88 @@ void filterRows(const QImage &image, int first, int count, unsigned char *out)
     const int w = image.width();
     for (int y = first; y < first + count; ++y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const auto *above = y == 0 ? nullptr : reinterpret_cast<const QRgb *>(image.constScanLine(y - 1));
         *out++ = 2; // "up"
-        if (y == 0) {
-            for (int x = 0; x < w; ++x) {
-                const QRgb p = pixels[x];
-                out[3 * x] = uchar(p >> 16);
-                out[3 * x + 1] = uchar(p >> 8);
-                out[3 * x + 2] = uchar(p);
-            }
-        } else {
-            const auto *above = reinterpret_cast<const QRgb *>(image.constScanLine(y - 1));
-            for (int x = 0; x < w; ++x) {
-                const QRgb p = pixels[x];
-                const QRgb q = above[x];
-                out[3 * x] = uchar((p >> 16) - (q >> 16));
-                out[3 * x + 1] = uchar((p >> 8) - (q >> 8));
-                out[3 * x + 2] = uchar(p - q);
-            }
-        }
+        filterRow(pixels, above, w, out);
         out += 3 * w;
     }
 }
+
+// The memory of the last pictures let go, kept for the next of the same size: a picture's worth of
+// new memory comes from the system a page at a time, each cleared on first touch, which costs a
+// tenth of the painting. Two are kept; a set's worth would stay held long after the set.
+class PictureMemory
+{
+public:
+    // An RGB32 image of `size` whose pixels are not cleared; null if the memory is not there.
+    static QImage take(QSize size)
+    {
+        const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+        void *memory = nullptr;
+        {
+            const QMutexLocker lock(&shelf().mutex);
+            auto &kept = shelf().blocks;
+            const auto it = std::find_if(kept.begin(), kept.end(), [&](const Block &b) { return b.bytes == bytes; });
+            if (it != kept.end()) {
+                memory = it->memory;
+                kept.erase(it);
+            }
+        }
+        if (memory == nullptr)
+            memory = fresh(bytes);
+        if (memory == nullptr)
+            return {};
+        return QImage(static_cast<uchar *>(memory), size.width(), size.height(), qsizetype(size.width()) * 4,
+                      QImage::Format_RGB32, &PictureMemory::giveBack, new Block{memory, bytes});
+    }
+
+private:
+    struct Block {
+        void *memory;
+        size_t bytes;
+    };
+    struct Shelf {
+        QMutex mutex;
+        std::vector<Block> blocks;
+    };
+    // Never destroyed: a picture may be let go while the program ends.
+    static Shelf &shelf()
+    {
+        static auto *kept = new Shelf;
+        return *kept;
+    }
+    static void giveBack(void *info)
+    {
+        const std::unique_ptr<Block> block(static_cast<Block *>(info));
+        {
+            const QMutexLocker lock(&shelf().mutex);
+            if (shelf().blocks.size() < 2) {
+                shelf().blocks.push_back(*block);
+                return;
+            }
+        }
+        release(block->memory, block->bytes);
+    }
+    // New memory with its pages mapped in at once rather than one fault at a time.
+    static void *fresh(size_t bytes)
+    {
+#if defined(MAP_POPULATE)
+        void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return memory == MAP_FAILED ? nullptr : memory;
+#else
+        return std::malloc(bytes);
+#endif
+    }
+    static void release(void *memory, size_t bytes)
+    {
+#if defined(MAP_POPULATE)
+        munmap(memory, bytes);
+#else
+        Q_UNUSED(bytes);
+        std::free(memory);
+#endif
+    }
+};
 
 // Set on a thread while it renders pictures of a set.
 thread_local bool renderingASet = false;
@@ -127,7 +289,7 @@ DeflatedRows deflateRows(const QImage &image, int first, int count, bool last)
     for (int at = first; at < first + count && (status == Z_OK || status == Z_BUF_ERROR); at += batch) {
         const int n = std::min(batch, first + count - at);
         filterRows(image, at, n, rows.data());
-        out.adler = adler32_z(out.adler, rows.data(), rowBytes * size_t(n));
+        out.adler = adlerOf(out.adler, rows.data(), rowBytes * size_t(n));
         z.next_in = rows.data();
         z.avail_in = uInt(rowBytes * size_t(n));
         const bool end = at + n >= first + count;
@@ -215,7 +377,7 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
     // are reduced by area averaging before they are placed, which gives the picture a double-size
     // rendering reduced by half would, at a quarter of the pixels.
     const QSize target{int(width), int(height)};
-    QImage image(target, QImage::Format_RGB32);
+    QImage image = PictureMemory::take(target);
     if (image.isNull())
         return std::nullopt;
     if (!paintCoversAll)

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +28,22 @@ QTransform placeOf(const ShotScene::Device &device)
         * QTransform().rotate(device.degrees) * QTransform::fromTranslate(device.centre.x(), device.centre.y());
 }
 
+// The device pixels that the devices after `at` paint over opaquely; none where the painter's world
+// is not the device's own pixels (a window, a viewport or a device pixel ratio between them).
+QRegion hiddenByLater(const QList<ShotScene::Element> &elements, qsizetype at, QPainter &painter)
+{
+    const QPaintDevice *target = painter.device();
+    if (target == nullptr || target->devicePixelRatioF() != 1 || painter.deviceTransform() != painter.worldTransform())
+        return {};
+    QRegion hidden;
+    for (qsizetype next = at + 1; next < elements.size(); ++next) {
+        const auto *above = std::get_if<ShotScene::Device>(&elements.at(next));
+        if (above != nullptr && !above->device.opaqueRect().isEmpty())
+            hidden += ShotBlur::coveredPixels(placeOf(*above) * painter.deviceTransform(), above->device.opaqueRect());
+    }
+    return hidden;
+}
+
 } // namespace
 
 void ShotScene::paint(QPainter &painter) const
@@ -37,10 +54,9 @@ void ShotScene::paint(QPainter &painter) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (backdrop) {
-        // Its fill and soft decor need not be drawn under the device that covers most of the picture.
-        QRectF covered;
-        QTransform coveredPlace;
-        qint64 most = 0;
+        // Its fill and decor need not be drawn under the devices; the one that covers most of the
+        // picture comes first (its soft decor is left out there too).
+        QList<std::pair<qint64, ShotCover>> covers;
         const QRect picture = painter.deviceTransform().mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();
         for (const Element &element : elements) {
             if (const auto *device = std::get_if<Device>(&element)) {
@@ -51,14 +67,15 @@ void ShotScene::paint(QPainter &painter) const
                 for (const QRect &part : ShotBlur::coveredPixels(placeOf(*device) * painter.deviceTransform(), opaque)
                                              .intersected(picture))
                     area += qint64(part.width()) * part.height();
-                if (area > most) {
-                    most = area;
-                    covered = opaque;
-                    coveredPlace = placeOf(*device);
-                }
+                if (area > 0)
+                    covers.append({area, ShotCover{opaque, placeOf(*device)}});
             }
         }
-        backdrop->paint(painter, covered, coveredPlace);
+        std::stable_sort(covers.begin(), covers.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QList<ShotCover> largestFirst;
+        for (const auto &cover : covers)
+            largestFirst.append(cover.second);
+        backdrop->paint(painter, largestFirst);
     }
     for (qsizetype at = 0; at < elements.size(); ++at) {
         const Element &element = elements.at(at);
@@ -93,7 +110,25 @@ void ShotScene::paint(QPainter &painter) const
                                                        outer.width() + 2 * margin, outer.height() + 2 * margin));
             if (!bounds.intersects(QRectF(QPointF(0, 0), size)))
                 continue;
+            // What later devices paint over opaquely is left out of this one, and one they cover
+            // whole is not drawn: a poster's devices overlap, and a device under the next one would
+            // be drawn whole for a sliver.
+            const QRegion hidden = hiddenByLater(elements, at, painter);
+            QRegion shown;
+            if (!hidden.isEmpty()) {
+                const QRect pixels(0, 0, painter.device()->width(), painter.device()->height());
+                shown = QRegion(painter.deviceTransform().mapRect(bounds).toAlignedRect() & pixels).subtracted(hidden);
+                if (shown.isEmpty())
+                    continue;
+            }
             painter.save();
+            if (!hidden.isEmpty()) {
+                // The painter's units are the device's pixels here (see hiddenByLater).
+                const QTransform world = painter.worldTransform();
+                painter.resetTransform();
+                painter.setClipRegion(shown, Qt::IntersectClip);
+                painter.setWorldTransform(world);
+            }
             painter.translate(device->centre);
             painter.rotate(device->degrees);
             if (device->turn)

@@ -8,12 +8,15 @@
 #include "ShotDevice.h"
 #include "ShotFonts.h"
 #include "ShotPalette.h"
+#include "ShotPerspective.h"
 #include "ShotText.h"
 
 #include <QColorSpace>
 #include <QDir>
 #include <QFontInfo>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 #include <cmath>
@@ -184,8 +187,10 @@ private slots:
     void blurSpreadsLikeAGaussian();
     void blurLeavesOutOnlyWhatIsCovered_data();
     void blurLeavesOutOnlyWhatIsCovered();
-    void backdropLeftOutUnderTheDevice_data();
-    void backdropLeftOutUnderTheDevice();
+    void coveredPartsLeftOut_data();
+    void coveredPartsLeftOut();
+    void perspectiveDrawsAsQtDoes_data();
+    void perspectiveDrawsAsQtDoes();
     void gridOnZeroWidthCanvasDrawsNothing();
     void panoramaContinuesAcrossTheSeam();
     void deviceSizes_data();
@@ -470,23 +475,26 @@ void TestRender::blurLeavesOutOnlyWhatIsCovered()
     QVERIFY2(largest <= largestDifference, qPrintable(QString::number(largest)));
 }
 
-void TestRender::backdropLeftOutUnderTheDevice_data()
+void TestRender::coveredPartsLeftOut_data()
 {
     QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("decor");
     QTest::addColumn<int>("index");
-    QTest::newRow("tilted") << "tilted" << 1;
-    QTest::newRow("poster slice in perspective") << "poster" << 1;
+    QTest::newRow("tilted over blobs") << "tilted" << "blobs" << 1;
+    QTest::newRow("poster slice in perspective over blobs") << "poster" << "blobs" << 1;
+    QTest::newRow("poster slice in perspective over a grid") << "poster" << "grid" << 2;
 }
 
-void TestRender::backdropLeftOutUnderTheDevice()
+void TestRender::coveredPartsLeftOut()
 {
-    // The gradient and the blurred blobs drawn around the device that covers most of the picture
-    // look as ones drawn whole under it.
+    // The backdrop left out under the devices, and each device's parts left out under those drawn
+    // after it, look as all of them drawn whole.
     QFETCH(QString, layout);
+    QFETCH(QString, decor);
     QFETCH(int, index);
     ShotDirection d = direction(layout);
     d.backgroundStyle = QStringLiteral("gradient");
-    d.decor = QStringLiteral("blobs");
+    d.decor = decor;
     const ShotScene scene = ShotComposition(d, captures(4), index, QSizeF(258, 560)).scene();
     QVERIFY(scene.backdrop && !scene.devices().isEmpty());
     // Any pixel left unpainted shows as magenta.
@@ -503,11 +511,103 @@ void TestRender::backdropLeftOutUnderTheDevice()
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         scene.backdrop->paint(painter);
-        ShotScene above = scene;
-        above.backdrop.reset();
-        above.paint(painter);
+        // Alone in a scene, an element has nothing after it to leave out.
+        for (const ShotScene::Element &element : scene.elements) {
+            ShotScene alone;
+            alone.size = scene.size;
+            alone.elements = {element};
+            alone.paint(painter);
+        }
     }
     QCOMPARE(differingShare(cut, whole, 2), 0.0);
+}
+
+void TestRender::perspectiveDrawsAsQtDoes_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<bool>("clipped");
+    const auto opaque = QImage::Format_RGB32;
+    QTest::newRow("opaque capture") << true << opaque << QPointF(60, 20) << false;
+    QTest::newRow("capture with alpha") << true << QImage::Format_ARGB32_Premultiplied << QPointF(60, 20) << false;
+    QTest::newRow("capture partly off the picture") << true << opaque << QPointF(130, -90) << false;
+    QTest::newRow("capture under a clip") << true << opaque << QPointF(60, 20) << true;
+    QTest::newRow("gradient rim") << false << opaque << QPointF(60, 20) << false;
+    QTest::newRow("gradient rim partly off the picture") << false << opaque << QPointF(-40, 60) << true;
+}
+
+void TestRender::perspectiveDrawsAsQtDoes()
+{
+    // In a strong perspective, drawn by rows into a layer or cut into bands, as Qt draws it itself.
+    QFETCH(bool, image);
+    QFETCH(QImage::Format, format);
+    QFETCH(QPointF, offset);
+    QFETCH(bool, clipped);
+    QImage capture = appCapture(120, 240).convertToFormat(format);
+    if (capture.hasAlphaChannel()) {
+        QPainter p(&capture);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.fillRect(QRect(0, 120, 120, 120), QColor(0, 0, 0, 128));
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, 120, 240), 18, 18);
+    // Winding, since Qt fills every path so in perspective.
+    QPainterPath rim;
+    rim.addPath(shape);
+    QPainterPath hole;
+    hole.addRoundedRect(QRectF(10, 10, 100, 220), 10, 10);
+    rim.addPath(hole.toReversed());
+    rim.setFillRule(Qt::WindingFill);
+    QLinearGradient finish(0, 0, 120, 240);
+    finish.setColorAt(0, QColor(0xC9, 0xC3, 0xBA));
+    finish.setColorAt(1, QColor(0x15, 0x14, 0x2E));
+    const auto draw = [&](bool ours, bool mask) {
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(mask ? Qt::black : QColor(0xF6, 0xF1, 0xE7));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (clipped && !mask)
+            painter.setClipRegion(QRegion(0, 0, 200, 200).subtracted(QRegion(70, 60, 60, 50)));
+        painter.translate(offset);
+        painter.setWorldTransform(QTransform(0.8, 0.2, 0.0012, -0.15, 0.9, 0.0004, 0, 0, 1) * painter.worldTransform());
+        if (mask) {
+            painter.fillPath(image ? shape : rim, Qt::white);
+        } else if (image && ours) {
+            ShotPerspective::drawImageIn(painter, shape, QRectF(0, 0, 120, 240), capture);
+        } else if (image) {
+            painter.setClipPath(shape, Qt::IntersectClip);
+            painter.drawImage(QRectF(0, 0, 120, 240), capture);
+        } else if (ours) {
+            ShotPerspective::fillPath(painter, rim, finish);
+        } else {
+            painter.fillPath(rim, finish);
+        }
+        return picture;
+    };
+    const QImage ours = draw(true, false), qts = draw(false, false), covered = draw(false, true);
+    // Away from the shape's edge the two agree but for rounding; on it, Qt smooths an image's edge
+    // twice (the clip's and the image's) where a perspective drawing smooths it once.
+    int strays = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            int least = 255, most = 0;
+            for (int v = std::max(y - 1, 0); v <= std::min(y + 1, 199); ++v) {
+                for (int u = std::max(x - 1, 0); u <= std::min(x + 1, 199); ++u) {
+                    least = std::min(least, qRed(covered.pixel(u, v)));
+                    most = std::max(most, qRed(covered.pixel(u, v)));
+                }
+            }
+            const bool inside = least == 255 || most == 0;
+            const QRgb p = ours.pixel(x, y), q = qts.pixel(x, y);
+            const int off = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q))});
+            if (off > (inside ? 3 : 70))
+                ++strays;
+        }
+    }
+    QCOMPARE(strays, 0);
 }
 
 void TestRender::gridOnZeroWidthCanvasDrawsNothing()

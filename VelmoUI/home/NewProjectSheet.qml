@@ -40,6 +40,10 @@ Item {
             currentIndex: picker.choices.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
             delegate: PlainChoice { comboBox: choiceBox }
+            ListWheel {
+                list: choiceBox.popup.contentItem
+                active: choiceBox.popup.opened
+            }
             onActivated: index => picker.chosen(picker.choices[index])
             palette.text: Theme.fg
             palette.buttonText: Theme.fg
@@ -125,6 +129,7 @@ Item {
             Picker {
                 width: parent.pickerWidth
                 label: "Category"
+                objectName: "categoryPicker"
                 choices: sheet.categoryChoices
                 value: sheet.category
                 onChosen: value => sheet.category = value

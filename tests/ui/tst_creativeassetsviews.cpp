@@ -160,7 +160,8 @@ private Q_SLOTS:
         wrong.fill(Qt::gray);
         wrong.save(m_files.filePath("search.jpg"));
         model->choose(1, QUrl::fromLocalFile(m_files.filePath("search.jpg")));
-        QVERIFY(settled.wait());
+        // The first check loads the picture and video readers: slow on a busy machine.
+        QVERIFY(settled.wait(20000));
         model->askRemove(1);
         model->confirmRemoval();
         QTRY_VERIFY(!model->message().isEmpty() && !model->working());

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -207,6 +208,43 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, german)));
         QCOMPARE(sheet->locale(), QStringLiteral("de-DE"));
         QCOMPARE(box->property("displayText").toString(), LocaleNames::displayName("de-DE"));
+    }
+
+    // The category list of the new-project sheet, a modal sheet over the window, scrolls with the
+    // mouse wheel like any other list.
+    void sheetListScrollsWithTheWheel()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        app.setShowOnboarding(false);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 600});
+        QVERIFY(view);
+        app.setShowNewProject(true);
+        QQuickItem *picker = nullptr;
+        QTRY_VERIFY((picker = ScreenRig::find(*view, "categoryPicker")));
+        QQuickItem *box = nullptr;
+        for (QQuickItem *child : picker->findChildren<QQuickItem *>()) {
+            if (child->inherits("QQuickComboBox"))
+                box = child;
+        }
+        QVERIFY(box);
+        auto *popup = box->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QVERIFY(QMetaObject::invokeMethod(popup, "open"));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        auto *list = popup->property("contentItem").value<QQuickItem *>();
+        QVERIFY(list);
+        QVERIFY(list->property("contentHeight").toDouble() > list->height());
+        for (const int notches : {1, -1}) {
+            const double before = list->property("contentY").toDouble();
+            const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+            for (int i = 0; i < 4; ++i) {
+                QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QGuiApplication::sendEvent(view.get(), &wheel);
+            }
+            QTRY_VERIFY2(list->property("contentY").toDouble() != before,
+                         notches < 0 ? "the list did not scroll down" : "the list did not scroll up");
+        }
     }
 
     // Settings says "right-click → Remove from Velmo": a right-click on the card, or the menu key on

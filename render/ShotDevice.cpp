@@ -1,7 +1,7 @@
 #include "ShotDevice.h"
 
 #include "ShotBlur.h"
-#include "ShotPerspective.h"
+#include "ShotProjective.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -241,13 +241,13 @@ void ShotDevice::paintScreen(QPainter &painter, const QRectF &rect, double radiu
         const QSize size(std::max(1, int(std::ceil(pixels.width()))), std::max(1, int(std::ceil(pixels.height()))));
         picture = m_capture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    ShotPerspective::drawImageIn(painter, rounded(rect, radius), rect, picture);
+    ShotProjective::drawImageIn(painter, rounded(rect, radius), rect, picture);
 }
 
 void ShotDevice::paintBody(QPainter &painter, const QPainterPath &body, const QBrush &finish, const QPainterPath &bezel,
                            const QRectF &screen, double radius, double under) const
 {
-    if (!ShotPerspective::applies(painter)) {
+    if (!ShotProjective::applies(painter)) {
         painter.fillPath(body, finish);
         painter.fillPath(bezel, Qt::black);
         paintScreen(painter, screen, radius);
@@ -257,11 +257,11 @@ void ShotDevice::paintBody(QPainter &painter, const QPainterPath &body, const QB
     // the bezel only around an opaque screen, each reaching `under` (the bezel's width, far more
     // than a smoothed edge) in under what covers it: a rim that stopped at the next edge would let
     // the backdrop show through where the two smoothed edges meet.
-    ShotPerspective::fillPath(painter, rim(body, rounded(screen, radius)), finish);
+    ShotProjective::fillPath(painter, rim(body, rounded(screen, radius)), finish);
     if (m_capture.hasAlphaChannel())
-        ShotPerspective::fillPath(painter, bezel, Qt::black);
+        ShotProjective::fillPath(painter, bezel, Qt::black);
     else
-        ShotPerspective::fillPath(
+        ShotProjective::fillPath(
             painter, rim(bezel, rounded(screen.adjusted(under, under, -under, -under), radius - under)), Qt::black);
     paintScreen(painter, screen, radius);
 }

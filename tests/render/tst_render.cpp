@@ -8,7 +8,7 @@
 #include "ShotDevice.h"
 #include "ShotFonts.h"
 #include "ShotPalette.h"
-#include "ShotPerspective.h"
+#include "ShotProjective.h"
 #include "ShotText.h"
 
 #include <QColorSpace>
@@ -575,12 +575,12 @@ void TestRender::perspectiveDrawsAsQtDoes()
         if (mask) {
             painter.fillPath(image ? shape : rim, Qt::white);
         } else if (image && ours) {
-            ShotPerspective::drawImageIn(painter, shape, QRectF(0, 0, 120, 240), capture);
+            ShotProjective::drawImageIn(painter, shape, QRectF(0, 0, 120, 240), capture);
         } else if (image) {
             painter.setClipPath(shape, Qt::IntersectClip);
             painter.drawImage(QRectF(0, 0, 120, 240), capture);
         } else if (ours) {
-            ShotPerspective::fillPath(painter, rim, finish);
+            ShotProjective::fillPath(painter, rim, finish);
         } else {
             painter.fillPath(rim, finish);
         }

@@ -1,4 +1,4 @@
-#include "ShotPerspective.h"
+#include "ShotProjective.h"
 
 #include <QBrush>
 #include <QImage>
@@ -40,7 +40,7 @@ QRegion shownPixels(QPainter &painter)
 }
 
 // What of a closed outline lies on the kept side of the line y = `limit` (below it for a `side` of
-// 1, above for -1), the line's part closing it: one step of Sutherland and Hodgman's clipping. A
+// 1, above for -1), the stretch of the line closing it: one step of Sutherland and Hodgman's clipping. A
 // point on the kept side keeps its winding number.
 QPolygonF keptOf(const QPolygonF &outline, double limit, double side)
 {
@@ -157,7 +157,7 @@ std::pair<double, double> reach(const QPolygonF &outline, double top, double bot
     double right = -left;
     for (qsizetype i = 0; i < outline.size(); ++i) {
         const QPointF a = outline.at(i), b = outline.at((i + 1) % outline.size());
-        // The part of the edge a→b between the lines, as a range of its parameter.
+        // The stretch of the edge a→b between the lines, as a range of its parameter.
         double from = 0, to = 1;
         if (a.y() == b.y()) {
             if (a.y() < top || a.y() > bottom)
@@ -203,8 +203,8 @@ void resample(QImage &layer, QPoint origin, int rows, const QImage &image, const
                        (back.m12() * x + back.m22() * y + back.m32()) / w - 0.5);
     };
     // Points are worked out exactly every `step` pixels of a row and stepped evenly between. Even
-    // steps stray from the perspective's way most at a run's middle, by the square of its length:
-    // measured over 64 pixels at the band's corners, where the perspective bends most, `step` keeps
+    // steps stray from the projected path most at a run's middle, by the square of its length:
+    // measured over 64 pixels at the band's corners, where the projection bends most, `step` keeps
     // that below a 512th of an image pixel.
     int step = 64;
     for (const int x : {0, std::max(width - 64, 0)}) {
@@ -281,9 +281,9 @@ void resample(QImage &layer, QPoint origin, int rows, const QImage &image, const
         while (band != shown.end() && band->bottom() < y)
             ++band;
         int settled = 0;
-        for (auto part = band; part != shown.end() && part->top() <= y; ++part) {
-            const int from = std::max({first, part->left() - origin.x(), settled});
-            const int to = std::min({last, part->right() + 1 - origin.x(), width});
+        for (auto rect = band; rect != shown.end() && rect->top() <= y; ++rect) {
+            const int from = std::max({first, rect->left() - origin.x(), settled});
+            const int to = std::min({last, rect->right() + 1 - origin.x(), width});
             if (from >= to)
                 continue;
             std::fill(out + settled, out + from, 0u);
@@ -304,7 +304,7 @@ void drawClipped(QPainter &painter, const QPainterPath &shape, const QRectF &tar
 
 } // namespace
 
-namespace ShotPerspective {
+namespace ShotProjective {
 
 bool applies(QPainter &painter)
 {
@@ -385,4 +385,4 @@ void drawImageIn(QPainter &painter, const QPainterPath &shape, const QRectF &tar
     painter.restore();
 }
 
-} // namespace ShotPerspective
+} // namespace ShotProjective

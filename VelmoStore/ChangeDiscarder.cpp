@@ -90,10 +90,17 @@ void ChangeDiscarder::discard(const PendingChange &change, ProjectRecord *projec
 
 void ChangeDiscarder::discardNewLocale(const QString &code, ProjectRecord *project)
 {
-    // A locale App Store Connect holds on one side is not only here: its record stays.
+    // A locale App Store Connect holds on one side is not only here: its record stays, and its "Add"
+    // goes with the changes that need the side it lacks.
     for (const LocaleRecord *record : project->locales()) {
-        if (record->code() == code && (record->versionLocalizationID() || record->infoLocalizationID()))
-            return;
+        if (record->code() != code || (!record->versionLocalizationID() && !record->infoLocalizationID()))
+            continue;
+        for (const PendingChange &change : pendingChanges(project)) {
+            if (change.locale == code && change.kind.kindCase() != PendingChange::Kind::Case::newLocale
+                && needsMissingLocalization(change.kind, *record, *project))
+                discard(change, project);
+        }
+        return;
     }
     // Collect first: a deleted record may be freed by a save in between.
     QList<QPointer<ScreenshotRecord>> localOnly;

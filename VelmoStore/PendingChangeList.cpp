@@ -62,6 +62,22 @@ std::optional<ListingSnapshot> baselineSnapshot(ProjectRecord *project)
     return listing(pick);
 }
 
+bool needsMissingLocalization(const PendingChange::Kind &kind, const LocaleRecord &locale, const ProjectRecord &project)
+{
+    const bool lacksVersion = !locale.versionLocalizationID() && project.ascVersionID();
+    const bool lacksInfo = !locale.infoLocalizationID() && project.ascAppInfoID();
+    switch (kind.kindCase()) {
+    case PendingChange::Kind::Case::field:
+        switch (FieldCatalog::spec(kind.fieldKey()).resource) {
+        case FieldResource::versionLocalization: return lacksVersion;
+        case FieldResource::appInfoLocalization: return lacksInfo;
+        default: return false;
+        }
+    case PendingChange::Kind::Case::uploadScreenshot: return lacksVersion;
+    default: return false;
+    }
+}
+
 QList<PendingChange> pendingChanges(ProjectRecord *project)
 {
     QList<PendingChange> out;
@@ -75,6 +91,25 @@ QList<PendingChange> pendingChanges(ProjectRecord *project)
     const std::optional<QString> versionLock = VersionLocks::versionLockReason(facts);
     const std::optional<QString> appInfoLock = VersionLocks::appInfoLockReason(facts);
 
+    const QList<ScreenshotRecord *> screenshots = project->screenshots();
+    QList<ScreenshotRecord *> uploads;
+    QList<ScreenshotRecord *> deletions;
+    QList<QString> setOrder;
+    QHash<QString, QList<ScreenshotRecord *>> sets;
+    for (ScreenshotRecord *shot : screenshots) {
+        if (!shot->ascID()) {
+            uploads.append(shot);
+        } else if (shot->removeOnApply()) {
+            deletions.append(shot);
+        } else if (const auto setID = shot->setID()) {
+            if (!sets.contains(*setID))
+                setOrder.append(*setID);
+            sets[*setID].append(shot);
+        }
+    }
+    std::stable_sort(uploads.begin(), uploads.end(), setOrderLess);
+    std::stable_sort(deletions.begin(), deletions.end(), setOrderLess);
+
     QList<LocaleRecord *> locales = project->locales();
     std::stable_sort(locales.begin(), locales.end(),
                      [](const LocaleRecord *a, const LocaleRecord *b) { return a->code() < b->code(); });
@@ -82,18 +117,7 @@ QList<PendingChange> pendingChanges(ProjectRecord *project)
         const QString code = locale->code();
         const auto baseTexts = baseline->locales.constFind(code);
         const bool inBaseline = baseTexts != baseline->locales.constEnd();
-        // A locale App Store Connect holds on one side only (an app-info localization without a
-        // version localization, or the reverse) is added on the side it lacks.
-        const bool lacksVersion = !locale->versionLocalizationID() && project->ascVersionID();
-        const bool lacksInfo = !locale->infoLocalizationID() && project->ascAppInfoID();
-        const bool lacksBoth = !locale->versionLocalizationID() && !locale->infoLocalizationID();
-        if (!inBaseline || lacksBoth || lacksVersion || lacksInfo) {
-            const bool versionSide = !inBaseline || lacksBoth || lacksVersion;
-            out.append(PendingChange{code + QStringLiteral("/new"), PendingChange::Kind::newLocale(), code,
-                                     QStringLiteral("Add ") + code, noValue, QStringLiteral("New store locale"),
-                                     versionSide ? versionLock : appInfoLock,
-                                     QStringLiteral("appStoreVersionLocalizations + appInfoLocalizations (create)")});
-        }
+        QList<PendingChange> fields;
         const QMap<QString, QString> values = locale->values();
         for (const FieldSpec &spec : FieldCatalog::all()) {
             if (!spec.isLocalized())
@@ -115,9 +139,29 @@ QList<PendingChange> pendingChanges(ProjectRecord *project)
                 destination = QStringLiteral("appInfoLocalizations/")
                     + locale->infoLocalizationID().value_or(QStringLiteral("new"));
             }
-            out.append(PendingChange{code + QLatin1Char('/') + raw, PendingChange::Kind::field(spec.key), code, spec.label,
-                                     before, current, lock, destination});
+            fields.append(PendingChange{code + QLatin1Char('/') + raw, PendingChange::Kind::field(spec.key), code,
+                                        spec.label, before, current, lock, destination});
         }
+
+        // A locale App Store Connect has never held is added for its own sake. One it holds on one
+        // side only is left as it is, unless a waiting change needs the side it lacks.
+        const bool neverSent = !inBaseline || (!locale->versionLocalizationID() && !locale->infoLocalizationID());
+        const auto needs = [locale, project](const PendingChange::Kind &kind) {
+            return needsMissingLocalization(kind, *locale, *project);
+        };
+        const bool needed = neverSent
+            || std::any_of(fields.cbegin(), fields.cend(), [&](const PendingChange &change) { return needs(change.kind); })
+            || std::any_of(uploads.cbegin(), uploads.cend(), [&](const ScreenshotRecord *shot) {
+                   return shot->localeCode() == code && needs(PendingChange::Kind::uploadScreenshot(shot->id()));
+               });
+        if (needed) {
+            const bool versionSide = neverSent || !locale->versionLocalizationID();
+            out.append(PendingChange{code + QStringLiteral("/new"), PendingChange::Kind::newLocale(), code,
+                                     QStringLiteral("Add ") + code, noValue, QStringLiteral("New store locale"),
+                                     versionSide ? versionLock : appInfoLock,
+                                     QStringLiteral("appStoreVersionLocalizations + appInfoLocalizations (create)")});
+        }
+        out.append(fields);
     }
 
     const QString categories = joinedCategories(project->primaryCategory(), project->secondaryCategory());
@@ -133,25 +177,6 @@ QList<PendingChange> pendingChanges(ProjectRecord *project)
                                  versionLock,
                                  QStringLiteral("appStoreVersions/") + project->ascVersionID().value_or(QString())});
     }
-
-    const QList<ScreenshotRecord *> screenshots = project->screenshots();
-    QList<ScreenshotRecord *> uploads;
-    QList<ScreenshotRecord *> deletions;
-    QList<QString> setOrder;
-    QHash<QString, QList<ScreenshotRecord *>> sets;
-    for (ScreenshotRecord *shot : screenshots) {
-        if (!shot->ascID()) {
-            uploads.append(shot);
-        } else if (shot->removeOnApply()) {
-            deletions.append(shot);
-        } else if (const auto setID = shot->setID()) {
-            if (!sets.contains(*setID))
-                setOrder.append(*setID);
-            sets[*setID].append(shot);
-        }
-    }
-    std::stable_sort(uploads.begin(), uploads.end(), setOrderLess);
-    std::stable_sort(deletions.begin(), deletions.end(), setOrderLess);
 
     for (const ScreenshotRecord *shot : std::as_const(uploads)) {
         std::optional<QString> lock = versionLock;

@@ -230,7 +230,8 @@ QList<LocaleCard> LanguagesModel::cards() const
         card.barTone = row.percent >= 90   ? QStringLiteral("success")
                        : row.percent >= 60 ? QStringLiteral("warning")
                                            : QStringLiteral("danger");
-        card.notSent = !locale.versionLocalizationID() && p->ascAppID() && !locale.isPrimary();
+        // A locale App Store Connect holds on either side is not new, whichever side it lacks.
+        card.notSent = !everInAppStoreConnect(locale) && p->ascAppID() && !locale.isPrimary();
         if (!missing.isEmpty())
             card.missingLine = QStringLiteral("Missing: ") + missing.join(QStringLiteral(", "));
         card.needsReview = locale.needsReview();

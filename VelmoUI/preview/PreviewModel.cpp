@@ -302,15 +302,23 @@ QCoro::Task<> PreviewModel::confirmApply()
 std::optional<Confirmation> PreviewModel::discard(const QString &changeID)
 {
     m_discarding.clear();
-    for (const PendingChange &change : changes()) {
+    const QList<PendingChange> all = changes();
+    for (const PendingChange &change : all) {
         if (change.id != changeID)
             continue;
         const PendingChange::Kind::Case kind = change.kind.kindCase();
-        // A locale App Store Connect holds on one side loses nothing here: its record stays.
+        // A locale App Store Connect holds on one side keeps its record: discarding its "Add" takes
+        // back the changes that need the side it lacks, screenshots only here among them.
         const LocaleRecord *locale = change.locale ? m_app->store()->locale(project(), *change.locale) : nullptr;
         const bool heldByApple = locale && (locale->versionLocalizationID() || locale->infoLocalizationID());
-        const bool localOnly = kind == PendingChange::Kind::Case::uploadScreenshot
-            || (kind == PendingChange::Kind::Case::newLocale && !heldByApple);
+        const bool dropsScreenshots = kind == PendingChange::Kind::Case::uploadScreenshot
+            || (kind == PendingChange::Kind::Case::newLocale && heldByApple
+                && std::any_of(all.cbegin(), all.cend(), [&](const PendingChange &other) {
+                       return other.locale == change.locale
+                           && other.kind.kindCase() == PendingChange::Kind::Case::uploadScreenshot
+                           && needsMissingLocalization(other.kind, *locale, *project());
+                   }));
+        const bool localOnly = dropsScreenshots || (kind == PendingChange::Kind::Case::newLocale && !heldByApple);
         if (!localOnly) {
             m_discarding = changeID;
             confirmDiscard();
@@ -320,7 +328,7 @@ std::optional<Confirmation> PreviewModel::discard(const QString &changeID)
         m_discarding = changeID;
         Confirmation confirmation;
         confirmation.title = QStringLiteral("Discard “") + change.label + QStringLiteral("”?");
-        confirmation.message = kind == PendingChange::Kind::Case::newLocale
+        confirmation.message = !dropsScreenshots
             ? QStringLiteral("Every text of ") + change.locale.value_or(QString())
                 + QStringLiteral(" exists only on this computer and is deleted. Nothing in App Store Connect changes.")
             : QStringLiteral("The screenshot exists only on this computer and is deleted. Nothing in App Store "

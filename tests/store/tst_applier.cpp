@@ -31,8 +31,6 @@ using State = Applier::Step::State;
 using Key = FakeASCAppModel::Key;
 
 const QByteArray vaultKey(32, '\x2a');
-// The realistic app holds fr-FR on the app-info side only and ja on the version side only.
-const QStringList importedAdds{QStringLiteral("fr-FR/new"), QStringLiteral("ja/new")};
 
 QString stateText(const State &state)
 {
@@ -74,7 +72,9 @@ private Q_SLOTS:
     void stepsThatSendNothingAreSkipped();
     void creationWithoutIdFails();
     void refusedVersionCreationLeavesTheLocaleWaiting();
-    void localeOnTheAppInfoSideOnlyGetsItsVersionLocalization();
+    void onlyTheEditsGoOut();
+    void missingSideIsCreatedForTheEditThatNeedsIt_data();
+    void missingSideIsCreatedForTheEditThatNeedsIt();
     void changesThatNeverReachedAppleSaySo();
     void readBackGoesIntoTheAppliedProject();
     void failedReadBackKeepsTheBaseline();
@@ -82,8 +82,6 @@ private Q_SLOTS:
 private:
     [[nodiscard]] QStringList writes() const;
     [[nodiscard]] QStringList pendingIDs() const;
-    // The pending changes a test made: all but the locale sides the import left to add.
-    [[nodiscard]] QList<PendingChange> edits() const;
     [[nodiscard]] std::unique_ptr<Applier> applier(bool withVault = true);
     [[nodiscard]] Applier::Report run(Applier &applier, const QList<PendingChange> &changes);
     [[nodiscard]] QString image(const QString &name, const QColor &colour) const;
@@ -124,9 +122,9 @@ void TestApplier::init()
     QVERIFY(imported);
     m_project = m_store->applyImport(imported.value(), std::nullopt, QStringLiteral("baseline")).project;
     QVERIFY(m_project);
-    // App Store Connect holds fr-FR on the app-info side only and ja on the version side only: the
-    // other side of each is still to add.
-    QCOMPARE(pendingIDs(), importedAdds);
+    // App Store Connect holds fr-FR on the app-info side only and ja on the version side only: an
+    // import leaves nothing to send.
+    QCOMPARE(pendingIDs(), QStringList());
     m_requestsBefore = m_peer->requests().size();
     m_published.clear();
 }
@@ -158,13 +156,6 @@ QStringList TestApplier::pendingIDs() const
     for (const PendingChange &change : pendingChanges(m_project))
         ids.append(change.id);
     return ids;
-}
-
-QList<PendingChange> TestApplier::edits() const
-{
-    QList<PendingChange> out = pendingChanges(m_project);
-    out.removeIf([](const PendingChange &change) { return importedAdds.contains(change.id); });
-    return out;
 }
 
 std::unique_ptr<Applier> TestApplier::applier(bool withVault)
@@ -280,7 +271,7 @@ void TestApplier::appliesEveryKindInPhaseOrderAndReadsBack()
     m_store->reorderScreenshots(second, 1, m_project);
     m_store->save();
 
-    const QList<PendingChange> changes = edits();
+    const QList<PendingChange> changes = pendingChanges(m_project);
     const Applier::Report report = run(*applier(), changes);
 
     QStringList states;
@@ -334,7 +325,7 @@ void TestApplier::appliesEveryKindInPhaseOrderAndReadsBack()
     QCOMPARE(baselineSnapshot(m_project)->locales.value("it").value("description"), QStringLiteral("Dei quadrati"));
     QVERIFY(stagedWrites(m_project).isEmpty());
     QStringList left;
-    for (const PendingChange &c : edits())
+    for (const PendingChange &c : pendingChanges(m_project))
         left.append(c.id + ' ' + c.before + " -> " + c.after);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(10))));
 }
@@ -368,7 +359,7 @@ void TestApplier::failuresEndTheirStepsAndTheRunGoesOn()
     });
     m_model->setProcessing(0, QJsonArray{QJsonObject{{"code", "IMAGE_TOO_DARK"}, {"description", "Too dark."}}});
 
-    const QList<PendingChange> changes = edits();
+    const QList<PendingChange> changes = pendingChanges(m_project);
     const Applier::Report report = run(*applier(), changes);
     QMap<QString, QString> byKind;
     for (int i = 0; i < changes.size(); ++i) {
@@ -422,7 +413,7 @@ void TestApplier::deletionsMakeRoomBeforeUploads()
                 .isEmpty());
     m_requestsBefore = m_peer->requests().size();
 
-    const Applier::Report report = run(*applier(), edits());
+    const Applier::Report report = run(*applier(), pendingChanges(m_project));
     QStringList sent;
     for (const QString &request : writes()) {
         if (request.startsWith("DELETE") || request.startsWith("POST"))
@@ -475,7 +466,7 @@ void TestApplier::creationWithoutIdFails()
             return ScriptedAnswer{201, {}, {}, 0};
         return std::nullopt;
     });
-    const QList<PendingChange> changes = edits();
+    const QList<PendingChange> changes = pendingChanges(m_project);
     const Applier::Report report = run(*applier(), changes);
     QStringList states;
     for (const Applier::Step &step : report.steps)
@@ -494,7 +485,7 @@ void TestApplier::refusedVersionCreationLeavesTheLocaleWaiting()
             return FakeASCAppModel::errorAnswer(409, "ENTITY_ERROR", "Refused", "Not this locale.");
         return std::nullopt;
     });
-    const QList<PendingChange> changes = edits();
+    const QList<PendingChange> changes = pendingChanges(m_project);
     QCOMPARE(changes.size(), 3); // the new locale, its name and its description
     const Applier::Report report = run(*applier(), changes);
     for (int i = 0; i < changes.size(); ++i) {
@@ -508,29 +499,66 @@ void TestApplier::refusedVersionCreationLeavesTheLocaleWaiting()
     QCOMPARE(writes(), QStringList{"POST /v1/appStoreVersionLocalizations"});
 }
 
-// App Store Connect holds fr-FR as an app-info localization only: its "Add" creates the version
-// side alone, and the keywords waiting for it go out in the same run.
-void TestApplier::localeOnTheAppInfoSideOnlyGetsItsVersionLocalization()
+// Edits of locales App Store Connect holds whole send their updates and nothing else: the
+// one-sided fr-FR and ja are left as they are.
+void TestApplier::onlyTheEditsGoOut()
 {
-    const LocaleRecord *locale = m_store->locale(m_project, "fr-FR");
-    QVERIFY(locale && locale->infoLocalizationID() && !locale->versionLocalizationID());
-    m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
-    QCOMPARE(pendingIDs(), (QStringList{"fr-FR/new", "fr-FR/keywords", "ja/new"}));
+    const LocaleRecord *english = m_store->locale(m_project, "en-US");
+    m_store->edit("Only this", ListingFieldKey::description, m_project, "en-US", "user");
+    m_store->edit("And this", ListingFieldKey::subtitle, m_project, "en-US", "user");
+    QCOMPARE(pendingIDs(), (QStringList{"en-US/subtitle", "en-US/description"}));
+    const Applier::Report report = run(*applier(), pendingChanges(m_project));
+    QVERIFY2(report.succeeded(), qPrintable(report.mismatches.join(" · ")));
+    QCOMPARE(writes(), (QStringList{"PATCH /v1/appStoreVersionLocalizations/" + *english->versionLocalizationID(),
+                                    "PATCH /v1/appInfoLocalizations/" + *english->infoLocalizationID()}));
+    QVERIFY(!m_store->locale(m_project, "fr-FR")->versionLocalizationID());
+    QVERIFY(!m_store->locale(m_project, "ja")->infoLocalizationID());
+    QCOMPARE(pendingIDs(), QStringList());
+}
 
-    QList<PendingChange> french;
-    for (const PendingChange &change : pendingChanges(m_project)) {
-        if (change.locale == QStringLiteral("fr-FR"))
-            french.append(change);
-    }
-    const Applier::Report report = run(*applier(), french);
+// An edit on the side a locale lacks brings its "Add", which creates that side alone; the edit
+// lands with it and reads back.
+void TestApplier::missingSideIsCreatedForTheEditThatNeedsIt_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<ListingFieldKey>("field");
+    QTest::addColumn<QString>("created");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("fr-FR, app info only: keywords")
+        << "fr-FR" << ListingFieldKey::keywords << "appStoreVersionLocalizations" << "appInfoLocalizations";
+    QTest::newRow("ja, version only: subtitle")
+        << "ja" << ListingFieldKey::subtitle << "appInfoLocalizations" << "appStoreVersionLocalizations";
+}
+
+void TestApplier::missingSideIsCreatedForTheEditThatNeedsIt()
+{
+    QFETCH(QString, locale);
+    QFETCH(ListingFieldKey, field);
+    QFETCH(QString, created);
+    QFETCH(QString, held);
+    const QString text = QStringLiteral("carré,rouge");
+    const QString fieldID = locale + u'/' + rawValue(field);
+    m_store->edit(text, field, m_project, locale, "user");
+    QCOMPARE(pendingIDs(), (QStringList{locale + "/new", fieldID}));
+
+    const Applier::Report report = run(*applier(), pendingChanges(m_project));
     QVERIFY2(report.succeeded(), qPrintable(report.mismatches.join(" · ")));
     for (const Applier::Step &step : report.steps)
         QCOMPARE(step.state, State::done());
+    const LocaleRecord *record = m_store->locale(m_project, locale);
+    const bool version = created == u"appStoreVersionLocalizations";
+    const std::optional<QString> id = version ? record->versionLocalizationID() : record->infoLocalizationID();
+    QVERIFY(id);
     const QStringList sent = writes();
-    QCOMPARE(sent.first(), QStringLiteral("POST /v1/appStoreVersionLocalizations"));
-    QVERIFY(!sent.contains(QStringLiteral("POST /v1/appInfoLocalizations")));
-    QVERIFY(m_store->locale(m_project, "fr-FR")->versionLocalizationID());
-    QCOMPARE(pendingIDs(), QStringList{"ja/new"});
+    QCOMPARE(sent.first(), "POST /v1/" + created);
+    QVERIFY(sent.contains("PATCH /v1/" + created + '/' + *id));
+    for (const QString &request : sent)
+        QVERIFY2(!request.contains(held), qPrintable(request));
+    const QJsonObject attributes = m_model->attributes(Key{created, *id});
+    QCOMPARE(attributes.value("locale").toString(), locale);
+    QCOMPARE(attributes.value(Applier::attributeKey(field)).toString(), text);
+    QCOMPARE(baselineSnapshot(m_project)->locales.value(locale).value(rawValue(field)), text);
+    QCOMPARE(pendingIDs(), QStringList());
 }
 
 // A try that never reached App Store Connect is a failure of its own kind: nothing was refused.
@@ -545,7 +573,7 @@ void TestApplier::changesThatNeverReachedAppleSaySo()
     Applier offline(*m_store, Applier::clientFactory(credentials.value(), m_network.get(), nowhere), std::nullopt,
                     m_secrets, &m_sleeper);
     m_store->edit("Sent into the void", ListingFieldKey::description, m_project, "en-US", "user");
-    const Applier::Report report = run(offline, edits());
+    const Applier::Report report = run(offline, pendingChanges(m_project));
     QCOMPARE(report.steps.size(), 1);
     QCOMPARE(report.steps.first().state, State::unreached(ASCError::offline().errorDescription()));
     QVERIFY(report.steps.first().state.isUnreached());
@@ -557,7 +585,7 @@ void TestApplier::changesThatNeverReachedAppleSaySo()
             return FakeASCAppModel::errorAnswer(409, "ENTITY_ERROR", "Refused", "Not this text.");
         return std::nullopt;
     });
-    const Applier::Report refused = run(*applier(), edits());
+    const Applier::Report refused = run(*applier(), pendingChanges(m_project));
     QCOMPARE(refused.steps.first().state.stateCase(), State::Case::failed);
     QVERIFY(!refused.steps.first().state.isUnreached());
 }
@@ -573,12 +601,11 @@ void TestApplier::readBackGoesIntoTheAppliedProject()
     const qsizetype before = older->snapshots().size();
 
     m_store->edit("Read back here", ListingFieldKey::description, m_project, "en-US", "user");
-    const Applier::Report report = run(*applier(), edits());
+    const Applier::Report report = run(*applier(), pendingChanges(m_project));
     QVERIFY(report.succeeded());
     QCOMPARE(older->snapshots().size(), before);
     QCOMPARE(m_project->snapshots().last()->kind(), QStringLiteral("applied"));
-    QVERIFY(edits().isEmpty());
-    QCOMPARE(pendingIDs(), importedAdds);
+    QVERIFY(pendingChanges(m_project).isEmpty());
 }
 
 void TestApplier::failedReadBackKeepsTheBaseline()
@@ -591,14 +618,14 @@ void TestApplier::failedReadBackKeepsTheBaseline()
             return FakeASCAppModel::errorAnswer(404, "NOT_FOUND", "Not found", "The app is gone.");
         return std::nullopt;
     });
-    const Applier::Report report = run(*applier(), edits());
+    const Applier::Report report = run(*applier(), pendingChanges(m_project));
     QCOMPARE(report.steps.first().state, State::done());
     QCOMPARE(report.mismatches.size(), 1);
     QVERIFY2(report.mismatches.first().startsWith("Couldn't read App Store Connect back: Not found in App Store Connect. "),
              qPrintable(report.mismatches.first()));
     QVERIFY(!report.succeeded());
     QCOMPARE(m_project->snapshots().size(), snapshots);
-    QCOMPARE(edits().size(), 1);
+    QCOMPARE(pendingChanges(m_project).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestApplier)

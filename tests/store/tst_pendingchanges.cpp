@@ -186,56 +186,97 @@ private Q_SLOTS:
         QCOMPARE(locks.value("staged/age-rating"), std::optional<QString>());
     }
 
-    // A locale App Store Connect holds on one side only is added on the other; its fields then go
-    // out with it rather than wait for an "Add" that never comes.
-    void localeOnOneSideIsAdded_data()
+    // A locale App Store Connect holds on one side only is left as it is until a waiting change
+    // needs the side it lacks; then its "Add" comes first, as for a locale never sent.
+    void oneSidedLocaleIsAddedOnlyWhenNeeded_data()
     {
         QTest::addColumn<QString>("versionLocalization");
         QTest::addColumn<QString>("infoLocalization");
-        QTest::addColumn<bool>("added");
+        QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("lock");
-        QTest::newRow("app info only") << QString() << "il-fr" << true << versionLock;
-        QTest::newRow("version only") << "vl-fr" << QString() << true << appInfoLock;
-        QTest::newRow("neither") << QString() << QString() << true << versionLock;
-        QTest::newRow("both") << "vl-fr" << "il-fr" << false << QString();
+        const QString none;
+        QTest::newRow("app info only, untouched") << none << "il-fr" << none << none;
+        QTest::newRow("app info only, its own side edited") << none << "il-fr" << "subtitle" << none;
+        QTest::newRow("app info only, a version field") << none << "il-fr" << "keywords" << versionLock;
+        QTest::newRow("app info only, a screenshot") << none << "il-fr" << "upload" << versionLock;
+        QTest::newRow("version only, untouched") << "vl-fr" << none << none << none;
+        QTest::newRow("version only, its own side edited") << "vl-fr" << none << "keywords" << none;
+        QTest::newRow("version only, a screenshot") << "vl-fr" << none << "upload" << none;
+        QTest::newRow("version only, an app info field") << "vl-fr" << none << "subtitle" << appInfoLock;
+        QTest::newRow("neither, untouched") << none << none << none << versionLock;
+        QTest::newRow("both, edited") << "vl-fr" << "il-fr" << "keywords" << none;
     }
 
-    void localeOnOneSideIsAdded()
+    void oneSidedLocaleIsAddedOnlyWhenNeeded()
     {
         QFETCH(QString, versionLocalization);
         QFETCH(QString, infoLocalization);
-        QFETCH(bool, added);
+        QFETCH(QString, edit);
         QFETCH(QString, lock);
         buildRealisticProject();
         LocaleRecord *french = m_store->locale(m_project, "fr-FR");
         french->setVersionLocalizationID(versionLocalization.isEmpty() ? std::nullopt : std::optional(versionLocalization));
         french->setInfoLocalizationID(infoLocalization.isEmpty() ? std::nullopt : std::optional(infoLocalization));
-        m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
-
-        std::optional<PendingChange> add;
-        for (const PendingChange &change : pendingChanges(m_project)) {
-            if (change.id == "fr-FR/new")
-                add = change;
+        if (edit == u"upload") {
+            m_project->appendScreenshot(new ScreenshotRecord(std::nullopt, "fr-FR", "APP_IPHONE_67", 0, 1290, 2796,
+                                                             QStringLiteral("fr.png"), std::nullopt));
+        } else if (!edit.isEmpty()) {
+            const auto key = edit == u"keywords" ? ListingFieldKey::keywords : ListingFieldKey::subtitle;
+            m_store->edit("carré,rouge", key, m_project, "fr-FR", "user");
         }
-        QCOMPARE(add.has_value(), added);
-        if (add)
-            QCOMPARE(add->lockedReason.value_or(QString()), lock);
+
+        QStringList ids;
+        for (const PendingChange &change : pendingChanges(m_project)) {
+            if (change.locale == QStringLiteral("fr-FR"))
+                ids.append(change.id);
+        }
+        QCOMPARE(ids.contains("fr-FR/new"), !lock.isEmpty());
+        if (!lock.isEmpty()) {
+            QCOMPARE(ids.first(), QStringLiteral("fr-FR/new"));
+            for (const PendingChange &change : pendingChanges(m_project)) {
+                if (change.id == "fr-FR/new")
+                    QCOMPARE(change.lockedReason, std::optional(lock));
+            }
+        }
     }
 
-    // Discarding keeps a locale App Store Connect holds on one side: only its drafts go back.
+    // The "Add" of a one-sided locale goes with the changes that need it: discarding the edit takes
+    // it away, and discarding the "Add" takes the edit back. The locale itself always stays.
     void discardingKeepsALocaleAppleHolds()
     {
         buildRealisticProject();
         m_store->locale(m_project, "fr-FR")->setInfoLocalizationID(QStringLiteral("il-fr"));
+        const auto frenchIDs = [this] {
+            QStringList ids;
+            for (const PendingChange &change : pendingChanges(m_project)) {
+                if (change.locale == QStringLiteral("fr-FR"))
+                    ids.append(change.id);
+            }
+            return ids;
+        };
+        const auto discardID = [this](const QString &id) {
+            for (const PendingChange &change : pendingChanges(m_project)) {
+                if (change.id == id)
+                    m_store->discard(change, m_project);
+            }
+        };
+        QVERIFY(frenchIDs().isEmpty());
         m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
-        for (const PendingChange &change : pendingChanges(m_project)) {
-            if (change.id == "fr-FR/new")
-                m_store->discard(change, m_project);
-        }
-        QVERIFY(m_store->locale(m_project, "fr-FR"));
-        m_store->discardAll(m_project);
-        QVERIFY(m_store->locale(m_project, "fr-FR"));
+        m_store->edit("Compter", ListingFieldKey::subtitle, m_project, "fr-FR", "user");
+        QCOMPARE(frenchIDs(), (QStringList{"fr-FR/new", "fr-FR/subtitle", "fr-FR/keywords"}));
+        discardID("fr-FR/keywords");
+        QCOMPARE(frenchIDs(), QStringList{"fr-FR/subtitle"});
+
+        m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
+        discardID("fr-FR/new");
+        QCOMPARE(frenchIDs(), QStringList{"fr-FR/subtitle"}); // the side it holds keeps its edit
         QCOMPARE(m_store->value(m_project, ListingFieldKey::keywords, "fr-FR"), QString());
+        QVERIFY(m_store->locale(m_project, "fr-FR"));
+
+        m_store->edit("carré,rouge", ListingFieldKey::keywords, m_project, "fr-FR", "user");
+        m_store->discardAll(m_project);
+        QVERIFY(pendingChanges(m_project).isEmpty());
+        QVERIFY(m_store->locale(m_project, "fr-FR"));
         QVERIFY(!m_store->locale(m_project, "de-DE")); // only here: gone
     }
 

@@ -282,6 +282,11 @@ private Q_SLOTS:
         QVERIFY(!cardOf(model, "de-DE").removable);
         QVERIFY(!cardOf(model, "de-DE").notSent);
         QVERIFY(cardOf(model, "it").notSent);
+        // Held on the app-info side only is held too, as de-DE on the version side only.
+        store().locale(m_project, "it")->setInfoLocalizationID(QStringLiteral("info-it"));
+        store().save();
+        QVERIFY(!cardOf(model, "it").notSent);
+        QVERIFY(!cardOf(model, "it").removable);
         model.askToRemove("de-DE");
         model.askToRemove("en-US");
         QVERIFY(!model.removing());

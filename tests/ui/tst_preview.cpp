@@ -83,9 +83,17 @@ class TestPreview : public QObject
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<PreviewModel> m_preview;
 
-    void openImportedApp(int locales = 1, int screenshots = 0)
+    // With `oneSided`, App Store Connect also holds fr-FR as an app-info localization only and ja as a
+    // version localization only.
+    void openImportedApp(int locales = 1, int screenshots = 0, bool oneSided = false)
     {
         m_rig->ascApps()->addGeneratedApp(appID, locales, 1, screenshots);
+        if (oneSided) {
+            m_rig->ascApps()->addAppInfoLocalization(appID + "-info", "fr-info",
+                                                     QJsonObject{{"locale", "fr-FR"}, {"name", "Carrés"}});
+            m_rig->ascApps()->addVersionLocalization(appID + "-v", "ja-version",
+                                                     QJsonObject{{"locale", "ja"}, {"description", "四角"}});
+        }
         m_connection = m_rig->connectAppStoreConnect();
         QVERIFY(m_connection && m_connection->isConnected());
         AppModel::Services services = m_rig->services();
@@ -396,6 +404,57 @@ private Q_SLOTS:
         QVERIFY(m_preview->discard(added.id));
         m_preview->confirmDiscard();
         QVERIFY(!m_preview->changes().contains(added));
+    }
+
+    // A locale App Store Connect holds on one side only waits for nothing: its "Add" comes with an
+    // edit of the side it lacks, goes with that edit, and applying sends only what was edited.
+    void oneSidedLocalesAddOnlyForAnEdit()
+    {
+        openImportedApp(1, 0, true);
+        ProjectRecord *project = m_model->project();
+        QVERIFY(m_rig->store().locale(project, "fr-FR") && m_rig->store().locale(project, "ja"));
+        QVERIFY(m_preview->changes().isEmpty());
+        QCOMPARE(m_preview->notice(), QStringLiteral("Nothing to apply. Your listing matches what App Store Connect has."));
+        const auto ids = [this] {
+            QStringList out;
+            for (const ChangeRow &row : m_preview->changeRows())
+                out.append(row.changeID + (row.checked ? " ✓" : ""));
+            return out;
+        };
+        const auto editIn = [this, project](const QString &locale, ListingFieldKey key, const QString &text) {
+            m_rig->store().edit(text, key, project, locale, QStringLiteral("user"));
+        };
+
+        editIn("fr-FR", ListingFieldKey::keywords, "carré,rouge");
+        QCOMPARE(ids(), (QStringList{"fr-FR/new ✓", "fr-FR/keywords ✓"}));
+        QVERIFY(!m_preview->discard("fr-FR/keywords"));
+        QCOMPARE(ids(), QStringList());
+        // Discarding the "Add" takes back what needs it; the locale stays.
+        editIn("fr-FR", ListingFieldKey::keywords, "carré,rouge");
+        QVERIFY(!m_preview->discard("fr-FR/new"));
+        QCOMPARE(ids(), QStringList());
+        QVERIFY(m_rig->store().locale(project, "fr-FR"));
+
+        // Applied with an edit of ja's own side: fr-FR's version side is created, ja gets no app info.
+        editIn("fr-FR", ListingFieldKey::keywords, "carré,rouge");
+        editIn("ja", ListingFieldKey::keywords, "赤,四角");
+        const qsizetype before = m_fake->requests().size();
+        QCoro::waitFor(m_preview->confirmApply());
+        QCOMPARE(ApplySheetText::title(m_preview->applyState()), QStringLiteral("Applied and verified."));
+        QStringList writes;
+        const QList<RecordedRequest> requests = m_fake->requests();
+        for (qsizetype i = before; i < requests.size(); ++i) {
+            if (requests[i].method != "GET")
+                writes.append(QString::fromLatin1(requests[i].method) + ' ' + requests[i].path);
+        }
+        const QString french = m_rig->store().locale(project, "fr-FR")->versionLocalizationID().value_or("?");
+        QCOMPARE(writes, (QStringList{"POST /v1/appStoreVersionLocalizations",
+                                      "PATCH /v1/appStoreVersionLocalizations/" + french,
+                                      "PATCH /v1/appStoreVersionLocalizations/ja-version"}));
+        QVERIFY(!m_rig->store().locale(project, "ja")->infoLocalizationID());
+        QCOMPARE(m_rig->ascApps()->attributes({"appStoreVersionLocalizations", french}).value("keywords").toString(),
+                 QStringLiteral("carré,rouge"));
+        QCOMPARE(ids(), QStringList());
     }
 
     void applyWithOneStepFailing()

@@ -434,6 +434,16 @@ private Q_SLOTS:
         QVERIFY(!m_preview->discard("fr-FR/new"));
         QCOMPARE(ids(), QStringList());
         QVERIFY(m_rig->store().locale(project, "fr-FR"));
+        // A screenshot among them exists only here: that discard asks first.
+        project->appendScreenshot(new ScreenshotRecord(std::nullopt, "fr-FR", "APP_IPHONE_67", 0, 1290, 2796,
+                                                       QStringLiteral("fr.png"), std::nullopt));
+        m_rig->store().save();
+        QCOMPARE(ids().first(), QStringLiteral("fr-FR/new ✓"));
+        const std::optional<Confirmation> asked = m_preview->discard("fr-FR/new");
+        QVERIFY(asked && asked->destructive);
+        m_preview->confirmDiscard();
+        QCOMPARE(ids(), QStringList());
+        QVERIFY(project->screenshots().isEmpty());
 
         // Applied with an edit of ja's own side: fr-FR's version side is created, ja gets no app info.
         editIn("fr-FR", ListingFieldKey::keywords, "carré,rouge");

@@ -28,6 +28,7 @@
 #include <QSGRendererInterface>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,20 @@ int main(int argc, char *argv[])
     // Sign in with Apple runs on the backend's Apple page in the browser.
     if (account)
         account->setBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    // The relay is claimed before the window loads, so that a start meanwhile finds this instance;
+    // the links it hands over wait until the account listens. While another instance owns the
+    // relay this one opens without it (and takes it over once that one has ended).
+    QList<QUrl> openedLinks = links;
+    bool accountStarted = false;
+    if (account) {
+        QObject::connect(&relay, &SignInLinkRelay::linkReceived, account.get(), [&](const QUrl &link) {
+            if (accountStarted)
+                (void)account->handleOpenURL(link);
+            else
+                openedLinks.append(link);
+        });
+        (void)relay.listen();
+    }
     const std::unique_ptr<AccountStoreLink> accountLink =
         account ? std::make_unique<AccountStoreLink>(*account) : nullptr;
     FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));
@@ -144,12 +159,10 @@ int main(int argc, char *argv[])
 
     if (account) {
         account->start();
+        accountStarted = true;
         // The store itself refuses every address but its own sign-in callback.
-        for (const QUrl &link : links)
+        for (const QUrl &link : std::exchange(openedLinks, {}))
             (void)account->handleOpenURL(link);
-        if (relay.listen())
-            QObject::connect(&relay, &SignInLinkRelay::linkReceived, account.get(),
-                             [&account](const QUrl &link) { (void)account->handleOpenURL(link); });
     }
     return QApplication::exec();
 }

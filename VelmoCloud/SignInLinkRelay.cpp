@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,6 +68,8 @@ SignInLinkRelay::SignInLinkRelay(QString socketPath, QObject *parent)
 
 SignInLinkRelay::~SignInLinkRelay()
 {
+    // While the list their handlers use still exists.
+    qDeleteAll(std::exchange(m_connections, {}));
     closeSocket();
 }
 
@@ -112,23 +115,32 @@ bool SignInLinkRelay::peerIsUser(int descriptor) const
 
 bool SignInLinkRelay::handOver(const QList<QUrl> &links)
 {
-    if (m_socketPath.isEmpty())
+    // Plain blocking calls, each bounded: this runs before the application object exists.
+    const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(m_socketPath));
+    if (!address)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(connectWaitMs))
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket == -1)
         return false;
+    const timeval wait{.tv_sec = connectWaitMs / 1000, .tv_usec = 0};
+    bool written = ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait)) == 0
+                   && ::connect(socket, reinterpret_cast<const sockaddr *>(&*address), sizeof(*address)) == 0;
     // Whoever listens there must be this user's own instance: a link carries a sign-in's code.
-    if (!peerIsUser(int(socket.socketDescriptor()))) {
+    if (written && !peerIsUser(socket)) {
         qCWarning(lcRelay) << "[Account] the sign-in link socket belongs to another user; the link was not handed over";
-        socket.abort();
-        return false;
+        written = false;
     }
+    QByteArray lines;
     for (const QUrl &link : links)
-        socket.write(link.toEncoded() + '\n');
-    socket.flush();
-    const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(connectWaitMs);
-    socket.disconnectFromServer();
+        lines += link.toEncoded() + '\n';
+    for (qsizetype sent = 0; written && sent < lines.size();) {
+        const ssize_t part = ::send(socket, lines.constData() + sent, size_t(lines.size() - sent), MSG_NOSIGNAL);
+        if (part > 0)
+            sent += part;
+        else if (part == -1 && errno != EINTR)
+            written = false;
+    }
+    ::close(socket);
     return written;
 }
 
@@ -274,8 +286,11 @@ void SignInLinkRelay::read(QLocalSocket *socket)
         if (line.size() > maxLinkLength + 1)
             continue;
         const QUrl link = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
-        if (isAppLink(link))
-            Q_EMIT linkReceived(link);
+        if (!isAppLink(link))
+            continue;
+        // The address carries a sign-in's code: only its arrival is logged.
+        qCInfo(lcRelay) << "[Account] a later start handed over a velmo:// link";
+        Q_EMIT linkReceived(link);
     }
     // An unfinished line already longer than any address: drop the peer.
     if (socket->bytesAvailable() > maxLinkLength)

@@ -37,7 +37,7 @@ public:
     void setPeerUser(uint uid) { m_peerUser = uid; }
 
     // True when a running instance of this user took the addresses; this start has nothing left
-    // to do then.
+    // to do then. Needs no application object, so a start that only hands links on opens no display.
     [[nodiscard]] bool handOver(const QList<QUrl> &links);
     // Takes the addresses of later starts. False when the socket can't be opened in a private
     // folder, or while another instance listens on it: that one keeps it, and this one takes the

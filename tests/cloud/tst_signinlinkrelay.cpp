@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void busyOwnerIsNotReplaced();
     void idleConnectionIsDropped();
     void manyIdleConnectionsDontStopLaterLinks();
+    void startWithALinkHandsItOverWithoutADisplay();
     void neverListensInAFolderOthersCanWrite();
     void defaultSocketIsInAPrivateFolder();
     void peerOfAnotherUserGetsNoLinks();
@@ -319,6 +321,35 @@ void TestSignInLinkRelay::manyIdleConnectionsDontStopLaterLinks()
     QTRY_COMPARE(listening.received.size(), 1);
     QCOMPARE(listening.received.first().first().toUrl(), link);
     QVERIFY(listening.relay.isListening());
+}
+
+void TestSignInLinkRelay::startWithALinkHandsItOverWithoutADisplay()
+{
+#ifndef VELMO_APP_PATH
+    QSKIP("the application is not part of this build");
+#else
+    QTemporaryDir runtime;
+    SignInLinkRelay relay(QDir(runtime.path()).filePath(QStringLiteral("velmo-links")));
+    QSignalSpy received(&relay, &SignInLinkRelay::linkReceived);
+    QVERIFY(relay.listen());
+
+    // With no display to reach, a start that went on to open its window would fail.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess start;
+    start.setProcessEnvironment(environment);
+    start.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QUrl link(QStringLiteral("velmo://auth-callback?code=from-the-desktop"));
+    start.start(QStringLiteral(VELMO_APP_PATH), {link.toString()});
+    QVERIFY(start.waitForFinished(20000));
+    QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(start.exitCode(), 0);
+    QVERIFY(received.wait(2000));
+    QCOMPARE(received.first().first().toUrl(), link);
+#endif
 }
 
 void TestSignInLinkRelay::neverListensInAFolderOthersCanWrite()

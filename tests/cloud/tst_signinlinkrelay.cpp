@@ -59,12 +59,12 @@ std::optional<ino_t> inodeOf(const QString &path)
     return info.st_ino;
 }
 
-// A process of its own that opens `count` connections to the socket, keeps them open without a
-// word, and says when it is done; it ends with the object.
-class IdlePeers
+// A process of its own that, after a moment, opens `count` connections to the socket, writes
+// `line` on each, keeps them open and says when it is done; it ends with the object.
+class PeerProcess
 {
 public:
-    IdlePeers(const QString &path, int count, rlimit limits)
+    PeerProcess(const QString &path, int count, const QByteArray &line = {})
     {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0)
@@ -72,7 +72,8 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             // Only async-signal-safe calls from here on.
-            ::setrlimit(RLIMIT_NOFILE, &limits);
+            const timespec moment{.tv_sec = 0, .tv_nsec = 200'000'000};
+            ::nanosleep(&moment, nullptr);
             const sockaddr_un address = addressOf(path);
             // A relay that stopped taking connections leaves a connect waiting: it gives up then.
             const timeval wait{.tv_sec = 1, .tv_usec = 0};
@@ -81,6 +82,7 @@ public:
                 if (peer == -1 || ::setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait)) != 0
                     || ::connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0)
                     break;
+                (void)!::write(peer, line.constData(), size_t(line.size()));
             }
             (void)!::write(pipeEnds[1], "x", 1);
             ::pause();
@@ -89,7 +91,7 @@ public:
         ::close(pipeEnds[1]);
         m_done = pipeEnds[0];
     }
-    ~IdlePeers()
+    ~PeerProcess()
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
@@ -98,8 +100,8 @@ public:
         if (m_done != -1)
             ::close(m_done);
     }
-    IdlePeers(const IdlePeers &) = delete;
-    IdlePeers &operator=(const IdlePeers &) = delete;
+    PeerProcess(const PeerProcess &) = delete;
+    PeerProcess &operator=(const PeerProcess &) = delete;
 
     [[nodiscard]] bool done() const
     {
@@ -127,15 +129,17 @@ public:
     DescriptorLimit(const DescriptorLimit &) = delete;
     DescriptorLimit &operator=(const DescriptorLimit &) = delete;
 
-    [[nodiscard]] rlimit saved() const { return m_saved; }
-
 private:
     rlimit m_saved{};
 };
 
-int openDescriptors()
+// The limit bounds the descriptors' numbers, and a new one takes the lowest free number: under a
+// limit of this one, nothing more opens.
+rlim_t lowestFreeDescriptor()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+    const int free = ::dup(0);
+    ::close(free);
+    return rlim_t(free);
 }
 
 } // namespace
@@ -153,6 +157,7 @@ private Q_SLOTS:
     void busyOwnerIsNotReplaced();
     void idleConnectionIsDropped();
     void manyIdleConnectionsDontStopLaterLinks();
+    void outOfDescriptorsKeepsListening();
     void startWithALinkHandsItOverWithoutADisplay();
     void neverListensInAFolderOthersCanWrite();
     void defaultSocketIsInAPrivateFolder();
@@ -312,8 +317,8 @@ void TestSignInLinkRelay::manyIdleConnectionsDontStopLaterLinks()
     // Far more idle connections than this process has descriptors left: each one it accepted and
     // kept would take one.
     const int spare = 40;
-    const DescriptorLimit limit(rlim_t(openDescriptors() + spare));
-    IdlePeers peers(listening.path, 4 * spare, limit.saved());
+    PeerProcess peers(listening.path, 4 * spare);
+    const DescriptorLimit limit(lowestFreeDescriptor() + spare);
     QTRY_VERIFY(peers.done());
 
     const QUrl link(QStringLiteral("velmo://auth-callback?code=later"));
@@ -321,6 +326,23 @@ void TestSignInLinkRelay::manyIdleConnectionsDontStopLaterLinks()
     QTRY_COMPARE(listening.received.size(), 1);
     QCOMPARE(listening.received.first().first().toUrl(), link);
     QVERIFY(listening.relay.isListening());
+}
+
+void TestSignInLinkRelay::outOfDescriptorsKeepsListening()
+{
+    ListeningRelay listening;
+    QVERIFY(listening.relay.listen());
+    const QByteArray link = "velmo://auth-callback?code=waited";
+    PeerProcess peer(listening.path, 1, link + '\n');
+    {
+        // The process has none left while the link arrives: it waits in the queue.
+        const DescriptorLimit none(lowestFreeDescriptor());
+        QTRY_VERIFY(peer.done());
+        QTest::qWait(300);
+        QVERIFY(listening.received.isEmpty());
+    }
+    QTRY_COMPARE(listening.received.size(), 1);
+    QCOMPARE(listening.received.first().first().toUrl(), QUrl::fromEncoded(link));
 }
 
 void TestSignInLinkRelay::startWithALinkHandsItOverWithoutADisplay()

@@ -28,6 +28,7 @@
 #include <QSGRendererInterface>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,15 @@ void preferSoftwareWithoutGraphicsDevice()
 
 int main(int argc, char *argv[])
 {
+    // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends,
+    // before it connects to the display.
+    QStringList launchArguments;
+    for (int i = 1; i < argc; ++i)
+        launchArguments.append(QString::fromLocal8Bit(argv[i]));
+    const QList<QUrl> links = SignInLinkRelay::linksIn(launchArguments);
+    if (!links.isEmpty() && SignInLinkRelay().handOver(links))
+        return 0;
+
     // A widgets application: the trend charts need it.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
@@ -56,12 +66,6 @@ int main(int argc, char *argv[])
     // Before any view is built, so that every view finds the brand fonts.
     BrandFonts::ensureRegistered();
     preferSoftwareWithoutGraphicsDevice();
-
-    // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends.
-    const QList<QUrl> links = SignInLinkRelay::linksIn(QCoreApplication::arguments().mid(1));
-    SignInLinkRelay relay;
-    if (!links.isEmpty() && relay.handOver(links))
-        return 0;
 
     // The services the model is handed; they live as long as the process.
     const QStringList arguments = QCoreApplication::arguments();
@@ -77,6 +81,21 @@ int main(int argc, char *argv[])
     // Sign in with Apple runs on the backend's Apple page in the browser.
     if (account)
         account->setBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    SignInLinkRelay relay;
+    // The relay is claimed before the window loads, so that a start meanwhile finds this instance;
+    // the links it hands over wait until the account listens. While another instance owns the
+    // relay this one opens without it (and takes it over once that one has ended).
+    QList<QUrl> openedLinks = links;
+    bool accountStarted = false;
+    if (account) {
+        QObject::connect(&relay, &SignInLinkRelay::linkReceived, account.get(), [&](const QUrl &link) {
+            if (accountStarted)
+                (void)account->handleOpenURL(link);
+            else
+                openedLinks.append(link);
+        });
+        (void)relay.listen();
+    }
     const std::unique_ptr<AccountStoreLink> accountLink =
         account ? std::make_unique<AccountStoreLink>(*account) : nullptr;
     FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));
@@ -144,12 +163,10 @@ int main(int argc, char *argv[])
 
     if (account) {
         account->start();
+        accountStarted = true;
         // The store itself refuses every address but its own sign-in callback.
-        for (const QUrl &link : links)
+        for (const QUrl &link : std::exchange(openedLinks, {}))
             (void)account->handleOpenURL(link);
-        if (relay.listen())
-            QObject::connect(&relay, &SignInLinkRelay::linkReceived, account.get(),
-                             [&account](const QUrl &link) { (void)account->handleOpenURL(link); });
     }
     return QApplication::exec();
 }

@@ -2,13 +2,20 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcRelay, "velmo.cloud.relay")
@@ -16,6 +23,8 @@ Q_LOGGING_CATEGORY(lcRelay, "velmo.cloud.relay")
 namespace {
 
 constexpr int connectWaitMs = 1000;
+// Out of descriptors, a waiting connection is taken again after this long.
+constexpr std::chrono::milliseconds acceptRetry{100};
 const QString socketName = QStringLiteral("velmo-links");
 
 bool isAppLink(const QUrl &url)
@@ -35,14 +44,34 @@ QString privateFolder(const QString &path)
     return SignInLinkRelay::isPrivateFolder(path) ? path : QString();
 }
 
+std::optional<sockaddr_un> socketAddress(const QByteArray &path)
+{
+    sockaddr_un address{};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
+        return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
 } // namespace
 
 SignInLinkRelay::SignInLinkRelay(QString socketPath, QObject *parent)
     : QObject(parent), m_socketPath(std::move(socketPath)), m_peerUser(::geteuid())
 {
+    m_claimTimer.setInterval(claimInterval);
+    connect(&m_claimTimer, &QTimer::timeout, this, [this] {
+        if (claim(false) != Claim::heldByAnother)
+            m_claimTimer.stop();
+    });
 }
 
-SignInLinkRelay::~SignInLinkRelay() = default;
+SignInLinkRelay::~SignInLinkRelay()
+{
+    // While the list their handlers use still exists.
+    qDeleteAll(std::exchange(m_connections, {}));
+    closeSocket();
+}
 
 QString SignInLinkRelay::defaultSocketPath()
 {
@@ -75,73 +104,178 @@ QList<QUrl> SignInLinkRelay::linksIn(const QStringList &arguments)
     return links;
 }
 
-bool SignInLinkRelay::peerIsUser(const QLocalSocket &socket) const
+bool SignInLinkRelay::peerIsUser(int descriptor) const
 {
     struct ucred peer {};
     socklen_t length = sizeof(peer);
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
         return false;
     return peer.uid == m_peerUser;
 }
 
 bool SignInLinkRelay::handOver(const QList<QUrl> &links)
 {
-    if (m_socketPath.isEmpty())
+    // Plain blocking calls, each bounded: this runs before the application object exists.
+    const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(m_socketPath));
+    if (!address)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(connectWaitMs))
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket == -1)
         return false;
+    const timeval wait{.tv_sec = connectWaitMs / 1000, .tv_usec = 0};
+    bool written = ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait)) == 0
+                   && ::connect(socket, reinterpret_cast<const sockaddr *>(&*address), sizeof(*address)) == 0;
     // Whoever listens there must be this user's own instance: a link carries a sign-in's code.
-    if (!peerIsUser(socket)) {
+    if (written && !peerIsUser(socket)) {
         qCWarning(lcRelay) << "[Account] the sign-in link socket belongs to another user; the link was not handed over";
-        socket.abort();
-        return false;
+        written = false;
     }
+    QByteArray lines;
     for (const QUrl &link : links)
-        socket.write(link.toEncoded() + '\n');
-    socket.flush();
-    const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(connectWaitMs);
-    socket.disconnectFromServer();
+        lines += link.toEncoded() + '\n';
+    for (qsizetype sent = 0; written && sent < lines.size();) {
+        const ssize_t part = ::send(socket, lines.constData() + sent, size_t(lines.size() - sent), MSG_NOSIGNAL);
+        if (part > 0)
+            sent += part;
+        else if (part == -1 && errno != EINTR)
+            written = false;
+    }
+    ::close(socket);
     return written;
 }
 
 bool SignInLinkRelay::listen()
 {
-    if (m_server)
+    if (isListening())
         return true;
-    if (m_socketPath.isEmpty() || !isPrivateFolder(QFileInfo(m_socketPath).absolutePath())) {
-        qCWarning(lcRelay) << "[Account] no private folder for the sign-in link socket";
+    switch (claim(true)) {
+    case Claim::taken:
+        return true;
+    case Claim::heldByAnother:
+        m_claimTimer.start();
+        return false;
+    case Claim::failed:
         return false;
     }
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_socketPath)) {
-        // A socket file left by an instance that ended abruptly: nobody answers on it.
-        QLocalSocket probe;
-        probe.connectToServer(m_socketPath);
-        if (probe.waitForConnected(connectWaitMs) || !QLocalServer::removeServer(m_socketPath)
-            || !server->listen(m_socketPath)) {
-            delete server;
-            return false;
-        }
+    return false;
+}
+
+SignInLinkRelay::Claim SignInLinkRelay::claim(bool report)
+{
+    if (m_socketPath.isEmpty() || !isPrivateFolder(QFileInfo(m_socketPath).absolutePath())) {
+        qCWarning(lcRelay) << "[Account] no private folder for the sign-in link socket";
+        return Claim::failed;
     }
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, &SignInLinkRelay::accept);
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    const std::optional<sockaddr_un> address = socketAddress(path);
+    if (!address) {
+        qCWarning(lcRelay) << "[Account] the sign-in link socket's path is too long";
+        return Claim::failed;
+    }
+    // Two starts at once must not both find the socket stale and remove each other's.
+    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(connectWaitMs))
+        return Claim::heldByAnother;
+
+    // A connection that goes through, or a full queue, means an owner that answers: it keeps the
+    // socket. Only a refused connection shows one that ended without removing its socket.
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe == -1)
+        return Claim::failed;
+    const int connected = ::connect(probe, reinterpret_cast<const sockaddr *>(&*address), sizeof(*address));
+    const int connectError = errno;
+    const bool ownedByUser = connected == 0 && peerIsUser(probe);
+    ::close(probe);
+    if (connected == 0 || connectError == EAGAIN) {
+        if (report && connected == 0 && !ownedByUser)
+            qCWarning(lcRelay) << "[Account] the sign-in link socket belongs to another user; it is left alone";
+        else if (report)
+            qCInfo(lcRelay) << "[Account] another instance takes the sign-in links; this one opens without them";
+        return Claim::heldByAnother;
+    }
+    const bool free = connectError == ENOENT || (connectError == ECONNREFUSED && ::unlink(path.constData()) == 0);
+    return free && bindSocket(path, *address) ? Claim::taken : Claim::failed;
+}
+
+bool SignInLinkRelay::bindSocket(const QByteArray &path, const sockaddr_un &address)
+{
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener == -1)
+        return false;
+    // bind() never replaces a file that is there: whoever made it first keeps it.
+    if (::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(listener);
+        return false;
+    }
+    struct stat made {};
+    if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::lstat(path.constData(), &made) != 0
+        || ::listen(listener, SOMAXCONN) != 0) {
+        ::unlink(path.constData());
+        ::close(listener);
+        return false;
+    }
+    m_listener = listener;
+    m_socketDevice = made.st_dev;
+    m_socketInode = made.st_ino;
+    m_notifier = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SignInLinkRelay::accept);
     return true;
+}
+
+void SignInLinkRelay::closeSocket()
+{
+    if (!isListening())
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_listener);
+    m_listener = -1;
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    struct stat current {};
+    if (::lstat(path.constData(), &current) == 0 && current.st_dev == m_socketDevice && current.st_ino == m_socketInode)
+        ::unlink(path.constData());
 }
 
 void SignInLinkRelay::accept()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsUser(*socket)) {
-            socket->abort();
+    for (;;) {
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor == -1) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            // Out of descriptors: the connection waits in the queue, and the socket stays open.
+            if (errno != EAGAIN) {
+                m_notifier->setEnabled(false);
+                QTimer::singleShot(acceptRetry, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+            }
+            return;
+        }
+        if (!peerIsUser(descriptor)) {
+            ::close(descriptor);
             continue;
         }
+        if (m_connections.size() >= maxConnections)
+            drop(m_connections.constFirst());
+        auto *socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(descriptor);
+            delete socket;
+            continue;
+        }
+        m_connections.append(socket);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        QTimer::singleShot(connectionLifetime, socket, [this, socket] { drop(socket); });
         read(socket);
     }
+}
+
+void SignInLinkRelay::drop(QLocalSocket *socket)
+{
+    if (!m_connections.removeOne(socket))
+        return;
+    socket->abort();
+    socket->deleteLater();
 }
 
 void SignInLinkRelay::read(QLocalSocket *socket)
@@ -152,10 +286,13 @@ void SignInLinkRelay::read(QLocalSocket *socket)
         if (line.size() > maxLinkLength + 1)
             continue;
         const QUrl link = QUrl::fromEncoded(line.trimmed(), QUrl::StrictMode);
-        if (isAppLink(link))
-            Q_EMIT linkReceived(link);
+        if (!isAppLink(link))
+            continue;
+        // The address carries a sign-in's code: only its arrival is logged.
+        qCInfo(lcRelay) << "[Account] a later start handed over a velmo:// link";
+        Q_EMIT linkReceived(link);
     }
     // An unfinished line already longer than any address: drop the peer.
     if (socket->bytesAvailable() > maxLinkLength)
-        socket->abort();
+        drop(socket);
 }

@@ -3,16 +3,21 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
-class QLocalServer;
+#include <chrono>
+
 class QLocalSocket;
+class QSocketNotifier;
+struct sockaddr_un;
 
 // The desktop opens a velmo:// sign-in link by starting the application again with the address.
 // That second start hands its addresses to the instance already running, which holds the pending
 // sign-in, and ends. The channel is a local socket in a folder only this user may write, and each
 // end checks that the other runs as the same user; whatever arrives on it is still checked by the
-// account store like any other address.
+// account store like any other address. One instance owns the socket: a later one never replaces
+// it while its owner answers.
 class SignInLinkRelay : public QObject
 {
     Q_OBJECT
@@ -32,22 +37,42 @@ public:
     void setPeerUser(uint uid) { m_peerUser = uid; }
 
     // True when a running instance of this user took the addresses; this start has nothing left
-    // to do then.
+    // to do then. Needs no application object, so a start that only hands links on opens no display.
     [[nodiscard]] bool handOver(const QList<QUrl> &links);
-    // Takes the addresses of later starts; false when the socket can't be opened in a private folder.
+    // Takes the addresses of later starts. False when the socket can't be opened in a private
+    // folder, or while another instance listens on it: that one keeps it, and this one takes the
+    // socket over once it has ended.
     [[nodiscard]] bool listen();
+    [[nodiscard]] bool isListening() const { return m_listener != -1; }
 
     static constexpr qsizetype maxLinkLength = 8 * 1024;
+    // A start hands its links over at once; a connection that lingers is dropped, and past this
+    // many the oldest goes, so that idle peers never use up the descriptors a later link needs.
+    static constexpr qsizetype maxConnections = 8;
+    static constexpr std::chrono::milliseconds connectionLifetime{2000};
+    // How often an instance without the socket looks whether its owner has ended.
+    static constexpr std::chrono::milliseconds claimInterval{2000};
 
 Q_SIGNALS:
     void linkReceived(const QUrl &link);
 
 private:
+    enum class Claim { taken, heldByAnother, failed };
+    [[nodiscard]] Claim claim(bool report);
+    [[nodiscard]] bool bindSocket(const QByteArray &path, const sockaddr_un &address);
+    void closeSocket();
     void accept();
     void read(QLocalSocket *socket);
-    [[nodiscard]] bool peerIsUser(const QLocalSocket &socket) const;
+    void drop(QLocalSocket *socket);
+    [[nodiscard]] bool peerIsUser(int descriptor) const;
 
     QString m_socketPath;
     uint m_peerUser;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    // The socket file this instance made, so that it removes no other's.
+    quint64 m_socketDevice = 0;
+    quint64 m_socketInode = 0;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer m_claimTimer;
+    QList<QLocalSocket *> m_connections; // oldest first
 };

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void reviewEventRowsDecode();
     void reviewAlertsNeedSession();
     void reviewAlertActions();
+    void reviewAlertsRoundTripAgainstTheBackend();
 
 private:
     AccountStore &makeStore(const CloudConfig &config);
@@ -1497,6 +1498,35 @@ void TestAccount::reviewAlertActions()
     QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
     replies[QStringLiteral("status")] = R"({"enabled":true,"email_alerts":false})";
     QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{true, false}));
+}
+
+void TestAccount::reviewAlertsRoundTripAgainstTheBackend()
+{
+    AccountStore &store = startedGuest();
+    const QString app = QStringLiteral("6400000002");
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.fetchReviewEvents(0)).events.isEmpty());
+
+    const auto registered = QCoro::waitFor(store.registerReviewAlerts(app, QStringLiteral("Loop")));
+    QVERIFY(registered);
+    QCOMPARE(registered->secret, m_backend->registration(userID(), app)->secret);
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{false, false}));
+    QVERIFY(QCoro::waitFor(store.confirmReviewAlertsLinked(app, QStringLiteral("wh-7"))));
+    QVERIFY(QCoro::waitFor(store.setReviewAlertEmails(app, true)));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{true, true}));
+
+    m_backend->postReviewEvent(app, QStringLiteral("appStoreVersionAppVersionStateUpdated"),
+                               QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IN_REVIEW"));
+    m_backend->postReviewEvent(QStringLiteral("6400000003"), QStringLiteral("buildUploadStateUpdated"),
+                               QStringLiteral("PROCESSING"), QStringLiteral("COMPLETE"));
+    const ReviewEventPage page = QCoro::waitFor(store.fetchReviewEvents(0));
+    QCOMPARE(page.events.size(), 1); // an app without review alerts has no events
+    QCOMPARE(page.events.first().app_name, QStringLiteral("Loop"));
+    QCOMPARE(page.events.first().new_value, QStringLiteral("IN_REVIEW"));
+    QVERIFY(QCoro::waitFor(store.fetchReviewEvents(page.lastSeenID)).events.isEmpty());
+
+    QCOMPARE(QCoro::waitFor(store.removeReviewAlerts(app)).value(), std::optional(QStringLiteral("wh-7")));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestAccount)

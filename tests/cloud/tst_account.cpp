@@ -79,6 +79,7 @@ private Q_SLOTS:
     void callNearExpiryRefreshesFirst_data();
     void callNearExpiryRefreshesFirst();
     void turnedDownTokenIsRefreshedAndSentAgain();
+    void idTokenLinkRefreshesFirst();
     void refusedGuestGetsNewGuestAndSignsIn_data();
     void refusedGuestGetsNewGuestAndSignsIn();
     void refusedAccountSignsOutToGuestWithSentence();
@@ -804,6 +805,29 @@ void TestAccount::turnedDownTokenIsRefreshedAndSentAgain()
     const auto calls = m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event"));
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.last().header("Authorization"),
+             "Bearer " + storedSession()->value(QLatin1String("access_token")).toString().toLatin1());
+    QVERIFY(store.isGuest());
+}
+
+void TestAccount::idTokenLinkRefreshesFirst()
+{
+    ManualClock &clock = sharedClock();
+    AccountStore &store = makeStore();
+    store.setClock(&clock);
+    store.start();
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    clock.advance(2 * 3600);
+
+    // The backend has no Apple ID-token sign-in; what counts is the token the link carried.
+    const auto linked = QCoro::waitFor(store.client().auth().linkIdentity(
+        {QStringLiteral("apple"), QStringLiteral("id-token"), QStringLiteral("nonce")}));
+    QVERIFY(!linked);
+    QCOMPARE(linked.error().code, QStringLiteral("provider_disabled"));
+    const auto grants = m_backend->requests("POST", QStringLiteral("/auth/v1/token"));
+    QCOMPARE(grants.size(), 2);
+    QCOMPARE(grants.first().queryValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+    QCOMPARE(grants.last().queryValue(QStringLiteral("grant_type")), QStringLiteral("id_token"));
+    QCOMPARE(grants.last().header("Authorization"),
              "Bearer " + storedSession()->value(QLatin1String("access_token")).toString().toLatin1());
     QVERIFY(store.isGuest());
 }

@@ -128,6 +128,8 @@ private:
     [[nodiscard]] QString userID() const;
     // One clock for the application and the backend, at the real time so tokens line up.
     ManualClock &sharedClock();
+    // A guest started and registered with the application on the shared clock.
+    AccountStore &startedGuestOnSharedClock();
     // A guest's link opened: the account is a full one.
     void signInByLink(AccountStore &store, const QString &email);
 
@@ -172,6 +174,17 @@ ManualClock &TestAccount::sharedClock()
     m_clock = std::make_unique<ManualClock>(QDateTime::currentDateTimeUtc());
     m_backend->setClock(m_clock.get());
     return *m_clock;
+}
+
+AccountStore &TestAccount::startedGuestOnSharedClock()
+{
+    ManualClock &clock = sharedClock();
+    AccountStore &store = makeStore();
+    store.setClock(&clock);
+    store.start();
+    [&] { QTRY_COMPARE(store.phase(), Phase::signedIn); }();
+    [&] { QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1); }();
+    return store;
 }
 
 void TestAccount::signInByLink(AccountStore &store, const QString &email)
@@ -652,12 +665,8 @@ void TestAccount::failedRefreshKeepsOrEndsSession()
 
 void TestAccount::refreshOutageCostsOneRefreshPerRetry()
 {
-    ManualClock &clock = sharedClock();
-    AccountStore &store = makeStore();
-    store.setClock(&clock);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedIn);
-    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1);
+    AccountStore &store = startedGuestOnSharedClock();
+    ManualClock &clock = *m_clock;
     const QString guest = userID();
     // Past expiry on both clocks, and the token endpoint down for three tries.
     clock.advance(2 * 3600);
@@ -769,12 +778,8 @@ void TestAccount::callNearExpiryRefreshesFirst()
 {
     QFETCH(int, sleptSeconds);
 
-    ManualClock &clock = sharedClock();
-    AccountStore &store = makeStore();
-    store.setClock(&clock);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedIn);
-    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1);
+    AccountStore &store = startedGuestOnSharedClock();
+    ManualClock &clock = *m_clock;
     const QString oldAccess = storedSession()->value(QLatin1String("access_token")).toString();
 
     clock.advance(sleptSeconds);
@@ -811,12 +816,8 @@ void TestAccount::turnedDownTokenIsRefreshedAndSentAgain()
 
 void TestAccount::idTokenLinkRefreshesFirst()
 {
-    ManualClock &clock = sharedClock();
-    AccountStore &store = makeStore();
-    store.setClock(&clock);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedIn);
-    clock.advance(2 * 3600);
+    AccountStore &store = startedGuestOnSharedClock();
+    m_clock->advance(2 * 3600);
 
     // The backend has no Apple ID-token sign-in; what counts is the token the link carried.
     const auto linked = QCoro::waitFor(store.client().auth().linkIdentity(

@@ -454,6 +454,10 @@ QString AccountStore::errorMessage(const BackendError &error)
             return QStringLiteral("Sign-in emails can only go to the Velmo team's addresses right now.");
         if (error.code == QLatin1String("validation_failed"))
             return QStringLiteral("That email address can't receive sign-in links.");
+        // The verifier kept here is the newest link's: an older link's code no longer matches it.
+        if (error.code == QLatin1String("bad_code_verifier")
+            || error.message.contains(QLatin1String("code challenge does not match previously saved code verifier")))
+            return supersededLinkSentence;
         if (error.code == QLatin1String("flow_state_expired"))
             return QStringLiteral("This sign-in link has expired: links work for a few minutes. "
                                   "Send yourself a new one and open it soon.");

@@ -154,6 +154,9 @@ public:
     static inline const QString unconfirmedSignOutSentence =
         QStringLiteral("You're signed out on this computer. Velmo's server didn't confirm it, so your other "
                        "computers may stay signed in for a while.");
+    // An older sign-in link opened after a newer one was asked for.
+    static inline const QString supersededLinkSentence =
+        QStringLiteral("A newer sign-in link was sent, so this one no longer works. Open the newest link in your email.");
     // The backend refused a signed-in account's session; the account is a guest again.
     static inline const QString sessionEndedSentence =
         QStringLiteral("Your session has ended. Sign in again to use your account.");

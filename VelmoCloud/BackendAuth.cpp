@@ -48,6 +48,12 @@ BackendError noSession()
     return BackendError::auth(401, BackendAuth::noSessionCode, QStringLiteral("Auth session missing!"));
 }
 
+// The authentication service's own endpoints: only their refusals can end a session.
+bool isAuthPath(const QString &path)
+{
+    return path.startsWith(QLatin1String("/auth/v1/"));
+}
+
 } // namespace
 
 BackendError authErrorFrom(int status, const QByteArray &body)
@@ -120,32 +126,39 @@ void BackendAuth::scheduleRefresh()
     // set off a refresh after every refresh.
     const qint64 left = now().secsTo(m_session->expiresAt);
     m_refreshAt = now().addSecs(std::max(left - refreshMarginSeconds, left / 2));
-    m_refreshTimer.start(int(std::clamp<qint64>(now().msecsTo(m_refreshAt), 0, scheduleCheckMs)));
+    armTimer(m_refreshAt);
+}
+
+void BackendAuth::armTimer(const QDateTime &at)
+{
+    m_refreshTimer.start(int(std::clamp<qint64>(now().msecsTo(at), 0, scheduleCheckMs)));
 }
 
 void BackendAuth::scheduleRetry()
 {
     ++m_failedRefreshes;
     const qint64 delay = qint64(refreshRetryMs) << std::min(m_failedRefreshes - 1, 16);
-    m_refreshTimer.start(int(std::min<qint64>(delay, refreshRetryCapMs)));
+    m_retryAt = now().addMSecs(std::min<qint64>(delay, refreshRetryCapMs));
+    armTimer(m_retryAt);
 }
 
 void BackendAuth::refreshTimerFired()
 {
     if (!m_session)
         return;
-    if (m_failedRefreshes > 0 || now() >= m_refreshAt)
+    if (refreshDue())
         (void)refreshSession();
     else
-        scheduleRefresh();
+        armTimer(m_failedRefreshes > 0 ? m_retryAt : m_refreshAt);
 }
 
 bool BackendAuth::refreshDue() const
 {
-    if (!m_session || now() < m_refreshAt)
+    if (!m_session)
         return false;
-    // While a failed refresh waits for its retry, a token that still works is used as it is.
-    return m_failedRefreshes == 0 || now() >= m_session->expiresAt;
+    // After a failed refresh only its retry time counts: calls made meanwhile send the token they
+    // have, so an outage costs one refresh per retry whatever the number of calls.
+    return now() >= (m_failedRefreshes > 0 ? m_retryAt : m_refreshAt);
 }
 
 QCoro::Task<> BackendAuth::refreshIfDue()
@@ -225,21 +238,27 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::exchangeProvide
                                                                                     Event event)
 {
     const QJsonObject exchange{{QStringLiteral("auth_code"), code}, {QStringLiteral("code_verifier"), verifier}};
-    co_return co_await tokenRequest(QStringLiteral("pkce"), exchange, event, std::nullopt);
+    co_return co_await tokenRequest(QStringLiteral("pkce"), exchange, event, false);
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(QString path, BackendTransport::Query query,
                                                                               QByteArray body, Event event,
-                                                                              std::optional<QString> bearer)
+                                                                              bool withSession)
 {
     const QPointer<BackendAuth> alive(this);
     const quint64 generation = m_generation;
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), path, query, body, bearer,
-                                          BackendTransport::defaultTimeoutMs);
+    Expected<BackendTransport::Reply, BackendError> sent = BackendError::network();
+    if (withSession)
+        sent = co_await sendWithSession(QByteArrayLiteral("POST"), path, query, body, BackendTransport::defaultTimeoutMs);
+    else
+        sent = co_await m_transport.send(QByteArrayLiteral("POST"), path, query, body, std::nullopt,
+                                         BackendTransport::defaultTimeoutMs);
     if (!alive)
         co_return BackendError::network();
     if (!sent)
         co_return sent.error();
+    if (withSession && !m_session)
+        co_return noSession();
     if (!sent->succeeded())
         co_return authErrorFrom(sent->status, sent->body);
     const auto session = BackendSession::fromJson(QJsonDocument::fromJson(sent->body).object(), now());
@@ -254,17 +273,29 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::tokenRequest(QString grantType, QJsonObject body,
-                                                                            Event event,
-                                                                            std::optional<QString> bearer)
+                                                                            Event event, bool withSession)
 {
     return sessionRequest(QStringLiteral("/auth/v1/token"), {{QStringLiteral("grant_type"), grantType}}, json(body), event,
-                          std::move(bearer));
+                          withSession);
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::signInAnonymously()
 {
-    return sessionRequest(QStringLiteral("/auth/v1/signup"), {}, json({{QStringLiteral("data"), QJsonObject()}}),
-                          Event::signedIn, std::nullopt);
+    const QPointer<BackendAuth> alive(this);
+    const QString path = QStringLiteral("/auth/v1/signup");
+    const QByteArray body = json({{QStringLiteral("data"), QJsonObject()}});
+    auto session = co_await sessionRequest(path, {}, body, Event::signedIn, false);
+    if (alive)
+        Q_EMIT guestSignInEnded();
+    co_return session;
+}
+
+QCoro::Task<bool> BackendAuth::sessionReplacing(QUuid refused, int timeoutMs)
+{
+    const QPointer<BackendAuth> alive(this);
+    if (!m_session)
+        (void)co_await qCoro(this, &BackendAuth::guestSignInEnded, std::chrono::milliseconds(timeoutMs));
+    co_return alive && m_session && m_session->user.id != refused;
 }
 
 QCoro::Task<Expected<void, BackendError>> BackendAuth::signInWithOTP(QString email)
@@ -332,7 +363,7 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionFromURL(
     const QPointer<BackendAuth> alive(this);
     const QJsonObject exchange{{QStringLiteral("auth_code"), code},
                                {QStringLiteral("code_verifier"), QString::fromLatin1(*verifier)}};
-    auto session = co_await tokenRequest(QStringLiteral("pkce"), exchange, Event::signedIn, std::nullopt);
+    auto session = co_await tokenRequest(QStringLiteral("pkce"), exchange, Event::signedIn, false);
     if (alive && session)
         m_storage.remove(codeVerifierKey);
     co_return session;
@@ -343,7 +374,7 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::signInWithIdTok
     const QJsonObject body{{QStringLiteral("provider"), credentials.provider},
                            {QStringLiteral("id_token"), credentials.idToken},
                            {QStringLiteral("nonce"), credentials.nonce}};
-    co_return co_await tokenRequest(QStringLiteral("id_token"), body, Event::signedIn, std::nullopt);
+    co_return co_await tokenRequest(QStringLiteral("id_token"), body, Event::signedIn, false);
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::linkIdentity(IdTokenCredentials credentials)
@@ -354,27 +385,30 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::linkIdentity(Id
                            {QStringLiteral("id_token"), credentials.idToken},
                            {QStringLiteral("nonce"), credentials.nonce},
                            {QStringLiteral("link_identity"), true}};
-    co_return co_await tokenRequest(QStringLiteral("id_token"), body, Event::userUpdated, m_session->accessToken);
+    // The current user's token, refreshed first when it is due, as every call of the user's.
+    co_return co_await tokenRequest(QStringLiteral("id_token"), body, Event::userUpdated, true);
 }
 
 bool BackendAuth::refusesRefreshToken(const BackendError &error)
 {
     if (error.kind != BackendError::Kind::auth)
         return false;
+    // "validation_failed" on the refresh grant: a token the service cannot read, or one it did
+    // not issue (after a restore of its database).
     static const QStringList refusals{QStringLiteral("refresh_token_not_found"), QStringLiteral("refresh_token_already_used"),
                                       QStringLiteral("session_not_found"),       QStringLiteral("session_expired"),
-                                      QStringLiteral("user_not_found"),          QStringLiteral("user_banned")};
+                                      QStringLiteral("validation_failed"),       QStringLiteral("user_banned")};
     return refusals.contains(error.code);
 }
 
-bool BackendAuth::refusesAccessToken(const BackendTransport::Reply &reply)
+bool BackendAuth::refusesAccessToken(const QString &path, const BackendTransport::Reply &reply)
 {
     if (reply.status == 401)
         return true;
-    if (reply.status != 403)
+    if (reply.status != 403 || !isAuthPath(path))
         return false;
     static const QStringList refusals{QStringLiteral("bad_jwt"), QStringLiteral("session_not_found"),
-                                      QStringLiteral("user_not_found")};
+                                      QStringLiteral("user_not_found"), QStringLiteral("user_banned")};
     return refusals.contains(authErrorFrom(reply.status, reply.body).code);
 }
 
@@ -408,7 +442,7 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()
     const QPointer<BackendAuth> alive(this);
     const quint64 generation = m_generation;
     const QJsonObject body{{QStringLiteral("refresh_token"), m_session->refreshToken}};
-    auto refreshed = co_await tokenRequest(QStringLiteral("refresh_token"), body, Event::tokenRefreshed, std::nullopt);
+    auto refreshed = co_await tokenRequest(QStringLiteral("refresh_token"), body, Event::tokenRefreshed, false);
     if (!alive)
         co_return refreshed;
     m_refreshing = false;
@@ -437,11 +471,21 @@ BackendAuth::sendWithSession(QByteArray method, QString path, BackendTransport::
     auto sent = co_await m_transport.send(method, path, query, body, bearer, timeoutMs);
     if (!alive)
         co_return BackendError::network();
-    if (!sent || !bearer || !m_session || !refusesAccessToken(*sent))
+    if (!sent || !bearer || !m_session || !refusesAccessToken(path, *sent))
         co_return sent;
-    // Turned down: the token expired by the backend's clock, or the session ended there. One
-    // refresh tells which; a session replaced meanwhile needs none.
+    const bool ownEndpoint = isAuthPath(path);
+    if (ownEndpoint && m_session->accessToken == *bearer
+        && authErrorFrom(sent->status, sent->body).code == QLatin1String("user_banned")) {
+        qCWarning(lcAuth) << "[Account] the backend refused the session: user_banned";
+        endRefusedSession();
+        co_return sent;
+    }
+    // Turned down: the token expired by the backend's clock, the session ended there, or the
+    // service behind the call refuses it for reasons of its own. One refresh tells the first two
+    // apart (none while a failed one waits for its retry); a session replaced meanwhile needs none.
     if (m_session->accessToken == *bearer) {
+        if (m_failedRefreshes > 0 && !refreshDue())
+            co_return sent;
         const auto refreshed = co_await refreshSession();
         if (!alive)
             co_return BackendError::network();
@@ -452,7 +496,9 @@ BackendAuth::sendWithSession(QByteArray method, QString path, BackendTransport::
     auto again = co_await m_transport.send(method, path, query, body, retried, timeoutMs);
     if (!alive)
         co_return BackendError::network();
-    if (again && refusesAccessToken(*again) && m_session && m_session->accessToken == retried) {
+    // Only the authentication service's own refusal of a fresh token ends the session.
+    if (ownEndpoint && again && again->status == 403 && refusesAccessToken(path, *again) && m_session
+        && m_session->accessToken == retried) {
         qCWarning(lcAuth) << "[Account] the backend refused a freshly refreshed session";
         endRefusedSession();
     }

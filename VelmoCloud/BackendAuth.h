@@ -33,8 +33,9 @@ struct ProviderSignIn {
 // The authentication part of the backend client: sessions with the proof-key code exchange for
 // e-mail links, anonymous guests, automatic refresh and a stream of events. The session is kept
 // only in the session storage it is given. A session ends when the user signs out or when the
-// backend refuses it as such; a refresh that merely fails (rate limit, server error, no answer)
-// keeps it and is tried again later.
+// authentication service refuses it (its refresh token, or a token it turns down even freshly
+// refreshed); a refresh that merely fails (rate limit, server error, no answer) keeps it and is
+// tried again later. What a function or the database answers never ends a session.
 class BackendAuth : public QObject
 {
     Q_OBJECT
@@ -66,7 +67,8 @@ public:
     static constexpr int refreshMarginSeconds = 90;
     // The schedule looks at the wall clock at least this often: a timer stands still in sleep.
     static constexpr int scheduleCheckMs = 60'000;
-    // A failed refresh is tried again after this long, doubled after each failure up to the cap.
+    // A failed refresh is tried again after this long, doubled after each failure up to the cap;
+    // calls made meanwhile send the token they have rather than refresh again.
     static constexpr int refreshRetryMs = 15'000;
     static constexpr int refreshRetryCapMs = 600'000;
     // The code of every failure that leaves no session behind (none to begin with, or one the
@@ -77,6 +79,11 @@ public:
     // when it has expired or is about to.
     void startListening();
     [[nodiscard]] const std::optional<BackendSession> &session() const { return m_session; }
+    // A refresh failed and waits to be tried again; the session is kept meanwhile.
+    [[nodiscard]] bool refreshFailing() const { return m_session && m_failedRefreshes > 0; }
+    // After the session of `refused` ended: waits (up to `timeoutMs`) for the guest session that
+    // the account asks for in its place. True when a session of another user is there.
+    [[nodiscard]] QCoro::Task<bool> sessionReplacing(QUuid refused, int timeoutMs);
 
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> signInAnonymously();
     // Mails a one-time sign-in link that leads back to the redirect address.
@@ -104,16 +111,19 @@ public:
 
     // A request that carries the session's access token (the publishable key without a session):
     // refreshed first when it is about to expire, and refreshed once and sent again when the
-    // backend turns the token down. A token still turned down after a refresh ends the session.
+    // backend turns the token down (unless a failed refresh waits for its retry). Only on the
+    // authentication service's own endpoints does a token turned down after a fresh refresh, or a
+    // banned user, end the session; elsewhere the answer is the call's own.
     [[nodiscard]] QCoro::Task<Expected<BackendTransport::Reply, BackendError>>
     sendWithSession(QByteArray method, QString path, BackendTransport::Query query, std::optional<QByteArray> body,
                     int timeoutMs);
 
     // The refresh's refusals that mean the refresh token itself is no good.
     [[nodiscard]] static bool refusesRefreshToken(const BackendError &error);
-    // An answer that turns the access token down: any 401, or the authentication service's 403
-    // for a bad token, an ended session or a user it no longer has.
-    [[nodiscard]] static bool refusesAccessToken(const BackendTransport::Reply &reply);
+    // An answer to a request to `path` that turns the access token down: any 401, and on the
+    // authentication service's own endpoints its 403 for a bad token, an ended session, a user it
+    // no longer has or has banned.
+    [[nodiscard]] static bool refusesAccessToken(const QString &path, const BackendTransport::Reply &reply);
 
 Q_SIGNALS:
     void authStateChanged(BackendAuth::Event event, const std::optional<BackendSession> &session);
@@ -121,16 +131,18 @@ Q_SIGNALS:
     void sessionRefused();
     // A refresh ended; `refreshed` when it brought a new session.
     void refreshEnded(bool refreshed);
+    // An anonymous sign-in ended; its session, if any, has been adopted.
+    void guestSignInEnded();
 
 private:
     // One request answered with a session, which is decoded and adopted.
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> sessionRequest(QString path,
                                                                                    BackendTransport::Query query,
                                                                                    QByteArray body, Event event,
-                                                                                   std::optional<QString> bearer);
+                                                                                   bool withSession);
+    // `withSession`: the request is the current user's and carries its token (sendWithSession).
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> tokenRequest(QString grantType, QJsonObject body,
-                                                                                 Event event,
-                                                                                 std::optional<QString> bearer);
+                                                                                 Event event, bool withSession);
     [[nodiscard]] Expected<QString, BackendError> newCodeChallenge();
     [[nodiscard]] Expected<void, BackendError> adopt(const BackendSession &session, Event event);
     void drop(Event event);
@@ -143,6 +155,8 @@ private:
     [[nodiscard]] bool refreshDue() const;
     void scheduleRefresh();
     void scheduleRetry();
+    // The timer that checks the wall clock again, at most a minute away.
+    void armTimer(const QDateTime &at);
     void refreshTimerFired();
     [[nodiscard]] QDateTime now() const;
 
@@ -153,6 +167,7 @@ private:
     quint64 m_generation = 0; // counts adopted and dropped sessions
     QTimer m_refreshTimer;
     QDateTime m_refreshAt; // when the schedule refreshes the session
+    QDateTime m_retryAt;   // when a failed refresh is tried again
     int m_failedRefreshes = 0; // in a row; a retry is waiting while above 0
     bool m_listening = false;
     bool m_refreshing = false;

@@ -22,14 +22,16 @@ std::optional<BackendUser> userFromJson(const QJsonValue &value)
 // The end of year 9999 in seconds since 1970: the latest expiry a reply can mean.
 constexpr double latestExpiry = 253'402'300'799.0;
 
-// "expires_at", else "expires_in" from now; nothing when the expiry is not a number, not finite,
+// "expires_in" from now, else "expires_at"; nothing when the expiry is not a number, not finite,
 // or lies before 1970 or after 9999, since converting such a number to whole seconds is undefined.
+// The lifetime counts from this computer's clock, which schedules the refresh: the server's
+// "expires_at" read against a clock that runs ahead would be past on arrival.
 std::optional<QDateTime> expiryFromJson(const QJsonObject &json, const QDateTime &now)
 {
     const QJsonValue expiresAt = json.value(QLatin1String("expires_at"));
     const QJsonValue expiresIn = json.value(QLatin1String("expires_in"));
-    const bool absolute = expiresAt.isDouble();
-    if (!absolute && !expiresIn.isDouble())
+    const bool absolute = !expiresIn.isDouble();
+    if (absolute && !expiresAt.isDouble())
         return std::nullopt;
     const double seconds = absolute ? expiresAt.toDouble() : double(now.toSecsSinceEpoch()) + expiresIn.toDouble();
     if (!(seconds >= 0 && seconds <= latestExpiry)) // false for NaN too

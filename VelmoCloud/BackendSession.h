@@ -22,7 +22,8 @@ struct BackendSession {
     QDateTime expiresAt;
     BackendUser user;
 
-    // A token answer gives "expires_at" (seconds since 1970) or only "expires_in", counted from `now`.
+    // A token answer's "expires_in" counts from `now` (this computer's clock); without it,
+    // "expires_at" (seconds since 1970) is taken, as the stored form has it.
     // Nothing when the expiry is missing, not finite, or falls outside the years 1970 to 9999.
     [[nodiscard]] static std::optional<BackendSession> fromJson(const QJsonObject &json, const QDateTime &now);
     [[nodiscard]] QJsonObject toJson() const;

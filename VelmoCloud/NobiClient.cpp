@@ -77,10 +77,24 @@ QCoro::Task<Expected<NobiClient::Envelope, NobiError>> NobiClient::call(QString 
                                                                         QString idempotencyKey,
                                                                         std::optional<QString> autopilotSession)
 {
-    Expected<QByteArray, BackendError> sent = co_await m_client.invoke(
-        QStringLiteral("ai"), envelope(task, idempotencyKey, input, autopilotSession), m_timeout);
-    if (!sent)
-        co_return failure(task, sent.error());
+    BackendAuth &auth = m_client.auth();
+    const std::optional<BackendUser> caller = auth.session() ? std::optional(auth.session()->user) : std::nullopt;
+    const QJsonObject body = envelope(task, idempotencyKey, input, autopilotSession);
+    Expected<QByteArray, BackendError> sent = co_await m_client.invoke(QStringLiteral("ai"), body, m_timeout);
+    // A guest whose session the backend refused gets a new guest session in its place: the call
+    // goes once more, under that one, with the same key.
+    if (!sent && sent.error().kind == BackendError::Kind::http && sent.error().status == 401 && caller
+        && caller->isAnonymous) {
+        const bool replaced = co_await auth.sessionReplacing(caller->id, BackendTransport::defaultTimeoutMs);
+        if (replaced)
+            sent = co_await m_client.invoke(QStringLiteral("ai"), body, m_timeout);
+    }
+    if (!sent) {
+        NobiError::Session session = NobiError::Session::none;
+        if (auth.session())
+            session = auth.refreshFailing() ? NobiError::Session::renewalFailing : NobiError::Session::good;
+        co_return failure(task, sent.error(), session);
+    }
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*sent, &parseError);
@@ -98,7 +112,7 @@ QCoro::Task<Expected<NobiClient::Envelope, NobiError>> NobiClient::call(QString 
     co_return envelope;
 }
 
-NobiError NobiClient::failure(const QString &task, const BackendError &error)
+NobiError NobiClient::failure(const QString &task, const BackendError &error, NobiError::Session session)
 {
     switch (error.kind) {
     case BackendError::Kind::http: {
@@ -108,7 +122,7 @@ NobiError NobiClient::failure(const QString &task, const BackendError &error)
             qCWarning(lcNobi).noquote() << QStringLiteral("[Nobi] %1 rejected (%2): %3").arg(task, QString::number(error.status), message);
         }
         return NobiError::forStatus(error.status, body ? body->error : QString(),
-                                    body ? body->message.value_or(QString()) : QString());
+                                    body ? body->message.value_or(QString()) : QString(), session);
     }
     case BackendError::Kind::network:
         return NobiError::offline();

@@ -43,8 +43,9 @@ struct NobiResponse {
 };
 
 // The one client of the assistant: each call is one POST of a named task to the backend function
-// "ai", answered with one JSON reply or turned into one `NobiError`. No retries, no state between
-// calls.
+// "ai", answered with one JSON reply or turned into one `NobiError`. No state between calls and no
+// retries, but for the token: a call turned down for its token goes once more after a refresh,
+// or after a refused guest's replacement, with the same key.
 class NobiClient
 {
 public:
@@ -89,7 +90,7 @@ private:
 
     [[nodiscard]] QCoro::Task<Expected<Envelope, NobiError>> call(QString task, QJsonObject input, QString idempotencyKey,
                                                                   std::optional<QString> autopilotSession);
-    [[nodiscard]] static NobiError failure(const QString &task, const BackendError &error);
+    [[nodiscard]] static NobiError failure(const QString &task, const BackendError &error, NobiError::Session session);
     // An answer that does not decode: logged with its detail, said in the application's words.
     [[nodiscard]] static NobiError unreadable(const QString &task, const QString &detail);
 

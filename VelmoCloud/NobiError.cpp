@@ -1,10 +1,18 @@
 #include "NobiError.h"
 
-NobiError NobiError::forStatus(int status, const QString &errorCode, const QString &message)
+NobiError NobiError::forStatus(int status, const QString &errorCode, const QString &message, Session session)
 {
     switch (status) {
     case 401:
-        return signInRequired();
+        switch (session) {
+        case Session::none:
+            return signInRequired();
+        case Session::renewalFailing:
+            return other(renewalFailingSentence);
+        case Session::good:
+            return other(serviceRefusedSentence);
+        }
+        break;
     case 409:
         return duplicate();
     case 429:

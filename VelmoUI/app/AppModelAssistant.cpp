@@ -2,6 +2,7 @@
 // assistant failure, outside links, and the way from a finding to where it is fixed.
 #include "app/AppModel.h"
 
+#include "app/AssistantLink.h"
 #include "app/ImportMappings.h"
 #include "app/MarketLink.h"
 #include "listing/ListingModel.h"
@@ -17,7 +18,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcAppModel)
 
 void AppModel::handleNobiError(const NobiError &error)
 {
-    if (error.kind == NobiError::Kind::signInRequired)
+    // Only an account without a session has a sign-in to offer.
+    const bool hasSession = m_services.assistant && m_services.assistant->hasSession();
+    if (error.kind == NobiError::Kind::signInRequired && !hasSession)
         setShowSignIn(true);
 }
 

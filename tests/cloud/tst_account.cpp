@@ -72,13 +72,19 @@ private Q_SLOTS:
     void refreshCrossingSignOutIsDropped();
     void failedRefreshKeepsOrEndsSession_data();
     void failedRefreshKeepsOrEndsSession();
+    void refreshOutageCostsOneRefreshPerRetry();
+    void clockAheadByAnHourRefreshesNoLoop();
+    void callRefusedAfterGoodRefreshKeepsSession_data();
+    void callRefusedAfterGoodRefreshKeepsSession();
     void callNearExpiryRefreshesFirst_data();
     void callNearExpiryRefreshesFirst();
     void turnedDownTokenIsRefreshedAndSentAgain();
+    void idTokenLinkRefreshesFirst();
     void refusedGuestGetsNewGuestAndSignsIn_data();
     void refusedGuestGetsNewGuestAndSignsIn();
     void refusedAccountSignsOutToGuestWithSentence();
     void expiredEmailChangeLinkSaysSo();
+    void olderOfTwoLinksSaysANewerOneWasSent();
     void eventsQueueAndPayloads();
     void keychainUnavailable();
     void addressChecks_data();
@@ -105,6 +111,7 @@ private Q_SLOTS:
     void reviewEventRowsDecode();
     void reviewAlertsNeedSession();
     void reviewAlertActions();
+    void reviewAlertsRoundTripAgainstTheBackend();
 
 private:
     AccountStore &makeStore(const CloudConfig &config);
@@ -121,6 +128,8 @@ private:
     [[nodiscard]] QString userID() const;
     // One clock for the application and the backend, at the real time so tokens line up.
     ManualClock &sharedClock();
+    // A guest started and registered with the application on the shared clock.
+    AccountStore &startedGuestOnSharedClock();
     // A guest's link opened: the account is a full one.
     void signInByLink(AccountStore &store, const QString &email);
 
@@ -165,6 +174,17 @@ ManualClock &TestAccount::sharedClock()
     m_clock = std::make_unique<ManualClock>(QDateTime::currentDateTimeUtc());
     m_backend->setClock(m_clock.get());
     return *m_clock;
+}
+
+AccountStore &TestAccount::startedGuestOnSharedClock()
+{
+    ManualClock &clock = sharedClock();
+    AccountStore &store = makeStore();
+    store.setClock(&clock);
+    store.start();
+    [&] { QTRY_COMPARE(store.phase(), Phase::signedIn); }();
+    [&] { QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1); }();
+    return store;
 }
 
 void TestAccount::signInByLink(AccountStore &store, const QString &email)
@@ -455,8 +475,7 @@ void TestAccount::forgedCallbackIgnored_data()
     QTest::newRow("tokens in the fragment while a link is pending") << QStringLiteral("fragmentTokens") << true << noCode;
     QTest::newRow("code of a sign-in not started here") << QStringLiteral("foreignCode") << false << notHere;
     QTest::newRow("foreign code while a link is pending")
-        << QStringLiteral("foreignCode") << true
-        << QStringLiteral("code challenge does not match previously saved code verifier");
+        << QStringLiteral("foreignCode") << true << AccountStore::supersededLinkSentence;
 }
 
 void TestAccount::forgedCallbackIgnored()
@@ -608,8 +627,9 @@ void TestAccount::failedRefreshKeepsOrEndsSession_data()
     QTest::newRow("refresh token already used") << refusal("refresh_token_already_used") << true;
     QTest::newRow("session not found") << refusal("session_not_found") << true;
     QTest::newRow("session expired") << refusal("session_expired") << true;
-    QTest::newRow("user not found") << FakeBackend::authError(403, QStringLiteral("user_not_found"), QStringLiteral("x")) << true;
-    QTest::newRow("user banned") << FakeBackend::authError(403, QStringLiteral("user_banned"), QStringLiteral("x")) << true;
+    QTest::newRow("refresh token not valid") << refusal("validation_failed") << true;
+    QTest::newRow("user banned") << refusal("user_banned") << true;
+    QTest::newRow("403 with a code of its own") << FakeBackend::authError(403, QStringLiteral("bad_jwt"), QStringLiteral("x")) << false;
 }
 
 void TestAccount::failedRefreshKeepsOrEndsSession()
@@ -643,6 +663,109 @@ void TestAccount::failedRefreshKeepsOrEndsSession()
     QCOMPARE(userID(), guest);
 }
 
+void TestAccount::refreshOutageCostsOneRefreshPerRetry()
+{
+    AccountStore &store = startedGuestOnSharedClock();
+    ManualClock &clock = *m_clock;
+    const QString guest = userID();
+    // Past expiry on both clocks, and the token endpoint down for three tries.
+    clock.advance(2 * 3600);
+    for (int i = 0; i < 3; ++i)
+        m_backend->failNext("POST", QStringLiteral("/auth/v1/token"), ScriptedAnswer::json(503, "upstream connect error"));
+    const auto refreshes = [&] { return m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(); };
+    const auto calls = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            QVERIFY(!QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    };
+
+    calls(5);
+    QCOMPARE(refreshes(), 1);
+    clock.advance(BackendAuth::refreshRetryMs / 1000 - 1);
+    calls(5);
+    QCOMPARE(refreshes(), 1);
+    clock.advance(1);
+    calls(5);
+    QCOMPARE(refreshes(), 2);
+    clock.advance(2 * BackendAuth::refreshRetryMs / 1000); // the wait doubles
+    calls(5);
+    QCOMPARE(refreshes(), 3);
+    // Each call went out once, and the session was kept throughout.
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).size(), 20);
+    QCOMPARE(userID(), guest);
+    QCOMPARE(store.phase(), Phase::signedIn);
+
+    // The service is back: the next retry brings a new session and the call goes through.
+    clock.advance(4 * BackendAuth::refreshRetryMs / 1000);
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    QCOMPARE(refreshes(), 4);
+    QCOMPARE(userID(), guest);
+}
+
+void TestAccount::clockAheadByAnHourRefreshesNoLoop()
+{
+    // This computer's clock runs an hour ahead of the backend's: every "expires_at" the backend
+    // sends is already past here.
+    ManualClock ahead(QDateTime::currentDateTimeUtc().addSecs(3600));
+    AccountStore &store = makeStore();
+    store.setClock(&ahead);
+    store.start();
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+    QVERIFY(QCoro::waitFor(store.client().auth().refreshSession()));
+    QTest::qWait(1500);
+    QVERIFY(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size() <= 2);
+    // A call carries the token as it is.
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    QVERIFY(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size() <= 2);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).size(), 1);
+}
+
+void TestAccount::callRefusedAfterGoodRefreshKeepsSession_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<ScriptedAnswer>("refusal"); // answered twice in a row
+    QTest::addColumn<int>("refreshes");
+
+    const QString rpc = QStringLiteral("/rest/v1/rpc/probe");
+    QTest::newRow("database: JWT issued at future")
+        << rpc << ScriptedAnswer::json(401, R"({"code":"PGRST303","message":"JWT issued at future"})") << 1;
+    QTest::newRow("database: 403") << rpc << ScriptedAnswer::json(403, R"({"code":"42501","message":"permission denied"})") << 0;
+    QTest::newRow("function: 403 with an authentication code")
+        << QStringLiteral("/functions/v1/asc-webhook")
+        << FakeBackend::authError(403, QStringLiteral("session_not_found"), QStringLiteral("x")) << 0;
+    QTest::newRow("function: the gateway's JWT check") << QStringLiteral("/functions/v1/asc-webhook") << ScriptedAnswer() << 1;
+}
+
+void TestAccount::callRefusedAfterGoodRefreshKeepsSession()
+{
+    QFETCH(QString, path);
+    QFETCH(ScriptedAnswer, refusal);
+    QFETCH(int, refreshes);
+
+    AccountStore &store = startedGuest();
+    signInByLink(store, QStringLiteral("lou@example.com"));
+    const QString account = userID();
+    const qsizetype tokenRequests = m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size();
+    if (refusal.body.isEmpty()) {
+        m_backend->setFunctionsJWTCheck(true);
+    } else {
+        m_backend->failNext("POST", path, refusal);
+        m_backend->failNext("POST", path, refusal);
+    }
+
+    const auto sent = path.startsWith(QLatin1String("/functions/"))
+                          ? QCoro::waitFor(store.client().invoke(path.section(u'/', 3), {}, 5000))
+                          : QCoro::waitFor(store.client().rpc(path.section(u'/', 4), {}));
+    QVERIFY(!sent);
+    QCOMPARE(sent.error().kind, BackendError::Kind::http);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size() - tokenRequests, refreshes);
+    QCOMPARE(m_backend->requests("POST", path).size(), 1 + refreshes);
+    QTest::qWait(20);
+    QVERIFY(store.isSignedIn());
+    QCOMPARE(userID(), account);
+    QCOMPARE(store.lastError(), std::nullopt);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
+}
+
 void TestAccount::callNearExpiryRefreshesFirst_data()
 {
     QTest::addColumn<int>("sleptSeconds"); // after the session began, as a suspended computer wakes
@@ -655,12 +778,8 @@ void TestAccount::callNearExpiryRefreshesFirst()
 {
     QFETCH(int, sleptSeconds);
 
-    ManualClock &clock = sharedClock();
-    AccountStore &store = makeStore();
-    store.setClock(&clock);
-    store.start();
-    QTRY_COMPARE(store.phase(), Phase::signedIn);
-    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 1);
+    AccountStore &store = startedGuestOnSharedClock();
+    ManualClock &clock = *m_clock;
     const QString oldAccess = storedSession()->value(QLatin1String("access_token")).toString();
 
     clock.advance(sleptSeconds);
@@ -695,24 +814,55 @@ void TestAccount::turnedDownTokenIsRefreshedAndSentAgain()
     QVERIFY(store.isGuest());
 }
 
+void TestAccount::idTokenLinkRefreshesFirst()
+{
+    AccountStore &store = startedGuestOnSharedClock();
+    m_clock->advance(2 * 3600);
+
+    // The backend has no Apple ID-token sign-in; what counts is the token the link carried.
+    const auto linked = QCoro::waitFor(store.client().auth().linkIdentity(
+        {QStringLiteral("apple"), QStringLiteral("id-token"), QStringLiteral("nonce")}));
+    QVERIFY(!linked);
+    QCOMPARE(linked.error().code, QStringLiteral("provider_disabled"));
+    const auto grants = m_backend->requests("POST", QStringLiteral("/auth/v1/token"));
+    QCOMPARE(grants.size(), 2);
+    QCOMPARE(grants.first().queryValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+    QCOMPARE(grants.last().queryValue(QStringLiteral("grant_type")), QStringLiteral("id_token"));
+    QCOMPARE(grants.last().header("Authorization"),
+             "Bearer " + storedSession()->value(QLatin1String("access_token")).toString().toLatin1());
+    QVERIFY(store.isGuest());
+}
+
 void TestAccount::refusedGuestGetsNewGuestAndSignsIn_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("e-mail link") << QStringLiteral("email");
-    QTest::newRow("Sign in with Apple") << QStringLiteral("apple");
-    QTest::newRow("restart") << QStringLiteral("restart");
+    QTest::addColumn<QString>("cause");
+    // Purged: the backend forgot its anonymous users (the token still parses). Restored: its
+    // database came back from a backup and refuses the refresh token as not valid. Banned.
+    QTest::newRow("e-mail link, purged") << QStringLiteral("email") << QStringLiteral("purged");
+    QTest::newRow("e-mail link, restored") << QStringLiteral("email") << QStringLiteral("restored");
+    QTest::newRow("e-mail link, banned") << QStringLiteral("email") << QStringLiteral("banned");
+    QTest::newRow("Sign in with Apple, purged") << QStringLiteral("apple") << QStringLiteral("purged");
+    QTest::newRow("Sign in with Apple, restored") << QStringLiteral("apple") << QStringLiteral("restored");
+    QTest::newRow("restart, purged") << QStringLiteral("restart") << QStringLiteral("purged");
+    QTest::newRow("restart, restored") << QStringLiteral("restart") << QStringLiteral("restored");
 }
 
 void TestAccount::refusedGuestGetsNewGuestAndSignsIn()
 {
     QFETCH(QString, way);
+    QFETCH(QString, cause);
 
     m_backend->setManualLinkingEnabled(true);
     AccountStore *store = &startedGuest();
     useBrowser(*store);
     const QString lost = userID();
-    // The backend purged its anonymous users: the token still parses, the user is gone.
-    m_backend->forgetUser(lost);
+    if (cause == QLatin1String("purged"))
+        m_backend->forgetUser(lost);
+    else if (cause == QLatin1String("restored"))
+        m_backend->disownTokensOf(lost);
+    else
+        m_backend->banUser(lost);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
 
     if (way == QLatin1String("email")) {
@@ -760,6 +910,21 @@ void TestAccount::refusedAccountSignsOutToGuestWithSentence()
     QVERIFY(!store.isSignedIn());
     QTRY_VERIFY(store.isGuest());
     QVERIFY(userID() != account);
+}
+
+void TestAccount::olderOfTwoLinksSaysANewerOneWasSent()
+{
+    AccountStore &store = signedOutWithBrowser();
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("kim@example.com")));
+    const QUrl older = m_backend->callbackFor(QStringLiteral("kim@example.com"));
+    QCoro::waitFor(store.signInWithEmail(QStringLiteral("kim@example.com")));
+
+    QCoro::waitFor(store.handleOpenURL(older));
+    QCOMPARE(store.lastError(), AccountStore::supersededLinkSentence);
+    QCOMPARE(store.phase(), Phase::linkSent);
+    QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("kim@example.com"))));
+    QCOMPARE(store.lastError().value_or(QString()), QString());
+    QTRY_VERIFY(store.isSignedIn());
 }
 
 void TestAccount::expiredEmailChangeLinkSaysSo()
@@ -908,8 +1073,9 @@ void TestAccount::sessionExpiry_data()
     QTest::newRow("expires_at") << at(1'900'000'000) << QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);
     QTest::newRow("expires_in from now") << in(3600) << now.addSecs(3600);
     QTest::newRow("expires_in already past") << in(-60) << now.addSecs(-60);
-    QTest::newRow("expires_at wins") << QJsonObject{{QStringLiteral("expires_at"), 1'900'000'000}, {QStringLiteral("expires_in"), 60}}
-                                     << QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);
+    // This computer's clock schedules the refresh, so the lifetime counts from it.
+    QTest::newRow("expires_in wins") << QJsonObject{{QStringLiteral("expires_at"), 1'900'000'000}, {QStringLiteral("expires_in"), 60}}
+                                     << now.addSecs(60);
     QTest::newRow("last second of 9999") << at(253'402'300'799) << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
     QTest::newRow("no expiry") << QJsonObject() << QDateTime();
     QTest::newRow("expires_at as text") << QJsonObject{{QStringLiteral("expires_at"), QStringLiteral("soon")}} << QDateTime();
@@ -1357,6 +1523,35 @@ void TestAccount::reviewAlertActions()
     QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
     replies[QStringLiteral("status")] = R"({"enabled":true,"email_alerts":false})";
     QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{true, false}));
+}
+
+void TestAccount::reviewAlertsRoundTripAgainstTheBackend()
+{
+    AccountStore &store = startedGuest();
+    const QString app = QStringLiteral("6400000002");
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.fetchReviewEvents(0)).events.isEmpty());
+
+    const auto registered = QCoro::waitFor(store.registerReviewAlerts(app, QStringLiteral("Loop")));
+    QVERIFY(registered);
+    QCOMPARE(registered->secret, m_backend->registration(userID(), app)->secret);
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{false, false}));
+    QVERIFY(QCoro::waitFor(store.confirmReviewAlertsLinked(app, QStringLiteral("wh-7"))));
+    QVERIFY(QCoro::waitFor(store.setReviewAlertEmails(app, true)));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), (AccountStore::AlertsStatus{true, true}));
+
+    m_backend->postReviewEvent(app, QStringLiteral("appStoreVersionAppVersionStateUpdated"),
+                               QStringLiteral("WAITING_FOR_REVIEW"), QStringLiteral("IN_REVIEW"));
+    m_backend->postReviewEvent(QStringLiteral("6400000003"), QStringLiteral("buildUploadStateUpdated"),
+                               QStringLiteral("PROCESSING"), QStringLiteral("COMPLETE"));
+    const ReviewEventPage page = QCoro::waitFor(store.fetchReviewEvents(0));
+    QCOMPARE(page.events.size(), 1); // an app without review alerts has no events
+    QCOMPARE(page.events.first().app_name, QStringLiteral("Loop"));
+    QCOMPARE(page.events.first().new_value, QStringLiteral("IN_REVIEW"));
+    QVERIFY(QCoro::waitFor(store.fetchReviewEvents(page.lastSeenID)).events.isEmpty());
+
+    QCOMPARE(QCoro::waitFor(store.removeReviewAlerts(app)).value(), std::optional(QStringLiteral("wh-7")));
+    QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestAccount)

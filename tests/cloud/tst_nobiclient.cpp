@@ -320,43 +320,80 @@ void TestNobiClient::signedOutCallNeedsSignIn()
 
 void TestNobiClient::turnedDownCallIsRefreshedOnce_data()
 {
-    QTest::addColumn<int>("refusals"); // of the assistant's 401 answers in a row; -1: the backend lost the guest
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("one 401: refreshed and sent again") << 1 << true;
-    QTest::newRow("still 401 after the refresh") << 2 << false;
-    QTest::newRow("a guest the backend lost") << -1 << false;
+    QTest::addColumn<QString>("backend");  // what the backend does with the caller
+    QTest::addColumn<bool>("guest");       // else a full account
+    QTest::addColumn<QString>("sentence"); // empty: answered
+    QTest::addColumn<int>("calls");        // of "ai"
+    QTest::addColumn<int>("refreshes");
+
+    const QString refused = NobiError::serviceRefusedSentence;
+    const QString renewal = NobiError::renewalFailingSentence;
+    QTest::newRow("one 401: refreshed and sent again") << QStringLiteral("once") << false << QString() << 2 << 1;
+    QTest::newRow("the gateway's JWT check, full account") << QStringLiteral("gateway") << false << refused << 2 << 1;
+    QTest::newRow("the gateway's JWT check, guest") << QStringLiteral("gateway") << true << refused << 2 << 1;
+    QTest::newRow("refresh rate limited") << QStringLiteral("rateLimited") << false << renewal << 1 << 1;
+    QTest::newRow("refresh unavailable, guest") << QStringLiteral("unavailable") << true << renewal << 1 << 1;
+    // The guest's session ends with its refused refresh; the call goes again under the new guest.
+    QTest::newRow("a guest the backend lost") << QStringLiteral("lost") << true << QString() << 2 << 1;
 }
 
 void TestNobiClient::turnedDownCallIsRefreshedOnce()
 {
-    QFETCH(int, refusals);
-    QFETCH(bool, answered);
+    QFETCH(QString, backend);
+    QFETCH(bool, guest);
+    QFETCH(QString, sentence);
+    QFETCH(int, calls);
+    QFETCH(int, refreshes);
 
     AccountStore &store = signedInStore();
-    const QByteArray guest = m_keychain->item(KeychainSessionStorage::sessionService, BackendAuth::storageKey)->data;
-    for (int i = 0; i < refusals; ++i)
-        m_backend->failNext("POST", QStringLiteral("/functions/v1/ai"),
-                            ScriptedAnswer::json(401, R"({"code":401,"message":"Invalid JWT"})"));
-    if (refusals < 0) {
-        const QJsonObject session = QJsonDocument::fromJson(guest).object();
-        m_backend->forgetUser(session.value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString());
+    if (!guest) {
+        QCoro::waitFor(store.signInWithEmail(QStringLiteral("max@example.com")));
+        QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("max@example.com"))));
+        QTRY_VERIFY(store.isSignedIn());
     }
-    if (!answered)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    const auto sessionUser = [&] {
+        const QByteArray stored = m_keychain->item(KeychainSessionStorage::sessionService, BackendAuth::storageKey)->data;
+        return QJsonDocument::fromJson(stored).object().value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
+    };
+    const QString caller = sessionUser();
+    const qsizetype tokenRequests = m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size();
+    const QString ai = QStringLiteral("/functions/v1/ai");
+    const ScriptedAnswer invalidJWT = ScriptedAnswer::json(401, R"({"code":401,"message":"Invalid JWT"})");
+    if (backend == QLatin1String("once")) {
+        m_backend->failNext("POST", ai, invalidJWT);
+    } else if (backend == QLatin1String("gateway")) {
+        m_backend->setFunctionsJWTCheck(true);
+    } else if (backend == QLatin1String("lost")) {
+        m_backend->forgetUser(caller);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
+    } else {
+        m_backend->failNext("POST", ai, invalidJWT);
+        m_backend->failNext("POST", QStringLiteral("/auth/v1/token"),
+                            backend == QLatin1String("rateLimited") ? FakeBackend::rateLimited()
+                                                                    : ScriptedAnswer::json(503, "upstream connect error"));
+    }
 
     const auto reply = ask(store.nobi());
-    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
-    if (answered) {
-        QVERIFY(reply);
-        QCOMPARE(m_backend->requests("POST", QStringLiteral("/functions/v1/ai")).size(), 2);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size() - tokenRequests, refreshes);
+    const QList<RecordedRequest> sent = m_backend->requests("POST", ai);
+    QCOMPARE(sent.size(), calls);
+    // A call sent again is the same call: the same key.
+    QCOMPARE(QJsonDocument::fromJson(sent.first().body).object().value(QLatin1String("idempotency_key")),
+             QJsonDocument::fromJson(sent.last().body).object().value(QLatin1String("idempotency_key")));
+    QCOMPARE(reply ? QString() : reply.error().sentence(), sentence);
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QCOMPARE(store.isGuest(), guest);
+    if (backend == QLatin1String("lost")) {
+        QVERIFY(sessionUser() != caller);
+        QCOMPARE(sent.last().header("Authorization"),
+                 "Bearer " + QJsonDocument::fromJson(m_keychain->item(KeychainSessionStorage::sessionService,
+                                                                      BackendAuth::storageKey)->data)
+                                 .object().value(QLatin1String("access_token")).toString().toLatin1());
         return;
     }
-    // The session the backend refuses ends; a new guest's session follows and is answered.
-    QCOMPARE(reply.error(), NobiError::signInRequired());
-    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
-    QTRY_COMPARE(store.phase(), Phase::signedIn);
-    QVERIFY(m_keychain->item(KeychainSessionStorage::sessionService, BackendAuth::storageKey)->data != guest);
-    QVERIFY(ask(store.nobi()));
+    // Whatever the function said, the session is the caller's still.
+    QCOMPARE(sessionUser(), caller);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
 }
 
 void TestNobiClient::idempotencyKeysAreFreshUpperCaseUUIDs()

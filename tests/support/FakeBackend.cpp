@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -48,13 +49,91 @@ QString challengeOf(const QByteArray &verifier)
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+// The listing's field limits, in characters; the assistant's answers keep to them.
+qsizetype fieldLimit(const QString &field)
+{
+    static const QMap<QString, qsizetype> limits{{QStringLiteral("name"), 30}, {QStringLiteral("subtitle"), 30},
+                                                 {QStringLiteral("keywords"), 100},
+                                                 {QStringLiteral("promotionalText"), 170}};
+    return limits.value(field, 4000);
+}
+
+QString localeOf(const QJsonObject &input)
+{
+    return input.value(QLatin1String("context")).toObject().value(QLatin1String("locale")).toString();
+}
+
+// A text for the field in the request's locale, cut to the field's limit.
+QString draftFor(const QString &field, const QString &locale, const QString &style)
+{
+    return QStringLiteral("%1 %2 (%3)").arg(style, field, locale).left(fieldLimit(field));
+}
+
+QJsonObject rescored(const QJsonObject &input)
+{
+    const QString field = input.value(QLatin1String("field")).toString();
+    const qsizetype length = input.value(QLatin1String("value")).toString().size();
+    const qsizetype limit = fieldLimit(field);
+    return {{QStringLiteral("score"), length > limit ? 40 : 80},
+            {QStringLiteral("verdict"), QStringLiteral("The %1 reads well for %2.").arg(field, localeOf(input))},
+            {QStringLiteral("reasons"), QJsonArray{QStringLiteral("Clear for %1").arg(localeOf(input))}},
+            {QStringLiteral("keywords_covered"), QJsonArray()},
+            {QStringLiteral("keywords_missing"), QJsonArray()},
+            {QStringLiteral("confidence"), QStringLiteral("medium")},
+            {QStringLiteral("length"), length},
+            {QStringLiteral("limit"), limit},
+            {QStringLiteral("over_limit"), length > limit}};
+}
+
+QJsonObject suggested(const QJsonObject &input)
+{
+    const QString field = input.value(QLatin1String("field")).toString();
+    QJsonArray suggestions;
+    for (const QString &style : {QStringLiteral("Clear"), QStringLiteral("Bold")}) {
+        // The locked words stay in every suggestion.
+        QString text = draftFor(field, localeOf(input), style);
+        for (const QJsonValue &word : input.value(QLatin1String("lockedWords")).toArray())
+            text = (word.toString() + u' ' + text).left(fieldLimit(field));
+        suggestions.append(QJsonObject{{QStringLiteral("style"), style.toLower()},
+                                       {QStringLiteral("text"), text},
+                                       {QStringLiteral("points"), 5},
+                                       {QStringLiteral("reasons"), QJsonArray{QStringLiteral("Fits the %1 field").arg(field)}},
+                                       {QStringLiteral("keywords_added"), QJsonArray()},
+                                       {QStringLiteral("keywords_removed"), QJsonArray()},
+                                       {QStringLiteral("unverified_claims"), QJsonArray()},
+                                       {QStringLiteral("length"), text.size()},
+                                       {QStringLiteral("limit"), fieldLimit(field)},
+                                       {QStringLiteral("over_limit"), false},
+                                       {QStringLiteral("missing_locked"), QJsonArray()}});
+    }
+    return {{QStringLiteral("suggestions"), suggestions}};
+}
+
+QJsonObject answered(const QJsonObject &input)
+{
+    const QJsonArray messages = input.value(QLatin1String("messages")).toArray();
+    const QString asked = messages.isEmpty() ? QString() : messages.last().toObject().value(QLatin1String("content")).toString();
+    return {{QStringLiteral("reply"), QStringLiteral("About \"%1\": here is what I'd change.").arg(asked)},
+            {QStringLiteral("concede"), false},
+            {QStringLiteral("remaining_points"), 0}};
+}
+
 } // namespace
 
 FakeBackend::FakeBackend(QObject *parent)
-    : QObject(parent), m_tls(TestCertificate::makeForLoopback())
+    : FakeBackend(TestCertificate::makeForLoopback(), {}, 0, parent)
+{
+}
+
+FakeBackend::FakeBackend(const TestCertificate &tls, const QString &hostName, quint16 port, QObject *parent)
+    : QObject(parent), m_tls(tls), m_hostName(hostName)
 {
     m_server.useTls(m_tls.certificate, m_tls.privateKey);
+    m_server.setPort(port);
     m_server.setFallback([this](const RecordedRequest &request) { return answer(request); });
+    m_aiResponders.insert(QStringLiteral("rescore_field"), rescored);
+    m_aiResponders.insert(QStringLiteral("field_suggestions"), suggested);
+    m_aiResponders.insert(QStringLiteral("ask_nobi"), answered);
 }
 
 FakeBackend::~FakeBackend() = default;
@@ -66,7 +145,10 @@ bool FakeBackend::start()
 
 QUrl FakeBackend::baseURL() const
 {
-    return m_server.baseURL();
+    QUrl url = m_server.baseURL();
+    if (!m_hostName.isEmpty())
+        url.setHost(m_hostName);
+    return url;
 }
 
 QList<QSslCertificate> FakeBackend::caCertificates() const
@@ -139,6 +221,26 @@ void FakeBackend::forgetUser(const QString &userID)
         it = it.value() == userID ? m_refreshTokens.erase(it) : std::next(it);
 }
 
+void FakeBackend::disownTokensOf(const QString &userID)
+{
+    for (auto it = m_accessTokens.begin(); it != m_accessTokens.end();)
+        it = it->userID == userID ? m_accessTokens.erase(it) : std::next(it);
+    for (auto it = m_refreshTokens.begin(); it != m_refreshTokens.end();) {
+        if (it.value() == userID) {
+            m_disownedRefreshTokens.insert(it.key());
+            it = m_refreshTokens.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void FakeBackend::banUser(const QString &userID)
+{
+    if (m_users.contains(userID))
+        m_users[userID].banned = true;
+}
+
 QDateTime FakeBackend::now() const
 {
     return m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
@@ -154,9 +256,14 @@ void FakeBackend::handle(const QByteArray &method, const QString &path, RouteHan
     Routes::entry(m_routes, method, path).handler = std::move(handler);
 }
 
+void FakeBackend::setAIResponder(const QString &task, AIResponder responder)
+{
+    m_aiResponders.insert(task, std::move(responder));
+}
+
 void FakeBackend::setAIResult(const QString &task, const QJsonObject &result)
 {
-    m_aiResults.insert(task, result);
+    m_aiResponders.insert(task, [result](const QJsonObject &) { return result; });
 }
 
 QList<QJsonObject> FakeBackend::aiCalls() const
@@ -189,12 +296,106 @@ ScriptedAnswer FakeBackend::assistant(const RecordedRequest &request)
     const QString jobKey = *userID + u' ' + body.value(QLatin1String("idempotency_key")).toString();
     if (m_aiKeys.contains(jobKey))
         return aiError(409, QStringLiteral("duplicate"));
-    const auto result = m_aiResults.constFind(task);
-    if (result == m_aiResults.constEnd())
+    const auto responder = m_aiResponders.constFind(task);
+    if (responder == m_aiResponders.constEnd())
         return aiError(400, QStringLiteral("unknown_task"));
     m_aiKeys.insert(jobKey);
     return jsonAnswer(200, {{QStringLiteral("job_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                            {QStringLiteral("result"), *result}});
+                            {QStringLiteral("result"), (*responder)(body.value(QLatin1String("input")).toObject())}});
+}
+
+void FakeBackend::postReviewEvent(const QString &appID, const QString &eventType, const QString &oldValue,
+                                  const QString &newValue)
+{
+    const QString stamp = now().toString(Qt::ISODateWithMs);
+    for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it) {
+        const QStringList owner = it.key().split(u' ');
+        if (owner.value(1) != appID)
+            continue;
+        m_reviewEvents.append({{QStringLiteral("id"), qint64(m_reviewEvents.size() + 1)},
+                               {QStringLiteral("user_id"), owner.value(0)},
+                               {QStringLiteral("app_id"), appID},
+                               {QStringLiteral("app_name"), it->appName},
+                               {QStringLiteral("event_type"), eventType},
+                               {QStringLiteral("old_value"), oldValue},
+                               {QStringLiteral("new_value"), newValue},
+                               {QStringLiteral("occurred_at"), stamp},
+                               {QStringLiteral("created_at"), stamp}});
+    }
+}
+
+std::optional<FakeBackend::Registration> FakeBackend::registration(const QString &userID, const QString &appID) const
+{
+    const auto found = m_registrations.constFind(userID + u' ' + appID);
+    if (found == m_registrations.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+ScriptedAnswer FakeBackend::webhook(const RecordedRequest &request)
+{
+    const auto userID = userOfBearer(request);
+    if (!userID)
+        return aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"));
+    const QJsonObject body = jsonBody(request);
+    const QString action = body.value(QLatin1String("action")).toString();
+    const QString appID = body.value(QLatin1String("app_id")).toString();
+    if (appID.isEmpty())
+        return aiError(400, QStringLiteral("invalid_input"), QStringLiteral("app_id is required"));
+    const QString key = *userID + u' ' + appID;
+    if (action == QLatin1String("register")) {
+        Registration &registered = m_registrations[key];
+        registered.appName = body.value(QLatin1String("app_name")).toString();
+        registered.secret = randomToken();
+        return jsonAnswer(200, {{QStringLiteral("url"), baseURL().toString() + QStringLiteral("/functions/v1/asc-events-hook?app=") + appID},
+                                {QStringLiteral("secret"), registered.secret}});
+    }
+    const auto found = m_registrations.find(key);
+    if (action == QLatin1String("status")) {
+        if (found == m_registrations.end())
+            return ScriptedAnswer::json(200, "null");
+        return jsonAnswer(200, {{QStringLiteral("enabled"), !found->webhookID.isEmpty()},
+                                {QStringLiteral("email_alerts"), found->emailAlerts}});
+    }
+    if (action == QLatin1String("remove")) {
+        if (found == m_registrations.end())
+            return jsonAnswer(200, {});
+        const QString webhookID = found->webhookID;
+        m_registrations.erase(found);
+        return jsonAnswer(200, webhookID.isEmpty() ? QJsonObject() : QJsonObject{{QStringLiteral("asc_webhook_id"), webhookID}});
+    }
+    if (found == m_registrations.end())
+        return aiError(404, QStringLiteral("not_registered"), QStringLiteral("the app has no review alerts"));
+    if (action == QLatin1String("linked")) {
+        found->webhookID = body.value(QLatin1String("asc_webhook_id")).toString();
+        return jsonAnswer(200, {{QStringLiteral("ok"), true}});
+    }
+    if (action == QLatin1String("email")) {
+        found->emailAlerts = body.value(QLatin1String("on")).toBool();
+        return jsonAnswer(200, {{QStringLiteral("ok"), true}});
+    }
+    return aiError(400, QStringLiteral("invalid_input"), QStringLiteral("unknown action"));
+}
+
+ScriptedAnswer FakeBackend::reviewEvents(const RecordedRequest &request) const
+{
+    const Bearer bearer = bearerOf(request);
+    if (bearer.state == Bearer::State::expired)
+        return jsonAnswer(401, {{QStringLiteral("code"), QStringLiteral("PGRST301")}, {QStringLiteral("message"), QStringLiteral("JWT expired")}});
+    // The filters the app sends, in the database's query language: "id=gt.N", "order=id.asc", "limit=L".
+    const QString idFilter = request.queryValue(QStringLiteral("id"));
+    const qint64 after = idFilter.startsWith(QLatin1String("gt.")) ? idFilter.mid(3).toLongLong() : 0;
+    const int limit = request.hasQueryItem(QStringLiteral("limit")) ? request.queryValue(QStringLiteral("limit")).toInt() : 1000;
+    QJsonArray rows;
+    // Row security: a caller sees the rows of its own registrations only, a caller without a
+    // session none.
+    for (const QJsonObject &row : m_reviewEvents) {
+        if (bearer.state != Bearer::State::user || row.value(QLatin1String("user_id")).toString() != bearer.userID)
+            continue;
+        if (row.value(QLatin1String("id")).toInteger() > after && rows.size() < limit)
+            rows.append(row);
+    }
+    return ScriptedAnswer::json(200, QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
 ScriptedAnswer FakeBackend::authError(int status, const QString &code, const QString &message)
@@ -225,6 +426,8 @@ FakeBackend::Bearer FakeBackend::bearerOf(const RecordedRequest &request) const
         return {State::expired, found->userID};
     if (!m_users.contains(found->userID))
         return {State::userGone, found->userID};
+    if (m_users[found->userID].banned)
+        return {State::banned, found->userID};
     return {State::user, found->userID};
 }
 
@@ -250,6 +453,8 @@ ScriptedAnswer FakeBackend::authRefusal(const Bearer &bearer)
         return authError(403, QStringLiteral("session_not_found"), QStringLiteral("Session from session_id claim in JWT does not exist"));
     case Bearer::State::userGone:
         return authError(403, QStringLiteral("user_not_found"), QStringLiteral("User from sub claim in JWT does not exist"));
+    case Bearer::State::banned:
+        return authError(403, QStringLiteral("user_banned"), QStringLiteral("User is banned"));
     case Bearer::State::user:
         break;
     }
@@ -390,12 +595,16 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
     }
     if (grant == QLatin1String("refresh_token")) {
         const QString presented = body.value(QLatin1String("refresh_token")).toString();
+        if (m_disownedRefreshTokens.contains(presented))
+            return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Refresh token is not valid"));
         if (m_usedRefreshTokens.contains(presented))
             return authError(400, QStringLiteral("refresh_token_already_used"), QStringLiteral("Invalid Refresh Token: Already Used"));
         const auto found = m_refreshTokens.constFind(presented);
         if (found == m_refreshTokens.constEnd())
             return authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
         const QString userID = *found;
+        if (m_users.value(userID).banned)
+            return authError(400, QStringLiteral("user_banned"), QStringLiteral("Invalid Refresh Token: User Banned"));
         m_refreshTokens.remove(presented); // rotated: each refresh token works once
         m_usedRefreshTokens.insert(presented);
         return session(userID);
@@ -407,6 +616,9 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
 
 ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
 {
+    // The gateway in front of the functions checks the token before any function sees the call.
+    if (m_functionsJWTCheck && request.path.startsWith(QLatin1String("/functions/v1/")))
+        return ScriptedAnswer::json(401, R"({"code":401,"message":"Invalid JWT"})");
     if (Route *route = Routes::match(m_routes, request.method, request.path); route && !route->queue.isEmpty())
         return route->queue.takeFirst();
     // The pages a browser opens carry no key.
@@ -484,5 +696,9 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
         return route->handler(request);
     if (request.method == "POST" && path == QLatin1String("/functions/v1/ai"))
         return assistant(request);
+    if (request.method == "POST" && path == QLatin1String("/functions/v1/asc-webhook"))
+        return webhook(request);
+    if (request.method == "GET" && path == QLatin1String("/rest/v1/asc_events"))
+        return reviewEvents(request);
     return jsonAnswer(404, {{QStringLiteral("message"), QStringLiteral("not found")}});
 }

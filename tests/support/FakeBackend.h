@@ -11,19 +11,23 @@
 #include <QSslCertificate>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 
 // The backend project over TLS on 127.0.0.1: the authentication service (anonymous sign-up, e-mail
 // links and Sign in with Apple with the proof-key code exchange, identity linking, refresh, e-mail
-// change, global sign-out, its error codes),
-// the remote procedures, functions and table reads. Its certificate comes from an authority made
-// for the test; clients trust it through `caCertificates()`. Where a client depends on it, it
-// answers as the real service does: access tokens expire, a bad or expired token on an
-// authentication call is a 403 (a 401 only without a bearer), a sign-in's proof-key state lives
-// five minutes (a magic link's longer), error texts in a callback write spaces as "+", and
-// linking an identity by hand is off until a test turns it on.
+// change, global sign-out, its error codes), the remote procedures, the functions "ai" and
+// "asc-webhook", the table "asc_events" and other table reads. Its certificate comes from an
+// authority made for the test; clients trust it through `caCertificates()`. Where a client
+// depends on it, it answers as the real service does: access tokens expire, a bad or expired
+// token on an authentication call is a 403 (a 401 only without a bearer), a refresh token it
+// refuses is a 400 with the service's code, a sign-in's proof-key state lives five minutes (a
+// magic link's longer), error texts in a callback write spaces as "+", linking an identity by
+// hand is off until a test turns it on, and the functions gateway's own JWT check can be turned
+// on (it then refuses every function call, as it does for a project on the newer signing keys).
 class FakeBackend : public QObject
 {
     Q_OBJECT
@@ -49,13 +53,16 @@ public:
     static constexpr int flowStateLifetimeSeconds = 300;
 
     explicit FakeBackend(QObject *parent = nullptr);
+    // Served under `hostName` (which must lead to 127.0.0.1) with this certificate, on `port`
+    // (0: a free one), so that a build configured with that address can be run against it.
+    FakeBackend(const TestCertificate &tls, const QString &hostName, quint16 port, QObject *parent = nullptr);
     ~FakeBackend() override;
 
     // The service's clock, for token lifetimes and sign-in states; the system's without one.
     void setClock(const Clock *clock) { m_clock = clock; }
 
     [[nodiscard]] bool start();
-    // "https://127.0.0.1:<port>"
+    // "https://127.0.0.1:<port>", or the host name it was given
     [[nodiscard]] QUrl baseURL() const;
     [[nodiscard]] QList<QSslCertificate> caCertificates() const;
 
@@ -90,18 +97,44 @@ public:
     void endSessionsOf(const QString &userID);
     // The user is gone, as after a purge of anonymous users; its tokens still parse.
     void forgetUser(const QString &userID);
+    // The user's tokens were not issued by this server, as after a restore of its database: its
+    // access tokens don't verify and its refresh tokens are refused with "validation_failed".
+    void disownTokensOf(const QString &userID);
+    // The user is banned: its refresh is refused (400) and its token on the authentication
+    // service's endpoints too (403), both with "user_banned".
+    void banUser(const QString &userID);
+    // The functions gateway's JWT check ("verify_jwt"), off by default as the functions are
+    // deployed: while on, every function call is refused with 401 "Invalid JWT".
+    void setFunctionsJWTCheck(bool on) { m_functionsJWTCheck = on; }
     // Functions ("/functions/v1/<name>") and tables ("/rest/v1/<table>"): a handler per method and path.
     void handle(const QByteArray &method, const QString &path, RouteHandler handler);
 
     // The assistant function "ai": it answers a signed-in caller's well-formed envelope with a new
-    // job id and the result set for the task, refuses a reused idempotency key with 409, an
-    // envelope of the wrong shape with 400 "invalid_input" and a task without a result with 400
-    // "unknown_task". A handler or a queued answer for its path takes its place.
+    // job id and the result made for the task from its input, refuses a reused idempotency key
+    // with 409, an envelope of the wrong shape with 400 "invalid_input" and a task it has no result
+    // for with 400 "unknown_task". A handler or a queued answer for its path takes its place.
+    using AIResponder = std::function<QJsonObject(const QJsonObject &input)>;
+    void setAIResponder(const QString &task, AIResponder responder);
+    // The same result for every call of the task.
     void setAIResult(const QString &task, const QJsonObject &result);
     // The envelopes the assistant function received, in arrival order.
     [[nodiscard]] QList<QJsonObject> aiCalls() const;
     // A refusal in the assistant function's own form ({"error", "message"}; no message when empty).
     [[nodiscard]] static ScriptedAnswer aiError(int status, const QString &code, const QString &message = {});
+
+    // Review alerts: "asc-webhook" keeps each signed-in user's registrations (its five actions),
+    // and "asc_events" gives a user the events of the apps it registered, read as the app does.
+    struct Registration {
+        QString appName;
+        QString secret;
+        QString webhookID; // set once "linked"
+        bool emailAlerts = false;
+    };
+    // An event App Store Connect posted for the app, stored for every registration of it.
+    void postReviewEvent(const QString &appID, const QString &eventType, const QString &oldValue,
+                         const QString &newValue);
+    // The user's registration of the app, if any.
+    [[nodiscard]] std::optional<Registration> registration(const QString &userID, const QString &appID) const;
 
     // An authentication refusal in the service's own form.
     [[nodiscard]] static ScriptedAnswer authError(int status, const QString &code, const QString &message);
@@ -114,6 +147,7 @@ private:
         QString email;
         bool anonymous = false;
         QString appleIdentity;
+        bool banned = false;
     };
     struct Flow {
         QString challenge;
@@ -129,7 +163,7 @@ private:
     };
     // What the bearer of a request is to the service.
     struct Bearer {
-        enum class State { user, missing, unknown, expired, ended, userGone };
+        enum class State { user, missing, unknown, expired, ended, userGone, banned };
         State state = State::missing;
         QString userID;
     };
@@ -151,6 +185,8 @@ private:
     [[nodiscard]] ScriptedAnswer authorize(const RecordedRequest &request, const QString &linkTo);
     [[nodiscard]] ScriptedAnswer appleReturns(const ApplePage &page);
     [[nodiscard]] ScriptedAnswer assistant(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer webhook(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer reviewEvents(const RecordedRequest &request) const;
     [[nodiscard]] ScriptedAnswer session(const QString &userID);
     [[nodiscard]] Bearer bearerOf(const RecordedRequest &request) const;
     [[nodiscard]] std::optional<QString> userOfBearer(const RecordedRequest &request) const;
@@ -168,15 +204,20 @@ private:
     QSet<QString> m_endedAccessTokens;      // of sessions ended by a sign-out
     QMap<QString, QString> m_refreshTokens; // token → user id
     QSet<QString> m_usedRefreshTokens;
+    QSet<QString> m_disownedRefreshTokens;
     QMap<QString, Flow> m_flows;            // code → flow
     QMap<QString, ApplePage> m_applePages;  // page id → page
     AppleAnswer m_appleAnswer;
     QList<SentLink> m_sentLinks;
-    QMap<QString, QJsonObject> m_aiResults;  // task → result
+    QMap<QString, AIResponder> m_aiResponders;   // task → result maker
+    QMap<QString, Registration> m_registrations; // "<user id> <app id>" → registration
+    QList<QJsonObject> m_reviewEvents;           // rows, with the registering user under "user_id"
     QList<QJsonObject> m_aiCalls;
     QSet<QString> m_aiKeys;                  // user id and idempotency key of every job
     const Clock *m_clock = nullptr;
     bool m_anonymousEnabled = true;
     bool m_manualLinking = false;
+    bool m_functionsJWTCheck = false;
+    QString m_hostName;
     int m_sessionLifetime = 3600;
 };

@@ -132,11 +132,11 @@ void LoopbackServer::useTls(const QSslCertificate &certificate, const QSslKey &k
 bool LoopbackServer::start()
 {
     if (m_tls) {
-        m_port = m_server->listen(QHostAddress::LocalHost, 0);
+        m_port = m_server->listen(QHostAddress::LocalHost, m_requestedPort);
         return m_port != 0;
     }
     auto *sockets = new LowDelayServer(m_server.get());
-    if (!sockets->listen(QHostAddress::LocalHost, 0)) {
+    if (!sockets->listen(QHostAddress::LocalHost, m_requestedPort)) {
         delete sockets;
         return false;
     }

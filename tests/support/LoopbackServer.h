@@ -94,6 +94,8 @@ public:
 
     // Serves over TLS with this certificate from the next start on.
     void useTls(const QSslCertificate &certificate, const QSslKey &key);
+    // Listens on this port from the next start on; 0 (the default) takes a free one.
+    void setPort(quint16 port) { m_requestedPort = port; }
     [[nodiscard]] bool start();
     [[nodiscard]] quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>", or "https://…" over TLS
@@ -130,6 +132,7 @@ private:
 
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
+    quint16 m_requestedPort = 0;
     bool m_tls = false;
     QList<Route> m_routes;
     RouteHandler m_fallback;

@@ -1,5 +1,8 @@
 #include "TestCertificate.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -32,7 +35,7 @@ void addExtension(X509 *cert, X509 *issuer, int nid, const char *value)
 }
 
 Cert newCertificate(EVP_PKEY *key, const char *commonName, long serial, X509 *issuer, EVP_PKEY *issuerKey,
-                    bool isAuthority)
+                    bool isAuthority, const QByteArray &altNames = "IP:127.0.0.1")
 {
     Cert cert(X509_new());
     X509_set_version(cert.get(), 2);
@@ -52,7 +55,7 @@ Cert newCertificate(EVP_PKEY *key, const char *commonName, long serial, X509 *is
     } else {
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1");
+        addExtension(cert.get(), signer, NID_subject_alt_name, altNames.constData());
         addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
     }
     X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256());
@@ -81,10 +84,19 @@ QByteArray pem(EVP_PKEY *key)
 
 TestCertificate TestCertificate::makeForLoopback()
 {
+    return makeForHost({});
+}
+
+TestCertificate TestCertificate::makeForHost(const QString &hostName)
+{
+    const QByteArray host = hostName.toUtf8();
+    const QByteArray commonName = host.isEmpty() ? QByteArrayLiteral("127.0.0.1") : host;
+    const QByteArray altNames = host.isEmpty() ? QByteArrayLiteral("IP:127.0.0.1") : "DNS:" + host + ",IP:127.0.0.1";
     const Key authorityKey = newKey();
     const Cert authority = newCertificate(authorityKey.get(), "Velmo Test Authority", 1, nullptr, nullptr, true);
     const Key serverKey = newKey();
-    const Cert server = newCertificate(serverKey.get(), "127.0.0.1", 2, authority.get(), authorityKey.get(), false);
+    const Cert server = newCertificate(serverKey.get(), commonName.constData(), 2, authority.get(), authorityKey.get(),
+                                       false, altNames);
     TestCertificate made;
     made.authority = QSslCertificate(pem(authority.get()), QSsl::Pem);
     made.certificate = QSslCertificate(pem(server.get()), QSsl::Pem);

@@ -11,4 +11,6 @@ struct TestCertificate {
     QSslKey privateKey;
 
     [[nodiscard]] static TestCertificate makeForLoopback();
+    // The same for a host name that leads to 127.0.0.1 (the address stays in the certificate too).
+    [[nodiscard]] static TestCertificate makeForHost(const QString &hostName);
 };

@@ -6,7 +6,6 @@
 #include "ScreenRig.h"
 
 #include <QCoroTask>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,10 +56,22 @@ private Q_SLOTS:
         QVERIFY(account.guest());
     }
 
-    // An assistant call whose session the backend refuses even after a refresh: the account is
-    // signed out to a guest, so the sheet the call opens offers a sign-in instead of "You're in."
-    void refusedSessionOpensTheSheetSignedOut()
+    // An assistant call turned down while the session is good (the functions gateway's own JWT
+    // check) or kept through a failed refresh: the account stays as it is, the sentence says what
+    // happened, and no sign-in sheet opens.
+    void keptSessionNeverAsksToSignIn_data()
     {
+        QTest::addColumn<bool>("refreshFails");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("the gateway's JWT check") << false << NobiError::serviceRefusedSentence;
+        QTest::newRow("refresh unavailable") << true << NobiError::renewalFailingSentence;
+    }
+
+    void keptSessionNeverAsksToSignIn()
+    {
+        QFETCH(bool, refreshFails);
+        QFETCH(QString, sentence);
+
         AccountStore *store = m_rig->signInToBackend();
         QVERIFY(store);
         QCoro::waitFor(store->signInWithEmail(QStringLiteral("ada@example.com")));
@@ -68,21 +79,32 @@ private Q_SLOTS:
         QTRY_VERIFY(store->isSignedIn());
         AppModel::Services services = m_rig->services();
         services.accountStore = store;
+        services.assistant = m_rig->assistant();
         AppModel &app = m_rig->makeApp(Screen::settings, services);
         AccountModel account(&app);
         QCOMPARE(account.heading(), QStringLiteral("You're in."));
 
-        for (int i = 0; i < 2; ++i)
-            m_rig->backend()->failNext("POST", QStringLiteral("/functions/v1/ai"),
-                                       ScriptedAnswer::json(401, R"({"code":401,"message":"Invalid JWT"})"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused a freshly refreshed session")));
+        m_rig->backend()->setFunctionsJWTCheck(true);
+        if (refreshFails)
+            m_rig->backend()->failNext("POST", QStringLiteral("/auth/v1/token"), ScriptedAnswer::json(503, "upstream connect error"));
         const auto reply = QCoro::waitFor(store->nobi().startAutopilot(NobiClient::newPilotKey(), QStringLiteral("core")));
-        QCOMPARE(reply.error(), NobiError::signInRequired());
+        QCOMPARE(reply.error().sentence(), sentence);
+        QVERIFY(reply.error().sentence() != NobiError::signInRequired().sentence());
         app.handleNobiError(reply.error());
+        QVERIFY(!app.showSignIn());
+        QVERIFY(store->isSignedIn());
+        QCOMPARE(account.heading(), QStringLiteral("You're in."));
+        QCOMPARE(account.error(), QString());
+    }
+
+    // Without a session the same refusal asks for a sign-in, and the sheet opens.
+    void callWithoutSessionOpensTheSheet()
+    {
+        AppModel::Services services = m_rig->services();
+        services.assistant = nullptr;
+        AppModel &app = m_rig->makeApp(Screen::settings, services);
+        app.handleNobiError(NobiError::signInRequired());
         QVERIFY(app.showSignIn());
-        QVERIFY(account.heading() != QStringLiteral("You're in."));
-        QCOMPARE(account.panelState(), QStringLiteral("options"));
-        QCOMPARE(account.error(), AccountStore::sessionEndedSentence);
     }
 };
 

@@ -249,20 +249,21 @@ private Q_SLOTS:
         fill.setByQuestions(true);
         fill.setAnswer("what", "Counts habits");
         fill.setAnswer("voice", "Friendly");
-        // Turned down again after the refresh that follows the first refusal.
+        // Turned down again after the refresh that follows the first refusal: the session is
+        // good, so the service refused the call and no sign-in is asked for.
         m_answers = {FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first")),
                      FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"))};
         QCoro::waitFor(fill.run());
         QCOMPARE(fill.step(), 1);
         QVERIFY(!fill.running());
-        QCOMPARE(fill.errorText(), QStringLiteral("Sign in to ask Nobi."));
-        QVERIFY(app.showSignIn());
+        QCOMPARE(fill.errorText(), NobiError::serviceRefusedSentence);
+        QVERIFY(!app.showSignIn());
         QCOMPARE(m_calls.first().value("input").toObject().value("answers").toObject(),
                  QJsonObject({{"what", "Counts habits"}, {"voice", "Friendly"}}));
         fill.back();
         QCOMPARE(fill.step(), 0);
         QCOMPARE(fill.answer("voice"), QStringLiteral("Friendly"));
-        QCOMPARE(fill.errorText(), QStringLiteral("Sign in to ask Nobi."));
+        QCOMPARE(fill.errorText(), NobiError::serviceRefusedSentence);
         QCOMPARE(m_project->appStory(), std::nullopt);
     }
 

@@ -482,13 +482,14 @@ private Q_SLOTS:
         }
         m_rig = std::make_unique<ScreenRig>();
         AppModel &app = makeFixture();
-        // Turned down again after the refresh that follows the first refusal.
+        // Turned down again after the refresh that follows the first refusal: with a good
+        // session that is the service's refusal, and no sign-in is asked for.
         m_answers = {FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first")),
                      FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"))};
         const auto failure = QCoro::waitFor(runLocaleGeneration(&app, "fr-FR", LocaleGeneration::adaptTask,
                                                                 LocaleGeneration::adaptMode, {}, std::nullopt));
-        QCOMPARE(failure, std::optional<QString>(QStringLiteral("Sign in to ask Nobi.")));
-        QVERIFY(app.showSignIn());
+        QCOMPARE(failure, std::optional<QString>(NobiError::serviceRefusedSentence));
+        QVERIFY(!app.showSignIn());
         QCOMPARE(text("fr-FR", Key::subtitle), QString());
         QVERIFY(!store().locale(m_project, "fr-FR")->needsReview());
     }

@@ -425,11 +425,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<ScriptedAnswer>("answer");
         QTest::addColumn<QString>("sentence");
-        QTest::addColumn<bool>("signIn");
-        QTest::newRow("provider") << FakeBackend::aiError(502, "provider_error") << "Nobi couldn't answer just now." << false;
-        QTest::newRow("duplicate") << FakeBackend::aiError(409, "duplicate") << "That request was already sent." << false;
-        QTest::newRow("other") << FakeBackend::aiError(400, "invalid_input") << "Nobi couldn't read that request." << false;
-        QTest::newRow("sign-in required") << FakeBackend::aiError(401, "unauthorized") << "Sign in to ask Nobi." << true;
+        QTest::newRow("provider") << FakeBackend::aiError(502, "provider_error") << "Nobi couldn't answer just now.";
+        QTest::newRow("duplicate") << FakeBackend::aiError(409, "duplicate") << "That request was already sent.";
+        QTest::newRow("other") << FakeBackend::aiError(400, "invalid_input") << "Nobi couldn't read that request.";
+        // Turned down again after the refresh that follows the first refusal: the session is good,
+        // so no sign-in is asked for.
+        QTest::newRow("refused with a session") << FakeBackend::aiError(401, "unauthorized") << NobiError::serviceRefusedSentence;
     }
 
     // A failed draft keeps the sheet as it was, says why, and stores nothing; the next draft
@@ -438,18 +439,17 @@ private Q_SLOTS:
     {
         QFETCH(ScriptedAnswer, answer);
         QFETCH(QString, sentence);
-        QFETCH(bool, signIn);
         QVERIFY(seed());
         PlanFlowModel *flow = open();
         QVERIFY(flow);
         flow->setPaid(QStringLiteral("Unlimited scans"));
         const QList<PlannedProduct> lineup = flow->products();
         backend()->failNext("POST", aiPath, answer);
-        if (signIn) // turned down again after the refresh that follows the first refusal
+        if (answer.status == 401)
             backend()->failNext("POST", aiPath, answer);
         QCoro::waitFor(flow->draft());
         QCOMPARE(flow->errorText(), sentence);
-        QCOMPARE(m_fixture->app->showSignIn(), signIn);
+        QVERIFY(!m_fixture->app->showSignIn());
         QVERIFY(!flow->running());
         QVERIFY(flow->actionsEnabled());
         QVERIFY(!storedPlan());
@@ -457,8 +457,6 @@ private Q_SLOTS:
         QCOMPARE(flow->paid(), QStringLiteral("Unlimited scans"));
         QVERIFY(m_screen->planning());
 
-        if (signIn) // the refused session has ended; a new guest session follows
-            QTRY_COMPARE(m_fixture->rig->signInToBackend()->phase(), AccountStore::Phase::signedIn);
         backend()->setAIResult(QStringLiteral("plan_with_nobi"), assistantPlan(QStringLiteral("Second")).toJson());
         QCoro::Task<> again = flow->draft();
         QVERIFY(flow->errorText().isEmpty());

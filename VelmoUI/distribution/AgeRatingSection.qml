@@ -57,7 +57,8 @@ Column {
                 id: levelRow
                 required property ageLevelRow modelData
                 objectName: "level-" + modelData.key
-                width: parent.width
+                // A row the repeater is taking down has no parent for a moment.
+                width: parent ? parent.width : 0
                 height: Math.max(picker.height, label.implicitHeight)
 
                 Row {

@@ -48,6 +48,10 @@ QCoro::Task<ASCResult<QList<CreativeAsset>>> Writer::creativeAssets(QString loca
         types.append(CreativePlacements::rawValue(placement));
     const ASCClient::Query query{{QStringLiteral("filter[placementType]"), types.join(QLatin1Char(','))},
                                  {QStringLiteral("include"), QStringLiteral("image,video")},
+                                 {QStringLiteral("fields[appAssetLibraryPlacements]"),
+                                  QStringLiteral("placementType,mediaType,state,image,video")},
+                                 {QStringLiteral("fields[appAssetLibraryImages]"), QStringLiteral("fileName,imageAsset,state")},
+                                 {QStringLiteral("fields[appAssetLibraryVideos]"), QStringLiteral("fileName,previewFrameImage,state")},
                                  {QStringLiteral("limit"), QStringLiteral("50")}};
     auto reading = get(target, query);
     const auto reply = co_await reading;
@@ -62,7 +66,9 @@ QCoro::Task<ASCResult<QList<CreativeAsset>>> Writer::creativeAssets(QString loca
         asset.id = placed.id;
         asset.placement = *placement;
         asset.state = placed.string(QStringLiteral("state")).value_or(QString());
-        const bool video = !placed.linkages(QStringLiteral("video")).isEmpty();
+        const bool video = placed.string(QStringLiteral("mediaType")) == std::optional<QString>(QStringLiteral("VIDEO"))
+                           || !reply->related(placed, QStringLiteral("video")).isEmpty()
+                           || !placed.linkages(QStringLiteral("video")).isEmpty();
         asset.media = video ? CreativeMedia::video : CreativeMedia::image;
         const QString relationship = relationshipName(asset.media);
         const QList<Resource::Linkage> links = placed.linkages(relationship);
@@ -74,9 +80,11 @@ QCoro::Task<ASCResult<QList<CreativeAsset>>> Writer::creativeAssets(QString loca
             const Resource &file = media.first();
             if (const auto name = file.string(QStringLiteral("fileName")); name && !name->isEmpty())
                 asset.fileName = *name;
-            // A video shows the frame App Store Connect took from it.
-            const QString key = video ? QStringLiteral("previewFrameImage") : QStringLiteral("imageAsset");
-            if (const auto picture = file.attribute(key))
+            // A video shows the frame App Store Connect took from it: the image of its preview frame.
+            std::optional<JSONValue> picture = file.attribute(video ? QStringLiteral("previewFrameImage") : QStringLiteral("imageAsset"));
+            if (video && picture)
+                picture = picture->member(QStringLiteral("image"));
+            if (picture)
                 asset.thumbnailURL = thumbnailOf(*picture, *placement);
         }
         assets.append(asset);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -30,11 +31,27 @@ const ImportedListing::App *appWithID(const ConnectionModel &connection, const Q
 
 } // namespace
 
-ConnectPanelModel::ConnectPanelModel(QObject *parent) : QObject(parent) {}
+ConnectPanelModel::ConnectPanelModel(QObject *parent) : QObject(parent), m_tick(new QTimer(this))
+{
+    m_tick->setInterval(1000);
+    connect(m_tick, &QTimer::timeout, this, &ConnectPanelModel::tick);
+    m_tick->start();
+}
 
-ConnectPanelModel::ConnectPanelModel(AppModel *app, QObject *parent) : QObject(parent)
+ConnectPanelModel::ConnectPanelModel(AppModel *app, QObject *parent) : ConnectPanelModel(parent)
 {
     setApp(app);
+}
+
+void ConnectPanelModel::tick()
+{
+    QStringList lines;
+    for (const ConnectAppItem &item : apps())
+        lines.append(item.importedLine);
+    if (lines == m_importedLines)
+        return;
+    m_importedLines = lines;
+    Q_EMIT changed();
 }
 
 void ConnectPanelModel::setApp(AppModel *app)
@@ -47,6 +64,7 @@ void ConnectPanelModel::setApp(AppModel *app)
         QObject::disconnect(m_connection, nullptr, this, nullptr);
     m_app = app;
     m_connection = app ? dynamic_cast<ConnectionModel *>(app->connection()) : nullptr;
+    m_earlierFinish = false;
     if (m_app) {
         connect(m_app, &AppModel::projectsChanged, this, &ConnectPanelModel::changed);
         connect(m_app, &AppModel::projectDataChanged, this, &ConnectPanelModel::changed);
@@ -62,6 +80,11 @@ void ConnectPanelModel::setApp(AppModel *app)
                             &ConnectionModel::isConnectedChanged, &ConnectionModel::importingAppIDChanged,
                             &ConnectionModel::canTestChanged, &ConnectionModel::isCheckingChanged})
             connect(c, signal, this, &ConnectPanelModel::changed);
+        m_earlierFinish = c->importState().kind == Kind::finished;
+        connect(c, &ConnectionModel::importStateChanged, this, [this] {
+            if (m_connection && m_connection->importState().kind != Kind::finished)
+                m_earlierFinish = false;
+        });
     }
     Q_EMIT appChanged();
     Q_EMIT changed();
@@ -248,6 +271,8 @@ ConnectImportStatus ConnectPanelModel::importStatus() const
     if (!m_connection)
         return status;
     const ConnectionModel::ImportState &state = m_connection->importState();
+    if (state.kind == Kind::finished && m_earlierFinish)
+        return status;
     status.kind = rawValue(state.kind);
     switch (state.kind) {
     case Kind::idle: break;

@@ -78,6 +78,8 @@ public:
 // test access), then the key's apps and a read-only import of one. It holds nothing of the
 // connection itself: every value comes from the application's connection model, and every
 // action goes to it. The key text never reaches the panel; only whether one is loaded.
+class QTimer;
+
 class ConnectPanelModel : public QObject
 {
     Q_OBJECT
@@ -164,6 +166,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Says again when an app row's relative import time reads differently.
+    void tick();
+
     QPointer<AppModel> m_app;
     QPointer<ConnectionModel> m_connection;
+    // An import that had finished before this panel came is not this panel's news.
+    bool m_earlierFinish = false;
+    QTimer *m_tick = nullptr;
+    QStringList m_importedLines;
 };

@@ -321,8 +321,8 @@ Item {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: card.modelData.score
+                                // An empty score is 0 wide by itself: no width of its own to loop over.
                                 visible: text !== ""
-                                width: visible ? implicitWidth : 0
                                 font: BrandFonts.display(18, Font.Black)
                                 color: Theme.fg
                             }

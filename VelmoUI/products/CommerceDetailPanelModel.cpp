@@ -43,6 +43,7 @@ CommerceDetailPanelModel::CommerceDetailPanelModel(QObject *parent)
     });
     // What Apple still needs is read again once it holds the countries.
     connect(m_countries, &ProductCountriesModel::saved, this, [this] { load(); });
+    connect(m_countries, &ProductCountriesModel::saved, m_introOffers, &IntroOffersEditorModel::countriesSaved);
 }
 
 CommerceDetailPanelModel::~CommerceDetailPanelModel() = default;

@@ -308,6 +308,14 @@ void IntroOffersEditorModel::reportProgress(quint64 write, int done, int total)
         Qt::QueuedConnection);
 }
 
+void IntroOffersEditorModel::countriesSaved()
+{
+    if (m_error != noCountries())
+        return;
+    m_error.reset();
+    Q_EMIT stateChanged();
+}
+
 QCoro::Task<> IntroOffersEditorModel::addFreeTrial(QString duration)
 {
     std::optional<CommerceCall> call = CommerceCalls::call(m_app);

@@ -92,6 +92,8 @@ public:
     void setApp(AppModel *app);
     // Another subscription empties the list and reads it; any other product only empties it.
     void setItem(const ImportedListing::CommerceItem &item);
+    // The product's countries were saved: "choose countries first" no longer holds.
+    void countriesSaved();
 
     [[nodiscard]] static QString title() { return QStringLiteral("Introductory offers"); }
     [[nodiscard]] static QString addTitle() { return QStringLiteral("Add offer…"); }

@@ -19,6 +19,8 @@ Popup {
     padding: 0
     modal: true
     closePolicy: Popup.NoAutoClose
+    // The flow takes the keys, Escape among them, as every other sheet does.
+    focus: true
     clip: true
     // A new flow model is a new flow: the frame is built again for it.
     function sync() {

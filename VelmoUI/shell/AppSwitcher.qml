@@ -9,6 +9,7 @@ import Velmo.UI
 // App Store Connect and "All apps".
 Item {
     id: root
+    objectName: "appSwitcher"
 
     required property ShellModel model
     property bool compact: false
@@ -81,15 +82,22 @@ Item {
 
     ShellMenu {
         id: menu
+        objectName: "switcherMenu"
         Instantiator {
             model: root.model.switcherEntries
             delegate: ShellMenuItem {
                 required property switcherEntry modelData
                 required property int index
+                objectName: "switcherItem-" + index
                 divider: modelData.divider
                 text: divider ? "" : modelData.title
                 enabled: modelData.enabled
-                onTriggered: root.model.chooseSwitcherEntry(index)
+                // Closed first: the choice rebuilds the entries, this one with them, before the
+                // menu would close itself.
+                onTriggered: {
+                    menu.close()
+                    root.model.chooseSwitcherEntry(index)
+                }
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -268,6 +268,7 @@ Item {
         }
         ShellMenu {
             id: localeItems
+            objectName: "localeMenu"
             ShellMenuItem {
                 text: bar.model.texts.localeHeader
                 enabled: false
@@ -280,7 +281,12 @@ Item {
                     required property localeMenuItem modelData
                     objectName: "localeItem-" + modelData.code
                     text: modelData.text
-                    onTriggered: bar.model.chooseLocale(modelData.code)
+                    // Closed first: the choice rebuilds the items, this one with them, before the
+                    // menu would close itself.
+                    onTriggered: {
+                        localeItems.close()
+                        bar.model.chooseLocale(modelData.code)
+                    }
                 }
                 onObjectAdded: (index, object) => localeItems.insertItem(index + 1, object)
                 onObjectRemoved: (index, object) => localeItems.removeItem(object)

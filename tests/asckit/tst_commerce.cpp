@@ -106,6 +106,7 @@ private Q_SLOTS:
     void reviewScreenshotReplacement();
     void productChangesAreReadBack();
     void groupWithoutResourceSendsNoLocalization();
+    void availabilityOfNoTerritoryIsRefused();
     void availabilityFlagChangeSendsNothing();
     void peerRefusesQueriesTheDescriptionDoesNotAllow_data();
     void peerRefusesQueriesTheDescriptionDoesNotAllow();
@@ -872,6 +873,19 @@ void TestCommerce::groupWithoutResourceSendsNoLocalization()
     QVERIFY(m_peer->requests("POST", "/v1/subscriptionGroupLocalizations").isEmpty());
     m_peer->enqueue("POST", "/v1/subscriptions", FakeAppStoreConnect::document(QJsonArray(), {}, 201));
     QCOMPARE(QCoro::waitFor(m_writer->createSubscription("group-1", "W", "w", "ONE_WEEK", 1)).value(), std::nullopt);
+}
+
+// App Store Connect refuses a first availability that names an id no territory has, and makes
+// nothing of it.
+void TestCommerce::availabilityOfNoTerritoryIsRefused()
+{
+    const QList<Territory> territories{{"USA", "USD"}, {"T000", "USD"}};
+    const auto refused = QCoro::waitFor(m_writer->setAppAvailability("app-1", territories, {"USA", "T000"}, false));
+    QVERIFY(!refused);
+    QCOMPARE(outcome(refused.error()), QStringLiteral("not found"));
+    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-1"))->id, std::nullopt);
+    QVERIFY(QCoro::waitFor(m_writer->setAppAvailability("app-1", territories.mid(0, 1), {"USA"}, false)));
+    QCOMPARE(QCoro::waitFor(m_writer->appAvailability("app-1"))->available, QSet<QString>{"USA"});
 }
 
 void TestCommerce::availabilityFlagChangeSendsNothing()

@@ -165,8 +165,9 @@ private Q_SLOTS:
                         {"attributes", QJsonObject{{"imageAsset", QJsonObject{{"templateUrl", "https://is1.example/a/{w}x{h}.{f}"}}}}}},
             QJsonObject{{"type", "appAssetLibraryVideos"}, {"id", "vid-1"},
                         {"attributes", QJsonObject{{"fileName", "loop.mov"},
-                                                   {"previewFrameImage", QJsonObject{{"templateUrl", "https://is1.example/v/{w}x{h}.{f}"},
-                                                                                     {"width", 1920}, {"height", 1280}}}}}}};
+                                                   {"previewFrameImage", QJsonObject{{"image", QJsonObject{
+                                                       {"templateUrl", "https://is1.example/v/{w}x{h}.{f}"},
+                                                       {"width", 1920}, {"height", 1280}}}}}}}}};
         m_rig.peer->handleUndescribed("GET", "/v1/appStoreVersionLocalizations/vloc-1/placements", [&](const RecordedRequest &) {
             return ScriptedAnswer::json(200, QJsonDocument(QJsonObject{{"data", data}, {"included", included}}).toJson());
         });
@@ -182,6 +183,37 @@ private Q_SLOTS:
         const RecordedRequest request = m_rig.peer->requests("GET", "/v1/appStoreVersionLocalizations/vloc-1/placements").first();
         QCOMPARE(request.queryValue("filter[placementType]"), QStringLiteral("PRODUCT_PAGE_HEADER_ASSET,APP_STORE_SEARCH_RESULTS_ASSET"));
         QCOMPARE(request.queryValue("include"), QStringLiteral("image,video"));
+        QCOMPARE(request.queryValue("fields[appAssetLibraryPlacements]"), QStringLiteral("placementType,mediaType,state,image,video"));
+        QCOMPARE(request.queryValue("fields[appAssetLibraryImages]"), QStringLiteral("fileName,imageAsset,state"));
+        QCOMPARE(request.queryValue("fields[appAssetLibraryVideos]"), QStringLiteral("fileName,previewFrameImage,state"));
+    }
+
+    // The app model answers a localization's placements as App Store Connect does: both kinds of
+    // media included, a video by its preview frame, and none of another localization's.
+    void readsThePlacementsOfTheModel()
+    {
+        FakeASCAppModel &model = *m_rig.model;
+        model.addApp("app-9", QJsonObject{{"name", "Squares"}, {"bundleId", "com.example.squares"}, {"primaryLocale", "en-US"}});
+        model.addVersion("app-9", "ver-9", QJsonObject{{"versionString", "1.0"}});
+        model.addVersionLocalization("ver-9", "vloc-9", QJsonObject{{"locale", "en-US"}});
+        model.addVersionLocalization("ver-9", "vloc-de", QJsonObject{{"locale", "de-DE"}});
+        model.addCreativePlacement("vloc-9", "place-h", "PRODUCT_PAGE_HEADER_ASSET", "IMAGE", "header.png");
+        model.addCreativePlacement("vloc-9", "place-s", "APP_STORE_SEARCH_RESULTS_ASSET", "VIDEO", "loop.mov");
+        model.addCreativePlacement("vloc-de", "place-de", "PRODUCT_PAGE_HEADER_ASSET", "IMAGE", "kopf.png");
+        const auto read = QCoro::waitFor(m_rig.writer->creativeAssets("vloc-9"));
+        QVERIFY2(read, read ? "" : qPrintable(outcome(read.error())));
+        QCOMPARE(read->size(), 2);
+        const CreativeAsset &header = read->at(0);
+        QCOMPARE(header.placement, CreativePlacement::header);
+        QCOMPARE(header.media, CreativeMedia::image);
+        QCOMPARE(header.mediaID, std::optional<QString>("place-h-media"));
+        QCOMPARE(header.fileName, QStringLiteral("header.png"));
+        QCOMPARE(header.state, QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        QCOMPARE(header.thumbnailURL->path(), QStringLiteral("/image/thumb/PurpleSource221/v4/place-h/480x205bb.jpg"));
+        const CreativeAsset &search = read->at(1);
+        QCOMPARE(search.media, CreativeMedia::video);
+        QCOMPARE(search.fileName, QStringLiteral("loop.mov"));
+        QCOMPARE(search.thumbnailURL->path(), QStringLiteral("/image/thumb/PurpleSource221/v4/place-s/480x205bb.jpg"));
     }
 
     // An app without an asset library: nothing is reserved.

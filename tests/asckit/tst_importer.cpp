@@ -38,6 +38,7 @@ private Q_SLOTS:
     void clientDestroyedDuringImportEndsOffline();
     void availabilityWithoutDataCountsNoTerritory();
     void realisticAppAnswersWhatItsScreensRead();
+    void createdPurchaseIsListedAgain();
 
 private:
     struct Outcome {
@@ -588,6 +589,36 @@ void TestImporter::realisticAppAnswersWhatItsScreensRead()
     QVERIFY2(reviews, qPrintable(reviews ? QString() : reviews.error().errorDescription()));
     QCOMPARE(reviews->size(), 2);
     QCOMPARE(reviews->first().rating, 5);
+
+    // Its countries are App Store Connect's, each once.
+    const auto territories = QCoro::waitFor(writer.territories());
+    QVERIFY(territories);
+    QCOMPARE(territories->size(), 175);
+    const auto availability = QCoro::waitFor(writer.appAvailability(appID));
+    QVERIFY(availability);
+    QCOMPARE(availability->territoryAvailabilityIDs.size(), 175);
+    QCOMPARE(availability->available.size(), 172);
+    for (const Territory &territory : *territories)
+        QVERIFY2(availability->territoryAvailabilityIDs.contains(territory.id), qPrintable(territory.id));
+    QCOMPARE(m_server->violations(), QStringList());
+}
+
+// A purchase made through the app is listed by the next import where App Store Connect lists
+// it, waiting for its metadata.
+void TestImporter::createdPurchaseIsListedAgain()
+{
+    const QString appID = m_model->addRealisticApp();
+    Writer writer(*m_client, &m_sleeper);
+    const auto created = QCoro::waitFor(writer.createInAppPurchase(appID, "Gems", "com.example.gems", "CONSUMABLE", std::nullopt));
+    QVERIFY2(created && created->has_value(), qPrintable(created ? QString("no id") : created.error().errorDescription()));
+    const Outcome outcome = runImport(appID);
+    QVERIFY(outcome.result && outcome.result->commerce);
+    const QList<ImportedListing::CommerceItem> &commerce = *outcome.result->commerce;
+    const auto found = std::find_if(commerce.begin(), commerce.end(),
+                                    [&](const ImportedListing::CommerceItem &item) { return item.id == **created; });
+    QVERIFY(found != commerce.end());
+    QCOMPARE(*found, (ImportedListing::CommerceItem{**created, "Gems", "com.example.gems", "CONSUMABLE", "MISSING_METADATA",
+                                                    std::nullopt}));
     QCOMPARE(m_server->violations(), QStringList());
 }
 

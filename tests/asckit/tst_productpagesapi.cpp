@@ -254,6 +254,9 @@ void TestProductPagesAPI::createdPageReadsBack()
     QCOMPARE(pages->size(), 1);
     const CustomProductPage &page = pages->first();
     QCOMPARE(page.id, created.value());
+    // Hidden, as App Store Connect makes a new page, at an address of its own.
+    QCOMPARE(m_rig.model->attributes({"appCustomProductPages", page.id}).value("visible"), QJsonValue(false));
+    QCOMPARE(page.url, std::optional<QString>("https://apps.apple.com/app/idapp-1?ppid=" + page.id));
     QCOMPARE(page.state, "PREPARE_FOR_SUBMISSION");
     QCOMPARE(page.deepLink, "app://s");
     QCOMPARE(page.localizations.size(), 1);

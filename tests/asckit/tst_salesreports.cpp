@@ -81,8 +81,8 @@ void TestSalesReports::init()
         const QString date = request.queryValue("filter[reportDate]");
         if (m_days.contains(date))
             return m_days.value(date);
-        return FakeAppStoreConnect::errorDocument(404, "NOT_FOUND", "The requested resource does not exist",
-                                                  "There are no reports available to download for this selection.");
+        // The days a test did not script are the app model's.
+        return m_model->answer(request);
     });
     const auto credentials =
         ASCCredentials::validated(m_peer->issuerID(), m_peer->keyID(), QString::fromLatin1(m_peer->privateKeyPem()));
@@ -267,6 +267,11 @@ void TestSalesReports::statuses()
     // No report for the day: none, no error.
     QCOMPARE(outcome(QCoro::waitFor(m_writer->salesDayReport("85012345", "2020-10-06", "1234567893", std::nullopt))),
              "none");
+    // A day with one: the gzipped file, as App Store Connect sends it.
+    m_model->addSalesReport("2020-10-05", TestData::read(salesFile));
+    QCOMPARE(outcome(QCoro::waitFor(m_writer->salesDayReport("85012345", "2020-10-05", "1234567893", "foo.bar.baz"))),
+             QStringLiteral("2020-10-05 dl 1 re 0 up 0 iap 142"));
+    QCOMPARE(m_peer->violations(), QStringList());
     m_days.insert("2020-10-07", FakeAppStoreConnect::errorDocument(403, "FORBIDDEN_ERROR", "This request is forbidden for security reasons",
                                                                    "You do not have access to sales reports."));
     const auto forbidden = QCoro::waitFor(m_writer->salesDayReport("85012345", "2020-10-07", "1234567893", std::nullopt));

@@ -2,6 +2,7 @@
 
 #include "AppStoreConnectAPI.h"
 #include "FakeAppStoreConnect.h"
+#include "GzipFile.h"
 #include "TestData.h"
 
 #include <QCryptographicHash>
@@ -159,17 +160,55 @@ const QList<std::pair<QString, QString>> &appleTerritories()
     return territories;
 }
 
-// The US dollar prices of the ladder of price points the fake offers, cheapest first.
-constexpr double ladderDollars[] = {0.99, 1.99, 4.99};
-constexpr qsizetype ladderSize = sizeof(ladderDollars) / sizeof(ladderDollars[0]);
+// The currency of one of Apple's territories; empty for an id that is no territory.
+QString appleCurrency(const QString &id)
+{
+    static const QHash<QString, QString> currencies = [] {
+        QHash<QString, QString> byID;
+        for (const auto &[territory, currency] : appleTerritories())
+            byID.insert(territory, currency);
+        return byID;
+    }();
+    return currencies.value(id);
+}
 
-// A tier of the ladder in a currency, as Apple writes it: the customer price and the proceeds
-// (85 %), rounded the way Apple's price tables end (.99 or a round figure).
-std::pair<QString, QString> ladderPrice(const QString &currency, qsizetype tier)
+bool isAppleTerritory(const QString &id)
+{
+    return !appleCurrency(id).isEmpty();
+}
+
+// The US dollar prices of Apple's ladder of price points, cheapest first: 10 cents apart up to
+// $10, then 50 cents up to $50, $1 up to $200, $5 up to $1,000, $10 up to $2,000 and $50 up to
+// $10,000, each ending in .99 (.x9 below $10).
+const QList<double> &ladderDollars()
+{
+    static const QList<double> dollars = [] {
+        QList<double> list;
+        for (int cents = 29; cents <= 999; cents += 10)
+            list.append(cents / 100.0);
+        // $10.49, $10.99 … $49.99 in half dollars; then whole steps, each ending in .99.
+        for (int half = 21; half <= 100; ++half)
+            list.append(half / 2.0 - 0.01);
+        const struct {
+            int from, to, step;
+        } bands[] = {{50, 200, 1}, {200, 1000, 5}, {1000, 2000, 10}, {2000, 10000, 50}};
+        for (const auto &band : bands) {
+            for (int price = band.from + band.step; price <= band.to; price += band.step)
+                list.append(price - 0.01);
+        }
+        return list;
+    }();
+    return dollars;
+}
+
+// Apple's ladder in a currency, as Apple writes it: the customer prices and the proceeds (85 %),
+// rounded the way Apple's price tables end (.99, or a round figure in currencies without cents),
+// each dearer than the one before.
+const QList<std::pair<QString, QString>> &ladderIn(const QString &currency)
 {
     struct Rate {
         double perDollar;
-        double step; // 0: prices end in .99
+        double step; // 0: prices with cents
     };
     static const QHash<QString, Rate> rates{
         {QStringLiteral("AUD"), {1.5, 0}},  {QStringLiteral("BRL"), {5, 0}},    {QStringLiteral("CAD"), {1.4, 0}},
@@ -179,14 +218,32 @@ std::pair<QString, QString> ladderPrice(const QString &currency, qsizetype tier)
         {QStringLiteral("PLN"), {4, 0}},    {QStringLiteral("SEK"), {11, 0}},   {QStringLiteral("TRY"), {35, 1}},
         {QStringLiteral("ZAR"), {18, 1}},   {QStringLiteral("EUR"), {1, 0}},
     };
+    static QHash<QString, QList<std::pair<QString, QString>>> ladders;
+    auto known = ladders.constFind(currency);
+    if (known != ladders.cend())
+        return *known;
     const Rate rate = rates.value(currency, Rate{1, 0});
-    const double dollars = ladderDollars[std::clamp<qsizetype>(tier, 0, ladderSize - 1)];
-    if (rate.step == 0) {
-        const double price = std::ceil(dollars * rate.perDollar) - 0.01;
-        return {QString::number(price, 'f', 2), QString::number(std::floor(price * 85) / 100, 'f', 2)};
+    QList<std::pair<QString, QString>> ladder;
+    double previous = 0;
+    for (const double dollars : ladderDollars()) {
+        const double local = dollars * rate.perDollar;
+        if (rate.step == 0) {
+            // Steps of 10 cents below 10, of 50 cents below 50, whole ones above, each a cent short.
+            const double precision = local < 10 ? 0.1 : local < 50 ? 0.5 : 1;
+            double price = std::round((local + 0.01) / precision) * precision - 0.01;
+            if (price <= previous + 0.001)
+                price = previous + precision;
+            previous = price;
+            ladder.append({QString::number(price, 'f', 2), QString::number(std::floor(price * 85 + 1e-6) / 100, 'f', 2)});
+        } else {
+            double price = std::round(local / rate.step) * rate.step;
+            if (price <= previous)
+                price = previous + rate.step;
+            previous = price;
+            ladder.append({QString::number(price, 'f', 0), QString::number(std::floor(price * 0.85), 'f', 0)});
+        }
     }
-    const double price = std::round(dollars * rate.perDollar / rate.step) * rate.step;
-    return {QString::number(price, 'f', 0), QString::number(std::floor(price * 0.85), 'f', 0)};
+    return *ladders.insert(currency, ladder);
 }
 
 // Apple's ids of price points are base64 of the product, the territory and the price tier.
@@ -222,6 +279,16 @@ void FakeASCAppModel::install(FakeAppStoreConnect &peer)
         peer.handleOpen(method, QStringLiteral("/upload/*"), handler);
     // Report files behind pre-signed addresses, likewise.
     peer.handleOpen("GET", QStringLiteral("/reports/*"), handler);
+    for (const Key &localization : m_byType.value(QStringLiteral("appStoreVersionLocalizations")))
+        servePlacements(localization.id);
+}
+
+void FakeASCAppModel::servePlacements(const QString &localizationID)
+{
+    if (!m_peer)
+        return;
+    m_peer->handleUndescribed("GET", QStringLiteral("/v1/appStoreVersionLocalizations/%1/placements").arg(localizationID),
+                              [this](const RecordedRequest &request) { return answer(request); });
 }
 
 namespace {
@@ -381,8 +448,35 @@ FakeASCAppModel::Key FakeASCAppModel::addVersion(const QString &appID, const QSt
 FakeASCAppModel::Key FakeASCAppModel::addVersionLocalization(const QString &versionID, const QString &id,
                                                              const QJsonObject &attributes)
 {
+    servePlacements(id);
     return addRelated({QStringLiteral("appStoreVersions"), versionID}, QStringLiteral("appStoreVersionLocalizations"),
                       QStringLiteral("appStoreVersionLocalizations"), id, attributes, {"appScreenshotSets"});
+}
+
+FakeASCAppModel::Key FakeASCAppModel::addCreativePlacement(const QString &localizationID, const QString &id,
+                                                           const QString &placementType, const QString &mediaType,
+                                                           const QString &fileName)
+{
+    const bool video = mediaType == QStringLiteral("VIDEO");
+    const QJsonObject picture{{QStringLiteral("templateUrl"),
+                               QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/PurpleSource221/v4/%1/{w}x{h}bb.{f}").arg(id)},
+                              {QStringLiteral("width"), 3840},
+                              {QStringLiteral("height"), 1646}};
+    // A video shows a frame App Store Connect took from it.
+    const QJsonObject media{{QStringLiteral("fileName"), fileName},
+                            {video ? QStringLiteral("previewFrameImage") : QStringLiteral("imageAsset"),
+                             video ? QJsonObject{{QStringLiteral("image"), picture}} : picture},
+                            {QStringLiteral("state"), QStringLiteral("COMPLETE")}};
+    const Key medium{video ? QStringLiteral("appAssetLibraryVideos") : QStringLiteral("appAssetLibraryImages"),
+                     id + QStringLiteral("-media")};
+    put(medium.type, medium.id, media);
+    const Key placement = addRelated({QStringLiteral("appStoreVersionLocalizations"), localizationID}, QStringLiteral("placements"),
+                                     QStringLiteral("appAssetLibraryPlacements"), id,
+                                     QJsonObject{{QStringLiteral("placementType"), placementType},
+                                                 {QStringLiteral("mediaType"), mediaType},
+                                                 {QStringLiteral("state"), QStringLiteral("PREPARE_FOR_SUBMISSION")}});
+    relateOne(placement, video ? QStringLiteral("video") : QStringLiteral("image"), medium);
+    return placement;
 }
 
 FakeASCAppModel::Key FakeASCAppModel::addScreenshotSet(const QString &localizationID, const QString &id,
@@ -497,10 +591,7 @@ FakeASCAppModel::Key FakeASCAppModel::addManualPrice(const QString &scheduleID, 
                                  QStringLiteral("appPrices"), id, attributes);
     addRelated(price, QStringLiteral("appPricePoint"), QStringLiteral("appPricePoints"), id + QStringLiteral("-point"),
                QJsonObject{{QStringLiteral("customerPrice"), customerPrice}, {QStringLiteral("proceeds"), customerPrice}});
-    const Key territory{QStringLiteral("territories"), territoryID};
-    if (!contains(territory))
-        put(territory.type, territoryID, QJsonObject());
-    relateOne(price, QStringLiteral("territory"), territory);
+    relateOne(price, QStringLiteral("territory"), territory(territoryID));
     return price;
 }
 
@@ -512,9 +603,7 @@ FakeASCAppModel::Key FakeASCAppModel::setAvailability(const QString &appID, cons
                                         QJsonObject{{QStringLiteral("availableInNewTerritories"), false}},
                                         {"territoryAvailabilities"});
     for (const auto &[territory, available] : territories) {
-        const Key place{QStringLiteral("territories"), territory};
-        if (!contains(place))
-            put(place.type, territory, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
+        const Key place = this->territory(territory);
         const Key item = addRelated(availability, QStringLiteral("territoryAvailabilities"), QStringLiteral("territoryAvailabilities"),
                    id + QLatin1Char('-') + territory,
                    QJsonObject{{QStringLiteral("available"), available},
@@ -697,6 +786,14 @@ QString FakeASCAppModel::addReportFile(const QString &name, const QByteArray &by
            + reportSignature(name);
 }
 
+FakeASCAppModel::Key FakeASCAppModel::territory(const QString &id)
+{
+    const Key key{QStringLiteral("territories"), id};
+    if (!contains(key))
+        put(key.type, id, QJsonObject{{QStringLiteral("currency"), isAppleTerritory(id) ? appleCurrency(id) : QStringLiteral("USD")}});
+    return key;
+}
+
 QStringList FakeASCAppModel::addTerritories()
 {
     QStringList added;
@@ -716,10 +813,7 @@ FakeASCAppModel::Key FakeASCAppModel::addPricePoint(const std::optional<Key> &ow
     if (proceeds)
         attributes.insert(QStringLiteral("proceeds"), *proceeds);
     put(type, id, attributes);
-    const Key territory{QStringLiteral("territories"), territoryID};
-    if (!contains(territory))
-        put(territory.type, territoryID, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
-    relateOne(point, QStringLiteral("territory"), territory);
+    relateOne(point, QStringLiteral("territory"), territory(territoryID));
     if (owner)
         relate(*owner, relationshipName, point);
     return point;
@@ -778,10 +872,7 @@ FakeASCAppModel::Key FakeASCAppModel::setInAppPurchasePriceSchedule(const QStrin
     const Key schedule = addRelated({QStringLiteral("inAppPurchases"), iapID}, QStringLiteral("iapPriceSchedule"),
                                     QStringLiteral("inAppPurchasePriceSchedules"), id, QJsonObject(),
                                     {"manualPrices", "automaticPrices"});
-    const Key territory{QStringLiteral("territories"), baseTerritory};
-    if (!contains(territory))
-        put(territory.type, baseTerritory, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
-    relateOne(schedule, QStringLiteral("baseTerritory"), territory);
+    relateOne(schedule, QStringLiteral("baseTerritory"), territory(baseTerritory));
     return schedule;
 }
 
@@ -876,10 +967,7 @@ FakeASCAppModel::Key FakeASCAppModel::setProductAvailability(const Key &product,
                    QJsonObject{{QStringLiteral("availableInNewTerritories"), availableInNewTerritories}},
                    {"availableTerritories"});
     for (const QString &territoryID : territories) {
-        const Key territory{QStringLiteral("territories"), territoryID};
-        if (!contains(territory))
-            put(territory.type, territoryID, QJsonObject{{QStringLiteral("currency"), QStringLiteral("USD")}});
-        relate(availability, QStringLiteral("availableTerritories"), territory);
+        relate(availability, QStringLiteral("availableTerritories"), territory(territoryID));
     }
     return availability;
 }
@@ -1057,9 +1145,10 @@ QString FakeASCAppModel::addRealisticApp()
                                {QStringLiteral("manual"), true}},
                    QStringLiteral("2.99"));
 
+    // Sold in all of Apple's territories but three.
     QList<std::pair<QString, bool>> territories;
-    for (int index = 0; index < 175; ++index)
-        territories.append({QStringLiteral("T%1").arg(index, 3, 10, QLatin1Char('0')), index % 60 != 7});
+    for (qsizetype index = 0; index < appleTerritories().size(); ++index)
+        territories.append({appleTerritories().at(index).first, index % 60 != 7});
     setAvailability(appID, appID, territories);
 
     // A custom product page being prepared, which two of the app's search keywords lead to.
@@ -1188,12 +1277,16 @@ ScriptedAnswer FakeASCAppModel::answer(const RecordedRequest &request)
     else if (request.method == "GET" && request.path.startsWith(QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/"))
              && request.path.endsWith(QStringLiteral("/values")))
         result = oneTimeUseCodeValues(request);
+    else if (request.method == "GET" && request.path == QStringLiteral("/v1/salesReports"))
+        result = salesReport(request);
     else if (request.method == "GET")
         result = document(request);
     else
         result = write(request);
+    // Only answers of operations the description has are checked against it.
     if (!scripted && m_peer && !request.path.startsWith(QStringLiteral("/upload/"))
-        && !request.path.startsWith(QStringLiteral("/reports/")))
+        && !request.path.startsWith(QStringLiteral("/reports/"))
+        && AppStoreConnectAPI::shared().operation(request.method, request.path))
         m_peer->checkAnswer(request, result);
     if (result.delayMs <= 0)
         result.delayMs = m_delayMs;
@@ -1225,8 +1318,12 @@ QJsonObject FakeASCAppModel::serialise(const Resource &resource, const RecordedR
             attributes.insert(it.key(), it.value());
     }
     QJsonObject relationships;
+    const bool described = !AppStoreConnectAPI::shared().resourceSchema(resource.type).isEmpty();
     for (const QString &name : resource.relationshipOrder) {
         if (sparse && !fields.contains(name))
+            continue;
+        // A list newer than the description (a localization's creative placements) is read on its own.
+        if (described && AppStoreConnectAPI::shared().relationshipSchema(resource.type, name).isEmpty())
             continue;
         const Relationship &link = resource.relationships[name];
         // Relationships the description gives without links always carry their linkage.
@@ -1296,7 +1393,7 @@ void FakeASCAppModel::seedPricePoints(const Key &owner, const QString &relations
         if (m_seededPoints.contains(done))
             continue;
         m_seededPoints.insert(done);
-        for (qsizetype tier = 0; tier < ladderSize; ++tier)
+        for (qsizetype tier = 0; tier < ladderDollars().size(); ++tier)
             relate(owner, relationshipName, ladderPoint(owner, list->second, territory, tier));
     }
 }
@@ -1308,15 +1405,8 @@ FakeASCAppModel::Key FakeASCAppModel::ladderPoint(const Key &owner, const QStrin
     m_ladderPoints.insert(keyText(point), LadderPoint{owner, tier});
     if (contains(point))
         return point;
-    const auto found = std::find_if(appleTerritories().cbegin(), appleTerritories().cend(),
-                                    [&](const auto &entry) { return entry.first == territory; });
-    const Key territoryKey{QStringLiteral("territories"), territory};
-    const QString currency = contains(territoryKey) ? attributes(territoryKey).value(QStringLiteral("currency")).toString()
-                             : found != appleTerritories().cend() ? found->second
-                                                                  : QStringLiteral("USD");
-    if (!contains(territoryKey))
-        put(territoryKey.type, territory, QJsonObject{{QStringLiteral("currency"), currency}});
-    const auto [customerPrice, proceeds] = ladderPrice(currency, tier);
+    const QString currency = attributes(this->territory(territory)).value(QStringLiteral("currency")).toString();
+    const auto [customerPrice, proceeds] = ladderIn(currency).at(std::clamp<qsizetype>(tier, 0, ladderDollars().size() - 1));
     return addPricePoint(std::nullopt, {}, type, point.id, territory, customerPrice, proceeds);
 }
 
@@ -1529,8 +1619,6 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
     const AppStoreConnectAPI &api = AppStoreConnectAPI::shared();
     if (childType == QStringLiteral("customerReviewResponses"))
         return QStringLiteral("response");
-    if (childType == QStringLiteral("appAvailabilities"))
-        return QStringLiteral("appAvailabilityV2");
     if (childType == QStringLiteral("inAppPurchasePriceSchedules"))
         return QStringLiteral("iapPriceSchedule");
     if (childType.endsWith(QStringLiteral("AppStoreReviewScreenshots")))
@@ -1544,12 +1632,18 @@ QString inverseRelationship(const QString &parentType, const QString &childType)
                                                {QStringLiteral("reviewSubmissionItems"), QStringLiteral("items")}};
     if (const QString name = named.value(childType); !name.isEmpty() && api.isToMany(parentType, name))
         return name;
-    if (api.isToMany(parentType, childType))
-        return childType;
     const QString singular = childType.endsWith(QStringLiteral("ies")) ? childType.chopped(3) + QLatin1Char('y')
                                                                          : childType.chopped(1);
-    if (api.isToMany(parentType, singular))
-        return singular;
+    // Where a newer relationship replaced the old one ("inAppPurchasesV2", "appAvailabilityV2"), the
+    // list reads go to the newer one.
+    for (const QString &name : {childType, singular}) {
+        if (api.isToMany(parentType, name + QStringLiteral("V2")))
+            return name + QStringLiteral("V2");
+    }
+    for (const QString &name : {childType, singular}) {
+        if (api.isToMany(parentType, name))
+            return name;
+    }
     return {};
 }
 
@@ -1624,6 +1718,17 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
             return entityError(409, QStringLiteral("ENTITY_ERROR"),
                                QStringLiteral("An availability already exists for this app."), QStringLiteral("/data"));
     }
+    // A territory App Store Connect does not have is refused before anything is made.
+    for (qsizetype index = 0; index < included.size(); ++index) {
+        const QJsonObject territory = included.at(index)[QStringLiteral("relationships")][QStringLiteral("territory")]
+                                          [QStringLiteral("data")].toObject();
+        const QString territoryID = territory.value(QStringLiteral("id")).toString();
+        if (territory.value(QStringLiteral("type")) == QLatin1String("territories") && !isAppleTerritory(territoryID))
+            return FakeAppStoreConnect::errorDocument(
+                404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                QStringLiteral("There is no resource of type 'territories' with id '%1'").arg(territoryID),
+                QStringLiteral("included/%1/relationships/territory/data/id").arg(index));
+    }
     // Inline creations ("${local-id}") become resources first; the to-many lists name them.
     // All of them are made before any is linked, so that one may name another that follows it.
     QHash<QString, Key> inlineKeys;
@@ -1661,7 +1766,7 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
             const Key target{linked[QStringLiteral("type")].toString(), linked[QStringLiteral("id")].toString()};
             // Territories are App Store Connect's own list.
             if (target.type == QStringLiteral("territories") && !contains(target))
-                put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), QString()}});
+                put(target.type, target.id, QJsonObject{{QStringLiteral("currency"), appleCurrency(target.id)}});
             relateOne(made, it.key(), inlineKeys.value(target.id, target));
         }
     }
@@ -1743,6 +1848,19 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
         initial.insert(QStringLiteral("active"), true);
         initial.insert(QStringLiteral("createdDate"), QStringLiteral("2026-12-16T23:30:00-08:00"));
     }
+    // A new product waits for its metadata (a localization, a price, a review screenshot).
+    if ((type == QStringLiteral("inAppPurchases") || type == QStringLiteral("subscriptions"))
+        && !initial.contains(QStringLiteral("state")))
+        initial.insert(QStringLiteral("state"), QStringLiteral("MISSING_METADATA"));
+    // A new product page is hidden until the user shows it, at an address of its own.
+    if (type == QStringLiteral("appCustomProductPages")) {
+        initial.insert(QStringLiteral("visible"), false);
+        for (const auto &[name, parent] : parents) {
+            if (name == QStringLiteral("app"))
+                initial.insert(QStringLiteral("url"),
+                               QStringLiteral("https://apps.apple.com/app/id%1?ppid=%2").arg(parent.id, id));
+        }
+    }
     if (type == QStringLiteral("betaAppReviewSubmissions"))
         initial.insert(QStringLiteral("betaReviewState"), QStringLiteral("WAITING_FOR_REVIEW"));
     // A new review submission collects items until it is submitted.
@@ -1771,6 +1889,8 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
     }
     put(type, id, initial);
     const Key created{type, id};
+    if (type == QStringLiteral("appStoreVersionLocalizations"))
+        servePlacements(id);
     for (const auto &[name, parent] : parents) {
         // Kept on the child only where its answers carry that relationship.
         if (AppStoreConnectAPI::shared().isToMany(type, name))
@@ -1846,6 +1966,15 @@ ScriptedAnswer FakeASCAppModel::oneTimeUseCodeValues(const RecordedRequest &requ
                            QStringLiteral("The codes are still being generated."));
     }
     return ScriptedAnswer{200, {{"Content-Type", "text/csv"}}, codeValues(batchID), 0};
+}
+
+ScriptedAnswer FakeASCAppModel::salesReport(const RecordedRequest &request) const
+{
+    const auto report = m_salesReports.constFind(request.queryValue(QStringLiteral("filter[reportDate]")));
+    if (report == m_salesReports.cend())
+        return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                           QStringLiteral("There are no reports available to download for this selection."));
+    return ScriptedAnswer{200, {{"Content-Type", "application/a-gzip"}}, GzipFile::member(*report), 0};
 }
 
 void FakeASCAppModel::planUpload(Resource &resource)

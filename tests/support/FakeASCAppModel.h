@@ -109,6 +109,12 @@ public:
     Key addCustomProductPageVersion(const QString &pageID, const QString &id, const QJsonObject &attributes);
     Key addCustomProductPageLocalization(const QString &versionID, const QString &id, const QJsonObject &attributes);
     Key addPageScreenshotSet(const QString &localizationID, const QString &id, const QString &displayType);
+    // A creative placement of a version localization ("PRODUCT_PAGE_HEADER_ASSET" or
+    // "APP_STORE_SEARCH_RESULTS_ASSET") showing a library image or video ("IMAGE" or "VIDEO") of
+    // that file name, 3840 × 1646. The description the fake carries predates these resources; their
+    // list under the localization answers in the shape App Store Connect gives.
+    Key addCreativePlacement(const QString &localizationID, const QString &id, const QString &placementType,
+                             const QString &mediaType, const QString &fileName);
     // One of the app's search keywords; a keyword has no attributes, but filters by locale and platform.
     Key addAppKeyword(const QString &appID, const QString &id, const QString &locale, const QString &platform);
 
@@ -126,8 +132,15 @@ public:
     // the signature of the address returned here; the first `failures` downloads are answered 500.
     QString addReportFile(const QString &name, const QByteArray &bytes, int failures = 0);
 
+    // Sales and Trends: the day's summary sales report (tab-separated text), which GET
+    // /v1/salesReports answers gzipped for that report date; a day without one is answered with
+    // App Store Connect's 404 error document.
+    void addSalesReport(const QString &reportDate, const QByteArray &tsv) { m_salesReports.insert(reportDate, tsv); }
+
     // Commerce. App Store Connect's territories (175 of them, with their currencies); their ids.
     QStringList addTerritories();
+    // The territory of that id, made with its currency (US dollars for an id Apple has not) when missing.
+    Key territory(const QString &id);
     // A price point of a type ("appPricePoints", "inAppPurchasePricePoints", "subscriptionPricePoints")
     // in one territory, listed under the owner's relationship when an owner is given.
     Key addPricePoint(const std::optional<Key> &owner, const QString &relationship, const QString &type,
@@ -276,11 +289,14 @@ private:
     [[nodiscard]] ScriptedAnswer uploadPart(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer reportFile(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer oneTimeUseCodeValues(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer salesReport(const RecordedRequest &request) const;
     // App Store Connect's refusal of a new offer that its API description cannot express, if any.
     [[nodiscard]] std::optional<ScriptedAnswer> offerRefusal(const QString &type, const QJsonObject &attributes,
                                                              const QJsonArray &included) const;
     [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);
     void planUpload(Resource &resource);
+    // Routes the localization's placements list, which the description does not have, to the model.
+    void servePlacements(const QString &localizationID);
     void advanceDelivery(const Key &key);
     // Apple offers every product a ladder of price points in each territory: a list the test
     // never seeded answers a short one in Apple's shape for the territories asked about.
@@ -329,5 +345,6 @@ private:
     QHash<QString, CodeBatch> m_codeBatches; // by batch id
     int m_generatingReads = 0;
     bool m_emptyWhileGenerating = false;
+    QHash<QString, QByteArray> m_salesReports; // by report date
     QHash<QString, QJsonObject> m_filterFacts; // by key text: values filters see beside the attributes
 };

@@ -404,6 +404,32 @@ private Q_SLOTS:
         QCOMPARE(panel.importStatus().title, QStringLiteral("This key's role can't do that. Forbidden: No access."));
     }
 
+    // A row's import time moves on with the clock; a panel opened after the import finished does
+    // not show that import's result, and shows its own import's.
+    void theImportTimeMovesOnAndAnEarlierImportIsNoNews()
+    {
+        const QString appID = m_rig->ascApps()->addGeneratedApp(QStringLiteral("730"), 1, 1, 0);
+        AppModel &app = makeApp();
+        auto first = std::make_unique<ConnectPanelModel>(&app);
+        QCoro::waitFor(m_asc->loadApps());
+        first->importApp(appID);
+        QTRY_COMPARE(first->importStatus().kind, QStringLiteral("finished"));
+        QTRY_VERIFY(!first->apps().first().importedLine.isEmpty());
+        // The view hears of it with no other change than the time.
+        QSignalSpy changed(first.get(), &ConnectPanelModel::changed);
+        m_rig->manualClock.advance(5);
+        QTRY_VERIFY(!changed.isEmpty());
+        QCOMPARE(first->apps().first().importedLine, QStringLiteral("✓ Imported 5 seconds ago"));
+        first.reset();
+
+        ConnectPanelModel again(&app);
+        QCOMPARE(again.importStatus().kind, QStringLiteral("idle"));
+        QVERIFY(again.importStatus().title.isEmpty());
+        again.importApp(appID);
+        QTRY_COMPARE(again.importStatus().kind, QStringLiteral("finished"));
+        QVERIFY(again.importStatus().title.startsWith(QStringLiteral("✓ Imported in ")));
+    }
+
     void theDownloadBarNeverDividesByZero()
     {
         AppModel &app = makeApp();

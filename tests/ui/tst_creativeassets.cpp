@@ -162,9 +162,11 @@ private:
                                        QJsonObject{{"data", QJsonObject{{"type", file.type}, {"id", placement.mediaID}}}}}});
             data.append(object);
             QJsonObject mediaAttributes{{"fileName", file.fileName}};
+            // A video shows the image of its preview frame.
+            const QJsonObject picture{{"templateUrl", file.templateURL}, {"width", 3840}, {"height", 1646}};
             if (!file.templateURL.isEmpty())
                 mediaAttributes.insert(video ? "previewFrameImage" : "imageAsset",
-                                       QJsonObject{{"templateUrl", file.templateURL}, {"width", 3840}, {"height", 1646}});
+                                       video ? QJsonObject{{"image", picture}} : picture);
             included.append(resource(file.type, placement.mediaID, mediaAttributes));
         }
         return documentOf(data, 200, included);

@@ -1,6 +1,8 @@
 #include "IntroOffersFixture.h"
 
+#include "products/CommerceDetailPanelModel.h"
 #include "products/IntroOffersEditorModel.h"
+#include "products/ProductCountriesModel.h"
 #include "products/OfferSheetModel.h"
 
 #include <QSignalSpy>
@@ -151,6 +153,22 @@ private Q_SLOTS:
         QCoro::waitFor(editor.addFreeTrial("THREE_DAYS"));
         QCOMPARE(editor.error(), IntroOffersEditorModel::noCountries());
         QVERIFY(m_fixture->created().isEmpty());
+    }
+
+    // Once the countries are saved in the same panel, the sentence asking for them goes.
+    void savedCountriesTakeTheSentenceAway()
+    {
+        CommerceDetailPanelModel panel;
+        panel.setApp(m_fixture->app);
+        panel.setItem(m_fixture->subscription(), m_fixture->project);
+        IntroOffersEditorModel &editor = *panel.introOffers();
+        QTRY_VERIFY(editor.loaded());
+        QCoro::waitFor(editor.addFreeTrial("THREE_DAYS"));
+        QCOMPARE(editor.error(), IntroOffersEditorModel::noCountries());
+        // Read: never set, so every country is proposed.
+        QTRY_VERIFY(!panel.countries()->selected().isEmpty());
+        QCOMPARE(QCoro::waitFor(panel.countries()->save({"GBR"}, false)), std::nullopt);
+        QCOMPARE(editor.error(), std::nullopt);
     }
 
     // A failed availability read is not "every country": the quick trial and the sheet say so and

@@ -568,12 +568,19 @@ private Q_SLOTS:
         CommerceDetailPanelModel &panel = *screen->panel();
         PriceSheetModel *sheet = openPriceSheet(panel, "iap-1");
         QVERIFY(sheet);
-        QTRY_COMPARE(sheet->priceLabels(), QStringList({"Choose", "0.99", "1.99", "4.99"}));
+        // Apple's ladder: 10 cents apart up to 9.99, then wider steps up to 9999.99.
+        QTRY_COMPARE(sheet->priceLabels().size(), 1 + 748);
+        const QStringList labels = sheet->priceLabels();
+        QCOMPARE(labels.mid(0, 4), QStringList({"Choose", "0.29", "0.39", "0.49"}));
+        QCOMPARE(labels.mid(98, 4), QStringList({"9.99", "10.49", "10.99", "11.49"}));
+        QCOMPARE(labels.last(), QStringLiteral("9999.99"));
         const QJsonObject id = QJsonDocument::fromJson(QByteArray::fromBase64(sheet->points().first().id.toLatin1(),
                                                                               QByteArray::Base64UrlEncoding)).object();
         QCOMPARE(id.value("t").toString(), QStringLiteral("USA"));
 
-        sheet->choosePoint(sheet->points().at(1).id);
+        const qsizetype tier = labels.indexOf(QStringLiteral("1.99")) - 1;
+        QCOMPARE(sheet->points().at(tier).customerPrice, QStringLiteral("1.99"));
+        sheet->choosePoint(sheet->points().at(tier).id);
         QTRY_VERIFY(sheet->canSave());
         QCOMPARE(sheet->preview().size(), 174);
         QCOMPARE(sheet->noEqualizationsNote(), QString());
@@ -589,10 +596,10 @@ private Q_SLOTS:
         const QString gbrPoint = byTerritory.value("GBR").pricePointID;
 
         sheet->chooseBase("GBR");
-        QTRY_COMPARE(sheet->points().size(), 3);
+        QTRY_COMPARE(sheet->points().size(), 748);
         QVERIFY(!sheet->error());
-        QCOMPARE(sheet->points().at(1).id, gbrPoint);
-        QCOMPARE(sheet->points().at(1).customerPrice, QStringLiteral("1.99"));
+        QCOMPARE(sheet->points().at(tier).id, gbrPoint);
+        QCOMPARE(sheet->points().at(tier).customerPrice, QStringLiteral("1.99"));
     }
 
     // A subscription point App Store Connect equalizes into no country: the sheet says so, and

@@ -2,6 +2,7 @@
 #include "app/AppSingleton.h"
 #include "shell/ShellModel.h"
 
+#include "LocaleRecord.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
@@ -215,6 +216,61 @@ private Q_SLOTS:
         // The "Keywords" row of the full sidebar: below the switcher, in the "Store listing" group.
         QVERIFY(ScreenRig::click(*view, QStringLiteral("navRow Keywords")));
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
+    }
+
+    // The locale menu and the project switcher close once a choice is made, though the choice
+    // rebuilds their items.
+    void menusCloseAfterAChoice()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        settle(*view);
+        auto *localeMenu = view->rootObject()->findChild<QObject *>(QStringLiteral("localeMenu"));
+        QVERIFY(localeMenu);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("localePill")));
+        QTRY_VERIFY(localeMenu->property("opened").toBool());
+        const QString first = m_app->listingLocale();
+        const auto back = qScopeGuard([this, first] { m_app->setListingLocale(first); });
+        const QString other = m_app->project()->locales().last()->code();
+        QVERIFY(other != first);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("localeItem-") + other));
+        QTRY_COMPARE(m_app->listingLocale(), other);
+        QTRY_VERIFY(!localeMenu->property("visible").toBool());
+
+        auto *switcherMenu = view->rootObject()->findChild<QObject *>(QStringLiteral("switcherMenu"));
+        QVERIFY(switcherMenu);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("appSwitcher")));
+        QTRY_VERIFY(switcherMenu->property("opened").toBool());
+        const QList<SwitcherEntry> entries = shellOf(*view)->switcherEntries();
+        QCOMPARE(entries.last().title, QStringLiteral("All apps"));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("switcherItem-%1").arg(entries.size() - 1)));
+        QTRY_COMPARE(m_app->screen(), Screen::home);
+        QTRY_VERIFY(!switcherMenu->property("visible").toBool());
+    }
+
+    // "Plan with Nobi" opened in the window closes on Escape, as every other sheet does.
+    void planFlowClosesOnEscape()
+    {
+        m_app->navigate(Screen::inAppPurchases);
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        settle(*view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("planButton")));
+        // A popup's item is in the window's overlay; the popup is its item's QObject parent.
+        const std::function<QObject *(QQuickItem *)> popup = [&popup](QQuickItem *item) -> QObject * {
+            if (item->parent() && item->parent()->objectName() == QLatin1String("planFlowSheet"))
+                return item->parent();
+            for (QQuickItem *child : item->childItems()) {
+                if (QObject *found = popup(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QObject *sheet = nullptr;
+        QTRY_VERIFY((sheet = popup(view->contentItem())));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
     // Folding a group takes its rows out of the sidebar and unfolding brings them back, quietly.

@@ -124,6 +124,8 @@ class ConnectionModel : public QObject, public ConnectionLink
     Q_PROPERTY(bool canTest READ canTest NOTIFY canTestChanged)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY isCheckingChanged)
     Q_PROPERTY(bool watchingDownloads READ watchingDownloads NOTIFY watchingDownloadsChanged)
+    // Another key is being entered to replace the one in use.
+    Q_PROPERTY(bool changingKey READ changingKey NOTIFY changingKeyChanged)
 
 public:
     enum class Step { createKey = 0, copyIDs = 1, selectKey = 2, test = 3 };
@@ -213,8 +215,9 @@ public:
     [[nodiscard]] static std::optional<QString> keyIDFromFileName(const QString &name);
 
     // Another key is to replace the one in use (a rotated or revoked key): the walkthrough starts
-    // over without the old key's file name and key ID, and the download folder is watched for the
-    // new file although a key is connected. The key in use stays until the new one passes its checks.
+    // over without the old key's file name and key ID, checks, apps and import line, and the
+    // download folder is watched for the new file although a key is connected. The key in use
+    // stays until the new one passes its checks.
     Q_INVOKABLE void beginKeyChange();
     [[nodiscard]] bool changingKey() const { return m_changingKey; }
 
@@ -243,6 +246,9 @@ public:
     [[nodiscard]] const std::optional<QString> &connectedKeyID() const { return m_connectedKeyID; }
     [[nodiscard]] QString connectedKeyIDOrEmpty() const { return m_connectedKeyID.value_or(QString()); }
     [[nodiscard]] const std::optional<ASCCredentials> &credentials() const { return m_credentials; }
+    // The error line when it is about the key in use (it could not be removed, is kept for this
+    // session only, or listing its apps failed); empty when it is about a key being tested.
+    [[nodiscard]] QString keyInUseError() const;
     // A new client with its own signer and request log on every call; none while disconnected.
     [[nodiscard]] std::unique_ptr<ASCClient> client() const override;
     // A new applier for one apply over the saved credentials, with the media vault when it opens;
@@ -301,6 +307,7 @@ Q_SIGNALS:
     void canTestChanged();
     void isCheckingChanged();
     void watchingDownloadsChanged();
+    void changingKeyChanged();
 
 private:
     struct Watch;
@@ -317,6 +324,7 @@ private:
     void setImportingAppID(std::optional<QString> id);
     void setCredentials(std::optional<ASCCredentials> credentials);
     void setChecking(bool checking);
+    void setChangingKey(bool changing);
     void updateCanTest();
     void clearEarlierReadFailures();
     [[nodiscard]] std::unique_ptr<ASCClient> makeClient(const ASCCredentials &credentials) const;

@@ -342,11 +342,12 @@ private Q_SLOTS:
         QTest::newRow("no key file") << issuer << keyID << "none" << 0 << 0 << privateKeySentence;
         QTest::newRow("RSA key") << issuer << keyID << "RSA" << 0 << 0 << privateKeySentence;
         QTest::newRow("P-384 key") << issuer << keyID << "P384" << 0 << 0 << privateKeySentence;
+        // App Store Connect answered, refusing the key: the row that fails is the key's access.
         QTest::newRow("another team's key")
-            << issuer << keyID << "other" << 0 << 1
+            << issuer << keyID << "other" << 0 << 2
             << QStringLiteral("App Store Connect didn't accept the key. Check the Issuer ID and Key ID, and that the "
                               "key hasn't been revoked.");
-        QTest::newRow("401") << issuer << keyID << "fake" << 401 << 1
+        QTest::newRow("401") << issuer << keyID << "fake" << 401 << 2
                              << QStringLiteral("App Store Connect didn't accept the key. Check the Issuer ID and Key "
                                                "ID, and that the key hasn't been revoked.");
         QTest::newRow("403") << issuer << keyID << "fake" << 403 << 2

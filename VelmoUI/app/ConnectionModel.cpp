@@ -770,6 +770,14 @@ bool ConnectionModel::isDownloading(const ProjectRecord *project) const
     return project && m_downloading.contains(project->id());
 }
 
+std::optional<DownloadProgress> ConnectionModel::downloadProgress(const ProjectRecord *project) const
+{
+    if (!project)
+        return std::nullopt;
+    const auto found = m_downloading.constFind(project->id());
+    return found == m_downloading.constEnd() ? std::nullopt : std::optional(*found);
+}
+
 QString ConnectionModel::downloadFailure(const ProjectRecord *project) const
 {
     return project ? m_downloadFailures.value(project->id()) : QString();
@@ -792,11 +800,18 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
     const QPointer<ProjectRecord> target(project);
     const QUuid projectID = project->id();
     const ImportState before = m_importState;
-    m_downloading.insert(projectID);
+    m_downloading.insert(projectID, {0, int(jobs.size())});
+    Q_EMIT downloadsChanged();
     setImportState(ImportState::downloading(0, int(jobs.size())));
-    const auto report = [self](int done, int total) {
-        const auto apply = [self, done, total] {
-            if (self && self->m_importState.kind == ImportState::Kind::downloading)
+    const auto report = [self, projectID](int done, int total) {
+        const auto apply = [self, projectID, done, total] {
+            if (!self)
+                return;
+            if (const auto found = self->m_downloading.find(projectID); found != self->m_downloading.end()) {
+                *found = {done, total};
+                Q_EMIT self->downloadsChanged();
+            }
+            if (self->m_importState.kind == ImportState::Kind::downloading)
                 self->setImportState(ImportState::downloading(done, total));
         };
         if (self && QThread::currentThread() == self->thread())
@@ -815,6 +830,7 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
         self->m_downloadFailures.insert(projectID, *failure);
     else
         self->m_downloadFailures.remove(projectID);
+    Q_EMIT self->downloadsChanged();
     if (target)
         self->m_services.store->applyDownloads(results, target);
     // A later import's reads may have taken the state over meanwhile; they keep it.

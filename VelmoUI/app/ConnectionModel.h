@@ -286,6 +286,7 @@ public:
     void reimport(ProjectRecord *project) override;
     [[nodiscard]] QString refreshFailure(const ProjectRecord *project) const override;
     [[nodiscard]] QString downloadFailure(const ProjectRecord *project) const override;
+    [[nodiscard]] std::optional<DownloadProgress> downloadProgress(const ProjectRecord *project) const override;
     [[nodiscard]] QCoro::Task<> reimportAndWait(ProjectRecord *project) override;
     void setOnImported(ProjectCallback callback) override { m_onImported = std::move(callback); }
     void setOnOpen(ProjectCallback callback) override { m_onOpen = std::move(callback); }
@@ -308,6 +309,8 @@ Q_SIGNALS:
     void isCheckingChanged();
     void watchingDownloadsChanged();
     void changingKeyChanged();
+    // A project's screenshot downloads started, moved on or ended.
+    void downloadsChanged();
 
 private:
     struct Watch;
@@ -351,8 +354,8 @@ private:
     QHash<QString, QString> m_readFailures;
     // What the last screenshot downloads of each project left missing, by project id.
     QHash<QUuid, QString> m_downloadFailures;
-    // The projects whose screenshots are being downloaded.
-    QSet<QUuid> m_downloading;
+    // The projects whose screenshots are being downloaded, and how far they are.
+    QHash<QUuid, DownloadProgress> m_downloading;
     // The error line of a listing of the apps that failed, so that a later listing can take it back.
     std::optional<QString> m_listFailure;
     std::optional<ASCCredentials> m_credentials;

@@ -152,6 +152,15 @@ private:
         QCoro::waitFor(model.runConnectionChecks());
     }
 
+    // An image host that gives every picture after `delayMs`.
+    [[nodiscard]] static bool startImageHost(LoopbackServer &images, int delayMs)
+    {
+        images.handle("GET", "/img/*", [delayMs](const RecordedRequest &request) {
+            return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), delayMs};
+        });
+        return images.start();
+    }
+
     // Points the screenshots of a generated app ("<prefix>-loc-L-set-0-shot-S") at an image host.
     void serveScreenshotsFrom(const QString &prefix, int locales, int shots, const QString &host)
     {
@@ -623,10 +632,7 @@ private Q_SLOTS:
     {
         // Screenshots served from a loopback image host.
         LoopbackServer images;
-        QVERIFY(images.start());
-        images.handle("GET", "/img/*", [](const RecordedRequest &request) {
-            return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), 0};
-        });
+        QVERIFY(startImageHost(images, 0));
         const QString appID = m_apps->addGeneratedApp(QStringLiteral("900"), 2, 1, 2);
         serveScreenshotsFrom(QStringLiteral("900"), 2, 2, images.baseURL().toString());
 
@@ -859,10 +865,7 @@ private Q_SLOTS:
     void theApplicationModelOpensAnImportedApp()
     {
         LoopbackServer images;
-        QVERIFY(images.start());
-        images.handle("GET", "/img/*", [](const RecordedRequest &request) {
-            return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), 20};
-        });
+        QVERIFY(startImageHost(images, 20));
         const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 2);
         serveScreenshotsFrom(QStringLiteral("903"), 1, 2, images.baseURL().toString());
         ScreenRig rig(&m_clock);

@@ -25,6 +25,8 @@ class DownloadRun : public QObject
 {
     Q_OBJECT
 public:
+    // The run's own connections, gone with it.
+    QNetworkAccessManager network;
     QList<MediaDownloadJob> jobs;
     QList<MediaDownloadResult> results;
     MediaDownloader::Progress progress;
@@ -57,14 +59,14 @@ QString answeredPrefix()
 
 } // namespace
 
-QCoro::Task<Expected<QByteArray, QString>> MediaDownloader::fetch(QUrl url)
+QCoro::Task<Expected<QByteArray, QString>> MediaDownloader::fetch(QUrl url, QNetworkAccessManager *network)
 {
     using Result = Expected<QByteArray, QString>;
     QNetworkRequest request(url);
     // A redirect could carry the request elsewhere; the image host answers directly.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
-    std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    std::unique_ptr<QNetworkReply> reply(network->get(request));
     co_await qCoro(reply.get()).waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Qt reports a transfer timeout as an operation it cancelled.
@@ -73,7 +75,7 @@ QCoro::Task<Expected<QByteArray, QString>> MediaDownloader::fetch(QUrl url)
         co_return Result(QStringLiteral("the image host didn't answer in time"));
     if (!status.isValid())
         co_return Result(QStringLiteral("the image host can't be reached"));
-    if (!status.isValid() || status.toInt() != 200)
+    if (status.toInt() != 200)
         co_return Result(answeredPrefix() + QString::number(status.toInt()));
     co_return Result(reply->readAll());
 }
@@ -94,12 +96,12 @@ QCoro::Task<std::optional<MediaVault::Stored>> MediaDownloader::storeAside(QByte
     co_return stored;
 }
 
-QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job)
+QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job, QNetworkAccessManager *network)
 {
     MediaDownloadResult result{job.recordID, std::nullopt, std::nullopt, std::nullopt};
     const QString name = uuidText(job.recordID);
     if (job.thumbnailURL) {
-        auto fetchingThumbnail = fetch(*job.thumbnailURL);
+        auto fetchingThumbnail = fetch(*job.thumbnailURL, network);
         const Expected<QByteArray, QString> body = co_await fetchingThumbnail;
         if (body) {
             if (const auto stored = co_await storeAside(body.value(), job.projectID, name + QStringLiteral("-thumb")))
@@ -110,7 +112,7 @@ QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job)
             co_return result;
         }
     }
-    auto fetching = fetch(job.url);
+    auto fetching = fetch(job.url, network);
     const Expected<QByteArray, QString> body = co_await fetching;
     if (!body) {
         result.failure = body.error();
@@ -137,7 +139,7 @@ QCoro::Task<QList<MediaDownloadResult>> MediaDownloader::run(QList<MediaDownload
     auto startNext = std::make_shared<std::function<void()>>();
     *startNext = [this, run, weakNext = std::weak_ptr<std::function<void()>>(startNext)] {
         const MediaDownloadJob job = run->jobs.at(run->started++);
-        download(job).then([run, weakNext](MediaDownloadResult result) {
+        download(job, &run->network).then([run, weakNext](MediaDownloadResult result) {
             ++run->finished;
             run->results.append(std::move(result));
             if (run->progress)

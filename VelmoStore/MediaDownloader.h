@@ -13,16 +13,20 @@ class QNetworkAccessManager;
 
 // Fetches screenshots and their 400-pixel thumbnails from the image host into the vault, at most
 // six jobs at a time. Plain GETs: no App Store Connect token or other headers go to the host.
+// Each run has a network access of its own: no connection an earlier run left (to a host that was
+// down, say) is waited on, and no other traffic queues before its requests.
 class MediaDownloader
 {
 public:
+    // The connections Qt opens to one host at most: no request of a run waits for another one.
     static constexpr int maxInFlight = 6;
     // A fetch that receives nothing for this long is given up: a host that never answers ends too.
+    // As no request queues behind another, all of that time is the host's (connecting, answering).
     static constexpr int defaultTimeoutMs = 30'000;
     using Progress = std::function<void(int finished, int total)>;
 
-    MediaDownloader(MediaVault vault, QNetworkAccessManager &network, int timeoutMs = defaultTimeoutMs)
-        : m_vault(std::move(vault)), m_network(network), m_timeoutMs(timeoutMs)
+    explicit MediaDownloader(MediaVault vault, int timeoutMs = defaultTimeoutMs)
+        : m_vault(std::move(vault)), m_timeoutMs(timeoutMs)
     {
     }
 
@@ -33,14 +37,13 @@ public:
     [[nodiscard]] QCoro::Task<QList<MediaDownloadResult>> run(QList<MediaDownloadJob> jobs, Progress progress);
 
 private:
-    [[nodiscard]] QCoro::Task<MediaDownloadResult> download(MediaDownloadJob job);
+    [[nodiscard]] QCoro::Task<MediaDownloadResult> download(MediaDownloadJob job, QNetworkAccessManager *network);
     // The body of a 200 answer, else why there is none.
-    [[nodiscard]] QCoro::Task<Expected<QByteArray, QString>> fetch(QUrl url);
+    [[nodiscard]] QCoro::Task<Expected<QByteArray, QString>> fetch(QUrl url, QNetworkAccessManager *network);
     // The vault's store on a thread of its own; none when it failed.
     [[nodiscard]] QCoro::Task<std::optional<MediaVault::Stored>> storeAside(QByteArray content, QUuid projectID,
                                                                            QString name);
 
     MediaVault m_vault;
-    QNetworkAccessManager &m_network;
     int m_timeoutMs;
 };

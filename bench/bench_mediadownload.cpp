@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QHttpServer>
 #include <QHttpServerResponder>
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -85,8 +84,7 @@ int main(int argc, char *argv[])
                 MediaDownloader::maxInFlight, ideal);
     for (int run = 1; run <= runs; ++run) {
         requests = 0;
-        QNetworkAccessManager network;
-        MediaDownloader downloader(vault.value(), network);
+        MediaDownloader downloader(vault.value());
         QElapsedTimer timer;
         timer.start();
         const QList<MediaDownloadResult> results = QCoro::waitFor(downloader.run(jobs, {}));

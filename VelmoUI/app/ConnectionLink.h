@@ -3,11 +3,13 @@
 #include "ASCClient.h"
 #include "Applier.h"
 #include "ASCError.h"
+#include "DownloadProgress.h"
 
 #include <QCoroTask>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ProjectRecord;
 
@@ -34,6 +36,11 @@ public:
     // Why the last read of the project's app failed (a rejected key, say); empty when it did not,
     // or when a later read or key check succeeded.
     [[nodiscard]] virtual QString refreshFailure(const ProjectRecord * /*project*/) const { return {}; }
+    // How far the project's screenshot downloads are while they run; none otherwise.
+    [[nodiscard]] virtual std::optional<DownloadProgress> downloadProgress(const ProjectRecord * /*project*/) const
+    {
+        return std::nullopt;
+    }
     // What the project's last screenshot downloads could not fetch, and why; empty when nothing.
     [[nodiscard]] virtual QString downloadFailure(const ProjectRecord * /*project*/) const { return {}; }
     // The same read, finished when it is.

@@ -249,6 +249,14 @@ void ConnectionModel::setChecking(bool checking)
     Q_EMIT isCheckingChanged();
 }
 
+void ConnectionModel::setChangingKey(bool changing)
+{
+    if (m_changingKey == changing)
+        return;
+    m_changingKey = changing;
+    Q_EMIT changingKeyChanged();
+}
+
 bool ConnectionModel::canTest() const
 {
     return m_pem.has_value() && !m_issuerID.isEmpty() && !m_keyID.isEmpty();
@@ -363,13 +371,18 @@ std::optional<QString> ConnectionModel::newestKeyFile(const QString &folder, con
 
 void ConnectionModel::beginKeyChange()
 {
-    m_changingKey = true;
+    setChangingKey(true);
     // The key ID came from the key in use; the new file's name fills it in again.
     if (m_connectedKeyID && m_keyID == *m_connectedKeyID)
         setKeyID({});
     setKeyFileName(std::nullopt);
     setKeyNotice(std::nullopt);
     setError(std::nullopt);
+    // The test step is the new key's: what the old key's checks, list and import left says nothing of it.
+    setChecks(initialChecks(m_services.apiBase));
+    setApps({});
+    if (m_importState.kind == ImportState::Kind::finished || m_importState.kind == ImportState::Kind::failed)
+        setImportState(ImportState{});
     setStep(Step::createKey);
 }
 
@@ -441,7 +454,7 @@ void ConnectionModel::disconnect()
     if (m_error == removeRefusedSentence())
         setError(std::nullopt);
     setCredentials(std::nullopt);
-    m_changingKey = false;
+    setChangingKey(false);
     setApps({});
     setChecks(initialChecks(m_services.apiBase));
     setStep(Step::createKey);
@@ -458,6 +471,7 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
     setChecking(true);
     const QPointer<ConnectionModel> self(this);
     setError(std::nullopt);
+    m_listFailure.reset();
     setChecks(initialChecks(m_services.apiBase));
     setApps({});
 
@@ -489,11 +503,10 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
         co_return;
     if (!listed) {
         const ASCError &failure = listed.error();
-        const int row = failure.code() == ASCError::Code::offline || failure.code() == ASCError::Code::unauthorized
-                            ? 1
-                            : 2;
+        // Any answer, a refused key's too, shows that App Store Connect was reached: only no answer
+        // at all fails the row that says so.
+        const int row = failure.code() == ASCError::Code::offline ? 1 : 2;
         const QString sentence = failureSentence(failure, QStringLiteral("App Store Connect refused the request."));
-        // An answer that refuses the read still shows App Store Connect was reached.
         if (row == 2)
             setCheck(1, Check::State::done);
         failCheck(row, sentence);
@@ -520,10 +533,20 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
     }
     setCredentials(credentials);
     setPem(std::nullopt);
-    m_changingKey = false;
+    setChangingKey(false);
     if (sessionOnly)
         setError(sessionOnlySentence());
     setChecking(false);
+}
+
+QString ConnectionModel::keyInUseError() const
+{
+    if (!isConnected() || !m_error)
+        return {};
+    const QString &error = *m_error;
+    if (error == removeRefusedSentence() || error == sessionOnlySentence() || (m_listFailure && error == *m_listFailure))
+        return error;
+    return {};
 }
 
 std::unique_ptr<ASCClient> ConnectionModel::makeClient(const ASCCredentials &credentials) const
@@ -747,6 +770,14 @@ bool ConnectionModel::isDownloading(const ProjectRecord *project) const
     return project && m_downloading.contains(project->id());
 }
 
+std::optional<DownloadProgress> ConnectionModel::downloadProgress(const ProjectRecord *project) const
+{
+    if (!project)
+        return std::nullopt;
+    const auto found = m_downloading.constFind(project->id());
+    return found == m_downloading.constEnd() ? std::nullopt : std::optional(*found);
+}
+
 QString ConnectionModel::downloadFailure(const ProjectRecord *project) const
 {
     return project ? m_downloadFailures.value(project->id()) : QString();
@@ -769,11 +800,18 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
     const QPointer<ProjectRecord> target(project);
     const QUuid projectID = project->id();
     const ImportState before = m_importState;
-    m_downloading.insert(projectID);
+    m_downloading.insert(projectID, {0, int(jobs.size())});
+    Q_EMIT downloadsChanged();
     setImportState(ImportState::downloading(0, int(jobs.size())));
-    const auto report = [self](int done, int total) {
-        const auto apply = [self, done, total] {
-            if (self && self->m_importState.kind == ImportState::Kind::downloading)
+    const auto report = [self, projectID](int done, int total) {
+        const auto apply = [self, projectID, done, total] {
+            if (!self)
+                return;
+            if (const auto found = self->m_downloading.find(projectID); found != self->m_downloading.end()) {
+                *found = {done, total};
+                Q_EMIT self->downloadsChanged();
+            }
+            if (self->m_importState.kind == ImportState::Kind::downloading)
                 self->setImportState(ImportState::downloading(done, total));
         };
         if (self && QThread::currentThread() == self->thread())
@@ -781,7 +819,7 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
         else if (self)
             QMetaObject::invokeMethod(self.data(), apply, Qt::QueuedConnection);
     };
-    MediaDownloader downloader(vault.value(), *m_services.network, m_services.downloadTimeoutMs);
+    MediaDownloader downloader(vault.value(), m_services.downloadTimeoutMs);
     auto downloading = downloader.run(jobs, report);
     const QList<MediaDownloadResult> results = co_await downloading;
     if (!self)
@@ -792,6 +830,7 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
         self->m_downloadFailures.insert(projectID, *failure);
     else
         self->m_downloadFailures.remove(projectID);
+    Q_EMIT self->downloadsChanged();
     if (target)
         self->m_services.store->applyDownloads(results, target);
     // A later import's reads may have taken the state over meanwhile; they keep it.

@@ -124,6 +124,8 @@ class ConnectionModel : public QObject, public ConnectionLink
     Q_PROPERTY(bool canTest READ canTest NOTIFY canTestChanged)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY isCheckingChanged)
     Q_PROPERTY(bool watchingDownloads READ watchingDownloads NOTIFY watchingDownloadsChanged)
+    // Another key is being entered to replace the one in use.
+    Q_PROPERTY(bool changingKey READ changingKey NOTIFY changingKeyChanged)
 
 public:
     enum class Step { createKey = 0, copyIDs = 1, selectKey = 2, test = 3 };
@@ -213,8 +215,9 @@ public:
     [[nodiscard]] static std::optional<QString> keyIDFromFileName(const QString &name);
 
     // Another key is to replace the one in use (a rotated or revoked key): the walkthrough starts
-    // over without the old key's file name and key ID, and the download folder is watched for the
-    // new file although a key is connected. The key in use stays until the new one passes its checks.
+    // over without the old key's file name and key ID, checks, apps and import line, and the
+    // download folder is watched for the new file although a key is connected. The key in use
+    // stays until the new one passes its checks.
     Q_INVOKABLE void beginKeyChange();
     [[nodiscard]] bool changingKey() const { return m_changingKey; }
 
@@ -243,6 +246,9 @@ public:
     [[nodiscard]] const std::optional<QString> &connectedKeyID() const { return m_connectedKeyID; }
     [[nodiscard]] QString connectedKeyIDOrEmpty() const { return m_connectedKeyID.value_or(QString()); }
     [[nodiscard]] const std::optional<ASCCredentials> &credentials() const { return m_credentials; }
+    // The error line when it is about the key in use (it could not be removed, is kept for this
+    // session only, or listing its apps failed); empty when it is about a key being tested.
+    [[nodiscard]] QString keyInUseError() const;
     // A new client with its own signer and request log on every call; none while disconnected.
     [[nodiscard]] std::unique_ptr<ASCClient> client() const override;
     // A new applier for one apply over the saved credentials, with the media vault when it opens;
@@ -280,6 +286,7 @@ public:
     void reimport(ProjectRecord *project) override;
     [[nodiscard]] QString refreshFailure(const ProjectRecord *project) const override;
     [[nodiscard]] QString downloadFailure(const ProjectRecord *project) const override;
+    [[nodiscard]] std::optional<DownloadProgress> downloadProgress(const ProjectRecord *project) const override;
     [[nodiscard]] QCoro::Task<> reimportAndWait(ProjectRecord *project) override;
     void setOnImported(ProjectCallback callback) override { m_onImported = std::move(callback); }
     void setOnOpen(ProjectCallback callback) override { m_onOpen = std::move(callback); }
@@ -301,6 +308,9 @@ Q_SIGNALS:
     void canTestChanged();
     void isCheckingChanged();
     void watchingDownloadsChanged();
+    void changingKeyChanged();
+    // A project's screenshot downloads started, moved on or ended.
+    void downloadsChanged();
 
 private:
     struct Watch;
@@ -317,6 +327,7 @@ private:
     void setImportingAppID(std::optional<QString> id);
     void setCredentials(std::optional<ASCCredentials> credentials);
     void setChecking(bool checking);
+    void setChangingKey(bool changing);
     void updateCanTest();
     void clearEarlierReadFailures();
     [[nodiscard]] std::unique_ptr<ASCClient> makeClient(const ASCCredentials &credentials) const;
@@ -343,8 +354,8 @@ private:
     QHash<QString, QString> m_readFailures;
     // What the last screenshot downloads of each project left missing, by project id.
     QHash<QUuid, QString> m_downloadFailures;
-    // The projects whose screenshots are being downloaded.
-    QSet<QUuid> m_downloading;
+    // The projects whose screenshots are being downloaded, and how far they are.
+    QHash<QUuid, DownloadProgress> m_downloading;
     // The error line of a listing of the apps that failed, so that a later listing can take it back.
     std::optional<QString> m_listFailure;
     std::optional<ASCCredentials> m_credentials;

@@ -78,7 +78,8 @@ void ConnectPanelModel::setApp(AppModel *app)
                             &ConnectionModel::keyNoticeChanged, &ConnectionModel::checksChanged,
                             &ConnectionModel::appsChanged, &ConnectionModel::importStateChanged,
                             &ConnectionModel::isConnectedChanged, &ConnectionModel::importingAppIDChanged,
-                            &ConnectionModel::canTestChanged, &ConnectionModel::isCheckingChanged})
+                            &ConnectionModel::canTestChanged, &ConnectionModel::isCheckingChanged,
+                            &ConnectionModel::changingKeyChanged})
             connect(c, signal, this, &ConnectPanelModel::changed);
         m_earlierFinish = c->importState().kind == Kind::finished;
         connect(c, &ConnectionModel::importStateChanged, this, [this] {
@@ -104,7 +105,10 @@ int ConnectPanelModel::step() const
 
 QString ConnectPanelModel::title() const
 {
-    if (m_connection && m_connection->isConnected() && m_connection->step() == Step::test)
+    // A key being changed is still being connected, until it lists its apps; the old key's
+    // apps, listed again, are picked from as before.
+    if (m_connection && m_connection->isConnected() && m_connection->step() == Step::test
+        && !(m_connection->changingKey() && m_connection->apps().isEmpty()))
         return QStringLiteral("Pick an app");
     return QStringLiteral("Connect App Store Connect");
 }

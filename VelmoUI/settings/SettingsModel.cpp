@@ -210,9 +210,9 @@ QString SettingsModel::keyLine() const
 
 QString SettingsModel::keyError() const
 {
-    // The connection's sentence while the key it could not remove is still connected.
+    // Only what is said of the key in use: a new key's failed test is the connect sheet's.
     const ConnectionModel *model = connection();
-    return model && model->isConnected() ? model->errorOrEmpty() : QString();
+    return model ? model->keyInUseError() : QString();
 }
 
 void SettingsModel::connectKey()

@@ -103,6 +103,7 @@ void ShellModel::setApp(AppModel *app)
                 m_beforeSettings = m_app->screen();
             m_content = content();
             Q_EMIT contentChanged();
+            followDownloads();
             Q_EMIT layoutChanged();
             Q_EMIT hintChanged();
             // A folded group shows the row of the section on screen.
@@ -123,11 +124,17 @@ void ShellModel::setApp(AppModel *app)
             connect(connection, &ConnectionModel::importingAppIDChanged, this, followConnection);
             connect(connection, &ConnectionModel::isConnectedChanged, this, followConnection);
             connect(connection, &ConnectionModel::importStateChanged, this, followConnection);
+            connect(connection, &ConnectionModel::downloadsChanged, this, [this] {
+                followDownloads();
+                // Their end may leave a sentence for the notice.
+                announce(true, false, false);
+            });
         }
     }
     m_content = content();
     m_menus = menus();
     followClock();
+    followDownloads();
     Q_EMIT appChanged();
     Q_EMIT contentChanged();
     setNav(navShape());
@@ -195,6 +202,7 @@ void ShellModel::announce(bool withContent, bool withNav, bool withMenus)
             Q_EMIT contentChanged();
         }
         followClock();
+        followDownloads();
     }
     if (withNav) {
         if (QList<NavGroupItem> now = navShape(); now != m_navList->values())
@@ -643,6 +651,41 @@ QString ShellModel::syncText() const
     if (syncStale())
         return QStringLiteral("App data from ") + relative + QStringLiteral(" · Refresh");
     return QStringLiteral("App data synced ") + relative;
+}
+
+std::optional<DownloadProgress> ShellModel::openDownload() const
+{
+    if (!syncShown() || syncImporting())
+        return std::nullopt;
+    return m_app->connection()->downloadProgress(openProject());
+}
+
+void ShellModel::followDownloads()
+{
+    std::optional<DownloadProgress> now = openDownload();
+    if (now == m_syncDownload)
+        return;
+    m_syncDownload = now;
+    Q_EMIT syncProgressChanged();
+}
+
+QString ShellModel::syncProgressText() const
+{
+    return m_syncDownload ? QStringLiteral("Downloading screenshots · ") + syncProgressShort() : QString();
+}
+
+QString ShellModel::syncProgressShort() const
+{
+    if (!m_syncDownload)
+        return {};
+    return QString::number(m_syncDownload->done) + QStringLiteral(" of ") + QString::number(m_syncDownload->total);
+}
+
+double ShellModel::syncFraction() const
+{
+    if (!m_syncDownload)
+        return 0;
+    return std::clamp(double(m_syncDownload->done) / double(std::max(m_syncDownload->total, 1)), 0.0, 1.0);
 }
 
 void ShellModel::refreshApp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DownloadProgress.h"
 #include "app/Screen.h"
 
 #include <QByteArray>
@@ -253,6 +254,13 @@ class ShellModel : public QObject
     Q_PROPERTY(bool syncImporting READ syncImporting NOTIFY contentChanged)
     Q_PROPERTY(bool syncStale READ syncStale NOTIFY contentChanged)
     Q_PROPERTY(QString syncText READ syncText NOTIFY contentChanged)
+    // While the open app's screenshots download (after its reads, which the pill shows as
+    // refreshing): "Downloading screenshots · d of t", "d of t" for a compact pill, and done of
+    // total from 0 to 1. Sent apart from the content, as they change with every screenshot.
+    Q_PROPERTY(bool syncDownloading READ syncDownloading NOTIFY syncProgressChanged)
+    Q_PROPERTY(QString syncProgressText READ syncProgressText NOTIFY syncProgressChanged)
+    Q_PROPERTY(QString syncProgressShort READ syncProgressShort NOTIFY syncProgressChanged)
+    Q_PROPERTY(double syncFraction READ syncFraction NOTIFY syncProgressChanged)
     // Why the open app's last refresh failed, or what its screenshot downloads left missing; empty
     // when nothing failed or the user dismissed that sentence.
     Q_PROPERTY(QString syncNotice READ syncNotice NOTIFY contentChanged)
@@ -344,6 +352,10 @@ public:
     [[nodiscard]] bool syncImporting() const;
     [[nodiscard]] bool syncStale() const;
     [[nodiscard]] QString syncText() const;
+    [[nodiscard]] bool syncDownloading() const { return m_syncDownload.has_value(); }
+    [[nodiscard]] QString syncProgressText() const;
+    [[nodiscard]] QString syncProgressShort() const;
+    [[nodiscard]] double syncFraction() const;
     Q_INVOKABLE void refreshApp();
     [[nodiscard]] QString syncNotice() const;
     [[nodiscard]] bool canRetrySync() const { return syncShown() && !syncImporting(); }
@@ -380,6 +392,7 @@ Q_SIGNALS:
     void appChanged();
     void layoutChanged();
     void contentChanged();
+    void syncProgressChanged();
     void navChanged();
     void menusChanged();
     void hintChanged();
@@ -429,6 +442,9 @@ private:
     [[nodiscard]] ProjectRecord *openProject() const;
     [[nodiscard]] bool linkedOpenProject() const;
     [[nodiscard]] QString failureOfOpenProject() const;
+    // The open app's screenshot downloads, while the pill shows them.
+    [[nodiscard]] std::optional<DownloadProgress> openDownload() const;
+    void followDownloads();
     // The tick runs while the sync pill shows a time.
     void followClock();
     [[nodiscard]] bool storeMissing() const;
@@ -457,6 +473,7 @@ private:
     Content m_content;
     QTimer *m_tick = nullptr;
     QString m_dismissedNotice;
+    std::optional<DownloadProgress> m_syncDownload;
     NavGroupList *m_navList = nullptr;
     Menus m_menus;
 };

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// When the open app's data was last read from App Store Connect; a click reads it again.
+// When the open app's data was last read from App Store Connect, or how far its screenshots are
+// while they download after a refresh; a click reads it again.
 Item {
     id: root
 
@@ -11,6 +12,10 @@ Item {
     property bool compact: false
     readonly property bool stale: model.syncStale
     readonly property color ink: stale ? Theme.warningText : Theme.fg
+    readonly property bool busy: model.syncImporting || model.syncDownloading
+    readonly property string label: model.syncDownloading
+        ? (compact ? model.syncProgressShort : model.syncProgressText)
+        : (compact ? "" : model.syncText)
 
     visible: model.syncShown
     implicitWidth: visible ? row.implicitWidth + 20 : 0
@@ -36,25 +41,43 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "↻"
             font: BrandFonts.text(12, Font.Bold)
-            color: root.model.syncImporting ? Theme.mute : root.ink
+            color: root.busy ? Theme.mute : root.ink
             RotationAnimator on rotation {
-                running: root.model.syncImporting && Motion.animates
+                running: root.busy && Motion.animates
                 from: 0
                 to: 360
                 duration: 1000
                 loops: Animation.Infinite
             }
             Binding on rotation {
-                when: !root.model.syncImporting
+                when: !root.busy
                 value: 0
             }
         }
         Text {
-            visible: !root.compact
+            objectName: "syncText"
+            visible: root.label !== ""
             anchors.verticalCenter: parent.verticalCenter
-            text: root.model.syncText
+            text: root.label
             font: BrandFonts.text(12, Font.Medium)
             color: root.ink
+        }
+    }
+    // How far the screenshots are, along the capsule's foot.
+    Rectangle {
+        objectName: "syncProgress"
+        visible: root.model.syncDownloading
+        x: root.height / 2
+        y: root.height - 3
+        width: root.width - root.height
+        height: 2
+        radius: 1
+        color: Theme.line
+        Rectangle {
+            width: parent.width * root.model.syncFraction
+            height: parent.height
+            radius: 1
+            color: Theme.palette.body
         }
     }
     MouseArea {
@@ -66,5 +89,5 @@ Item {
     }
     ToolTip.visible: area.containsMouse
     ToolTip.delay: 600
-    ToolTip.text: model.texts.syncHelp
+    ToolTip.text: model.syncDownloading ? model.syncProgressText + "\n" + model.texts.syncHelp : model.texts.syncHelp
 }

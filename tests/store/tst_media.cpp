@@ -19,8 +19,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QNetworkAccessManager>
 #include <QDateTime>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +73,80 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// An image host on a plain socket that gives every request a picture after `delayMs`, and counts
+// the requests it answered.
+class ImageHost : public QObject
+{
+public:
+    int delayMs = 0;
+    int answered = 0;
+
+    bool start(quint16 port = 0)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                m_sockets.append(socket);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost, port);
+    }
+    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+            const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
+            buffer.remove(0, end + 4);
+            const QPointer<QTcpSocket> to(socket);
+            QTimer::singleShot(delayMs, this, [this, to, path] {
+                if (!to || to->state() != QAbstractSocket::ConnectedState)
+                    return;
+                to->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                          + QByteArray::number(path.size()) + "\r\n\r\n" + path);
+                ++answered;
+            });
+        }
+    }
+
+    QTcpServer m_server;
+    QList<QTcpSocket *> m_sockets;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// A host that is down: its port takes no connection, and a connection attempt waits for an answer
+// that never comes (its listener's queue is full and it accepts nothing).
+class DownHost
+{
+public:
+    bool start()
+    {
+        m_server.setListenBacklogSize(0);
+        m_server.setMaxPendingConnections(1);
+        if (!m_server.listen(QHostAddress::LocalHost))
+            return false;
+        for (auto &filler : m_fillers) {
+            filler.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+            QTest::qWait(20);
+        }
+        return true;
+    }
+    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket m_fillers[3];
+};
+
+QString imageURL(quint16 port, const QString &name)
+{
+    return QStringLiteral("http://127.0.0.1:%1/img/%2/1290x2796bb.png").arg(port).arg(name);
+}
 
 } // namespace
 
@@ -568,8 +644,7 @@ private Q_SLOTS:
         QCOMPARE(jobs.size(), names.size());
         QCOMPARE(jobs.first().thumbnailURL->path(), QStringLiteral("/img/S0/400x866bb.png"));
 
-        QNetworkAccessManager network;
-        MediaDownloader downloader(v, network);
+        MediaDownloader downloader(v);
         QList<QPair<int, int>> progress;
         const QList<MediaDownloadResult> results = QCoro::waitFor(
             downloader.run(jobs, [&](int finished, int total) { progress.append({finished, total}); }));
@@ -603,6 +678,71 @@ private Q_SLOTS:
         QFile::remove(QDir(root()).filePath(*byAsc["S1"]->originalPath()));
         QCOMPARE(screenshotDownloadJobs(m_project, &v).size(), 2);
         QCOMPARE(screenshotDownloadJobs(m_project, nullptr).size(), 1);
+    }
+
+    // A host that never answered is back on its address: the next run asks it again, on
+    // connections of its own, instead of waiting on the attempts the last one left behind.
+    void aHostThatIsBackIsAskedAgain()
+    {
+        auto down = std::make_unique<DownHost>();
+        QVERIFY(down->start());
+        const quint16 port = down->port();
+        for (int i = 0; i < 8; ++i) {
+            const QString name = QStringLiteral("S%1").arg(i);
+            m_project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
+                                                             std::nullopt, imageURL(port, name)));
+        }
+        m_store->save();
+        const MediaVault v = vault();
+        MediaDownloader downloader(v, 300);
+        const QList<MediaDownloadResult> unanswered =
+            QCoro::waitFor(downloader.run(screenshotDownloadJobs(m_project, &v), {}));
+        QCOMPARE(MediaDownloader::failureSentence(unanswered),
+                 QStringLiteral("None of the 8 screenshots could be downloaded: the image host didn't answer in "
+                                "time. They're fetched again at the next refresh."));
+        m_store->applyDownloads(unanswered, m_project);
+
+        down.reset();
+        ImageHost host;
+        QVERIFY(host.start(port));
+        const QList<MediaDownloadResult> answered =
+            QCoro::waitFor(downloader.run(screenshotDownloadJobs(m_project, &v), {}));
+        QCOMPARE(MediaDownloader::failureSentence(answered).value_or(QString()), QString());
+        QCOMPARE(host.answered, 16);
+    }
+
+    // A slow host that answers each request within the timeout counts no failure, also while the
+    // downloads of other projects keep it busy: time a request waits before it is sent is not the
+    // host's.
+    void aSlowHostAnsweringInTimeCountsNoFailure()
+    {
+        ImageHost host;
+        QVERIFY(host.start());
+        host.delayMs = 200;
+        const MediaVault v = vault();
+        QList<ProjectRecord *> projects{m_project};
+        for (const char *name : {"Abacus", "Ledger"})
+            projects.append(m_store->context()->insert(new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US",
+                                                                         "connected", false, "", {}, m_clock.now())));
+        for (ProjectRecord *project : projects) {
+            for (int i = 0; i < 6; ++i) {
+                const QString name = project->name() + QString::number(i);
+                project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
+                                                               std::nullopt, imageURL(host.port(), name)));
+            }
+        }
+        m_store->save();
+        // Each of the three runs keeps six requests going; the host takes 200 ms for each.
+        MediaDownloader downloader(v, 500);
+        std::vector<QCoro::Task<QList<MediaDownloadResult>>> runs;
+        for (ProjectRecord *project : projects)
+            runs.push_back(downloader.run(screenshotDownloadJobs(project, &v), {}));
+        for (QCoro::Task<QList<MediaDownloadResult>> &run : runs) {
+            const QList<MediaDownloadResult> results = QCoro::waitFor(std::move(run));
+            QCOMPARE(results.size(), 6);
+            QCOMPARE(MediaDownloader::failureSentence(results).value_or(QString()), QString());
+        }
+        QCOMPARE(host.answered, 36);
     }
 
     void thumbnailURLs_data()

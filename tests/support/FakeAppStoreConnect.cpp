@@ -49,7 +49,8 @@ ScriptedAnswer refusalAnswer(const AppStoreConnectAPI::Refusal &refusal)
 FakeAppStoreConnect::FakeAppStoreConnect(QObject *parent)
     : QObject(parent), m_privateKey(Crypto::generateP256PrivateKeyPem()), m_cursorSecret(Crypto::randomBytes(32))
 {
-    m_publicKey = Crypto::publicKeyPem(m_privateKey).value_or(QByteArray());
+    if (const auto publicKey = Crypto::publicKeyPem(m_privateKey))
+        m_publicKeys.insert(keyID(), publicKey.value());
     m_server.setFallback([this](const RecordedRequest &request) { return dispatch(request); });
 }
 
@@ -68,8 +69,14 @@ FakeAppStoreConnect::~FakeAppStoreConnect()
 
 bool FakeAppStoreConnect::start()
 {
-    return AppStoreConnectAPI::shared().isLoaded() && !m_privateKey.isEmpty() && !m_publicKey.isEmpty()
-           && m_server.start();
+    return AppStoreConnectAPI::shared().isLoaded() && m_publicKeys.contains(keyID()) && m_server.start();
+}
+
+QByteArray FakeAppStoreConnect::addKey(const QString &keyID)
+{
+    const QByteArray privateKey = Crypto::generateP256PrivateKeyPem();
+    m_publicKeys.insert(keyID, Crypto::publicKeyPem(privateKey).value_or(QByteArray()));
+    return privateKey;
 }
 
 QString FakeAppStoreConnect::cursor(const QString &path, int offset) const
@@ -276,7 +283,8 @@ std::optional<QString> FakeAppStoreConnect::tokenProblem(const RecordedRequest &
     if (header.value(QStringLiteral("alg")) != QLatin1String("ES256")
         || header.value(QStringLiteral("typ")) != QLatin1String("JWT"))
         return QStringLiteral("wrong algorithm or type");
-    if (header.value(QStringLiteral("kid")) != keyID())
+    const auto publicKey = m_publicKeys.constFind(header.value(QStringLiteral("kid")).toString());
+    if (publicKey == m_publicKeys.constEnd())
         return QStringLiteral("unknown key ID");
     if (claims.value(QStringLiteral("aud")) != QLatin1String("appstoreconnect-v1"))
         return QStringLiteral("wrong audience");
@@ -284,7 +292,7 @@ std::optional<QString> FakeAppStoreConnect::tokenProblem(const RecordedRequest &
     if (claims.contains(QStringLiteral("iss")) ? claims.value(QStringLiteral("iss")) != issuerID()
                                                : claims.value(QStringLiteral("sub")) != QLatin1String("user"))
         return QStringLiteral("wrong issuer");
-    if (signature.size() != 64 || !Crypto::verifyES256(m_publicKey, parts[0] + '.' + parts[1], signature))
+    if (signature.size() != 64 || !Crypto::verifyES256(*publicKey, parts[0] + '.' + parts[1], signature))
         return QStringLiteral("bad signature");
     const QJsonValue iat = claims.value(QStringLiteral("iat"));
     const QJsonValue exp = claims.value(QStringLiteral("exp"));

@@ -4,6 +4,7 @@
 #include "LoopbackServer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -52,6 +53,10 @@ public:
     [[nodiscard]] QString issuerID() const { return QStringLiteral("57246542-96fe-1a63-e053-0824d011072a"); }
     [[nodiscard]] QString keyID() const { return QStringLiteral("2X9R4HXF34"); }
     [[nodiscard]] const QByteArray &privateKeyPem() const { return m_privateKey; }
+    // Another key of the same team, as a rotation makes one: accepted from now on; its private key.
+    [[nodiscard]] QByteArray addKey(const QString &keyID);
+    // A revoked key: its tokens get 401 from now on.
+    void revokeKey(const QString &keyID) { m_publicKeys.remove(keyID); }
 
     // The time tokens are checked against (not owned); the system time when null.
     void setClock(const Clock *clock) { m_clock = clock; }
@@ -134,7 +139,8 @@ private:
 
     LoopbackServer m_server;
     QByteArray m_privateKey;
-    QByteArray m_publicKey;
+    // The public half of every key the team holds, by key ID.
+    QHash<QString, QByteArray> m_publicKeys;
     QByteArray m_cursorSecret;
     QStringList m_violations;
     QStringList m_deprecated;

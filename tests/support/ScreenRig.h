@@ -39,6 +39,7 @@ public:
     bool connected = true;
     bool importing = false;
     QString refreshFailed; // every linked project's last refresh failed with this sentence
+    std::optional<DownloadProgress> downloading; // every project's screenshots are this far
     QList<ProjectRecord *> reimported;
     ProjectCallback onImported;
     ProjectCallback onOpen;
@@ -46,6 +47,10 @@ public:
     [[nodiscard]] bool isConnected() const override { return connected; }
     [[nodiscard]] bool isImporting(const ProjectRecord *) const override { return importing; }
     void reimport(ProjectRecord *project) override { reimported.append(project); }
+    [[nodiscard]] std::optional<DownloadProgress> downloadProgress(const ProjectRecord *) const override
+    {
+        return downloading;
+    }
     [[nodiscard]] QString refreshFailure(const ProjectRecord *project) const override
     {
         return project && project->ascAppID() ? refreshFailed : QString();

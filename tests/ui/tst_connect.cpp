@@ -4,6 +4,7 @@
 #include "connect/ConnectPanelModel.h"
 #include "connect/InlineBold.h"
 #include "connect/KeyWalkthroughModel.h"
+#include "settings/SettingsModel.h"
 
 #include "ASCCredentials.h"
 #include "Crypto.h"
@@ -282,12 +283,74 @@ private Q_SLOTS:
         QVERIFY(!m_asc->watchingDownloads());
     }
 
+    // "Use a different key" with a key App Store Connect refuses: it was reached, so the failure is
+    // the key's access; the sheet stays on the test, nothing of the old key's import stands above
+    // it, and the key in use keeps its line and reads as before. A second key the team holds then
+    // replaces it, and reading goes on with it once the first is revoked.
+    void aKeyIsReplacedOnlyByOneThatWorks()
+    {
+        const QString appID = m_rig->ascApps()->addGeneratedApp(QStringLiteral("730"), 1, 1, 0);
+        AppModel &app = makeApp();
+        FakeAppStoreConnect &fake = *m_rig->appStoreConnect();
+        ConnectPanelModel panel(&app);
+        SettingsModel settings;
+        settings.setApp(&app);
+        QCoro::waitFor(m_asc->loadApps());
+        panel.importApp(appID);
+        QTRY_COMPARE(panel.importStatus().kind, QStringLiteral("finished"));
+        ProjectRecord *project = app.project();
+        QVERIFY(project);
+        const QString keyLine = settings.keyLine();
+        QVERIFY(keyLine.startsWith(QStringLiteral("Key 2X9R4HXF34 ")));
+
+        settings.useDifferentKey();
+        QVERIFY(app.showConnect());
+        QCOMPARE(panel.importStatus().kind, QStringLiteral("idle"));
+        m_asc->setIssuerID(fake.issuerID());
+        panel.chooseStep(2);
+        panel.chooseFile(file(QStringLiteral("AuthKey_ZZ9R4HXF34.p8"), Crypto::generateP256PrivateKeyPem()));
+        panel.forward();
+        QTRY_VERIFY(!m_asc->isChecking());
+        QCOMPARE(checkStates(*m_asc), QStringList({"done", "done", "failed", "waiting"}));
+        QCOMPARE(panel.error(), QStringLiteral("App Store Connect didn't accept the key. Check the Issuer ID and Key "
+                                               "ID, and that the key hasn't been revoked."));
+        QCOMPARE(m_asc->step(), Step::test);
+        QCOMPARE(panel.title(), QStringLiteral("Connect App Store Connect"));
+        QVERIFY(panel.checksShown());
+        QCOMPARE(panel.importStatus().kind, QStringLiteral("idle"));
+        QCOMPARE(panel.forwardTitle(), QStringLiteral("Try again"));
+        QCOMPARE(settings.keyLine(), keyLine);
+        QCOMPARE(settings.keyError(), QString());
+        QCOMPARE(ASCKeychain::load(m_rig->secrets)->keyID(), fake.keyID());
+        const int refused = fake.rejectedTokens();
+        QCOMPARE(refused, 1);
+        QCoro::waitFor(m_asc->reimportAndWait(project));
+        QCOMPARE(m_asc->refreshFailure(project), QString());
+        QCOMPARE(fake.rejectedTokens(), refused);
+
+        const QByteArray second = fake.addKey(QStringLiteral("NEW9R4HXF3"));
+        m_asc->setKeyID(QStringLiteral("NEW9R4HXF3"));
+        panel.chooseFile(file(QStringLiteral("AuthKey_NEW9R4HXF3.p8"), second));
+        panel.forward();
+        QTRY_VERIFY(!m_asc->isChecking());
+        QCOMPARE(checkStates(*m_asc), QStringList({"done", "done", "done", "done"}));
+        QCOMPARE(m_asc->connectedKeyIDOrEmpty(), QStringLiteral("NEW9R4HXF3"));
+        QCOMPARE(settings.keyLine(), QStringLiteral("Key NEW9R4HXF3 · stored in this computer's keychain, never synced"));
+        QCOMPARE(ASCKeychain::load(m_rig->secrets)->keyID(), QStringLiteral("NEW9R4HXF3"));
+        QCOMPARE(panel.title(), QStringLiteral("Pick an app"));
+        QVERIFY(panel.error().isEmpty());
+        fake.revokeKey(fake.keyID());
+        QCoro::waitFor(m_asc->reimportAndWait(project));
+        QCOMPARE(m_asc->refreshFailure(project), QString());
+        QCOMPARE(fake.rejectedTokens(), refused);
+    }
+
     void failingChecksAreShownAndTriedAgain_data()
     {
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QStringList>("states");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("wrong key") << "key" << QStringList{"done", "failed", "waiting", "waiting"}
+        QTest::newRow("wrong key") << "key" << QStringList{"done", "done", "failed", "waiting"}
                                    << "App Store Connect didn't accept the key. Check the Issuer ID and Key ID, and "
                                       "that the key hasn't been revoked.";
         QTest::newRow("no access") << "access" << QStringList{"done", "done", "failed", "waiting"}

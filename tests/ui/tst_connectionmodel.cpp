@@ -152,6 +152,32 @@ private:
         QCoro::waitFor(model.runConnectionChecks());
     }
 
+    // An image host that gives every picture after `delayMs`.
+    [[nodiscard]] static bool startImageHost(LoopbackServer &images, int delayMs)
+    {
+        images.handle("GET", "/img/*", [delayMs](const RecordedRequest &request) {
+            return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), delayMs};
+        });
+        return images.start();
+    }
+
+    // Points the screenshots of a generated app ("<prefix>-loc-L-set-0-shot-S") at an image host.
+    void serveScreenshotsFrom(const QString &prefix, int locales, int shots, const QString &host)
+    {
+        for (int l = 0; l < locales; ++l) {
+            for (int s = 0; s < shots; ++s) {
+                const FakeASCAppModel::Key key{QStringLiteral("appScreenshots"),
+                                               QStringLiteral("%1-loc-%2-set-0-shot-%3").arg(prefix).arg(l).arg(s)};
+                QVERIFY(m_apps->contains(key));
+                QJsonObject attributes = m_apps->attributes(key);
+                QJsonObject asset = attributes.value("imageAsset").toObject();
+                asset["templateUrl"] = host + "/img/" + key.id + "/{w}x{h}bb.{f}";
+                attributes["imageAsset"] = asset;
+                m_apps->put(key.type, key.id, attributes);
+            }
+        }
+    }
+
     [[nodiscard]] QStringList checkStates(const ConnectionModel &model) const
     {
         QStringList states;
@@ -342,11 +368,12 @@ private Q_SLOTS:
         QTest::newRow("no key file") << issuer << keyID << "none" << 0 << 0 << privateKeySentence;
         QTest::newRow("RSA key") << issuer << keyID << "RSA" << 0 << 0 << privateKeySentence;
         QTest::newRow("P-384 key") << issuer << keyID << "P384" << 0 << 0 << privateKeySentence;
+        // App Store Connect answered, refusing the key: the row that fails is the key's access.
         QTest::newRow("another team's key")
-            << issuer << keyID << "other" << 0 << 1
+            << issuer << keyID << "other" << 0 << 2
             << QStringLiteral("App Store Connect didn't accept the key. Check the Issuer ID and Key ID, and that the "
                               "key hasn't been revoked.");
-        QTest::newRow("401") << issuer << keyID << "fake" << 401 << 1
+        QTest::newRow("401") << issuer << keyID << "fake" << 401 << 2
                              << QStringLiteral("App Store Connect didn't accept the key. Check the Issuer ID and Key "
                                                "ID, and that the key hasn't been revoked.");
         QTest::newRow("403") << issuer << keyID << "fake" << 403 << 2
@@ -605,23 +632,9 @@ private Q_SLOTS:
     {
         // Screenshots served from a loopback image host.
         LoopbackServer images;
-        QVERIFY(images.start());
-        images.handle("GET", "/img/*", [](const RecordedRequest &request) {
-            return ScriptedAnswer{200, {{"Content-Type", "image/png"}}, request.path.toUtf8(), 0};
-        });
+        QVERIFY(startImageHost(images, 0));
         const QString appID = m_apps->addGeneratedApp(QStringLiteral("900"), 2, 1, 2);
-        for (int l = 0; l < 2; ++l) {
-            for (int s = 0; s < 2; ++s) {
-                const FakeASCAppModel::Key key{QStringLiteral("appScreenshots"),
-                                               QStringLiteral("900-loc-%1-set-0-shot-%2").arg(l).arg(s)};
-                QVERIFY(m_apps->contains(key));
-                QJsonObject attributes = m_apps->attributes(key);
-                QJsonObject asset = attributes.value("imageAsset").toObject();
-                asset["templateUrl"] = images.baseURL().toString() + "/img/" + key.id + "/{w}x{h}bb.{f}";
-                attributes["imageAsset"] = asset;
-                m_apps->put(key.type, key.id, attributes);
-            }
-        }
+        serveScreenshotsFrom(QStringLiteral("900"), 2, 2, images.baseURL().toString());
 
         ConnectionModel model(services(), false);
         connectModel(model);
@@ -846,11 +859,15 @@ private Q_SLOTS:
             QCOMPARE(request.method, QByteArray("GET"));
     }
 
-    // The application model opens an imported app; the top bar then hears its refresh start and
-    // end from the connection itself, as no save comes after the end to redraw it.
+    // The application model opens an imported app. The top bar shows its screenshots arriving
+    // (the connect panel is closed by then), and hears a refresh start and end from the connection
+    // itself, as no save comes after the end to redraw it.
     void theApplicationModelOpensAnImportedApp()
     {
-        const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 0);
+        LoopbackServer images;
+        QVERIFY(startImageHost(images, 20));
+        const QString appID = m_apps->addGeneratedApp(QStringLiteral("903"), 1, 1, 2);
+        serveScreenshotsFrom(QStringLiteral("903"), 1, 2, images.baseURL().toString());
         ScreenRig rig(&m_clock);
         ConnectionModel::Services connectionServices = services();
         connectionServices.store = &rig.store();
@@ -859,13 +876,29 @@ private Q_SLOTS:
         AppModel::Services appServices = rig.services();
         appServices.connection = &connection;
         AppModel app(Screen::home, std::move(appServices));
+        ShellModel shell(&app, {});
+        QStringList progress;
+        QList<double> fractions;
+        QObject::connect(&shell, &ShellModel::syncProgressChanged, &shell, [&] {
+            progress.append(shell.syncDownloading() ? shell.syncProgressShort() + u'|' + shell.syncProgressText()
+                                                    : QString());
+            fractions.append(shell.syncFraction());
+        });
         QVERIFY(!app.project());
+        // Past onboarding, as when the connect sheet is opened from the main window.
+        app.setShowOnboarding(false);
         QCoro::waitFor(connection.importApp(connection.apps().first(), false));
         QVERIFY(app.project());
         QCOMPARE(app.project()->ascAppID(), std::optional<QString>(appID));
+        QCOMPARE(app.screen(), Screen::audit);
+        QTRY_VERIFY(!connection.isDownloading(app.project()));
 
-        app.navigate(Screen::audit);
-        ShellModel shell(&app, {});
+        QCOMPARE(progress, QStringList({"0 of 2|Downloading screenshots · 0 of 2",
+                                        "1 of 2|Downloading screenshots · 1 of 2",
+                                        "2 of 2|Downloading screenshots · 2 of 2", QString()}));
+        QCOMPARE(fractions, QList<double>({0, 0.5, 1, 0}));
+        QVERIFY(shell.syncText().startsWith(QStringLiteral("App data synced ")));
+
         QStringList texts;
         QObject::connect(&shell, &ShellModel::contentChanged, &shell, [&] { texts.append(shell.syncText()); });
         QCoro::waitFor(connection.reimportAndWait(app.project()));

@@ -4,6 +4,7 @@
 #include "connect/ConnectPanelModel.h"
 #include "connect/KeyWalkthroughModel.h"
 
+#include "Crypto.h"
 #include "FakeASCAppModel.h"
 #include "FakeAppStoreConnect.h"
 #include "ProjectRecord.h"
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("compact");
-        for (const char *state : {"create", "ids", "nofile", "file", "failed", "apps"}) {
+        for (const char *state : {"create", "ids", "nofile", "file", "failed", "apps", "refused"}) {
             for (bool dark : {false, true}) {
                 for (bool compact : {false, true}) {
                     const QByteArray name = QByteArray("connect-") + state + (dark ? "-dark" : "-light")
@@ -127,14 +128,14 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(bool, compact);
         FakeASCAppModel &apps = *m_rig->ascApps();
-        if (state == "apps") {
+        if (state == "apps" || state == "refused") {
             apps.addGeneratedApp(QStringLiteral("700"), 1, 1, 0);
             apps.addGeneratedApp(QStringLiteral("701"), 1, 1, 0);
             apps.put(QStringLiteral("apps"), QStringLiteral("701"),
                      QJsonObject{{"name", "Tally Counter"}, {"bundleId", "com.example.tally"}, {"sku", "T1"},
                                  {"primaryLocale", "de-DE"}});
         }
-        makeApp(state != "apps");
+        makeApp(state != "apps" && state != "refused");
         if (state == "ids") {
             m_asc->setStep(ConnectionModel::Step::copyIDs);
             m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
@@ -159,10 +160,22 @@ private Q_SLOTS:
             QCoro::waitFor(m_asc->loadApps());
             QCoro::waitFor(m_asc->importApp(m_asc->apps().at(0), true));
             m_rig->manualClock.advance(300);
+        } else if (state == "refused") {
+            // An imported app's key to be replaced by one App Store Connect does not know.
+            QCoro::waitFor(m_asc->loadApps());
+            QCoro::waitFor(m_asc->importApp(m_asc->apps().at(0), true));
+            m_asc->beginKeyChange();
+            m_asc->setIssuerID(m_rig->appStoreConnect()->issuerID());
+            const QString path = m_rig->dir().filePath(QStringLiteral("AuthKey_ZZ9R4HXF34.p8"));
+            QFile unknown(path);
+            QVERIFY(unknown.open(QIODevice::WriteOnly) && unknown.write(Crypto::generateP256PrivateKeyPem()) > 0);
+            unknown.close();
+            m_asc->loadKeyFile(QUrl::fromLocalFile(path));
+            m_asc->setStep(ConnectionModel::Step::test);
         }
         auto view = show(QStringLiteral("panel"), compact ? compactWidth : fullWidth, dark);
         QVERIFY(view);
-        if (state == "failed") {
+        if (state == "failed" || state == "refused") {
             QTRY_COMPARE(m_asc->checks().at(2).state, ConnectionModel::Check::State::failed);
             QVERIFY(ScreenRig::find(*view, QStringLiteral("connectError")));
         }

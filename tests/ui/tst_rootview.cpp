@@ -540,6 +540,51 @@ private Q_SLOTS:
         QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-importing-compact.png")));
     }
 
+    // While the open app's screenshots download, the sync pill says how far they are: in words
+    // where the bar has room for them, else as a count, and along its foot.
+    void thePillShowsTheDownloads_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("light, wide") << "light" << QSize(1600, 900) << "Downloading screenshots · 120 of 300";
+        QTest::newRow("dark, wide") << "dark" << QSize(1600, 900) << "Downloading screenshots · 120 of 300";
+        QTest::newRow("light, full") << "light" << QSize(1280, 800) << "120 of 300";
+        QTest::newRow("dark, full") << "dark" << QSize(1280, 800) << "120 of 300";
+        QTest::newRow("light, compact") << "light" << QSize(960, 700) << "120 of 300";
+        QTest::newRow("dark, compact") << "dark" << QSize(960, 700) << "120 of 300";
+    }
+
+    void thePillShowsTheDownloads()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        QFETCH(QString, text);
+        m_rig->connection.downloading = DownloadProgress{120, 300};
+        const auto restore = qScopeGuard([this] { m_rig->connection.downloading.reset(); });
+        m_app->setThemeName(theme);
+        auto view = show(size);
+        QVERIFY(view);
+        const QImage image = settle(*view);
+        QVERIFY(image.save(QStringLiteral("ui-artifacts/shell-downloading-%1-%2x%3.png")
+                               .arg(theme).arg(size.width()).arg(size.height())));
+        // The pill in the bar, not one of the copies measured out of sight.
+        const auto shown = [&](const QString &name) -> QQuickItem * {
+            for (QQuickItem *item : view->rootObject()->findChildren<QQuickItem *>(name)) {
+                if (item->isVisible() && item->mapToScene(QPointF(0, 0)).x() >= 0)
+                    return item;
+            }
+            return nullptr;
+        };
+        QQuickItem *label = shown(QStringLiteral("syncText"));
+        QQuickItem *bar = shown(QStringLiteral("syncProgress"));
+        QVERIFY(label && bar);
+        QCOMPARE(label->property("text").toString(), text);
+        const QList<QQuickItem *> filled = bar->childItems();
+        QCOMPARE(filled.size(), 1);
+        QCOMPARE(filled.first()->width(), bar->width() * 0.4);
+    }
+
     void pillsAndChips_data()
     {
         QTest::addColumn<QString>("theme");

@@ -210,6 +210,24 @@ private Q_SLOTS:
         QCOMPARE(box->property("displayText").toString(), LocaleNames::displayName("de-DE"));
     }
 
+    // A language name too long for the closed picker ends in an ellipsis rather than being cut: at
+    // the width the window's sheet gives its content, "English (United States)" does not fit.
+    void newProjectLanguageNameElides()
+    {
+        m_rig->makeApp(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage("home/NewProjectSheet.qml"), {564, 330});
+        QVERIFY(view);
+        QQuickItem *box = ScreenRig::find(*view, "languagePickerBox");
+        QVERIFY(box);
+        ScreenRig::waitForLayout(*view);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("English (United States)"));
+        auto *shown = box->property("contentItem").value<QQuickItem *>();
+        QVERIFY(shown);
+        QCOMPARE(shown->property("elide").toInt(), int(Qt::ElideRight));
+        QVERIFY(shown->property("truncated").toBool());
+        QVERIFY(shown->x() + shown->width() <= box->width());
+    }
+
     // The category list of the new-project sheet, a modal sheet over the window, scrolls with the
     // mouse wheel like any other list.
     void sheetListScrollsWithTheWheel()
@@ -278,6 +296,33 @@ private Q_SLOTS:
         }
         QVERIFY(ScreenRig::click(*view, "cardRemoveItem"));
         QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
+        QCOMPARE(app.screen(), Screen::home);
+    }
+
+    // Closed with Escape, however it was opened, the card's menu hands the keyboard back to its ⋯ button.
+    void escapeGivesTheKeyboardBackToTheMenuButton_data() { theCardMenuOpensByRightClickAndMenuKey_data(); }
+
+    void escapeGivesTheKeyboardBackToTheMenuButton()
+    {
+        QFETCH(bool, byKey);
+        AppModel &app = m_rig->makeApp(Screen::home);
+        app.addSampleProject();
+        app.navigate(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        QVERIFY(view);
+        QQuickItem *card = ScreenRig::find(*view, "projectCard");
+        QVERIFY(card);
+        ScreenRig::waitForLayout(*view);
+        if (byKey) {
+            card->forceActiveFocus();
+            QTest::keyClick(view.get(), Qt::Key_Menu);
+        } else {
+            QVERIFY(ScreenRig::click(*view, "cardMenuButton"));
+        }
+        QTRY_VERIFY(ScreenRig::find(*view, "cardRemoveItem"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!ScreenRig::find(*view, "cardRemoveItem"));
+        QTRY_COMPARE(view->activeFocusItem(), ScreenRig::find(*view, "cardMenuButton"));
         QCOMPARE(app.screen(), Screen::home);
     }
 };

@@ -183,6 +183,40 @@ private Q_SLOTS:
         QVERIFY(contentY() > atLast);
     }
 
+    // A failed question: its sentence and "Send again" under it, in view at either height.
+    void failedQuestionRenders_data()
+    {
+        QTest::addColumn<ScreenRig::Scheme>("scheme");
+        QTest::addColumn<int>("height");
+        QTest::addRow("light-1100") << ScreenRig::Scheme::light << 1100;
+        QTest::addRow("dark-620") << ScreenRig::Scheme::dark << 620;
+    }
+
+    void failedQuestionRenders()
+    {
+        QFETCH(ScreenRig::Scheme, scheme);
+        QFETCH(int, height);
+        AppModel &app = makeApp();
+        auto view = showDrawer({400, height}, scheme);
+        QVERIFY(view);
+        fillConversation(app);
+        NobiThread thread = *app.assistantSession().thread();
+        NobiThread::Message asked;
+        asked.role = NobiThread::Message::Role::user;
+        asked.text = QStringLiteral("And the keywords?");
+        thread.messages.append(asked);
+        thread.error = QStringLiteral("Nobi couldn't answer just now.");
+        app.assistantSession().setThread(thread);
+        app.assistantSession().setOptionMessage(std::nullopt);
+        const QImage picture = ScreenRig::settle(*view);
+        QQuickItem *again = ScreenRig::find(*view, "sendAgainButton");
+        QVERIFY(again);
+        QQuickItem *list = ScreenRig::find(*view, "conversation");
+        QVERIFY(again->mapToItem(list, QPointF(0, again->height())).y() <= list->height());
+        VELMO_COMPARE_GOLDEN(picture, goldenDir(),
+                             QStringLiteral("askdrawer-failed-%1-%2.png").arg(schemeName(scheme)).arg(height));
+    }
+
     // While the reply is awaited: the question last, the typing row under it, Send off and reading "…".
     void sendingDrawerRenders()
     {

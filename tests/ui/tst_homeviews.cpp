@@ -300,7 +300,12 @@ private Q_SLOTS:
     }
 
     // Closed with Escape, however it was opened, the card's menu hands the keyboard back to its ⋯ button.
-    void escapeGivesTheKeyboardBackToTheMenuButton_data() { theCardMenuOpensByRightClickAndMenuKey_data(); }
+    void escapeGivesTheKeyboardBackToTheMenuButton_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("the button") << false;
+        QTest::newRow("menu key") << true;
+    }
 
     void escapeGivesTheKeyboardBackToTheMenuButton()
     {

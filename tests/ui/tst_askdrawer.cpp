@@ -120,23 +120,47 @@ private Q_SLOTS:
     {
         QTest::addColumn<ScreenRig::Scheme>("scheme");
         QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("failed");
         for (const ScreenRig::Scheme scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
             for (const int height : {1100, 620})
-                QTest::addRow("%s-%d", qPrintable(schemeName(scheme)), height) << scheme << height;
+                QTest::addRow("%s-%d", qPrintable(schemeName(scheme)), height) << scheme << height << false;
         }
+        QTest::addRow("failed-light-1100") << ScreenRig::Scheme::light << 1100 << true;
+        QTest::addRow("failed-dark-620") << ScreenRig::Scheme::dark << 620 << true;
     }
 
-    // Full height shows the whole conversation; a short window scrolls it to the last message.
+    // Full height shows the whole conversation; a short window scrolls it to the last message. A
+    // failed last question shows its sentence and "Send again" under it, in view at either height.
     void drawerRenders()
     {
         QFETCH(ScreenRig::Scheme, scheme);
         QFETCH(int, height);
+        QFETCH(bool, failed);
         AppModel &app = makeApp();
         auto view = showDrawer({400, height}, scheme);
         QVERIFY(view);
         fillConversation(app);
-        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
-                             QStringLiteral("askdrawer-%1-%2.png").arg(schemeName(scheme)).arg(height));
+        if (failed) {
+            NobiThread thread = *app.assistantSession().thread();
+            NobiThread::Message asked;
+            asked.role = NobiThread::Message::Role::user;
+            asked.text = QStringLiteral("And the keywords?");
+            thread.messages.append(asked);
+            thread.error = QStringLiteral("Nobi couldn't answer just now.");
+            app.assistantSession().setThread(thread);
+            app.assistantSession().setOptionMessage(std::nullopt);
+        }
+        const QImage picture = ScreenRig::settle(*view);
+        if (failed) {
+            QQuickItem *again = ScreenRig::find(*view, "sendAgainButton");
+            QVERIFY(again);
+            QQuickItem *list = ScreenRig::find(*view, "conversation");
+            QVERIFY(again->mapToItem(list, QPointF(0, again->height())).y() <= list->height());
+        }
+        VELMO_COMPARE_GOLDEN(picture, goldenDir(),
+                             QStringLiteral("askdrawer-%1%2-%3.png")
+                                 .arg(QLatin1String(failed ? "failed-" : ""), schemeName(scheme))
+                                 .arg(height));
     }
 
     // A new message brings the last one to the bottom of the view; an error appearing comes into
@@ -181,40 +205,6 @@ private Q_SLOTS:
         QVERIFY(typing);
         QTRY_VERIFY(typing->mapToItem(list, QPointF(0, typing->height())).y() <= list->height());
         QVERIFY(contentY() > atLast);
-    }
-
-    // A failed question: its sentence and "Send again" under it, in view at either height.
-    void failedQuestionRenders_data()
-    {
-        QTest::addColumn<ScreenRig::Scheme>("scheme");
-        QTest::addColumn<int>("height");
-        QTest::addRow("light-1100") << ScreenRig::Scheme::light << 1100;
-        QTest::addRow("dark-620") << ScreenRig::Scheme::dark << 620;
-    }
-
-    void failedQuestionRenders()
-    {
-        QFETCH(ScreenRig::Scheme, scheme);
-        QFETCH(int, height);
-        AppModel &app = makeApp();
-        auto view = showDrawer({400, height}, scheme);
-        QVERIFY(view);
-        fillConversation(app);
-        NobiThread thread = *app.assistantSession().thread();
-        NobiThread::Message asked;
-        asked.role = NobiThread::Message::Role::user;
-        asked.text = QStringLiteral("And the keywords?");
-        thread.messages.append(asked);
-        thread.error = QStringLiteral("Nobi couldn't answer just now.");
-        app.assistantSession().setThread(thread);
-        app.assistantSession().setOptionMessage(std::nullopt);
-        const QImage picture = ScreenRig::settle(*view);
-        QQuickItem *again = ScreenRig::find(*view, "sendAgainButton");
-        QVERIFY(again);
-        QQuickItem *list = ScreenRig::find(*view, "conversation");
-        QVERIFY(again->mapToItem(list, QPointF(0, again->height())).y() <= list->height());
-        VELMO_COMPARE_GOLDEN(picture, goldenDir(),
-                             QStringLiteral("askdrawer-failed-%1-%2.png").arg(schemeName(scheme)).arg(height));
     }
 
     // While the reply is awaited: the question last, the typing row under it, Send off and reading "…".

@@ -55,6 +55,17 @@ class TestHomeViews : public QObject
         m_rig->store().save();
     }
 
+    // The home screen with the sample's card, laid out.
+    std::unique_ptr<QQuickView> showHomeWithTheSample(AppModel &app)
+    {
+        app.addSampleProject();
+        app.navigate(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        if (view)
+            ScreenRig::waitForLayout(*view);
+        return view;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -278,13 +289,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, byKey);
         AppModel &app = m_rig->makeApp(Screen::home);
-        app.addSampleProject();
-        app.navigate(Screen::home);
-        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        auto view = showHomeWithTheSample(app);
         QVERIFY(view);
         QQuickItem *card = ScreenRig::find(*view, "projectCard");
         QVERIFY(card);
-        ScreenRig::waitForLayout(*view);
         QVERIFY(!ScreenRig::find(*view, "cardRemoveItem"));
         if (byKey) {
             card->forceActiveFocus();
@@ -311,13 +319,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, byKey);
         AppModel &app = m_rig->makeApp(Screen::home);
-        app.addSampleProject();
-        app.navigate(Screen::home);
-        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        auto view = showHomeWithTheSample(app);
         QVERIFY(view);
         QQuickItem *card = ScreenRig::find(*view, "projectCard");
         QVERIFY(card);
-        ScreenRig::waitForLayout(*view);
         if (byKey) {
             card->forceActiveFocus();
             QTest::keyClick(view.get(), Qt::Key_Menu);

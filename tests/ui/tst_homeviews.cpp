@@ -55,6 +55,30 @@ class TestHomeViews : public QObject
         m_rig->store().save();
     }
 
+    enum class MenuWay { button, rightClick, menuKey };
+
+    // Opens the card's menu the given way: false when the card is not there.
+    static bool openCardMenu(QQuickView &view, MenuWay way)
+    {
+        QQuickItem *card = ScreenRig::find(view, "projectCard");
+        if (!card)
+            return false;
+        switch (way) {
+        case MenuWay::button:
+            return ScreenRig::click(view, "cardMenuButton");
+        case MenuWay::rightClick:
+            // Off the ⋯ button, on the card's body.
+            QTest::mouseClick(&view, Qt::RightButton, {},
+                              card->mapToScene(QPointF(card->width() / 2, card->height() * 0.7)).toPoint());
+            return true;
+        case MenuWay::menuKey:
+            card->forceActiveFocus();
+            QTest::keyClick(&view, Qt::Key_Menu);
+            return true;
+        }
+        return false;
+    }
+
     // The home screen with the sample's card, laid out.
     std::unique_ptr<QQuickView> showHomeWithTheSample(AppModel &app)
     {
@@ -280,28 +304,19 @@ private Q_SLOTS:
     // a card that has the keyboard, opens the same menu; a left-click still opens the project.
     void theCardMenuOpensByRightClickAndMenuKey_data()
     {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("right-click") << false;
-        QTest::newRow("menu key") << true;
+        QTest::addColumn<int>("way");
+        QTest::newRow("right-click") << int(MenuWay::rightClick);
+        QTest::newRow("menu key") << int(MenuWay::menuKey);
     }
 
     void theCardMenuOpensByRightClickAndMenuKey()
     {
-        QFETCH(bool, byKey);
+        QFETCH(int, way);
         AppModel &app = m_rig->makeApp(Screen::home);
         auto view = showHomeWithTheSample(app);
         QVERIFY(view);
-        QQuickItem *card = ScreenRig::find(*view, "projectCard");
-        QVERIFY(card);
         QVERIFY(!ScreenRig::find(*view, "cardRemoveItem"));
-        if (byKey) {
-            card->forceActiveFocus();
-            QTest::keyClick(view.get(), Qt::Key_Menu);
-        } else {
-            // Off the ⋯ button, on the card's body.
-            QTest::mouseClick(view.get(), Qt::RightButton, {},
-                              card->mapToScene(QPointF(card->width() / 2, card->height() * 0.7)).toPoint());
-        }
+        QVERIFY(openCardMenu(*view, MenuWay(way)));
         QVERIFY(ScreenRig::click(*view, "cardRemoveItem"));
         QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
         QCOMPARE(app.screen(), Screen::home);
@@ -310,25 +325,19 @@ private Q_SLOTS:
     // Closed with Escape, however it was opened, the card's menu hands the keyboard back to its ⋯ button.
     void escapeGivesTheKeyboardBackToTheMenuButton_data()
     {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("the button") << false;
-        QTest::newRow("menu key") << true;
+        QTest::addColumn<int>("way");
+        QTest::newRow("the button") << int(MenuWay::button);
+        QTest::newRow("right-click") << int(MenuWay::rightClick);
+        QTest::newRow("menu key") << int(MenuWay::menuKey);
     }
 
     void escapeGivesTheKeyboardBackToTheMenuButton()
     {
-        QFETCH(bool, byKey);
+        QFETCH(int, way);
         AppModel &app = m_rig->makeApp(Screen::home);
         auto view = showHomeWithTheSample(app);
         QVERIFY(view);
-        QQuickItem *card = ScreenRig::find(*view, "projectCard");
-        QVERIFY(card);
-        if (byKey) {
-            card->forceActiveFocus();
-            QTest::keyClick(view.get(), Qt::Key_Menu);
-        } else {
-            QVERIFY(ScreenRig::click(*view, "cardMenuButton"));
-        }
+        QVERIFY(openCardMenu(*view, MenuWay(way)));
         QTRY_VERIFY(ScreenRig::find(*view, "cardRemoveItem"));
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!ScreenRig::find(*view, "cardRemoveItem"));

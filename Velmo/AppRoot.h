@@ -44,7 +44,7 @@ public:
         LookalikeCheck *lookalikes = nullptr; // handed to the market model; outlives the root
         std::function<QList<int>(const QList<Finding> &)> riskLevels{};
         std::function<std::optional<QUrl>()> chooseCodeFolder{};
-        std::function<void(const QUrl &)> openURL{};
+        std::function<bool(const QUrl &)> openURL{};
         std::function<QCoro::Task<std::optional<AvailableUpdate>>()> fetchUpdate{};
         QString runningVersion;
     };

@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
                                     lastFolder = QFileInfo(chosen.toLocalFile()).absolutePath();
                                 return chosen;
                             },
-                            .openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                            .openURL = [](const QUrl &url) { return QDesktopServices::openUrl(url); },
                             .fetchUpdate = std::move(fetchUpdate),
                             .runningVersion = bundle.value(BundleInfo::shortVersionKey).value_or(QString()),
                         });

@@ -55,6 +55,7 @@ void NobiCanvas::tick()
     if (m_mood != NobiMood::scan && m_now() - m_lastInput >= restAfterSeconds) {
         m_resting = true;
         updateRunning();
+        update(); // the mood's still pose, not a frame caught mid-motion
         return;
     }
     m_sinceFrame.start();
@@ -89,7 +90,9 @@ bool NobiCanvas::eventFilter(QObject *watched, QEvent *event)
 
 void NobiCanvas::paint(QPainter *painter)
 {
-    const KibRenderer renderer{.mood = m_mood, .P = m_palette, .t = elapsed(), .bubble = m_bubble, .look = m_look};
+    // Resting, the bird holds its mood's still pose; its clock keeps where it stopped.
+    const std::optional<double> t = m_resting ? std::nullopt : elapsed();
+    const KibRenderer renderer{.mood = m_mood, .P = m_palette, .t = t, .bubble = m_bubble, .look = m_look};
     const QRectF bird = square();
     painter->save();
     painter->translate(bird.topLeft());

@@ -524,6 +524,19 @@ void AppModel::deleteProject(ProjectRecord *project)
         setScreen(Screen::home);
 }
 
+QString AppModel::linkFailureSentence(const QUrl &url)
+{
+    return QStringLiteral("No web browser could open ") + url.toString() + QStringLiteral("; copy the address into one.");
+}
+
+void AppModel::setLinkFailure(const QString &sentence)
+{
+    if (sentence == m_linkFailure)
+        return;
+    m_linkFailure = sentence;
+    Q_EMIT linkFailureChanged();
+}
+
 QString AppModel::demoPasswordService()
 {
     return QStringLiteral("app.velmo.demo");

@@ -115,6 +115,8 @@ class AppModel : public QObject
     // --- update check ---
     // Whether this build checks for updates at all (the direct-download build).
     Q_PROPERTY(bool updateCheckOffered READ updateCheckOffered CONSTANT)
+    // The sentence of the last outside link no browser opened; empty once one opens or it is dismissed.
+    Q_PROPERTY(QString linkFailure READ linkFailure NOTIFY linkFailureChanged)
 
 public:
     // What the model is handed; the optional ones are null when missing.
@@ -137,8 +139,9 @@ public:
         std::function<std::optional<QUrl>()> chooseCodeFolder{};
         // --- assistant ---
         AssistantLink *assistant = nullptr; // none when the cloud is not configured
-        // Hands an address to the desktop's browser; only https addresses get this far.
-        std::function<void(const QUrl &)> openURL{};
+        // Hands an address to the desktop's browser, false when none took it; only https
+        // addresses get this far.
+        std::function<bool(const QUrl &)> openURL{};
         // --- update check ---
         // The newer release the download host offers, none on any failure; null in a build that
         // does not update itself.
@@ -325,8 +328,12 @@ public:
     Q_INVOKABLE void openGeneralThread();
     // Opens the sign-in sheet when the assistant needs it; other failures are the caller's to show.
     void handleNobiError(const NobiError &error);
-    // Opens an update, help or contact page; anything but https is refused.
+    // Opens an update, help or contact page; anything but https is refused. False when refused
+    // or when no browser opened it, which `linkFailure` then says.
     Q_INVOKABLE bool openExternalURL(const QUrl &url);
+    [[nodiscard]] QString linkFailure() const { return m_linkFailure; }
+    Q_INVOKABLE void dismissLinkFailure() { setLinkFailure(QString()); }
+    [[nodiscard]] static QString linkFailureSentence(const QUrl &url);
     // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
     void openFix(const Finding &finding, bool withAssistant);
 
@@ -384,12 +391,14 @@ Q_SIGNALS:
     void urlCheckRequested(const QString &url);
     // The listing should open on this field's fix; `withAssistant` starts it with the assistant.
     void fixRequested(const QString &field, const Finding &finding, bool withAssistant);
+    void linkFailureChanged();
     // --- update check ---
     void updateChanged();
     // "Check for Updates…" was chosen.
     void updateCheckRequested();
 
 private:
+    void setLinkFailure(const QString &sentence);
     [[nodiscard]] AppSummary buildOpenAppSummary(ProjectRecord &project);
     // Stores and notifies only when the value changes.
     template<typename T>
@@ -460,5 +469,6 @@ private:
 
     // --- update check ---
     std::optional<AvailableUpdate> m_update;
+    QString m_linkFailure;
     QDateTime m_lastUpdateCheck;
 };

@@ -42,11 +42,9 @@ bool AppModel::openExternalURL(const QUrl &url)
         qCWarning(lcAppModel) << "[Links] Refused to open a link that is not https";
         return false;
     }
-    if (m_services.openURL)
-        m_services.openURL(url);
-    else
-        QDesktopServices::openUrl(url);
-    return true;
+    const bool opened = m_services.openURL ? m_services.openURL(url) : QDesktopServices::openUrl(url);
+    setLinkFailure(opened ? QString() : linkFailureSentence(url));
+    return opened;
 }
 
 void AppModel::openFix(const Finding &finding, bool withAssistant)

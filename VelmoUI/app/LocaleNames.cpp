@@ -8,6 +8,8 @@
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -106,6 +108,26 @@ QString LocaleNames::relativeDate(const QDateTime &date, const QDateTime &now)
     if (U_FAILURE(status))
         return date.toString(Qt::ISODate);
     return fromIcu(text);
+}
+
+qint64 LocaleNames::relativeDateChangesIn(const QDateTime &date, const QDateTime &now)
+{
+    // The units of `relativeDate`, largest first, down to the second.
+    constexpr qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
+    constexpr std::array<qint64, 7> units{365 * day, 30 * day, 7 * day, day, hour, minute, second};
+    const qint64 ahead = now.msecsTo(date);
+    const qint64 magnitude = std::abs(ahead);
+    std::size_t i = 0;
+    while (i + 1 < units.size() && magnitude < units[i])
+        ++i;
+    const qint64 unit = units[i];
+    if (ahead > 0) // still to come: the count falls as the moment nears
+        return magnitude % unit + 1;
+    // Past: the count grows by one, or the next larger unit takes over first.
+    qint64 next = (magnitude / unit + 1) * unit;
+    if (i > 0)
+        next = std::min(next, units[i - 1]);
+    return next - magnitude;
 }
 
 QString LocaleNames::mediumDate(const QDateTime &date)

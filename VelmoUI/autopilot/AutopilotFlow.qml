@@ -87,6 +87,16 @@ NobiFlowShell {
                 color: Theme.mute
                 wrapMode: Text.WordWrap
             }
+            // Before any interview: without the service nothing can be built.
+            Text {
+                objectName: "serviceMissing"
+                visible: text.length > 0
+                width: parent.width
+                text: sheet.serviceMissing
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.warningText
+                wrapMode: Text.WordWrap
+            }
             Row {
                 width: parent.width
                 spacing: 14

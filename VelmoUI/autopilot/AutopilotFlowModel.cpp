@@ -1,5 +1,6 @@
 #include "autopilot/AutopilotFlowModel.h"
 
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "listing/ListingModel.h"
 #include "products/ProductLineupEditorModel.h"
@@ -237,6 +238,11 @@ int AutopilotFlowModel::platform() const
         return 0;
     const QList<DeviceFamily> families = projectDevices(*record).families;
     return families.isEmpty() ? 0 : int(families.first());
+}
+
+QString AutopilotFlowModel::serviceMissing() const
+{
+    return m_app && !m_app->services().assistant ? AccountService::missingSentence : QString();
 }
 
 QStringList AutopilotFlowModel::nobiBuilds() const

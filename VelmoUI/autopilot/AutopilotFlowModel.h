@@ -41,6 +41,9 @@ class AutopilotFlowModel : public QObject
     // --- intro ---
     Q_PROPERTY(QStringList nobiBuilds READ nobiBuilds NOTIFY projectFactsChanged)
     Q_PROPERTY(QStringList youStillDo READ youStillDo CONSTANT)
+    // Said on the intro, before any interview, in a build without the online service the launch
+    // runs on; empty otherwise.
+    Q_PROPERTY(QString serviceMissing READ serviceMissing NOTIFY appChanged)
 
     // --- importer ---
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
@@ -133,6 +136,7 @@ public:
     // screenshots of the launch's platform.
     [[nodiscard]] QStringList nobiBuilds() const;
     [[nodiscard]] static QStringList youStillDo();
+    [[nodiscard]] QString serviceMissing() const;
     // The launch's platform: the first device family of its project, iPhone when it names none.
     [[nodiscard]] int platform() const;
 

@@ -394,9 +394,9 @@ void CodeScreenModel::copyChecklist()
 void CodeScreenModel::openPrivacy()
 {
     ProjectRecord *open = project();
-    if (!open || !open->ascAppID() || !m_app || !m_app->services().openURL)
+    if (!open || !open->ascAppID() || !m_app)
         return;
-    m_app->services().openURL(privacyURL(*open->ascAppID()));
+    m_app->openExternalURL(privacyURL(*open->ascAppID()));
 }
 
 // --- purchases -------------------------------------------------------------------------------

@@ -119,10 +119,11 @@ Item {
             // A new message brings the last one's row to the bottom of the view; the start of a send
             // brings the typing row into view. Rows take their final heights over the next frames, so
             // the chosen target is kept (and met again as the content settles) until the user scrolls
-            // or another one is chosen. It hangs on rows above what appears later, so an error or the
-            // option message coming in below moves nothing.
+            // or another one is chosen. It hangs on rows above what appears later, so the option
+            // message coming in below moves nothing; a failure comes into view with its way to retry.
             readonly property int shownCount: drawer.messageCount
             readonly property bool shownSending: drawer.sending
+            readonly property bool shownFailure: drawer.error !== ""
             property string pin: ""
             onShownCountChanged: {
                 pin = "last";
@@ -131,6 +132,12 @@ Item {
             onShownSendingChanged: {
                 if (shownSending) {
                     pin = "typing";
+                    Qt.callLater(list.follow);
+                }
+            }
+            onShownFailureChanged: {
+                if (shownFailure) {
+                    pin = "failure";
                     Qt.callLater(list.follow);
                 }
             }
@@ -143,6 +150,8 @@ Item {
                     showLastMessage();
                 else if (pin === "typing" && typing.visible)
                     showTyping();
+                else if (pin === "failure" && failure.visible)
+                    showFailure();
             }
             function scrollTo(y) {
                 const target = Math.max(0, Math.min(y, contentHeight - height));
@@ -159,6 +168,11 @@ Item {
                 const row = messages.itemAt(messages.count - 1);
                 if (row)
                     scrollTo(conversation.y + row.y + row.messageBottom - height);
+            }
+            function showFailure() {
+                const bottom = conversation.y + failure.y + failure.height + 16;
+                if (bottom > contentY + height)
+                    scrollTo(bottom - height);
             }
             function showTyping() {
                 const bottom = conversation.y + typing.y + typing.height + 16;
@@ -251,16 +265,30 @@ Item {
                     visible: drawer.sending
                     width: parent.width
                 }
-                Text {
-                    objectName: "drawerError"
+                // A failed question: why, and the way to send it once more.
+                Column {
+                    id: failure
                     visible: drawer.error !== ""
                     x: 4
                     width: parent.width - 8
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    text: drawer.error
-                    font: BrandFonts.text(12, Font.Normal)
-                    color: Theme.dangerText
+                    spacing: 8
+                    Text {
+                        objectName: "drawerError"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: drawer.error
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.dangerText
+                    }
+                    PillButton {
+                        objectName: "sendAgainButton"
+                        visible: drawer.canSendAgain
+                        style: "line"
+                        size: 12
+                        text: "Send again"
+                        onClicked: drawer.sendAgain()
+                    }
                 }
             }
         }

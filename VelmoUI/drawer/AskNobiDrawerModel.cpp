@@ -174,6 +174,11 @@ QString AskNobiDrawerModel::error() const
     return isOpen() ? m_app->assistantSession().thread()->error.value_or(QString()) : QString();
 }
 
+bool AskNobiDrawerModel::canSendAgain() const
+{
+    return isOpen() && AssistantModel::failedQuestion(*m_app->assistantSession().thread()).has_value();
+}
+
 QString AskNobiDrawerModel::optionMessage() const
 {
     return m_app ? m_app->assistantSession().optionMessage().value_or(QString()) : QString();
@@ -206,6 +211,11 @@ OptionItem AskNobiDrawerModel::optionCard(const NobiOption &option, int number, 
 void AskNobiDrawerModel::send()
 {
     m_assistant->askNobi();
+}
+
+void AskNobiDrawerModel::sendAgain()
+{
+    m_assistant->askAgain();
 }
 
 void AskNobiDrawerModel::close()

@@ -102,6 +102,8 @@ class AskNobiDrawerModel : public QObject
     Q_PROPERTY(int messageCount READ messageCount NOTIFY threadChanged)
     // Empty means none.
     Q_PROPERTY(QString error READ error NOTIFY threadChanged)
+    // The last question failed and has no reply: it can be sent again as it stands.
+    Q_PROPERTY(bool canSendAgain READ canSendAgain NOTIFY threadChanged)
     Q_PROPERTY(QString optionMessage READ optionMessage NOTIFY optionMessageChanged)
     // The new-version sheet while an option waits for a version; null otherwise.
     Q_PROPERTY(NextVersionSheetModel *nextVersionSheet READ nextVersionSheet NOTIFY nextVersionSheetChanged)
@@ -128,11 +130,13 @@ public:
     [[nodiscard]] QList<MessageItem> messages() const;
     [[nodiscard]] int messageCount() const;
     [[nodiscard]] QString error() const;
+    [[nodiscard]] bool canSendAgain() const;
     [[nodiscard]] QString optionMessage() const;
     [[nodiscard]] NextVersionSheetModel *nextVersionSheet() const { return m_nextVersion; }
 
     // Sends the draft; the send itself refuses what it must (a reply under way, a blank draft).
     Q_INVOKABLE void send();
+    Q_INVOKABLE void sendAgain();
     Q_INVOKABLE void close();
     // A suggested question replaces the draft; nothing is sent.
     Q_INVOKABLE void suggest(const QString &question);

@@ -282,13 +282,37 @@ QStringList AssistantModel::marketLines(const AppModel &app)
 
 QCoro::Task<> AssistantModel::askNobi()
 {
+    const std::optional<NobiThread> current = m_app ? m_app->assistantSession().thread() : std::nullopt;
+    if (!current)
+        co_return;
+    co_await ask(trimmedDraft(current->draft), false);
+}
+
+std::optional<QString> AssistantModel::failedQuestion(const NobiThread &thread)
+{
+    if (!thread.error || thread.sending || thread.messages.isEmpty()
+        || thread.messages.last().role != NobiThread::Message::Role::user)
+        return std::nullopt;
+    return thread.messages.last().text;
+}
+
+QCoro::Task<> AssistantModel::askAgain()
+{
+    const std::optional<NobiThread> current = m_app ? m_app->assistantSession().thread() : std::nullopt;
+    const std::optional<QString> question = current ? failedQuestion(*current) : std::nullopt;
+    if (!question)
+        co_return;
+    co_await ask(*question, true);
+}
+
+QCoro::Task<> AssistantModel::ask(QString question, bool again)
+{
     const QPointer<AppModel> app = m_app;
     if (!app)
         co_return;
     const std::optional<NobiThread> current = app->assistantSession().thread();
     if (!current || !current->payload || current->sending)
         co_return;
-    const QString question = trimmedDraft(current->draft);
     if (question.isEmpty())
         co_return;
     if (!assistantReady(*app))
@@ -298,8 +322,12 @@ QCoro::Task<> AssistantModel::askNobi()
     NobiThread::Message asked;
     asked.role = NobiThread::Message::Role::user;
     asked.text = question;
+    // Asked again, the failed question goes once more in its place; what is typed meanwhile stays.
+    if (again)
+        thread.messages.removeLast();
+    else
+        thread.draft.clear();
     thread.messages.append(asked);
-    thread.draft.clear();
     thread.error.reset();
     thread.sending = true;
     app->assistantSession().setThread(thread);

@@ -60,6 +60,9 @@ public:
     // The open project's general conversation; one already open stays as it is.
     Q_INVOKABLE void openGeneralThread();
     QCoro::Task<> askNobi();
+    // The last question, when it failed and has no reply, sent once more.
+    QCoro::Task<> askAgain();
+    [[nodiscard]] static std::optional<QString> failedQuestion(const NobiThread &thread);
 
     // --- options ---
     [[nodiscard]] std::optional<NobiOption> optionNeedingVersion() const;
@@ -90,6 +93,8 @@ private:
     [[nodiscard]] static QString nobiFailure(AppModel &app, const NobiError &error);
     [[nodiscard]] static QMap<QString, QString> listingMap(AppModel &app);
     [[nodiscard]] static QStringList marketLines(const AppModel &app);
+    // Sends `question`; `again` puts it in place of the failed last one and leaves the draft.
+    QCoro::Task<> ask(QString question, bool again);
 
     QPointer<AppModel> m_app;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
+#include "app/LocaleNames.h"
 #include "code/CodeModel.h"
 
 #include "CodeLink.h"
@@ -20,9 +21,9 @@ HomeModel::HomeModel(QObject *parent)
     : QObject(parent)
     , m_tick(new QTimer(this))
 {
-    m_tick->setInterval(1000);
+    // Set for the next moment a card's relative time changes; stopped while nothing shown has one.
+    m_tick->setSingleShot(true);
     connect(m_tick, &QTimer::timeout, this, &HomeModel::followClock);
-    m_tick->start();
 }
 
 HomeModel::HomeModel(AppModel *app, QObject *parent)
@@ -38,6 +39,7 @@ void HomeModel::setApp(AppModel *app)
     m_app = app;
     watch();
     forget();
+    scheduleTick();
     if (m_shown.follows()) {
         m_announcedCards = cards();
         m_announcedInReview = inReviewCount();
@@ -73,10 +75,7 @@ void HomeModel::watch()
 void HomeModel::setActive(bool active)
 {
     m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { follow(); });
-    if (m_shown.active())
-        m_tick->start();
-    else
-        m_tick->stop();
+    scheduleTick();
 }
 
 void HomeModel::followClock()
@@ -87,6 +86,28 @@ void HomeModel::followClock()
         m_announcedMetaLines = std::move(now);
         Q_EMIT metaLinesChanged();
     }
+    scheduleTick();
+}
+
+void HomeModel::scheduleTick()
+{
+    std::optional<qint64> soonest;
+    if (m_shown.active() && m_app) {
+        const QDateTime now = m_app->clock()->now();
+        for (ProjectRecord *project : projects()) {
+            if (const std::optional<QDateTime> imported = project->lastImportedAt()) {
+                const qint64 in = LocaleNames::relativeDateChangesIn(*imported, now);
+                soonest = std::min(soonest.value_or(in), in);
+            }
+        }
+    }
+    if (!soonest) {
+        m_tick->stop();
+        return;
+    }
+    // A day at most: the clock may have jumped meanwhile (a sleep), and a timer holds an int.
+    constexpr qint64 longest = 24 * 3600 * 1000;
+    m_tick->start(int(std::min(*soonest, longest)));
 }
 
 QStringList HomeModel::metaLines() const

@@ -110,6 +110,7 @@ private:
     // After a change: the page hears of it only when a card or a count changed.
     void follow();
     void followClock();
+    void scheduleTick();
     void forget() { m_cards.reset(); }
 
     FollowWhileShown m_shown;

@@ -35,6 +35,7 @@ Item {
         }
         ComboBox {
             id: choiceBox
+            objectName: picker.objectName + "Box"
             width: picker.width
             model: picker.labels
             currentIndex: picker.choices.indexOf(picker.value)
@@ -54,6 +55,16 @@ Item {
                 color: Theme.field
                 border.width: 1
                 border.color: Theme.line
+            }
+            // A long name ends in "…" before the arrow instead of being cut off.
+            contentItem: Text {
+                leftPadding: 12
+                text: choiceBox.displayText
+                textFormat: Text.PlainText
+                font: choiceBox.font
+                color: Theme.fg
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
             }
         }
     }

@@ -155,6 +155,13 @@ Item {
                 Component {
                     id: menuMaker
                     Menu {
+                        // Closed with Escape or a click outside, the keyboard goes back to the ⋯
+                        // button; a choice's page or dialog keeps it where it took it.
+                        onClosed: {
+                            const focused = root.Window.activeFocusItem
+                            if (!focused || focused === root.Window.window?.contentItem)
+                                menuButton.forceActiveFocus(Qt.PopupFocusReason)
+                        }
                         MenuItem { text: "Open"; onTriggered: root.openRequested() }
                         MenuItem {
                             text: "Refresh from App Store Connect"

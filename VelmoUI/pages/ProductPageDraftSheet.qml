@@ -165,6 +165,11 @@ Sheet {
             checked: sheet.model?.useLiveScreenshots ?? false
             onToggled: sheet.model.useLiveScreenshots = checked
             font: BrandFonts.text(12.5, Font.Normal)
+            // The sheet does not pass the window's palette on: the box takes the theme's colours itself.
+            palette.base: Theme.field
+            palette.text: Theme.fg
+            palette.mid: Theme.mute
+            palette.light: Theme.pill
             contentItem: Text {
                 leftPadding: live.indicator.width + 6
                 text: live.text

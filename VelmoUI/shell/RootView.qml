@@ -53,6 +53,9 @@ Item {
         wanted: root.ready && App.showOnboarding
         sourceComponent: OnboardingView {}
     }
+    // Over the shell, the onboarding and any sheet on them.
+    LinkFailure {}
+
     Component.onCompleted: {
         root.ready = true
         Qt.callLater(() => root.fades = true)

@@ -22,6 +22,10 @@ Item {
         palette.highlightedText = Theme.fg
         palette.button = Theme.glass
         palette.buttonText = Theme.fg
+        // Between the face and its text, as the role says: an open or pressed picker's face keeps
+        // the scheme's contrast with its text (Qt's light grey under the dark scheme's light text
+        // did not), and a scroll bar or a box's edge still stands out from the face.
+        palette.mid = Qt.tint(Theme.glass, Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, 0.35))
         palette.toolTipBase = Theme.bubble
         palette.toolTipText = Theme.fg
         palette.placeholderText = Theme.placeholder

@@ -246,6 +246,16 @@ NobiFlowShell {
                     }
                 }
             }
+            Text {
+                objectName: "continueReason"
+                visible: text.length > 0
+                width: parent.width
+                horizontalAlignment: Text.AlignRight
+                text: studio.continueReason
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.mute
+                wrapMode: Text.WordWrap
+            }
         }
 
         // --- step 1: the look interview ---

@@ -409,6 +409,15 @@ bool CreateWithNobiFlowModel::canContinue() const
     return !m_captures.isEmpty() && !firstMisfit();
 }
 
+QString CreateWithNobiFlowModel::continueReason() const
+{
+    if (m_captures.isEmpty())
+        return QStringLiteral("Add at least one capture to continue.");
+    if (firstMisfit())
+        return QStringLiteral("Every capture needs the set's shape to continue.");
+    return {};
+}
+
 // --- importer --------------------------------------------------------------------------------------
 
 void CreateWithNobiFlowModel::startImport(ImportTarget target)

@@ -95,6 +95,8 @@ class CreateWithNobiFlowModel : public QObject
     Q_PROPERTY(QString capturesHint READ capturesHint NOTIFY platformChanged)
     Q_PROPERTY(QString shapeWarning READ shapeWarning NOTIFY capturesChanged)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY capturesChanged)
+    // Why "Continue →" is disabled, in one sentence; empty while it is enabled.
+    Q_PROPERTY(QString continueReason READ continueReason NOTIFY capturesChanged)
 
     // --- look ---
     Q_PROPERTY(QList<InterviewRow> questions READ questions NOTIFY platformChanged)
@@ -184,6 +186,7 @@ public:
     [[nodiscard]] std::optional<int> firstMisfit() const;
     [[nodiscard]] QString shapeWarning() const;
     [[nodiscard]] bool canContinue() const;
+    [[nodiscard]] QString continueReason() const;
 
     // --- importer ---
     [[nodiscard]] ImportTarget importTarget() const { return m_importTarget; }

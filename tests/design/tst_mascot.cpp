@@ -619,8 +619,8 @@ private Q_SLOTS:
         QCOMPARE(*canvas->elapsed(), 0.5);
     }
 
-    // An idle loop rests once the window has had no input for a while, keeping its last frame, and
-    // goes on from the same moment at the next input; a new mood wakes it too. The scan never rests.
+    // An idle loop rests once the window has had no input for a while, drawing its still pose once,
+    // and goes on from the same moment at the next input; a new mood wakes it too. The scan never rests.
     void restsAfterAWhileWithoutInput()
     {
         Scene s = load();
@@ -636,6 +636,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!canvas->running());
         const double stopped = *canvas->elapsed();
         QSignalSpy painted(canvas, &NobiCanvas::painted);
+        QTest::qWait(200); // the still pose
+        painted.clear();
         QTest::qWait(200);
         QCOMPARE(painted.count(), 0);
 
@@ -653,6 +655,35 @@ private Q_SLOTS:
         now += 10 * NobiCanvas::restAfterSeconds;
         QTest::qWait(200);
         QVERIFY(canvas->running());
+    }
+
+    // Resting mid-motion, the confused bird shows its mood's still pose (the one `still` shows), not
+    // the frame its head spin had reached.
+    void restsInTheStillPoseOfItsMood()
+    {
+        Scene s = load();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        QQuickItem *view = s.canvas->parentItem();
+        view->setProperty("tracksPointer", false);
+        double now = 0;
+        s.canvas->setTimeSource([&now] { return now; });
+        s.canvas->setMood(NobiMood::confused);
+        QSignalSpy painted(s.canvas, &NobiCanvas::painted);
+        now = 0.6 * 2.8; // the head turned mid-spin
+        QVERIFY(painted.wait());
+        const QRect bird(50, 0, 300, 300);
+        const QImage moving = s.view->grabWindow().copy(bird);
+
+        now += NobiCanvas::restAfterSeconds;
+        QTRY_VERIFY(!s.canvas->running());
+        QTest::qWait(100);
+        const QImage resting = s.view->grabWindow().copy(bird);
+        view->setProperty("still", true);
+        QTest::qWait(100);
+        const QImage still = s.view->grabWindow().copy(bird);
+        save(resting, QStringLiteral("view-resting-confused.png"));
+        QVERIFY(resting != moving);
+        QCOMPARE(resting, still);
     }
 
     void reducedMotionDrawsTheStillFrame()

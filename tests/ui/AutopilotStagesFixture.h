@@ -78,7 +78,10 @@ struct AutopilotStagesFixture {
     bool seed()
     {
         AppModel::Services services = rig->services();
-        services.openURL = [this](const QUrl &url) { opened.append(url); };
+        services.openURL = [this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        };
         app = &rig->makeApp(Screen::audit, services);
         project = rig->openLinkedSample();
         if (!project)

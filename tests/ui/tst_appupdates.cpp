@@ -47,7 +47,10 @@ class TestAppUpdates : public QObject
         AppModel::Services services = m_rig->services();
         services.store = nullptr;
         services.connection = nullptr;
-        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        services.openURL = [this](const QUrl &url) {
+            m_opened.append(url);
+            return true;
+        };
         services.runningVersion = QStringLiteral("1.4");
         if (direct) {
             services.fetchUpdate = [this, bundle] {

@@ -120,27 +120,51 @@ private Q_SLOTS:
     {
         QTest::addColumn<ScreenRig::Scheme>("scheme");
         QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("failed");
         for (const ScreenRig::Scheme scheme : {ScreenRig::Scheme::light, ScreenRig::Scheme::dark}) {
             for (const int height : {1100, 620})
-                QTest::addRow("%s-%d", qPrintable(schemeName(scheme)), height) << scheme << height;
+                QTest::addRow("%s-%d", qPrintable(schemeName(scheme)), height) << scheme << height << false;
         }
+        QTest::addRow("failed-light-1100") << ScreenRig::Scheme::light << 1100 << true;
+        QTest::addRow("failed-dark-620") << ScreenRig::Scheme::dark << 620 << true;
     }
 
-    // Full height shows the whole conversation; a short window scrolls it to the last message.
+    // Full height shows the whole conversation; a short window scrolls it to the last message. A
+    // failed last question shows its sentence and "Send again" under it, in view at either height.
     void drawerRenders()
     {
         QFETCH(ScreenRig::Scheme, scheme);
         QFETCH(int, height);
+        QFETCH(bool, failed);
         AppModel &app = makeApp();
         auto view = showDrawer({400, height}, scheme);
         QVERIFY(view);
         fillConversation(app);
-        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
-                             QStringLiteral("askdrawer-%1-%2.png").arg(schemeName(scheme)).arg(height));
+        if (failed) {
+            NobiThread thread = *app.assistantSession().thread();
+            NobiThread::Message asked;
+            asked.role = NobiThread::Message::Role::user;
+            asked.text = QStringLiteral("And the keywords?");
+            thread.messages.append(asked);
+            thread.error = QStringLiteral("Nobi couldn't answer just now.");
+            app.assistantSession().setThread(thread);
+            app.assistantSession().setOptionMessage(std::nullopt);
+        }
+        const QImage picture = ScreenRig::settle(*view);
+        if (failed) {
+            QQuickItem *again = ScreenRig::find(*view, "sendAgainButton");
+            QVERIFY(again);
+            QQuickItem *list = ScreenRig::find(*view, "conversation");
+            QVERIFY(again->mapToItem(list, QPointF(0, again->height())).y() <= list->height());
+        }
+        VELMO_COMPARE_GOLDEN(picture, goldenDir(),
+                             QStringLiteral("askdrawer-%1%2-%3.png")
+                                 .arg(QLatin1String(failed ? "failed-" : ""), schemeName(scheme))
+                                 .arg(height));
     }
 
-    // A new message brings the last one to the bottom of the view; an error appearing moves
-    // nothing; the start of a send brings the typing row into view.
+    // A new message brings the last one to the bottom of the view; an error appearing comes into
+    // view below it; the start of a send brings the typing row into view.
     void conversationScrollsToWhatIsNew()
     {
         AppModel &app = makeApp();
@@ -166,7 +190,13 @@ private Q_SLOTS:
         thread.error = QStringLiteral("Nobi couldn't answer just now.");
         app.assistantSession().setThread(thread);
         ScreenRig::settle(*view);
-        QCOMPARE(contentY(), atLast);
+        QQuickItem *error = ScreenRig::find(*view, "drawerError");
+        QVERIFY(error);
+        QTRY_VERIFY(error->mapToItem(list, QPointF(0, error->height())).y() <= list->height());
+        QVERIFY(error->mapToItem(list, QPointF(0, 0)).y() >= 0);
+        thread.error.reset();
+        app.assistantSession().setThread(thread);
+        list->setProperty("contentY", atLast);
 
         thread.sending = true;
         app.assistantSession().setThread(thread);
@@ -430,6 +460,53 @@ private Q_SLOTS:
         QCOMPARE(drawer->error(), QStringLiteral("Nobi couldn't answer just now."));
         QVERIFY(ScreenRig::find(*view, "drawerError"));
         QCOMPARE(drawer->messageCount(), 2);
+
+        // Sent again, the same question goes once more in its place and gets its reply; what was
+        // typed meanwhile stays in the composer.
+        QVERIFY(drawer->canSendAgain());
+        drawer->setDraft(QStringLiteral("And the icon?"));
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), replyWithOptions());
+        QVERIFY(ScreenRig::click(*view, "sendAgainButton"));
+        QTRY_COMPARE(drawer->messageCount(), 3);
+        QTRY_VERIFY(!drawer->isSending());
+        const QList<MessageItem> messages = drawer->messages();
+        QCOMPARE(messages.at(1).text, QStringLiteral("What should I fix first?"));
+        QVERIFY(messages.at(1).user);
+        QCOMPARE(messages.at(2).text, QStringLiteral("Lead with the outcome, not the feature."));
+        QVERIFY(drawer->error().isEmpty());
+        QVERIFY(!drawer->canSendAgain());
+        QVERIFY(!ScreenRig::find(*view, "sendAgainButton"));
+        QCOMPARE(drawer->draft(), QStringLiteral("And the icon?"));
+    }
+
+    // Only a failed question without a reply is offered again.
+    void onlyAFailedLastQuestionIsSentAgain_data()
+    {
+        QTest::addColumn<bool>("lastIsQuestion");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("sending");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("failed question") << true << true << false << true;
+        QTest::newRow("failed after a reply") << false << true << false << false;
+        QTest::newRow("question awaiting its reply") << true << false << true << false;
+        QTest::newRow("question, no failure") << true << false << false << false;
+    }
+
+    void onlyAFailedLastQuestionIsSentAgain()
+    {
+        QFETCH(bool, lastIsQuestion);
+        QFETCH(bool, failed);
+        QFETCH(bool, sending);
+        QFETCH(bool, offered);
+        NobiThread thread;
+        NobiThread::Message message;
+        message.role = lastIsQuestion ? NobiThread::Message::Role::user : NobiThread::Message::Role::nobi;
+        message.text = QStringLiteral("Why?");
+        thread.messages = {message};
+        if (failed)
+            thread.error = QStringLiteral("Nobi couldn't answer just now.");
+        thread.sending = sending;
+        QCOMPARE(AssistantModel::failedQuestion(thread).has_value(), offered);
     }
 };
 

@@ -71,6 +71,7 @@ class TestAssistantModel : public QObject
     // The assistant model over the last application model made.
     std::unique_ptr<AssistantModel> m_nobi;
     QList<QUrl> m_opened;
+    bool m_browserOpens = true; // false: no browser takes a link
 
     ProjectRecord *addProject(const QString &name)
     {
@@ -101,7 +102,10 @@ class TestAssistantModel : public QObject
         AppModel::Services services = m_rig->services();
         services.connection = nullptr;
         services.assistant = m_rig->assistant();
-        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        services.openURL = [this](const QUrl &url) {
+            m_opened.append(url);
+            return m_browserOpens;
+        };
         auto model = std::make_unique<AppModel>(Screen::home, std::move(services));
         m_nobi = std::make_unique<AssistantModel>(model.get());
         return model;
@@ -119,6 +123,7 @@ private Q_SLOTS:
     {
         m_rig = std::make_unique<ScreenRig>();
         m_opened.clear();
+        m_browserOpens = true;
     }
 
     void cleanup()
@@ -643,6 +648,26 @@ private Q_SLOTS:
         auto model = makeModel();
         QCOMPARE(model->openExternalURL(url), opened);
         QCOMPARE(m_opened.size(), opened ? 1 : 0);
+    }
+
+    // A link no browser opened says so in one sentence, which the next link that opens puts away.
+    void aLinkNoBrowserOpenedIsSaid()
+    {
+        auto model = makeModel();
+        QSignalSpy said(model.get(), &AppModel::linkFailureChanged);
+        const QUrl page(QStringLiteral("https://appstoreconnect.apple.com/apps"));
+        m_browserOpens = false;
+        QVERIFY(!model->openExternalURL(page));
+        QCOMPARE(model->linkFailure(),
+                 QStringLiteral("No web browser could open https://appstoreconnect.apple.com/apps; copy the address into one."));
+        QCOMPARE(said.count(), 1);
+        m_browserOpens = true;
+        QVERIFY(model->openExternalURL(page));
+        QVERIFY(model->linkFailure().isEmpty());
+        m_browserOpens = false;
+        QVERIFY(!model->openExternalURL(page));
+        model->dismissLinkFailure();
+        QVERIFY(model->linkFailure().isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "autopilot/AutopilotFlowModel.h"
 #include "autopilot/LaunchWithNobiCardModel.h"
 
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 #include "listing/ListingModel.h"
 #include "products/ProductLineupEditorModel.h"
@@ -135,6 +136,26 @@ private Q_SLOTS:
         m_listingWait = 0;
     }
     void cleanup() { m_rig.reset(); }
+
+    // A build without the online service says so on the intro, before any interview; with the
+    // service the intro says nothing of it.
+    void introSaysFirstThatTheServiceIsMissing()
+    {
+        AutopilotFlowModel without;
+        without.setApp(m_rig->app());
+        QCOMPARE(without.stage(), 0);
+        QCOMPARE(without.serviceMissing(), AccountService::missingSentence);
+
+        ScreenRig rig;
+        QVERIFY(rig.signInToBackend());
+        AppModel::Services services = rig.services();
+        services.assistant = rig.assistant();
+        AppModel &app = rig.makeApp(Screen::audit, services);
+        QVERIFY(rig.openLinkedSample());
+        AutopilotFlowModel with;
+        with.setApp(&app);
+        QVERIFY(with.serviceMissing().isEmpty());
+    }
 
     void frameFollowsTheStage_data()
     {

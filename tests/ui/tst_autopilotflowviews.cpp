@@ -1,5 +1,6 @@
 #include "autopilot/AutopilotFlowModel.h"
 
+#include "app/AccountService.h"
 #include "app/AppModel.h"
 
 #include "Devices.h"
@@ -125,6 +126,10 @@ private Q_SLOTS:
             auto view = showSheet(size, dark, false);
             QVERIFY(view);
             QVERIFY(ScreenRig::find(*view, QStringLiteral("introStage")));
+            // This rig has no online service: the intro says so before the interview.
+            QQuickItem *missing = ScreenRig::find(*view, QStringLiteral("serviceMissing"));
+            QVERIFY(missing);
+            QCOMPARE(missing->property("text").toString(), AccountService::missingSentence);
             VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "autopilot-intro-" + suffix + ".png");
             QVERIFY(ScreenRig::click(*view, QStringLiteral("startInterview")));
             (void)ScreenRig::settle(*view);

@@ -20,6 +20,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using ScreenshotFit::Mode;
 using ScreenshotFit::Target;
 
@@ -381,6 +384,49 @@ private Q_SLOTS:
         QCOMPARE(spaced->implicitHeight(), plain->implicitHeight());
         view->rootObject()->setProperty("text", QStringLiteral("Two\nlines"));
         QCOMPARE(spaced->implicitHeight(), plain->implicitHeight() + 3);
+    }
+
+    // A stock picker's face keeps the scheme's contrast with its text, closed and open: the open
+    // face once turned light grey under the dark scheme's near-white text.
+    void stockPickerKeepsTheContrastOpen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void stockPickerKeepsTheContrastOpen()
+    {
+        QFETCH(bool, dark);
+        const auto luminance = [](const QColor &colour) {
+            const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+        };
+        const auto contrast = [&](const QColor &a, const QColor &b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/PickerStage.qml")),
+                                {300, 200}, dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QQuickItem *box = ScreenRig::find(*view, QStringLiteral("stockPicker"));
+        QVERIFY(box);
+        const QColor text = box->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+        // The face at the picker's left edge, clear of its text.
+        const QPoint face = box->mapToScene(QPointF(4, box->height() / 2)).toPoint();
+        const QColor closed = ScreenRig::settle(*view).pixelColor(face);
+        auto *popup = box->property("popup").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(popup, "open"));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QVERIFY(box->property("down").toBool());
+        const QImage opened = ScreenRig::settle(*view);
+        QDir().mkpath(QStringLiteral("ui-artifacts"));
+        opened.save(QStringLiteral("ui-artifacts/picker-open-%1.png").arg(dark ? "dark" : "light"));
+        const QColor open = opened.pixelColor(face);
+        QVERIFY2(contrast(closed, text) >= 4.5, qPrintable(closed.name() + " under " + text.name()));
+        QVERIFY2(contrast(open, text) >= 4.5, qPrintable(open.name() + " under " + text.name()));
+        // The open face stays on the scheme's side of its text: dark under light text, light under dark.
+        QCOMPARE(luminance(open) < luminance(text), luminance(closed) < luminance(text));
     }
 
     void newProjectAsksWhatItRunsOn()

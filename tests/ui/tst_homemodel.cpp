@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/LocaleNames.h"
 #include "home/HomeModel.h"
 #include "home/NewProjectModel.h"
 #include "home/ProjectCards.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -219,6 +221,63 @@ private Q_SLOTS:
         m_rig->manualClock.advance(5);
         QTest::qWait(1500);
         QVERIFY(ticked.isEmpty());
+    }
+
+    // The page wakes for the next change of a relative time and not before: never for local projects
+    // alone, and not at all while hidden.
+    void clockWakesOnlyWhenALineWillChange_data()
+    {
+        QTest::addColumn<qint64>("importedSecondsAgo"); // -1: a local project
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<qint64>("wakesInMs");          // -1: the timer stands
+        QTest::newRow("local project") << qint64(-1) << true << qint64(-1);
+        QTest::newRow("imported 11 seconds ago") << qint64(11) << true << qint64(1000);
+        QTest::newRow("imported 90 seconds ago") << qint64(90) << true << qint64(30000);
+        QTest::newRow("imported 3 days and 2 hours ago") << qint64(3 * 86400 + 7200) << true << qint64(22 * 3600 * 1000);
+        QTest::newRow("hidden") << qint64(11) << false << qint64(-1);
+    }
+
+    void clockWakesOnlyWhenALineWillChange()
+    {
+        QFETCH(qint64, importedSecondsAgo);
+        QFETCH(bool, shown);
+        QFETCH(qint64, wakesInMs);
+        ProjectRecord *project = addProject("Live", "READY_FOR_SALE", "222");
+        if (importedSecondsAgo >= 0)
+            project->setLastImportedAt(m_rig->manualClock.now().addSecs(-importedSecondsAgo));
+        m_rig->store().save();
+        AppModel &app = m_rig->makeApp(Screen::home);
+        HomeModel home(&app);
+        home.setActive(shown);
+        auto *tick = home.findChild<QTimer *>();
+        QVERIFY(tick);
+        QCOMPARE(tick->isActive(), wakesInMs >= 0);
+        if (wakesInMs >= 0)
+            QCOMPARE(qint64(tick->interval()), wakesInMs);
+    }
+
+    void relativeDateChangesIn_data()
+    {
+        QTest::addColumn<qint64>("aheadMs"); // negative in the past
+        QTest::addColumn<qint64>("changesIn");
+        QTest::newRow("59.5 s ago: the next second") << qint64(-59500) << qint64(500);
+        QTest::newRow("59 min 30 s ago: the hour") << qint64(-(59 * 60 + 30) * 1000) << qint64(30000);
+        QTest::newRow("29.5 days ago: months before the fifth week") << qint64(-(29 * 86400 + 43200) * 1000LL)
+                                                                     << qint64(43200 * 1000LL);
+        QTest::newRow("400 days ago: the next year") << qint64(-400 * 86400 * 1000LL) << qint64(330 * 86400 * 1000LL);
+        QTest::newRow("90 s ahead: until under a minute") << qint64(90000) << qint64(30001);
+    }
+
+    void relativeDateChangesIn()
+    {
+        QFETCH(qint64, aheadMs);
+        QFETCH(qint64, changesIn);
+        const QDateTime now(QDate(2031, 5, 4), QTime(10, 0), Qt::UTC);
+        const QDateTime date = now.addMSecs(aheadMs);
+        QCOMPARE(LocaleNames::relativeDateChangesIn(date, now), changesIn);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(LocaleNames::relativeDate(date, now) == LocaleNames::relativeDate(date, now.addMSecs(changesIn - 1)));
+        QVERIFY(LocaleNames::relativeDate(date, now) != LocaleNames::relativeDate(date, now.addMSecs(changesIn)));
     }
 
     // Five projects in mixed states: order, counts, search data, refresh and the card texts.

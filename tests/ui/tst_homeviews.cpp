@@ -55,6 +55,41 @@ class TestHomeViews : public QObject
         m_rig->store().save();
     }
 
+    enum class MenuWay { button, rightClick, menuKey };
+
+    // Opens the card's menu the given way: false when the card is not there.
+    static bool openCardMenu(QQuickView &view, MenuWay way)
+    {
+        QQuickItem *card = ScreenRig::find(view, "projectCard");
+        if (!card)
+            return false;
+        switch (way) {
+        case MenuWay::button:
+            return ScreenRig::click(view, "cardMenuButton");
+        case MenuWay::rightClick:
+            // Off the ⋯ button, on the card's body.
+            QTest::mouseClick(&view, Qt::RightButton, {},
+                              card->mapToScene(QPointF(card->width() / 2, card->height() * 0.7)).toPoint());
+            return true;
+        case MenuWay::menuKey:
+            card->forceActiveFocus();
+            QTest::keyClick(&view, Qt::Key_Menu);
+            return true;
+        }
+        return false;
+    }
+
+    // The home screen with the sample's card, laid out.
+    std::unique_ptr<QQuickView> showHomeWithTheSample(AppModel &app)
+    {
+        app.addSampleProject();
+        app.navigate(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        if (view)
+            ScreenRig::waitForLayout(*view);
+        return view;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -210,6 +245,24 @@ private Q_SLOTS:
         QCOMPARE(box->property("displayText").toString(), LocaleNames::displayName("de-DE"));
     }
 
+    // A language name too long for the closed picker ends in an ellipsis rather than being cut: at
+    // the width the window's sheet gives its content, "English (United States)" does not fit.
+    void newProjectLanguageNameElides()
+    {
+        m_rig->makeApp(Screen::home);
+        auto view = m_rig->show(ScreenRig::modulePage("home/NewProjectSheet.qml"), {564, 330});
+        QVERIFY(view);
+        QQuickItem *box = ScreenRig::find(*view, "languagePickerBox");
+        QVERIFY(box);
+        ScreenRig::waitForLayout(*view);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("English (United States)"));
+        auto *shown = box->property("contentItem").value<QQuickItem *>();
+        QVERIFY(shown);
+        QCOMPARE(shown->property("elide").toInt(), int(Qt::ElideRight));
+        QVERIFY(shown->property("truncated").toBool());
+        QVERIFY(shown->x() + shown->width() <= box->width());
+    }
+
     // The category list of the new-project sheet, a modal sheet over the window, scrolls with the
     // mouse wheel like any other list.
     void sheetListScrollsWithTheWheel()
@@ -251,33 +304,44 @@ private Q_SLOTS:
     // a card that has the keyboard, opens the same menu; a left-click still opens the project.
     void theCardMenuOpensByRightClickAndMenuKey_data()
     {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("right-click") << false;
-        QTest::newRow("menu key") << true;
+        QTest::addColumn<int>("way");
+        QTest::newRow("right-click") << int(MenuWay::rightClick);
+        QTest::newRow("menu key") << int(MenuWay::menuKey);
     }
 
     void theCardMenuOpensByRightClickAndMenuKey()
     {
-        QFETCH(bool, byKey);
+        QFETCH(int, way);
         AppModel &app = m_rig->makeApp(Screen::home);
-        app.addSampleProject();
-        app.navigate(Screen::home);
-        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("home/HomeScreen.qml")), {1180, 640});
+        auto view = showHomeWithTheSample(app);
         QVERIFY(view);
-        QQuickItem *card = ScreenRig::find(*view, "projectCard");
-        QVERIFY(card);
-        ScreenRig::waitForLayout(*view);
         QVERIFY(!ScreenRig::find(*view, "cardRemoveItem"));
-        if (byKey) {
-            card->forceActiveFocus();
-            QTest::keyClick(view.get(), Qt::Key_Menu);
-        } else {
-            // Off the ⋯ button, on the card's body.
-            QTest::mouseClick(view.get(), Qt::RightButton, {},
-                              card->mapToScene(QPointF(card->width() / 2, card->height() * 0.7)).toPoint());
-        }
+        QVERIFY(openCardMenu(*view, MenuWay(way)));
         QVERIFY(ScreenRig::click(*view, "cardRemoveItem"));
         QTRY_VERIFY(ScreenRig::find(*view, "confirmTitle"));
+        QCOMPARE(app.screen(), Screen::home);
+    }
+
+    // Closed with Escape, however it was opened, the card's menu hands the keyboard back to its ⋯ button.
+    void escapeGivesTheKeyboardBackToTheMenuButton_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("the button") << int(MenuWay::button);
+        QTest::newRow("right-click") << int(MenuWay::rightClick);
+        QTest::newRow("menu key") << int(MenuWay::menuKey);
+    }
+
+    void escapeGivesTheKeyboardBackToTheMenuButton()
+    {
+        QFETCH(int, way);
+        AppModel &app = m_rig->makeApp(Screen::home);
+        auto view = showHomeWithTheSample(app);
+        QVERIFY(view);
+        QVERIFY(openCardMenu(*view, MenuWay(way)));
+        QTRY_VERIFY(ScreenRig::find(*view, "cardRemoveItem"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!ScreenRig::find(*view, "cardRemoveItem"));
+        QTRY_COMPARE(view->activeFocusItem(), ScreenRig::find(*view, "cardMenuButton"));
         QCOMPARE(app.screen(), Screen::home);
     }
 };

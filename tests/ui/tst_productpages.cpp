@@ -670,6 +670,12 @@ private Q_SLOTS:
             sheet->setName("Spring campaign");
             sheet->setAudience("people training for a marathon");
             sheet->setPromotionalText("Plans that fit your week, from the first run to race day.");
+            // The screenshot box is the theme's field, not the stock white, in either scheme.
+            QQuickItem *box = ScreenRig::find(*view, "useLiveScreenshots");
+            QVERIFY(box);
+            auto *indicator = box->property("indicator").value<QQuickItem *>();
+            QVERIFY(indicator);
+            QCOMPARE(indicator->property("color").value<QColor>(), QColor(dark ? "#1A1932" : "#FFFFFF"));
         }
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }

@@ -654,6 +654,45 @@ private Q_SLOTS:
         QTest::newRow("dark compact 960x700") << "dark" << QSize(960, 700);
     }
 
+    // A link no browser opened says so at the window's foot, above a modal sheet, until put away.
+    void aLinkNoBrowserOpenedIsSaidOverASheet_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light 1280x800") << "light" << QSize(1280, 800);
+        QTest::newRow("dark 1000x800") << "dark" << QSize(1000, 800);
+    }
+
+    void aLinkNoBrowserOpenedIsSaidOverASheet()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        AppModel::Services services = rig.services();
+        services.openURL = [](const QUrl &) { return false; };
+        AppModel &app = rig.makeApp(Screen::home, std::move(services));
+        app.setShowOnboarding(false);
+        app.setThemeName(theme);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
+                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        app.setShowNewProject(true);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("languagePicker")));
+        QVERIFY(!app.openExternalURL(QUrl(QStringLiteral("https://appstoreconnect.apple.com/apps"))));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("linkFailure")));
+        QQuickItem *sentence = ScreenRig::find(*view, QStringLiteral("linkFailure"));
+        QCOMPARE(sentence->property("text").toString(), app.linkFailure());
+        const QRectF where = sentence->mapRectToScene(QRectF(0, 0, sentence->width(), sentence->height()));
+        QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(where));
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/link-failure-%1-%2x%3.png")
+                                       .arg(theme).arg(size.width()).arg(size.height())));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("linkFailureDismiss")));
+        QVERIFY(app.linkFailure().isEmpty());
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("linkFailure")));
+        QVERIFY(app.showNewProject());
+    }
+
     // The direct-download build's menu item and the alert of an update with notes.
     void updateMenuAndAlert()
     {
@@ -668,7 +707,10 @@ private Q_SLOTS:
         AppModel::Services services = rig.services();
         services.store = nullptr;
         services.connection = nullptr;
-        services.openURL = [&opened](const QUrl &url) { opened.append(url); };
+        services.openURL = [&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        };
         services.fetchUpdate = [&checks]() -> QCoro::Task<std::optional<AvailableUpdate>> {
             ++checks;
             co_return AvailableUpdate{QStringLiteral("2.0"), 9,

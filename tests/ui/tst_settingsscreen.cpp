@@ -51,7 +51,10 @@ class TestSettingsScreen : public QObject
         AppModel::Services services = m_rig->services();
         services.connection = m_rig->connectAppStoreConnect();
         services.accountStore = m_rig->signInToBackend();
-        services.openURL = [this](const QUrl &url) { m_opened.append(url); };
+        services.openURL = [this](const QUrl &url) {
+            m_opened.append(url);
+            return true;
+        };
         AppModel &app = m_rig->makeApp(Screen::settings, services);
         m_rig->openLinkedSample();
         return app;

@@ -155,6 +155,7 @@ private Q_SLOTS:
         QCOMPARE(studio.size().width, 1320);
         QVERIFY(studio.captures().isEmpty());
         QVERIFY(!studio.canContinue());
+        QCOMPARE(studio.continueReason(), QStringLiteral("Add at least one capture to continue."));
         QVERIFY(studio.shapeWarning().isEmpty());
         QCOMPARE(studio.mood(), QStringLiteral("clip"));
         // A pick the project does not list is ignored.
@@ -242,6 +243,8 @@ private Q_SLOTS:
         studio.removeCapture(int(studio.captures().size()) - 1);
         QCOMPARE(studio.shapeWarning(), warning);
         QCOMPARE(studio.canContinue(), warning.isEmpty());
+        QCOMPARE(studio.continueReason(), warning.isEmpty() ? QString()
+                                          : QStringLiteral("Every capture needs the set's shape to continue."));
         // A second misfit later in the strip does not change the one named.
         studio.importFiles({writeImage(dir, "three.png", {100, 100})});
         if (!warning.isEmpty())

@@ -123,6 +123,11 @@ private Q_SLOTS:
         CreateWithNobiFlowModel *studio = studioOf(*view);
         QVERIFY(studio);
         studio->clearCaptures();
+        // A disabled way on says why beside it.
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("continueButton"))->isEnabled());
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("continueReason")));
+        QCOMPARE(ScreenRig::find(*view, QStringLiteral("continueReason"))->property("text").toString(),
+                 studio->continueReason());
         studio->importFiles({writeCapture(m_dir, "a.png", {393, 852}, QColor("#3B5BDB")),
                              writeCapture(m_dir, "b.png", {393, 852}, QColor("#2B8A3E")),
                              writeCapture(m_dir, "c.png", {1024, 768}, QColor("#C2255C"))});
@@ -137,6 +142,7 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, QStringLiteral("moveLater0")));
         QCOMPARE(studio->captures().first().pixel(5, 5), QColor("#2B8A3E").rgb());
         (void)ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("continueReason")));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("continueButton")));
         QCOMPARE(studio->step(), 1);
         studio->setAnswer(QStringLiteral("tone"), QStringLiteral("Calm, Bold"));

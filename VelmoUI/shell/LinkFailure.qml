@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Velmo.Design
+import Velmo.UI
+
+// At the window's foot, above any sheet: the outside link no browser opened, its address there to
+// copy, until it is put away or the next link opens.
+Popup {
+    id: root
+
+    parent: T.Overlay.overlay
+    x: (parent.width - width) / 2
+    y: parent.height - height - 24
+    width: Math.min(560, parent.width - 48)
+    z: 100
+    padding: 0
+    modal: false
+    focus: false
+    closePolicy: Popup.NoAutoClose
+    visible: App.linkFailure !== ""
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.glassStrong
+        border.width: 1
+        border.color: Qt.rgba(Theme.danger.r, Theme.danger.g, Theme.danger.b, 0.45)
+    }
+
+    contentItem: Item {
+        implicitHeight: Math.max(sentence.implicitHeight, dismiss.height) + 20
+        TextEdit {
+            id: sentence
+            objectName: "linkFailure"
+            x: 14
+            width: parent.width - 28 - dismiss.width - 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: App.linkFailure
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font: BrandFonts.text(12.5, Font.Medium)
+            color: Theme.dangerText
+            selectionColor: Theme.accentSoft
+            selectedTextColor: Theme.fg
+        }
+        PillButton {
+            id: dismiss
+            objectName: "linkFailureDismiss"
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: "✕"
+            style: "quiet"
+            size: 12
+            Accessible.name: "Dismiss"
+            onClicked: App.dismissLinkFailure()
+        }
+    }
+}

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTreeView>
 
 namespace {
 
@@ -65,6 +67,9 @@ void standOver(QFileDialog &dialog, QWindow *window)
         handle->setTransientParent(window);
     const QSize size(std::min(860, std::max(480, window->width() - 80)), std::min(560, std::max(360, window->height() - 80)));
     dialog.resize(size);
+    // The names take the room the details view has, rather than Qt's narrow first column.
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        details->header()->resizeSection(0, size.width() * 2 / 5);
     const QPoint centre = window->geometry().center();
     dialog.move(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
 }

@@ -569,7 +569,16 @@ private Q_SLOTS:
         };
         QAbstractItemView *list = shownList(dialog);
         QVERIFY(list);
-        QTRY_VERIFY(rowOf(list, "p3.png").isValid());
+        // Until the folder is read and the list laid out: each name stands where a click lands.
+        const auto settled = [&rowOf](QAbstractItemView *list, const QStringList &names) {
+            for (const QString &name : names) {
+                const QModelIndex row = rowOf(list, name);
+                if (!row.isValid() || list->indexAt(list->visualRect(row).center()) != row)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(settled(list, {"ffd8.jpg", "p0.png", "p1.png", "p2.png", "p3.png"}));
         const auto chosen = [dialog] {
             QStringList names;
             for (const QString &file : dialog->selectedFiles())
@@ -577,10 +586,10 @@ private Q_SLOTS:
             names.sort();
             return names;
         };
-        // A plain click, until the list has settled its order under it.
-        QTRY_VERIFY((clickRow(list, "p0.png", {}), chosen() == QStringList{"p0.png"}));
-        clickRow(list, "p2.png", Qt::ShiftModifier);
-        QCOMPARE(chosen(), (QStringList{"p0.png", "p1.png", "p2.png"}));
+        // A click and a Shift-click; again while the folder's reader still renews the list's rows
+        // (which loses the Shift-click's anchor).
+        QTRY_VERIFY((clickRow(list, "p0.png", {}), clickRow(list, "p2.png", Qt::ShiftModifier),
+                     chosen() == QStringList({"p0.png", "p1.png", "p2.png"})));
         clickRow(list, "p3.png", Qt::ControlModifier);
         clickRow(list, "p1.png", Qt::ControlModifier);
         QCOMPARE(chosen(), (QStringList{"p0.png", "p2.png", "p3.png"}));
@@ -615,12 +624,12 @@ private Q_SLOTS:
         dialog = chooser();
         list = shownList(dialog);
         QVERIFY(list);
-        QTRY_VERIFY(rowOf(list, "ffd8.jpg").isValid());
-        QTRY_VERIFY((clickRow(list, "ffd8.jpg", {}), dialog->selectedFiles().size() == 1
-                     && dialog->selectedFiles().first().endsWith("ffd8.jpg")));
+        QTRY_VERIFY(settled(list, {"ffd8.jpg", "p0.png"}));
+        clickRow(list, "ffd8.jpg", {});
         dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open)->click();
         QTRY_COMPARE(model->addErrors(), QStringList{"ffd8.jpg isn't a PNG or JPEG image."});
         QCOMPARE(sentenceInView(), QString());
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/screenshots-refused-dark.png")));
 
         model->addFiles({QUrl::fromLocalFile(files.filePath("p0.png"))});
         QVERIFY(model->addErrors().isEmpty());
@@ -631,6 +640,7 @@ private Q_SLOTS:
                                                               QUrl::fromLocalFile(files.filePath("ffd8.jpg"))}))));
         QCOMPARE(model->addErrors(), QStringList{"ffd8.jpg isn't a PNG or JPEG image."});
         QCOMPARE(sentenceInView(), QString());
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/screenshots-refused-dropped-dark.png")));
     }
 
     // One-bit and 8-bit palette PNGs (what image tools write for a flat picture) show as their

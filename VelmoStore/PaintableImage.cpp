@@ -36,8 +36,8 @@ QImage read(QImageReader &reader, int longestSide)
     const QSize stored = header.size;
     QImage image;
     if (header.tooLargeToDecode() && header.fitsAtItsOwnDepth()) {
-        // Qt's decoders count a picture made ready for them no more: it is made at the format they
-        // decode to. They do not scale these formats while they read.
+        // A decoder given a picture of its own size and format fills it without counting it against
+        // the limit again. These formats are not scaled while they are read.
         image = QImage(stored, header.pixelFormat);
         if (image.isNull() || !reader.read(&image))
             return {};

@@ -36,7 +36,14 @@ QtObject {
 
     function showNow() {
         const flick = keeper.scrollArea()
-        if (!flick || !keeper.target.visible)
+        if (!flick)
+            return
+        // The positioners from the sentence up take its new height now, not at the next frame.
+        for (let item = keeper.target; item && item !== flick.contentItem; item = item.parent) {
+            if (item.forceLayout)
+                item.forceLayout()
+        }
+        if (!keeper.target.visible)
             return
         const top = keeper.target.mapToItem(flick.contentItem, 0, 0).y
         const bottom = top + keeper.target.height

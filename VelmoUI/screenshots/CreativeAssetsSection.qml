@@ -216,6 +216,7 @@ Rectangle {
         // What the last pick came to, brought into view when it arrives.
         Column {
             id: sentences
+            objectName: "creativeSentences"
             visible: implicitHeight > 0
             width: parent.width
             spacing: column.spacing

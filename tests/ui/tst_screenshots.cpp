@@ -641,6 +641,27 @@ private Q_SLOTS:
         QCOMPARE(model->addErrors(), QStringList{"ffd8.jpg isn't a PNG or JPEG image."});
         QCOMPARE(sentenceInView(), QString());
         QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/screenshots-refused-dropped-dark.png")));
+
+        // A creative's check, from the top of the page: its sentence, below the section's cards, too.
+        area->setProperty("contentY", 0);
+        QQuickItem *creatives = ScreenRig::find(*view, "creativeAssetsSection");
+        QVERIFY(creatives);
+        creatives->setProperty("choosing", 0);
+        QTRY_VERIFY(chooser());
+        dialog = chooser();
+        list = shownList(dialog);
+        QVERIFY(list);
+        QTRY_VERIFY(settled(list, {"ffd8.jpg", "p0.png"}));
+        clickRow(list, "ffd8.jpg", {});
+        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open)->click();
+        QQuickItem *creativeSentence = nullptr;
+        QTRY_VERIFY((creativeSentence = ScreenRig::find(*view, "creativeSentences")));
+        QVERIFY(ScreenRig::shownTexts(creativeSentence).contains(QStringLiteral("✕ Couldn't read that image.")));
+        ScreenRig::settle(*view);
+        const QRectF sentenceRect = creativeSentence->mapRectToScene(
+            QRectF(0, 0, creativeSentence->width(), creativeSentence->height()));
+        ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/creative-refused-dark.png"));
+        QVERIFY(area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).contains(sentenceRect));
     }
 
     // One-bit and 8-bit palette PNGs (what image tools write for a flat picture) show as their

@@ -607,9 +607,9 @@ private Q_SLOTS:
         // A refused pick, and a refused drop at the foot of the page: the sentence is in view.
         auto *area = qobject_cast<QQuickItem *>(ScreenRig::find(*view, "screenArea"));
         QVERIFY(area);
-        const auto sentenceInView = [&view, area] {
+        const auto inView = [&view, area](const char *name) {
             ScreenRig::settle(*view);
-            QQuickItem *sentence = ScreenRig::find(*view, "addErrors");
+            QQuickItem *sentence = ScreenRig::find(*view, name);
             if (!sentence)
                 return QStringLiteral("no sentence");
             const QRectF inWindow = sentence->mapRectToScene(QRectF(0, 0, sentence->width(), sentence->height()));
@@ -619,16 +619,20 @@ private Q_SLOTS:
                                                   .arg(inWindow.top()).arg(inWindow.bottom())
                                                   .arg(shown.top()).arg(shown.bottom());
         };
+        // The chooser that has just opened: the refused file in it, and Open.
+        const auto chooseRefusedFile = [&] {
+            QTRY_VERIFY(chooser());
+            QFileDialog *open = chooser();
+            QAbstractItemView *rows = shownList(open);
+            QVERIFY(rows);
+            QTRY_VERIFY(settled(rows, {"ffd8.jpg", "p0.png"}));
+            clickRow(rows, "ffd8.jpg", {});
+            open->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open)->click();
+        };
         QVERIFY(ScreenRig::click(*view, "addScreenshotsButton"));
-        QTRY_VERIFY(chooser());
-        dialog = chooser();
-        list = shownList(dialog);
-        QVERIFY(list);
-        QTRY_VERIFY(settled(list, {"ffd8.jpg", "p0.png"}));
-        clickRow(list, "ffd8.jpg", {});
-        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open)->click();
+        chooseRefusedFile();
         QTRY_COMPARE(model->addErrors(), QStringList{"ffd8.jpg isn't a PNG or JPEG image."});
-        QCOMPARE(sentenceInView(), QString());
+        QCOMPARE(inView("addErrors"), QString());
         QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/screenshots-refused-dark.png")));
 
         model->addFiles({QUrl::fromLocalFile(files.filePath("p0.png"))});
@@ -639,7 +643,7 @@ private Q_SLOTS:
                                           Q_ARG(QVariant, QVariant::fromValue(QList<QUrl>{
                                                               QUrl::fromLocalFile(files.filePath("ffd8.jpg"))}))));
         QCOMPARE(model->addErrors(), QStringList{"ffd8.jpg isn't a PNG or JPEG image."});
-        QCOMPARE(sentenceInView(), QString());
+        QCOMPARE(inView("addErrors"), QString());
         QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/screenshots-refused-dropped-dark.png")));
 
         // A creative's check, from the top of the page: its sentence, below the section's cards, too.
@@ -647,21 +651,11 @@ private Q_SLOTS:
         QQuickItem *creatives = ScreenRig::find(*view, "creativeAssetsSection");
         QVERIFY(creatives);
         creatives->setProperty("choosing", 0);
-        QTRY_VERIFY(chooser());
-        dialog = chooser();
-        list = shownList(dialog);
-        QVERIFY(list);
-        QTRY_VERIFY(settled(list, {"ffd8.jpg", "p0.png"}));
-        clickRow(list, "ffd8.jpg", {});
-        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open)->click();
-        QQuickItem *creativeSentence = nullptr;
-        QTRY_VERIFY((creativeSentence = ScreenRig::find(*view, "creativeSentences")));
-        QVERIFY(ScreenRig::shownTexts(creativeSentence).contains(QStringLiteral("✕ Couldn't read that image.")));
-        ScreenRig::settle(*view);
-        const QRectF sentenceRect = creativeSentence->mapRectToScene(
-            QRectF(0, 0, creativeSentence->width(), creativeSentence->height()));
-        ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/creative-refused-dark.png"));
-        QVERIFY(area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).contains(sentenceRect));
+        chooseRefusedFile();
+        QTRY_VERIFY(ScreenRig::find(*view, "creativeSentences"));
+        QVERIFY(ScreenRig::shownTexts(ScreenRig::find(*view, "creativeSentences"))
+                    .contains(QStringLiteral("✕ Couldn't read that image.")));
+        QCOMPARE(inView("creativeSentences"), QString());
     }
 
     // One-bit and 8-bit palette PNGs (what image tools write for a flat picture) show as their

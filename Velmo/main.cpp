@@ -2,6 +2,7 @@
 #include "app/AccountAssistant.h"
 #include "checks/LookalikeComparison.h"
 #include "checks/RiskScreen.h"
+#include "components/ThemedFileDialog.h"
 
 #include "AppRoot.h"
 
@@ -21,8 +22,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -133,23 +132,15 @@ int main(int argc, char *argv[])
                             .publicStore = &publicStore,
                             .lookalikes = &lookalikes,
                             .riskLevels = RiskScreen::levels,
-                            // Starts at home, then where the last chosen folder lies.
-                            .chooseCodeFolder = [lastFolder = QDir::homePath()]() mutable -> std::optional<QUrl> {
-                                QFileDialog panel(nullptr,
-                                                  QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "
-                                                                 "React Native, the project root). Velmo reads it on "
-                                                                 "this computer and never uploads your code."));
-                                panel.setFileMode(QFileDialog::Directory);
-                                panel.setOption(QFileDialog::ShowDirsOnly);
-                                panel.setLabelText(QFileDialog::Accept, QStringLiteral("Link folder"));
-                                panel.setDirectory(lastFolder);
-                                if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
-                                    return std::nullopt;
-                                const QUrl chosen = panel.selectedUrls().first();
-                                if (chosen.isLocalFile())
-                                    lastFolder = QFileInfo(chosen.toLocalFile()).absolutePath();
-                                return chosen;
-                            },
+                            // In the theme, where the user last chose a file.
+                            .chooseCodeFolder =
+                                [] {
+                                    return ThemedFileDialog::chooseFolderNow(
+                                        QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "
+                                                       "React Native, the project root). Velmo reads it on "
+                                                       "this computer and never uploads your code."),
+                                        QStringLiteral("Link folder"));
+                                },
                             .openURL = [](const QUrl &url) { return QDesktopServices::openUrl(url); },
                             .fetchUpdate = std::move(fetchUpdate),
                             .runningVersion = bundle.value(BundleInfo::shortVersionKey).value_or(QString()),

@@ -48,7 +48,7 @@ ImageHeader ImageHeader::read(QImageReader &reader)
         return header;
     header.pixelFormat = QImage::Format(pixels);
     const QPixelFormat layout = QImage::toPixelFormat(header.pixelFormat);
-    header.bytesPerPixel = std::max(1, int(layout.bitsPerPixel() + 7) / 8);
+    header.bytesPerPixel = std::max(4, int(layout.bitsPerPixel() + 7) / 8);
     switch (header.pixelFormat) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
@@ -62,10 +62,34 @@ ImageHeader ImageHeader::read(QImageReader &reader)
     return header;
 }
 
-bool ImageHeader::tooLargeToDecode() const
+namespace {
+
+// Qt's allocation limit in bytes; none when it is off.
+std::optional<qint64> allocationLimitBytes()
 {
     const qint64 limitMB = QImageReader::allocationLimit();
-    if (limitMB <= 0 || !size.isValid())
+    if (limitMB <= 0)
+        return std::nullopt;
+    return limitMB * 1024 * 1024;
+}
+
+} // namespace
+
+bool ImageHeader::tooLargeToDecode() const
+{
+    const std::optional<qint64> limit = allocationLimitBytes();
+    if (!limit || !size.isValid())
         return false;
-    return qint64(size.width()) * size.height() * bytesPerPixel > limitMB * 1024 * 1024;
+    return qint64(size.width()) * size.height() * bytesPerPixel > *limit;
+}
+
+bool ImageHeader::fitsAtItsOwnDepth() const
+{
+    if (!size.isValid() || pixelFormat == QImage::Format_Invalid)
+        return false;
+    const std::optional<qint64> limit = allocationLimitBytes();
+    // A picture's lines are whole 32-bit words.
+    const qint64 bits = QImage::toPixelFormat(pixelFormat).bitsPerPixel();
+    const qint64 line = (qint64(size.width()) * bits + 31) / 32 * 4;
+    return !limit || line * size.height() <= *limit;
 }

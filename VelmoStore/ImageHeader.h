@@ -18,7 +18,9 @@ struct ImageHeader {
     QImage::Format pixelFormat = QImage::Format_Invalid;
     // None when only the pixels tell (palette images).
     std::optional<bool> alpha;
-    // What the decoder allocates a pixel; four when the header does not say.
+    // What Qt's reader counts a pixel against its allocation limit: the decoded format's size, and
+    // never less than four bytes (it counts every picture as if it were 32-bit); four when the header
+    // does not say.
     int bytesPerPixel = 4;
 
     // Reads the header through `reader`, which can still decode afterwards.
@@ -27,4 +29,7 @@ struct ImageHeader {
     // A full decode would pass Qt's allocation limit, so the reader would refuse it (a decode
     // scaled down while it reads may still pass).
     [[nodiscard]] bool tooLargeToDecode() const;
+    // The picture decoded whole, at its own pixel format, stays within Qt's allocation limit: a
+    // palette, one-bit or grey picture that Qt refuses only because it counts four bytes a pixel.
+    [[nodiscard]] bool fitsAtItsOwnDepth() const;
 };

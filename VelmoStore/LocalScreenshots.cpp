@@ -74,14 +74,9 @@ std::optional<QByteArray> jpegThumbnail(const QByteArray &imageBytes, int maxPix
     buffer.setData(imageBytes);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    // A picture too large to decode whole is scaled while it is read.
-    if (const ImageHeader header = ImageHeader::read(reader); header.tooLargeToDecode())
-        reader.setScaledSize(header.size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio));
-    QImage image = PaintableImage::of(reader.read());
+    QImage image = PaintableImage::read(reader, maxPixelSize);
     if (image.isNull())
         return std::nullopt;
-    if (std::max(image.width(), image.height()) > maxPixelSize)
-        image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.hasAlphaChannel()) {
         // JPEG has no alpha: flatten onto white rather than letting transparent pixels go black.
         QImage flat(image.size(), QImage::Format_RGB32);

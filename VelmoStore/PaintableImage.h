@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 
 class QImageReader;
 
@@ -15,9 +16,14 @@ namespace PaintableImage {
 // The picture itself when its format paints as it is; else a 32-bit copy, with alpha where the
 // palette has any.
 [[nodiscard]] QImage of(const QImage &image);
+// `size` made no larger than `longestSide` on its longer side, its aspect kept, and at least one
+// pixel on either side (a 2400×1 strip at 600 is 600×1, not empty).
+[[nodiscard]] QSize fitted(QSize size, int longestSide);
 // Reads through `reader`, no larger than `longestSide` on its longer side when that is positive
 // (scaled smoothly, with its aspect kept). A palette picture is read whole and made 32-bit before
-// it is scaled; the others are scaled while they are read. Null when it cannot be read.
+// it is scaled; the others are scaled while they are read. A palette or grey picture that Qt's
+// allocation limit refuses only by counting it as 32-bit is read whole at its own depth. Null when
+// it cannot be read.
 [[nodiscard]] QImage read(QImageReader &reader, int longestSide = 0);
 
 } // namespace PaintableImage

@@ -152,14 +152,14 @@ QStringList screenshots(ProjectRecord *project, qsizetype limit, const MediaVaul
 
 namespace {
 
-// The size `size` takes scaled down to `maxSide`, cut toward zero: the longer side may come out one
-// pixel below the maximum.
+// The size `size` takes scaled down to `maxSide`, cut toward zero (the longer side may come out one
+// pixel below the maximum) but never below one pixel.
 QSize fitted(QSize size, double maxSide)
 {
     const double w = size.width();
     const double h = size.height();
     const double scale = std::min(1.0, maxSide / std::max(w, h));
-    return QSize(int(w * scale), int(h * scale));
+    return QSize(std::max(1, int(w * scale)), std::max(1, int(h * scale)));
 }
 
 // The picture drawn at `size` onto black (no alpha: transparent parts come out black) as a JPEG
@@ -197,10 +197,7 @@ std::optional<QString> jpegDataURL(const QByteArray &bytes, double maxSide, doub
     if (full.isValid() && full.isEmpty())
         return std::nullopt;
     // A decoder that scales while it reads (JPEG, PNG) never holds the full picture.
-    if (full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) && fitted(full, maxSide) != full
-        && !PaintableImage::isPalette(reader.imageFormat()))
-        reader.setScaledSize(fitted(full, maxSide));
-    const QImage image = PaintableImage::of(reader.read());
+    const QImage image = PaintableImage::read(reader, int(maxSide));
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
     return jpegDataURLAt(image, fitted(full.isValid() ? full : image.size(), maxSide), quality);

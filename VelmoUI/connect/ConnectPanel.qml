@@ -203,6 +203,7 @@ Item {
         }
 
         Text {
+            id: connectError
             objectName: "connectError"
             visible: text.length > 0
             width: parent.width
@@ -263,12 +264,20 @@ Item {
             currentFolder: panel.chooserFolder
             nameFilters: ["App Store Connect key (*.p8)", "All files (*)"]
             onAccepted: {
+                errorInView.expect()
                 panel.chooseFile(selectedFile)
                 root.choosingFile = false
             }
             onRejected: root.choosingFile = false
             Component.onCompleted: openOrCancel()
         }
+    }
+
+    // What a chosen key file came to, brought into view when it arrives.
+    KeepInView {
+        id: errorInView
+        target: connectError
+        sentence: panel.error
     }
 
     component LinkText: Text {

@@ -165,6 +165,7 @@ Sheet {
             color: sheet.accentInk
         }
         Text {
+            id: detailError
             objectName: "detailError"
             width: parent.width
             visible: sheet.model.error.length > 0
@@ -173,6 +174,13 @@ Sheet {
             font: BrandFonts.text(12, Font.Normal)
             color: Theme.dangerText
         }
+    }
+
+    // What the added screenshots came to, brought into view when it arrives.
+    KeepInView {
+        id: errorInView
+        target: detailError
+        sentence: sheet.model.error
     }
 
     // The file picker while the model is picking. A repeater rather than a loader: Qt 6.4's
@@ -186,6 +194,7 @@ Sheet {
                 nameFilters: ["Images (*.png *.jpg *.jpeg)"]
                 onAccepted: {
                     sheet.model.picking = false
+                    errorInView.expect()
                     sheet.model.startAddScreenshots(selectedFiles)
                 }
                 onRejected: sheet.model.picking = false

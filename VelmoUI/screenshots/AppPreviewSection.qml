@@ -88,33 +88,46 @@ Rectangle {
             font: BrandFonts.text(12, Font.Normal)
             color: Theme.mute
         }
-        Repeater {
-            model: previews.problems
-            delegate: Text {
-                required property string modelData
-                width: column.width
+        // What the last pick came to, brought into view when it arrives.
+        Column {
+            id: sentences
+            visible: implicitHeight > 0
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: previews.problems
+                delegate: Text {
+                    required property string modelData
+                    width: sentences.width
+                    wrapMode: Text.Wrap
+                    text: "✕ " + modelData
+                    font: BrandFonts.text(12, Font.Normal)
+                    color: Theme.dangerText
+                }
+            }
+            Text {
+                visible: text !== ""
+                width: parent.width
                 wrapMode: Text.Wrap
-                text: "✕ " + modelData
+                text: previews.message
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.dark ? Theme.palette.belly : Theme.palette.text
+            }
+            Text {
+                visible: text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: previews.error
                 font: BrandFonts.text(12, Font.Normal)
                 color: Theme.dangerText
             }
         }
-        Text {
-            visible: text !== ""
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: previews.message
-            font: BrandFonts.text(12, Font.Normal)
-            color: Theme.dark ? Theme.palette.belly : Theme.palette.text
-        }
-        Text {
-            visible: text !== ""
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: previews.error
-            font: BrandFonts.text(12, Font.Normal)
-            color: Theme.dangerText
-        }
+    }
+
+    KeepInView {
+        id: sentencesInView
+        target: sentences
+        sentence: previews.problems.join("\n") + previews.message + previews.error
     }
 
     // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
@@ -126,6 +139,7 @@ Rectangle {
                 nameFilters: previews.nameFilters
                 onAccepted: {
                     section.choosing = false
+                    sentencesInView.expect()
                     previews.choose(selectedFile)
                 }
                 onRejected: section.choosing = false

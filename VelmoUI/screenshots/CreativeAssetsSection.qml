@@ -213,35 +213,49 @@ Rectangle {
             }
         }
 
-        Repeater {
-            model: creatives.problems
-            delegate: Text {
-                required property string modelData
-                width: column.width
+        // What the last pick came to, brought into view when it arrives.
+        Column {
+            id: sentences
+            objectName: "creativeSentences"
+            visible: implicitHeight > 0
+            width: parent.width
+            spacing: column.spacing
+            Repeater {
+                model: creatives.problems
+                delegate: Text {
+                    required property string modelData
+                    width: sentences.width
+                    wrapMode: Text.Wrap
+                    text: "✕ " + modelData
+                    font: BrandFonts.text(12, Font.Normal)
+                    color: Theme.dangerText
+                }
+            }
+            Text {
+                objectName: "creativesMessage"
+                visible: text !== ""
+                width: parent.width
                 wrapMode: Text.Wrap
-                text: "✕ " + modelData
+                text: creatives.message
+                font: BrandFonts.text(12, Font.Normal)
+                color: section.accentText
+            }
+            Text {
+                objectName: "creativesError"
+                visible: text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: creatives.error
                 font: BrandFonts.text(12, Font.Normal)
                 color: Theme.dangerText
             }
         }
-        Text {
-            objectName: "creativesMessage"
-            visible: text !== ""
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: creatives.message
-            font: BrandFonts.text(12, Font.Normal)
-            color: section.accentText
-        }
-        Text {
-            objectName: "creativesError"
-            visible: text !== ""
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: creatives.error
-            font: BrandFonts.text(12, Font.Normal)
-            color: Theme.dangerText
-        }
+    }
+
+    KeepInView {
+        id: sentencesInView
+        target: sentences
+        sentence: creatives.problems.join("\n") + creatives.message + creatives.error
     }
 
     Loader {
@@ -252,6 +266,7 @@ Rectangle {
                 // The placement is read before the closing picker clears it.
                 const placement = section.choosing
                 section.choosing = -1
+                sentencesInView.expect()
                 creatives.choose(placement, selectedFile)
             }
             onRejected: section.choosing = -1

@@ -23,6 +23,18 @@ Item {
         app: App
     }
 
+    // The one add of files, dropped or chosen; what it refused comes into view.
+    function addFiles(urls) {
+        shots.addFiles(urls)
+        if (shots.addErrors.length > 0)
+            errorsInView.show()
+    }
+
+    KeepInView {
+        id: errorsInView
+        target: addErrorLines
+    }
+
     DropArea {
         anchors.fill: parent
         keys: ["text/uri-list"]
@@ -30,7 +42,7 @@ Item {
         onExited: shots.dropTargeted = false
         onDropped: drop => {
             shots.dropTargeted = false
-            shots.addFiles(drop.urls)
+            root.addFiles(drop.urls)
             drop.accept()
         }
     }
@@ -97,6 +109,28 @@ Item {
                         ToolTip.text: shots.designTip
                         onClicked: shots.design()
                     }
+                }
+            }
+        }
+
+        // What the last add refused, under the add button, where the user looks after a pick; a
+        // drop lower down the page brings it into view.
+        Column {
+            id: addErrorLines
+            objectName: "addErrors"
+            visible: shots.addErrors.length > 0
+            width: parent.width
+            spacing: 2
+            Repeater {
+                model: shots.addErrors
+                delegate: Text {
+                    required property string modelData
+                    width: column.width
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: modelData
+                    font: BrandFonts.text(12, Font.Normal)
+                    color: Theme.dangerText
                 }
             }
         }
@@ -713,18 +747,6 @@ Item {
             locale: visible ? shots.locale : ""
         }
 
-        Repeater {
-            model: shots.addErrors
-            delegate: Text {
-                required property string modelData
-                width: column.width
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: modelData
-                font: BrandFonts.text(12, Font.Normal)
-                color: Theme.dangerText
-            }
-        }
     }
 
     // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
@@ -737,7 +759,7 @@ Item {
                 nameFilters: shots.nameFilters
                 onAccepted: {
                     root.choosing = false
-                    shots.addFiles(selectedFiles)
+                    root.addFiles(selectedFiles)
                 }
                 onRejected: root.choosing = false
                 Component.onCompleted: openOrCancel()

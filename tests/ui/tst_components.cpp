@@ -5,20 +5,27 @@
 #include "components/PrivacyPromiseModel.h"
 #include "components/ScreenshotFit.h"
 #include "components/ScreenshotFitSheetModel.h"
+#include "components/ThemedFileDialog.h"
 
 #include "CodeLink.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenshotRecord.h"
+#include "Theme.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -746,8 +753,8 @@ private Q_SLOTS:
         QTest::newRow("a sign that starts a fragment") << "codes #2.csv";
     }
 
-    // A save chooser opens in the rig's window (Qt's own dialog, no native one), in the folder last
-    // used, and Return in its file-name box chooses the typed name, whatever signs it holds.
+    // A save chooser opens over the rig's window in the folder last used, in the theme, and Return
+    // in its file-name box chooses the typed name, whatever signs it holds.
     void saveChooserTakesReturn()
     {
         QFETCH(QString, name);
@@ -755,12 +762,55 @@ private Q_SLOTS:
                                 {900, 640}, ScreenRig::Scheme::dark, {{"which", "saver"}});
         QVERIFY(view);
         view->rootObject()->setProperty("saving", true);
-        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("fileNameTextField")));
-        QVERIFY(ScreenRig::type(*view, QStringLiteral("fileNameTextField"), name));
-        QTest::keyClick(view.get(), Qt::Key_Return);
-        QTRY_VERIFY(!view->rootObject()->property("saved").toUrl().isEmpty());
+        const auto chooser = []() -> QFileDialog * {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                    return dialog;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(chooser());
+        QFileDialog *dialog = chooser();
         const QString folder = m_app->fileFolder().toLocalFile();
+        QCOMPARE(dialog->directory().absolutePath(), QDir(folder).absolutePath());
+        QCOMPARE(dialog->palette().color(QPalette::Base), Theme(ColorScheme::dark, NobiPalette::standard()).field);
+        QCOMPARE(dialog->palette().color(QPalette::Text), Theme(ColorScheme::dark, NobiPalette::standard()).fg);
+        auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(field);
+        field->setFocus();
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!view->rootObject()->property("saved").toUrl().isEmpty());
         QCOMPARE(view->rootObject()->property("saved").toUrl().toLocalFile(), QDir(folder).filePath(name));
+    }
+
+    // The code folder chooser, asked for from C++ while the window is up: modal over it, in its
+    // theme, where the last file was chosen; its choice is remembered for the next chooser.
+    void folderChooserFollowsTheWindow()
+    {
+        QTemporaryDir chosen;
+        QVERIFY(QDir(chosen.path()).mkpath("project"));
+        m_app->rememberFileFolder({QUrl::fromLocalFile(chosen.filePath("notes.txt"))});
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                {900, 640}, ScreenRig::Scheme::dark, {{"which", "saver"}});
+        QVERIFY(view);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = dialog->directory().absolutePath() + " " + dialog->palette().color(QPalette::Window).name()
+                   + " " + dialog->labelText(QFileDialog::Accept);
+            dialog->grab().save(QStringLiteral("ui-artifacts/folder-chooser-dark.png"));
+            dialog->selectFile(chosen.filePath("project"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const std::optional<QUrl> folder = ThemedFileDialog::chooseFolderNow("Choose a folder", "Link folder");
+        QCOMPARE(seen, QDir(chosen.path()).absolutePath() + " "
+                           + Theme(ColorScheme::dark, NobiPalette::standard()).base.name() + " Link folder");
+        QVERIFY(folder);
+        QCOMPARE(QDir(folder->toLocalFile()).absolutePath(), QDir(chosen.filePath("project")).absolutePath());
+        QCOMPARE(m_app->fileFolder().toLocalFile(), QDir(chosen.filePath("project")).absolutePath());
     }
 
     // --- golden renders -------------------------------------------------------------------------

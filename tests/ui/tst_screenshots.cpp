@@ -19,15 +19,24 @@
 #include "TestImages.h"
 #include "ScreenshotRecord.h"
 #include "TestData.h"
+#include "Theme.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QAbstractItemView>
+#include <QPushButton>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -412,31 +421,241 @@ private Q_SLOTS:
         }
     }
 
-    // A palette picture keeps its transparency in the pixels; one too large for Qt to decode is
-    // said to be too large in both places, not to be no image.
-    void paletteTooLargeToDecodeIsSaid()
+    // Qt's reader counts every pixel at four bytes at least, whatever its format: a palette or
+    // one-bit picture it refuses, whose transparency only its pixels tell, is said to be too large
+    // in both places, not to be no image; a grey one, whose header tells, is added, and its
+    // thumbnail and the assistant's copy are read at its own depth. A strip keeps a pixel.
+    void fewColourPictures_data()
     {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::addColumn<QSize>("sent");
+
+        const QSize none;
+        QTest::newRow("8-bit palette, 6000²") << int(QImage::Format_Indexed8) << QSize(6000, 6000) << true << none << none;
+        QTest::newRow("8-bit palette, 12000²") << int(QImage::Format_Indexed8) << QSize(12000, 12000) << true << none
+                                                << none;
+        QTest::newRow("one-bit, 6000²") << int(QImage::Format_Mono) << QSize(6000, 6000) << true << none << none;
+        QTest::newRow("8-bit palette under the limit") << int(QImage::Format_Indexed8) << QSize(5000, 5000) << false
+                                                       << QSize(600, 600) << QSize(512, 512);
+        QTest::newRow("8-bit grey, 6000²") << int(QImage::Format_Grayscale8) << QSize(6000, 6000) << false
+                                           << QSize(600, 600) << QSize(512, 512);
+        QTest::newRow("8-bit grey, 2400×1") << int(QImage::Format_Grayscale8) << QSize(2400, 1) << false
+                                            << QSize(600, 1) << QSize(512, 1);
+        QTest::newRow("truecolour, 1×2400") << int(QImage::Format_RGB32) << QSize(1, 2400) << false << QSize(1, 600)
+                                            << QSize(1, 512);
+    }
+    void fewColourPictures()
+    {
+        QFETCH(int, format);
+        QFETCH(QSize, size);
+        QFETCH(bool, refused);
+        QFETCH(QSize, thumbnail);
+        QFETCH(QSize, sent);
+        // One limit, so that the cases fall on the same side of it with any build of Qt.
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(128);
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+
         QTemporaryDir files;
-        const QString path = files.filePath("huge.png");
+        const QString path = files.filePath("flat.png");
         {
-            QImage huge(12000, 12000, QImage::Format_Indexed8);
-            huge.setColorTable({qRgb(20, 40, 60)});
-            huge.fill(0);
+            QImage flat(size, QImage::Format(format));
+            if (flat.depth() <= 8 && QImage::Format(format) != QImage::Format_Grayscale8)
+                flat.setColorTable({qRgb(20, 40, 60), qRgb(255, 255, 255)});
+            flat.fill(0);
             QImageWriter writer(path, "png");
             writer.setQuality(0);
-            QVERIFY(writer.write(huge));
+            QVERIFY(writer.write(flat));
+            QCOMPARE(int(QImageReader(path).imageFormat()), format);
         }
-        QCOMPARE(CreativeChecks::inspect(path, CreativePlacement::header).problems,
-                 QStringList{"That image is too large to open: 12000×12000 pixels."});
+        const QString sizeText = QString::number(size.width()) + "×" + QString::number(size.height());
+        const QStringList checked = CreativeChecks::inspect(path, CreativePlacement::header).problems;
+        QCOMPARE(checked.first(), refused ? "That image is too large to open: " + sizeText + " pixels."
+                                          : sizeText + "; product page header needs 3840×1646 (21:9), or "
+                                                       "5244×2950 PNG to use it in both places.");
+
         ScreenRig rig;
         AppModel &app = rig.makeApp(Screen::screenshots);
         rig.openLinkedSample();
         app.setListingLocale(QStringLiteral("de-DE"));
         ScreenshotsModel model;
         model.setApp(&app);
+        const qsizetype before = model.currentSet().size();
         model.addFiles({QUrl::fromLocalFile(path)});
-        QCOMPARE(model.addErrors(), QStringList{"huge.png is too large to open: 12000×12000 pixels."});
-        QVERIFY(model.currentSet().isEmpty());
+        if (refused) {
+            QCOMPARE(model.addErrors(), QStringList{"flat.png is too large to open: " + sizeText + " pixels."});
+            QCOMPARE(model.currentSet().size(), before);
+            return;
+        }
+        QVERIFY2(model.addErrors().isEmpty(), qPrintable(model.addErrors().join(' ')));
+        const ScreenshotRecord *added = app.project()->screenshots().last();
+        QCOMPARE(QSize(int(added->width()), int(added->height())), size);
+        const auto thumb = app.vault()->read(added->thumbnailPath().value_or(QString()));
+        QVERIFY(thumb);
+        QCOMPARE(QImage::fromData(*thumb).size(), thumbnail);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<QString> url = AuditPayload::jpegDataURL(file.readAll(), 512, 0.6);
+        QVERIFY(url);
+        QCOMPARE(QImage::fromData(QByteArray::fromBase64(url->section(',', 1).toLatin1())).size(), sent);
+    }
+
+    // In the real window: the chooser opens where the last file was chosen, in the theme, and
+    // Shift- and Ctrl-clicks in its list choose several files, all of which are added. A refused
+    // file's sentence comes into view, however far down the page the user was.
+    void choosingSeveralFilesAddsThemAll()
+    {
+        ScreenRig rig;
+        AppModel &app = rig.makeApp(Screen::screenshots);
+        rig.openLinkedSample();
+        app.setShowOnboarding(false);
+        app.setListingLocale(QStringLiteral("de-DE"));
+        app.setThemePreference(ThemePreference::dark);
+        app.setScreen(Screen::screenshots);
+        QTemporaryDir files;
+        for (int i = 0; i < 4; ++i)
+            writeImage(files.path(), QStringLiteral("p%1.png").arg(i), {1290, 2796}, QColor::fromHsv(i * 60, 120, 200));
+        {
+            QFile bad(files.filePath("ffd8.jpg"));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(TestImages::jpegMarkerOnly());
+        }
+        app.rememberFileFolder({QUrl::fromLocalFile(files.filePath("p0.png"))});
+
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800},
+                             ScreenRig::Scheme::dark);
+        QVERIFY(view);
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = ScreenRig::find(*view, "screenshotsScreen")));
+        auto *model = page->property("model").value<ScreenshotsModel *>();
+        QVERIFY(model);
+        const qsizetype before = model->currentSet().size();
+
+        const auto chooser = [] () -> QFileDialog * {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                    return dialog;
+            }
+            return nullptr;
+        };
+        const auto rowOf = [](QAbstractItemView *list, const QString &name) {
+            const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                               Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            return found.isEmpty() ? QModelIndex() : found.first();
+        };
+        const auto clickRow = [&rowOf](QAbstractItemView *list, const QString &name, Qt::KeyboardModifiers keys) {
+            const QModelIndex row = rowOf(list, name);
+            QVERIFY2(row.isValid(), qPrintable(name));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualRect(row).center());
+        };
+
+        QVERIFY(ScreenRig::click(*view, "addScreenshotsButton"));
+        QTRY_VERIFY(chooser());
+        QFileDialog *dialog = chooser();
+        QCOMPARE(dialog->directory().absolutePath(), QDir(files.path()).absolutePath());
+        QCOMPARE(dialog->windowHandle()->transientParent(), view.get());
+        QCOMPARE(dialog->palette().color(QPalette::Window), Theme(ColorScheme::dark, NobiPalette::standard()).base);
+        // The list the dialog shows: its detail view or its plain list, whichever it opened in.
+        const auto shownList = [](QFileDialog *dialog) -> QAbstractItemView * {
+            for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
+                if ((view->objectName() == "treeView" || view->objectName() == "listView") && view->isVisible())
+                    return view;
+            }
+            return nullptr;
+        };
+        QAbstractItemView *list = shownList(dialog);
+        QVERIFY(list);
+        // Until the folder is read and the list laid out: each name stands where a click lands.
+        const auto settled = [&rowOf](QAbstractItemView *list, const QStringList &names) {
+            for (const QString &name : names) {
+                const QModelIndex row = rowOf(list, name);
+                if (!row.isValid() || list->indexAt(list->visualRect(row).center()) != row)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(settled(list, {"ffd8.jpg", "p0.png", "p1.png", "p2.png", "p3.png"}));
+        const auto chosen = [dialog] {
+            QStringList names;
+            for (const QString &file : dialog->selectedFiles())
+                names.append(QFileInfo(file).fileName());
+            names.sort();
+            return names;
+        };
+        // A click and a Shift-click; again while the folder's reader still renews the list's rows
+        // (which loses the Shift-click's anchor).
+        QTRY_VERIFY((clickRow(list, "p0.png", {}), clickRow(list, "p2.png", Qt::ShiftModifier),
+                     chosen() == QStringList({"p0.png", "p1.png", "p2.png"})));
+        clickRow(list, "p3.png", Qt::ControlModifier);
+        clickRow(list, "p1.png", Qt::ControlModifier);
+        QCOMPARE(chosen(), (QStringList{"p0.png", "p2.png", "p3.png"}));
+        dialog->grab().save(QStringLiteral("ui-artifacts/file-chooser-dark.png"));
+        dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open)->click();
+        QTRY_VERIFY(!chooser());
+        QTRY_COMPARE(model->currentSet().size(), before + 3);
+        QStringList added;
+        for (qsizetype i = before; i < model->currentSet().size(); ++i)
+            added.append(model->currentSet().at(i)->fileName().value_or(QString()));
+        added.sort();
+        QCOMPARE(added, (QStringList{"p0.png", "p2.png", "p3.png"}));
+        QVERIFY(model->addErrors().isEmpty());
+
+        // A refused pick, and a refused drop at the foot of the page: the sentence is in view.
+        auto *area = qobject_cast<QQuickItem *>(ScreenRig::find(*view, "screenArea"));
+        QVERIFY(area);
+        const auto inView = [&view, area](const char *name) {
+            ScreenRig::settle(*view);
+            QQuickItem *sentence = ScreenRig::find(*view, name);
+            if (!sentence)
+                return QStringLiteral("no sentence");
+            const QRectF inWindow = sentence->mapRectToScene(QRectF(0, 0, sentence->width(), sentence->height()));
+            const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+            return shown.contains(inWindow) ? QString()
+                                            : QStringLiteral("%1..%2 outside %3..%4")
+                                                  .arg(inWindow.top()).arg(inWindow.bottom())
+                                                  .arg(shown.top()).arg(shown.bottom());
+        };
+        // The chooser that has just opened: the refused file in it, and Open.
+        const auto chooseRefusedFile = [&] {
+            QTRY_VERIFY(chooser());
+            QFileDialog *open = chooser();
+            QAbstractItemView *rows = shownList(open);
+            QVERIFY(rows);
+            QTRY_VERIFY(settled(rows, {"ffd8.jpg", "p0.png"}));
+            clickRow(rows, "ffd8.jpg", {});
+            open->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open)->click();
+        };
+        QVERIFY(ScreenRig::click(*view, "addScreenshotsButton"));
+        chooseRefusedFile();
+        QTRY_COMPARE(model->addErrors(), QStringList{"ffd8.jpg isn't a PNG or JPEG image."});
+        QCOMPARE(inView("addErrors"), QString());
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/screenshots-refused-dark.png")));
+
+        model->addFiles({QUrl::fromLocalFile(files.filePath("p0.png"))});
+        QVERIFY(model->addErrors().isEmpty());
+        QTRY_VERIFY(area->property("contentHeight").toReal() > area->height() + 200);
+        area->setProperty("contentY", area->property("contentHeight").toReal() - area->height());
+        QVERIFY(QMetaObject::invokeMethod(page, "addFiles",
+                                          Q_ARG(QVariant, QVariant::fromValue(QList<QUrl>{
+                                                              QUrl::fromLocalFile(files.filePath("ffd8.jpg"))}))));
+        QCOMPARE(model->addErrors(), QStringList{"ffd8.jpg isn't a PNG or JPEG image."});
+        QCOMPARE(inView("addErrors"), QString());
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/screenshots-refused-dropped-dark.png")));
+
+        // A creative's check, from the top of the page: its sentence, below the section's cards, too.
+        area->setProperty("contentY", 0);
+        QQuickItem *creatives = ScreenRig::find(*view, "creativeAssetsSection");
+        QVERIFY(creatives);
+        creatives->setProperty("choosing", 0);
+        chooseRefusedFile();
+        QTRY_VERIFY(ScreenRig::find(*view, "creativeSentences"));
+        QVERIFY(ScreenRig::shownTexts(ScreenRig::find(*view, "creativeSentences"))
+                    .contains(QStringLiteral("✕ Couldn't read that image.")));
+        QCOMPARE(inView("creativeSentences"), QString());
     }
 
     // One-bit and 8-bit palette PNGs (what image tools write for a flat picture) show as their

@@ -124,13 +124,15 @@ private Q_SLOTS:
             QVERIFY(bottom > 100);
             scroller->setProperty("contentY", bottom);
         };
-        // Whether an item shows inside the scrolling area, not above or below it.
+        // Whether an item shows inside the scrolling area, not above or below it; an action pinned
+        // under that area shows inside the flow's column.
         const auto inView = [&](const QString &name) {
             QQuickItem *item = ScreenRig::find(*view, name);
             if (!item || !item->isVisible())
                 return false;
-            const qreal top = item->mapToItem(scroller, QPointF(0, 0)).y();
-            return top >= 0 && top + item->height() <= scroller->height();
+            QQuickItem *area = scroller->isAncestorOf(item) ? scroller : scroller->parentItem();
+            const qreal top = item->mapToItem(area, QPointF(0, 0)).y();
+            return top >= 0 && top + item->height() <= area->height();
         };
         scrollToBottom();
         m_rig->backend()->failNext("POST", "/functions/v1/ai", FakeBackend::aiError(502, QStringLiteral("provider_error")));

@@ -141,6 +141,7 @@ NobiFlowShell {
             width: parent.width
             sourceComponent: AutopilotReview {
                 pilot: sheet.pilot
+                actionHolder: reviewActions
                 onCloseRequested: sheet.close()
                 onPushRequested: sheet.confirmPush = true
                 onNewAppSetupRequested: sheet.openNewAppSetup()
@@ -160,7 +161,7 @@ NobiFlowShell {
         }
     }
 
-    // The intro's and the interview's ways on, kept in view under the content.
+    // The intro's, the interview's and the review's ways on, kept in view under the content.
     actions: [
         Item {
             visible: sheet.stage === 0
@@ -213,6 +214,13 @@ NobiFlowShell {
                 enabled: sheet.canStartBuild
                 onClicked: sheet.startBuild()
             }
+        },
+        // The review's row, which the review places here.
+        Item {
+            id: reviewActions
+            visible: sheet.stage === 3
+            width: parent.width
+            height: childrenRect.height
         }
     ]
 

@@ -429,6 +429,7 @@ NobiFlowShell {
             visible: studio.step >= 3
             width: parent.width
             flow: studio
+            actionHolder: finalsActions
         }
 
         Text {
@@ -556,6 +557,13 @@ NobiFlowShell {
                 enabled: studio.canRender
                 onClicked: studio.renderFinals()
             }
+        },
+        // The finals' row, which the set places here.
+        Item {
+            id: finalsActions
+            visible: studio.step >= 3
+            width: parent.width
+            height: childrenRect.height
         }
     ]
 

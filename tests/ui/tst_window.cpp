@@ -90,6 +90,7 @@ class TestWindow : public QObject
 
     std::unique_ptr<ScreenRig> m_rig;
     std::unique_ptr<ProductsFixture> m_products;
+    AppModel *m_app = nullptr;
 
     static std::unique_ptr<QQuickView> showRoot(ScreenRig &rig, QSize size, bool dark = false)
     {
@@ -105,6 +106,7 @@ class TestWindow : public QObject
         if (withBackend && m_rig->signInToBackend())
             services.assistant = m_rig->assistant();
         AppModel &app = m_rig->makeApp(start, services);
+        m_app = &app;
         app.setShowOnboarding(false);
         m_rig->openLinkedSample();
         return app;
@@ -118,7 +120,8 @@ class TestWindow : public QObject
             m_products = std::make_unique<ProductsFixture>();
             if (!m_products->seed())
                 return {};
-            m_products->app->setShowOnboarding(false);
+            m_app = m_products->app;
+            m_app->setShowOnboarding(false);
             m_products->project->setBundleID(QStringLiteral("com.loop.app"));
             view = showRoot(*m_products->rig, size, dark);
             if (!view)
@@ -251,16 +254,21 @@ private Q_SLOTS:
         const QStringList buttons = open(sheet, view, size, false);
         QVERIFY(view);
         QVERIFY(!buttons.isEmpty());
-        for (const QString &name : buttons) {
-            QQuickItem *button = nullptr;
-            QTRY_VERIFY2((button = ScreenRig::find(*view, name)), qPrintable(name));
-            ScreenRig::waitForLayout(*view);
-            QTRY_VERIFY2(inView(*view, button), qPrintable(name));
+        // In both themes: the dark one is looked at too.
+        for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            m_app->setThemeName(theme);
+            for (const QString &name : buttons) {
+                QQuickItem *button = nullptr;
+                QTRY_VERIFY2((button = ScreenRig::find(*view, name)), qPrintable(name));
+                ScreenRig::waitForLayout(*view);
+                QTRY_VERIFY2(inView(*view, button), qPrintable(name));
+            }
+            QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/window-%1-%2x%3-%4.png")
+                                                      .arg(QString(sheet).replace(' ', '-'))
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .arg(theme)));
         }
-        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/window-%1-%2x%3.png")
-                                                  .arg(QString(sheet).replace(' ', '-'))
-                                                  .arg(size.width())
-                                                  .arg(size.height())));
     }
 
     void aWheelOverAFieldMovesWhatHoldsIt_data()

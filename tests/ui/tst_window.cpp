@@ -5,13 +5,12 @@
 #include "studio/CreateWithNobiFlowModel.h"
 
 #include "FakeBackend.h"
+#include "FillReply.h"
 #include "ProjectRecord.h"
 #include "ScreenRig.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -59,24 +58,6 @@ void wheel(QQuickView &view, QPointF centre, int notches)
 qreal contentY(QQuickItem *flickable)
 {
     return flickable->property("contentY").toReal();
-}
-
-QByteArray fillReply()
-{
-    const QJsonObject result{
-        {"name_options", QJsonArray{QJsonObject{{"text", "Tally"}, {"why", "Short and easy to say"}, {"points", 4}},
-                                    QJsonObject{{"text", "Tally Counter: Habits & Streaks"},
-                                                {"why", "Carries two search terms"}, {"points", 6}}}},
-        {"subtitle", "Count every habit, one tap a day"},
-        {"keywords", "counter,habit,streak,tracker,daily"},
-        {"description", QStringLiteral("Tally counts the things you do every day with one tap. ").repeated(12)},
-        {"promotionalText", "Now with home screen widgets."},
-        {"claims", QJsonArray{QJsonObject{{"claim", "Works offline"}, {"source", "story"}, {"needs_confirmation", true}},
-                              QJsonObject{{"claim", "Has widgets"}, {"source", "screenshots"}, {"needs_confirmation", false}}}},
-        {"decision_notes", QJsonArray{"Kept the name short", "Left the price out"}},
-    };
-    return QJsonDocument(QJsonObject{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"result", result}})
-        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -159,7 +140,9 @@ class TestWindow : public QObject
                 return {QStringLiteral("writeListing")};
             }
             if (sheet == QLatin1String("fill review")) {
-                m_rig->backend()->failNext("POST", "/functions/v1/ai", ScriptedAnswer::json(200, fillReply()));
+                // A description long enough to push the buttons below the review.
+                const QString description = QStringLiteral("Tally counts what you do every day with one tap. ").repeated(12);
+                m_rig->backend()->failNext("POST", "/functions/v1/ai", ScriptedAnswer::json(200, fillReply(description)));
                 if (!ScreenRig::click(*view, QStringLiteral("writeListing")))
                     return {};
                 return {QStringLiteral("saveDraft"), QStringLiteral("saveUpload")};
@@ -255,8 +238,8 @@ private Q_SLOTS:
         QVERIFY(view);
         QVERIFY(!buttons.isEmpty());
         // In both themes: the dark one is looked at too.
-        for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            m_app->setThemeName(theme);
+        for (const char *theme : {"light", "dark"}) {
+            m_app->setThemeName(QString::fromLatin1(theme));
             for (const QString &name : buttons) {
                 QQuickItem *button = nullptr;
                 QTRY_VERIFY2((button = ScreenRig::find(*view, name)), qPrintable(name));

@@ -113,19 +113,6 @@ NobiFlowShell {
                     items: sheet.youStillDo
                 }
             }
-            Item {
-                width: parent.width
-                height: startButton.height
-                PillButton {
-                    id: startButton
-                    objectName: "startInterview"
-                    anchors.right: parent.right
-                    text: "Start the interview →"
-                    style: "ink"
-                    size: 14
-                    onClicked: sheet.startInterview()
-                }
-            }
         }
 
         // --- interview ---
@@ -164,6 +151,7 @@ NobiFlowShell {
             width: parent.width
             sourceComponent: AutopilotReview {
                 pilot: sheet.pilot
+                actionHolder: reviewActions
                 onCloseRequested: sheet.close()
                 onPushRequested: sheet.confirmPush = true
                 onNewAppSetupRequested: sheet.openNewAppSetup()
@@ -182,6 +170,69 @@ NobiFlowShell {
             }
         }
     }
+
+    // The intro's, the interview's and the review's ways on, kept in view under the content.
+    actions: [
+        Item {
+            visible: sheet.stage === 0
+            width: parent.width
+            height: startButton.height
+            PillButton {
+                id: startButton
+                objectName: "startInterview"
+                anchors.right: parent.right
+                text: "Start the interview →"
+                style: "ink"
+                size: 14
+                onClicked: sheet.startInterview()
+            }
+        },
+        Item {
+            visible: sheet.stage === 1
+            width: parent.width
+            height: Math.max(backButton.height, buildButton.height, footerHint.height)
+            PillButton {
+                id: backButton
+                objectName: "backButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Back"
+                style: "quiet"
+                size: 13
+                onClicked: sheet.back()
+            }
+            Text {
+                id: footerHint
+                objectName: "footerHint"
+                anchors.right: buildButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width - backButton.width - buildButton.width - 30)
+                horizontalAlignment: Text.AlignRight
+                text: sheet.footerHint
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.mute
+                wrapMode: Text.WordWrap
+            }
+            PillButton {
+                id: buildButton
+                objectName: "buildButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Build my launch"
+                style: "accent"
+                size: 14
+                enabled: sheet.canStartBuild
+                onClicked: sheet.startBuild()
+            }
+        },
+        // The review's row, which the review places here.
+        Item {
+            id: reviewActions
+            visible: sheet.stage === 3
+            width: parent.width
+            height: childrenRect.height
+        }
+    ]
 
     AutopilotPushConfirmation {
         pilot: sheet.pilot

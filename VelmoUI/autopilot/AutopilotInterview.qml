@@ -5,7 +5,8 @@ import Velmo.Design
 import Velmo.UI
 
 // The interview of the guided launch: the app in the developer's words or answers, how it makes
-// money, what the screenshots should show, the App Store settings and the way on to the build.
+// money, what the screenshots should show and the App Store settings (the flow keeps the way on to
+// the build under it).
 // Every control writes straight into the launch; nothing here is checked or trimmed.
 Column {
     id: root
@@ -377,44 +378,5 @@ Column {
         style: "line"
         size: 12
         onClicked: root.flow.startOver()
-    }
-
-    // --- footer ---
-    Item {
-        width: parent.width
-        height: Math.max(backButton.height, buildButton.height, footerHint.height)
-        PillButton {
-            id: backButton
-            objectName: "backButton"
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Back"
-            style: "quiet"
-            size: 13
-            onClicked: root.flow.back()
-        }
-        Text {
-            id: footerHint
-            objectName: "footerHint"
-            anchors.right: buildButton.left
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, parent.width - backButton.width - buildButton.width - 30)
-            horizontalAlignment: Text.AlignRight
-            text: root.flow.footerHint
-            font: BrandFonts.text(11.5, Font.Normal)
-            color: Theme.mute
-            wrapMode: Text.WordWrap
-        }
-        PillButton {
-            id: buildButton
-            objectName: "buildButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Build my launch"
-            style: "accent"
-            size: 14
-            enabled: root.flow.canStartBuild
-            onClicked: root.flow.startBuild()
-        }
     }
 }

@@ -10,6 +10,10 @@ Column {
     id: root
 
     required property var pilot
+    // Where the two ways forward stand, when not under the cards: the flow's pinned actions.
+    property Item actionHolder: null
+    onActionHolderChanged: waysForward.parent = actionHolder ?? root
+    Component.onCompleted: if (actionHolder) waysForward.parent = actionHolder
 
     signal closeRequested()
     signal pushRequested()
@@ -197,7 +201,8 @@ Column {
     }
 
     Item {
-        width: root.width
+        id: waysForward
+        width: parent ? parent.width : 0
         height: Math.max(keepButton.implicitHeight, pushButton.implicitHeight) + 6
         PillButton {
             id: keepButton

@@ -123,10 +123,6 @@ Item {
                             currentIndex: sheet.targetIndex
                             font: BrandFonts.text(12.5, Font.Medium)
                             onActivated: index => sheet.chooseTarget(index)
-                            ListWheel {
-                                list: sizeMenu.popup.contentItem
-                                active: sizeMenu.popup.opened
-                            }
                             background: Rectangle {
                                 implicitHeight: 32
                                 radius: 10

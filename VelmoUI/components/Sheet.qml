@@ -5,7 +5,8 @@ import QtQuick.Templates as T
 import Velmo.Design
 
 // A modal sheet over the window: a title, an optional subtitle, the caller's content and a row of
-// buttons at the bottom right. Shown while `shown`; the sheet never closes itself: Escape and a
+// buttons at the bottom right. A sheet taller than the window scrolls everything above the
+// buttons, which stay at its foot. Shown while `shown`; the sheet never closes itself: Escape and a
 // click outside it ask the model through `dismissed()`, which decides.
 Popup {
     id: sheet
@@ -23,6 +24,7 @@ Popup {
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(sheetWidth, (parent?.width ?? sheetWidth) - 48)
+    height: Math.min(implicitHeight, (parent?.height ?? implicitHeight) - 48)
     padding: 26
     modal: true
     closePolicy: Popup.NoAutoClose
@@ -48,44 +50,78 @@ Popup {
     }
 
     contentItem: FocusScope {
-        implicitHeight: column.implicitHeight
+        implicitHeight: column.implicitHeight + foot.height
         focus: true
         Keys.onEscapePressed: sheet.dismissed()
 
-        Column {
-            id: column
+        Flickable {
+            id: scroller
+            objectName: "sheetBody"
+            readonly property bool scrolls: contentHeight > height + 0.5
             width: parent.width
-            spacing: 12
+            height: parent.height - foot.height
+            contentWidth: width
+            contentHeight: column.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: scrolls
+            // Only a body cut by the foot is clipped, so that a short one keeps its shadows whole.
+            clip: scrolls
+            // In the sheet's right margin, beside the body rather than over it.
+            ScrollBar.vertical: ScrollBar {
+                parent: scroller.parent
+                x: scroller.width + 8
+                height: scroller.height
+                policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
 
-            Text {
-                objectName: "sheetTitle"
-                width: parent.width
-                text: sheet.title
-                font: BrandFonts.display(22, Font.Bold)
-                color: Theme.fg
-                wrapMode: Text.Wrap
-            }
-            Text {
-                width: parent.width
-                visible: sheet.subtitle.length > 0
-                text: sheet.subtitle
-                font: BrandFonts.text(13, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.Wrap
-                lineHeight: 1.15
-            }
             Column {
-                id: body
-                width: parent.width
-                spacing: 10
+                id: column
+                width: scroller.width
+                spacing: 12
+
+                Text {
+                    objectName: "sheetTitle"
+                    width: parent.width
+                    text: sheet.title
+                    font: BrandFonts.display(22, Font.Bold)
+                    color: Theme.fg
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: parent.width
+                    visible: sheet.subtitle.length > 0
+                    text: sheet.subtitle
+                    font: BrandFonts.text(13, Font.Normal)
+                    color: Theme.mute
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.15
+                }
+                Column {
+                    id: body
+                    width: parent.width
+                    spacing: 10
+                }
             }
-            Item {
-                width: 1
-                height: buttonRow.children.length > 0 ? 6 : 0
+        }
+
+        // The buttons, kept in view; a hairline above them while the body scrolls under it.
+        Item {
+            id: foot
+            anchors.bottom: parent.bottom
+            width: parent.width
+            // The gaps the buttons always had below the body.
+            height: buttonRow.implicitHeight > 0 ? buttonRow.implicitHeight + 30 : 24
+            Rectangle {
+                visible: scroller.scrolls
+                width: parent.width
+                height: 1
+                color: Theme.line
             }
             Row {
                 id: buttonRow
+                objectName: "sheetButtons"
                 anchors.right: parent.right
+                anchors.bottom: parent.bottom
                 layoutDirection: Qt.RightToLeft
                 spacing: 10
             }

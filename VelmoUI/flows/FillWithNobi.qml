@@ -219,32 +219,6 @@ NobiFlowShell {
             color: Theme.dangerText
             wrapMode: Text.WordWrap
         }
-
-        Item {
-            width: parent.width
-            height: writeButton.height
-            Text {
-                anchors.left: parent.left
-                anchors.right: writeButton.left
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                objectName: "runLine"
-                text: fill.runLine
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.WordWrap
-            }
-            PillButton {
-                id: writeButton
-                objectName: "writeListing"
-                anchors.right: parent.right
-                text: "Write my listing"
-                style: "accent"
-                size: 13
-                enabled: fill.canRun
-                onClicked: fill.startRun()
-            }
-        }
     }
 
     // --- step 1: writing ---
@@ -275,14 +249,6 @@ NobiFlowShell {
             font: BrandFonts.text(12.5, Font.Normal)
             color: Theme.dangerText
             wrapMode: Text.WordWrap
-        }
-        PillButton {
-            objectName: "backButton"
-            visible: fill.error.length > 0 && !fill.running
-            text: "Back"
-            style: "line"
-            size: 12.5
-            onClicked: fill.back()
         }
     }
 
@@ -465,46 +431,84 @@ NobiFlowShell {
                     }
                 }
             }
+        }
+    }
 
-            Item {
-                width: parent.width
-                height: saveButtons.height
-                Text {
-                    anchors.left: parent.left
-                    anchors.right: saveButtons.left
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: fill.pendingSentence
-                    font: BrandFonts.text(12, Font.Normal)
-                    color: Theme.warningText
-                    wrapMode: Text.WordWrap
+    // The step's actions, kept in view under the content.
+    actions: [
+        Item {
+            visible: fill.step === 0
+            width: parent.width
+            height: writeButton.height
+            Text {
+                anchors.left: parent.left
+                anchors.right: writeButton.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                objectName: "runLine"
+                text: fill.runLine
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.mute
+                wrapMode: Text.WordWrap
+            }
+            PillButton {
+                id: writeButton
+                objectName: "writeListing"
+                anchors.right: parent.right
+                text: "Write my listing"
+                style: "accent"
+                size: 13
+                enabled: fill.canRun
+                onClicked: fill.startRun()
+            }
+        },
+        PillButton {
+            objectName: "backButton"
+            visible: fill.step === 1 && fill.error.length > 0 && !fill.running
+            text: "Back"
+            style: "line"
+            size: 12.5
+            onClicked: fill.back()
+        },
+        Item {
+            visible: fill.step !== 0 && fill.step !== 1 && fill.hasResult
+            width: parent.width
+            height: saveButtons.height
+            Text {
+                anchors.left: parent.left
+                anchors.right: saveButtons.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: fill.pendingSentence
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.warningText
+                wrapMode: Text.WordWrap
+            }
+            Row {
+                id: saveButtons
+                anchors.right: parent.right
+                spacing: 8
+                PillButton {
+                    objectName: "saveDraft"
+                    text: "Save as draft · this computer"
+                    style: "line"
+                    size: 13
+                    enabled: fill.canSave
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Goes into your listing on this computer. Nothing is sent to Apple."
+                    onClicked: fill.save(false)
                 }
-                Row {
-                    id: saveButtons
-                    anchors.right: parent.right
-                    spacing: 8
-                    PillButton {
-                        objectName: "saveDraft"
-                        text: "Save as draft · this computer"
-                        style: "line"
-                        size: 13
-                        enabled: fill.canSave
-                        ToolTip.visible: hovered
-                        ToolTip.text: "Goes into your listing on this computer. Nothing is sent to Apple."
-                        onClicked: fill.save(false)
-                    }
-                    PillButton {
-                        objectName: "saveUpload"
-                        text: "Save & upload to Apple →"
-                        style: "accent"
-                        size: 13
-                        enabled: fill.canSave
-                        ToolTip.visible: hovered
-                        ToolTip.text: "Saves it, then opens Preview & apply: see exactly what changes, and push it to App Store Connect from there."
-                        onClicked: fill.save(true)
-                    }
+                PillButton {
+                    objectName: "saveUpload"
+                    text: "Save & upload to Apple →"
+                    style: "accent"
+                    size: 13
+                    enabled: fill.canSave
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Saves it, then opens Preview & apply: see exactly what changes, and push it to App Store Connect from there."
+                    onClicked: fill.save(true)
                 }
             }
         }
-    }
+    ]
 }

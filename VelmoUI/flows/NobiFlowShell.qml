@@ -6,7 +6,8 @@ import Velmo.UI
 
 // The frame every guided assistant flow is drawn in: the side panel with the mascot, the tag, the
 // flow's title, its numbered steps and guardrails, and the main column with "Close" over the
-// flow's own content. Sized from the host's window; it keeps no state of its own.
+// flow's own content, with the flow's actions pinned under it. Sized from the host's window; it
+// keeps no state of its own.
 FocusScope {
     id: root
 
@@ -19,6 +20,9 @@ FocusScope {
     property size flowWindowSize: Qt.size(1440, 900)
     property bool flowPlainLayout: false
     default property alias content: holder.data
+    // The flow's action rows, stacked at the foot of the main column and kept in view while the
+    // content scrolls; a flow shows the one of its step.
+    property alias actions: actionColumn.data
 
     signal closeRequested()
 
@@ -28,7 +32,7 @@ FocusScope {
         f.letterSpacing = spacing
         return f
     }
-    readonly property real plainHeight: Math.max(side.naturalHeight, topBar.height + holder.implicitHeight + 56)
+    readonly property real plainHeight: Math.max(side.naturalHeight, topBar.height + holder.implicitHeight + 56 + footer.height)
 
     NobiFlowFrame {
         id: frame
@@ -187,8 +191,9 @@ FocusScope {
             id: scroller
             objectName: "flowScroller"
             readonly property real inset: root.flowPlainLayout ? 28 : frame.contentInset
+            readonly property bool scrolls: contentHeight > height + 0.5
             anchors.top: topBar.bottom
-            anchors.bottom: parent.bottom
+            anchors.bottom: footer.top
             width: parent.width
             clip: true
             interactive: !root.flowPlainLayout
@@ -203,6 +208,31 @@ FocusScope {
                 y: scroller.inset
                 width: scroller.width - 2 * scroller.inset
                 implicitHeight: childrenRect.height
+            }
+        }
+
+        // The actions of the step, over the foot of the column; a hairline above them while the
+        // content scrolls under it.
+        Item {
+            id: footer
+            objectName: "flowActions"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            // Not hidden when empty: the column counts only rows that show, and none would in a
+            // hidden footer.
+            height: actionColumn.implicitHeight > 0 ? actionColumn.implicitHeight + 14 + scroller.inset : 0
+            Rectangle {
+                visible: scroller.scrolls
+                width: parent.width
+                height: 1
+                color: Theme.line
+            }
+            Column {
+                id: actionColumn
+                x: scroller.inset
+                y: 14
+                width: parent.width - 2 * scroller.inset
+                spacing: 10
             }
         }
     }

@@ -41,10 +41,6 @@ Item {
             currentIndex: picker.choices.indexOf(picker.value)
             font: BrandFonts.text(12.5, Font.Normal)
             delegate: PlainChoice { comboBox: choiceBox }
-            ListWheel {
-                list: choiceBox.popup.contentItem
-                active: choiceBox.popup.opened
-            }
             onActivated: index => picker.chosen(picker.choices[index])
             palette.text: Theme.fg
             palette.buttonText: Theme.fg

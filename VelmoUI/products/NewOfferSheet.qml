@@ -193,42 +193,45 @@ Sheet {
         color: Theme.dangerText
     }
 
-    Item {
-        width: parent.width
-        height: Math.max(footnote.implicitHeight, createButton.height)
-        Text {
-            id: footnote
-            anchors.left: parent.left
-            anchors.right: cancelButton.left
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            text: sheet.model.footnote
-            wrapMode: Text.Wrap
-            font: BrandFonts.text(11.5, Font.Normal)
-            color: Theme.mute
+    // At the sheet's foot, in view however long the form.
+    buttons: [
+        Item {
+            width: sheet.availableWidth
+            height: Math.max(footnote.implicitHeight, createButton.height)
+            Text {
+                id: footnote
+                anchors.left: parent.left
+                anchors.right: cancelButton.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheet.model.footnote
+                wrapMode: Text.Wrap
+                font: BrandFonts.text(11.5, Font.Normal)
+                color: Theme.mute
+            }
+            PillButton {
+                id: cancelButton
+                objectName: "offerCancel"
+                anchors.right: createButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                style: "quiet"
+                size: 13
+                text: "Cancel"
+                enabled: sheet.model.canCancel
+                onClicked: sheet.model.cancel()
+            }
+            PillButton {
+                id: createButton
+                objectName: "offerCreate"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                style: "ink"
+                size: 13
+                text: sheet.model.createTitle
+                enabled: sheet.model.canCreate
+                onClicked: sheet.model.create()
+            }
         }
-        PillButton {
-            id: cancelButton
-            objectName: "offerCancel"
-            anchors.right: createButton.left
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
-            style: "quiet"
-            size: 13
-            text: "Cancel"
-            enabled: sheet.model.canCancel
-            onClicked: sheet.model.cancel()
-        }
-        PillButton {
-            id: createButton
-            objectName: "offerCreate"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            style: "ink"
-            size: 13
-            text: sheet.model.createTitle
-            enabled: sheet.model.canCreate
-            onClicked: sheet.model.create()
-        }
-    }
+    ]
 }

@@ -14,8 +14,6 @@ Sheet {
 
     property NewProductSheetModel model
     readonly property color accentInk: Theme.dark ? Theme.palette.belly : Theme.palette.text
-    // The form scrolls inside the window; the header and the buttons stay.
-    readonly property real roomForForm: Math.max(240, (parent?.height ?? 900) - 250)
 
     title: "New product"
     subtitle: "Creates it in App Store Connect"
@@ -74,341 +72,294 @@ Sheet {
         }
     }
 
-    Flickable {
+    Column {
+        id: form
         objectName: "newProductForm"
         visible: !sheet.model.showsProgress
         width: parent.width
-        height: visible ? Math.min(form.implicitHeight, sheet.roomForForm) : 0
-        contentHeight: form.implicitHeight
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        spacing: 12
 
-        Column {
-            id: form
-            width: parent.width - 12
-            spacing: 12
-
-            // The kind: one segment each.
-            Rectangle {
-                objectName: "kindPicker"
-                width: parent.width
-                height: 32
-                radius: 10
-                color: Theme.pill
-                border.width: 1
-                border.color: Theme.line
-                Row {
-                    anchors.fill: parent
-                    anchors.margins: 3
-                    Repeater {
-                        model: sheet.model.kindLabels
-                        T.AbstractButton {
-                            id: segment
-                            required property string modelData
-                            required property int index
-                            readonly property bool selected: index === sheet.model.kindIndex
-                            objectName: "kind-" + index
-                            width: (parent.width) / 4
-                            height: parent.height
-                            hoverEnabled: true
-                            onClicked: sheet.model.kindIndex = index
-                            background: Rectangle {
-                                radius: 8
-                                color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
-                                border.width: segment.selected ? 1 : 0
-                                border.color: Theme.inkBorder
-                            }
-                            contentItem: Text {
-                                text: segment.modelData
-                                font: BrandFonts.text(12.5, segment.selected ? Font.DemiBold : Font.Medium)
-                                color: segment.selected ? Theme.fg : Theme.mute
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                elide: Text.ElideRight
-                            }
+        // The kind: one segment each.
+        Rectangle {
+            objectName: "kindPicker"
+            width: parent.width
+            height: 32
+            radius: 10
+            color: Theme.pill
+            border.width: 1
+            border.color: Theme.line
+            Row {
+                anchors.fill: parent
+                anchors.margins: 3
+                Repeater {
+                    model: sheet.model.kindLabels
+                    T.AbstractButton {
+                        id: segment
+                        required property string modelData
+                        required property int index
+                        readonly property bool selected: index === sheet.model.kindIndex
+                        objectName: "kind-" + index
+                        width: (parent.width) / 4
+                        height: parent.height
+                        hoverEnabled: true
+                        onClicked: sheet.model.kindIndex = index
+                        background: Rectangle {
+                            radius: 8
+                            color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
+                            border.width: segment.selected ? 1 : 0
+                            border.color: Theme.inkBorder
+                        }
+                        contentItem: Text {
+                            text: segment.modelData
+                            font: BrandFonts.text(12.5, segment.selected ? Font.DemiBold : Font.Medium)
+                            color: segment.selected ? Theme.fg : Theme.mute
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
                         }
                     }
                 }
             }
-            Explanation {
-                objectName: "kindLine"
-                width: parent.width
-                text: sheet.model.kindLine
-            }
+        }
+        Explanation {
+            objectName: "kindLine"
+            width: parent.width
+            text: sheet.model.kindLine
+        }
 
-            SectionLabel { text: "What customers see" }
-            CountedField {
-                objectName: "displayName"
-                width: parent.width
-                text: sheet.model.displayName
-                placeholderText: sheet.model.namePlaceholder
-                count: sheet.model.nameCount
-                over: sheet.model.nameTooLong
-                onEdited: text => sheet.model.displayName = text
-            }
-            CountedField {
-                objectName: "description"
-                width: parent.width
-                text: sheet.model.desc
-                placeholderText: sheet.model.descPlaceholder
-                count: sheet.model.descCount
-                over: sheet.model.descTooLong
-                onEdited: text => sheet.model.desc = text
-            }
-            Explanation {
-                width: parent.width
-                text: "No prices or \"free\" in these: Apple shows the price itself (Guideline 3.1.1)."
-            }
+        SectionLabel { text: "What customers see" }
+        CountedField {
+            objectName: "displayName"
+            width: parent.width
+            text: sheet.model.displayName
+            placeholderText: sheet.model.namePlaceholder
+            count: sheet.model.nameCount
+            over: sheet.model.nameTooLong
+            onEdited: text => sheet.model.displayName = text
+        }
+        CountedField {
+            objectName: "description"
+            width: parent.width
+            text: sheet.model.desc
+            placeholderText: sheet.model.descPlaceholder
+            count: sheet.model.descCount
+            over: sheet.model.descTooLong
+            onEdited: text => sheet.model.desc = text
+        }
+        Explanation {
+            width: parent.width
+            text: "No prices or \"free\" in these: Apple shows the price itself (Guideline 3.1.1)."
+        }
 
-            Column {
-                objectName: "subscriptionSection"
-                visible: sheet.model.isSubscription
+        Column {
+            objectName: "subscriptionSection"
+            visible: sheet.model.isSubscription
+            width: parent.width
+            spacing: 12
+            SectionLabel { text: "Subscription" }
+            Row {
                 width: parent.width
                 spacing: 12
-                SectionLabel { text: "Subscription" }
-                Row {
-                    width: parent.width
-                    spacing: 12
-                    LabelledChoice {
-                        objectName: "groupChoice"
-                        width: (parent.width - 12) / 2
-                        label: "Group"
-                        model: sheet.model.groupLabels
-                        currentIndex: sheet.model.groupIndex
-                        onActivated: index => sheet.model.groupIndex = index
-                    }
-                    LabelledChoice {
-                        objectName: "periodChoice"
-                        width: (parent.width - 12) / 2
-                        label: "Renews every"
-                        model: sheet.model.periodLabels
-                        currentIndex: sheet.model.periodIndex
-                        onActivated: index => sheet.model.periodIndex = index
-                    }
-                }
-                Row {
-                    visible: sheet.model.newGroup
-                    width: parent.width
-                    spacing: 12
-                    ProductField {
-                        objectName: "groupDisplay"
-                        width: (parent.width - 12) / 2
-                        placeholderText: sheet.model.groupDisplayPlaceholder
-                        text: sheet.model.groupDisplay
-                        onTextEdited: sheet.model.groupDisplay = text
-                    }
-                    ProductField {
-                        objectName: "groupName"
-                        width: (parent.width - 12) / 2
-                        placeholderText: "Reference (only you), e.g. Plans"
-                        text: sheet.model.groupName
-                        onTextEdited: sheet.model.groupName = text
-                    }
-                }
                 LabelledChoice {
-                    objectName: "tierChoice"
-                    width: parent.width
-                    label: "Tier"
-                    model: sheet.model.tierLabels
-                    currentIndex: sheet.model.tierIndex
-                    onActivated: index => sheet.model.tierIndex = index
-                }
-                Explanation {
-                    width: parent.width
-                    text: "Tiers decide what a switch is: moving to a higher tier is an upgrade (immediate, prorated), to a lower one a downgrade (at the next renewal). Monthly and yearly of the same plan share a tier."
-                }
-                LabelledChoice {
-                    objectName: "trialChoice"
+                    objectName: "groupChoice"
                     width: (parent.width - 12) / 2
-                    label: "Free trial"
-                    model: sheet.model.trialLabels
-                    currentIndex: sheet.model.trialIndex
-                    onActivated: index => sheet.model.trialIndex = index
+                    label: "Group"
+                    model: sheet.model.groupLabels
+                    currentIndex: sheet.model.groupIndex
+                    onActivated: index => sheet.model.groupIndex = index
+                }
+                LabelledChoice {
+                    objectName: "periodChoice"
+                    width: (parent.width - 12) / 2
+                    label: "Renews every"
+                    model: sheet.model.periodLabels
+                    currentIndex: sheet.model.periodIndex
+                    onActivated: index => sheet.model.periodIndex = index
                 }
             }
-
-            SectionLabel { text: "Price and availability" }
             Row {
+                visible: sheet.model.newGroup
                 width: parent.width
-                spacing: 8
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "$"
-                    font: BrandFonts.text(13, Font.DemiBold)
-                    color: Theme.fg
+                spacing: 12
+                ProductField {
+                    objectName: "groupDisplay"
+                    width: (parent.width - 12) / 2
+                    placeholderText: sheet.model.groupDisplayPlaceholder
+                    text: sheet.model.groupDisplay
+                    onTextEdited: sheet.model.groupDisplay = text
                 }
                 ProductField {
-                    objectName: "price"
-                    width: 110
-                    placeholderText: "9.99"
-                    text: sheet.model.price
-                    onTextEdited: sheet.model.price = text
-                }
-                Explanation {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 140
-                    text: "USD · Apple's matching price is set in every country"
+                    objectName: "groupName"
+                    width: (parent.width - 12) / 2
+                    placeholderText: "Reference (only you), e.g. Plans"
+                    text: sheet.model.groupName
+                    onTextEdited: sheet.model.groupName = text
                 }
             }
-            Text {
-                objectName: "priceProblem"
-                visible: text.length > 0
+            LabelledChoice {
+                objectName: "tierChoice"
                 width: parent.width
-                wrapMode: Text.Wrap
-                text: sheet.model.priceProblem
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.warningText
-            }
-            Row {
-                width: parent.width
-                spacing: 10
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Sell in"
-                    font: BrandFonts.text(12.5, Font.Normal)
-                    color: Theme.fg
-                }
-                ProductChoice {
-                    objectName: "countryMode"
-                    width: 360
-                    model: sheet.model.countryModeLabels
-                    currentIndex: sheet.model.countryModeIndex
-                    onActivated: index => sheet.model.countryModeIndex = index
-                }
-                PillButton {
-                    objectName: "chooseCountries"
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: sheet.model.countryModeIndex === 1
-                    style: "line"
-                    size: 12
-                    text: "Choose…"
-                    enabled: sheet.model.canChooseCountries
-                    onClicked: sheet.model.chooseCountries()
-                }
+                label: "Tier"
+                model: sheet.model.tierLabels
+                currentIndex: sheet.model.tierIndex
+                onActivated: index => sheet.model.tierIndex = index
             }
             Explanation {
-                objectName: "exclusionLine"
-                visible: text.length > 0
                 width: parent.width
-                text: sheet.model.exclusionLine
+                text: "Tiers decide what a switch is: moving to a higher tier is an upgrade (immediate, prorated), to a lower one a downgrade (at the next renewal). Monthly and yearly of the same plan share a tier."
             }
-
-            SectionLabel { text: "IDs (permanent)" }
-            Row {
-                width: parent.width
-                spacing: 12
-                ProductField {
-                    objectName: "reference"
-                    width: (parent.width - 12) * 0.4
-                    placeholderText: "Reference name (only you)"
-                    text: sheet.model.reference
-                    onTextEdited: sheet.model.reference = text
-                }
-                ProductField {
-                    objectName: "productID"
-                    width: (parent.width - 12) * 0.6
-                    placeholderText: "Product ID"
-                    font: BrandFonts.mono(12, Font.Normal)
-                    text: sheet.model.productID
-                    onTextEdited: sheet.model.productID = text
-                }
-            }
-            Text {
-                objectName: "productIDProblem"
-                visible: text.length > 0
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: sheet.model.productIDProblem
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.warningText
-            }
-
-            SectionLabel { text: "For App Review" }
-            TextArea {
-                id: note
-                objectName: "reviewNote"
-                width: parent.width
-                height: Math.min(3, Math.max(1, lineCount)) * noteMetrics.height + topPadding + bottomPadding
-                wrapMode: TextEdit.Wrap
-                placeholderText: "Review note: how to find and test it in the app (optional)"
-                placeholderTextColor: Theme.placeholder
-                font: BrandFonts.text(12.5, Font.Normal)
-                color: Theme.fg
-                leftPadding: 10
-                rightPadding: 10
-                text: sheet.model.reviewNote
-                onTextChanged: if (text !== sheet.model.reviewNote) sheet.model.reviewNote = text
-                background: Rectangle {
-                    radius: 8
-                    color: Theme.field
-                    border.width: 1
-                    border.color: Theme.line
-                }
-                FontMetrics {
-                    id: noteMetrics
-                    font: note.font
-                }
-            }
-            Row {
-                width: parent.width
-                spacing: 12
-                PillButton {
-                    id: shotButton
-                    objectName: "shotButton"
-                    style: "line"
-                    size: 12
-                    text: sheet.model.shotTitle
-                    onClicked: sheet.model.choosingShot = true
-                }
-                Explanation {
-                    width: parent.width - shotButton.width - 12
-                    text: sheet.model.shotHint
-                }
-            }
-
-            Column {
-                width: parent.width
-                spacing: 8
-                Explanation {
-                    id: buttonLine
-                    objectName: "buttonLine"
-                    width: parent.width
-                    text: sheet.model.buttonLine
-                }
-                Row {
-                    id: buttons
-                    anchors.right: parent.right
-                    spacing: 8
-                    PillButton {
-                        objectName: "cancelNewProduct"
-                        style: "quiet"
-                        size: 12.5
-                        text: "Cancel"
-                        onClicked: sheet.model.close()
-                    }
-                    PillButton {
-                        objectName: "saveDraft"
-                        style: "line"
-                        size: 12.5
-                        text: "Save as draft"
-                        enabled: sheet.model.canSaveDraft
-                        onClicked: sheet.model.startSaveDraft()
-                    }
-                    PillButton {
-                        objectName: "createProduct"
-                        style: "ink"
-                        size: 12.5
-                        text: "Create in App Store Connect"
-                        enabled: sheet.model.createEnabled
-                        onClicked: sheet.model.startCreate()
-                    }
-                }
+            LabelledChoice {
+                objectName: "trialChoice"
+                width: (parent.width - 12) / 2
+                label: "Free trial"
+                model: sheet.model.trialLabels
+                currentIndex: sheet.model.trialIndex
+                onActivated: index => sheet.model.trialIndex = index
             }
         }
+
+        SectionLabel { text: "Price and availability" }
+        Row {
+            width: parent.width
+            spacing: 8
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "$"
+                font: BrandFonts.text(13, Font.DemiBold)
+                color: Theme.fg
+            }
+            ProductField {
+                objectName: "price"
+                width: 110
+                placeholderText: "9.99"
+                text: sheet.model.price
+                onTextEdited: sheet.model.price = text
+            }
+            Explanation {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 140
+                text: "USD · Apple's matching price is set in every country"
+            }
+        }
+        Text {
+            objectName: "priceProblem"
+            visible: text.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: sheet.model.priceProblem
+            font: BrandFonts.text(11.5, Font.Normal)
+            color: Theme.warningText
+        }
+        Row {
+            width: parent.width
+            spacing: 10
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Sell in"
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.fg
+            }
+            ProductChoice {
+                objectName: "countryMode"
+                width: 360
+                model: sheet.model.countryModeLabels
+                currentIndex: sheet.model.countryModeIndex
+                onActivated: index => sheet.model.countryModeIndex = index
+            }
+            PillButton {
+                objectName: "chooseCountries"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: sheet.model.countryModeIndex === 1
+                style: "line"
+                size: 12
+                text: "Choose…"
+                enabled: sheet.model.canChooseCountries
+                onClicked: sheet.model.chooseCountries()
+            }
+        }
+        Explanation {
+            objectName: "exclusionLine"
+            visible: text.length > 0
+            width: parent.width
+            text: sheet.model.exclusionLine
+        }
+
+        SectionLabel { text: "IDs (permanent)" }
+        Row {
+            width: parent.width
+            spacing: 12
+            ProductField {
+                objectName: "reference"
+                width: (parent.width - 12) * 0.4
+                placeholderText: "Reference name (only you)"
+                text: sheet.model.reference
+                onTextEdited: sheet.model.reference = text
+            }
+            ProductField {
+                objectName: "productID"
+                width: (parent.width - 12) * 0.6
+                placeholderText: "Product ID"
+                font: BrandFonts.mono(12, Font.Normal)
+                text: sheet.model.productID
+                onTextEdited: sheet.model.productID = text
+            }
+        }
+        Text {
+            objectName: "productIDProblem"
+            visible: text.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: sheet.model.productIDProblem
+            font: BrandFonts.text(11.5, Font.Normal)
+            color: Theme.warningText
+        }
+
+        SectionLabel { text: "For App Review" }
+        TextArea {
+            id: note
+            objectName: "reviewNote"
+            width: parent.width
+            height: Math.min(3, Math.max(1, lineCount)) * noteMetrics.height + topPadding + bottomPadding
+            wrapMode: TextEdit.Wrap
+            placeholderText: "Review note: how to find and test it in the app (optional)"
+            placeholderTextColor: Theme.placeholder
+            font: BrandFonts.text(12.5, Font.Normal)
+            color: Theme.fg
+            leftPadding: 10
+            rightPadding: 10
+            text: sheet.model.reviewNote
+            onTextChanged: if (text !== sheet.model.reviewNote) sheet.model.reviewNote = text
+            background: Rectangle {
+                radius: 8
+                color: Theme.field
+                border.width: 1
+                border.color: Theme.line
+            }
+            FontMetrics {
+                id: noteMetrics
+                font: note.font
+            }
+        }
+        Row {
+            width: parent.width
+            spacing: 12
+            PillButton {
+                id: shotButton
+                objectName: "shotButton"
+                style: "line"
+                size: 12
+                text: sheet.model.shotTitle
+                onClicked: sheet.model.choosingShot = true
+            }
+            Explanation {
+                width: parent.width - shotButton.width - 12
+                text: sheet.model.shotHint
+            }
+        }
+
     }
 
-    // The progress panel: one row per step, then the footer.
+    // The progress panel: one row per step; its end stands at the foot.
     Column {
         objectName: "progressPanel"
         visible: sheet.model.showsProgress
@@ -464,8 +415,52 @@ Sheet {
                 }
             }
         }
+    }
+
+    // The form's buttons, or the progress's end, at the sheet's foot.
+    buttons: [
+        Column {
+            visible: !sheet.model.showsProgress
+            width: sheet.availableWidth
+            spacing: 8
+            Explanation {
+                id: buttonLine
+                objectName: "buttonLine"
+                width: parent.width
+                text: sheet.model.buttonLine
+            }
+            Row {
+                id: buttons
+                anchors.right: parent.right
+                spacing: 8
+                PillButton {
+                    objectName: "cancelNewProduct"
+                    style: "quiet"
+                    size: 12.5
+                    text: "Cancel"
+                    onClicked: sheet.model.close()
+                }
+                PillButton {
+                    objectName: "saveDraft"
+                    style: "line"
+                    size: 12.5
+                    text: "Save as draft"
+                    enabled: sheet.model.canSaveDraft
+                    onClicked: sheet.model.startSaveDraft()
+                }
+                PillButton {
+                    objectName: "createProduct"
+                    style: "ink"
+                    size: 12.5
+                    text: "Create in App Store Connect"
+                    enabled: sheet.model.createEnabled
+                    onClicked: sheet.model.startCreate()
+                }
+            }
+        },
         Item {
-            width: parent.width
+            visible: sheet.model.showsProgress
+            width: sheet.availableWidth
             height: Math.max(keepOpen.implicitHeight, done.height)
             Text {
                 id: keepOpen
@@ -487,7 +482,7 @@ Sheet {
                 onClicked: sheet.model.close()
             }
         }
-    }
+    ]
 
     Loader {
         active: sheet.model.choosingCountries && sheet.model.countryPicker !== null

@@ -139,27 +139,6 @@ Sheet {
         color: sheet.accentInk
     }
 
-    Row {
-        anchors.right: parent.right
-        spacing: 10
-        PillButton {
-            objectName: "codesDone"
-            style: "quiet"
-            size: 13
-            text: "Done"
-            enabled: sheet.model.canClose
-            onClicked: sheet.model.close()
-        }
-        PillButton {
-            objectName: "codesRun"
-            style: "ink"
-            size: 13
-            text: sheet.model.actionTitle
-            enabled: sheet.model.canRun
-            onClicked: sheet.model.run()
-        }
-    }
-
     Loader {
         active: sheet.model.choosingFile
         sourceComponent: FileChooser {
@@ -171,4 +150,27 @@ Sheet {
             Component.onCompleted: openOrCancel()
         }
     }
+
+    // At the sheet's foot, in view however long the form.
+    buttons: [
+        Row {
+            spacing: 10
+            PillButton {
+                objectName: "codesDone"
+                style: "quiet"
+                size: 13
+                text: "Done"
+                enabled: sheet.model.canClose
+                onClicked: sheet.model.close()
+            }
+            PillButton {
+                objectName: "codesRun"
+                style: "ink"
+                size: 13
+                text: sheet.model.actionTitle
+                enabled: sheet.model.canRun
+                onClicked: sheet.model.run()
+            }
+        }
+    ]
 }

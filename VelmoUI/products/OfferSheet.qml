@@ -130,27 +130,30 @@ Sheet {
         color: Theme.dangerText
     }
 
-    Item {
-        width: parent.width
-        height: saveButton.height
-        PillButton {
-            objectName: "offerCancel"
-            anchors.right: saveButton.left
-            anchors.rightMargin: 10
-            style: "quiet"
-            size: 13
-            text: "Cancel"
-            onClicked: sheet.model.cancel()
+    // At the sheet's foot, in view however long the form.
+    buttons: [
+        Item {
+            width: sheet.availableWidth
+            height: saveButton.height
+            PillButton {
+                objectName: "offerCancel"
+                anchors.right: saveButton.left
+                anchors.rightMargin: 10
+                style: "quiet"
+                size: 13
+                text: "Cancel"
+                onClicked: sheet.model.cancel()
+            }
+            PillButton {
+                id: saveButton
+                objectName: "offerSave"
+                anchors.right: parent.right
+                style: "ink"
+                size: 13
+                text: sheet.model.saveTitle
+                enabled: sheet.model.canSave
+                onClicked: sheet.model.startSubmit()
+            }
         }
-        PillButton {
-            id: saveButton
-            objectName: "offerSave"
-            anchors.right: parent.right
-            style: "ink"
-            size: 13
-            text: sheet.model.saveTitle
-            enabled: sheet.model.canSave
-            onClicked: sheet.model.startSubmit()
-        }
-    }
+    ]
 }

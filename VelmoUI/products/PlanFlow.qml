@@ -158,7 +158,10 @@ NobiFlowShell {
             color: Theme.dangerText
             wrapMode: Text.WordWrap
         }
+    }
 
+    // The ways on, kept in view under the form.
+    actions: [
         Item {
             width: parent.width
             height: Math.max(caption.implicitHeight, buttons.height)
@@ -196,7 +199,7 @@ NobiFlowShell {
                 }
             }
         }
-    }
+    ]
 
     ConfirmDialog {
         objectName: "replaceDrafts"

@@ -167,48 +167,51 @@ Sheet {
         color: Theme.dangerText
     }
 
-    Item {
-        width: parent.width
-        height: Math.max(footnote.implicitHeight, saveButton.height)
-        Text {
-            id: footnote
-            anchors.left: parent.left
-            anchors.right: cancelButton.left
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            text: sheet.model.footnote
-            wrapMode: Text.Wrap
-            font: BrandFonts.text(11, Font.Normal)
-            color: Theme.mute
-        }
-        PillButton {
-            id: cancelButton
-            objectName: "priceCancel"
-            anchors.right: saveButton.left
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
-            style: "quiet"
-            size: 13
-            text: "Cancel"
-            onClicked: sheet.model.cancel()
-        }
-        PillButton {
-            id: saveButton
-            objectName: "priceSave"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            style: "ink"
-            size: 13
-            text: sheet.model.saveTitle
-            enabled: sheet.model.canSave
-            onClicked: sheet.model.askToSave()
-        }
-    }
-
     ConfirmDialog {
         shown: sheet.shown && sheet.model.confirming
         confirmation: sheet.model.confirmation
         onConfirmed: sheet.model.confirmSave()
         onCancelled: sheet.model.cancelConfirmation()
     }
+
+    // At the sheet's foot, in view however long the form.
+    buttons: [
+        Item {
+            width: sheet.availableWidth
+            height: Math.max(footnote.implicitHeight, saveButton.height)
+            Text {
+                id: footnote
+                anchors.left: parent.left
+                anchors.right: cancelButton.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheet.model.footnote
+                wrapMode: Text.Wrap
+                font: BrandFonts.text(11, Font.Normal)
+                color: Theme.mute
+            }
+            PillButton {
+                id: cancelButton
+                objectName: "priceCancel"
+                anchors.right: saveButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                style: "quiet"
+                size: 13
+                text: "Cancel"
+                onClicked: sheet.model.cancel()
+            }
+            PillButton {
+                id: saveButton
+                objectName: "priceSave"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                style: "ink"
+                size: 13
+                text: sheet.model.saveTitle
+                enabled: sheet.model.canSave
+                onClicked: sheet.model.askToSave()
+            }
+        }
+    ]
 }

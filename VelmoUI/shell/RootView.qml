@@ -21,6 +21,11 @@ Item {
         width: root.width
     }
 
+    // The wheel moves whatever scrolls under the pointer, inside sheets and flows too.
+    WheelRouter {
+        item: root
+    }
+
     // "system" follows the desktop, which offers no scheme to Qt 6.4: light.
     Binding { target: Theme; property: "dark"; value: App.theme === "dark" }
     Binding { target: Theme; property: "paletteName"; value: App.paletteName }

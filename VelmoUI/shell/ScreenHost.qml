@@ -20,6 +20,10 @@ Item {
 
     implicitHeight: shown ? shown.implicitHeight : 0
 
+    // Another section's page is about to be built: the scrolling area around it goes back to its
+    // top first, so that the page appears at its top and may still move the view itself.
+    signal showingAnother()
+
     // The shown page last, after the one just left while it waits to be destroyed: {name, page}.
     ListModel {
         id: pages
@@ -32,6 +36,7 @@ Item {
         const url = hasPage ? model.screenPage.toString() : ""
         if (pages.count > 0 && pages.get(pages.count - 1).name === name && pages.get(pages.count - 1).page === url)
             return
+        showingAnother()
         if (hasPage)
             pages.append({name: name, page: url})
         else

@@ -93,6 +93,10 @@ Item {
                 x: 26
                 y: 6
                 width: screenArea.width - 52
+                onShowingAnother: {
+                    screenArea.cancelFlick()
+                    screenArea.contentY = 0
+                }
             }
         }
     }

@@ -201,61 +201,6 @@ NobiFlowShell {
                 color: Theme.warningText
                 wrapMode: Text.WordWrap
             }
-            Item {
-                width: parent.width
-                height: captureButtons.height
-                Row {
-                    spacing: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    PillButton {
-                        objectName: "chooseCaptures"
-                        text: "Choose captures…"
-                        style: "line"
-                        size: 12.5
-                        onClicked: studio.chooseCaptures()
-                    }
-                    PillButton {
-                        objectName: "clearCaptures"
-                        visible: studio.captureCount > 0
-                        text: "Clear"
-                        style: "quiet"
-                        size: 12.5
-                        onClicked: studio.clearCaptures()
-                    }
-                }
-                Row {
-                    id: captureButtons
-                    anchors.right: parent.right
-                    spacing: 8
-                    PillButton {
-                        objectName: "capturesBackToDirections"
-                        visible: studio.hasRounds
-                        text: "Back to directions"
-                        style: "line"
-                        size: 13
-                        enabled: studio.canContinue
-                        onClicked: studio.setStep(2)
-                    }
-                    PillButton {
-                        objectName: "continueButton"
-                        text: "Continue →"
-                        style: "ink"
-                        size: 13
-                        enabled: studio.canContinue
-                        onClicked: studio.setStep(1)
-                    }
-                }
-            }
-            Text {
-                objectName: "continueReason"
-                visible: text.length > 0
-                width: parent.width
-                horizontalAlignment: Text.AlignRight
-                text: studio.continueReason
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.WordWrap
-            }
         }
 
         // --- step 1: the look interview ---
@@ -290,39 +235,6 @@ NobiFlowShell {
                 objectName: "examplesCard"
                 width: parent.width
                 flow: studio
-            }
-            Item {
-                width: parent.width
-                height: lookButtons.height
-                PillButton {
-                    objectName: "lookBack"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Back"
-                    style: "quiet"
-                    size: 13
-                    onClicked: studio.setStep(0)
-                }
-                Row {
-                    id: lookButtons
-                    anchors.right: parent.right
-                    spacing: 8
-                    PillButton {
-                        objectName: "lookBackToDirections"
-                        visible: studio.hasRounds
-                        text: "Back to directions"
-                        style: "line"
-                        size: 13
-                        onClicked: studio.setStep(2)
-                    }
-                    PillButton {
-                        objectName: "directionsButton"
-                        text: studio.directionsTitle
-                        style: "accent"
-                        size: 13
-                        enabled: !studio.running
-                        onClicked: studio.requestDirections()
-                    }
-                }
             }
         }
 
@@ -509,39 +421,6 @@ NobiFlowShell {
                     }
                 }
             }
-
-            Item {
-                width: parent.width
-                height: renderButton.height
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    PillButton {
-                        objectName: "directionsBack"
-                        text: "Back"
-                        style: "quiet"
-                        size: 13
-                        onClicked: studio.setStep(1)
-                    }
-                    PillButton {
-                        objectName: "changeCaptures"
-                        text: "Change captures"
-                        style: "quiet"
-                        size: 13
-                        onClicked: studio.setStep(0)
-                    }
-                }
-                PillButton {
-                    id: renderButton
-                    objectName: "renderButton"
-                    anchors.right: parent.right
-                    text: studio.renderTitle
-                    style: "accent"
-                    size: 13
-                    enabled: studio.canRender
-                    onClicked: studio.renderFinals()
-                }
-            }
         }
 
         // --- step 3: the finals with their check ---
@@ -550,6 +429,7 @@ NobiFlowShell {
             visible: studio.step >= 3
             width: parent.width
             flow: studio
+            actionHolder: finalsActions
         }
 
         Text {
@@ -562,6 +442,140 @@ NobiFlowShell {
             wrapMode: Text.WordWrap
         }
     }
+
+    // Each step's way on, kept in view under the content.
+    actions: [
+        Item {
+            visible: studio.step === 0
+            width: parent.width
+            height: captureButtons.height
+            Row {
+                spacing: 8
+                anchors.verticalCenter: parent.verticalCenter
+                PillButton {
+                    objectName: "chooseCaptures"
+                    text: "Choose captures…"
+                    style: "line"
+                    size: 12.5
+                    onClicked: studio.chooseCaptures()
+                }
+                PillButton {
+                    objectName: "clearCaptures"
+                    visible: studio.captureCount > 0
+                    text: "Clear"
+                    style: "quiet"
+                    size: 12.5
+                    onClicked: studio.clearCaptures()
+                }
+            }
+            Row {
+                id: captureButtons
+                anchors.right: parent.right
+                spacing: 8
+                PillButton {
+                    objectName: "capturesBackToDirections"
+                    visible: studio.hasRounds
+                    text: "Back to directions"
+                    style: "line"
+                    size: 13
+                    enabled: studio.canContinue
+                    onClicked: studio.setStep(2)
+                }
+                PillButton {
+                    objectName: "continueButton"
+                    text: "Continue →"
+                    style: "ink"
+                    size: 13
+                    enabled: studio.canContinue
+                    onClicked: studio.setStep(1)
+                }
+            }
+        },
+        Text {
+            objectName: "continueReason"
+            visible: studio.step === 0 && text.length > 0
+            width: parent.width
+            horizontalAlignment: Text.AlignRight
+            text: studio.continueReason
+            font: BrandFonts.text(11.5, Font.Normal)
+            color: Theme.mute
+            wrapMode: Text.WordWrap
+        },
+        Item {
+            visible: studio.step === 1
+            width: parent.width
+            height: lookButtons.height
+            PillButton {
+                objectName: "lookBack"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Back"
+                style: "quiet"
+                size: 13
+                onClicked: studio.setStep(0)
+            }
+            Row {
+                id: lookButtons
+                anchors.right: parent.right
+                spacing: 8
+                PillButton {
+                    objectName: "lookBackToDirections"
+                    visible: studio.hasRounds
+                    text: "Back to directions"
+                    style: "line"
+                    size: 13
+                    onClicked: studio.setStep(2)
+                }
+                PillButton {
+                    objectName: "directionsButton"
+                    text: studio.directionsTitle
+                    style: "accent"
+                    size: 13
+                    enabled: !studio.running
+                    onClicked: studio.requestDirections()
+                }
+            }
+        },
+        Item {
+            visible: studio.step === 2
+            width: parent.width
+            height: renderButton.height
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                PillButton {
+                    objectName: "directionsBack"
+                    text: "Back"
+                    style: "quiet"
+                    size: 13
+                    onClicked: studio.setStep(1)
+                }
+                PillButton {
+                    objectName: "changeCaptures"
+                    text: "Change captures"
+                    style: "quiet"
+                    size: 13
+                    onClicked: studio.setStep(0)
+                }
+            }
+            PillButton {
+                id: renderButton
+                objectName: "renderButton"
+                anchors.right: parent.right
+                text: studio.renderTitle
+                style: "accent"
+                size: 13
+                enabled: studio.canRender
+                onClicked: studio.renderFinals()
+            }
+        },
+        // The finals' row, which the set places here.
+        Item {
+            id: finalsActions
+            visible: studio.step >= 3
+            width: parent.width
+            height: childrenRect.height
+        }
+    ]
 
     // The one importer: several PNG or JPEG files, or one PNG for the mascot.
     Loader {

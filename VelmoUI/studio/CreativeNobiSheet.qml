@@ -205,20 +205,6 @@ NobiFlowShell {
                 objectTag: "introFeedback"
                 placeholder: "Anything Nobi should know? e.g. \"keep it calm\", \"show the photo logging screen\" (optional)"
             }
-            Item {
-                width: parent.width
-                height: designButton.height
-                PillButton {
-                    id: designButton
-                    objectName: "designLooks"
-                    anchors.right: parent.right
-                    text: sheet.designTitle
-                    style: "accent"
-                    size: 13
-                    enabled: sheet.canDesign
-                    onClicked: sheet.requestLooks()
-                }
-            }
             Text {
                 visible: text !== ""
                 width: parent.width
@@ -358,80 +344,6 @@ NobiFlowShell {
                     objectTag: "looksFeedback"
                     placeholder: "Want something different? Tell Nobi (optional)"
                 }
-                // Quiet actions at the left; the uploads at the right end, or below them when the row
-                // has no room for both.
-                Item {
-                    id: actions
-                    readonly property bool oneLine: quiet.width + uploads.width + 16 <= width
-                    width: parent.width
-                    height: oneLine ? Math.max(quiet.height, uploads.height) : quiet.height + 8 + uploads.height
-                    Row {
-                        id: quiet
-                        spacing: 8
-                        PillButton {
-                            objectName: "newLooks"
-                            text: sheet.newLooksTitle
-                            style: "quiet"
-                            enabled: !sheet.running
-                            onClicked: sheet.requestLooks()
-                        }
-                        PillButton {
-                            objectName: "exportPNGs"
-                            text: "Export PNGs…"
-                            style: "quiet"
-                            onClicked: root.choosingFolder = true
-                        }
-                    }
-                    Row {
-                        id: uploads
-                        anchors.right: parent.right
-                        y: actions.oneLine ? 0 : quiet.height + 8
-                        spacing: 8
-                        PillButton {
-                            objectName: "uploadHeader"
-                            text: sheet.headerUploadTitle
-                            style: "line"
-                            enabled: sheet.canUpload
-                            onClicked: sheet.askUploadHeader()
-                        }
-                        PillButton {
-                            objectName: "uploadSearch"
-                            text: sheet.searchUploadTitle
-                            style: "line"
-                            enabled: sheet.canUpload
-                            onClicked: sheet.askUploadSearch()
-                        }
-                        PillButton {
-                            objectName: "uploadBoth"
-                            text: "Upload both →"
-                            style: "accent"
-                            enabled: sheet.canUpload
-                            onClicked: sheet.askUploadBoth()
-                        }
-                    }
-                }
-                Item {
-                    visible: sheet.finished
-                    width: parent.width
-                    height: Math.max(doneText.implicitHeight, doneButton.height)
-                    Text {
-                        id: doneText
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - doneButton.width - 12
-                        text: sheet.completionText
-                        font: BrandFonts.text(12.5, Font.Normal)
-                        color: Theme.fg
-                        wrapMode: Text.WordWrap
-                    }
-                    PillButton {
-                        id: doneButton
-                        objectName: "doneButton"
-                        anchors.right: parent.right
-                        text: "Done"
-                        style: "ink"
-                        onClicked: sheet.close()
-                    }
-                }
             }
         }
 
@@ -445,6 +357,100 @@ NobiFlowShell {
             wrapMode: Text.WordWrap
         }
     }
+
+    // Each step's way on, kept in view under the content.
+    actions: [
+        Item {
+            visible: !sheet.hasRounds
+            width: parent.width
+            height: designButton.height
+            PillButton {
+                id: designButton
+                objectName: "designLooks"
+                anchors.right: parent.right
+                text: sheet.designTitle
+                style: "accent"
+                size: 13
+                enabled: sheet.canDesign
+                onClicked: sheet.requestLooks()
+            }
+        },
+        // Quiet actions at the left; the uploads at the right end, or below them when the row has no
+        // room for both.
+        Item {
+            visible: sheet.hasRounds && sheet.hasChosenLook
+            id: lookActions
+            readonly property bool oneLine: quiet.width + uploads.width + 16 <= width
+            width: parent.width
+            height: oneLine ? Math.max(quiet.height, uploads.height) : quiet.height + 8 + uploads.height
+            Row {
+                id: quiet
+                spacing: 8
+                PillButton {
+                    objectName: "newLooks"
+                    text: sheet.newLooksTitle
+                    style: "quiet"
+                    enabled: !sheet.running
+                    onClicked: sheet.requestLooks()
+                }
+                PillButton {
+                    objectName: "exportPNGs"
+                    text: "Export PNGs…"
+                    style: "quiet"
+                    onClicked: root.choosingFolder = true
+                }
+            }
+            Row {
+                id: uploads
+                anchors.right: parent.right
+                y: lookActions.oneLine ? 0 : quiet.height + 8
+                spacing: 8
+                PillButton {
+                    objectName: "uploadHeader"
+                    text: sheet.headerUploadTitle
+                    style: "line"
+                    enabled: sheet.canUpload
+                    onClicked: sheet.askUploadHeader()
+                }
+                PillButton {
+                    objectName: "uploadSearch"
+                    text: sheet.searchUploadTitle
+                    style: "line"
+                    enabled: sheet.canUpload
+                    onClicked: sheet.askUploadSearch()
+                }
+                PillButton {
+                    objectName: "uploadBoth"
+                    text: "Upload both →"
+                    style: "accent"
+                    enabled: sheet.canUpload
+                    onClicked: sheet.askUploadBoth()
+                }
+            }
+        },
+        Item {
+            visible: sheet.hasRounds && sheet.hasChosenLook && sheet.finished
+            width: parent.width
+            height: Math.max(doneText.implicitHeight, doneButton.height)
+            Text {
+                id: doneText
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - doneButton.width - 12
+                text: sheet.completionText
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.fg
+                wrapMode: Text.WordWrap
+            }
+            PillButton {
+                id: doneButton
+                objectName: "doneButton"
+                anchors.right: parent.right
+                text: "Done"
+                style: "ink"
+                onClicked: sheet.close()
+            }
+        }
+    ]
 
     // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
     // whose components are bound, so the file picker would never open.

@@ -12,6 +12,10 @@ Column {
     id: root
 
     required property CreateWithNobiFlowModel flow
+    // Where the action row stands, when not at the end of the set: the flow's pinned actions.
+    property Item actionHolder: null
+    onActionHolderChanged: actionRow.parent = actionHolder ?? root
+    Component.onCompleted: if (actionHolder) actionRow.parent = actionHolder
 
     spacing: 14
 
@@ -119,7 +123,8 @@ Column {
 
     // One line while the buttons fit, the save buttons wrapping under it on a narrow window.
     Flow {
-        width: root.width
+        id: actionRow
+        width: parent ? parent.width : 0
         spacing: 10
 
         PillButton {
@@ -131,7 +136,7 @@ Column {
             onClicked: set.backToDirections()
         }
         Item {
-            width: Math.max(0, root.width - back.width - exportButton.width - draft.width - upload.width - 40)
+            width: Math.max(0, actionRow.width - back.width - exportButton.width - draft.width - upload.width - 40)
             height: 1
         }
         PillButton {

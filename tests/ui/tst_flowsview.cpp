@@ -2,6 +2,7 @@
 #include "app/AppModel.h"
 
 #include "FakeBackend.h"
+#include "FillReply.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
@@ -21,24 +22,6 @@ QString goldenDir()
 
 const QSize full{1100, 720};
 const QSize compact{860, 600};
-
-QByteArray fillReply()
-{
-    const QJsonObject result{
-        {"name_options", QJsonArray{QJsonObject{{"text", "Tally"}, {"why", "Short and easy to say"}, {"points", 4}},
-                                    QJsonObject{{"text", "Tally Counter: Habits & Streaks"},
-                                                {"why", "Carries two search terms"}, {"points", 6}}}},
-        {"subtitle", "Count every habit, one tap a day"},
-        {"keywords", "counter,habit,streak,tracker,daily"},
-        {"description", "Tally counts the things you do every day with one tap and keeps your streaks going."},
-        {"promotionalText", "Now with home screen widgets."},
-        {"claims", QJsonArray{QJsonObject{{"claim", "Works offline"}, {"source", "story"}, {"needs_confirmation", true}},
-                              QJsonObject{{"claim", "Has widgets"}, {"source", "screenshots"}, {"needs_confirmation", false}}}},
-        {"decision_notes", QJsonArray{"Kept the name short", "Left the price out"}},
-    };
-    return QJsonDocument(QJsonObject{{"job_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"result", result}})
-        .toJson(QJsonDocument::Compact);
-}
 
 } // namespace
 
@@ -124,13 +107,15 @@ private Q_SLOTS:
             QVERIFY(bottom > 100);
             scroller->setProperty("contentY", bottom);
         };
-        // Whether an item shows inside the scrolling area, not above or below it.
+        // Whether an item shows inside the scrolling area, not above or below it; an action pinned
+        // under that area shows inside the flow's column.
         const auto inView = [&](const QString &name) {
             QQuickItem *item = ScreenRig::find(*view, name);
             if (!item || !item->isVisible())
                 return false;
-            const qreal top = item->mapToItem(scroller, QPointF(0, 0)).y();
-            return top >= 0 && top + item->height() <= scroller->height();
+            QQuickItem *area = scroller->isAncestorOf(item) ? scroller : scroller->parentItem();
+            const qreal top = item->mapToItem(area, QPointF(0, 0)).y();
+            return top >= 0 && top + item->height() <= area->height();
         };
         scrollToBottom();
         m_rig->backend()->failNext("POST", "/functions/v1/ai", FakeBackend::aiError(502, QStringLiteral("provider_error")));

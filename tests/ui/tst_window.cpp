@@ -9,7 +9,11 @@
 #include "ProjectRecord.h"
 #include "ScreenRig.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QScrollBar>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
@@ -290,7 +294,8 @@ private Q_SLOTS:
         QTRY_VERIFY(contentY(area) < down);
     }
 
-    // "Choose captures…" from the studio, a modal flow: the file dialog's list scrolls with the wheel.
+    // "Choose captures…" from the studio, a modal flow: the chooser is a window of its own over the
+    // flow, whose file list scrolls with the wheel sent to that window.
     void theFileDialogOfAFlowScrollsWithTheWheel()
     {
         AppModel &app = makeApp(Screen::audit);
@@ -305,14 +310,37 @@ private Q_SLOTS:
         QVERIFY(view);
         app.setFlow(AssistantFlow::create);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("chooseCaptures")));
-        QQuickItem *list = nullptr;
-        QTRY_VERIFY((list = ScreenRig::find(*view, QStringLiteral("fileDialogListView"))));
-        QTRY_VERIFY(list->property("count").toInt() >= 40);
-        ScreenRig::waitForLayout(*view);
-        QVERIFY(list->property("contentHeight").toReal() > list->height());
-        const qreal top = contentY(list);
-        wheel(*view, centreOf(list), -1);
-        QTRY_VERIFY(contentY(list) > top);
+        const auto chooser = []() -> QFileDialog * {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+                    return dialog;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(chooser());
+        QFileDialog *dialog = chooser();
+        QCOMPARE(dialog->windowHandle()->transientParent(), view.get());
+        const auto shownList = [dialog]() -> QAbstractItemView * {
+            for (auto *list : dialog->findChildren<QAbstractItemView *>()) {
+                if ((list->objectName() == "treeView" || list->objectName() == "listView") && list->isVisible())
+                    return list;
+            }
+            return nullptr;
+        };
+        QAbstractItemView *list = nullptr;
+        QTRY_VERIFY((list = shownList()));
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) >= 40);
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        const int top = list->verticalScrollBar()->value();
+        const QPointF centre = list->viewport()->mapTo(dialog, list->viewport()->rect().center());
+        for (int i = 0; i < 4; ++i) {
+            QWheelEvent event(centre, dialog->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(dialog->windowHandle(), &event);
+        }
+        QTRY_VERIFY(list->verticalScrollBar()->value() > top);
+        dialog->reject();
+        QTRY_VERIFY(!chooser());
     }
 };
 

@@ -112,7 +112,7 @@ QJsonObject suggested(const QJsonObject &input)
 QJsonObject answered(const QJsonObject &input)
 {
     const QJsonArray messages = input.value(QLatin1String("messages")).toArray();
-    const QString asked = messages.isEmpty() ? QString() : messages.last().toObject().value(QLatin1String("content")).toString();
+    const QString asked = messages.isEmpty() ? QString() : messages.last().toObject().value(QLatin1String("text")).toString();
     return {{QStringLiteral("reply"), QStringLiteral("About \"%1\": here is what I'd change.").arg(asked)},
             {QStringLiteral("concede"), false},
             {QStringLiteral("remaining_points"), 0}};

@@ -6,6 +6,7 @@
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
 #include "Settings.h"
+#include "SystemBrowser.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
@@ -1118,6 +1119,12 @@ void TestAccount::appleSignInUnavailable()
     // A browser that does not open.
     store.setBrowser([](const QUrl &) { return false; });
     QVERIFY(store.appleSignInAvailable());
+    QCoro::waitFor(store.signInWithApple());
+    QCOMPARE(store.lastError(), QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
+    QVERIFY(store.isGuest());
+
+    // The desktop's opener ends with a failure: it found no browser.
+    store.setBrowser([](QUrl page) { return SystemBrowser::open(std::move(page), QStringLiteral("false")); });
     QCoro::waitFor(store.signInWithApple());
     QCOMPARE(store.lastError(), QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
     QVERIFY(store.isGuest());

@@ -433,7 +433,9 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshSession(
         co_return noSession();
     if (!refreshed)
         co_return BackendError::auth(0, QStringLiteral("refresh_failed"), QStringLiteral("The session could not be refreshed."));
-    co_return *m_session;
+    // A copy: QCoro's task moves from an lvalue of another type than its result, which would take
+    // the tokens out of the session.
+    co_return BackendSession(*m_session);
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void failedRefreshKeepsOrEndsSession_data();
     void failedRefreshKeepsOrEndsSession();
     void refreshOutageCostsOneRefreshPerRetry();
+    void callsWaitingOnOneRefreshKeepTheSession();
     void clockAheadByAnHourRefreshesNoLoop();
     void callRefusedAfterGoodRefreshKeepsSession_data();
     void callRefusedAfterGoodRefreshKeepsSession();
@@ -797,6 +798,29 @@ void TestAccount::callNearExpiryRefreshesFirst()
     QCOMPARE(sent.last().header("Authorization"), "Bearer " + newAccess.toLatin1());
     // Only the one call: nothing was sent with the old token and turned down.
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).size(), 1);
+}
+
+// Calls made while a refresh is on its way wait for it, and each goes out with the new token.
+void TestAccount::callsWaitingOnOneRefreshKeepTheSession()
+{
+    AccountStore &store = startedGuestOnSharedClock();
+    const QString guest = userID();
+    m_clock->advance(2 * 3600);
+    auto first = store.client().rpc(QStringLiteral("track_event"), {});
+    auto second = store.client().rpc(QStringLiteral("track_event"), {});
+    QVERIFY(QCoro::waitFor(std::move(first)));
+    QVERIFY(QCoro::waitFor(std::move(second)));
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    const QByteArray bearer = "Bearer " + storedSession()->value(QLatin1String("access_token")).toString().toLatin1();
+    const auto calls = m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event"));
+    QCOMPARE(calls.size(), 3);
+    for (const RecordedRequest &call : calls)
+        QCOMPARE(call.header("Authorization"), bearer);
+    QCOMPARE(userID(), guest);
+    QCOMPARE(store.client().auth().session()->refreshToken,
+             storedSession()->value(QLatin1String("refresh_token")).toString());
 }
 
 void TestAccount::turnedDownTokenIsRefreshedAndSentAgain()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void failedRefreshKeepsOrEndsSession();
     void refreshOutageCostsOneRefreshPerRetry();
     void callsWaitingOnOneRefreshKeepTheSession();
+    void twoStartsOnOneKeychainKeepTheAccount_data();
+    void twoStartsOnOneKeychainKeepTheAccount();
     void clockAheadByAnHourRefreshesNoLoop();
     void callRefusedAfterGoodRefreshKeepsSession_data();
     void callRefusedAfterGoodRefreshKeepsSession();
@@ -821,6 +823,54 @@ void TestAccount::callsWaitingOnOneRefreshKeepTheSession()
     QCOMPARE(userID(), guest);
     QCOMPARE(store.client().auth().session()->refreshToken,
              storedSession()->value(QLatin1String("refresh_token")).toString());
+}
+
+void TestAccount::twoStartsOnOneKeychainKeepTheAccount_data()
+{
+    QTest::addColumn<int>("refreshesOfTheFirst");
+    // Both refresh with the same token: the backend gives the later one the token it just issued.
+    QTest::newRow("at the same time") << 0;
+    QTest::newRow("one behind") << 1;
+    // Older: the backend would take the second's token for a stolen one and end the session.
+    QTest::newRow("two behind") << 2;
+}
+
+// Two starts of Velmo on one keychain (a second window): the one that refreshes later must not
+// lose the account the other refreshed.
+void TestAccount::twoStartsOnOneKeychainKeepTheAccount()
+{
+    QFETCH(int, refreshesOfTheFirst);
+    AccountStore &first = startedGuestOnSharedClock();
+    signInByLink(first, QStringLiteral("ada@example.com"));
+    const QString ada = userID();
+    // Each start registers the device once its session is there; then nothing is on its way.
+    const auto registered = [&] { return m_backend->procedureCalls(QStringLiteral("register_device")).size(); };
+    QTRY_COMPARE(registered(), 2);
+    AccountStore second(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey), QStringLiteral("direct"),
+                        QStringLiteral("1.4"), *m_keychain, *m_settings, *m_network);
+    second.client().setTrustedCertificates(m_backend->caCertificates());
+    second.setClock(m_clock.get());
+    second.start();
+    QTRY_VERIFY(second.isSignedIn());
+    QTRY_COMPARE(registered(), 3);
+    QTRY_VERIFY(m_network->findChildren<QNetworkReply *>().isEmpty());
+
+    for (int i = 0; i < refreshesOfTheFirst; ++i) {
+        m_clock->advance(2 * 3600);
+        QVERIFY(QCoro::waitFor(first.client().rpc(QStringLiteral("track_event"), {})));
+    }
+    if (refreshesOfTheFirst == 0)
+        m_clock->advance(2 * 3600);
+    auto ofFirst = first.client().rpc(QStringLiteral("track_event"), {});
+    auto ofSecond = second.client().rpc(QStringLiteral("track_event"), {});
+    QVERIFY(QCoro::waitFor(std::move(ofFirst)));
+    QVERIFY(QCoro::waitFor(std::move(ofSecond)));
+    QVERIFY(QCoro::waitFor(first.client().rpc(QStringLiteral("track_event"), {})));
+    QVERIFY(QCoro::waitFor(second.client().rpc(QStringLiteral("track_event"), {})));
+    QVERIFY(first.isSignedIn());
+    QVERIFY(second.isSignedIn());
+    QCOMPARE(second.email(), QStringLiteral("ada@example.com"));
+    QCOMPARE(userID(), ada);
 }
 
 void TestAccount::turnedDownTokenIsRefreshedAndSentAgain()

@@ -49,6 +49,15 @@ private:
     static inline QStringList s_messages;
 };
 
+// Two calls (of one store or of two), both started before either is answered; true when both go through.
+bool bothGoThrough(AccountStore &one, AccountStore &other)
+{
+    auto first = one.client().rpc(QStringLiteral("track_event"), {});
+    auto second = other.client().rpc(QStringLiteral("track_event"), {});
+    const bool firstWent = bool(QCoro::waitFor(std::move(first)));
+    return bool(QCoro::waitFor(std::move(second))) && firstWent;
+}
+
 } // namespace
 
 class TestAccount : public QObject
@@ -808,10 +817,7 @@ void TestAccount::callsWaitingOnOneRefreshKeepTheSession()
     AccountStore &store = startedGuestOnSharedClock();
     const QString guest = userID();
     m_clock->advance(2 * 3600);
-    auto first = store.client().rpc(QStringLiteral("track_event"), {});
-    auto second = store.client().rpc(QStringLiteral("track_event"), {});
-    QVERIFY(QCoro::waitFor(std::move(first)));
-    QVERIFY(QCoro::waitFor(std::move(second)));
+    QVERIFY(bothGoThrough(store, store));
     QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
 
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
@@ -861,10 +867,7 @@ void TestAccount::twoStartsOnOneKeychainKeepTheAccount()
     }
     if (refreshesOfTheFirst == 0)
         m_clock->advance(2 * 3600);
-    auto ofFirst = first.client().rpc(QStringLiteral("track_event"), {});
-    auto ofSecond = second.client().rpc(QStringLiteral("track_event"), {});
-    QVERIFY(QCoro::waitFor(std::move(ofFirst)));
-    QVERIFY(QCoro::waitFor(std::move(ofSecond)));
+    QVERIFY(bothGoThrough(first, second));
     QVERIFY(QCoro::waitFor(first.client().rpc(QStringLiteral("track_event"), {})));
     QVERIFY(QCoro::waitFor(second.client().rpc(QStringLiteral("track_event"), {})));
     QVERIFY(first.isSignedIn());

@@ -17,6 +17,7 @@
 #include "SecretServiceStore.h"
 #include "Settings.h"
 #include "SignInLinkRelay.h"
+#include "SystemBrowser.h"
 #include "UpdateCheck.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
         AccountStore::create(BundleInfo::fromBuild(), secrets, settings, network);
     // Sign in with Apple runs on the backend's Apple page in the browser.
     if (account)
-        account->setBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+        account->setBrowser([](QUrl url) { return SystemBrowser::open(std::move(url)); });
     SignInLinkRelay relay;
     // The relay is claimed before the window loads, so that a start meanwhile finds this instance;
     // the links it hands over wait until the account listens. While another instance owns the

@@ -19,6 +19,11 @@ Q_LOGGING_CATEGORY(lcAccount, "velmo.cloud.account")
 
 namespace {
 
+QCoro::Task<bool> answered(bool value)
+{
+    co_return value;
+}
+
 QDateTime nowFrom(const Clock *clock)
 {
     return clock ? clock->now() : QDateTime::currentDateTimeUtc();
@@ -62,9 +67,18 @@ void AccountStore::setHostNameSource(std::function<QString()> source)
     m_hostName = std::move(source);
 }
 
-void AccountStore::setBrowser(std::function<bool(const QUrl &)> openInBrowser)
+void AccountStore::setBrowser(std::function<QCoro::Task<bool>(QUrl)> openInBrowser)
 {
     m_openInBrowser = std::move(openInBrowser);
+}
+
+void AccountStore::setBrowser(std::function<bool(const QUrl &)> openInBrowser)
+{
+    if (!openInBrowser) {
+        m_openInBrowser = {};
+        return;
+    }
+    m_openInBrowser = [open = std::move(openInBrowser)](QUrl page) { return answered(open(page)); };
 }
 
 std::optional<QString> AccountStore::linkEmail() const
@@ -374,7 +388,12 @@ QCoro::Task<> AccountStore::openAppleSignIn(bool linking)
         co_return;
     }
     m_appleSignIn = AppleBrowserSignIn{state, signIn->verifier, linking, nowFrom(m_clock)};
-    if (!m_openInBrowser(signIn->page)) {
+    const QPointer<AccountStore> alive(this);
+    const bool opened = co_await m_openInBrowser(signIn->page);
+    if (!alive)
+        co_return;
+    // Unless the callback of this very sign-in came meanwhile.
+    if (!opened && m_appleSignIn && m_appleSignIn->state == state) {
         m_appleSignIn.reset();
         setLastError(QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
     }

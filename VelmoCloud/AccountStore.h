@@ -96,6 +96,7 @@ public:
     // The computer's name as registered; "Mac" when it gives none.
     void setHostNameSource(std::function<QString()> source);
     // Opens an address in the user's browser; false when it could not. Sign in with Apple needs it.
+    void setBrowser(std::function<QCoro::Task<bool>(QUrl)> openInBrowser);
     void setBrowser(std::function<bool(const QUrl &)> openInBrowser);
 
     [[nodiscard]] Phase phase() const { return m_phase; }
@@ -209,7 +210,7 @@ private:
     KeychainSessionStorage m_sessionStorage;
     BackendClient *m_client;
     NobiClient m_nobi;
-    std::function<bool(const QUrl &)> m_openInBrowser;
+    std::function<QCoro::Task<bool>(QUrl)> m_openInBrowser;
     const Clock *m_clock = nullptr;
     std::function<QString()> m_hostName;
 

@@ -433,11 +433,35 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshSession(
         co_return noSession();
     if (!refreshed)
         co_return BackendError::auth(0, QStringLiteral("refresh_failed"), QStringLiteral("The session could not be refreshed."));
-    co_return *m_session;
+    // A copy: QCoro's task moves from an lvalue of another type than its result, which would take
+    // the tokens out of the session.
+    co_return BackendSession(*m_session);
+}
+
+bool BackendAuth::takeOverStoredSession()
+{
+    const auto stored = m_storage.retrieve(storageKey);
+    if (!stored || !m_session)
+        return false;
+    std::optional<BackendSession> session = BackendSession::fromJson(QJsonDocument::fromJson(*stored).object(), now());
+    if (!session || session->refreshToken == m_session->refreshToken)
+        return false;
+    const bool sameUser = session->user.id == m_session->user.id;
+    m_session = std::move(session);
+    ++m_generation;
+    m_failedRefreshes = 0;
+    scheduleRefresh();
+    Q_EMIT authStateChanged(sameUser ? Event::tokenRefreshed : Event::signedIn, m_session);
+    return true;
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()
 {
+    // Another start of Velmo on this keychain may have refreshed meanwhile: the backend takes our
+    // refresh token for a stolen one once it is two refreshes old, and ends the session. Its
+    // session is taken over instead, and refreshed only if it is due too.
+    if (takeOverStoredSession() && !refreshDue())
+        co_return BackendSession(*m_session);
     m_refreshing = true;
     const QPointer<BackendAuth> alive(this);
     const quint64 generation = m_generation;

@@ -149,6 +149,8 @@ private:
     // Ends a session the backend refused, announcing it unless the user is signing out anyway.
     void endRefusedSession();
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> refreshNow();
+    // Takes the keychain's session when another instance replaced ours there.
+    bool takeOverStoredSession();
     // Refreshes a session whose refresh time has come, unless a retry is waiting and the token
     // still works.
     [[nodiscard]] QCoro::Task<> refreshIfDue();

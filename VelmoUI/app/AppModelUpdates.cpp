@@ -8,7 +8,7 @@ QCoro::Task<std::optional<AvailableUpdate>> AppModel::checkForUpdate(bool force)
 {
     const QDateTime now = m_services.clock->now();
     if (!force && m_lastUpdateCheck.isValid() && m_lastUpdateCheck.secsTo(now) <= updateCheckInterval)
-        co_return m_update;
+        co_return std::optional(m_update); // a copy: QCoro's task would move from the member
     // Before the request: a second unforced check while this one waits is answered from the cache.
     m_lastUpdateCheck = now;
 

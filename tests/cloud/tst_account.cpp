@@ -6,6 +6,7 @@
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
 #include "Settings.h"
+#include "SystemBrowser.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
@@ -48,6 +49,15 @@ private:
     static inline QStringList s_messages;
 };
 
+// Two calls (of one store or of two), both started before either is answered; true when both go through.
+bool bothGoThrough(AccountStore &one, AccountStore &other)
+{
+    auto first = one.client().rpc(QStringLiteral("track_event"), {});
+    auto second = other.client().rpc(QStringLiteral("track_event"), {});
+    const bool firstWent = bool(QCoro::waitFor(std::move(first)));
+    return bool(QCoro::waitFor(std::move(second))) && firstWent;
+}
+
 } // namespace
 
 class TestAccount : public QObject
@@ -73,6 +83,9 @@ private Q_SLOTS:
     void failedRefreshKeepsOrEndsSession_data();
     void failedRefreshKeepsOrEndsSession();
     void refreshOutageCostsOneRefreshPerRetry();
+    void callsWaitingOnOneRefreshKeepTheSession();
+    void twoStartsOnOneKeychainKeepTheAccount_data();
+    void twoStartsOnOneKeychainKeepTheAccount();
     void clockAheadByAnHourRefreshesNoLoop();
     void callRefusedAfterGoodRefreshKeepsSession_data();
     void callRefusedAfterGoodRefreshKeepsSession();
@@ -798,6 +811,71 @@ void TestAccount::callNearExpiryRefreshesFirst()
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).size(), 1);
 }
 
+// Calls made while a refresh is on its way wait for it, and each goes out with the new token.
+void TestAccount::callsWaitingOnOneRefreshKeepTheSession()
+{
+    AccountStore &store = startedGuestOnSharedClock();
+    const QString guest = userID();
+    m_clock->advance(2 * 3600);
+    QVERIFY(bothGoThrough(store, store));
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    const QByteArray bearer = "Bearer " + storedSession()->value(QLatin1String("access_token")).toString().toLatin1();
+    const auto calls = m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event"));
+    QCOMPARE(calls.size(), 3);
+    for (const RecordedRequest &call : calls)
+        QCOMPARE(call.header("Authorization"), bearer);
+    QCOMPARE(userID(), guest);
+    QCOMPARE(store.client().auth().session()->refreshToken,
+             storedSession()->value(QLatin1String("refresh_token")).toString());
+}
+
+void TestAccount::twoStartsOnOneKeychainKeepTheAccount_data()
+{
+    QTest::addColumn<int>("refreshesOfTheFirst");
+    // Both refresh with the same token: the backend gives the later one the token it just issued.
+    QTest::newRow("at the same time") << 0;
+    QTest::newRow("one behind") << 1;
+    // Older: the backend would take the second's token for a stolen one and end the session.
+    QTest::newRow("two behind") << 2;
+}
+
+// Two starts of Velmo on one keychain (a second window): the one that refreshes later must not
+// lose the account the other refreshed.
+void TestAccount::twoStartsOnOneKeychainKeepTheAccount()
+{
+    QFETCH(int, refreshesOfTheFirst);
+    AccountStore &first = startedGuestOnSharedClock();
+    signInByLink(first, QStringLiteral("ada@example.com"));
+    const QString ada = userID();
+    // Each start registers the device once its session is there; then nothing is on its way.
+    const auto registered = [&] { return m_backend->procedureCalls(QStringLiteral("register_device")).size(); };
+    QTRY_COMPARE(registered(), 2);
+    AccountStore second(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey), QStringLiteral("direct"),
+                        QStringLiteral("1.4"), *m_keychain, *m_settings, *m_network);
+    second.client().setTrustedCertificates(m_backend->caCertificates());
+    second.setClock(m_clock.get());
+    second.start();
+    QTRY_VERIFY(second.isSignedIn());
+    QTRY_COMPARE(registered(), 3);
+    QTRY_VERIFY(m_network->findChildren<QNetworkReply *>().isEmpty());
+
+    for (int i = 0; i < refreshesOfTheFirst; ++i) {
+        m_clock->advance(2 * 3600);
+        QVERIFY(QCoro::waitFor(first.client().rpc(QStringLiteral("track_event"), {})));
+    }
+    if (refreshesOfTheFirst == 0)
+        m_clock->advance(2 * 3600);
+    QVERIFY(bothGoThrough(first, second));
+    QVERIFY(QCoro::waitFor(first.client().rpc(QStringLiteral("track_event"), {})));
+    QVERIFY(QCoro::waitFor(second.client().rpc(QStringLiteral("track_event"), {})));
+    QVERIFY(first.isSignedIn());
+    QVERIFY(second.isSignedIn());
+    QCOMPARE(second.email(), QStringLiteral("ada@example.com"));
+    QCOMPARE(userID(), ada);
+}
+
 void TestAccount::turnedDownTokenIsRefreshedAndSentAgain()
 {
     // The backend's clock runs ahead of this computer's: by its count the token has expired.
@@ -1118,6 +1196,12 @@ void TestAccount::appleSignInUnavailable()
     // A browser that does not open.
     store.setBrowser([](const QUrl &) { return false; });
     QVERIFY(store.appleSignInAvailable());
+    QCoro::waitFor(store.signInWithApple());
+    QCOMPARE(store.lastError(), QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
+    QVERIFY(store.isGuest());
+
+    // The desktop's opener ends with a failure: it found no browser.
+    store.setBrowser([](QUrl page) { return SystemBrowser::open(std::move(page), QStringLiteral("false")); });
     QCoro::waitFor(store.signInWithApple());
     QCOMPARE(store.lastError(), QStringLiteral("Velmo couldn't open your web browser for Sign in with Apple."));
     QVERIFY(store.isGuest());

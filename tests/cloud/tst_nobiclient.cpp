@@ -41,6 +41,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void callCarriesSessionKeyAndEnvelope();
+    void backendsOwnReplyAnswersTheLastMessage();
     void autopilotSessionKeyOnlyWhenGiven();
     void startAutopilotOpensSession();
     void reusedKeyIsDuplicate();
@@ -125,6 +126,18 @@ void TestNobiClient::callCarriesSessionKeyAndEnvelope()
     QCOMPARE(body.value(QLatin1String("task")).toString(), QStringLiteral("ask_nobi"));
     QCOMPARE(body.value(QLatin1String("idempotency_key")).toString(), key);
     QCOMPARE(body.value(QLatin1String("input")).toObject(), askInput().toJson());
+}
+
+// Without a scripted result the backend answers the conversation it was sent, as a build run
+// against it shows.
+void TestNobiClient::backendsOwnReplyAnswersTheLastMessage()
+{
+    m_backend = std::make_unique<FakeBackend>();
+    QVERIFY(m_backend->start());
+    AccountStore &store = signedInStore();
+    const auto reply = ask(store.nobi());
+    QVERIFY(reply);
+    QCOMPARE(reply->result.reply, QStringLiteral("About \"Why?\": here is what I'd change."));
 }
 
 void TestNobiClient::autopilotSessionKeyOnlyWhenGiven()

@@ -112,7 +112,7 @@ QJsonObject suggested(const QJsonObject &input)
 QJsonObject answered(const QJsonObject &input)
 {
     const QJsonArray messages = input.value(QLatin1String("messages")).toArray();
-    const QString asked = messages.isEmpty() ? QString() : messages.last().toObject().value(QLatin1String("content")).toString();
+    const QString asked = messages.isEmpty() ? QString() : messages.last().toObject().value(QLatin1String("text")).toString();
     return {{QStringLiteral("reply"), QStringLiteral("About \"%1\": here is what I'd change.").arg(asked)},
             {QStringLiteral("concede"), false},
             {QStringLiteral("remaining_points"), 0}};
@@ -480,11 +480,11 @@ QString FakeBackend::mailLink(const QString &email, const QString &challenge, co
     return code;
 }
 
-ScriptedAnswer FakeBackend::session(const QString &userID)
+ScriptedAnswer FakeBackend::session(const QString &userID, const QString &kept)
 {
     const User &user = m_users[userID];
     const QString access = randomToken();
-    const QString refresh = randomToken();
+    const QString refresh = kept.isEmpty() ? randomToken() : kept;
     m_accessTokens.insert(access, AccessToken{userID, now().addSecs(m_sessionLifetime)});
     m_refreshTokens.insert(refresh, userID);
     QJsonObject userJson{{QStringLiteral("id"), user.id}, {QStringLiteral("is_anonymous"), user.anonymous}};
@@ -597,8 +597,18 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
         const QString presented = body.value(QLatin1String("refresh_token")).toString();
         if (m_disownedRefreshTokens.contains(presented))
             return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Refresh token is not valid"));
-        if (m_usedRefreshTokens.contains(presented))
+        if (const auto used = m_usedRefreshTokens.constFind(presented); used != m_usedRefreshTokens.constEnd()) {
+            // The parent of the live token: its client didn't keep the answer (or another client of
+            // the same session refreshed first) and gets the live token again.
+            if (const auto live = m_refreshTokens.constFind(*used); live != m_refreshTokens.constEnd())
+                return session(*live, *used);
+            // Older: taken for a stolen token, and the session's live token is revoked too.
+            QString last = *used;
+            while (m_usedRefreshTokens.contains(last))
+                last = m_usedRefreshTokens.value(last);
+            m_refreshTokens.remove(last);
             return authError(400, QStringLiteral("refresh_token_already_used"), QStringLiteral("Invalid Refresh Token: Already Used"));
+        }
         const auto found = m_refreshTokens.constFind(presented);
         if (found == m_refreshTokens.constEnd())
             return authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
@@ -606,8 +616,9 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
         if (m_users.value(userID).banned)
             return authError(400, QStringLiteral("user_banned"), QStringLiteral("Invalid Refresh Token: User Banned"));
         m_refreshTokens.remove(presented); // rotated: each refresh token works once
-        m_usedRefreshTokens.insert(presented);
-        return session(userID);
+        const QString next = randomToken();
+        m_usedRefreshTokens.insert(presented, next);
+        return session(userID, next);
     }
     if (grant == QLatin1String("id_token"))
         return authError(400, QStringLiteral("provider_disabled"), QStringLiteral("Provider is not enabled"));

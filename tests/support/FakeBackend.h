@@ -24,7 +24,8 @@ class Clock;
 // authority made for the test; clients trust it through `caCertificates()`. Where a client
 // depends on it, it answers as the real service does: access tokens expire, a bad or expired
 // token on an authentication call is a 403 (a 401 only without a bearer), a refresh token it
-// refuses is a 400 with the service's code, a sign-in's proof-key state lives five minutes (a
+// refuses is a 400 with the service's code, a used refresh token whose successor is still live
+// gets that successor again (an older one revokes the session's live token), a sign-in's proof-key state lives five minutes (a
 // magic link's longer), error texts in a callback write spaces as "+", linking an identity by
 // hand is off until a test turns it on, and the functions gateway's own JWT check can be turned
 // on (it then refuses every function call, as it does for a project on the newer signing keys).
@@ -187,7 +188,8 @@ private:
     [[nodiscard]] ScriptedAnswer assistant(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer webhook(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer reviewEvents(const RecordedRequest &request) const;
-    [[nodiscard]] ScriptedAnswer session(const QString &userID);
+    // A new session of the user, with this refresh token or a new one.
+    [[nodiscard]] ScriptedAnswer session(const QString &userID, const QString &refresh = {});
     [[nodiscard]] Bearer bearerOf(const RecordedRequest &request) const;
     [[nodiscard]] std::optional<QString> userOfBearer(const RecordedRequest &request) const;
     // The authentication service's refusal of a bearer that is not a live user's.
@@ -203,7 +205,7 @@ private:
     QMap<QString, AccessToken> m_accessTokens;
     QSet<QString> m_endedAccessTokens;      // of sessions ended by a sign-out
     QMap<QString, QString> m_refreshTokens; // token → user id
-    QSet<QString> m_usedRefreshTokens;
+    QMap<QString, QString> m_usedRefreshTokens; // used token → the one issued in its place
     QSet<QString> m_disownedRefreshTokens;
     QMap<QString, Flow> m_flows;            // code → flow
     QMap<QString, ApplePage> m_applePages;  // page id → page

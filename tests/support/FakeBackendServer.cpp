@@ -1,13 +1,17 @@
 // The fake backend on its own, for running a build configured with its address on this computer:
 //   velmo-fake-backend [--host localhost] [--port 54321] [--ca velmo-fake-backend-ca.pem]
 // It writes the certificate authority it made to the --ca file and prints the two build values and
-// every sign-in link it "mails", ready to open.
+// every sign-in link it "mails", ready to open. Lines on its standard input switch the functions
+// gateway's JWT check: "jwt-check on" and "jwt-check off".
 #include "FakeBackend.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -56,5 +60,30 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     });
     links.start(500);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray typed;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char chunk[256];
+        const ssize_t read = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (read <= 0) {
+            input.setEnabled(false); // standard input closed: keep serving
+            return;
+        }
+        typed.append(chunk, read);
+        for (qsizetype end = typed.indexOf('\n'); end >= 0; end = typed.indexOf('\n')) {
+            const QByteArray command = typed.left(end).simplified();
+            typed.remove(0, end + 1);
+            if (command == "jwt-check on" || command == "jwt-check off") {
+                const bool on = command.endsWith("on");
+                backend.setFunctionsJWTCheck(on);
+                std::printf("Functions gateway JWT check %s\n",
+                            on ? "on: every function call gets 401 \"Invalid JWT\"" : "off");
+            } else if (!command.isEmpty()) {
+                std::printf("Commands: \"jwt-check on\", \"jwt-check off\"\n");
+            }
+        }
+        std::fflush(stdout);
+    });
     return app.exec();
 }

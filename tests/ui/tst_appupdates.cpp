@@ -83,6 +83,8 @@ private Q_SLOTS:
         m_rig->manualClock.advance(AppModel::updateCheckInterval);
         QCOMPARE(QCoro::waitFor(model->checkForUpdate(false)), first);
         QCOMPARE(manifestRequests(), 1);
+        // Answering from the cache leaves it as it was.
+        QCOMPARE(model->update(), first);
 
         // A forced check asks at once and starts the window again.
         const QDateTime forcedAt = m_rig->manualClock.now();

@@ -85,6 +85,9 @@ private Q_SLOTS:
         (void)ScreenRig::settle(*view);
         m_rig->backend()->failNext("POST", "/functions/v1/ai", ScriptedAnswer::json(200, fillReply()));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("writeListing")));
+        // The review's pinned actions stand where the pointer clicked; away from them, no tooltip
+        // opens on a slow machine before the picture is taken.
+        QTest::mouseMove(view.get(), QPoint(2, 2));
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("name1")));
         QCOMPARE(ScreenRig::find(*view, QStringLiteral("counter_subtitle"))->property("text").toString(),
                  QStringLiteral("32/30"));

@@ -325,14 +325,17 @@ private Q_SLOTS:
         creatives.setLocale("en-US");
         QVERIFY(settled.wait());
 
+        // A check that ends before the model awaits it settles inside choose(): signals are counted.
+        qsizetype seen = settled.count();
         creatives.choose(0, QUrl::fromLocalFile(writeImage(files, "short.jpg", {3840, 1645})));
-        QVERIFY(settled.wait());
+        QTRY_VERIFY(settled.count() > seen);
         QCOMPARE(creatives.problems(),
                  QStringList{"3840×1645; product page header needs 3840×1646 (21:9), or 5244×2950 PNG to use it in both places."});
         QVERIFY(!creatives.uploadShown());
 
+        seen = settled.count();
         creatives.choose(0, QUrl::fromLocalFile(writeImage(files, "hero.png", {3840, 1646})));
-        QVERIFY(settled.wait());
+        QTRY_VERIFY(settled.count() > seen);
         QVERIFY(creatives.problems().isEmpty());
         QVERIFY(creatives.uploadShown());
         const Confirmation asked = creatives.uploadConfirmation();
@@ -357,8 +360,9 @@ private Q_SLOTS:
         QCOMPARE(creatives.cards().at(0).uploadTitle, QStringLiteral("Replace…"));
 
         // The next check clears the success sentence.
+        seen = settled.count();
         creatives.choose(1, QUrl::fromLocalFile(writeImage(files, "odd.png", {1920, 1279})));
-        QVERIFY(settled.wait());
+        QTRY_VERIFY(settled.count() > seen);
         QCOMPARE(creatives.message(), QString());
         QCOMPARE(creatives.problems().size(), 1);
     }

@@ -160,8 +160,9 @@ private Q_SLOTS:
         wrong.fill(Qt::gray);
         wrong.save(m_files.filePath("search.jpg"));
         model->choose(1, QUrl::fromLocalFile(m_files.filePath("search.jpg")));
-        // The first check loads the picture and video readers: slow on a busy machine.
-        QVERIFY(settled.wait(20000));
+        // The first check loads the picture and video readers: slow on a busy machine. A check that
+        // ends before the model awaits it settles inside choose(), so the signal is counted.
+        QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 20000);
         model->askRemove(1);
         model->confirmRemoval();
         QTRY_VERIFY(!model->message().isEmpty() && !model->working());

@@ -1,4 +1,5 @@
 #include "ScreenRig.h"
+#include "ShownFileDialog.h"
 
 #include "app/AppModel.h"
 #include "components/DevicesBarModel.h"
@@ -762,13 +763,7 @@ private Q_SLOTS:
                                 {900, 640}, ScreenRig::Scheme::dark, {{"which", "saver"}});
         QVERIFY(view);
         view->rootObject()->setProperty("saving", true);
-        const auto chooser = []() -> QFileDialog * {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                    return dialog;
-            }
-            return nullptr;
-        };
+        const auto chooser = shownFileDialog;
         QTRY_VERIFY(chooser());
         QFileDialog *dialog = chooser();
         const QString folder = m_app->fileFolder().toLocalFile();

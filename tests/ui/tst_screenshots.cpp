@@ -16,6 +16,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
+#include "ShownFileDialog.h"
 #include "TestImages.h"
 #include "ScreenshotRecord.h"
 #include "TestData.h"
@@ -535,13 +536,7 @@ private Q_SLOTS:
         QVERIFY(model);
         const qsizetype before = model->currentSet().size();
 
-        const auto chooser = [] () -> QFileDialog * {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                    return dialog;
-            }
-            return nullptr;
-        };
+        const auto chooser = shownFileDialog;
         const auto rowOf = [](QAbstractItemView *list, const QString &name) {
             const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
                                                                Qt::DisplayRole, name, 1, Qt::MatchExactly);
@@ -559,14 +554,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->directory().absolutePath(), QDir(files.path()).absolutePath());
         QCOMPARE(dialog->windowHandle()->transientParent(), view.get());
         QCOMPARE(dialog->palette().color(QPalette::Window), Theme(ColorScheme::dark, NobiPalette::standard()).base);
-        // The list the dialog shows: its detail view or its plain list, whichever it opened in.
-        const auto shownList = [](QFileDialog *dialog) -> QAbstractItemView * {
-            for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
-                if ((view->objectName() == "treeView" || view->objectName() == "listView") && view->isVisible())
-                    return view;
-            }
-            return nullptr;
-        };
+        const auto shownList = shownFileList;
         QAbstractItemView *list = shownList(dialog);
         QVERIFY(list);
         // Until the folder is read and the list laid out: each name stands where a click lands.

@@ -8,6 +8,7 @@
 #include "FillReply.h"
 #include "ProjectRecord.h"
 #include "ScreenRig.h"
+#include "ShownFileDialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -310,25 +311,12 @@ private Q_SLOTS:
         QVERIFY(view);
         app.setFlow(AssistantFlow::create);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("chooseCaptures")));
-        const auto chooser = []() -> QFileDialog * {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
-                    return dialog;
-            }
-            return nullptr;
-        };
+        const auto chooser = shownFileDialog;
         QTRY_VERIFY(chooser());
         QFileDialog *dialog = chooser();
         QCOMPARE(dialog->windowHandle()->transientParent(), view.get());
-        const auto shownList = [dialog]() -> QAbstractItemView * {
-            for (auto *list : dialog->findChildren<QAbstractItemView *>()) {
-                if ((list->objectName() == "treeView" || list->objectName() == "listView") && list->isVisible())
-                    return list;
-            }
-            return nullptr;
-        };
         QAbstractItemView *list = nullptr;
-        QTRY_VERIFY((list = shownList()));
+        QTRY_VERIFY((list = shownFileList(dialog)));
         QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) >= 40);
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
         const int top = list->verticalScrollBar()->value();

@@ -1,5 +1,6 @@
 #include "SystemBrowser.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,7 +46,7 @@ void TestSystemBrowser::openerDecides_data()
     QTest::newRow("no method available") << QByteArray("echo \"xdg-open: no method available\" >&2; exit 3") << false;
     QTest::newRow("the opener crashes") << QByteArray("kill -SEGV $$") << false;
     // A browser started in the opener's foreground runs on.
-    QTest::newRow("still running") << QByteArray("sleep 2") << true;
+    QTest::newRow("still running") << QByteArray("sleep 1; : > \"$0.ended\"") << true;
 }
 
 void TestSystemBrowser::openerDecides()
@@ -59,6 +60,12 @@ void TestSystemBrowser::openerDecides()
     waited.start();
     QCOMPARE(QCoro::waitFor(SystemBrowser::open(applePage, program, 400ms)), opened);
     QVERIFY(waited.elapsed() < 5000);
+    // An opener left running is let go once it ends.
+    if (QTest::currentDataTag() == QByteArrayView("still running")) {
+        QTRY_VERIFY(QFile::exists(program + QStringLiteral(".ended")));
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 void TestSystemBrowser::openerGetsTheAddress()

@@ -244,6 +244,13 @@ class TestWindow : public QObject
             app.setShowSignIn(false);
             return {QStringLiteral("translateError"), QStringLiteral("generate")};
         }
+        if (sheet == QLatin1String("product page draft")) {
+            app.navigate(Screen::productPages);
+            if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("newPage")); })
+                || !ScreenRig::click(*view, QStringLiteral("newPage")))
+                return {};
+            return {QStringLiteral("createPage"), QStringLiteral("saveDraft"), QStringLiteral("cancelDraft")};
+        }
         if (sheet == QLatin1String("creative designer")) {
             // Opened as its button opens it, which shows only where the project has creatives.
             app.navigate(Screen::screenshots);
@@ -366,7 +373,7 @@ private Q_SLOTS:
         for (const char *sheet : {"new product", "new project", "xcode import", "sign in", "connect key", "connect ids", "connect apps",
                                   "setup bundle", "setup create", "translate interview", "fill input", "fill questions",
                                   "fill review", "launch intro", "launch interview", "launch review", "studio captures",
-                                  "studio look", "studio finals", "plan flow", "creative designer"}) {
+                                  "studio look", "studio finals", "plan flow", "creative designer", "product page draft"}) {
             for (const QSize size : {QSize(1280, 800), QSize(1000, 800)}) {
                 QTest::addRow("%s %dx%d", sheet, size.width(), size.height()) << QString::fromLatin1(sheet) << size;
             }

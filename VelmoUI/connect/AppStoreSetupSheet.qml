@@ -9,6 +9,8 @@ Item {
     id: root
 
     readonly property AppStoreSetupSheetModel model: setup
+    // The step's buttons, which the sheet keeps at its foot.
+    readonly property Item actionRow: actionArea
     readonly property color tint: Theme.palette.body
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
 
@@ -132,6 +134,12 @@ Item {
             font: BrandFonts.text(12, Font.Normal)
             color: Theme.dangerText
         }
+
+        Loader {
+            id: actionArea
+            width: parent.width
+            sourceComponent: [bundleActions, registerActions, createActions, linkActions, doneActions][setup.step]
+        }
     }
 
     ConfirmDialog {
@@ -238,20 +246,6 @@ Item {
                     font: BrandFonts.text(11.5, Font.Normal)
                     color: setup.statusIsProblem ? Theme.warningText : Theme.mute
                 }
-                Item {
-                    width: parent.width
-                    height: checkButton.implicitHeight
-                    PillButton {
-                        id: checkButton
-                        objectName: "checkWithApple"
-                        anchors.right: parent.right
-                        text: setup.checkTitle
-                        style: "ink"
-                        size: 13
-                        enabled: setup.canCheck
-                        onClicked: setup.startCheck()
-                    }
-                }
             }
             // Not connected: the way to the connect panel.
             Column {
@@ -261,59 +255,81 @@ Item {
                 NoteBox {
                     text: "Connect your App Store Connect key first: registering a bundle ID and finding the new app need it. Use a Team key with the Admin or App Manager role."
                 }
-                PillButton {
-                    objectName: "connectFirst"
-                    text: "Connect App Store Connect…"
-                    style: "ink"
-                    size: 13
-                    onClicked: setup.connectFirst()
-                }
+            }
+        }
+    }
+
+    Component {
+        id: bundleActions
+        Item {
+            width: actionArea.width
+            height: setup.connected ? checkButton.implicitHeight : connectButton.implicitHeight
+            PillButton {
+                id: checkButton
+                objectName: "checkWithApple"
+                visible: setup.connected
+                anchors.right: parent.right
+                text: setup.checkTitle
+                style: "ink"
+                size: 13
+                enabled: setup.canCheck
+                onClicked: setup.startCheck()
+            }
+            PillButton {
+                id: connectButton
+                objectName: "connectFirst"
+                visible: !setup.connected
+                text: "Connect App Store Connect…"
+                style: "ink"
+                size: 13
+                onClicked: setup.connectFirst()
             }
         }
     }
 
     Component {
         id: registerStep
-        Column {
-            spacing: 12
-            NoteBox {
-                objectName: "registerNote"
-                text: setup.registerNote
+        NoteBox {
+            objectName: "registerNote"
+            text: setup.registerNote
+        }
+    }
+
+    Component {
+        id: registerActions
+        Item {
+            width: actionArea.width
+            height: Math.max(continueButton.implicitHeight, registerButton.implicitHeight)
+            PillButton {
+                objectName: "registerBack"
+                visible: !setup.alreadyInTeam
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Back"
+                style: "quiet"
+                size: 13
+                onClicked: setup.back()
             }
-            Item {
-                width: stepArea.width
-                height: Math.max(continueButton.implicitHeight, registerButton.implicitHeight)
-                PillButton {
-                    objectName: "registerBack"
-                    visible: !setup.alreadyInTeam
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Back"
-                    style: "quiet"
-                    size: 13
-                    onClicked: setup.back()
-                }
-                PillButton {
-                    id: continueButton
-                    objectName: "continueToCreate"
-                    visible: setup.alreadyInTeam
-                    anchors.right: parent.right
-                    text: "Continue →"
-                    style: "ink"
-                    size: 13
-                    onClicked: setup.continueToCreate()
-                }
-                PillButton {
-                    id: registerButton
-                    objectName: "registerIdentifier"
-                    visible: !setup.alreadyInTeam
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: setup.registerTitle
-                    style: "accent"
-                    size: 13
-                    enabled: !setup.working
-                    onClicked: setup.askToRegister()
-                }
+            PillButton {
+                id: continueButton
+                objectName: "continueToCreate"
+                visible: setup.alreadyInTeam
+                anchors.right: parent.right
+                text: "Continue →"
+                style: "ink"
+                size: 13
+                onClicked: setup.continueToCreate()
+            }
+            PillButton {
+                id: registerButton
+                objectName: "registerIdentifier"
+                visible: !setup.alreadyInTeam
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: setup.registerTitle
+                style: "accent"
+                size: 13
+                enabled: !setup.working
+                onClicked: setup.askToRegister()
             }
         }
     }
@@ -397,98 +413,105 @@ Item {
                 font: BrandFonts.text(11.5, Font.Normal)
                 color: Theme.mute
             }
-            // The find button goes under the links when the row is too narrow for all three.
-            Item {
-                id: buttonRow
-                readonly property bool stacked: links.implicitWidth + findButton.implicitWidth + 16 > width
-                width: stepArea.width
-                height: stacked ? links.implicitHeight + 10 + findButton.implicitHeight
-                                : Math.max(links.implicitHeight, findButton.implicitHeight)
-                Row {
-                    id: links
-                    y: buttonRow.stacked ? 0 : (buttonRow.height - height) / 2
-                    spacing: 10
-                    PillButton {
-                        objectName: "openAppsPage"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Open App Store Connect ↗"
-                        style: "line"
-                        size: 13
-                        onClicked: setup.openAppStoreConnect()
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Step-by-step guide ↗"
-                        font: BrandFonts.text(12.5, Font.Normal)
-                        color: root.accentText
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: setup.openGuide()
-                        }
-                    }
-                }
+        }
+    }
+
+    Component {
+        id: createActions
+        // The find button goes under the links when the row is too narrow for all three.
+        Item {
+            id: buttonRow
+            readonly property bool stacked: links.implicitWidth + findButton.implicitWidth + 16 > width
+            width: actionArea.width
+            height: stacked ? links.implicitHeight + 10 + findButton.implicitHeight
+                            : Math.max(links.implicitHeight, findButton.implicitHeight)
+            Row {
+                id: links
+                y: buttonRow.stacked ? 0 : (buttonRow.height - height) / 2
+                spacing: 10
                 PillButton {
-                    id: findButton
-                    objectName: "findCreatedApp"
-                    anchors.right: parent.right
-                    y: buttonRow.stacked ? links.implicitHeight + 10 : (buttonRow.height - height) / 2
-                    text: setup.findTitle
-                    style: "ink"
+                    objectName: "openAppsPage"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Open App Store Connect ↗"
+                    style: "line"
                     size: 13
-                    enabled: !setup.working
-                    onClicked: setup.startFind()
+                    onClicked: setup.openAppStoreConnect()
                 }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Step-by-step guide ↗"
+                    font: BrandFonts.text(12.5, Font.Normal)
+                    color: root.accentText
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: setup.openGuide()
+                    }
+                }
+            }
+            PillButton {
+                id: findButton
+                objectName: "findCreatedApp"
+                anchors.right: parent.right
+                y: buttonRow.stacked ? links.implicitHeight + 10 : (buttonRow.height - height) / 2
+                text: setup.findTitle
+                style: "ink"
+                size: 13
+                enabled: !setup.working
+                onClicked: setup.startFind()
             }
         }
     }
 
     Component {
         id: linkStep
-        Column {
-            spacing: 12
+        NoteBox {
+            objectName: "linkNote"
             visible: setup.hasFound
-            NoteBox {
-                objectName: "linkNote"
-                text: setup.linkNote
-            }
-            Item {
-                width: stepArea.width
-                height: linkButton.implicitHeight
-                PillButton {
-                    id: linkButton
-                    objectName: "linkFoundApp"
-                    anchors.right: parent.right
-                    text: setup.linkTitle
-                    style: "accent"
-                    size: 13
-                    enabled: !setup.working
-                    onClicked: setup.startLink()
-                }
+            text: setup.linkNote
+        }
+    }
+
+    Component {
+        id: linkActions
+        Item {
+            visible: setup.hasFound
+            width: actionArea.width
+            height: setup.hasFound ? linkButton.implicitHeight : 0
+            PillButton {
+                id: linkButton
+                objectName: "linkFoundApp"
+                anchors.right: parent.right
+                text: setup.linkTitle
+                style: "accent"
+                size: 13
+                enabled: !setup.working
+                onClicked: setup.startLink()
             }
         }
     }
 
     Component {
         id: doneStep
-        Column {
-            spacing: 12
-            NoteBox {
-                objectName: "doneNote"
-                text: setup.doneNote
-            }
-            Item {
-                width: stepArea.width
-                height: reviewButton.implicitHeight
-                PillButton {
-                    id: reviewButton
-                    objectName: "reviewFirstVersion"
-                    anchors.right: parent.right
-                    text: "Review the first version in Preview & apply →"
-                    style: "accent"
-                    size: 13
-                    onClicked: setup.reviewFirstVersion()
-                }
+        NoteBox {
+            objectName: "doneNote"
+            text: setup.doneNote
+        }
+    }
+
+    Component {
+        id: doneActions
+        Item {
+            width: actionArea.width
+            height: reviewButton.implicitHeight
+            PillButton {
+                id: reviewButton
+                objectName: "reviewFirstVersion"
+                anchors.right: parent.right
+                text: "Review the first version in Preview & apply →"
+                style: "accent"
+                size: 13
+                onClicked: setup.reviewFirstVersion()
             }
         }
     }

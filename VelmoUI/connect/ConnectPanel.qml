@@ -15,6 +15,8 @@ Item {
     signal laterChosen()
 
     readonly property ConnectPanelModel model: panel
+    // Back and forward, which a sheet keeps at its foot.
+    readonly property Item actionRow: footer
     readonly property color tint: Theme.palette.body
     readonly property color highlight: Qt.rgba(tint.r, tint.g, tint.b, Theme.dark ? 0.2 : 0.12)
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
@@ -215,6 +217,7 @@ Item {
 
         // --- footer ---
         Item {
+            id: footer
             width: parent.width
             height: Math.max(backButton.implicitHeight, forwardButton.implicitHeight)
             PillButton {

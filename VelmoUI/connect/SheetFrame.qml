@@ -5,7 +5,8 @@ import Velmo.Design
 
 // A modal sheet whose content brings its own header: the connect panel and the new-app setup.
 // The content is built each time the sheet opens, so that it starts afresh, and scrolls when the
-// window is shorter than it. Escape and a click outside ask through `dismissed()`.
+// window is shorter than it, above its action row, which stays at the sheet's foot. Escape and a
+// click outside ask through `dismissed()`.
 Popup {
     id: sheet
 
@@ -44,23 +45,57 @@ Popup {
     }
 
     contentItem: FocusScope {
-        // Room below the content for the band under its last row of pills.
-        implicitHeight: (body.item ? body.item.implicitHeight : 0) + 8
+        readonly property Item actionRow: body.item?.actionRow ?? null
+        // Room below the content for the band under its last row of pills: the body's when it
+        // has the last row, else the foot's.
+        implicitHeight: scroller.contentHeight + foot.height
         focus: true
         Keys.onEscapePressed: sheet.dismissed()
 
         Flickable {
-            anchors.fill: parent
+            id: scroller
+            objectName: "sheetBody"
+            readonly property bool scrolls: contentHeight > height + 0.5
+            width: parent.width
+            height: parent.height - foot.height
             contentWidth: width
-            contentHeight: (body.item ? body.item.implicitHeight : 0) + 8
+            contentHeight: (body.item ? body.item.implicitHeight : 0) + (parent.actionRow ? 0 : 8)
             boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            interactive: scrolls
+            // Only a body cut by the foot is clipped, so that a short one keeps its shadows whole.
+            clip: scrolls
+            ScrollBar.vertical: ScrollBar {
+                parent: scroller.parent
+                x: scroller.width + 8
+                height: scroller.height
+                policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
             Loader {
                 id: body
                 width: parent.width
                 active: sheet.shown
                 source: sheet.source
+            }
+        }
+
+        // The content's action row (its `actionRow`, when it names one), taken out of its column
+        // and kept at the sheet's foot; a hairline above it while the body scrolls under it.
+        Item {
+            id: foot
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: (parent.actionRow?.height ?? 0) > 0 ? parent.actionRow.height + 26 : 0
+            Rectangle {
+                visible: scroller.scrolls && foot.height > 0
+                width: parent.width
+                height: 1
+                color: Theme.line
+            }
+        }
+        onActionRowChanged: {
+            if (actionRow) {
+                actionRow.parent = foot
+                actionRow.y = 18
             }
         }
     }

@@ -130,7 +130,10 @@ NobiFlowShell {
                 }
             }
         }
+    }
 
+    // Why a run failed, over Generate, so that it shows where the user pressed.
+    actions: [
         Text {
             objectName: "translateError"
             visible: translate.error.length > 0
@@ -139,8 +142,7 @@ NobiFlowShell {
             font: BrandFonts.text(12, Font.Normal)
             color: Theme.dangerText
             wrapMode: Text.WordWrap
-        }
-
+        },
         Item {
             width: parent.width
             height: generateButton.height
@@ -155,5 +157,5 @@ NobiFlowShell {
                 onClicked: translate.startGenerate()
             }
         }
-    }
+    ]
 }

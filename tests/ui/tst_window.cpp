@@ -2,10 +2,17 @@
 
 #include "app/AccountAssistant.h"
 #include "app/AppModel.h"
+#include "app/ConnectionModel.h"
+#include "autopilot/AutopilotFlowModel.h"
+#include "connect/AppStoreSetupSheetModel.h"
+#include "connect/ConnectPanelModel.h"
 #include "studio/CreateWithNobiFlowModel.h"
 
+#include "FakeASCAppModel.h"
+#include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
 #include "FillReply.h"
+#include "LocaleRecord.h"
 #include "ProjectRecord.h"
 #include "ScreenRig.h"
 #include "ShownFileDialog.h"
@@ -98,11 +105,82 @@ class TestWindow : public QObject
         return app;
     }
 
+    template <typename Model>
+    static Model *modelIn(QQuickView &view)
+    {
+        Model *model = nullptr;
+        (void)QTest::qWaitFor([&] { return (model = view.rootObject()->findChild<Model *>()) != nullptr; });
+        return model;
+    }
+
+    // The connect panel without a key (at its first step or the next) or with one of many apps, and
+    // the new-app setup with
+    // one (at its first step, or at the form done by hand once the identifier is registered), for an
+    // unlinked project and a fake App Store Connect.
+    QStringList openConnect(const QString &sheet, std::unique_ptr<QQuickView> &view, QSize size, bool dark)
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        if (!m_rig->startAppStoreConnect())
+            return {};
+        m_rig->appStoreConnect()->setClock(&m_rig->clock());
+        AppModel::Services services = m_rig->services();
+        ConnectionModel *connection = m_rig->connectAppStoreConnect();
+        const bool setupSheet = sheet.startsWith(QLatin1String("setup"));
+        if (sheet == QLatin1String("connect apps")) {
+            // A key with many apps: the checks and the list are taller than the window.
+            for (int i = 0; i < 12; ++i)
+                m_rig->ascApps()->addGeneratedApp(QString::number(700 + i), 1, 1, 0);
+        } else if (!setupSheet) {
+            connection->disconnect();
+        }
+        services.connection = connection;
+        AppModel &app = m_rig->makeApp(Screen::home, services);
+        m_app = &app;
+        app.setShowOnboarding(false);
+        app.createProject(QStringLiteral("FoodCal"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        app.project()->setCopyright(QStringLiteral("© 2031 Acme Inc."));
+        view = showRoot(*m_rig, size, dark);
+        if (!view)
+            return {};
+        if (!setupSheet) {
+            app.setShowConnect(true);
+            if (sheet == QLatin1String("connect apps")) {
+                connection->setStep(ConnectionModel::Step::test);
+                QCoro::waitFor(connection->loadApps());
+                if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("appsCount")); }))
+                    return {};
+                return {QStringLiteral("backButton")};
+            }
+            if (sheet == QLatin1String("connect ids")) {
+                auto *panel = modelIn<ConnectPanelModel>(*view);
+                if (!panel)
+                    return {};
+                panel->chooseStep(1);
+                return {QStringLiteral("backButton"), QStringLiteral("forwardButton")};
+            }
+            // The first step, the tallest: the walkthrough of making a key.
+            return {QStringLiteral("openAppStoreConnect"), QStringLiteral("forwardButton")};
+        }
+        app.setShowAppStoreSetup(true);
+        auto *setup = modelIn<AppStoreSetupSheetModel>(*view);
+        if (!setup)
+            return {};
+        if (sheet == QLatin1String("setup bundle"))
+            return {QStringLiteral("checkWithApple")};
+        QCoro::waitFor(setup->checkWithApple());
+        QCoro::waitFor(setup->registerIdentifier());
+        if (setup->step() != AppStoreSetupSheetModel::Step::create)
+            return {};
+        return {QStringLiteral("openAppsPage"), QStringLiteral("findCreatedApp")};
+    }
+
     // Opens one sheet or flow in the window and leaves it at the state named; the buttons that must
     // then be in view.
     QStringList open(const QString &sheet, std::unique_ptr<QQuickView> &view, QSize size, bool dark)
     {
-        if (sheet == QLatin1String("new product")) {
+        if (sheet.startsWith(QLatin1String("setup")) || sheet.startsWith(QLatin1String("connect")))
+            return openConnect(sheet, view, size, dark);
+        if (sheet == QLatin1String("new product") || sheet == QLatin1String("plan flow")) {
             m_products = std::make_unique<ProductsFixture>();
             if (!m_products->seed())
                 return {};
@@ -113,6 +191,11 @@ class TestWindow : public QObject
             if (!view)
                 return {};
             m_products->app->navigate(Screen::inAppPurchases);
+            if (sheet == QLatin1String("plan flow")) {
+                if (!ScreenRig::click(*view, QStringLiteral("planButton")))
+                    return {};
+                return {QStringLiteral("writeMyself"), QStringLiteral("draftWithNobi")};
+            }
             if (!ScreenRig::click(*view, QStringLiteral("newSubscription")))
                 return {};
             return {QStringLiteral("cancelNewProduct"), QStringLiteral("saveDraft"), QStringLiteral("createProduct")};
@@ -131,6 +214,51 @@ class TestWindow : public QObject
             if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("storyEditor")); }))
                 return {};
             return {QStringLiteral("closeButton"), QStringLiteral("createButton")};
+        }
+        if (sheet == QLatin1String("translate interview")) {
+            app.navigate(Screen::languages);
+            const QString primary = app.project()->primaryLocale();
+            QString other;
+            for (LocaleRecord *locale : app.project()->locales()) {
+                if (locale->code() != primary)
+                    other = locale->code();
+            }
+            if (other.isEmpty())
+                return {};
+            const QString translate = QStringLiteral("translate_") + other;
+            if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, translate); }) || !ScreenRig::click(*view, translate)
+                || !QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("routeInterview")); })
+                || !ScreenRig::click(*view, QStringLiteral("routeInterview")))
+                return {};
+            // Generating with no assistant service fails: its sentence stands under the questions
+            // (once the sheet saying why is closed).
+            if (!ScreenRig::type(*view, QStringLiteral("answerField"), QStringLiteral("Yuka, MyFitnessPal"))
+                || !ScreenRig::click(*view, QStringLiteral("generate")))
+                return {};
+            QQuickItem *error = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    error = ScreenRig::find(*view, QStringLiteral("translateError"));
+                    return error && error->isVisible();
+                }))
+                return {};
+            app.setShowSignIn(false);
+            return {QStringLiteral("translateError"), QStringLiteral("generate")};
+        }
+        if (sheet == QLatin1String("product page draft")) {
+            app.navigate(Screen::productPages);
+            if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("newPage")); })
+                || !ScreenRig::click(*view, QStringLiteral("newPage")))
+                return {};
+            return {QStringLiteral("createPage"), QStringLiteral("saveDraft"), QStringLiteral("cancelDraft")};
+        }
+        if (sheet == QLatin1String("creative designer")) {
+            // Opened as its button opens it, which shows only where the project has creatives.
+            app.navigate(Screen::screenshots);
+            QQuickItem *section = nullptr;
+            if (!QTest::qWaitFor([&] { return (section = ScreenRig::find(*view, QStringLiteral("creativeAssetsSection"))); }))
+                return {};
+            section->setProperty("designing", true);
+            return {QStringLiteral("designLooks")};
         }
         if (sheet == QLatin1String("sign in")) {
             app.setShowSignIn(true);
@@ -161,6 +289,14 @@ class TestWindow : public QObject
                     return {};
                 return {QStringLiteral("backButton"), QStringLiteral("buildButton")};
             }
+            if (sheet == QLatin1String("launch review")) {
+                // The review as a finished build leaves it: set on the launch itself.
+                auto *flow = modelIn<AutopilotFlowModel>(*view);
+                if (!flow || !flow->pilot())
+                    return {};
+                flow->pilot()->setStage(Autopilot::Stage::review);
+                return {QStringLiteral("keepDrafts"), QStringLiteral("pushEverything")};
+            }
             return {QStringLiteral("startInterview")};
         }
         if (sheet.startsWith(QLatin1String("studio"))) {
@@ -173,6 +309,16 @@ class TestWindow : public QObject
                     return {};
                 studio->setStep(1);
                 return {QStringLiteral("lookBack"), QStringLiteral("directionsButton")};
+            }
+            if (sheet == QLatin1String("studio finals")) {
+                if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("capturesStep")); }))
+                    return {};
+                auto *studio = modelIn<CreateWithNobiFlowModel>(*view);
+                if (!studio)
+                    return {};
+                studio->setStep(3);
+                return {QStringLiteral("backToDirections"), QStringLiteral("exportFinals"), QStringLiteral("saveDraft"),
+                        QStringLiteral("saveUpload")};
             }
             return {QStringLiteral("chooseCaptures"), QStringLiteral("continueButton")};
         }
@@ -224,8 +370,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QSize>("size");
-        for (const char *sheet : {"new product", "new project", "xcode import", "sign in", "fill input", "fill questions", "fill review",
-                                  "launch intro", "launch interview", "studio captures", "studio look"}) {
+        for (const char *sheet : {"new product", "new project", "xcode import", "sign in", "connect key", "connect ids", "connect apps",
+                                  "setup bundle", "setup create", "translate interview", "fill input", "fill questions",
+                                  "fill review", "launch intro", "launch interview", "launch review", "studio captures",
+                                  "studio look", "studio finals", "plan flow", "creative designer", "product page draft"}) {
             for (const QSize size : {QSize(1280, 800), QSize(1000, 800)}) {
                 QTest::addRow("%s %dx%d", sheet, size.width(), size.height()) << QString::fromLatin1(sheet) << size;
             }

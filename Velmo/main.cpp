@@ -1,5 +1,6 @@
 #include "app/AccountStoreLink.h"
 #include "app/AccountAssistant.h"
+#include "app/AppModel.h"
 #include "checks/LookalikeComparison.h"
 #include "checks/RiskScreen.h"
 #include "components/ThemedFileDialog.h"
@@ -24,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -117,6 +119,9 @@ int main(int argc, char *argv[])
     // The look-alike check fetches the similar apps' icons and screenshots; it outlives the model.
     LookalikeComparison lookalikes(&network);
 
+    // The model that says an outside link the desktop's opener found no browser for.
+    QPointer<AppModel> linkModel;
+
     AppRoot root(start, AppRoot::Services{
                             .paths = &paths,
                             .settings = &settings,
@@ -142,10 +147,15 @@ int main(int argc, char *argv[])
                                                        "this computer and never uploads your code."),
                                         QStringLiteral("Link folder"));
                                 },
-                            .openURL = [](const QUrl &url) { return QDesktopServices::openUrl(url); },
+                            .openURL =
+                                [&linkModel](const QUrl &url) {
+                                    AppModel::openInDesktopBrowser(linkModel, url);
+                                    return true;
+                                },
                             .fetchUpdate = std::move(fetchUpdate),
                             .runningVersion = bundle.value(BundleInfo::shortVersionKey).value_or(QString()),
                         });
+    linkModel = &root.model();
     // After the restore, so the forced theme is also kept for the next launch.
     if (arguments.contains(QStringLiteral("dark")))
         root.model().setThemePreference(ThemePreference::dark);

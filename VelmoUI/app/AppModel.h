@@ -333,6 +333,10 @@ public:
     Q_INVOKABLE bool openExternalURL(const QUrl &url);
     [[nodiscard]] QString linkFailure() const { return m_linkFailure; }
     Q_INVOKABLE void dismissLinkFailure() { setLinkFailure(QString()); }
+    // The application's way to open a link: through the desktop's opener, which may find no
+    // browser only after it started; `app` then says so in `linkFailure`.
+    static QCoro::Task<> openInDesktopBrowser(QPointer<AppModel> app, QUrl url,
+                                              QString opener = QStringLiteral("xdg-open"));
     [[nodiscard]] static QString linkFailureSentence(const QUrl &url);
     // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
     void openFix(const Finding &finding, bool withAssistant);

@@ -9,6 +9,7 @@
 
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
+#include "SystemBrowser.h"
 #include "VersionLocks.h"
 
 #include <QDesktopServices>
@@ -45,6 +46,13 @@ bool AppModel::openExternalURL(const QUrl &url)
     const bool opened = m_services.openURL ? m_services.openURL(url) : QDesktopServices::openUrl(url);
     setLinkFailure(opened ? QString() : linkFailureSentence(url));
     return opened;
+}
+
+QCoro::Task<> AppModel::openInDesktopBrowser(QPointer<AppModel> app, QUrl url, QString opener)
+{
+    const bool opened = co_await SystemBrowser::open(url, std::move(opener));
+    if (!opened && app)
+        app->setLinkFailure(linkFailureSentence(url));
 }
 
 void AppModel::openFix(const Finding &finding, bool withAssistant)

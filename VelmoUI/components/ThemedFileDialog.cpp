@@ -67,9 +67,18 @@ void standOver(QFileDialog &dialog, QWindow *window)
         handle->setTransientParent(window);
     const QSize size(std::min(860, std::max(480, window->width() - 80)), std::min(560, std::max(360, window->height() - 80)));
     dialog.resize(size);
-    // The names take the room the details view has, rather than Qt's narrow first column.
-    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+    // The names take the room the details view has, rather than Qt's narrow first column; size and
+    // kind take their texts' width as the folder's rows arrive, and the date what is left.
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
         details->header()->resizeSection(0, size.width() * 2 / 5);
+        details->header()->setStretchLastSection(true);
+        if (QAbstractItemModel *rows = details->model()) {
+            QObject::connect(rows, &QAbstractItemModel::rowsInserted, details, [details] {
+                for (const int column : {1, 2})
+                    details->resizeColumnToContents(column);
+            });
+        }
+    }
     const QPoint centre = window->geometry().center();
     dialog.move(centre.x() - size.width() / 2, centre.y() - size.height() / 2);
 }

@@ -15,10 +15,12 @@ SquareButton {
     glyph: "?"
     bold: true
     help: model.texts.help
+    menuOpen: menu.visible
     onClicked: menu.popup(root, 0, root.height + 4)
 
     ShellMenu {
         id: menu
+        objectName: "helpMenu"
         Instantiator {
             model: root.model.helpItems
             delegate: ShellMenuItem {

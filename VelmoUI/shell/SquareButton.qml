@@ -10,6 +10,8 @@ Item {
     property bool active: false
     property string help
     property bool bold: false
+    // A menu the button opened stands where its tooltip would: the tooltip waits until it closes.
+    property bool menuOpen: false
     signal clicked()
 
     width: 38
@@ -36,7 +38,7 @@ Item {
         hoverEnabled: true
         onClicked: root.clicked()
     }
-    ToolTip.visible: area.containsMouse
+    ToolTip.visible: area.containsMouse && !menuOpen
     ToolTip.delay: 600
     ToolTip.text: help
 }

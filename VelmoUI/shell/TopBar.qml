@@ -189,6 +189,7 @@ Item {
             onClicked: bar.model.toggleSettings()
         }
         HelpButton {
+            objectName: "helpButton"
             anchors.verticalCenter: parent.verticalCenter
             model: bar.model
         }

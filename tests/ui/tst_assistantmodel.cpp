@@ -15,9 +15,11 @@
 #include "SnapshotRecord.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 
@@ -668,6 +670,34 @@ private Q_SLOTS:
         QVERIFY(!model->openExternalURL(page));
         model->dismissLinkFailure();
         QVERIFY(model->linkFailure().isEmpty());
+    }
+
+    // The desktop's opener takes the link and only then finds no browser for it (xdg-open exits
+    // with 3): that failure is said too, and an opener that succeeds says nothing.
+    void anOpenerThatFailsAfterStartingIsSaid_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("no browser") << 3 << true;
+        QTest::newRow("opened") << 0 << false;
+    }
+
+    void anOpenerThatFailsAfterStartingIsSaid()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(bool, said);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile script(folder.filePath(QStringLiteral("opener")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit " + QByteArray::number(exitCode) + "\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        auto model = makeModel();
+        const QUrl page(QStringLiteral("https://appstoreconnect.apple.com/apps"));
+        QCoro::waitFor(AppModel::openInDesktopBrowser(model.get(), page, script.fileName()));
+        QCOMPARE(model->linkFailure(), said ? AppModel::linkFailureSentence(page) : QString());
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QQuickItem>
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTimer>
 
 #include <algorithm>
@@ -777,6 +779,48 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(!view->rootObject()->property("saved").toUrl().isEmpty());
         QCOMPARE(view->rootObject()->property("saved").toUrl().toLocalFile(), QDir(folder).filePath(name));
+    }
+
+    // The chooser's details view shows each file's size, kind and date whole, beside names that
+    // take the room.
+    void chooserColumnsShowTheirTexts()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const QString &name : {QStringLiteral("screen-with-a-long-name.png"), QStringLiteral("b.jpg")}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(968, 'x'));
+        }
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                {1280, 800}, ScreenRig::Scheme::light, {{"which", "saver"}});
+        QVERIFY(view);
+        ThemedFileDialog chooser(view->rootObject());
+        chooser.setCurrentFolder(QUrl::fromLocalFile(folder.path()));
+        chooser.open();
+        QVERIFY(chooser.isVisible());
+        auto *dialog = view->rootObject()->findChild<QFileDialog *>();
+        if (!dialog) {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                dialog = dialog ? dialog : qobject_cast<QFileDialog *>(widget);
+        }
+        QVERIFY(dialog);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 2);
+        QHeaderView *header = details->header();
+        // What each column's texts ask for, as Qt measures them.
+        const QAbstractItemView *list = details;
+        for (const int column : {1, 2, 3}) {
+            QTRY_VERIFY2(header->sectionSize(column) >= list->sizeHintForColumn(column),
+                         qPrintable(QStringLiteral("column %1: %2 < %3")
+                                        .arg(column).arg(header->sectionSize(column)).arg(list->sizeHintForColumn(column))));
+        }
+        QVERIFY(header->sectionSize(0) >= list->sizeHintForColumn(0));
+        dialog->grab().save(QStringLiteral("ui-artifacts/file-chooser-columns.png"));
+        chooser.reject();
+        QTRY_VERIFY(!chooser.isVisible());
     }
 
     // The code folder chooser, asked for from C++ while the window is up: modal over it, in its

@@ -17,6 +17,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 QString goldenDir()
@@ -246,6 +249,38 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, QStringLiteral("switcherItem-%1").arg(entries.size() - 1)));
         QTRY_COMPARE(m_app->screen(), Screen::home);
         QTRY_VERIFY(!switcherMenu->property("visible").toBool());
+    }
+
+    // The help button's tooltip shows on hover and makes way for the menu the button opens.
+    void theHelpMenuHidesItsTooltip()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        settle(*view);
+        QQuickItem *button = ScreenRig::find(*view, QStringLiteral("helpButton"));
+        QVERIFY(button);
+        auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("helpMenu"));
+        QVERIFY(menu);
+        const QString tip = button->property("help").toString();
+        QVERIFY(!tip.isEmpty());
+        // A text of that tip drawn anywhere over the window.
+        const std::function<bool(QQuickItem *)> drawn = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() <= 0.01)
+                return false;
+            if (item->property("text").toString() == tip && item != button)
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.cbegin(), children.cend(), drawn);
+        };
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(view.get(), centre);
+        QTRY_VERIFY(drawn(view->contentItem()));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY(!drawn(view->contentItem()));
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-help-menu-open.png")));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
     }
 
     // "Plan with Nobi" opened in the window closes on Escape, as every other sheet does.

@@ -19,9 +19,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcAppModel)
 
 void AppModel::handleNobiError(const NobiError &error)
 {
-    // Only an account without a session has a sign-in to offer.
-    const bool hasSession = m_services.assistant && m_services.assistant->hasSession();
-    if (error.kind == NobiError::Kind::signInRequired && !hasSession)
+    // The error is "sign in" only where the account has no session: it comes with a sheet to do so.
+    if (error.kind == NobiError::Kind::signInRequired)
         setShowSignIn(true);
 }
 

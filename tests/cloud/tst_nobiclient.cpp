@@ -82,6 +82,10 @@ void TestNobiClient::init()
 
 void TestNobiClient::cleanup()
 {
+    // Usage events go out without being waited for; their answers come back before the store goes,
+    // or the call is left suspended on a reply that is deleted with the network access.
+    if (m_backend && !m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).isEmpty())
+        QTest::qWait(200);
     m_store.reset();
     m_network.reset();
     m_settings.reset();

@@ -647,8 +647,9 @@ public:
 
     // Sales and Trends. The app's SKU, none when App Store Connect gives none.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> appSKU(QString appID);
-    // One day's summary reduced to the app; none when there is no report for the day (404) or the
-    // file is not UTF-8 text. A gzip file that does not decode fails as `decoding`.
+    // One day's summary reduced to the app; a day Apple answers with its 404 "no sales" document is
+    // a report of zeros. None when the day has no report yet (any other 404) or the file is not
+    // UTF-8 text. A gzip file that does not decode fails as `decoding`.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<SalesDayReport>>>
     salesDayReport(QString vendorNumber, QString reportDate, QString appID, std::optional<QString> sku);
 

@@ -16,6 +16,17 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::appSKU(QString appID)
     co_return document->data.first().string(QStringLiteral("sku"));
 }
 
+namespace {
+
+// The detail of App Store Connect's 404 for a day it has published with no sales: "There were no
+// sales for the date specified."
+bool isNoSalesAnswer(const QString &detail)
+{
+    return detail.contains(QLatin1String("no sales for the date"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QCoro::Task<ASCResult<std::optional<SalesDayReport>>> Writer::salesDayReport(QString vendorNumber, QString reportDate,
                                                                             QString appID, std::optional<QString> sku)
 {
@@ -31,9 +42,13 @@ QCoro::Task<ASCResult<std::optional<SalesDayReport>>> Writer::salesDayReport(QSt
     const QByteArray accept("application/a-gzip");
     const auto body = co_await m_client->getData(path, query, accept);
     if (!body) {
-        // No report for that day yet.
-        if (body.error().code() == ASCError::Code::notFound)
+        if (body.error().code() == ASCError::Code::notFound) {
+            // Apple's 404 for a published day without a sale is that day's report: zeros. Any other
+            // 404 (a day not published yet) leaves the day to be asked for again.
+            if (isNoSalesAnswer(body.error().detail()))
+                co_return std::optional<SalesDayReport>(SalesDayReport{.date = reportDate});
             co_return std::optional<SalesDayReport>();
+        }
         co_return body.error();
     }
     const auto text = ReportFile::text(body.value());

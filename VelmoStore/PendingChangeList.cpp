@@ -156,10 +156,13 @@ QList<PendingChange> pendingChanges(ProjectRecord *project)
                });
         if (needed) {
             const bool versionSide = neverSent || !locale->versionLocalizationID();
+            // Only the sides App Store Connect lacks are created, and the row names only those.
+            const QString destination = neverSent ? QStringLiteral("appStoreVersionLocalizations + appInfoLocalizations (create)")
+                : versionSide                     ? QStringLiteral("appStoreVersionLocalizations (create)")
+                                                  : QStringLiteral("appInfoLocalizations (create)");
             out.append(PendingChange{code + QStringLiteral("/new"), PendingChange::Kind::newLocale(), code,
                                      QStringLiteral("Add ") + code, noValue, QStringLiteral("New store locale"),
-                                     versionSide ? versionLock : appInfoLock,
-                                     QStringLiteral("appStoreVersionLocalizations + appInfoLocalizations (create)")});
+                                     versionSide ? versionLock : appInfoLock, destination});
         }
         out.append(fields);
     }

@@ -447,6 +447,10 @@ void AppModel::openProject(ProjectRecord *project)
     // Every edit of the open project is undoable, whichever screen makes it.
     m_store->setUndoManager(m_undoManager);
     replaceListing(project);
+    // The audit and the home card count the links' results, which live only in memory: check them
+    // now rather than when Listing is first shown. Queued, after this opening has finished.
+    if (m_listing)
+        QMetaObject::invokeMethod(m_listing, [listing = m_listing] { listing->checkLinks(); }, Qt::QueuedConnection);
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
     noteProjectData();

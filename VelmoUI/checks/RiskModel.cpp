@@ -64,15 +64,6 @@ void RiskModel::openFix(const QString &rowID, bool withNobi)
 
 QCoro::Task<> RiskModel::rescanLinks()
 {
-    QPointer<ListingModel> listing = m_app ? m_app->listing() : nullptr;
-    if (!listing)
-        co_return;
-    for (const ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL,
-                                      ListingFieldKey::marketingURL}) {
-        if (!listing || !listing->project())
-            co_return;
-        const QString url = listing->store().value(listing->project(), key, listing->localeCode());
-        if (!url.isEmpty())
-            co_await listing->checkURL(url);
-    }
+    if (const QPointer<ListingModel> listing = m_app ? m_app->listing() : nullptr)
+        co_await listing->checkLinks();
 }

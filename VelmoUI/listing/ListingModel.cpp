@@ -166,6 +166,20 @@ QCoro::Task<> ListingModel::checkURL(QString url)
     onURLHealth(url, *health);
 }
 
+QCoro::Task<> ListingModel::checkLinks()
+{
+    const QPointer<ListingModel> self(this);
+    for (const ListingFieldKey key :
+         {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL}) {
+        // The model went with its project while a check ran.
+        if (!self || !self->m_project)
+            co_return;
+        const QString url = self->m_store.value(self->m_project, key, self->m_localeCode);
+        if (!url.isEmpty())
+            co_await self->checkURL(url);
+    }
+}
+
 // --- the assistant ---------------------------------------------------------------------------------
 
 NobiAppContext ListingModel::nobiContext() const

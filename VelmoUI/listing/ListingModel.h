@@ -111,6 +111,8 @@ public:
     // Checks the link unless it is empty or already being checked; a result that comes back after
     // another project was opened is dropped.
     QCoro::Task<> checkURL(QString url);
+    // The support, privacy policy and marketing links of the shown locale, one after another.
+    QCoro::Task<> checkLinks();
 
     // --- the assistant -------------------------------------------------------------------------
     [[nodiscard]] NobiAppContext nobiContext() const;

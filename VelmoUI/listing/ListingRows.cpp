@@ -157,9 +157,10 @@ ListingRow fieldRow(ListingFieldKey key, const Kind &kind, const ListingContext 
         if (found != health.constEnd() && found->isUnchecked()) {
             check.notes.append({FieldStatus::ok, found->summary() + QStringLiteral(".")});
         } else if (found != health.constEnd() && !found->isHealthy()) {
-            check.notes.append(
-                {FieldStatus::blocking, found->summary() + QStringLiteral(". App Review will open this link.")});
-            check.status = FieldStatus::blocking;
+            // As in the audit: a failing link blocks only a field the listing needs.
+            const FieldStatus status = spec.required ? FieldStatus::blocking : FieldStatus::needsWork;
+            check.notes.append({status, found->summary() + QStringLiteral(". App Review will open this link.")});
+            check.status = greater(check.status, status);
         }
     }
     if (primary) {

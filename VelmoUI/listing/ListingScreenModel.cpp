@@ -303,17 +303,6 @@ void ListingScreenModel::appeared()
 
 QCoro::Task<> ListingScreenModel::checkLinks()
 {
-    const QPointer<ListingScreenModel> self(this);
-    for (ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL}) {
-        // The screen went away, or another project or locale is shown: stop.
-        if (!self)
-            co_return;
-        const QPointer<ListingModel> model = listing();
-        if (!model || !model->project())
-            co_return;
-        const QString url = model->store().value(model->project(), key, model->localeCode());
-        if (url.isEmpty())
-            continue;
-        co_await model->checkURL(url);
-    }
+    if (const QPointer<ListingModel> model = listing())
+        co_await model->checkLinks();
 }

@@ -446,7 +446,9 @@ QList<ScoreMove> PreviewModel::scoreMoves(const std::optional<Scorecard> &before
     for (const Finding &finding : was) {
         const Finding *later = find(now, finding.id);
         if (later ? later->points < finding.points : finding.points > 0)
-            moves.append({{finding.title, finding.points - (later ? later->points : 0)}, finding.category, false});
+            moves.append({{finding.title, finding.points - (later ? later->points : 0),
+                           later ? std::optional(later->title) : std::nullopt},
+                          finding.category, false});
     }
     for (const Finding &finding : now) {
         const Finding *earlier = find(was, finding.id);
@@ -629,11 +631,22 @@ QString PreviewModel::beforeScoreText() const
 
 QList<ScoreMoveRow> PreviewModel::moveRows() const
 {
+    return moveRows(scoreMoves());
+}
+
+QList<ScoreMoveRow> PreviewModel::moveRows(const QList<ScoreMove> &moves)
+{
     QList<ScoreMoveRow> rows;
-    for (const ScoreMove &move : scoreMoves().mid(0, 8)) {
+    for (const ScoreMove &move : moves.mid(0, 8)) {
         const bool won = move.pts >= 1;
-        rows.append({won ? QStringLiteral("+") + QString::number(move.pts) : QString::number(move.pts),
-                     (won ? QStringLiteral("Fixed: ") : QStringLiteral("New: ")) + move.title, won});
+        QString text = (won ? QStringLiteral("Fixed: ") : QStringLiteral("New: ")) + move.title;
+        // The finding is still there: say what is left rather than claim all of it.
+        if (won && move.remaining) {
+            text = QStringLiteral("Partly fixed: ") + move.title;
+            if (*move.remaining != move.title)
+                text += QStringLiteral(" (now ") + *move.remaining + QLatin1Char(')');
+        }
+        rows.append({won ? QStringLiteral("+") + QString::number(move.pts) : QString::number(move.pts), text, won});
     }
     return rows;
 }

@@ -30,10 +30,13 @@ class ProjectRecord;
 struct ScoreMove {
     QString title;
     int pts = 0;
+    // A finding the draft fixed only in part: its title now.
+    std::optional<QString> remaining{};
     bool operator==(const ScoreMove &) const = default;
 };
 
-// A score move as the panel words it: "+4" / "Fixed: …", "-3" / "New: …".
+// A score move as the panel words it: "+4" / "Fixed: …" (or "Partly fixed: …" while the finding
+// stays), "-3" / "New: …".
 struct ScoreMoveRow {
     Q_GADGET
     QML_VALUE_TYPE(scoreMoveRow)
@@ -265,6 +268,8 @@ public:
     [[nodiscard]] static QString deltaText(int delta);
     [[nodiscard]] QList<ScoreMove> scoreMoves() const;
     [[nodiscard]] static QList<ScoreMove> scoreMoves(const std::optional<Scorecard> &before, const Scorecard &after);
+    // The panel's rows of the first eight moves.
+    [[nodiscard]] static QList<ScoreMoveRow> moveRows(const QList<ScoreMove> &moves);
 
     // --- one change row ------------------------------------------------------------------------
     [[nodiscard]] static QString rowTitle(const PendingChange &change);

@@ -739,7 +739,7 @@ QList<NewProductStepRow> NewProductSheetModel::stepRows() const
     QList<NewProductStepRow> rows;
     for (const Step &step : m_steps) {
         static const QStringList names{QStringLiteral("waiting"), QStringLiteral("running"), QStringLiteral("done"),
-                                       QStringLiteral("failed")};
+                                       QStringLiteral("failed"), QStringLiteral("left")};
         rows.append({step.title, names.at(int(step.state.state)), step.state.detail.value_or(QString())});
     }
     return rows;
@@ -1072,7 +1072,8 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         }
         setStep(noteStep, StepState::done(note ? QStringLiteral("Note and screenshot added") : QStringLiteral("Screenshot added")));
     } else {
-        setStep(noteStep, StepState::done(note ? QStringLiteral("Note added · add the screenshot before review")
+        // Not ticked: the screenshot is still to be added.
+        setStep(noteStep, StepState::left(note ? QStringLiteral("Note added · add the screenshot before review")
                                                : QStringLiteral("Add the review screenshot before review")));
     }
     co_return true;

@@ -125,7 +125,8 @@ public:
     // One row's state in the creation run: waiting; running or done with an optional detail;
     // failed with its message in `detail`.
     struct StepState {
-        enum class Case { waiting, running, done, failed };
+        // `left`: the run ended without this step's work, which is the user's to do (drawn as waiting).
+        enum class Case { waiting, running, done, failed, left };
         Case state = Case::waiting;
         std::optional<QString> detail;
         bool operator==(const StepState &) const = default;
@@ -134,6 +135,7 @@ public:
         static StepState running(std::optional<QString> detail = std::nullopt) { return {Case::running, std::move(detail)}; }
         static StepState done(std::optional<QString> detail = std::nullopt) { return {Case::done, std::move(detail)}; }
         static StepState failed(QString message) { return {Case::failed, std::move(message)}; }
+        static StepState left(QString detail) { return {Case::left, std::move(detail)}; }
     };
     struct Step {
         QString title;

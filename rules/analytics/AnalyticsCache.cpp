@@ -302,7 +302,16 @@ UsageDay AnalyticsCache::usageTotals(qsizetype dayCount) const
 SalesDay AnalyticsCache::salesTotals(qsizetype dayCount) const
 {
     SalesDay out;
-    const auto [first, last] = newest(sales, dayCount);
+    if (dayCount <= 0 || sales.isEmpty())
+        return out;
+    // Calendar days ending on the newest published day: a day missing inside them (a request that
+    // failed) counts nothing instead of pulling an older day into the window.
+    auto first = sales.cbegin();
+    const auto last = sales.cend();
+    if (const std::optional<QDateTime> newestDay = analyticsDate(sales.lastKey()))
+        first = sales.lowerBound(analyticsDayString(newestDay->addDays(-(dayCount - 1))));
+    else
+        first = newest(sales, dayCount).first;
     for (auto it = first; it != last; ++it) {
         const SalesDay &day = it.value();
         out.downloads = Text::saturatingAdd(out.downloads, day.downloads);

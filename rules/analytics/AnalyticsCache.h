@@ -94,6 +94,8 @@ struct AnalyticsCache {
     // Sums over the newest `dayCount` day keys (days with data, not calendar days). The integer
     // sums stop at the 64-bit limits instead of overflowing.
     [[nodiscard]] UsageDay usageTotals(qsizetype dayCount) const;
+    // Sums over the `dayCount` calendar days that end on the newest stored sales day (every day
+    // Apple has published is stored, a day without sales as zeros), with the same limits.
     [[nodiscard]] SalesDay salesTotals(qsizetype dayCount) const;
 
     struct DownloadTotals {

@@ -264,8 +264,12 @@ void TestSalesReports::reportBodies()
 
 void TestSalesReports::statuses()
 {
-    // No report for the day: none, no error.
+    // A published day without sales (Apple's 404 "no sales" document) is a day of zeros; a day not
+    // published yet (its other 404) is none, no error.
+    m_model->setSalesPublishedThrough("2020-10-06");
     QCOMPARE(outcome(QCoro::waitFor(m_writer->salesDayReport("85012345", "2020-10-06", "1234567893", std::nullopt))),
+             "2020-10-06 dl 0 re 0 up 0 iap 0");
+    QCOMPARE(outcome(QCoro::waitFor(m_writer->salesDayReport("85012345", "2020-10-08", "1234567893", std::nullopt))),
              "none");
     // A day with one: the gzipped file, as App Store Connect sends it.
     m_model->addSalesReport("2020-10-05", TestData::read(salesFile));

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void usageTotals_data();
     void usageTotals();
     void salesTotalsAddByCode();
+    void salesTotalsCoverCalendarDays_data();
+    void salesTotalsCoverCalendarDays();
 };
 
 void TestAnalyticsCache::mergeDays_data()
@@ -197,13 +199,40 @@ void TestAnalyticsCache::salesTotalsAddByCode()
     second.proceeds = {{QStringLiteral("EUR"), 2.0}, {QStringLiteral("USD"), 0.5}};
     SalesDay old;
     old.downloads = 100;
-    cache.sales = {{QStringLiteral("2026-02-01"), old}, {QStringLiteral("2026-03-01"), first}, {QStringLiteral("2026-03-05"), second}};
+    cache.sales = {{QStringLiteral("2026-02-01"), old}, {QStringLiteral("2026-03-04"), first}, {QStringLiteral("2026-03-05"), second}};
     const SalesDay totals = cache.salesTotals(2);
     QCOMPARE(totals.downloads, 7);
     QCOMPARE(totals.updates, 1);
     QCOMPARE(totals.countries, (QMap<QString, qint64>{{QStringLiteral("DE"), 1}, {QStringLiteral("US"), 6}}));
     QCOMPARE(totals.proceeds, (QMap<QString, double>{{QStringLiteral("EUR"), 3.5}, {QStringLiteral("USD"), 0.5}}));
     QCOMPARE(cache.salesTotals(0), SalesDay());
+}
+
+void TestAnalyticsCache::salesTotalsCoverCalendarDays_data()
+{
+    QTest::addColumn<QStringList>("stored"); // each day one download
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<qint64>("downloads");
+    QTest::newRow("contiguous") << QStringList{"2026-03-01", "2026-03-02", "2026-03-03"} << 2 << qint64(2);
+    // A day missing inside the window counts nothing; it does not pull 1 March in.
+    QTest::newRow("a hole") << QStringList{"2026-03-01", "2026-03-02", "2026-03-04"} << 3 << qint64(2);
+    QTest::newRow("fewer stored than asked") << QStringList{"2026-03-01", "2026-03-02"} << 28 << qint64(2);
+    QTest::newRow("across a month") << QStringList{"2026-02-27", "2026-02-28", "2026-03-01", "2026-03-07"} << 7
+                                    << qint64(2);
+    QTest::newRow("across a leap day") << QStringList{"2028-02-28", "2028-02-29", "2028-03-01"} << 2 << qint64(2);
+    // Keys that are not dates are counted as the newest stored keys.
+    QTest::newRow("newest key not a date") << QStringList{"2026-03-01", "2026-03-09", "zz"} << 2 << qint64(2);
+}
+
+void TestAnalyticsCache::salesTotalsCoverCalendarDays()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(int, asked);
+    QFETCH(qint64, downloads);
+    AnalyticsCache cache;
+    for (const QString &key : stored)
+        cache.sales.insert(key, SalesDay{.downloads = 1});
+    QCOMPARE(cache.salesTotals(asked).downloads, downloads);
 }
 
 QTEST_GUILESS_MAIN(TestAnalyticsCache)

@@ -194,17 +194,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("infoLocalization");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("lock");
+        QTest::addColumn<QString>("destination"); // of the "Add", naming only the sides created
         const QString none;
-        QTest::newRow("app info only, untouched") << none << "il-fr" << none << none;
-        QTest::newRow("app info only, its own side edited") << none << "il-fr" << "subtitle" << none;
-        QTest::newRow("app info only, a version field") << none << "il-fr" << "keywords" << versionLock;
-        QTest::newRow("app info only, a screenshot") << none << "il-fr" << "upload" << versionLock;
-        QTest::newRow("version only, untouched") << "vl-fr" << none << none << none;
-        QTest::newRow("version only, its own side edited") << "vl-fr" << none << "keywords" << none;
-        QTest::newRow("version only, a screenshot") << "vl-fr" << none << "upload" << none;
-        QTest::newRow("version only, an app info field") << "vl-fr" << none << "subtitle" << appInfoLock;
-        QTest::newRow("neither, untouched") << none << none << none << versionLock;
-        QTest::newRow("both, edited") << "vl-fr" << "il-fr" << "keywords" << none;
+        const QString version = "appStoreVersionLocalizations (create)";
+        const QString info = "appInfoLocalizations (create)";
+        QTest::newRow("app info only, untouched") << none << "il-fr" << none << none << none;
+        QTest::newRow("app info only, its own side edited") << none << "il-fr" << "subtitle" << none << none;
+        QTest::newRow("app info only, a version field") << none << "il-fr" << "keywords" << versionLock << version;
+        QTest::newRow("app info only, a screenshot") << none << "il-fr" << "upload" << versionLock << version;
+        QTest::newRow("version only, untouched") << "vl-fr" << none << none << none << none;
+        QTest::newRow("version only, its own side edited") << "vl-fr" << none << "keywords" << none << none;
+        QTest::newRow("version only, a screenshot") << "vl-fr" << none << "upload" << none << none;
+        QTest::newRow("version only, an app info field") << "vl-fr" << none << "subtitle" << appInfoLock << info;
+        QTest::newRow("neither, untouched") << none << none << none << versionLock
+                                            << "appStoreVersionLocalizations + appInfoLocalizations (create)";
+        QTest::newRow("both, edited") << "vl-fr" << "il-fr" << "keywords" << none << none;
     }
 
     void oneSidedLocaleIsAddedOnlyWhenNeeded()
@@ -213,6 +217,7 @@ private Q_SLOTS:
         QFETCH(QString, infoLocalization);
         QFETCH(QString, edit);
         QFETCH(QString, lock);
+        QFETCH(QString, destination);
         buildRealisticProject();
         LocaleRecord *french = m_store->locale(m_project, "fr-FR");
         french->setVersionLocalizationID(versionLocalization.isEmpty() ? std::nullopt : std::optional(versionLocalization));
@@ -234,8 +239,10 @@ private Q_SLOTS:
         if (!lock.isEmpty()) {
             QCOMPARE(ids.first(), QStringLiteral("fr-FR/new"));
             for (const PendingChange &change : pendingChanges(m_project)) {
-                if (change.id == "fr-FR/new")
+                if (change.id == "fr-FR/new") {
                     QCOMPARE(change.lockedReason, std::optional(lock));
+                    QCOMPARE(change.destination, destination);
+                }
             }
         }
     }

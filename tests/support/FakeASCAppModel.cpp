@@ -1970,10 +1970,18 @@ ScriptedAnswer FakeASCAppModel::oneTimeUseCodeValues(const RecordedRequest &requ
 
 ScriptedAnswer FakeASCAppModel::salesReport(const RecordedRequest &request) const
 {
-    const auto report = m_salesReports.constFind(request.queryValue(QStringLiteral("filter[reportDate]")));
-    if (report == m_salesReports.cend())
+    const QString date = request.queryValue(QStringLiteral("filter[reportDate]"));
+    const auto report = m_salesReports.constFind(date);
+    if (report == m_salesReports.cend()) {
+        // Day keys compare as text.
+        if (m_salesPublishedThrough && date > *m_salesPublishedThrough)
+            return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
+                               QStringLiteral("Report is not available yet. Daily reports for the Americas are available "
+                                              "by 5 am Pacific Time; Japan, Australia, and New Zealand by 5 am Japan "
+                                              "Standard Time; and 5 am Central European Time for all other territories."));
         return errorAnswer(404, QStringLiteral("NOT_FOUND"), QStringLiteral("The specified resource does not exist"),
-                           QStringLiteral("There are no reports available to download for this selection."));
+                           QStringLiteral("There were no sales for the date specified."));
+    }
     return ScriptedAnswer{200, {{"Content-Type", "application/a-gzip"}}, GzipFile::member(*report), 0};
 }
 

@@ -133,9 +133,11 @@ public:
     QString addReportFile(const QString &name, const QByteArray &bytes, int failures = 0);
 
     // Sales and Trends: the day's summary sales report (tab-separated text), which GET
-    // /v1/salesReports answers gzipped for that report date; a day without one is answered with
-    // App Store Connect's 404 error document.
+    // /v1/salesReports answers gzipped for that report date. A day without one is answered with
+    // App Store Connect's 404 "no sales" document, or, after the last published day when one is
+    // set, with its 404 "not available yet" document.
     void addSalesReport(const QString &reportDate, const QByteArray &tsv) { m_salesReports.insert(reportDate, tsv); }
+    void setSalesPublishedThrough(const QString &reportDate) { m_salesPublishedThrough = reportDate; }
 
     // Commerce. App Store Connect's territories (175 of them, with their currencies); their ids.
     QStringList addTerritories();
@@ -346,5 +348,6 @@ private:
     int m_generatingReads = 0;
     bool m_emptyWhileGenerating = false;
     QHash<QString, QByteArray> m_salesReports; // by report date
+    std::optional<QString> m_salesPublishedThrough;
     QHash<QString, QJsonObject> m_filterFacts; // by key text: values filters see beside the attributes
 };

@@ -472,6 +472,46 @@ private Q_SLOTS:
                  qPrintable(m_model->error().value_or("none")));
     }
 
+    // A day Apple answers with its "no sales" document is a published day of zeros; a day it has
+    // not published yet is asked for again. The 7-day totals cover 7 calendar days, not 7 reports.
+    void salesWindowCountsCalendarDays()
+    {
+        // Yesterday in Los Angeles (3 May) is not published yet; 1 May had no sales.
+        m_asc->setSalesPublishedThrough("2031-05-02");
+        for (const char *day : {"2031-04-25", "2031-04-26", "2031-04-27", "2031-04-28", "2031-04-29", "2031-04-30",
+                                "2031-05-02"})
+            m_asc->addSalesReport(QString::fromLatin1(day), salesDay(5));
+        AnalyticsCache stored = m_project->analyticsCache();
+        stored.vendorNumber = "85012345";
+        QVERIFY(m_project->setAnalyticsCache(stored));
+        m_rig->store().save();
+        QCoro::waitFor(m_model->loadSales(35, false));
+        QCOMPARE(m_model->error(), std::nullopt);
+        AnalyticsCache after = m_project->analyticsCache();
+        QVERIFY(!after.sales.contains("2031-05-03"));
+        QCOMPARE(after.sales.value("2031-05-01", SalesDay{.downloads = -1}), SalesDay());
+        QCOMPARE(after.sales.size(), 34);
+        QCOMPARE(m_model->message(), "Added sales for 34 days.");
+        // 26 April to 2 May: six days of 6 downloads and the day without sales; 25 April is out.
+        QCOMPARE(m_model->salesDays(), 7);
+        QCOMPARE(after.salesTotals(7).downloads, 36);
+        QCOMPARE(after.salesTotals(7).countries, (QMap<QString, qint64>{{"DE", 6}, {"US", 30}}));
+        QCOMPARE(m_model->salesTiles().first().value, "36");
+        QCOMPARE(after.salesTotals(28).downloads, 42);
+
+        // Once 3 May is published, only it is asked for, and the window moves on by one day.
+        m_rig->manualClock.advance(7 * 3600);
+        m_asc->setSalesPublishedThrough("2031-05-03");
+        m_asc->addSalesReport("2031-05-03", salesDay(1));
+        const qsizetype asked = m_rig->appStoreConnect()->requests("GET", "/v1/salesReports").size();
+        QCoro::waitFor(m_model->loadSales(35, false));
+        QCOMPARE(m_rig->appStoreConnect()->requests("GET", "/v1/salesReports").size(), asked + 1);
+        QCOMPARE(m_model->message(), "Added sales for 1 day.");
+        after = m_project->analyticsCache();
+        QCOMPARE(after.salesTotals(7).downloads, 4 * 6 + 6 + 2);
+        QCOMPARE(m_model->salesTiles().first().value, "32");
+    }
+
     void dayWithoutItsSkuStaysMissing()
     {
         // App Store Connect gives no SKU: the in-app line cannot be counted, so the day is not kept.

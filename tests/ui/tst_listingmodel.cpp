@@ -175,6 +175,22 @@ class TestListingModel : public QObject
         return project;
     }
 
+    // The links an opening checks (posted by the opening) are answered and forgotten, so that a
+    // test sees only its own checks.
+    static void answerOpeningChecks(HeldLinkChecker &checker)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        const std::optional<URLHealth> reply = std::exchange(checker.reply, std::nullopt);
+        // Each answer resumes its check on a later turn of the event loop, which starts the next.
+        for (int i = 0; i < 12 && checker.waiting > 0; ++i) {
+            checker.release();
+            QTest::qWait(0);
+        }
+        QCOMPARE(checker.waiting, 0);
+        checker.reply = reply;
+        checker.asked.clear();
+    }
+
     ProjectRecord *freshProject(AppModel &app)
     {
         app.createProject(QStringLiteral("Loop"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
@@ -274,6 +290,14 @@ private Q_SLOTS:
         for (const URLHealth &bad : {notFound, plain, silent}) {
             const ListingRow r = row({{url, bad}}, "supportURL");
             QCOMPARE(r.status, FieldStatus::blocking);
+            QCOMPARE(r.notes().last().text, bad.summary() + QStringLiteral(". App Review will open this link."));
+        }
+        // An optional link that fails blocks nothing, as in the audit, where it is an opportunity.
+        store.edit(url, ListingFieldKey::marketingURL, project, "en-US", "user");
+        for (const URLHealth &bad : {notFound, plain, silent}) {
+            const ListingRow r = row({{url, bad}}, "marketingURL");
+            QCOMPARE(r.status, FieldStatus::needsWork);
+            QCOMPARE(r.notes().last().status, FieldStatus::needsWork);
             QCOMPARE(r.notes().last().text, bad.summary() + QStringLiteral(". App Review will open this link."));
         }
         // Checked while offline: said so, and nothing blocks.
@@ -624,6 +648,7 @@ private Q_SLOTS:
         AppModel &app = m_rig->makeApp(Screen::listing, services);
         ProjectRecord *project = importProject();
         app.openProject(project);
+        answerOpeningChecks(checker);
         ListingModel *model = app.listing();
         const QString url = QStringLiteral("https://tally.example/help");
 
@@ -660,6 +685,7 @@ private Q_SLOTS:
         AppModel &app = m_rig->makeApp(Screen::listing, services);
         ProjectRecord *project = importProject();
         app.openProject(project);
+        answerOpeningChecks(checker);
         QPointer<ListingModel> first = app.listing();
         const QString url = QStringLiteral("https://tally.example/help");
         first->checkURL(url);
@@ -677,8 +703,41 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
         checker.release();
-        QTRY_COMPARE(checker.waiting, 0);
+        QTest::qWait(0);
+        answerOpeningChecks(checker);
         QVERIFY(!app.knownURLHealth().contains(url));
+    }
+
+    // After a restart nothing is known of the links: opening the project checks them, so the audit
+    // counts an unreachable link without Listing being shown.
+    void linksAreCheckedWhenAProjectOpens()
+    {
+        ProjectRecord *project = importProject();
+        QVERIFY(project);
+        const QString support = m_rig->store().value(project, ListingFieldKey::supportURL, project->primaryLocale());
+        QVERIFY(!support.isEmpty());
+        QStringList asked;
+        AppModel::Services services = m_rig->services();
+        services.checkLink = [&asked](QString url) -> QCoro::Task<std::optional<URLHealth>> {
+            asked.append(url);
+            co_return notFound;
+        };
+        AppModel &app = m_rig->makeApp(Screen::audit, services);
+        QCOMPARE(app.project(), project);
+        const auto linkFinding = [&app, project]() -> std::optional<Finding> {
+            for (const Finding &f : app.scorecard(project).findings) {
+                if (f.id == u"R-url-supportURL")
+                    return f;
+            }
+            return std::nullopt;
+        };
+        QVERIFY(!linkFinding());
+        QTRY_VERIFY(app.knownURLHealth().contains(support));
+        QCOMPARE(asked.first(), support);
+        QCOMPARE(app.knownURLHealth().value(support), notFound);
+        const std::optional<Finding> found = linkFinding();
+        QVERIFY(found);
+        QCOMPARE(found->type, FindingType::blocking);
     }
 
     void openFixReachesTheListing()

@@ -143,7 +143,9 @@ private Q_SLOTS:
         QCOMPARE(steps.at(2).state, StepState::done(QStringLiteral("United States")));
         QCOMPARE(steps.at(3).state,
                  StepState::done(QStringLiteral("$0.99 in the US; Apple sets the matching price everywhere else")));
-        QCOMPARE(steps.at(4).state, StepState::done(QStringLiteral("Add the review screenshot before review")));
+        // Not ticked: the screenshot is the user's to add.
+        QCOMPARE(steps.at(4).state, StepState::left(QStringLiteral("Add the review screenshot before review")));
+        QCOMPARE(sheet.stepRows().at(4).state, QStringLiteral("left"));
         QVERIFY(!sheet.working());
         QVERIFY(sheet.finished());
 
@@ -182,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(steps.at(2).state, StepState::done(QStringLiteral("1 countries and regions")));
         QCOMPARE(steps.at(3).state, StepState::done(QStringLiteral("$9.99 in the US, matched in 2 countries")));
         QCOMPARE(steps.at(4).state, StepState::done(QStringLiteral("1 week free")));
-        QCOMPARE(steps.at(5).state, StepState::done(QStringLiteral("Note added · add the screenshot before review")));
+        QCOMPARE(steps.at(5).state, StepState::left(QStringLiteral("Note added · add the screenshot before review")));
 
         const QList<QJsonObject> subscriptions = sent("POST", "/v1/subscriptions");
         QCOMPARE(subscriptions.size(), 1);

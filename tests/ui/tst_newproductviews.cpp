@@ -118,19 +118,24 @@ private Q_SLOTS:
     }
 
     // After a run that stopped at the price: done rows with their details, the failed row with its
-    // sentence, a waiting row, and "Done", which closes the sheet.
+    // sentence, a waiting row, and "Done", which closes the sheet. After a run through without a
+    // review screenshot, that row is not ticked: it says what is left to do.
     void progress_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stopAtPrice");
         QTest::addColumn<QString>("name");
-        QTest::newRow("light") << false << 1100 << "newproduct-progress-light.png";
-        QTest::newRow("dark compact") << true << 600 << "newproduct-progress-dark-600.png";
+        QTest::newRow("light") << false << 1100 << true << "newproduct-progress-light.png";
+        QTest::newRow("dark compact") << true << 600 << true << "newproduct-progress-dark-600.png";
+        QTest::newRow("through, light compact") << false << 600 << false << "newproduct-through-light-600.png";
+        QTest::newRow("through, dark") << true << 1100 << false << "newproduct-through-dark.png";
     }
     void progress()
     {
         QFETCH(bool, dark);
         QFETCH(int, width);
+        QFETCH(bool, stopAtPrice);
         QFETCH(QString, name);
         auto view = showScreen({width, 800}, dark);
         QVERIFY(view);
@@ -145,11 +150,13 @@ private Q_SLOTS:
         sheet->setPrice(QStringLiteral("1.49"));
         // The new purchase has no price points in the United States. The button sits below the
         // fold of the scrolled form, so the run starts as the button starts it.
-        m_fixture->apps->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
-            if (request.method == "GET" && request.path.endsWith(QLatin1String("/pricePoints")))
-                return ScriptedAnswer::json(200, QJsonDocument(QJsonObject{{"data", QJsonArray()}}).toJson());
-            return std::nullopt;
-        });
+        if (stopAtPrice) {
+            m_fixture->apps->setInterceptor([](const RecordedRequest &request) -> std::optional<ScriptedAnswer> {
+                if (request.method == "GET" && request.path.endsWith(QLatin1String("/pricePoints")))
+                    return ScriptedAnswer::json(200, QJsonDocument(QJsonObject{{"data", QJsonArray()}}).toJson());
+                return std::nullopt;
+            });
+        }
         QVERIFY(sheet->createEnabled());
         sheet->startCreate();
         QVERIFY(sheet->working());

@@ -324,6 +324,17 @@ private Q_SLOTS:
         const Scorecard after = card({finding("rose", 5), finding("same", 3), finding("new", 3)});
         const QList<ScoreMove> moves = PreviewModel::scoreMoves(before, after);
         QCOMPARE(moves, (QList<ScoreMove>{{"fixed", 4}, {"rose", -3}, {"new", -3}}));
+        QCOMPARE(PreviewModel::moveRows(moves).first(), (ScoreMoveRow{"+4", "Fixed: fixed", true}));
+
+        // A finding fixed in part is still there: its line says so and names what is left.
+        Finding ja = finding("L-ja", 3, ScoreCategory::localization);
+        ja.title = "ja is missing name, subtitle";
+        Finding jaLeft = finding("L-ja", 1, ScoreCategory::localization);
+        jaLeft.title = "ja is missing subtitle";
+        const QList<ScoreMove> partly = PreviewModel::scoreMoves(card({ja}), card({jaLeft}));
+        QCOMPARE(partly, (QList<ScoreMove>{{"ja is missing name, subtitle", 2, "ja is missing subtitle"}}));
+        QCOMPARE(PreviewModel::moveRows(partly),
+                 (QList<ScoreMoveRow>{{"+2", "Partly fixed: ja is missing name, subtitle (now ja is missing subtitle)", true}}));
 
         // The lines add up to the score's move: a fix that frees room under its category's cap
         // shows its net gain, and the untouched finding the cap held at 0 is no new loss; findings

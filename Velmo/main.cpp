@@ -14,6 +14,7 @@
 #include "Clock.h"
 #include "CloudConfig.h"
 #include "Market.h"
+#include "MediaVault.h"
 #include "Notifier.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
@@ -60,6 +61,14 @@ int main(int argc, char *argv[])
     const QList<QUrl> links = SignInLinkRelay::linksIn(launchArguments);
     if (!links.isEmpty() && SignInLinkRelay().handOver(links))
         return 0;
+
+    // The media key is read before the application object exists, so the first pictures find it
+    // without waiting on the keyring (an unlock prompt shows before the window then). Everything
+    // later asks the keychain asynchronously.
+    if (const SecureStore::ReadResult vaultKey =
+            SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
+        vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
+        MediaVault::useSharedKey(vaultKey.data);
 
     // A widgets application: the trend charts need it.
     QApplication app(argc, argv);

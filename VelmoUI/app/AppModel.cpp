@@ -550,7 +550,13 @@ QString AppModel::demoPasswordAccount(const QUuid &projectID)
 void AppModel::removeProjectSecrets(ProjectRecord *project)
 {
     // The App Review demo password would otherwise outlive its project in the keychain.
-    const auto removed = m_services.secrets->remove(demoPasswordService(), demoPasswordAccount(project->id()));
+    (void)removeDemoPassword(*m_services.secrets, demoPasswordAccount(project->id()));
+}
+
+QCoro::Task<> AppModel::removeDemoPassword(SecureStore &secrets, QString account)
+{
+    QString service = demoPasswordService();
+    const auto removed = co_await secrets.remove(std::move(service), std::move(account));
     if (!removed)
         qCWarning(lcAppModel) << "[Projects] The demo password of a deleted project stays in the keychain:"
                               << removed.error().status;

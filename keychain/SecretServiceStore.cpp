@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -290,10 +291,37 @@ auto onWorker(QThreadPool &pool, Work work) -> QFuture<std::invoke_result_t<Work
 
 SecretServiceStore::SecretServiceStore() : m_worker(std::make_unique<QThreadPool>())
 {
-    // One thread: a write and the read after it are answered in that order.
     m_worker->setMaxThreadCount(1);
     // Kept for the process's life: GLib's D-Bus connection belongs to it once made.
     m_worker->setExpiryTimeout(-1);
+    QPromise<void> none;
+    none.start();
+    none.finish();
+    m_last = none.future();
+}
+
+// An operation's turn: it begins once the operation asked before has ended, and ends with this.
+class SecretServiceStore::Turn
+{
+public:
+    Turn() { m_done.start(); }
+    ~Turn() { m_done.finish(); }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+    [[nodiscard]] QFuture<void> ended() { return m_done.future(); }
+
+private:
+    QPromise<void> m_done;
+};
+
+QCoro::Task<std::unique_ptr<SecretServiceStore::Turn>> SecretServiceStore::awaitTurn()
+{
+    // A write and the read after it are answered in that order, QtKeychain's part included (its
+    // removal would otherwise take an item written after it was asked for).
+    auto turn = std::make_unique<Turn>();
+    QFuture<void> previous = std::exchange(m_last, turn->ended());
+    co_await previous;
+    co_return turn;
 }
 
 // Waits for what is under way on the store's thread, at the process's end.
@@ -303,6 +331,7 @@ QCoro::Task<Expected<void, SecureStore::KeychainError>> SecretServiceStore::writ
                                                                                 QString account,
                                                                                 std::optional<QString> label)
 {
+    const std::unique_ptr<Turn> turn = co_await awaitTurn();
     auto answer = onWorker(*m_worker, [data, service, account, label] { return serviceWrite(data, service, account, label); });
     std::optional<Expected<void, KeychainError>> written = co_await answer;
     if (written)
@@ -312,6 +341,7 @@ QCoro::Task<Expected<void, SecureStore::KeychainError>> SecretServiceStore::writ
 
 QCoro::Task<SecureStore::ReadResult> SecretServiceStore::lookup(QString service, QString account)
 {
+    const std::unique_ptr<Turn> turn = co_await awaitTurn();
     auto answer = onWorker(*m_worker, [service, account] { return serviceLookup(service, account); });
     std::optional<ReadResult> found = co_await answer;
     if (found)
@@ -322,6 +352,7 @@ QCoro::Task<SecureStore::ReadResult> SecretServiceStore::lookup(QString service,
 
 QCoro::Task<Expected<void, SecureStore::KeychainError>> SecretServiceStore::remove(QString service, QString account)
 {
+    const std::unique_ptr<Turn> turn = co_await awaitTurn();
     auto answer = onWorker(*m_worker, [service, account] { return serviceRemove(service, account); });
     const Expected<void, KeychainError> removed = co_await answer;
     if (!removed)

@@ -2,6 +2,8 @@
 
 #include "SecureStore.h"
 
+#include <QFuture>
+
 #include <memory>
 
 class QThreadPool;
@@ -13,8 +15,8 @@ class QThreadPool;
 // operations go through QtKeychain, which sets no label.
 //
 // libsecret's calls block (an unlock prompt waits for the user), so they run on a thread of the
-// store's own, one after another in the order asked; QtKeychain's jobs run on the caller's thread
-// and are awaited by their `finished` signal.
+// store's own; QtKeychain's jobs run on the caller's thread and are awaited by their `finished`
+// signal. Operations run one after another in the order asked. The store outlives them.
 class SecretServiceStore final : public SecureStore
 {
 public:
@@ -34,5 +36,9 @@ public:
     [[nodiscard]] static ReadResult lookupBeforeStart(const QString &service, const QString &account);
 
 private:
+    class Turn;
+    [[nodiscard]] QCoro::Task<std::unique_ptr<Turn>> awaitTurn();
+
     std::unique_ptr<QThreadPool> m_worker;
+    QFuture<void> m_last; // ends when the operation asked last has ended
 };

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void secretService();
     void secretServiceLabels();
     void secretServiceRunsNoEventLoopOfItsOwn();
+    void secretServiceAnswersInOrder();
 };
 
 void TestSecureStore::inMemoryAddOrUpdate()
@@ -260,6 +261,27 @@ void TestSecureStore::secretServiceRunsNoEventLoopOfItsOwn()
     QVERIFY(probe);
     QVERIFY(QCoro::waitFor(removed));
     QCOMPARE(QCoro::waitFor(store.lookup(service, account)).outcome, SecureStore::ReadResult::Outcome::missing);
+}
+
+void TestSecureStore::secretServiceAnswersInOrder()
+{
+    if (!secretServiceAnswers())
+        QSKIP("No secret service answers on the session bus; scripts/test starts one.");
+    SecretServiceStore store;
+    const QString service = QStringLiteral("app.velmo.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString account = QStringLiteral("session");
+    QVERIFY(QCoro::waitFor(store.write("before", service, account)));
+
+    // Asked one after the other without waiting, as a sign-out and the sign-in after it: the
+    // removal (QtKeychain's part too) takes nothing written after it was asked for.
+    auto removed = store.remove(service, account);
+    auto written = store.write("after", service, account);
+    auto found = store.lookup(service, account);
+    QVERIFY(QCoro::waitFor(removed));
+    QVERIFY(QCoro::waitFor(written));
+    QCOMPARE(QCoro::waitFor(found).data, QByteArray("after"));
+    QCOMPARE(QCoro::waitFor(store.read(service, account)), std::optional<QByteArray>("after"));
+    QVERIFY(QCoro::waitFor(store.remove(service, account)));
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

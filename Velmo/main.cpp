@@ -111,6 +111,9 @@ int main(int argc, char *argv[])
         account ? std::make_unique<AccountStoreLink>(*account) : nullptr;
     FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));
     const AppPaths paths;
+    // Without the media key yet (a first start, or a keyring that would not give it), it is read or
+    // made now, in the background, so that it is there before the first picture needs it.
+    (void)MediaVault::loadSharedKey(paths.root(), secrets);
 
     // The assistant runs through the account; none without a cloud configuration.
     std::unique_ptr<AccountAssistant> assistant;

@@ -109,21 +109,25 @@ QString service()
     return QStringLiteral("app.velmo.appstoreconnect");
 }
 
-Expected<void, SecureStore::KeychainError> save(SecureStore &store, const ASCCredentials &credentials)
+QCoro::Task<Expected<void, SecureStore::KeychainError>> save(SecureStore &store, ASCCredentials credentials)
 {
     const QJsonObject object{
         {QStringLiteral("issuerID"), credentials.issuerID()},
         {QStringLiteral("keyID"), credentials.keyID()},
         {QStringLiteral("pem"), credentials.privateKeyPEM()},
     };
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    return store.write(bytes, service(), QLatin1String(account),
-                              QStringLiteral("Velmo · App Store Connect key ") + credentials.keyID());
+    QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QString label = QStringLiteral("Velmo · App Store Connect key ") + credentials.keyID();
+    QString itemService = service();
+    QString itemAccount = QLatin1String(account);
+    co_return co_await store.write(std::move(bytes), std::move(itemService), std::move(itemAccount), std::move(label));
 }
 
-std::optional<ASCCredentials> load(SecureStore &store)
+namespace {
+
+// The stored value, validated again.
+std::optional<ASCCredentials> parsedKey(const std::optional<QByteArray> &bytes)
 {
-    const auto bytes = store.read(service(), QLatin1String(account), true);
     if (!bytes)
         return std::nullopt;
     QJsonParseError parseError;
@@ -148,9 +152,21 @@ std::optional<ASCCredentials> load(SecureStore &store)
     return credentials.value();
 }
 
-Expected<void, SecureStore::KeychainError> remove(SecureStore &store)
+} // namespace
+
+QCoro::Task<std::optional<ASCCredentials>> load(SecureStore &store)
 {
-    return store.remove(service(), QLatin1String(account));
+    QString itemService = service();
+    QString itemAccount = QLatin1String(account);
+    const std::optional<QByteArray> bytes = co_await store.read(std::move(itemService), std::move(itemAccount));
+    co_return parsedKey(bytes);
+}
+
+QCoro::Task<Expected<void, SecureStore::KeychainError>> remove(SecureStore &store)
+{
+    QString itemService = service();
+    QString itemAccount = QLatin1String(account);
+    co_return co_await store.remove(std::move(itemService), std::move(itemAccount));
 }
 
 } // namespace ASCKeychain

@@ -48,10 +48,10 @@ namespace ASCKeychain {
 [[nodiscard]] QString service();
 inline constexpr auto account = "team-key";
 
-[[nodiscard]] Expected<void, SecureStore::KeychainError> save(SecureStore &store, const ASCCredentials &credentials);
+[[nodiscard]] QCoro::Task<Expected<void, SecureStore::KeychainError>> save(SecureStore &store, ASCCredentials credentials);
 // The stored value, validated again; nothing when absent, unreadable or no longer valid.
-[[nodiscard]] std::optional<ASCCredentials> load(SecureStore &store);
+[[nodiscard]] QCoro::Task<std::optional<ASCCredentials>> load(SecureStore &store);
 // A missing item counts as removed.
-[[nodiscard]] Expected<void, SecureStore::KeychainError> remove(SecureStore &store);
+[[nodiscard]] QCoro::Task<Expected<void, SecureStore::KeychainError>> remove(SecureStore &store);
 
 } // namespace ASCKeychain

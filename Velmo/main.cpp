@@ -14,6 +14,7 @@
 #include "Clock.h"
 #include "CloudConfig.h"
 #include "Market.h"
+#include "MediaVault.h"
 #include "Notifier.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
@@ -61,6 +62,14 @@ int main(int argc, char *argv[])
     if (!links.isEmpty() && SignInLinkRelay().handOver(links))
         return 0;
 
+    // The media key is read before the application object exists, so the first pictures find it
+    // without waiting on the keyring (an unlock prompt shows before the window then). Everything
+    // later asks the keychain asynchronously.
+    if (const SecureStore::ReadResult vaultKey =
+            SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
+        vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
+        MediaVault::useSharedKey(vaultKey.data);
+
     // A widgets application: the trend charts need it.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
@@ -102,6 +111,9 @@ int main(int argc, char *argv[])
         account ? std::make_unique<AccountStoreLink>(*account) : nullptr;
     FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));
     const AppPaths paths;
+    // Without the media key yet (a first start, or a keyring that would not give it), it is read or
+    // made now, in the background, so that it is there before the first picture needs it.
+    (void)MediaVault::loadSharedKey(paths.root(), secrets);
 
     // The assistant runs through the account; none without a cloud configuration.
     std::unique_ptr<AccountAssistant> assistant;

@@ -99,18 +99,30 @@ void BackendAuth::startListening()
     if (m_listening)
         return;
     m_listening = true;
-    if (const auto stored = m_storage.retrieve(storageKey)) {
+    (void)loadStoredSession();
+}
+
+QCoro::Task<> BackendAuth::loadStoredSession()
+{
+    const QPointer<BackendAuth> alive(this);
+    const quint64 generation = m_generation;
+    QString key = storageKey;
+    const std::optional<QByteArray> stored = co_await m_storage.retrieve(std::move(key));
+    if (!alive)
+        co_return;
+    // A session adopted while the keychain answered is newer than the stored one.
+    if (stored && m_generation == generation) {
         m_session = BackendSession::fromJson(QJsonDocument::fromJson(*stored).object(), now());
         if (!m_session) {
             qCWarning(lcAuth) << "[Account] the stored session is unreadable and was removed";
-            m_storage.remove(storageKey);
+            (void)m_storage.remove(storageKey);
         } else if (now().secsTo(m_session->expiresAt) <= refreshMarginSeconds) {
             m_refreshAt = now();
         } else {
             scheduleRefresh();
         }
     }
-    // Reported from the event loop, so a listener connected after this call still hears it.
+    // Reported from the event loop, so a listener connected after startListening still hears it.
     QTimer::singleShot(0, this, [this] {
         Q_EMIT authStateChanged(Event::initialSession, m_session);
         if (m_session && now() >= m_refreshAt)
@@ -167,20 +179,31 @@ QCoro::Task<> BackendAuth::refreshIfDue()
         (void)co_await refreshSession();
 }
 
-Expected<void, BackendError> BackendAuth::adopt(const BackendSession &session, Event event)
+QCoro::Task<Expected<void, BackendError>> BackendAuth::adopt(BackendSession session, Event event)
 {
-    const auto kept = m_storage.store(storageKey, json(session.toJson()));
+    const QPointer<BackendAuth> alive(this);
+    const quint64 generation = m_generation;
+    const quint64 write = ++m_sessionWrites;
+    QString key = storageKey;
+    QByteArray value = json(session.toJson());
+    const auto kept = co_await m_storage.store(std::move(key), std::move(value));
+    if (!alive)
+        co_return BackendError::network();
+    // Dropped or followed by another session while the keychain wrote: that one is what counts
+    // (the storage answers in order, so it holds the later one).
+    if (m_generation != generation || m_sessionWrites != write)
+        co_return BackendError::auth(0, QStringLiteral("session_replaced"), QStringLiteral("The session changed while it was kept."));
     if (!kept) {
         // Nothing is kept anywhere else: without the secret service there is no session.
         qCWarning(lcAuth) << "[Account] the session could not be kept in the secret service:" << kept.error().message;
-        return BackendError::keychain(kept.error().message);
+        co_return BackendError::keychain(kept.error().message);
     }
-    m_session = session;
+    m_session = std::move(session);
     ++m_generation;
     m_failedRefreshes = 0;
     scheduleRefresh();
     Q_EMIT authStateChanged(event, m_session);
-    return {};
+    co_return {};
 }
 
 void BackendAuth::drop(Event event)
@@ -189,17 +212,19 @@ void BackendAuth::drop(Event event)
     m_failedRefreshes = 0;
     m_session.reset();
     ++m_generation;
-    m_storage.remove(storageKey);
+    (void)m_storage.remove(storageKey);
     Q_EMIT authStateChanged(event, std::nullopt);
 }
 
-Expected<QString, BackendError> BackendAuth::newCodeChallenge()
+QCoro::Task<Expected<QString, BackendError>> BackendAuth::newCodeChallenge()
 {
-    const QByteArray verifier = newVerifier();
-    const auto kept = m_storage.store(codeVerifierKey, verifier);
+    QByteArray verifier = newVerifier();
+    const QString challenge = challengeOf(verifier);
+    QString key = codeVerifierKey;
+    const auto kept = co_await m_storage.store(std::move(key), std::move(verifier));
     if (!kept)
-        return BackendError::keychain(kept.error().message);
-    return challengeOf(verifier);
+        co_return BackendError::keychain(kept.error().message);
+    co_return challenge;
 }
 
 ProviderSignIn BackendAuth::providerSignIn(const QString &provider, const QUrl &redirect) const
@@ -267,7 +292,9 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(
     // A refresh that crossed a sign-out (or another new session) must not bring the old one back.
     if (event == Event::tokenRefreshed && m_generation != generation)
         co_return BackendError::auth(0, QStringLiteral("session_replaced"), QStringLiteral("The session changed during its refresh."));
-    if (auto adopted = adopt(*session, event); !adopted)
+    BackendSession adopting = *session;
+    const auto adopted = co_await adopt(std::move(adopting), event);
+    if (!adopted)
         co_return adopted.error();
     co_return *session;
 }
@@ -300,7 +327,10 @@ QCoro::Task<bool> BackendAuth::sessionReplacing(QUuid refused, int timeoutMs)
 
 QCoro::Task<Expected<void, BackendError>> BackendAuth::signInWithOTP(QString email)
 {
-    const auto challenge = newCodeChallenge();
+    const QPointer<BackendAuth> alive(this);
+    const auto challenge = co_await newCodeChallenge();
+    if (!alive)
+        co_return BackendError::network();
     if (!challenge)
         co_return challenge.error();
     const QJsonObject body{{QStringLiteral("email"), email},
@@ -321,14 +351,18 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::updateEmail(QString email
 {
     if (!m_session)
         co_return noSession();
-    const auto challenge = newCodeChallenge();
+    const QPointer<BackendAuth> alive(this);
+    const auto challenge = co_await newCodeChallenge();
+    if (!alive)
+        co_return BackendError::network();
     if (!challenge)
         co_return challenge.error();
+    if (!m_session)
+        co_return noSession();
     const QJsonObject body{{QStringLiteral("email"), email},
                            {QStringLiteral("code_challenge"), challenge.value()},
                            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
     const BackendTransport::Query query{{QStringLiteral("redirect_to"), m_transport.config().redirectURL.toString()}};
-    const QPointer<BackendAuth> alive(this);
     auto sent = co_await sendWithSession(QByteArrayLiteral("PUT"), QStringLiteral("/auth/v1/user"), query, json(body),
                                          BackendTransport::defaultTimeoutMs);
     if (!alive)
@@ -355,17 +389,20 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionFromURL(
         co_return BackendError::auth(0, QStringLiteral("no_code"),
                                      QStringLiteral("This link carries no sign-in code."));
     // A code is only exchanged for a sign-in asked for here: the verifier proves it.
-    const auto verifier = m_storage.retrieve(codeVerifierKey);
+    const QPointer<BackendAuth> alive(this);
+    QString key = codeVerifierKey;
+    const std::optional<QByteArray> verifier = co_await m_storage.retrieve(std::move(key));
+    if (!alive)
+        co_return BackendError::network();
     if (!verifier || verifier->isEmpty())
         co_return BackendError::auth(0, QStringLiteral("flow_state_not_found"),
                                      QStringLiteral("This sign-in link was not asked for on this computer. "
                                                     "Ask for a new one here."));
-    const QPointer<BackendAuth> alive(this);
     const QJsonObject exchange{{QStringLiteral("auth_code"), code},
                                {QStringLiteral("code_verifier"), QString::fromLatin1(*verifier)}};
     auto session = co_await tokenRequest(QStringLiteral("pkce"), exchange, Event::signedIn, false);
     if (alive && session)
-        m_storage.remove(codeVerifierKey);
+        (void)m_storage.remove(codeVerifierKey);
     co_return session;
 }
 
@@ -438,21 +475,24 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshSession(
     co_return BackendSession(*m_session);
 }
 
-bool BackendAuth::takeOverStoredSession()
+QCoro::Task<bool> BackendAuth::takeOverStoredSession()
 {
-    const auto stored = m_storage.retrieve(storageKey);
-    if (!stored || !m_session)
-        return false;
+    const QPointer<BackendAuth> alive(this);
+    const quint64 generation = m_generation;
+    QString key = storageKey;
+    const std::optional<QByteArray> stored = co_await m_storage.retrieve(std::move(key));
+    if (!alive || !stored || !m_session || m_generation != generation)
+        co_return false;
     std::optional<BackendSession> session = BackendSession::fromJson(QJsonDocument::fromJson(*stored).object(), now());
     if (!session || session->refreshToken == m_session->refreshToken)
-        return false;
+        co_return false;
     const bool sameUser = session->user.id == m_session->user.id;
     m_session = std::move(session);
     ++m_generation;
     m_failedRefreshes = 0;
     scheduleRefresh();
     Q_EMIT authStateChanged(sameUser ? Event::tokenRefreshed : Event::signedIn, m_session);
-    return true;
+    co_return true;
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()
@@ -460,10 +500,20 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()
     // Another start of Velmo on this keychain may have refreshed meanwhile: the backend takes our
     // refresh token for a stolen one once it is two refreshes old, and ends the session. Its
     // session is taken over instead, and refreshed only if it is due too.
-    if (takeOverStoredSession() && !refreshDue())
-        co_return BackendSession(*m_session);
+    // Refreshing from here on, so that a call meanwhile waits for this refresh.
     m_refreshing = true;
     const QPointer<BackendAuth> alive(this);
+    const bool tookOver = co_await takeOverStoredSession();
+    if (!alive)
+        co_return BackendError::network();
+    if (!m_session || (tookOver && !refreshDue())) {
+        m_refreshing = false;
+        Expected<BackendSession, BackendError> current = noSession();
+        if (m_session)
+            current = BackendSession(*m_session);
+        Q_EMIT refreshEnded(m_session.has_value());
+        co_return current;
+    }
     const quint64 generation = m_generation;
     const QJsonObject body{{QStringLiteral("refresh_token"), m_session->refreshToken}};
     auto refreshed = co_await tokenRequest(QStringLiteral("refresh_token"), body, Event::tokenRefreshed, false);

@@ -143,14 +143,18 @@ private:
     // `withSession`: the request is the current user's and carries its token (sendWithSession).
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> tokenRequest(QString grantType, QJsonObject body,
                                                                                  Event event, bool withSession);
-    [[nodiscard]] Expected<QString, BackendError> newCodeChallenge();
-    [[nodiscard]] Expected<void, BackendError> adopt(const BackendSession &session, Event event);
+    // Keeps a new verifier in the storage; its challenge.
+    [[nodiscard]] QCoro::Task<Expected<QString, BackendError>> newCodeChallenge();
+    // Keeps the session in the storage, then makes it the current one.
+    [[nodiscard]] QCoro::Task<Expected<void, BackendError>> adopt(BackendSession session, Event event);
+    // The stored session becomes the current one, unless one came meanwhile.
+    QCoro::Task<> loadStoredSession();
     void drop(Event event);
     // Ends a session the backend refused, announcing it unless the user is signing out anyway.
     void endRefusedSession();
     [[nodiscard]] QCoro::Task<Expected<BackendSession, BackendError>> refreshNow();
     // Takes the keychain's session when another instance replaced ours there.
-    bool takeOverStoredSession();
+    [[nodiscard]] QCoro::Task<bool> takeOverStoredSession();
     // Refreshes a session whose refresh time has come, unless a retry is waiting and the token
     // still works.
     [[nodiscard]] QCoro::Task<> refreshIfDue();
@@ -167,6 +171,7 @@ private:
     const Clock *m_clock = nullptr;
     std::optional<BackendSession> m_session;
     quint64 m_generation = 0; // counts adopted and dropped sessions
+    quint64 m_sessionWrites = 0; // counts sessions sent to the storage
     QTimer m_refreshTimer;
     QDateTime m_refreshAt; // when the schedule refreshes the session
     QDateTime m_retryAt;   // when a failed refresh is tried again

@@ -7,40 +7,44 @@ KeychainSessionStorage::KeychainSessionStorage(SecureStore &keychain, QString se
 {
 }
 
-Expected<void, SecureStore::KeychainError> KeychainSessionStorage::store(const QString &key, const QByteArray &value)
+QCoro::Task<Expected<void, SecureStore::KeychainError>> KeychainSessionStorage::store(QString key, QByteArray value)
 {
-    return m_keychain.write(value, m_service, key);
+    QString service = m_service;
+    co_return co_await m_keychain.write(std::move(value), std::move(service), std::move(key));
 }
 
-std::optional<QByteArray> KeychainSessionStorage::retrieve(const QString &key)
+QCoro::Task<std::optional<QByteArray>> KeychainSessionStorage::retrieve(QString key)
 {
-    return m_keychain.read(m_service, key, false);
+    QString service = m_service;
+    co_return co_await m_keychain.read(std::move(service), std::move(key));
 }
 
-void KeychainSessionStorage::remove(const QString &key)
+QCoro::Task<> KeychainSessionStorage::remove(QString key)
 {
+    QString service = m_service;
     // A missing item counts as removed; other refusals leave nothing to do here.
-    (void)m_keychain.remove(m_service, key);
+    (void)co_await m_keychain.remove(std::move(service), std::move(key));
 }
 
-Expected<void, SecureStore::KeychainError> InMemorySessionStorage::store(const QString &key, const QByteArray &value)
+QCoro::Task<Expected<void, SecureStore::KeychainError>> InMemorySessionStorage::store(QString key, QByteArray value)
 {
     const QMutexLocker locker(&m_lock);
     m_items.insert(key, value);
-    return {};
+    co_return {};
 }
 
-std::optional<QByteArray> InMemorySessionStorage::retrieve(const QString &key)
+QCoro::Task<std::optional<QByteArray>> InMemorySessionStorage::retrieve(QString key)
 {
     const QMutexLocker locker(&m_lock);
     const auto found = m_items.constFind(key);
     if (found == m_items.constEnd())
-        return std::nullopt;
-    return *found;
+        co_return std::nullopt;
+    co_return *found;
 }
 
-void InMemorySessionStorage::remove(const QString &key)
+QCoro::Task<> InMemorySessionStorage::remove(QString key)
 {
     const QMutexLocker locker(&m_lock);
     m_items.remove(key);
+    co_return;
 }

@@ -11,14 +11,15 @@
 #include <optional>
 
 // Where the backend client's authentication part keeps its session. Keys and values are the
-// part's own and opaque here.
+// part's own and opaque here. Every operation is awaited (the keychain may take its time); those
+// of one storage are answered in the order they were asked for.
 class SessionStorage
 {
 public:
     virtual ~SessionStorage() = default;
-    [[nodiscard]] virtual Expected<void, SecureStore::KeychainError> store(const QString &key, const QByteArray &value) = 0;
-    [[nodiscard]] virtual std::optional<QByteArray> retrieve(const QString &key) = 0;
-    virtual void remove(const QString &key) = 0;
+    [[nodiscard]] virtual QCoro::Task<Expected<void, SecureStore::KeychainError>> store(QString key, QByteArray value) = 0;
+    [[nodiscard]] virtual QCoro::Task<std::optional<QByteArray>> retrieve(QString key) = 0;
+    [[nodiscard]] virtual QCoro::Task<> remove(QString key) = 0;
 };
 
 // One keychain item per key under `service`. Reads and removals never fail: a refused keychain
@@ -28,9 +29,9 @@ class KeychainSessionStorage final : public SessionStorage
 public:
     KeychainSessionStorage(SecureStore &keychain, QString service);
 
-    [[nodiscard]] Expected<void, SecureStore::KeychainError> store(const QString &key, const QByteArray &value) override;
-    [[nodiscard]] std::optional<QByteArray> retrieve(const QString &key) override;
-    void remove(const QString &key) override;
+    [[nodiscard]] QCoro::Task<Expected<void, SecureStore::KeychainError>> store(QString key, QByteArray value) override;
+    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> retrieve(QString key) override;
+    [[nodiscard]] QCoro::Task<> remove(QString key) override;
 
     [[nodiscard]] const QString &service() const { return m_service; }
 
@@ -41,13 +42,13 @@ private:
     QString m_service;
 };
 
-// The same interface without the keychain; safe from any thread.
+// The same interface without the keychain, answered at once; safe from any thread.
 class InMemorySessionStorage final : public SessionStorage
 {
 public:
-    [[nodiscard]] Expected<void, SecureStore::KeychainError> store(const QString &key, const QByteArray &value) override;
-    [[nodiscard]] std::optional<QByteArray> retrieve(const QString &key) override;
-    void remove(const QString &key) override;
+    [[nodiscard]] QCoro::Task<Expected<void, SecureStore::KeychainError>> store(QString key, QByteArray value) override;
+    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> retrieve(QString key) override;
+    [[nodiscard]] QCoro::Task<> remove(QString key) override;
 
 private:
     QMutex m_lock;

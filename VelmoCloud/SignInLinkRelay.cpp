@@ -44,6 +44,11 @@ QString privateFolder(const QString &path)
     return SignInLinkRelay::isPrivateFolder(path) ? path : QString();
 }
 
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 std::optional<sockaddr_un> socketAddress(const QByteArray &path)
 {
     sockaddr_un address{};
@@ -61,7 +66,8 @@ SignInLinkRelay::SignInLinkRelay(QString socketPath, QObject *parent)
 {
     m_claimTimer.setInterval(claimInterval);
     connect(&m_claimTimer, &QTimer::timeout, this, [this] {
-        if (claim(false) != Claim::heldByAnother)
+        const Claim claimed = claim(false);
+        if (claimed == Claim::taken || claimed == Claim::failed)
             m_claimTimer.stop();
     });
 }
@@ -152,6 +158,7 @@ bool SignInLinkRelay::listen()
     case Claim::taken:
         return true;
     case Claim::heldByAnother:
+    case Claim::blocked:
         m_claimTimer.start();
         return false;
     case Claim::failed:
@@ -180,8 +187,12 @@ SignInLinkRelay::Claim SignInLinkRelay::claim(bool report)
     // A connection that goes through, or a full queue, means an owner that answers: it keeps the
     // socket. Only a refused connection shows one that ended without removing its socket.
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (probe == -1)
-        return Claim::failed;
+    if (probe == -1) {
+        if (report)
+            qCWarning(lcRelay).noquote() << "[Account] no socket for the sign-in links:" << errorText(errno)
+                                         << "- trying again";
+        return Claim::blocked;
+    }
     const int connected = ::connect(probe, reinterpret_cast<const sockaddr *>(&*address), sizeof(*address));
     const int connectError = errno;
     const bool ownedByUser = connected == 0 && peerIsUser(probe);
@@ -193,8 +204,38 @@ SignInLinkRelay::Claim SignInLinkRelay::claim(bool report)
             qCInfo(lcRelay) << "[Account] another instance takes the sign-in links; this one opens without them";
         return Claim::heldByAnother;
     }
-    const bool free = connectError == ENOENT || (connectError == ECONNREFUSED && ::unlink(path.constData()) == 0);
-    return free && bindSocket(path, *address) ? Claim::taken : Claim::failed;
+    // No owner answers. What is at the path is taken over where that is safe: a socket or file
+    // left behind, or a link (unlink() removes the link itself, never what it points to), in a
+    // folder only this user may write. Anything else stays, and the socket is tried again later.
+    struct stat entry {};
+    if (::lstat(path.constData(), &entry) == 0) {
+        const bool replaceable = S_ISSOCK(entry.st_mode) || S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode);
+        if (!replaceable || entry.st_uid != ::geteuid()) {
+            if (report)
+                qCWarning(lcRelay).noquote() << "[Account] something other than a socket is at the sign-in link "
+                                                "socket's path and is left alone; trying again:"
+                                             << m_socketPath;
+            return Claim::blocked;
+        }
+        if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+            if (report)
+                qCWarning(lcRelay).noquote() << "[Account] the stale sign-in link socket could not be removed:"
+                                             << errorText(errno) << "- trying again";
+            return Claim::blocked;
+        }
+    } else if (errno != ENOENT) {
+        if (report)
+            qCWarning(lcRelay).noquote() << "[Account] the sign-in link socket's path can't be read:" << errorText(errno)
+                                         << "- trying again";
+        return Claim::blocked;
+    }
+    if (!bindSocket(path, *address)) {
+        if (report)
+            qCWarning(lcRelay).noquote() << "[Account] the sign-in link socket could not be opened:" << errorText(errno)
+                                         << "- trying again";
+        return Claim::blocked;
+    }
+    return Claim::taken;
 }
 
 bool SignInLinkRelay::bindSocket(const QByteArray &path, const sockaddr_un &address)
@@ -204,7 +245,9 @@ bool SignInLinkRelay::bindSocket(const QByteArray &path, const sockaddr_un &addr
         return false;
     // bind() never replaces a file that is there: whoever made it first keeps it.
     if (::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        const int error = errno;
         ::close(listener);
+        errno = error;
         return false;
     }
     struct stat made {};
@@ -290,7 +333,9 @@ void SignInLinkRelay::read(QLocalSocket *socket)
             continue;
         // The address carries a sign-in's code: only its arrival is logged.
         qCInfo(lcRelay) << "[Account] a later start handed over a velmo:// link";
-        Q_EMIT linkReceived(link);
+        // From the event loop: a receiver may do anything, run an event loop of its own or end
+        // this relay included, and neither this socket nor the accepting loop is touched after it.
+        QMetaObject::invokeMethod(this, [this, link] { Q_EMIT linkReceived(link); }, Qt::QueuedConnection);
     }
     // An unfinished line already longer than any address: drop the peer.
     if (socket->bytesAvailable() > maxLinkLength)

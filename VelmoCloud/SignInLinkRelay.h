@@ -41,7 +41,9 @@ public:
     [[nodiscard]] bool handOver(const QList<QUrl> &links);
     // Takes the addresses of later starts. False when the socket can't be opened in a private
     // folder, or while another instance listens on it: that one keeps it, and this one takes the
-    // socket over once it has ended.
+    // socket over once it has ended. A socket or file left at the path, or a link there, is
+    // replaced; something else there (a folder) is left, said in the log, and the socket is tried
+    // again as while another instance holds it.
     [[nodiscard]] bool listen();
     [[nodiscard]] bool isListening() const { return m_listener != -1; }
 
@@ -54,10 +56,13 @@ public:
     static constexpr std::chrono::milliseconds claimInterval{2000};
 
 Q_SIGNALS:
+    // Emitted from the event loop, never from inside the relay's own reading, so a receiver may
+    // do anything (run an event loop, end the relay).
     void linkReceived(const QUrl &link);
 
 private:
-    enum class Claim { taken, heldByAnother, failed };
+    // `blocked`: the path can't be taken now (something else is there); `failed`: never here.
+    enum class Claim { taken, heldByAnother, blocked, failed };
     [[nodiscard]] Claim claim(bool report);
     [[nodiscard]] bool bindSocket(const QByteArray &path, const sockaddr_un &address);
     void closeSocket();

@@ -3,6 +3,10 @@
 #include <QCoroProcess>
 #include <QProcess>
 
+namespace {
+constexpr std::chrono::milliseconds startWait{2000};
+} // namespace
+
 QCoro::Task<bool> SystemBrowser::open(QUrl address, QString opener, std::chrono::milliseconds grace)
 {
     // Not owned: an opener still running when Velmo ends is left to run.
@@ -11,9 +15,10 @@ QCoro::Task<bool> SystemBrowser::open(QUrl address, QString opener, std::chrono:
     process->setArguments({address.toString(QUrl::FullyEncoded)});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    // Starting takes only the fork and exec; a missing opener is known at once.
+    // Starting takes only the fork and exec; a missing opener is known at once. Awaited, so the
+    // caller's thread goes on meanwhile.
     process->start();
-    if (!process->waitForStarted(2000)) {
+    if (process->state() == QProcess::NotRunning || !co_await qCoro(process).waitForStarted(startWait)) {
         process->deleteLater();
         co_return false;
     }

@@ -4,6 +4,7 @@
 #include "Crypto.h"
 #include "SecureStore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,6 +46,8 @@ bool isAsideFileName(const QString &name)
 // again. A failure is not kept, so a keyring unlocked later is read on the next try.
 QMutex sharedKeyMutex;
 std::optional<QByteArray> sharedKey;
+bool sharedKeyLoading = false; // a read of the keychain is under way
+std::optional<VaultError> lastKeyFailure; // how the last read ended, when it failed
 // Roots whose leftovers this process has swept (under sharedKeyMutex).
 QStringList sweptRoots;
 
@@ -165,31 +169,73 @@ Expected<MediaVault, VaultError> MediaVault::open(const QString &root, SecureSto
 {
     if (!QDir().mkpath(root))
         return VaultError{VaultError::Code::folderNotCreated, root};
+    {
+        QMutexLocker lock(&sharedKeyMutex);
+        if (!sweptRoots.contains(root)) {
+            sweptRoots.append(root);
+            sweepLeftovers(root, QDateTime::currentDateTimeUtc().addSecs(-leftoverAge.count()));
+        }
+        if (sharedKey)
+            return MediaVault(root, *sharedKey);
+    }
+    // The keychain's answer is awaited on the application's thread, whose event loop brings it.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        return VaultError{VaultError::Code::keyRefused, {}};
+    (void)loadSharedKey(root, keychain);
     QMutexLocker lock(&sharedKeyMutex);
-    if (!sweptRoots.contains(root)) {
-        sweptRoots.append(root);
-        sweepLeftovers(root, QDateTime::currentDateTimeUtc().addSecs(-leftoverAge.count()));
-    }
-    if (!sharedKey) {
-        Expected<QByteArray, VaultError> key = loadOrCreateKey(keychain, root);
-        if (!key)
-            return key.error();
-        sharedKey = key.value();
-    }
-    return MediaVault(root, *sharedKey);
+    if (sharedKey)
+        return MediaVault(root, *sharedKey);
+    // Answered at once with a failure, or still waiting for the keychain.
+    if (!sharedKeyLoading && lastKeyFailure)
+        return *lastKeyFailure;
+    return VaultError{VaultError::Code::keyRefused, {}};
 }
 
-Expected<QByteArray, VaultError> MediaVault::loadOrCreateKey(SecureStore &keychain, const QString &root)
+QCoro::Task<Expected<void, VaultError>> MediaVault::loadSharedKey(QString root, SecureStore &keychain)
 {
-    const SecureStore::ReadResult found = keychain.lookup(keyService(), keyAccount());
+    {
+        QMutexLocker lock(&sharedKeyMutex);
+        if (sharedKey)
+            co_return {};
+        if (sharedKeyLoading)
+            co_return VaultError{VaultError::Code::keyRefused, {}};
+        sharedKeyLoading = true;
+    }
+    Expected<QByteArray, VaultError> key = co_await loadOrCreateKey(keychain, std::move(root));
+    QMutexLocker lock(&sharedKeyMutex);
+    sharedKeyLoading = false;
+    if (!key) {
+        lastKeyFailure = key.error();
+        co_return key.error();
+    }
+    lastKeyFailure.reset();
+    if (!sharedKey)
+        sharedKey = key.value();
+    co_return {};
+}
+
+void MediaVault::useSharedKey(const QByteArray &key)
+{
+    if (key.size() != keyLength)
+        return;
+    QMutexLocker lock(&sharedKeyMutex);
+    sharedKey = key;
+}
+
+QCoro::Task<Expected<QByteArray, VaultError>> MediaVault::loadOrCreateKey(SecureStore &keychain, QString root)
+{
+    QString service = keyService();
+    QString account = keyAccount();
+    const SecureStore::ReadResult found = co_await keychain.lookup(service, account);
     switch (found.outcome) {
     case SecureStore::ReadResult::Outcome::found:
         if (found.data.size() != keyLength)
-            return VaultError{VaultError::Code::keyMalformed, QStringLiteral("%1 bytes").arg(found.data.size())};
-        return found.data;
+            co_return VaultError{VaultError::Code::keyMalformed, QStringLiteral("%1 bytes").arg(found.data.size())};
+        co_return found.data;
     case SecureStore::ReadResult::Outcome::refused:
         qCWarning(lcMediaVault) << "[Vault] The keyring refused the media key; nothing removed";
-        return VaultError{VaultError::Code::keyRefused, {}};
+        co_return VaultError{VaultError::Code::keyRefused, {}};
     case SecureStore::ReadResult::Outcome::missing:
         break;
     }
@@ -203,12 +249,13 @@ Expected<QByteArray, VaultError> MediaVault::loadOrCreateKey(SecureStore &keycha
     }
 
     const QByteArray key = Crypto::randomBytes(keyLength);
+    std::optional<QString> label = keyLabel();
     const Expected<void, SecureStore::KeychainError> written =
-        keychain.write(key, keyService(), keyAccount(), keyLabel());
+        co_await keychain.write(key, std::move(service), std::move(account), std::move(label));
     if (!written)
-        return VaultError{VaultError::Code::keyNotSaved,
-                          QStringLiteral("%1 %2").arg(written.error().status).arg(written.error().message)};
-    return key;
+        co_return VaultError{VaultError::Code::keyNotSaved,
+                             QStringLiteral("%1 %2").arg(written.error().status).arg(written.error().message)};
+    co_return key;
 }
 
 int MediaVault::sweepLeftovers(const QString &root, const QDateTime &before)

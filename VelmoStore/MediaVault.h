@@ -3,6 +3,7 @@
 #include "Expected.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 #include <QUuid>
 
@@ -66,8 +67,15 @@ public:
     [[nodiscard]] static QString keyAccount();
     [[nodiscard]] static QString keyLabel();
 
-    // A vault over `root` with the process's shared key, loaded (or created) once per process.
+    // A vault over `root` with the process's shared key, loaded (or created) once per process. It
+    // never waits for the keychain: without the key yet, its read is started (on the application's
+    // thread) and the vault is refused as by a keyring that kept the key; a store that answers at
+    // once gives the vault at once.
     [[nodiscard]] static Expected<MediaVault, VaultError> open(const QString &root, SecureStore &keychain);
+    // Reads (or creates) the process's shared key if it has none; one read at a time.
+    [[nodiscard]] static QCoro::Task<Expected<void, VaultError>> loadSharedKey(QString root, SecureStore &keychain);
+    // The shared key as read before the application started; a key of the wrong length is ignored.
+    static void useSharedKey(const QByteArray &key);
     // A vault with a key of its own (tests, tools).
     [[nodiscard]] static Expected<MediaVault, VaultError> open(const QString &root, const QByteArray &key);
 
@@ -75,7 +83,7 @@ public:
     // folders under `root` emptied (their files could never be opened again) and a new key made;
     // a refused or failing keychain, or a stored key of the wrong length, is an error and nothing
     // is deleted.
-    [[nodiscard]] static Expected<QByteArray, VaultError> loadOrCreateKey(SecureStore &keychain, const QString &root);
+    [[nodiscard]] static QCoro::Task<Expected<QByteArray, VaultError>> loadOrCreateKey(SecureStore &keychain, QString root);
 
     [[nodiscard]] QString root() const { return m_root; }
 

@@ -59,7 +59,9 @@ QCoro::Task<ASCResult<void>> StagedWrite::apply(StagedWrite write, Writer writer
         const auto account = value(write.strings, QStringLiteral("keychainAccount"));
         if (write.flags.value(QStringLiteral("demoAccountRequired")) && account) {
             // A missing, unreadable or non-UTF-8 item only leaves the password out.
-            if (const auto bytes = secrets.read(demoAccountService(), *account, true)) {
+            QString service = demoAccountService();
+            QString item = *account;
+            if (const auto bytes = co_await secrets.read(std::move(service), std::move(item))) {
                 QStringDecoder decoder(QStringDecoder::Utf8);
                 const QString password = decoder.decode(*bytes);
                 if (!decoder.hasError() && !password.isEmpty())

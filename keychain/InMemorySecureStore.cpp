@@ -1,8 +1,25 @@
 #include "InMemorySecureStore.h"
 
-Expected<void, SecureStore::KeychainError> InMemorySecureStore::write(const QByteArray &data, const QString &service,
-                                                                    const QString &account,
-                                                                    const std::optional<QString> &label)
+QCoro::Task<Expected<void, SecureStore::KeychainError>> InMemorySecureStore::write(QByteArray data, QString service,
+                                                                                 QString account,
+                                                                                 std::optional<QString> label)
+{
+    co_return writeNow(data, service, account, label);
+}
+
+QCoro::Task<SecureStore::ReadResult> InMemorySecureStore::lookup(QString service, QString account)
+{
+    co_return lookupNow(service, account);
+}
+
+QCoro::Task<Expected<void, SecureStore::KeychainError>> InMemorySecureStore::remove(QString service, QString account)
+{
+    co_return removeNow(service, account);
+}
+
+Expected<void, SecureStore::KeychainError> InMemorySecureStore::writeNow(const QByteArray &data, const QString &service,
+                                                                       const QString &account,
+                                                                       const std::optional<QString> &label)
 {
     QMutexLocker lock(&m_mutex);
     if (m_refusal)
@@ -16,7 +33,7 @@ Expected<void, SecureStore::KeychainError> InMemorySecureStore::write(const QByt
     return {};
 }
 
-SecureStore::ReadResult InMemorySecureStore::lookup(const QString &service, const QString &account)
+SecureStore::ReadResult InMemorySecureStore::lookupNow(const QString &service, const QString &account) const
 {
     QMutexLocker lock(&m_mutex);
     if (m_refusal)
@@ -27,7 +44,7 @@ SecureStore::ReadResult InMemorySecureStore::lookup(const QString &service, cons
     return {ReadResult::Outcome::found, it->data};
 }
 
-Expected<void, SecureStore::KeychainError> InMemorySecureStore::remove(const QString &service, const QString &account)
+Expected<void, SecureStore::KeychainError> InMemorySecureStore::removeNow(const QString &service, const QString &account)
 {
     QMutexLocker lock(&m_mutex);
     if (m_refusal)

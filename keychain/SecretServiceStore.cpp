@@ -6,13 +6,19 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <qt6keychain/keychain.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,90 +123,112 @@ QByteArray typeOf(SecretItem *item)
 }
 
 // What QtKeychain keeps where it chose to keep it (KWallet on KDE, the secret service elsewhere).
-// Each job waits on a local event loop, at most a minute.
-bool runJob(QKeychain::Job &job)
+// The job runs on this thread and is awaited, at most a minute; false when it did not end by then.
+QCoro::Task<bool> finishes(std::unique_ptr<QKeychain::Job> &job)
 {
-    job.setAutoDelete(false);
+    job->setAutoDelete(false);
     // Never fall back to a plain settings file: a secret is never written in the clear.
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(60'000);
-    job.start();
-    if (!finished)
-        loop.exec();
-    return finished;
+    job->setInsecureFallback(false);
+    // Listening before the start, so an end announced at once is heard.
+    auto ended = qCoro(job.get(), &QKeychain::Job::finished, std::chrono::minutes(1));
+    job->start();
+    const bool finished = (co_await ended).has_value();
+    if (!finished) {
+        // Still under way: it deletes itself once it ends, as nothing waits for it any more.
+        job->setAutoDelete(true);
+        (void)job.release();
+    }
+    co_return finished;
 }
 
-SecureStore::KeychainError jobError(const QKeychain::Job &job, bool finished)
+SecureStore::KeychainError jobError(const QKeychain::Job *job)
 {
-    if (!finished)
+    if (!job)
         return {int(QKeychain::OtherError), QStringLiteral("The secret service did not answer.")};
-    return {int(job.error()), job.errorString()};
+    return {int(job->error()), job->errorString()};
 }
 
-Expected<void, SecureStore::KeychainError> qtKeychainWrite(const QByteArray &data, const QString &service,
-                                                           const QString &account)
+QCoro::Task<Expected<void, SecureStore::KeychainError>> qtKeychainWrite(QByteArray data, QString service, QString account)
 {
-    QKeychain::WritePasswordJob job(service);
-    job.setKey(account);
-    job.setBinaryData(data);
-    const bool finished = runJob(job);
-    if (finished && job.error() == QKeychain::NoError)
-        return {};
-    return jobError(job, finished);
+    auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
+    job->setKey(account);
+    job->setBinaryData(data);
+    std::unique_ptr<QKeychain::Job> running = std::move(job);
+    const bool finished = co_await finishes(running);
+    if (finished && running->error() == QKeychain::NoError)
+        co_return {};
+    co_return jobError(finished ? running.get() : nullptr);
 }
 
-SecureStore::ReadResult qtKeychainLookup(const QString &service, const QString &account)
+QCoro::Task<SecureStore::ReadResult> qtKeychainLookup(QString service, QString account)
 {
     using Outcome = SecureStore::ReadResult::Outcome;
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(account);
-    const bool finished = runJob(job);
-    if (!finished)
-        return {Outcome::refused, {}};
-    switch (job.error()) {
+    auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
+    job->setKey(account);
+    auto *reading = job.get();
+    std::unique_ptr<QKeychain::Job> running = std::move(job);
+    if (!co_await finishes(running))
+        co_return {Outcome::refused, {}};
+    switch (reading->error()) {
     case QKeychain::NoError:
-        return {Outcome::found, job.binaryData()};
+        co_return {Outcome::found, reading->binaryData()};
     case QKeychain::EntryNotFound:
-        return {Outcome::missing, {}};
+        co_return {Outcome::missing, {}};
     case QKeychain::CouldNotDeleteEntry:
     case QKeychain::AccessDeniedByUser:
     case QKeychain::AccessDenied:
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
     case QKeychain::OtherError:
-        return {Outcome::refused, {}};
+        co_return {Outcome::refused, {}};
     }
-    return {Outcome::refused, {}};
+    co_return {Outcome::refused, {}};
 }
 
-Expected<void, SecureStore::KeychainError> qtKeychainRemove(const QString &service, const QString &account)
+QCoro::Task<Expected<void, SecureStore::KeychainError>> qtKeychainRemove(QString service, QString account)
 {
-    QKeychain::DeletePasswordJob job(service);
-    job.setKey(account);
-    const bool finished = runJob(job);
-    if (finished && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound))
-        return {};
-    return jobError(job, finished);
+    auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
+    job->setKey(account);
+    std::unique_ptr<QKeychain::Job> running = std::move(job);
+    const bool finished = co_await finishes(running);
+    if (finished && (running->error() == QKeychain::NoError || running->error() == QKeychain::EntryNotFound))
+        co_return {};
+    co_return jobError(finished ? running.get() : nullptr);
 }
 
-} // namespace
+// --- the secret service, on the store's thread ----------------------------------------------------
 
-Expected<void, SecureStore::KeychainError> SecretServiceStore::write(const QByteArray &data, const QString &service,
-                                                                   const QString &account,
-                                                                   const std::optional<QString> &label)
+// What the secret service answered, or nothing when the item is not there (or no service answers):
+// QtKeychain is asked then.
+std::optional<SecureStore::ReadResult> serviceLookup(const QString &service, const QString &account)
+{
+    using Outcome = SecureStore::ReadResult::Outcome;
+    const ServiceRef secrets = secretService();
+    if (!secrets)
+        return std::nullopt;
+    auto items = itemsOf(secrets.get(), service, account, true);
+    if (!items)
+        return SecureStore::ReadResult{Outcome::refused, {}};
+    if (items->empty())
+        return std::nullopt;
+    SecretItem *item = items->front().get();
+    const ValueRef value(secret_item_get_secret(item));
+    if (!value) // still locked: the user turned the unlock down
+        return SecureStore::ReadResult{Outcome::refused, {}};
+    gsize length = 0;
+    const gchar *bytes = secret_value_get(value.get(), &length);
+    const QByteArray stored(bytes, qsizetype(length));
+    return SecureStore::ReadResult{Outcome::found, typeOf(item) == base64Type ? QByteArray::fromBase64(stored) : stored};
+}
+
+// The write's outcome, or nothing when no secret service answers (QtKeychain writes then).
+std::optional<Expected<void, SecureStore::KeychainError>> serviceWrite(const QByteArray &data, const QString &service,
+                                                                       const QString &account,
+                                                                       const std::optional<QString> &label)
 {
     const ServiceRef secrets = secretService();
     if (!secrets)
-        return qtKeychainWrite(data, service, account);
+        return std::nullopt;
     auto items = itemsOf(secrets.get(), service, account, false);
     if (!items)
         return items.error();
@@ -217,7 +245,7 @@ Expected<void, SecureStore::KeychainError> SecretServiceStore::write(const QByte
         }
         if (!secret_item_set_secret_sync(item, value.get(), nullptr, &error))
             return errorOf(error);
-        return {};
+        return Expected<void, SecureStore::KeychainError>();
     }
     // A keyring manager lists the item by its label; without one, by the service's name.
     const QByteArray name = label.value_or(service).toUtf8();
@@ -225,31 +253,11 @@ Expected<void, SecureStore::KeychainError> SecretServiceStore::write(const QByte
     if (!secret_service_store_sync(secrets.get(), itemSchema(), added.table(), SECRET_COLLECTION_DEFAULT,
                                    name.constData(), value.get(), nullptr, &error))
         return errorOf(error);
-    return {};
+    return Expected<void, SecureStore::KeychainError>();
 }
 
-SecureStore::ReadResult SecretServiceStore::lookup(const QString &service, const QString &account)
-{
-    if (const ServiceRef secrets = secretService()) {
-        auto items = itemsOf(secrets.get(), service, account, true);
-        if (!items)
-            return {ReadResult::Outcome::refused, {}};
-        if (!items->empty()) {
-            SecretItem *item = items->front().get();
-            const ValueRef value(secret_item_get_secret(item));
-            if (!value) // still locked: the user turned the unlock down
-                return {ReadResult::Outcome::refused, {}};
-            gsize length = 0;
-            const gchar *bytes = secret_value_get(value.get(), &length);
-            const QByteArray stored(bytes, qsizetype(length));
-            return {ReadResult::Outcome::found, typeOf(item) == base64Type ? QByteArray::fromBase64(stored) : stored};
-        }
-    }
-    // Not in the secret service: an earlier build may have kept it where QtKeychain chose.
-    return qtKeychainLookup(service, account);
-}
-
-Expected<void, SecureStore::KeychainError> SecretServiceStore::remove(const QString &service, const QString &account)
+// Removes every item of service and account from the secret service, if one answers.
+Expected<void, SecureStore::KeychainError> serviceRemove(const QString &service, const QString &account)
 {
     if (const ServiceRef secrets = secretService()) {
         auto items = itemsOf(secrets.get(), service, account, false);
@@ -261,6 +269,99 @@ Expected<void, SecureStore::KeychainError> SecretServiceStore::remove(const QStr
                 return errorOf(error);
         }
     }
+    return {};
+}
+
+// Runs `work` on the pool's thread; the future holds what it returned.
+template<typename Work>
+auto onWorker(QThreadPool &pool, Work work) -> QFuture<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    pool.start([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace
+
+SecretServiceStore::SecretServiceStore() : m_worker(std::make_unique<QThreadPool>())
+{
+    m_worker->setMaxThreadCount(1);
+    // Kept for the process's life: GLib's D-Bus connection belongs to it once made.
+    m_worker->setExpiryTimeout(-1);
+    QPromise<void> none;
+    none.start();
+    none.finish();
+    m_last = none.future();
+}
+
+// An operation's turn: it begins once the operation asked before has ended, and ends with this.
+class SecretServiceStore::Turn
+{
+public:
+    Turn() { m_done.start(); }
+    ~Turn() { m_done.finish(); }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+    [[nodiscard]] QFuture<void> ended() { return m_done.future(); }
+
+private:
+    QPromise<void> m_done;
+};
+
+QCoro::Task<std::unique_ptr<SecretServiceStore::Turn>> SecretServiceStore::awaitTurn()
+{
+    // A write and the read after it are answered in that order, QtKeychain's part included (its
+    // removal would otherwise take an item written after it was asked for).
+    auto turn = std::make_unique<Turn>();
+    QFuture<void> previous = std::exchange(m_last, turn->ended());
+    co_await previous;
+    co_return turn;
+}
+
+// Waits for what is under way on the store's thread, at the process's end.
+SecretServiceStore::~SecretServiceStore() = default;
+
+QCoro::Task<Expected<void, SecureStore::KeychainError>> SecretServiceStore::write(QByteArray data, QString service,
+                                                                                QString account,
+                                                                                std::optional<QString> label)
+{
+    const std::unique_ptr<Turn> turn = co_await awaitTurn();
+    auto answer = onWorker(*m_worker, [data, service, account, label] { return serviceWrite(data, service, account, label); });
+    std::optional<Expected<void, KeychainError>> written = co_await answer;
+    if (written)
+        co_return *written;
+    co_return co_await qtKeychainWrite(std::move(data), std::move(service), std::move(account));
+}
+
+QCoro::Task<SecureStore::ReadResult> SecretServiceStore::lookup(QString service, QString account)
+{
+    const std::unique_ptr<Turn> turn = co_await awaitTurn();
+    auto answer = onWorker(*m_worker, [service, account] { return serviceLookup(service, account); });
+    std::optional<ReadResult> found = co_await answer;
+    if (found)
+        co_return *found;
+    // Not in the secret service: an earlier build may have kept it where QtKeychain chose.
+    co_return co_await qtKeychainLookup(std::move(service), std::move(account));
+}
+
+QCoro::Task<Expected<void, SecureStore::KeychainError>> SecretServiceStore::remove(QString service, QString account)
+{
+    const std::unique_ptr<Turn> turn = co_await awaitTurn();
+    auto answer = onWorker(*m_worker, [service, account] { return serviceRemove(service, account); });
+    const Expected<void, KeychainError> removed = co_await answer;
+    if (!removed)
+        co_return removed;
     // A copy kept where QtKeychain chose would otherwise be read again.
-    return qtKeychainRemove(service, account);
+    co_return co_await qtKeychainRemove(std::move(service), std::move(account));
+}
+
+SecureStore::ReadResult SecretServiceStore::lookupBeforeStart(const QString &service, const QString &account)
+{
+    return serviceLookup(service, account).value_or(ReadResult{ReadResult::Outcome::missing, {}});
 }

@@ -1,10 +1,9 @@
 #include "SecureStore.h"
 
-std::optional<QByteArray> SecureStore::read(const QString &service, const QString &account, bool migrateLegacy)
+QCoro::Task<std::optional<QByteArray>> SecureStore::read(QString service, QString account)
 {
-    Q_UNUSED(migrateLegacy)
-    ReadResult result = lookup(service, account);
+    ReadResult result = co_await lookup(std::move(service), std::move(account));
     if (result.outcome != ReadResult::Outcome::found)
-        return std::nullopt;
-    return std::move(result.data);
+        co_return std::nullopt;
+    co_return std::move(result.data);
 }

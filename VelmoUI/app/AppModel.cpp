@@ -2,6 +2,7 @@
 
 #include "app/AccountLink.h"
 #include "app/ConnectionLink.h"
+#include "app/ConnectionModel.h"
 #include "app/LocaleNames.h"
 #include "app/MarketLink.h"
 #include "app/ProjectScorecards.h"
@@ -46,6 +47,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
+
+#include <memory>
 
 
 Q_LOGGING_CATEGORY(lcAppModel, "velmo.app")
@@ -168,6 +171,17 @@ void AppModel::installConnectionCallbacks()
 {
     if (!m_connection)
         return;
+    // The saved key may come from the keychain after the first project opened: the stale check
+    // that found no key then runs once it is there.
+    auto *model = dynamic_cast<ConnectionModel *>(m_connection);
+    if (model && !model->isConnected()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(model, &ConnectionModel::isConnectedChanged, this, [this, once] {
+            QObject::disconnect(*once);
+            if (m_connection && m_connection->isConnected())
+                reimportIfStale();
+        });
+    }
     const QPointer<AppModel> self(this);
     m_connection->setOnImported([self](ProjectRecord *project) {
         if (!self)
@@ -554,7 +568,13 @@ QString AppModel::demoPasswordAccount(const QUuid &projectID)
 void AppModel::removeProjectSecrets(ProjectRecord *project)
 {
     // The App Review demo password would otherwise outlive its project in the keychain.
-    const auto removed = m_services.secrets->remove(demoPasswordService(), demoPasswordAccount(project->id()));
+    (void)removeDemoPassword(*m_services.secrets, demoPasswordAccount(project->id()));
+}
+
+QCoro::Task<> AppModel::removeDemoPassword(SecureStore &secrets, QString account)
+{
+    QString service = demoPasswordService();
+    const auto removed = co_await secrets.remove(std::move(service), std::move(account));
     if (!removed)
         qCWarning(lcAppModel) << "[Projects] The demo password of a deleted project stays in the keychain:"
                               << removed.error().status;

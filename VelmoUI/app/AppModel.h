@@ -424,6 +424,8 @@ private:
     // A new listing model for the project with its actions set; the old one goes.
     void replaceListing(ProjectRecord *project);
     void removeProjectSecrets(ProjectRecord *project);
+    // Static: it may end after the model (the secure store outlives every model).
+    static QCoro::Task<> removeDemoPassword(SecureStore &secrets, QString account);
     QCoro::Task<> runReviewAlerts();
     QCoro::Task<> runAnalyticsRefresh();
     QCoro::Task<> announceReviewEvents(QList<ReviewEvent> events);

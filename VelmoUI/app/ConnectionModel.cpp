@@ -96,9 +96,17 @@ ConnectionModel::ConnectionModel(Services services, bool loadSavedKey, QObject *
     : QObject(parent), m_services(std::move(services)), m_checks(initialChecks(m_services.apiBase))
 {
     if (loadSavedKey)
-        m_credentials = ASCKeychain::load(*m_services.keychain);
-    if (m_credentials)
-        m_connectedKeyID = m_credentials->keyID();
+        (void)readSavedKey();
+}
+
+QCoro::Task<> ConnectionModel::readSavedKey()
+{
+    const QPointer<ConnectionModel> self(this);
+    std::optional<ASCCredentials> saved = co_await ASCKeychain::load(*m_services.keychain);
+    // A key connected while the keychain answered is newer than the saved one.
+    if (!self || !saved || m_credentials)
+        co_return;
+    setCredentials(std::move(saved));
 }
 
 ConnectionModel::~ConnectionModel()
@@ -446,10 +454,19 @@ QCoro::Task<> ConnectionModel::runDownloadsWatch(std::shared_ptr<Watch> watch)
 
 void ConnectionModel::disconnect()
 {
-    if (const auto removed = ASCKeychain::remove(*m_services.keychain); !removed) {
+    (void)disconnectAwaited();
+}
+
+QCoro::Task<> ConnectionModel::disconnectAwaited()
+{
+    const QPointer<ConnectionModel> self(this);
+    const auto removed = co_await ASCKeychain::remove(*m_services.keychain);
+    if (!self)
+        co_return;
+    if (!removed) {
         // Saying "disconnected" here would be untrue: the key would come back at the next start.
         setError(removeRefusedSentence());
-        return;
+        co_return;
     }
     if (m_error == removeRefusedSentence())
         setError(std::nullopt);
@@ -522,8 +539,15 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
 
     // A key that is not saved must not leave an older saved key to come back at the next start.
     bool sessionOnly = false;
-    if (!ASCKeychain::save(*m_services.keychain, credentials)) {
-        if (!ASCKeychain::remove(*m_services.keychain)) {
+    ASCCredentials saving = credentials;
+    const auto saved = co_await ASCKeychain::save(*m_services.keychain, std::move(saving));
+    if (!self)
+        co_return;
+    if (!saved) {
+        const auto removed = co_await ASCKeychain::remove(*m_services.keychain);
+        if (!self)
+            co_return;
+        if (!removed) {
             setApps({});
             setError(saveRefusedSentence());
             setChecking(false);

@@ -241,6 +241,9 @@ public:
     [[nodiscard]] bool isChecking() const { return m_checking; }
     // The four checks; a run started while one is under way is refused.
     QCoro::Task<> runConnectionChecks();
+    // The key saved in the keychain, unless one was connected before it answered.
+    QCoro::Task<> readSavedKey();
+    QCoro::Task<> disconnectAwaited();
     Q_INVOKABLE void startConnectionChecks() { runConnectionChecks(); }
     [[nodiscard]] bool isConnected() const override { return m_credentials.has_value(); }
     [[nodiscard]] const std::optional<QString> &connectedKeyID() const { return m_connectedKeyID; }

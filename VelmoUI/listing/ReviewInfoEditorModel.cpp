@@ -77,17 +77,30 @@ void ReviewInfoEditorModel::load()
         m_demoName = imported->demoAccountName.value_or(QString());
     }
     m_demoPassword.clear();
-    if (SecureStore *store = secrets()) {
-        const std::optional<QByteArray> bytes
-            = store->read(AppModel::demoPasswordService(), AppModel::demoPasswordAccount(project.id()), true);
-        if (bytes) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = utf8(*bytes);
-            if (!utf8.hasError())
-                m_demoPassword = text;
-        }
-    }
-    m_storedPassword = m_demoPassword;
+    m_storedPassword.clear();
+    Q_EMIT stateChanged();
+    (void)loadPassword(project.id());
+}
+
+QCoro::Task<> ReviewInfoEditorModel::loadPassword(QUuid projectID)
+{
+    SecureStore *store = secrets();
+    if (!store)
+        co_return;
+    const QPointer<ReviewInfoEditorModel> self(this);
+    QString service = AppModel::demoPasswordService();
+    QString account = AppModel::demoPasswordAccount(projectID);
+    const std::optional<QByteArray> bytes = co_await store->read(std::move(service), std::move(account));
+    // The panel may have gone, shown another project, or had the password typed meanwhile.
+    if (!self || !m_listing || !m_listing->project() || m_listing->project()->id() != projectID || !bytes
+        || !m_demoPassword.isEmpty())
+        co_return;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(*bytes);
+    if (utf8.hasError())
+        co_return;
+    m_demoPassword = text;
+    m_storedPassword = text;
     Q_EMIT stateChanged();
 }
 
@@ -100,29 +113,60 @@ void ReviewInfoEditorModel::fail(const QString &sentence)
 
 void ReviewInfoEditorModel::save()
 {
-    if (!canSave())
-        return;
+    (void)saveAwaited();
+}
+
+QCoro::Task<> ReviewInfoEditorModel::saveAwaited()
+{
+    if (!canSave() || m_saving)
+        co_return;
     m_failed = false;
     ProjectRecord *project = m_listing->project();
     const QString phone = Text::trimmedWhitespace(m_phone);
-    if (m_first.isEmpty() || m_last.isEmpty() || !m_email.contains(QLatin1Char('@')) || phone.isEmpty())
-        return fail(QStringLiteral("App Review needs a first and last name, an email and a phone number."));
-    if (!phone.startsWith(QLatin1Char('+')))
-        return fail(QStringLiteral("Add the country code to the phone number, e.g. +1 408 555 0100."));
+    if (m_first.isEmpty() || m_last.isEmpty() || !m_email.contains(QLatin1Char('@')) || phone.isEmpty()) {
+        fail(QStringLiteral("App Review needs a first and last name, an email and a phone number."));
+        co_return;
+    }
+    if (!phone.startsWith(QLatin1Char('+'))) {
+        fail(QStringLiteral("Add the country code to the phone number, e.g. +1 408 555 0100."));
+        co_return;
+    }
 
     // The password first: a staged write naming an item that did not take the new password
     // would send the old one, so a refused secure store stops the save and says so.
-    const QString account = AppModel::demoPasswordAccount(project->id());
+    const QUuid projectID = project->id();
+    const QString account = AppModel::demoPasswordAccount(projectID);
     SecureStore *store = secrets();
-    if (!m_demoPassword.isEmpty() && m_demoPassword != m_storedPassword) {
-        if (!store || !store->write(m_demoPassword.toUtf8(), AppModel::demoPasswordService(), account))
-            return fail(QStringLiteral("The demo password couldn't be saved in this computer's keychain, so nothing was saved. Try again."));
-        m_storedPassword = m_demoPassword;
-    } else if (m_demoPassword.isEmpty() && !m_storedPassword.isEmpty()) {
-        // A cleared field removes the stored password.
-        if (!store || !store->remove(AppModel::demoPasswordService(), account))
-            return fail(QStringLiteral("The demo password couldn't be removed from this computer's keychain, so nothing was saved. Try again."));
-        m_storedPassword.clear();
+    const QString typed = m_demoPassword;
+    const bool writes = !typed.isEmpty() && typed != m_storedPassword;
+    const bool removes = typed.isEmpty() && !m_storedPassword.isEmpty();
+    if (writes || removes) {
+        if (!store) {
+            fail(writes ? passwordNotSaved() : passwordNotRemoved());
+            co_return;
+        }
+        const QPointer<ReviewInfoEditorModel> self(this);
+        m_saving = true;
+        QString service = AppModel::demoPasswordService();
+        QString item = account;
+        Expected<void, SecureStore::KeychainError> kept;
+        if (writes) {
+            QByteArray bytes = typed.toUtf8();
+            kept = co_await store->write(std::move(bytes), std::move(service), std::move(item));
+        } else {
+            kept = co_await store->remove(std::move(service), std::move(item));
+        }
+        if (!self)
+            co_return;
+        m_saving = false;
+        if (!kept) {
+            fail(writes ? passwordNotSaved() : passwordNotRemoved());
+            co_return;
+        }
+        m_storedPassword = typed;
+        // The panel may have been handed another project meanwhile.
+        if (!m_listing || m_listing->project() != project || project->id() != projectID)
+            co_return;
     }
 
     QStringList contact;
@@ -154,4 +198,14 @@ void ReviewInfoEditorModel::save()
     m_listing->store().stage(write, project);
     m_message = QStringLiteral("Review info saved on this computer.");
     Q_EMIT stateChanged();
+}
+
+QString ReviewInfoEditorModel::passwordNotSaved()
+{
+    return QStringLiteral("The demo password couldn't be saved in this computer's keychain, so nothing was saved. Try again.");
+}
+
+QString ReviewInfoEditorModel::passwordNotRemoved()
+{
+    return QStringLiteral("The demo password couldn't be removed from this computer's keychain, so nothing was saved. Try again.");
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 class ListingModel;
@@ -55,6 +57,11 @@ Q_SIGNALS:
 private:
     [[nodiscard]] SecureStore *secrets() const;
     void fail(const QString &sentence);
+    // The stored password, unless one was typed before the keychain answered.
+    QCoro::Task<> loadPassword(QUuid projectID);
+    QCoro::Task<> saveAwaited();
+    [[nodiscard]] static QString passwordNotSaved();
+    [[nodiscard]] static QString passwordNotRemoved();
 
     QPointer<ListingModel> m_listing;
     // The fields as typed.
@@ -64,6 +71,7 @@ private:
     QString m_message;
     bool m_failed = false;
     bool m_loaded = false;
+    bool m_saving = false; // the keychain has the password and has not answered yet
     // The password as the secure store held it at load or at the last save.
     QString m_storedPassword;
 };

@@ -184,7 +184,7 @@ void TestCredentials::savesCompactJSONWithLabel()
 {
     const auto credentials = ASCCredentials::validated(issuer, keyID, m_pem);
     QVERIFY(credentials);
-    QVERIFY(ASCKeychain::save(*m_store, *credentials));
+    QVERIFY(QCoro::waitFor(ASCKeychain::save(*m_store, *credentials)));
     const auto item = m_store->item(QStringLiteral("app.velmo.appstoreconnect"), QStringLiteral("team-key"));
     QVERIFY(item);
     QCOMPARE(item->label, std::optional<QString>(QStringLiteral("Velmo · App Store Connect key 2X9R4HXF34")));
@@ -192,16 +192,16 @@ void TestCredentials::savesCompactJSONWithLabel()
     const QJsonObject object = QJsonDocument::fromJson(item->data).object();
     QCOMPARE(object.keys(), (QStringList{"issuerID", "keyID", "pem"}));
     QCOMPARE(object.value("pem").toString(), m_pem);
-    QCOMPARE(ASCKeychain::load(*m_store), std::optional<ASCCredentials>(*credentials));
+    QCOMPARE(QCoro::waitFor(ASCKeychain::load(*m_store)), std::optional<ASCCredentials>(*credentials));
 }
 
 void TestCredentials::secondSaveKeepsFirstLabel()
 {
-    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem)));
-    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, QStringLiteral("ABCDEFGHIJ"), m_pem)));
+    QVERIFY(QCoro::waitFor(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem))));
+    QVERIFY(QCoro::waitFor(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, QStringLiteral("ABCDEFGHIJ"), m_pem))));
     const auto item = m_store->item(ASCKeychain::service(), QStringLiteral("team-key"));
     QCOMPARE(item->label, std::optional<QString>(QStringLiteral("Velmo · App Store Connect key 2X9R4HXF34")));
-    QCOMPARE(ASCKeychain::load(*m_store)->keyID(), QStringLiteral("ABCDEFGHIJ"));
+    QCOMPARE(QCoro::waitFor(ASCKeychain::load(*m_store))->keyID(), QStringLiteral("ABCDEFGHIJ"));
 }
 
 void TestCredentials::loadValidatesAndNormalises_data()
@@ -230,8 +230,8 @@ void TestCredentials::loadValidatesAndNormalises()
     QFETCH(bool, loads);
     if (stored.value("pem") == QLatin1String("KEY"))
         stored.insert("pem", m_pem);
-    QVERIFY(m_store->write(QJsonDocument(stored).toJson(), ASCKeychain::service(), QStringLiteral("team-key")));
-    const auto loaded = ASCKeychain::load(*m_store);
+    QVERIFY(QCoro::waitFor(m_store->write(QJsonDocument(stored).toJson(), ASCKeychain::service(), QStringLiteral("team-key"))));
+    const auto loaded = QCoro::waitFor(ASCKeychain::load(*m_store));
     QCOMPARE(loaded.has_value(), loads);
     if (loads)
         QCOMPARE(loaded->keyID(), keyID);
@@ -241,18 +241,18 @@ void TestCredentials::loadValidatesAndNormalises()
 
 void TestCredentials::deletedCredentialsStayDeleted()
 {
-    QVERIFY(m_store->write("not json", ASCKeychain::service(), QStringLiteral("team-key")));
-    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
-    QVERIFY(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem)));
-    QVERIFY(ASCKeychain::load(*m_store));
-    QVERIFY(ASCKeychain::remove(*m_store));
-    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
+    QVERIFY(QCoro::waitFor(m_store->write("not json", ASCKeychain::service(), QStringLiteral("team-key"))));
+    QCOMPARE(QCoro::waitFor(ASCKeychain::load(*m_store)), std::nullopt);
+    QVERIFY(QCoro::waitFor(ASCKeychain::save(*m_store, *ASCCredentials::validated(issuer, keyID, m_pem))));
+    QVERIFY(QCoro::waitFor(ASCKeychain::load(*m_store)));
+    QVERIFY(QCoro::waitFor(ASCKeychain::remove(*m_store)));
+    QCOMPARE(QCoro::waitFor(ASCKeychain::load(*m_store)), std::nullopt);
     QCOMPARE(m_store->count(), 0);
-    QVERIFY(ASCKeychain::remove(*m_store)); // missing counts as removed
+    QVERIFY(QCoro::waitFor(ASCKeychain::remove(*m_store))); // missing counts as removed
 
     m_store->setRefusal(-25308);
-    QCOMPARE(ASCKeychain::load(*m_store), std::nullopt);
-    QCOMPARE(ASCKeychain::remove(*m_store).error().status, -25308);
+    QCOMPARE(QCoro::waitFor(ASCKeychain::load(*m_store)), std::nullopt);
+    QCOMPARE(QCoro::waitFor(ASCKeychain::remove(*m_store)).error().status, -25308);
 }
 
 QTEST_GUILESS_MAIN(TestCredentials)

@@ -5,11 +5,14 @@
 #include "Clock.h"
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
+#include "SecretServiceStore.h"
 #include "Settings.h"
+#include "SignInLinkRelay.h"
 #include "SystemBrowser.h"
 
 #include <QCoroTask>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,6 +128,7 @@ private Q_SLOTS:
     void reviewAlertsNeedSession();
     void reviewAlertActions();
     void reviewAlertsRoundTripAgainstTheBackend();
+    void handedOverLinksOverTheSecretService();
 
 private:
     AccountStore &makeStore(const CloudConfig &config);
@@ -1636,6 +1640,47 @@ void TestAccount::reviewAlertsRoundTripAgainstTheBackend()
 
     QCOMPARE(QCoro::waitFor(store.removeReviewAlerts(app)).value(), std::optional(QStringLiteral("wh-7")));
     QCOMPARE(QCoro::waitFor(store.reviewAlertsStatus(app)), std::nullopt);
+}
+
+void TestAccount::handedOverLinksOverTheSecretService()
+{
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("No session bus: scripts/test starts one with an unlocked keyring.");
+    // As the application runs: the account over the secret service itself, and the relay handing
+    // it what later starts opened.
+    SecretServiceStore secrets;
+    m_store = std::make_unique<AccountStore>(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey),
+                                             QStringLiteral("direct"), QStringLiteral("1.4"), secrets, *m_settings,
+                                             *m_network);
+    AccountStore &store = *m_store;
+    store.client().setTrustedCertificates(m_backend->caCertificates());
+    store.setHostNameSource([] { return QStringLiteral("studio-desk"); });
+    store.start();
+    QTRY_COMPARE(store.phase(), Phase::signedIn);
+
+    QTemporaryDir runtime;
+    const QString path = QDir(runtime.path()).filePath(QStringLiteral("links"));
+    SignInLinkRelay relay(path);
+    QVERIFY(relay.listen());
+    connect(&relay, &SignInLinkRelay::linkReceived, &store, [&store](const QUrl &link) { (void)store.handleOpenURL(link); });
+
+    // A link asked for on another computer: its verifier is nowhere here, so every keychain is
+    // asked, while its sender has gone.
+    QVERIFY(SignInLinkRelay(path).handOver({QUrl(QStringLiteral("velmo://auth-callback?code=asked-for-elsewhere"))}));
+    QTRY_VERIFY(store.lastError().has_value());
+    QVERIFY(!store.isSignedIn());
+    QVERIFY(relay.isListening());
+
+    // Then one asked for here signs in.
+    const QString email = QStringLiteral("kit@example.com");
+    QCoro::waitFor(store.signInWithEmail(email));
+    QVERIFY(SignInLinkRelay(path).handOver({m_backend->callbackFor(email)}));
+    QTRY_VERIFY(store.isSignedIn());
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_network->findChildren<QNetworkReply *>().isEmpty(), 10000);
+    m_store.reset();
+    // The keychain's last answers, before the store they go through ends.
+    QTest::qWait(200);
 }
 
 QTEST_GUILESS_MAIN(TestAccount)

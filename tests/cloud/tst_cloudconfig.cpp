@@ -112,20 +112,20 @@ void TestCloudConfig::keychainSessionStorage()
     InMemorySecureStore keychain;
     KeychainSessionStorage storage(keychain, KeychainSessionStorage::sessionService);
 
-    QCOMPARE(storage.retrieve(QStringLiteral("never")), std::nullopt);
-    storage.remove(QStringLiteral("never"));
-    QVERIFY(storage.store(QStringLiteral("k"), "first"));
-    QVERIFY(storage.store(QStringLiteral("k"), "second"));
+    QCOMPARE(QCoro::waitFor(storage.retrieve(QStringLiteral("never"))), std::nullopt);
+    QCoro::waitFor(storage.remove(QStringLiteral("never")));
+    QVERIFY(QCoro::waitFor(storage.store(QStringLiteral("k"), "first")));
+    QVERIFY(QCoro::waitFor(storage.store(QStringLiteral("k"), "second")));
     QCOMPARE(keychain.count(), 1);
     QCOMPARE(keychain.item(QStringLiteral("app.velmo.session"), QStringLiteral("k"))->data, QByteArray("second"));
 
     // A refusing keychain: the write fails and is reported, the read looks like no session.
     keychain.setRefusal(-25308);
-    const auto refused = storage.store(QStringLiteral("k"), "third");
+    const auto refused = QCoro::waitFor(storage.store(QStringLiteral("k"), "third"));
     QVERIFY(!refused);
     QCOMPARE(refused.error().status, -25308);
-    QCOMPARE(storage.retrieve(QStringLiteral("k")), std::nullopt);
-    storage.remove(QStringLiteral("k"));
+    QCOMPARE(QCoro::waitFor(storage.retrieve(QStringLiteral("k"))), std::nullopt);
+    QCoro::waitFor(storage.remove(QStringLiteral("k")));
 }
 
 QTEST_GUILESS_MAIN(TestCloudConfig)

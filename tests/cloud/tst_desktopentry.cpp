@@ -45,10 +45,13 @@ struct Run {
     QString output;
 };
 
-Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+        const QString &folder = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForFinished(20000))
@@ -64,19 +67,29 @@ void TestDesktopEntry::linkReachesTheProgram_data()
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("dataFolder");
     QTest::addColumn<QStringList>("opener");
+    // The program named by its path from the home folder, where the script is run.
+    QTest::addColumn<bool>("relative");
+    // The script says that xdg-open without a desktop environment won't open the links.
+    QTest::addColumn<bool>("warns");
 
     const QStringList openers[] = {{QStringLiteral("xdg-open")}, {QStringLiteral("gio"), QStringLiteral("open")}};
     const QString data = QStringLiteral(".local/share");
     for (const QStringList &opener : openers) {
         const QByteArray by = opener.constFirst().toLatin1();
-        QTest::addRow("plain path, %s", by.constData()) << QStringLiteral("checkout/build") << data << opener;
-        QTest::addRow("path with a blank, %s", by.constData()) << QStringLiteral("my checkout/build") << data << opener;
+        QTest::addRow("plain path, %s", by.constData()) << QStringLiteral("checkout/build") << data << opener << false << false;
+        QTest::addRow("path with a blank, %s", by.constData())
+            << QStringLiteral("my checkout/build") << data << opener << false << false;
         QTest::addRow("path with quotes, dollar and percent, %s", by.constData())
-            << QStringLiteral("it's \"$HOME\" 100%/build") << data << opener;
+            << QStringLiteral("it's \"$HOME\" 100%/build") << data << opener << false << false;
+        QTest::addRow("relative path, %s", by.constData()) << QStringLiteral("checkout/build") << data << opener << true << false;
+        QTest::addRow("relative path with a blank, %s", by.constData())
+            << QStringLiteral("my checkout/build") << data << opener << true << false;
     }
     // Then the entry itself must be quoted, which only the desktop environments' openers read.
     QTest::newRow("data folder that needs quoting, gio")
-        << QStringLiteral("my checkout/build") << QStringLiteral("my \"data\" $x\\") << openers[1];
+        << QStringLiteral("my checkout/build") << QStringLiteral("my \"data\" $x\\") << openers[1] << false << true;
+    QTest::newRow("data folder with a blank, plain path, gio")
+        << QStringLiteral("checkout/build") << QStringLiteral("my data") << openers[1] << false << true;
 }
 
 void TestDesktopEntry::linkReachesTheProgram()
@@ -84,6 +97,8 @@ void TestDesktopEntry::linkReachesTheProgram()
     QFETCH(QString, programFolder);
     QFETCH(QString, dataFolder);
     QFETCH(QStringList, opener);
+    QFETCH(bool, relative);
+    QFETCH(bool, warns);
     QVERIFY2(!QStandardPaths::findExecutable(opener.constFirst()).isEmpty(),
              "scripts/install-deps installs xdg-utils and libglib2.0-bin");
 
@@ -101,8 +116,11 @@ void TestDesktopEntry::linkReachesTheProgram()
     const QString received = root.filePath(QStringLiteral("received"));
     const QProcessEnvironment environment = bareDesktop(home.path(), root.filePath(dataFolder), received);
 
-    const Run registered = run(QStringLiteral(VELMO_SOURCE_DIR "/scripts/register-link-scheme"), {program}, environment);
+    const QString named = relative ? root.relativeFilePath(program) : program;
+    const Run registered =
+        run(QStringLiteral(VELMO_SOURCE_DIR "/scripts/register-link-scheme"), {named}, environment, home.path());
     QVERIFY2(registered.exitCode == 0, qPrintable(registered.output));
+    QCOMPARE(registered.output.contains(QLatin1String("xdg-open without a desktop environment won't open")), warns);
     const Run opened = run(opener.constFirst(), opener.mid(1) << signInLink, environment);
     QVERIFY2(opened.exitCode == 0, qPrintable(opened.output));
 

@@ -1,12 +1,15 @@
 #include "SignInLinkRelay.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstring>
@@ -163,6 +166,10 @@ private Q_SLOTS:
     void defaultSocketIsInAPrivateFolder();
     void peerOfAnotherUserGetsNoLinks();
     void overlongLineIsDroppedWhole();
+    void receiverMayRunTheEventLoop();
+    void linkAtThePathIsReplaced_data();
+    void linkAtThePathIsReplaced();
+    void folderAtThePathIsLeftAndRetried();
 };
 
 void TestSignInLinkRelay::linksAmongArguments()
@@ -459,6 +466,92 @@ void TestSignInLinkRelay::overlongLineIsDroppedWhole()
     QTest::qWait(50);
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.first().first().toUrl(), QUrl(QStringLiteral("velmo://auth-callback?code=z")));
+}
+
+void TestSignInLinkRelay::receiverMayRunTheEventLoop()
+{
+    ListeningRelay listening;
+    QVERIFY(listening.relay.listen());
+    QList<QUrl> handled;
+    int finished = 0;
+    connect(&listening.relay, &SignInLinkRelay::linkReceived, this, [&](const QUrl &link) {
+        handled.append(link);
+        // As a receiver that waits on an event loop of its own: meanwhile the sender has ended and
+        // its connection has been dropped.
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        ++finished;
+    });
+    const QUrl first(QStringLiteral("velmo://auth-callback?code=first"));
+    const QUrl second(QStringLiteral("velmo://auth-callback?code=second"));
+    QVERIFY(SignInLinkRelay(listening.path).handOver({first, second}));
+    QTRY_COMPARE(finished, 2);
+    QCOMPARE(handled, (QList<QUrl>{first, second}));
+
+    // The relay still takes links.
+    const QUrl later(QStringLiteral("velmo://auth-callback?code=later"));
+    QVERIFY(listening.relay.isListening());
+    QVERIFY(SignInLinkRelay(listening.path).handOver({later}));
+    QTRY_COMPARE(finished, 3);
+    QCOMPARE(handled.last(), later);
+}
+
+void TestSignInLinkRelay::linkAtThePathIsReplaced_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("dangling link") << false;
+    QTest::newRow("link to a file elsewhere") << true;
+}
+
+void TestSignInLinkRelay::linkAtThePathIsReplaced()
+{
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath(QStringLiteral("links"));
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    QVERIFY(QFile::link(target, path));
+
+    SignInLinkRelay taker(path);
+    QSignalSpy received(&taker, &SignInLinkRelay::linkReceived);
+    QVERIFY(taker.listen());
+    // The link went, not what it points to, and nothing was made there.
+    QCOMPARE(QFileInfo(target).exists(), targetExists);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(SignInLinkRelay(path).handOver({QUrl(QStringLiteral("velmo://auth-callback?code=abc"))}));
+    QVERIFY(received.wait(2000));
+}
+
+void TestSignInLinkRelay::folderAtThePathIsLeftAndRetried()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("links"));
+    QVERIFY(QDir().mkdir(path));
+    const QString inside = QDir(path).filePath(QStringLiteral("note"));
+    {
+        QFile file(inside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    SignInLinkRelay relay(path);
+    QSignalSpy received(&relay, &SignInLinkRelay::linkReceived);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("something other than a socket is at the sign-in link")));
+    QVERIFY(!relay.listen());
+    QVERIFY(QFile::exists(inside));
+
+    // Tried again, silently, until the folder has gone.
+    QTest::qWait(int(SignInLinkRelay::claimInterval.count()) + 500);
+    QVERIFY(!relay.isListening());
+    QVERIFY(QDir(path).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(relay.isListening(), 3 * int(SignInLinkRelay::claimInterval.count()));
+    QVERIFY(SignInLinkRelay(path).handOver({QUrl(QStringLiteral("velmo://auth-callback?code=abc"))}));
+    QVERIFY(received.wait(2000));
 }
 
 QTEST_GUILESS_MAIN(TestSignInLinkRelay)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -106,36 +107,38 @@ private Q_SLOTS:
     void inMemoryRefusal();
     void secretService();
     void secretServiceLabels();
+    void secretServiceRunsNoEventLoopOfItsOwn();
+    void secretServiceAnswersInOrder();
 };
 
 void TestSecureStore::inMemoryAddOrUpdate()
 {
     InMemorySecureStore store;
     const QString service = QStringLiteral("app.velmo.test");
-    QCOMPARE(store.read(service, QStringLiteral("a"), true), std::nullopt);
-    QCOMPARE(store.lookup(service, QStringLiteral("a")).outcome, SecureStore::ReadResult::Outcome::missing);
-    QVERIFY(store.remove(service, QStringLiteral("a")));
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("a"))), std::nullopt);
+    QCOMPARE(QCoro::waitFor(store.lookup(service, QStringLiteral("a"))).outcome, SecureStore::ReadResult::Outcome::missing);
+    QVERIFY(QCoro::waitFor(store.remove(service, QStringLiteral("a"))));
 
-    QVERIFY(store.write("one", service, QStringLiteral("a"), QStringLiteral("first")));
-    QVERIFY(store.write("two", service, QStringLiteral("a"), QStringLiteral("second")));
+    QVERIFY(QCoro::waitFor(store.write("one", service, QStringLiteral("a"), QStringLiteral("first"))));
+    QVERIFY(QCoro::waitFor(store.write("two", service, QStringLiteral("a"), QStringLiteral("second"))));
     QCOMPARE(store.item(service, QStringLiteral("a"))->label, std::optional<QString>(QStringLiteral("first")));
-    QCOMPARE(store.read(service, QStringLiteral("a"), false), std::optional<QByteArray>("two"));
-    QCOMPARE(store.read(service, QStringLiteral("b"), false), std::nullopt);
-    QCOMPARE(store.read(QStringLiteral("other"), QStringLiteral("a"), false), std::nullopt);
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("a"))), std::optional<QByteArray>("two"));
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("b"))), std::nullopt);
+    QCOMPARE(QCoro::waitFor(store.read(QStringLiteral("other"), QStringLiteral("a"))), std::nullopt);
 
-    QVERIFY(store.remove(service, QStringLiteral("a")));
-    QCOMPARE(store.read(service, QStringLiteral("a"), true), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.remove(service, QStringLiteral("a"))));
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("a"))), std::nullopt);
 }
 
 void TestSecureStore::inMemoryRefusal()
 {
     InMemorySecureStore store;
-    QVERIFY(store.write("x", QStringLiteral("s"), QStringLiteral("a")));
+    QVERIFY(QCoro::waitFor(store.write("x", QStringLiteral("s"), QStringLiteral("a"))));
     store.setRefusal(-25308);
-    QCOMPARE(store.lookup(QStringLiteral("s"), QStringLiteral("a")).outcome, SecureStore::ReadResult::Outcome::refused);
-    QCOMPARE(store.read(QStringLiteral("s"), QStringLiteral("a"), true), std::nullopt);
-    QCOMPARE(store.write("y", QStringLiteral("s"), QStringLiteral("a")).error().status, -25308);
-    QCOMPARE(store.remove(QStringLiteral("s"), QStringLiteral("a")).error().status, -25308);
+    QCOMPARE(QCoro::waitFor(store.lookup(QStringLiteral("s"), QStringLiteral("a"))).outcome, SecureStore::ReadResult::Outcome::refused);
+    QCOMPARE(QCoro::waitFor(store.read(QStringLiteral("s"), QStringLiteral("a"))), std::nullopt);
+    QCOMPARE(QCoro::waitFor(store.write("y", QStringLiteral("s"), QStringLiteral("a"))).error().status, -25308);
+    QCOMPARE(QCoro::waitFor(store.remove(QStringLiteral("s"), QStringLiteral("a"))).error().status, -25308);
 }
 
 void TestSecureStore::secretService()
@@ -150,19 +153,19 @@ void TestSecureStore::secretService()
     const QString account = QStringLiteral("team-key");
     const QByteArray secret = "secret-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + QByteArray("\0\xff\n", 3);
 
-    QCOMPARE(store.lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
-    QVERIFY(store.remove(service, account));
+    QCOMPARE(QCoro::waitFor(store.lookup(service, account)).outcome, SecureStore::ReadResult::Outcome::missing);
+    QVERIFY(QCoro::waitFor(store.remove(service, account)));
 
-    const auto written = store.write(secret, service, account, QStringLiteral("Velmo test item"));
+    const auto written = QCoro::waitFor(store.write(secret, service, account, QStringLiteral("Velmo test item")));
     QVERIFY2(written, qPrintable(written ? QString() : written.error().message));
-    const auto found = store.lookup(service, account);
+    const auto found = QCoro::waitFor(store.lookup(service, account));
     QCOMPARE(found.outcome, SecureStore::ReadResult::Outcome::found);
     QCOMPARE(found.data, secret);
 
     // A second write replaces the bytes of the one item.
-    QVERIFY(store.write("replaced", service, account));
-    QCOMPARE(store.read(service, account, true), std::optional<QByteArray>("replaced"));
-    QCOMPARE(store.read(service, QStringLiteral("other"), true), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.write("replaced", service, account)));
+    QCOMPARE(QCoro::waitFor(store.read(service, account)), std::optional<QByteArray>("replaced"));
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("other"))), std::nullopt);
 
     // Nothing in the clear in the configuration or data folders (no plain-file fallback).
     const QByteArray needle = secret.left(20);
@@ -172,15 +175,15 @@ void TestSecureStore::secretService()
             QVERIFY2(!anyFileContains(folder, needle), qPrintable(folder));
     }
 
-    QVERIFY(store.remove(service, account));
-    QCOMPARE(store.lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
-    QCOMPARE(store.read(service, account, true), std::nullopt);
+    QVERIFY(QCoro::waitFor(store.remove(service, account)));
+    QCOMPARE(QCoro::waitFor(store.lookup(service, account)).outcome, SecureStore::ReadResult::Outcome::missing);
+    QCOMPARE(QCoro::waitFor(store.read(service, account)), std::nullopt);
 
     // An item another writer stored as text under the same name is the same item: it goes too.
     writeThroughQtKeychain(service, account, "as text", true);
-    QCOMPARE(store.read(service, account, true), std::optional<QByteArray>("as text"));
-    QVERIFY(store.remove(service, account));
-    QCOMPARE(store.lookup(service, account).outcome, SecureStore::ReadResult::Outcome::missing);
+    QCOMPARE(QCoro::waitFor(store.read(service, account)), std::optional<QByteArray>("as text"));
+    QVERIFY(QCoro::waitFor(store.remove(service, account)));
+    QCOMPARE(QCoro::waitFor(store.lookup(service, account)).outcome, SecureStore::ReadResult::Outcome::missing);
 }
 
 void TestSecureStore::secretServiceLabels()
@@ -192,35 +195,93 @@ void TestSecureStore::secretServiceLabels()
 
     // The label is set when the item is added and kept when its bytes are replaced.
     const QString keyLabel = QStringLiteral("Velmo \u00B7 App Store Connect key 2X9R4HXF34");
-    QVERIFY(store.write("first", service, QStringLiteral("team-key"), keyLabel));
+    QVERIFY(QCoro::waitFor(store.write("first", service, QStringLiteral("team-key"), keyLabel)));
     QCOMPARE(labelInService(service, QStringLiteral("team-key")), keyLabel);
-    QVERIFY(store.write("second", service, QStringLiteral("team-key"), QStringLiteral("Velmo \u00B7 App Store Connect key AAAAAAAAAA")));
+    QVERIFY(QCoro::waitFor(store.write("second", service, QStringLiteral("team-key"), QStringLiteral("Velmo \u00B7 App Store Connect key AAAAAAAAAA"))));
     QCOMPARE(labelInService(service, QStringLiteral("team-key")), keyLabel);
-    QCOMPARE(store.read(service, QStringLiteral("team-key"), true), std::optional<QByteArray>("second"));
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("team-key"))), std::optional<QByteArray>("second"));
 
     // Without a label an item is listed by its service's name.
-    QVERIFY(store.write("plain", service, QStringLiteral("session")));
+    QVERIFY(QCoro::waitFor(store.write("plain", service, QStringLiteral("session"))));
     QCOMPARE(labelInService(service, QStringLiteral("session")), service);
 
     // An item stored by an earlier build stays readable, takes new bytes under its old label, and
     // reads the same through QtKeychain afterwards.
     const QByteArray stored("\x00\x01stored\xff", 9);
     writeThroughQtKeychain(service, QStringLiteral("vault-key"), stored, false);
-    QCOMPARE(store.read(service, QStringLiteral("vault-key"), false), std::optional<QByteArray>(stored));
-    QVERIFY(store.write("new bytes", service, QStringLiteral("vault-key"), QStringLiteral("ignored")));
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("vault-key"))), std::optional<QByteArray>(stored));
+    QVERIFY(QCoro::waitFor(store.write("new bytes", service, QStringLiteral("vault-key"), QStringLiteral("ignored"))));
     QCOMPARE(labelInService(service, QStringLiteral("vault-key")), service);
     QCOMPARE(readThroughQtKeychain(service, QStringLiteral("vault-key")), QByteArray("new bytes"));
     // Text an earlier writer kept under the same name becomes bytes of the one item.
     writeThroughQtKeychain(service, QStringLiteral("demo"), "as text", true);
-    QVERIFY(store.write("rewritten", service, QStringLiteral("demo")));
-    QCOMPARE(store.read(service, QStringLiteral("demo"), false), std::optional<QByteArray>("rewritten"));
+    QVERIFY(QCoro::waitFor(store.write("rewritten", service, QStringLiteral("demo"))));
+    QCOMPARE(QCoro::waitFor(store.read(service, QStringLiteral("demo"))), std::optional<QByteArray>("rewritten"));
     QCOMPARE(readThroughQtKeychain(service, QStringLiteral("demo")), QByteArray("rewritten"));
 
     for (const char *account : {"team-key", "session", "vault-key", "demo"}) {
-        QVERIFY(store.remove(service, QString::fromLatin1(account)));
-        QCOMPARE(store.lookup(service, QString::fromLatin1(account)).outcome, SecureStore::ReadResult::Outcome::missing);
+        QVERIFY(QCoro::waitFor(store.remove(service, QString::fromLatin1(account))));
+        QCOMPARE(QCoro::waitFor(store.lookup(service, QString::fromLatin1(account))).outcome, SecureStore::ReadResult::Outcome::missing);
         QCOMPARE(labelInService(service, QString::fromLatin1(account)), QString());
     }
+}
+
+void TestSecureStore::secretServiceRunsNoEventLoopOfItsOwn()
+{
+    if (!secretServiceAnswers())
+        QSKIP("No secret service answers on the session bus; scripts/test starts one.");
+    SecretServiceStore store;
+    const QString service = QStringLiteral("app.velmo.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString account = QStringLiteral("session");
+
+    // Before each call an object's deletion is posted: an event loop run inside the call would
+    // delete it there, under the caller's feet. A missing item is looked for through QtKeychain too.
+    const auto posted = [] {
+        auto *object = new QObject;
+        object->deleteLater();
+        return QPointer<QObject>(object);
+    };
+    QPointer<QObject> probe = posted();
+    auto missing = store.lookup(service, account);
+    QVERIFY(probe);
+    QCOMPARE(QCoro::waitFor(missing).outcome, SecureStore::ReadResult::Outcome::missing);
+
+    probe = posted();
+    auto written = store.write("bytes", service, account);
+    QVERIFY(probe);
+    QVERIFY(QCoro::waitFor(written));
+
+    probe = posted();
+    auto found = store.lookup(service, account);
+    QVERIFY(probe);
+    QCOMPARE(QCoro::waitFor(found).data, QByteArray("bytes"));
+
+    probe = posted();
+    auto removed = store.remove(service, account);
+    QVERIFY(probe);
+    QVERIFY(QCoro::waitFor(removed));
+    QCOMPARE(QCoro::waitFor(store.lookup(service, account)).outcome, SecureStore::ReadResult::Outcome::missing);
+}
+
+void TestSecureStore::secretServiceAnswersInOrder()
+{
+    if (!secretServiceAnswers())
+        QSKIP("No secret service answers on the session bus; scripts/test starts one.");
+    SecretServiceStore store;
+    const QString service = QStringLiteral("app.velmo.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString account = QStringLiteral("session");
+    QVERIFY(QCoro::waitFor(store.write("before", service, account)));
+
+    // Asked one after the other without waiting, as a sign-out and the sign-in after it: the
+    // removal (QtKeychain's part too) takes nothing written after it was asked for.
+    auto removed = store.remove(service, account);
+    auto written = store.write("after", service, account);
+    auto found = store.lookup(service, account);
+    QVERIFY(QCoro::waitFor(removed));
+    QVERIFY(QCoro::waitFor(written));
+    QCOMPARE(QCoro::waitFor(found).data, QByteArray("after"));
+    QCOMPARE(QCoro::waitFor(store.read(service, account)), std::optional<QByteArray>("after"));
+    QVERIFY(QCoro::waitFor(store.remove(service, account)));
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

@@ -328,7 +328,7 @@ private Q_SLOTS:
         writeFile(QDir(root()).filePath("Velmo.sqlite"), "store");
         QVERIFY(QDir(root()).mkpath("Cache"));
 
-        const auto key = MediaVault::loadOrCreateKey(keychain, root());
+        const auto key = QCoro::waitFor(MediaVault::loadOrCreateKey(keychain, root()));
         QVERIFY(key);
         QCOMPARE(key->size(), 32);
         QVERIFY(!QDir(QDir(root()).filePath(uuidText(project))).exists());
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(item->label, std::optional<QString>(QString::fromUtf8("Velmo · media encryption key")));
 
         // The stored key is read back, not replaced.
-        QCOMPARE(MediaVault::loadOrCreateKey(keychain, root()).value(), key.value());
+        QCOMPARE(QCoro::waitFor(MediaVault::loadOrCreateKey(keychain, root())).value(), key.value());
     }
 
     void unreadableKeyDeletesNothing_data()
@@ -358,13 +358,13 @@ private Q_SLOTS:
         QFETCH(int, code);
         InMemorySecureStore keychain;
         if (!stored.isEmpty())
-            QVERIFY(keychain.write(stored, MediaVault::keyService(), "vault-key"));
+            QVERIFY(QCoro::waitFor(keychain.write(stored, MediaVault::keyService(), "vault-key")));
         if (refuse)
             keychain.setRefusal(-25308);
         const QUuid project = QUuid::createUuid();
         QVERIFY(vault().store("precious", project, "a"));
 
-        const auto key = MediaVault::loadOrCreateKey(keychain, root());
+        const auto key = QCoro::waitFor(MediaVault::loadOrCreateKey(keychain, root()));
         QVERIFY(!key);
         QCOMPARE(int(key.error().code), code);
         QVERIFY(!key.error().message().isEmpty());

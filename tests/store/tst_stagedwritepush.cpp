@@ -29,19 +29,19 @@ StagedWrite staged(Kind kind, const QMap<QString, QString> &strings, const QMap<
 class CountingStore final : public SecureStore
 {
 public:
-    Expected<void, KeychainError> write(const QByteArray &data, const QString &service, const QString &account,
-                                        const std::optional<QString> &label = std::nullopt) override
+    QCoro::Task<Expected<void, KeychainError>> write(QByteArray data, QString service, QString account,
+                                                   std::optional<QString> label = std::nullopt) override
     {
-        return m_store.write(data, service, account, label);
+        co_return m_store.writeNow(data, service, account, label);
     }
-    ReadResult lookup(const QString &service, const QString &account) override
+    QCoro::Task<ReadResult> lookup(QString service, QString account) override
     {
         ++lookups;
-        return m_store.lookup(service, account);
+        co_return m_store.lookupNow(service, account);
     }
-    Expected<void, KeychainError> remove(const QString &service, const QString &account) override
+    QCoro::Task<Expected<void, KeychainError>> remove(QString service, QString account) override
     {
-        return m_store.remove(service, account);
+        co_return m_store.removeNow(service, account);
     }
     int lookups = 0;
 
@@ -206,7 +206,7 @@ void TestStagedWritePush::pushes()
 void TestStagedWritePush::reviewInfoCarriesThePasswordOnlyWhenRequired()
 {
     const QString account = "demo-" + m_project->id().toString(QUuid::WithoutBraces).toUpper();
-    QVERIFY(m_secrets.write("hunter2", StagedWrite::demoAccountService(), account));
+    QVERIFY(QCoro::waitFor(m_secrets.write("hunter2", StagedWrite::demoAccountService(), account)));
     const QMap<QString, QString> strings{{"contactFirstName", "Ada"}, {"demoAccountName", "reviewer"},
                                          {"keychainAccount", account}, {"demoAccountRequired", "yes"}};
     QVERIFY(QCoro::waitFor(StagedWrite::apply(staged(Kind::reviewInfo, strings, {{"demoAccountRequired", true}}),

@@ -133,7 +133,7 @@ ConnectionModel *ScreenRig::connectAppStoreConnect()
         return nullptr;
     const auto credentials =
         ASCCredentials::validated(m_asc->issuerID(), m_asc->keyID(), QString::fromLatin1(m_asc->privateKeyPem()));
-    if (!credentials || !ASCKeychain::save(secrets, credentials.value()))
+    if (!credentials || !QCoro::waitFor(ASCKeychain::save(secrets, credentials.value())))
         return nullptr;
     ConnectionModel::Services services;
     services.store = m_store.get();

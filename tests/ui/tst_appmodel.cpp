@@ -520,8 +520,8 @@ private Q_SLOTS:
         ProjectRecord *gone = addProject("Gone");
         const QUuid goneID = gone->id();
         for (ProjectRecord *project : {kept, gone}) {
-            QVERIFY(m_rig->secrets.write("hunter2", AppModel::demoPasswordService(),
-                                    AppModel::demoPasswordAccount(project->id())));
+            QVERIFY(QCoro::waitFor(m_rig->secrets.write("hunter2", AppModel::demoPasswordService(),
+                                    AppModel::demoPasswordAccount(project->id()))));
         }
         QCOMPARE(AppModel::demoPasswordAccount(goneID), QStringLiteral("demo-") + goneID.toString(QUuid::WithoutBraces).toUpper());
         QVERIFY(QDir().mkpath(m_rig->paths().vaultFolder(goneID)));

@@ -253,7 +253,7 @@ private Q_SLOTS:
     void applyWithoutAKeyFailsAtOnce()
     {
         openImportedApp();
-        QVERIFY(ASCKeychain::remove(m_rig->secrets));
+        QVERIFY(QCoro::waitFor(ASCKeychain::remove(m_rig->secrets)));
         m_model.reset();
         m_connection->disconnect();
         QVERIFY(!m_connection->isConnected());

@@ -321,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(panel.forwardTitle(), QStringLiteral("Try again"));
         QCOMPARE(settings.keyLine(), keyLine);
         QCOMPARE(settings.keyError(), QString());
-        QCOMPARE(ASCKeychain::load(m_rig->secrets)->keyID(), fake.keyID());
+        QCOMPARE(QCoro::waitFor(ASCKeychain::load(m_rig->secrets))->keyID(), fake.keyID());
         const int refused = fake.rejectedTokens();
         QCOMPARE(refused, 1);
         QCoro::waitFor(m_asc->reimportAndWait(project));
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(checkStates(*m_asc), QStringList({"done", "done", "done", "done"}));
         QCOMPARE(m_asc->connectedKeyIDOrEmpty(), QStringLiteral("NEW9R4HXF3"));
         QCOMPARE(settings.keyLine(), QStringLiteral("Key NEW9R4HXF3 · stored in this computer's keychain, never synced"));
-        QCOMPARE(ASCKeychain::load(m_rig->secrets)->keyID(), QStringLiteral("NEW9R4HXF3"));
+        QCOMPARE(QCoro::waitFor(ASCKeychain::load(m_rig->secrets))->keyID(), QStringLiteral("NEW9R4HXF3"));
         QCOMPARE(panel.title(), QStringLiteral("Pick an app"));
         QVERIFY(panel.error().isEmpty());
         fake.revokeKey(fake.keyID());

@@ -52,15 +52,17 @@ class WriteRefusingStore final : public SecureStore
 public:
     InMemorySecureStore inner;
 
-    Expected<void, KeychainError> write(const QByteArray &, const QString &, const QString &,
-                                        const std::optional<QString> &) override
+    QCoro::Task<Expected<void, KeychainError>> write(QByteArray, QString, QString, std::optional<QString>) override
     {
-        return KeychainError{-25308, QStringLiteral("refused")};
+        co_return KeychainError{-25308, QStringLiteral("refused")};
     }
-    ReadResult lookup(const QString &service, const QString &account) override { return inner.lookup(service, account); }
-    Expected<void, KeychainError> remove(const QString &service, const QString &account) override
+    QCoro::Task<ReadResult> lookup(QString service, QString account) override
     {
-        return inner.remove(service, account);
+        co_return inner.lookupNow(service, account);
+    }
+    QCoro::Task<Expected<void, KeychainError>> remove(QString service, QString account) override
+    {
+        co_return inner.removeNow(service, account);
     }
 };
 
@@ -196,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(opened);
         m_store = std::move(opened).value();
         m_keychain.setRefusal(std::nullopt);
-        QVERIFY(ASCKeychain::remove(m_keychain));
+        QVERIFY(QCoro::waitFor(ASCKeychain::remove(m_keychain)));
         m_fake = std::make_unique<FakeAppStoreConnect>();
         QVERIFY(m_fake->start());
         m_apps = std::make_unique<FakeASCAppModel>();
@@ -462,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(model.errorOrEmpty(), keyIDSentence);
         QVERIFY(model.isConnected());
         QCOMPARE(model.connectedKeyIDOrEmpty(), QStringLiteral("2X9R4HXF34"));
-        QVERIFY(ASCKeychain::load(m_keychain));
+        QVERIFY(QCoro::waitFor(ASCKeychain::load(m_keychain)));
     }
 
     void aSecondRunWhileOneIsUnderWayIsRefused()
@@ -489,7 +491,7 @@ private Q_SLOTS:
                                                      QStringLiteral("OLDKEY0000"),
                                                      QString::fromLatin1(Crypto::generateP256PrivateKeyPem()));
         QVERIFY(older);
-        QVERIFY(ASCKeychain::save(m_keychain, older.value()));
+        QVERIFY(QCoro::waitFor(ASCKeychain::save(m_keychain, older.value())));
         m_keychain.setRefusal(-25293);
         ConnectionModel model(services(), false);
         connectModel(model);
@@ -497,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(model.errorOrEmpty().contains(QStringLiteral("nothing was changed")));
         QVERIFY(model.hasKeyText());
         m_keychain.setRefusal(std::nullopt);
-        QCOMPARE(ASCKeychain::load(m_keychain)->keyID(), QStringLiteral("OLDKEY0000"));
+        QCOMPARE(QCoro::waitFor(ASCKeychain::load(m_keychain))->keyID(), QStringLiteral("OLDKEY0000"));
     }
 
     void aKeyThatCannotBeSavedWorksForThisSessionOnly()
@@ -506,7 +508,7 @@ private Q_SLOTS:
         const auto older = ASCCredentials::validated(QStringLiteral("11111111-2222-3333-4444-555555555555"),
                                                      QStringLiteral("OLDKEY0000"),
                                                      QString::fromLatin1(Crypto::generateP256PrivateKeyPem()));
-        QVERIFY(ASCKeychain::save(keychain.inner, older.value()));
+        QVERIFY(QCoro::waitFor(ASCKeychain::save(keychain.inner, older.value())));
         ConnectionModel model(services(&keychain), false);
         connectModel(model);
         QVERIFY(model.isConnected());
@@ -534,13 +536,13 @@ private Q_SLOTS:
         QVERIFY(model.isConnected());
         QVERIFY(model.errorOrEmpty().contains(QStringLiteral("still connected")));
         m_keychain.setRefusal(std::nullopt);
-        QVERIFY(ASCKeychain::load(m_keychain));
+        QVERIFY(QCoro::waitFor(ASCKeychain::load(m_keychain)));
 
         model.disconnect();
         QVERIFY(!model.isConnected());
         QVERIFY(model.errorOrEmpty().isEmpty());
         QVERIFY(model.connectedKeyIDOrEmpty().isEmpty());
-        QVERIFY(!ASCKeychain::load(m_keychain));
+        QVERIFY(!QCoro::waitFor(ASCKeychain::load(m_keychain)));
         QVERIFY(!model.client());
         QVERIFY(!model.makeApplier());
         QVERIFY(model.apps().isEmpty());

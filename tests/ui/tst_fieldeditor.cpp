@@ -506,7 +506,7 @@ private Q_SLOTS:
         const QString account = AppModel::demoPasswordAccount(project->id());
         QVERIFY(account.startsWith(QStringLiteral("demo-")));
         QCOMPARE(account.mid(5), project->id().toString(QUuid::WithoutBraces).toUpper());
-        QVERIFY(m_rig->secrets.write("s3cret", AppModel::demoPasswordService(), account));
+        QVERIFY(QCoro::waitFor(m_rig->secrets.write("s3cret", AppModel::demoPasswordService(), account)));
 
         ReviewInfoEditorModel editor;
         editor.setListing(app.listing());

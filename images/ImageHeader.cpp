@@ -29,6 +29,72 @@ QSize gifScreen(QImageReader &reader, QSize reported)
     return {width > 0 ? width : reported.width(), height > 0 ? height : reported.height()};
 }
 
+// `count` bytes of the device from `at`, the device's position left as it was; fewer at its end,
+// none when it cannot seek.
+QByteArray peek(QIODevice *device, qint64 at, qint64 count)
+{
+    if (!device || !device->isOpen() || device->isSequential())
+        return {};
+    const qint64 was = device->pos();
+    if (!device->seek(at))
+        return {};
+    QByteArray bytes = device->read(count);
+    device->seek(was);
+    return bytes;
+}
+
+// A PNG's interlace method, the last byte of its header chunk.
+bool pngInterlaced(QIODevice *device)
+{
+    const QByteArray head = peek(device, 0, 29);
+    return head.size() == 29 && head.mid(12, 4) == "IHDR" && head.at(28) != 0;
+}
+
+// A JPEG's frame header: whether its scans are progressive and how many samples a pixel its
+// components hold. Walks the segments before it, as far as the first megabyte.
+void readJpegFrame(QIODevice *device, ImageHeader &header)
+{
+    qint64 at = 2;
+    while (at < 1024 * 1024) {
+        const QByteArray marker = peek(device, at, 4);
+        if (marker.size() < 4 || quint8(marker.at(0)) != 0xFF)
+            return;
+        const quint8 kind = quint8(marker.at(1));
+        if (kind == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        const int length = qFromBigEndian<quint16>(marker.constData() + 2);
+        const bool frame = kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC;
+        if (frame) {
+            const QByteArray body = peek(device, at + 4, length - 2);
+            if (body.size() < 6)
+                return;
+            const int components = quint8(body.at(5));
+            if (body.size() < 6 + 3 * components || components == 0)
+                return;
+            int maxH = 1;
+            int maxV = 1;
+            for (int i = 0; i < components; ++i) {
+                const quint8 sampling = quint8(body.at(6 + 3 * i + 1));
+                maxH = std::max(maxH, sampling >> 4);
+                maxV = std::max(maxV, sampling & 0x0F);
+            }
+            double samples = 0;
+            for (int i = 0; i < components; ++i) {
+                const quint8 sampling = quint8(body.at(6 + 3 * i + 1));
+                samples += double(sampling >> 4) * (sampling & 0x0F) / (maxH * maxV);
+            }
+            header.progressive = kind == 0xC2 || kind == 0xC6 || kind == 0xCA || kind == 0xCE;
+            header.samplesPerPixel = samples;
+            return;
+        }
+        if (kind == 0xD9 || kind == 0xDA || length < 2) // end of image, or the scans begin
+            return;
+        at += 2 + length;
+    }
+}
+
 } // namespace
 
 ImageHeader ImageHeader::read(QImageReader &reader)
@@ -43,6 +109,10 @@ ImageHeader ImageHeader::read(QImageReader &reader)
         return header;
     if (header.format == "gif")
         header.size = gifScreen(reader, header.size);
+    else if (header.format == "png")
+        header.interlaced = pngInterlaced(reader.device());
+    else if (header.format == "jpeg")
+        readJpegFrame(reader.device(), header);
     const int pixels = int(reader.imageFormat());
     if (pixels <= int(QImage::Format_Invalid) || pixels >= int(QImage::NImageFormats))
         return header;
@@ -85,11 +155,48 @@ bool ImageHeader::tooLargeToDecode() const
 
 bool ImageHeader::fitsAtItsOwnDepth() const
 {
-    if (!size.isValid() || pixelFormat == QImage::Format_Invalid)
+    if (!size.isValid())
         return false;
     const std::optional<qint64> limit = allocationLimitBytes();
+    if (!limit)
+        return true;
+    // Only these decoders fill a picture they are given without counting it again; any other is
+    // held to the limit as Qt counts it.
+    if ((format != "png" && format != "jpeg") || pixelFormat == QImage::Format_Invalid)
+        return !tooLargeToDecode();
     // A picture's lines are whole 32-bit words.
     const qint64 bits = QImage::toPixelFormat(pixelFormat).bitsPerPixel();
     const qint64 line = (qint64(size.width()) * bits + 31) / 32 * 4;
-    return !limit || line * size.height() <= *limit;
+    return line * size.height() <= *limit;
+}
+
+bool ImageHeader::readerScales() const
+{
+    if (format == "png")
+        return !interlaced && (pixelFormat == QImage::Format_RGB32 || pixelFormat == QImage::Format_ARGB32);
+    if (format != "jpeg" || !size.isValid())
+        return false;
+    const std::optional<qint64> limit = allocationLimitBytes();
+    const qint64 eighth = qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8) * bytesPerPixel;
+    return !limit || eighth <= *limit;
+}
+
+ImageHeader::Verdict ImageHeader::verdict() const
+{
+    if (!readable())
+        return Verdict::unreadable;
+    const std::optional<qint64> limit = allocationLimitBytes();
+    if (!limit)
+        return Verdict::opens;
+    // Held at any size it is read at.
+    const double coefficients = progressive ? 2.0 * samplesPerPixel * size.width() * size.height() : 0;
+    if (coefficients > double(*limit))
+        return Verdict::tooLarge;
+    return fitsAtItsOwnDepth() || readerScales() ? Verdict::opens : Verdict::tooLarge;
+}
+
+QString tooLargeToOpen(QSize size)
+{
+    return QStringLiteral("too large to open: ") + QString::number(size.width()) + QChar(0x00D7)
+        + QString::number(size.height()) + QStringLiteral(" pixels.");
 }

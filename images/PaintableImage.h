@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImageHeader.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -19,11 +21,30 @@ namespace PaintableImage {
 // `size` made no larger than `longestSide` on its longer side, its aspect kept, and at least one
 // pixel on either side (a 2400×1 strip at 600 is 600×1, not empty).
 [[nodiscard]] QSize fitted(QSize size, int longestSide);
-// Reads through `reader`, no larger than `longestSide` on its longer side when that is positive
-// (scaled smoothly, with its aspect kept). A palette picture is read whole and made 32-bit before
-// it is scaled; the others are scaled while they are read. A palette or grey picture that Qt's
-// allocation limit refuses only by counting it as 32-bit is read whole at its own depth. Null when
-// it cannot be read.
+// `image` scaled smoothly to `size` (no larger than it) in 32-bit, a band of rows at a time, so
+// that a picture of few colours is never held whole at 32 bits.
+[[nodiscard]] QImage scaledInBands(const QImage &image, QSize size);
+
+// The picture whole at its own pixel format, for a header that fits so; null when it does not read.
+[[nodiscard]] QImage readAtItsOwnDepth(QImageReader &reader, const ImageHeader &header);
+
+// A picture read within Qt's allocation limit, or why it could not be.
+struct Read {
+    QImage image;
+    // `opens` when `image` holds the picture.
+    ImageHeader::Verdict verdict = ImageHeader::Verdict::unreadable;
+    // What its header said; its size is the size as stored.
+    ImageHeader header;
+};
+
+// Reads through `reader` what its header's verdict allows, no larger than `longestSide` on its
+// longer side when that is positive and no larger than the allocation limit at 32 bits when it is
+// not (scaled smoothly, with its aspect kept), in a format that paints as it looks. The reader's
+// orientation, when it applies one, turns the picture after it is scaled. A picture is scaled by
+// its reader while it is read where the reader can, else read whole at its own depth and scaled
+// in bands: no read holds much more than the limit.
+[[nodiscard]] Read readChecked(QImageReader &reader, int longestSide = 0);
+// The same picture alone; null when it cannot be read.
 [[nodiscard]] QImage read(QImageReader &reader, int longestSide = 0);
 
 } // namespace PaintableImage

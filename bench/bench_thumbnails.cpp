@@ -1,6 +1,8 @@
 // The thumbnail read of large few-colour pictures: for each, a fresh process reads the file and
 // makes the screenshot thumbnail (600 pixels on the longer side) and says the time it took and the
-// peak of its resident memory, above what it held before the read (getrusage's maxrss).
+// peak of its resident memory, and that peak above what it held before the read. The peak is the
+// kernel's high-water mark of the process's own memory (VmHWM): getrusage's maxrss would carry the
+// parent's over into the child.
 #include "LocalScreenshots.h"
 
 #include <QCoreApplication>
@@ -12,17 +14,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
 
 long peakKilobytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
 }
 
 // One read in this process: "<ms> <peak kB> <before kB> <thumbnail width>x<height>".

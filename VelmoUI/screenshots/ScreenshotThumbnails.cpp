@@ -53,8 +53,10 @@ QSize thumbnailSize(const QString &displayType, qint64 width, qint64 height, dou
         aspect = 422.0 / 514.0;
     const double h = std::min(boxWidth / aspect, maxHeight);
     const double w = aspect * h;
-    // std::round takes halves away from zero; a strip keeps a point across, or its tile is empty.
-    return {std::max(1, int(std::round(w))), std::max(1, int(std::round(h)))};
+    // std::round takes halves away from zero. A strip keeps 8 points across, so that its picture
+    // shows inside a selected tile's border; the picture then covers the box.
+    constexpr int least = 8;
+    return {std::max(least, int(std::round(w))), std::max(least, int(std::round(h)))};
 }
 
 QSize thumbnailSize(const ScreenshotRecord &shot, double boxWidth, double maxHeight)

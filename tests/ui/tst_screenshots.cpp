@@ -687,21 +687,24 @@ private Q_SLOTS:
 
     // One-bit and 8-bit palette PNGs (what image tools write for a flat picture) show as their
     // colour in the strip and the inspector, as a truecolour PNG does: the thumbnail, the cache and
-    // the painted items each scale them.
+    // the painted items each scale them. A strip a pixel high keeps a tile that shows it.
     void palettePicturesDrawAsTheirColour_data()
     {
         QTest::addColumn<int>("format");
-        QTest::newRow("one-bit") << int(QImage::Format_Mono);
-        QTest::newRow("8-bit palette") << int(QImage::Format_Indexed8);
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one-bit") << int(QImage::Format_Mono) << QSize(1290, 2796);
+        QTest::newRow("8-bit palette") << int(QImage::Format_Indexed8) << QSize(1290, 2796);
+        QTest::newRow("8-bit palette strip, 2400×1") << int(QImage::Format_Indexed8) << QSize(2400, 1);
     }
     void palettePicturesDrawAsTheirColour()
     {
         QFETCH(int, format);
+        QFETCH(QSize, size);
         const QColor sky("#87CEEB");
         QTemporaryDir files;
         const QString path = files.filePath("sky.png");
         {
-            QImage flat(1290, 2796, QImage::Format(format));
+            QImage flat(size, QImage::Format(format));
             flat.setColorTable({sky.rgb(), qRgb(255, 255, 255)});
             flat.fill(0);
             QVERIFY(flat.save(path, "PNG"));
@@ -735,7 +738,10 @@ private Q_SLOTS:
         for (const char *name : {"tile.0", "inspectorPreview"}) {
             QQuickItem *item = ScreenRig::find(*view, name);
             QVERIFY2(item, name);
-            const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            // A tile's picture stands above its label.
+            const qreal height = qstrcmp(name, "tile.0") == 0 ? model->tiles().first().height : item->height();
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, height / 2));
+            const QPoint centre(int(middle.x()), int(middle.y()));
             const QRgb drawn = grab.pixel(centre * grab.devicePixelRatio());
             QVERIFY2(near(drawn), qPrintable(QStringLiteral("%1 draws %2").arg(name, QColor(drawn).name())));
         }

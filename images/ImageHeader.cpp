@@ -67,6 +67,8 @@ void readJpegFrame(QIODevice *device, ImageHeader &header)
         const int length = qFromBigEndian<quint16>(marker.constData() + 2);
         const bool frame = kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC;
         if (frame) {
+            if (length < 8)
+                return;
             const QByteArray body = peek(device, at + 4, length - 2);
             if (body.size() < 6)
                 return;

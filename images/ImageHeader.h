@@ -53,7 +53,7 @@ struct ImageHeader {
     // palette, one-bit or grey picture that Qt refuses only because it counts four bytes a pixel.
     [[nodiscard]] bool fitsAtItsOwnDepth() const;
     // Its reader scales it down while it reads, holding little more than the scaled picture: 8-bit
-    // colour PNGs stored in one pass, and JPEGs (at an eighth of their size at least).
+    // PNGs in colour or with alpha stored in one pass, and JPEGs (at an eighth of their size at least).
     [[nodiscard]] bool readerScales() const;
     // The one rule every path that takes a picture follows: the add, the checks, the thumbnails and
     // the copies sent to the assistant.

@@ -29,6 +29,7 @@ struct LocalScreenshots::Decoded {
     qint64 width = 0;
     qint64 height = 0;
     bool hasAlpha = false;
+    std::optional<QByteArray> thumbnail;
     // The sentence when the file is an image but cannot be taken.
     std::optional<QString> refusal;
 };
@@ -68,13 +69,11 @@ QString shotName(const ScreenshotRecord *shot)
 
 } // namespace
 
-std::optional<QByteArray> jpegThumbnail(const QByteArray &imageBytes, int maxPixelSize)
+namespace {
+
+// The thumbnail of a picture read no larger than it: a JPEG at quality 0.75.
+std::optional<QByteArray> jpegOf(QImage image)
 {
-    QBuffer buffer;
-    buffer.setData(imageBytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = PaintableImage::read(reader, maxPixelSize);
     if (image.isNull())
         return std::nullopt;
     if (image.hasAlphaChannel()) {
@@ -96,6 +95,17 @@ std::optional<QByteArray> jpegThumbnail(const QByteArray &imageBytes, int maxPix
     return jpeg;
 }
 
+} // namespace
+
+std::optional<QByteArray> jpegThumbnail(const QByteArray &imageBytes, int maxPixelSize)
+{
+    QBuffer buffer;
+    buffer.setData(imageBytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return jpegOf(PaintableImage::read(reader, maxPixelSize));
+}
+
 std::optional<LocalScreenshots::Decoded> LocalScreenshots::decode(const QString &file)
 {
     QFile in(file);
@@ -106,28 +116,29 @@ std::optional<LocalScreenshots::Decoded> LocalScreenshots::decode(const QString 
     decoded.bytes = in.readAll();
     QBuffer buffer(&decoded.bytes);
     buffer.open(QIODevice::ReadOnly);
-    // The type comes from the bytes alone, never from the file name.
+    // The type comes from the bytes alone, never from the file name. The header's size and alpha
+    // are the record's; the thumbnail is made here, so that a file is taken only when its pixels
+    // read, within the limit every picture is held to.
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const ImageHeader header = ImageHeader::read(reader);
-    if (!header.readable())
+    reader.setAutoTransform(true);
+    const PaintableImage::Read read = PaintableImage::readChecked(reader, thumbnailSize);
+    if (!read.header.readable())
         return std::nullopt;
-    decoded.width = header.size.width();
-    decoded.height = header.size.height();
-    if (header.alpha) {
-        decoded.hasAlpha = *header.alpha;
-    } else {
-        // Only the pixels tell: a picture Qt refuses to decode is said as such, not as no image.
-        if (header.tooLargeToDecode()) {
-            decoded.refusal = decoded.fileName + QStringLiteral(" is too large to open: ") + QString::number(decoded.width)
-                              + QChar(0x00D7) + QString::number(decoded.height) + QStringLiteral(" pixels.");
-            return decoded;
-        }
-        const QImage first = reader.read();
-        if (first.isNull())
-            return std::nullopt;
-        decoded.hasAlpha = first.hasAlphaChannel();
+    decoded.width = read.header.size.width();
+    decoded.height = read.header.size.height();
+    switch (read.verdict) {
+    case ImageHeader::Verdict::opens:
+        break;
+    case ImageHeader::Verdict::unreadable:
+        return std::nullopt;
+    case ImageHeader::Verdict::tooLarge:
+        decoded.refusal = decoded.fileName + QStringLiteral(" is ") + tooLargeToOpen(read.header.size);
+        return decoded;
     }
+    // Only the pixels tell a palette's transparency; scaling keeps an alpha channel where there is one.
+    decoded.hasAlpha = read.header.alpha.value_or(read.image.hasAlphaChannel());
+    decoded.thumbnail = jpegOf(read.image);
     return decoded;
 }
 
@@ -206,8 +217,8 @@ QList<LocalShotError> LocalScreenshots::addDecoded(const QList<std::optional<Dec
         }
         record->setOriginalPath(original->path);
         record->setSha256(original->sha256);
-        if (const std::optional<QByteArray> thumbnail = jpegThumbnail(file.bytes, thumbnailSize)) {
-            if (const auto stored = vault.store(*thumbnail, project->id(), name + QStringLiteral("-thumb")))
+        if (file.thumbnail) {
+            if (const auto stored = vault.store(*file.thumbnail, project->id(), name + QStringLiteral("-thumb")))
                 record->setThumbnailPath(stored->path);
         }
         project->appendScreenshot(record);

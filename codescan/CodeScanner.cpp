@@ -1,6 +1,8 @@
 #include "CodeScanner.h"
 
 #include "FolderWalk.h"
+#include "ImageHeader.h"
+#include "PaintableImage.h"
 #include "PermissionRules.h"
 #include "ProjectFolder.h"
 #include "text/Text.h"
@@ -11,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPixelFormat>
 #include <QSet>
 
 #include <algorithm>
@@ -101,15 +102,17 @@ void readIcon(CodeScan &scan, const QString &path, const ProjectFolder &folder)
     const std::optional<QString> canonical = folder.resolve(path);
     if (!canonical || QFileInfo(*canonical).size() > ProjectFolder::maxPropertyListBytes)
         return;
+    // Through the header check: a damaged icon (a JPEG cut after its first bytes) leaves its size
+    // and alpha unknown, as any unreadable one does.
     QImageReader reader(*canonical);
-    if (!reader.canRead())
+    const ImageHeader header = ImageHeader::read(reader);
+    if (!header.readable())
         return;
-    const QImage::Format format = reader.imageFormat();
-    if (format != QImage::Format_Invalid)
-        scan.iconHasAlpha = QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
-    const QSize size = reader.size();
-    if (size.isValid())
-        scan.iconSize = size.width();
+    scan.iconSize = header.size.width();
+    if (header.alpha)
+        scan.iconHasAlpha = *header.alpha;
+    else if (const QImage pixels = PaintableImage::readAtItsOwnDepth(reader, header); !pixels.isNull())
+        scan.iconHasAlpha = pixels.hasAlphaChannel();
 }
 
 } // namespace

@@ -37,6 +37,9 @@ const Demuxer &demuxer()
     return loaded;
 }
 
+// The largest side a track header can state: its width and height are 16.16 fixed point.
+constexpr double maxSide = 65535;
+
 } // namespace
 
 VideoFacts VideoFacts::read(const QString &path)
@@ -79,9 +82,17 @@ VideoFacts VideoFacts::read(const QString &path)
             width = turnedWidth;
             height = turnedHeight;
         }
-        // std::round takes halves away from zero.
-        facts.width = int(std::round(std::abs(width)));
-        facts.height = int(std::round(std::abs(height)));
+        // std::round takes halves away from zero. A matrix that makes the picture larger than a
+        // track header can state (65535 pixels a side) gives no size a check could use: the
+        // file reads as one that does not open.
+        width = std::round(std::abs(width));
+        height = std::round(std::abs(height));
+        if (!std::isfinite(width) || !std::isfinite(height) || width > maxSide || height > maxSide) {
+            av.closeInput(&context);
+            return {};
+        }
+        facts.width = int(width);
+        facts.height = int(height);
         const AVRational rate = stream->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0)
             facts.framesPerSecond = av_q2d(rate);

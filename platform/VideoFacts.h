@@ -15,7 +15,8 @@ struct VideoFacts {
     // The container's duration.
     double seconds = 0;
 
-    // Reads a file; a file that does not open or has no video stream gives zero size and rate.
+    // Reads a file; a file that does not open or has no video stream gives zero size and rate, and
+    // one whose shown size is past 65535 pixels a side reads as one that does not open (all zero).
     [[nodiscard]] static VideoFacts read(const QString &path);
 
     friend bool operator==(const VideoFacts &, const VideoFacts &) = default;

@@ -7,6 +7,7 @@
 #include "studio/CreateWithNobiFlowModel.h"
 
 #include "Devices.h"
+#include "PaintableImage.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 
@@ -24,7 +25,7 @@ std::optional<QImage> readImage(const QUrl &url)
 {
     QImageReader reader(url.isLocalFile() ? url.toLocalFile() : url.toString());
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = PaintableImage::read(reader);
     if (image.isNull())
         return std::nullopt;
     return image;

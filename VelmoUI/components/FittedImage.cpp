@@ -42,7 +42,8 @@ void FittedImage::paint(QPainter *painter)
     if (target.isEmpty())
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = (target.size() * ratio).toSize();
+    // A strip narrower than a pixel still draws one.
+    const QSize pixels = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
     if (m_scaled.size() != pixels)
         m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter->drawImage(target, m_scaled);

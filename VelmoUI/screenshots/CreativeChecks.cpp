@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsFormat.h"
 
 #include "ImageHeader.h"
+#include "PaintableImage.h"
 #include "VideoFacts.h"
 
 #include <QFileInfo>
@@ -34,29 +35,24 @@ Result inspect(const QString &path, CreativePlacement placement)
             + QStringLiteral(" · ") + AnalyticsFormat::printf("%.1f", facts.seconds) + QStringLiteral("s");
         return result;
     }
-    // Size, type and alpha come from the header: the pixels are decoded only when a palette hides
-    // the alpha, and a picture too large for that is said so.
+    // Size, type and alpha come from the header, and a palette's alpha from its pixels. A picture
+    // is taken by the rule every path follows: its pixels read within the allocation limit.
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    const ImageHeader header = ImageHeader::read(reader);
-    if (!header.readable()) {
+    const PaintableImage::Read read = PaintableImage::readChecked(reader, 64);
+    const ImageHeader &header = read.header;
+    switch (read.verdict) {
+    case ImageHeader::Verdict::opens:
+        break;
+    case ImageHeader::Verdict::unreadable:
         result.problems = {QStringLiteral("Couldn't read that image.")};
         return result;
+    case ImageHeader::Verdict::tooLarge:
+        result.problems = {QStringLiteral("That image is ") + tooLargeToOpen(header.size)};
+        return result;
     }
-    std::optional<bool> alpha = header.alpha;
-    if (!alpha) {
-        if (header.tooLargeToDecode()) {
-            result.problems = {QStringLiteral("That image is too large to open: ") + sizeWords(header.size.width(), header.size.height())
-                               + QStringLiteral(" pixels.")};
-            return result;
-        }
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            result.problems = {QStringLiteral("Couldn't read that image.")};
-            return result;
-        }
-        alpha = image.hasAlphaChannel();
-    }
+    // Scaling keeps an alpha channel where the picture has one.
+    const bool alpha = header.alpha.value_or(read.image.hasAlphaChannel());
     const int width = header.size.width();
     const int height = header.size.height();
     const bool isPNG = header.format == "png";
@@ -64,7 +60,7 @@ Result inspect(const QString &path, CreativePlacement placement)
         result.problems.append(sizeWords(width, height) + QStringLiteral("; ") + CreativePlacements::title(placement).toLower()
                                + QStringLiteral(" needs ") + CreativePlacements::imageRequirement(placement)
                                + QStringLiteral("."));
-    if (*alpha)
+    if (alpha)
         result.problems.append(
             QStringLiteral("Has transparency; Apple doesn't accept an alpha channel here. Export without alpha."));
     result.label = info.fileName() + QStringLiteral(" · ") + sizeWords(width, height);

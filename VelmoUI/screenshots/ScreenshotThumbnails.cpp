@@ -53,8 +53,10 @@ QSize thumbnailSize(const QString &displayType, qint64 width, qint64 height, dou
         aspect = 422.0 / 514.0;
     const double h = std::min(boxWidth / aspect, maxHeight);
     const double w = aspect * h;
-    // std::round takes halves away from zero.
-    return {int(std::round(w)), int(std::round(h))};
+    // std::round takes halves away from zero. A strip keeps 8 points across, so that its picture
+    // shows inside a selected tile's border; the picture then covers the box.
+    constexpr int least = 8;
+    return {std::max(least, int(std::round(w))), std::max(least, int(std::round(h)))};
 }
 
 QSize thumbnailSize(const ScreenshotRecord &shot, double boxWidth, double maxHeight)
@@ -68,6 +70,22 @@ std::optional<QString> thumbnailKey(const ScreenshotRecord &shot)
 }
 
 } // namespace ScreenshotThumbnails
+
+namespace {
+
+// A decode may hold up to Qt's allocation limit while it reads a large original: two at a time
+// bound what the caches hold together, where the global pool would run one a core.
+QThreadPool &decodePool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return *pool;
+}
+
+} // namespace
 
 ThumbnailCache::ThumbnailCache(const MediaVault *vault, qsizetype budgetBytes, QObject *parent)
     : QObject(parent), m_vault(vault), m_images(budgetBytes)
@@ -88,7 +106,7 @@ QImage ThumbnailCache::image(const std::optional<QString> &key)
     const MediaVault vault = *m_vault;
     const QString path = *key;
     QPointer<ThumbnailCache> self(this);
-    QThreadPool::globalInstance()->start([vault, path, self, read] {
+    decodePool().start([vault, path, self, read] {
         const QImage decoded = decode(vault, path);
         QMetaObject::invokeMethod(
             qApp,

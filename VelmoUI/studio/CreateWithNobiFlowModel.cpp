@@ -6,11 +6,13 @@
 
 #include "Devices.h"
 #include "MediaVault.h"
+#include "PaintableImage.h"
 #include "ProjectRecord.h"
 #include "ScreenshotRecord.h"
 
 #include <QFile>
 #include <QHash>
+#include <QBuffer>
 #include <QImageReader>
 #include <QSet>
 
@@ -31,7 +33,7 @@ std::optional<QImage> readImage(const QUrl &url)
 {
     QImageReader reader(url.isLocalFile() ? url.toLocalFile() : url.toString());
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = PaintableImage::read(reader);
     if (image.isNull())
         return std::nullopt;
     return image;
@@ -199,7 +201,12 @@ QList<QImage> CreateWithNobiFlowModel::loadScreens(AppModel *app)
         const auto bytes = vault->read(*shot->originalPath());
         if (!bytes)
             continue;
-        QImage image = QImage::fromData(bytes.value());
+        QBuffer buffer;
+        buffer.setData(bytes.value());
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage image = PaintableImage::read(reader);
         if (!image.isNull())
             images.append(image);
     }

@@ -11,6 +11,7 @@
 #include "CreativeComposition.h"
 #include "LocaleRecord.h"
 #include "MediaVault.h"
+#include "PaintableImage.h"
 #include "NobiClient.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -228,7 +229,7 @@ void CreativeNobiSheetModel::addFiles(const QList<QUrl> &files)
     for (const QUrl &file : files.mid(0, room)) {
         QImageReader reader(file.isLocalFile() ? file.toLocalFile() : file.toString());
         reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        const QImage image = PaintableImage::read(reader);
         if (!image.isNull())
             m_screens.append(image);
     }

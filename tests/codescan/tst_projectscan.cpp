@@ -2,6 +2,7 @@
 #include "ProjectFolder.h"
 #include "ProjectReader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -158,6 +159,8 @@ private Q_SLOTS:
     void choosesTheAppProjectAndTarget();
     void entryLimitWarnsOnce();
     void appIconPrefersTheTargetsSet();
+    void damagedIconIsLeftUnread_data();
+    void damagedIconIsLeftUnread();
     void extensionKinds_data();
     void extensionKinds();
     void dependencies_data();
@@ -350,6 +353,45 @@ void TestProjectScan::appIconPrefersTheTargetsSet()
     QCOMPARE(scan.iconPath, dir.filePath(u"Main/Old.xcassets/AppIcon.appiconset/big.png"_s));
     QCOMPARE(scan.iconHasAlpha, true);
     QCOMPARE(scan.iconSize, 64);
+}
+
+// An icon whose bytes only start like a picture is found but not read: the scan goes on with its
+// path and neither its size nor its alpha, as for any unreadable icon. A palette icon's alpha comes
+// from its pixels.
+void TestProjectScan::damagedIconIsLeftUnread_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<bool>>("alpha");
+    QTest::addColumn<std::optional<qint64>>("size");
+    QTest::newRow("JPEG marker alone") << QByteArray("\xFF\xD8", 2) << std::optional<bool>() << std::optional<qint64>();
+    QTest::newRow("PNG signature alone") << QByteArray("\x89PNG\r\n\x1A\n", 8) << std::optional<bool>()
+                                         << std::optional<qint64>();
+    QImage palette(32, 32, QImage::Format_Indexed8);
+    palette.setColorTable({qRgba(0, 0, 0, 0), qRgb(255, 255, 255)});
+    palette.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    palette.save(&buffer, "PNG");
+    QTest::newRow("palette with a clear colour") << png << std::optional<bool>(true) << std::optional<qint64>(32);
+}
+
+void TestProjectScan::damagedIconIsLeftUnread()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<bool>, alpha);
+    QFETCH(std::optional<qint64>, size);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(u"App.xcodeproj/project.pbxproj"_s), projectWith("INFOPLIST_FILE = Main/Info.plist;"));
+    writeFile(dir.filePath(u"Main/Info.plist"_s), "{ }");
+    writeFile(dir.filePath(u"Main/Assets.xcassets/AppIcon.appiconset/Contents.json"_s),
+              "{\"images\":[{\"size\":\"1024x1024\",\"scale\":\"1x\",\"filename\":\"icon.png\"}]}");
+    writeFile(dir.filePath(u"Main/Assets.xcassets/AppIcon.appiconset/icon.png"_s), bytes);
+
+    const CodeScan scan = CodeScanner::scan(dir.path());
+    QCOMPARE(scan.iconPath, dir.filePath(u"Main/Assets.xcassets/AppIcon.appiconset/icon.png"_s));
+    QCOMPARE(scan.iconHasAlpha, alpha);
+    QCOMPARE(scan.iconSize, size);
 }
 
 void TestProjectScan::extensionKinds_data()

@@ -1,4 +1,5 @@
 #include "TestData.h"
+#include "TestVideos.h"
 #include "VideoFacts.h"
 
 #include <QFile>
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void generated();
     void unreadableFilesMeasureZero_data();
     void unreadableFilesMeasureZero();
+    void matrixPastAnySizeMeasuresZero_data();
+    void matrixPastAnySizeMeasuresZero();
 };
 
 void TestVideoFacts::sharedPreviews_data()
@@ -160,6 +163,39 @@ void TestVideoFacts::unreadableFilesMeasureZero()
         file.write(content);
     }
     QCOMPARE(VideoFacts::read(path), VideoFacts());
+}
+
+// A display matrix that blows the picture up past what a track header can state reads as a file
+// that does not open, not as a size that wraps around in an int.
+void TestVideoFacts::matrixPastAnySizeMeasuresZero_data()
+{
+    QTest::addColumn<quint32>("a");
+    QTest::addColumn<quint32>("d");
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("a = c = 32767") << 0x7FFF0000u << 0x00010000u << true;
+    QTest::newRow("twice as wide") << 0x00020000u << 0x00010000u << false;
+}
+
+void TestVideoFacts::matrixPastAnySizeMeasuresZero()
+{
+    QFETCH(quint32, a);
+    QFETCH(quint32, d);
+    QFETCH(bool, unreadable);
+    QFile real(TestData::path(QStringLiteral("app-previews/fastlane-deliver/1080x1920.mp4")));
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.mp4"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(TestVideos::withDisplayMatrix(real.readAll(), a, 0, unreadable ? a : 0, d));
+    out.close();
+    const VideoFacts facts = VideoFacts::read(path);
+    if (unreadable) {
+        QCOMPARE(facts, VideoFacts());
+    } else {
+        QCOMPARE(facts.width, 2160);
+        QCOMPARE(facts.height, 1920);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVideoFacts)

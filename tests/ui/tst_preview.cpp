@@ -172,6 +172,10 @@ private Q_SLOTS:
         QTest::newRow("no pixels: TV") << "APP_APPLE_TV" << 0 << 1 << 170.0 << 96.0 << QSize(170, 96);
         QTest::newRow("no pixels: watch") << "APP_WATCH_ULTRA" << 0 << 0 << 90.0 << 108.0 << QSize(89, 108);
         QTest::newRow("no pixels: other") << "APP_IPHONE_61" << 0 << 0 << 64.0 << 128.0 << QSize(59, 128);
+        // A strip keeps 8 points across: an empty box would draw nothing, and a thinner one only
+        // its border.
+        QTest::newRow("2400×1 strip") << "APP_IPHONE_67" << 2400 << 1 << 150.0 << 128.0 << QSize(150, 8);
+        QTest::newRow("1×2400 strip") << "APP_IPHONE_67" << 1 << 2400 << 64.0 << 128.0 << QSize(8, 128);
     }
 
     void thumbnailSizeFollowsTheShotOrItsType()

@@ -7,6 +7,7 @@
 #include "screenshots/ScreenshotSets.h"
 #include "screenshots/ScreenshotThumbnails.h"
 #include "screenshots/ScreenshotsModel.h"
+#include "studio/CreateWithNobiFlowModel.h"
 
 #include "DisplayType.h"
 #include "FakeASCAppModel.h"
@@ -20,6 +21,7 @@
 #include "TestImages.h"
 #include "ScreenshotRecord.h"
 #include "TestData.h"
+#include "TestVideos.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -376,6 +378,21 @@ private Q_SLOTS:
         QCOMPARE(video.problems,
                  QStringList{"1080×1920; search results video needs 3:2 from 1920×1280 to 3840×2560."});
         QCOMPARE(video.label, QStringLiteral("1080x1920.mp4 · 1080×1920 · 15.0s"));
+
+        // A display matrix that blows the picture up past any size a video has: an unreadable
+        // video's sentences, not a size wrapped around.
+        QFile real(TestData::path("app-previews/fastlane-deliver/1080x1920.mp4"));
+        QVERIFY(real.open(QIODevice::ReadOnly));
+        QFile huge(dir.filePath("huge.mp4"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(TestVideos::withDisplayMatrix(real.readAll(), 0x7FFF0000, 0, 0x7FFF0000, 0x00010000));
+        huge.close();
+        const auto blownUp = CreativeChecks::inspect(huge.fileName(), CreativePlacement::searchResults);
+        QVERIFY(blownUp.video);
+        QCOMPARE(blownUp.problems, QStringList({"0×0; search results video needs 3:2 from 1920×1280 to 3840×2560.",
+                                                "0.0 seconds; it must be 5–30 seconds.",
+                                                "0 fps; Apple accepts 30 or 60 fps."}));
+        QCOMPARE(blownUp.label, QStringLiteral("huge.mp4 · 0×0 · 0.0s"));
     }
 
     // An 8000×6000 PNG, past what Qt decodes whole by default, is read from its header as a
@@ -422,11 +439,13 @@ private Q_SLOTS:
         }
     }
 
-    // Qt's reader counts every pixel at four bytes at least, whatever its format: a palette or
-    // one-bit picture it refuses, whose transparency only its pixels tell, is said to be too large
-    // in both places, not to be no image; a grey one, whose header tells, is added, and its
-    // thumbnail and the assistant's copy are read at its own depth. A strip keeps a pixel.
-    void fewColourPictures_data()
+    // One rule for a picture, whichever path it takes: the creative check, the add, the thumbnail
+    // of a vault original, the assistant's copy and the studio's captures take the same files and
+    // refuse the same ones, and what the add takes has a thumbnail. Qt's reader counts every pixel
+    // at four bytes at least: a palette, one-bit or grey picture within the limit at its own depth
+    // is read at that depth; one past it is too large everywhere, in the same words. A strip keeps
+    // a pixel.
+    void oneVerdictOnEveryPath_data()
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<QSize>("size");
@@ -435,20 +454,20 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("sent");
 
         const QSize none;
-        QTest::newRow("8-bit palette, 6000²") << int(QImage::Format_Indexed8) << QSize(6000, 6000) << true << none << none;
-        QTest::newRow("8-bit palette, 12000²") << int(QImage::Format_Indexed8) << QSize(12000, 12000) << true << none
-                                                << none;
-        QTest::newRow("one-bit, 6000²") << int(QImage::Format_Mono) << QSize(6000, 6000) << true << none << none;
-        QTest::newRow("8-bit palette under the limit") << int(QImage::Format_Indexed8) << QSize(5000, 5000) << false
-                                                       << QSize(600, 600) << QSize(512, 512);
+        QTest::newRow("8-bit palette, 6000²") << int(QImage::Format_Indexed8) << QSize(6000, 6000) << false
+                                               << QSize(600, 600) << QSize(512, 512);
+        QTest::newRow("one-bit, 6000²") << int(QImage::Format_Mono) << QSize(6000, 6000) << false << QSize(600, 600)
+                                         << QSize(512, 512);
         QTest::newRow("8-bit grey, 6000²") << int(QImage::Format_Grayscale8) << QSize(6000, 6000) << false
                                            << QSize(600, 600) << QSize(512, 512);
+        QTest::newRow("8-bit grey, 12000²") << int(QImage::Format_Grayscale8) << QSize(12000, 12000) << true << none
+                                            << none;
         QTest::newRow("8-bit grey, 2400×1") << int(QImage::Format_Grayscale8) << QSize(2400, 1) << false
                                             << QSize(600, 1) << QSize(512, 1);
         QTest::newRow("truecolour, 1×2400") << int(QImage::Format_RGB32) << QSize(1, 2400) << false << QSize(1, 600)
                                             << QSize(1, 512);
     }
-    void fewColourPictures()
+    void oneVerdictOnEveryPath()
     {
         QFETCH(int, format);
         QFETCH(QSize, size);
@@ -472,9 +491,14 @@ private Q_SLOTS:
             QVERIFY(writer.write(flat));
             QCOMPARE(int(QImageReader(path).imageFormat()), format);
         }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
         const QString sizeText = QString::number(size.width()) + "×" + QString::number(size.height());
+        const QString tooLarge = "too large to open: " + sizeText + " pixels.";
+
         const QStringList checked = CreativeChecks::inspect(path, CreativePlacement::header).problems;
-        QCOMPARE(checked.first(), refused ? "That image is too large to open: " + sizeText + " pixels."
+        QCOMPARE(checked.first(), refused ? "That image is " + tooLarge
                                           : sizeText + "; product page header needs 3840×1646 (21:9), or "
                                                        "5244×2950 PNG to use it in both places.");
 
@@ -486,9 +510,21 @@ private Q_SLOTS:
         model.setApp(&app);
         const qsizetype before = model.currentSet().size();
         model.addFiles({QUrl::fromLocalFile(path)});
+
+        // A vault original without a thumbnail (a download whose thumbnail failed) is read whole.
+        const auto original = app.vault()->store(bytes, app.project()->id(), QStringLiteral("original"));
+        QVERIFY(original);
+        const QImage tile = ThumbnailCache::decode(*app.vault(), original->path);
+        const std::optional<QString> url = AuditPayload::jpegDataURL(bytes, 512, 0.6);
+        CreateWithNobiFlowModel studio;
+        studio.importFiles({QUrl::fromLocalFile(path)});
+
         if (refused) {
-            QCOMPARE(model.addErrors(), QStringList{"flat.png is too large to open: " + sizeText + " pixels."});
+            QCOMPARE(model.addErrors(), QStringList{"flat.png is " + tooLarge});
             QCOMPARE(model.currentSet().size(), before);
+            QVERIFY(tile.isNull());
+            QVERIFY(!url);
+            QCOMPARE(studio.captureCount(), 0);
             return;
         }
         QVERIFY2(model.addErrors().isEmpty(), qPrintable(model.addErrors().join(' ')));
@@ -497,12 +533,15 @@ private Q_SLOTS:
         const auto thumb = app.vault()->read(added->thumbnailPath().value_or(QString()));
         QVERIFY(thumb);
         QCOMPARE(QImage::fromData(*thumb).size(), thumbnail);
-
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const std::optional<QString> url = AuditPayload::jpegDataURL(file.readAll(), 512, 0.6);
+        QCOMPARE(tile.size(), thumbnail);
+        const bool palette = QImage::Format(format) == QImage::Format_Indexed8 || QImage::Format(format) == QImage::Format_Mono;
+        QCOMPARE(tile.pixel(tile.width() / 2, tile.height() / 2), palette ? qRgb(20, 40, 60) : qRgb(0, 0, 0));
         QVERIFY(url);
         QCOMPARE(QImage::fromData(QByteArray::fromBase64(url->section(',', 1).toLatin1())).size(), sent);
+        QCOMPARE(studio.captureCount(), 1);
+        // Held within the limit at 32 bits too.
+        QCOMPARE(studio.capture(0).size(), qint64(size.width()) * size.height() * 4 <= qint64(128) << 20 ? size
+                                                                                                  : QSize(5792, 5792));
     }
 
     // In the real window: the chooser opens where the last file was chosen, in the theme, and
@@ -648,21 +687,24 @@ private Q_SLOTS:
 
     // One-bit and 8-bit palette PNGs (what image tools write for a flat picture) show as their
     // colour in the strip and the inspector, as a truecolour PNG does: the thumbnail, the cache and
-    // the painted items each scale them.
+    // the painted items each scale them. A strip a pixel high keeps a tile that shows it.
     void palettePicturesDrawAsTheirColour_data()
     {
         QTest::addColumn<int>("format");
-        QTest::newRow("one-bit") << int(QImage::Format_Mono);
-        QTest::newRow("8-bit palette") << int(QImage::Format_Indexed8);
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one-bit") << int(QImage::Format_Mono) << QSize(1290, 2796);
+        QTest::newRow("8-bit palette") << int(QImage::Format_Indexed8) << QSize(1290, 2796);
+        QTest::newRow("8-bit palette strip, 2400×1") << int(QImage::Format_Indexed8) << QSize(2400, 1);
     }
     void palettePicturesDrawAsTheirColour()
     {
         QFETCH(int, format);
+        QFETCH(QSize, size);
         const QColor sky("#87CEEB");
         QTemporaryDir files;
         const QString path = files.filePath("sky.png");
         {
-            QImage flat(1290, 2796, QImage::Format(format));
+            QImage flat(size, QImage::Format(format));
             flat.setColorTable({sky.rgb(), qRgb(255, 255, 255)});
             flat.fill(0);
             QVERIFY(flat.save(path, "PNG"));
@@ -696,7 +738,10 @@ private Q_SLOTS:
         for (const char *name : {"tile.0", "inspectorPreview"}) {
             QQuickItem *item = ScreenRig::find(*view, name);
             QVERIFY2(item, name);
-            const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            // A tile's picture stands above its label.
+            const qreal height = qstrcmp(name, "tile.0") == 0 ? model->tiles().first().height : item->height();
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, height / 2));
+            const QPoint centre(int(middle.x()), int(middle.y()));
             const QRgb drawn = grab.pixel(centre * grab.devicePixelRatio());
             QVERIFY2(near(drawn), qPrintable(QStringLiteral("%1 draws %2").arg(name, QColor(drawn).name())));
         }

@@ -46,8 +46,9 @@ NobiClient::NobiClient(BackendClient &client, int timeout) : m_client(client), m
 QCoro::Task<Expected<NobiResponse<AutopilotSession>, NobiError>> NobiClient::startAutopilot(QString idempotencyKey,
                                                                                           QString scope)
 {
-    co_return co_await run<AutopilotSession>(QStringLiteral("autopilot_start"), StartInput{std::move(scope)},
-                                             std::move(idempotencyKey));
+    QString task = QStringLiteral("autopilot_start");
+    StartInput input{std::move(scope)};
+    co_return co_await run<AutopilotSession>(std::move(task), std::move(input), std::move(idempotencyKey));
 }
 
 QString NobiClient::newIdempotencyKey()

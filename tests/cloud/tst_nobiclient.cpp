@@ -43,6 +43,7 @@ private Q_SLOTS:
     void callCarriesSessionKeyAndEnvelope();
     void backendsOwnReplyAnswersTheLastMessage();
     void autopilotSessionKeyOnlyWhenGiven();
+    void startAutopilotOpensSession_data();
     void startAutopilotOpensSession();
     void reusedKeyIsDuplicate();
     void statusesMapToOneError_data();
@@ -159,19 +160,29 @@ void TestNobiClient::autopilotSessionKeyOnlyWhenGiven()
              QStringLiteral("pilot-session"));
 }
 
+void TestNobiClient::startAutopilotOpensSession_data()
+{
+    QTest::addColumn<QByteArray>("scope");
+    for (const char *scope : {"full", "no_screenshots", "no_products", "core"})
+        QTest::newRow(scope) << QByteArray(scope);
+}
+
+// The scope is text made at run time, as the guided launch makes it: its data is on the heap, where
+// an argument destroyed twice inside the call would be a double free.
 void TestNobiClient::startAutopilotOpensSession()
 {
+    QFETCH(QByteArray, scope);
     AccountStore &store = signedInStore();
     m_backend->setAIResult(QStringLiteral("autopilot_start"), {{QStringLiteral("session_id"), QStringLiteral("ap-7")}});
     const QString key = NobiClient::newPilotKey();
     QVERIFY(QRegularExpression(QStringLiteral("^pilot-[0-9A-F]{8}-[0-9A-F]{3}$")).match(key).hasMatch());
-    const auto started = QCoro::waitFor(store.nobi().startAutopilot(key, QStringLiteral("no_products")));
+    const auto started = QCoro::waitFor(store.nobi().startAutopilot(key, QString::fromLatin1(scope)));
     QVERIFY(started);
     QCOMPARE(started->result, (AutopilotSession{QStringLiteral("ap-7"), std::nullopt}));
     const QJsonObject body = m_backend->aiCalls().constLast();
     QCOMPARE(body.value(QLatin1String("task")).toString(), QStringLiteral("autopilot_start"));
     QCOMPARE(body.value(QLatin1String("idempotency_key")).toString(), key);
-    QCOMPARE(body.value(QLatin1String("input")).toObject(), (QJsonObject{{QStringLiteral("scope"), QStringLiteral("no_products")}}));
+    QCOMPARE(body.value(QLatin1String("input")).toObject(), (QJsonObject{{QStringLiteral("scope"), QString::fromLatin1(scope)}}));
     QVERIFY(!body.contains(QLatin1String("autopilot_session")));
 }
 

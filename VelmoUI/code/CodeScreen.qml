@@ -339,6 +339,9 @@ Item {
                         model: code.targets
                         currentIndex: code.targets.indexOf(code.pickedTarget)
                         font: BrandFonts.text(12.5, Font.Normal)
+                        // The closed picker's chevron is drawn in the palette's dark role: the mute
+                        // text colour keeps it well over 3:1 against the face in both schemes.
+                        palette.dark: Theme.mute
                         delegate: PlainChoice { comboBox: targetBox }
                         onActivated: index => code.chooseTarget(code.targets[index])
                     }

@@ -322,9 +322,10 @@ Item {
                 Column {
                     id: picker
                     visible: code.targets.length > 1
-                    anchors.right: root.wide ? parent.right : undefined
-                    anchors.left: root.wide ? undefined : targetInfo.left
-                    anchors.bottom: root.wide ? undefined : parent.bottom
+                    // Placed by position, not by anchors that come and go with the width: an anchor
+                    // let go keeps its last place, which left the picker under the next card.
+                    x: root.wide ? parent.width - width : targetInfo.x
+                    y: root.wide ? 0 : parent.height - height
                     width: 220
                     spacing: 4
                     Text {

@@ -2,6 +2,7 @@
 
 #include "ProjectRecord.h"
 #include "json/StoredJSON.h"
+#include "text/Phrase.h"
 
 #include <QJsonArray>
 
@@ -40,7 +41,7 @@ QString StagedWrite::destination() const
             + QStringLiteral(" (release type)");
     case Kind::availability:
         return QStringLiteral("appAvailabilities (")
-            + QString::number(lists.value(QStringLiteral("available")).size()) + QStringLiteral(" countries)");
+            + Phrase::counted(lists.value(QStringLiteral("available")).size(), u"country", u"countries") + u')';
     case Kind::contentRights:
         return QStringLiteral("apps/") + strings.value(QStringLiteral("appID")) + QStringLiteral(" (content rights)");
     case Kind::exportCompliance:

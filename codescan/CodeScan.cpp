@@ -308,6 +308,8 @@ StoredJSON::Decoded<CodeScan> CodeScan::fromJson(const QJsonValue &value)
     scan.iconHasAlpha = r.optionalBoolean(QStringLiteral("iconHasAlpha"));
     scan.iconSize = r.optionalInteger(QStringLiteral("iconSize"));
     scan.languages = r.textList(QStringLiteral("languages"));
+    // Scans stored before codes of no language were left out keep them out too.
+    scan.languages.removeIf([](const QString &code) { return !namesLanguage(code); });
     scan.permissions = r.decodedList<Permission>(QStringLiteral("permissions"), &Permission::fromJson);
     scan.encryptionDeclared = r.optionalBoolean(QStringLiteral("encryptionDeclared"));
     scan.entitlements = r.textList(QStringLiteral("entitlements"));
@@ -428,6 +430,23 @@ bool CodeScan::hasUsageText(QStringView key) const
     return std::any_of(permissions.cbegin(), permissions.cend(), [&](const Permission &permission) {
         return permission.key == key && permission.text && !permission.text->isEmpty();
     });
+}
+
+bool CodeScan::namesLanguage(QStringView code)
+{
+    qsizetype end = 0;
+    while (end < code.size() && code.at(end) != u'-' && code.at(end) != u'_')
+        ++end;
+    const QString language = code.first(end).toString().toLower();
+    if (language.isEmpty())
+        return false;
+    static const QStringList special{QStringLiteral("mul"), QStringLiteral("und"), QStringLiteral("zxx"),
+                                     QStringLiteral("mis")};
+    if (special.contains(language))
+        return false;
+    const bool localUse = language.size() == 3 && language.front() == u'q' && language.at(1) >= u'a'
+                          && language.at(1) <= u't' && language.at(2).isLetter();
+    return !localUse;
 }
 
 QString CodeScan::apiCategoryTitle(QStringView key)

@@ -198,6 +198,12 @@ struct CodeScan
 
     // The display title of a required-reason category key.
     [[nodiscard]] static QString apiCategoryTitle(QStringView key);
+
+    // Whether a language code names a language a customer reads. ISO 639 keeps codes that name
+    // none: "mul" (several languages: a string catalogue's text shared by all of them), "und"
+    // (undetermined), "zxx" (no linguistic content), "mis" (uncoded) and the local-use range
+    // "qaa"–"qtz"; a code whose language part is one of these is no language of the app.
+    [[nodiscard]] static bool namesLanguage(QStringView code);
 };
 
 // Dependencies are the same when name and source are.

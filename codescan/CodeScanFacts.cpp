@@ -1,6 +1,7 @@
 #include "CodeScan.h"
 
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QSet>
 
@@ -42,9 +43,8 @@ QStringList CodeScan::facts() const
     for (const QString &kind : extensions) {
         if (kind.startsWith(u"App extension"))
             continue;
-        // Only the watch app takes "an"; the rest keep "a" whatever their first letter.
-        const QString article = kind == u"Apple Watch app" ? QStringLiteral("an") : QStringLiteral("a");
-        out.append(QStringLiteral("Includes ") + article + u' ' + kind);
+        // The article follows the kind's sound ("an App Clip"); a plural kind takes none ("iMessage stickers").
+        out.append(QStringLiteral("Includes ") + (kind.endsWith(u's') ? kind : Phrase::withArticle(kind)));
     }
 
     const QSet<QString> granted(entitlements.cbegin(), entitlements.cend());

@@ -375,8 +375,12 @@ CodeScan scan(const QString &givenRoot, const std::optional<QString> &targetName
             }
         }
     }
-    languages.remove(QString());
-    result.languages = QStringList(languages.cbegin(), languages.cend());
+    // Empty texts and codes of no language a customer reads ("mul", "und"…) are left out.
+    result.languages.clear();
+    for (const QString &language : std::as_const(languages)) {
+        if (CodeScan::namesLanguage(language))
+            result.languages.append(language);
+    }
     std::sort(result.languages.begin(), result.languages.end(), lessByCodePoints);
 
     const SourceSignals signals_ = readSources(entries, uiCandidates, folder);

@@ -18,6 +18,7 @@
 #include "analytics/AnalyticsFacts.h"
 #include "Writer.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,10 +40,6 @@ const QString insightsJob = QStringLiteral("nobi");
 const QString askField = QStringLiteral("ask");
 const QString vendorField = QStringLiteral("vendor");
 
-QString plural(qsizetype count, const QString &noun)
-{
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
-}
 
 } // namespace
 
@@ -377,7 +374,7 @@ QCoro::Task<> AnalyticsModel::refreshAnalytics(bool quiet, double maxAge)
     const std::optional<qsizetype> added =
         record ? mergeAnalyticsFetch(*self->m_app->store(), *record, fetched.value()) : std::nullopt;
     if (added && !quiet) {
-        self->setMessage(*added > 0 ? QStringLiteral("Added ") + plural(*added, QStringLiteral("new day"))
+        self->setMessage(*added > 0 ? QStringLiteral("Added ") + Phrase::counted(*added, QStringLiteral("new day"))
                                           + QStringLiteral(" from Apple.")
                                     : QStringLiteral("Up to date. Apple hasn't published a newer day yet."));
     }
@@ -520,12 +517,12 @@ QCoro::Task<> AnalyticsModel::loadSales(int dayCount, bool quiet)
     } else {
         if (!quiet) {
             self->setMessage(added == 0 ? QStringLiteral("Sales are up to date.")
-                                        : QStringLiteral("Added sales for ") + plural(added, QStringLiteral("day"))
+                                        : QStringLiteral("Added sales for ") + Phrase::counted(added, QStringLiteral("day"))
                                               + QLatin1Char('.'));
         }
         // Days that failed beside days that came are said too: they are asked for again next time.
         if (load->failed > 0) {
-            self->setError(QStringLiteral("Couldn't load sales for ") + plural(load->failed, QStringLiteral("day"))
+            self->setError(QStringLiteral("Couldn't load sales for ") + Phrase::counted(load->failed, QStringLiteral("day"))
                            + QStringLiteral(": ") + *load->firstFailure);
         }
     }
@@ -655,7 +652,7 @@ QStringList AnalyticsModel::assistantFacts(const AnalyticsSummary &summary) cons
     ProjectStore *store = m_app->store();
 
     const qsizetype localeCount = open->locales().size();
-    QString line = QStringLiteral("Listing today: ") + plural(localeCount, QStringLiteral("language"));
+    QString line = QStringLiteral("Listing today: ") + Phrase::counted(localeCount, QStringLiteral("language"));
 
     QMap<QString, int> shots; // display type → count, in code-point order
     for (ScreenshotRecord *shot : open->screenshots()) {
@@ -684,7 +681,7 @@ QStringList AnalyticsModel::assistantFacts(const AnalyticsSummary &summary) cons
             pages = allPages ? array.size() : 0;
         }
     }
-    line += QStringLiteral(", ") + plural(pages, QStringLiteral("custom product page")) + QLatin1Char('.');
+    line += QStringLiteral(", ") + Phrase::counted(pages, QStringLiteral("custom product page")) + QLatin1Char('.');
     return QStringList{line} + facts;
 }
 

@@ -11,6 +11,7 @@
 #include "code/CodeBadge.h"
 #include "languages/LanguagesBadge.h"
 #include "listing/ListingBadge.h"
+#include "app/AccountService.h"
 #include "listing/ListingModel.h"
 #include "market/KeywordsBadge.h"
 #include "market/MarketModel.h"
@@ -209,8 +210,16 @@ void AppModel::fallBackToHome()
         assign(m_screen, Screen::home, &AppModel::screenChanged);
 }
 
+QString AppModel::serviceMissing() const
+{
+    return m_services.assistant ? QString() : AccountService::missingSentence;
+}
+
 void AppModel::setScreen(Screen screen)
 {
+    // A fix request is spent once Listing showed it: leaving Listing drops it, so it can't come back.
+    if (m_screen == Screen::listing && screen != Screen::listing && m_listing)
+        m_listing->setFixing(std::nullopt);
     assign(m_screen, screen, &AppModel::screenChanged);
     fallBackToHome();
 }

@@ -97,6 +97,8 @@ class AppModel : public QObject
     Q_PROPERTY(bool focusVersion READ focusVersion WRITE setFocusVersion NOTIFY focusVersionChanged)
     Q_PROPERTY(bool autoRefreshApps READ autoRefreshApps WRITE setAutoRefreshApps NOTIFY autoRefreshAppsChanged)
     Q_PROPERTY(bool hasStore READ hasStore CONSTANT)
+    // What a flow that needs the assistant says first in a build without the online service; empty otherwise.
+    Q_PROPERTY(QString serviceMissing READ serviceMissing CONSTANT)
 
     // The open project (null while none is open) and the locale its listing shows.
     Q_PROPERTY(ProjectRecord *project READ project NOTIFY projectChanged)
@@ -235,6 +237,7 @@ public:
     [[nodiscard]] bool persistsAppearance() const { return m_persistsAppearance; }
 
     [[nodiscard]] bool hasStore() const { return m_store != nullptr; }
+    [[nodiscard]] QString serviceMissing() const;
     [[nodiscard]] ProjectStore *store() const { return m_store; }
     [[nodiscard]] AccountLink *account() const { return m_account; }
     [[nodiscard]] ConnectionLink *connection() const { return m_connection; }

@@ -95,7 +95,8 @@ bool NobiThread::Subject::operator==(const Subject &other) const
 bool NobiThread::Message::operator==(const Message &other) const
 {
     return id == other.id && role == other.role && sameText(text, other.text) && sameTexts(evidence, other.evidence)
-        && confidence == other.confidence && delta == other.delta && options == other.options;
+        && confidence == other.confidence && delta == other.delta && options == other.options
+        && error == other.error;
 }
 
 bool NobiThread::operator==(const NobiThread &other) const
@@ -200,7 +201,13 @@ NobiThread NobiThread::general(const QString &appName, const Scorecard &card)
 QList<AskNobiInput::Message> NobiThread::wireMessages() const
 {
     QList<AskNobiInput::Message> wire;
-    for (const Message &message : messages.mid(std::max<qsizetype>(0, messages.size() - 12))) {
+    // A question that failed got no answer; the assistant hears it again only when it is sent again.
+    QList<Message> answered;
+    for (const Message &message : messages) {
+        if (!message.error)
+            answered.append(message);
+    }
+    for (const Message &message : answered.mid(std::max<qsizetype>(0, answered.size() - 12))) {
         QString text = message.text;
         if (!message.options.isEmpty()) {
             QStringList lines;

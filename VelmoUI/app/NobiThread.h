@@ -42,6 +42,8 @@ struct NobiThread {
         std::optional<Confidence> confidence;
         std::optional<qint64> delta;
         QList<NobiOption> options;
+        // A question that got no answer: why. It stays in its place and can be sent again.
+        std::optional<QString> error;
 
         bool operator==(const Message &other) const;
     };

@@ -9,6 +9,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "listing/FieldCatalog.h"
+#include "text/Phrase.h"
 
 #include <QLocale>
 
@@ -149,8 +150,8 @@ QString AuditModel::readAdvisory() const
 {
     if (!m_audit || !m_app)
         return {};
-    return QStringLiteral("Advisory \u00B7 ") + QString::number(m_audit->findings.size())
-        + QStringLiteral(" findings \u00B7 ") + LocaleNames::relativeDate(m_audit->date, m_app->clock()->now());
+    return QStringLiteral("Advisory \u00B7 ") + Phrase::counted(m_audit->findings.size(), u"finding")
+        + QStringLiteral(" \u00B7 ") + LocaleNames::relativeDate(m_audit->date, m_app->clock()->now());
 }
 
 QString AuditModel::readingText() const

@@ -1,6 +1,7 @@
 #include "audit/FindingsListModel.h"
 
 #include "app/ImportMappings.h"
+#include "text/Phrase.h"
 
 #include <QHash>
 #include <QSet>
@@ -309,7 +310,7 @@ FindingGroupValue FindingsListModel::groupValue(const Item &item) const
     return {
         .id = item.id(),
         .title = item.groupTitle,
-        .subtitle = QString::number(item.findings.size()) + QStringLiteral(" things to improve \u00B7 ")
+        .subtitle = Phrase::counted(item.findings.size(), u"thing") + QStringLiteral(" to improve \u00B7 ")
             + areas.join(QStringLiteral(", ")),
         .total = QLatin1Char('+') + QString::number(total),
         .open = m_openGroup == item.id(),

@@ -8,6 +8,8 @@ import Velmo.UI
 // application's, so closing the sheet neither stops a run nor loses an answer.
 NobiFlowShell {
     id: root
+    // The intro says it in its own words, before any interview.
+    serviceMissing: ""
 
     readonly property AutopilotFlowModel flow: sheet
 

@@ -771,10 +771,15 @@ bool AutopilotFlowModel::canStartBuild() const
 
 QString AutopilotFlowModel::footerHint() const
 {
-    if (canStartBuild())
+    if (!m_pilot || canStartBuild())
         return {};
-    return skipScreenshots() ? QStringLiteral("Needs: a description of the app")
-                             : QStringLiteral("Needs: a description of the app, and at least one screenshot");
+    // Names only what is still missing, so the line changes as each part is given.
+    const AutopilotModel::Interview &interview = m_pilot->interview();
+    const bool described = Autopilot::canBuild(interview.byQuestions, interview.answers.value(what), interview.story);
+    const bool pictured = m_pilot->settings().skipScreenshots || !interview.captures.isEmpty();
+    if (!described && !pictured)
+        return QStringLiteral("Needs: a description of the app, and at least one screenshot");
+    return described ? QStringLiteral("Needs: at least one screenshot") : QStringLiteral("Needs: a description of the app");
 }
 
 void AutopilotFlowModel::startInterview()

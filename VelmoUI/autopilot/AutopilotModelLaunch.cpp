@@ -18,6 +18,7 @@
 #include "listing/VersionNumber.h"
 #include "market/MarketModel.h"
 #include "release/UpdatesModel.h"
+#include "text/Phrase.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
             co_return detail(QStringLiteral("0 terms checked · 0 similar apps"));
         co_await market->findSimilar();
         const MarketState state = market->state();
-        co_return detail(QString::number(state.keywordSignals.size()) + QStringLiteral(" terms checked · ") +
-                         QString::number(state.competitors.size()) + QStringLiteral(" similar apps"));
+        co_return detail(Phrase::counted(state.keywordSignals.size(), u"term") + QStringLiteral(" checked · ") +
+                         Phrase::counted(state.competitors.size(), u"similar app"));
     });
 
     bodies.insert(QStringLiteral("audit"), [appPointer, launch, project]() -> QCoro::Task<StepResult> {

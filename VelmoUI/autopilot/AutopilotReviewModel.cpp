@@ -13,6 +13,7 @@
 #include "autopilot/AutopilotModel.h"
 #include "listing/FieldCatalog.h"
 #include "screenshots/ScreenshotThumbnails.h"
+#include "text/Phrase.h"
 
 #include <QCoroTask>
 
@@ -192,8 +193,8 @@ QStringList AutopilotReviewModel::settingsLines() const
     const auto marked = std::count_if(settings.ageLevels.cbegin(), settings.ageLevels.cend(),
                                       [](const QString &level) { return level != QLatin1String("NONE"); });
     const auto flagged = std::count(settings.ageFlags.cbegin(), settings.ageFlags.cend(), true);
-    return {QStringLiteral("Age rating: ") + QString::number(marked) + QStringLiteral(" content item(s) marked; ") +
-                QString::number(flagged) + QStringLiteral(" feature(s) flagged"),
+    return {QStringLiteral("Age rating: ") + Phrase::counted(marked, u"content item") + QStringLiteral(" marked; ") +
+                Phrase::counted(flagged, u"feature") + QStringLiteral(" flagged"),
             QStringLiteral("Content rights: ") +
                 (settings.thirdPartyContent ? QStringLiteral("uses third-party content") : QStringLiteral("none")),
             QStringLiteral("Countries: ") +

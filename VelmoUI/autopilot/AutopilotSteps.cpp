@@ -3,6 +3,7 @@
 #include "NobiError.h"
 #include "ProductPlan.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 namespace Autopilot {
 
@@ -201,8 +202,7 @@ QString planDetail(const PlanResult &plan)
 
 QString listingDetail(const QString &name, qsizetype toConfirm)
 {
-    return QStringLiteral("“") + name + QStringLiteral("” · ") + QString::number(toConfirm) + QStringLiteral(" claim") +
-           (toConfirm == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" to confirm in review");
+    return QStringLiteral("“") + name + QStringLiteral("” · ") + Phrase::counted(toConfirm, u"claim") + QStringLiteral(" to confirm in review");
 }
 
 QString shotDisplayType(int platformIndex)

@@ -7,6 +7,7 @@
 #include "app/AppModel.h"
 #include "audit/Scorecard.h"
 #include "connect/AppStoreConnectSite.h"
+#include "text/Phrase.h"
 
 namespace Autopilot {
 
@@ -61,8 +62,7 @@ QList<Todo> todos(AppModel &app, const AutopilotSettings &settings)
                      .listingFocus = QStringLiteral("review")});
     }
     list.append(Todo{.id = QStringLiteral("blockers"),
-                 .title = n > 0 ? QStringLiteral("Fix ") + QString::number(n) + QStringLiteral(" blocking finding") +
-                                      (n == 1 ? QString() : QStringLiteral("s"))
+                 .title = n > 0 ? QStringLiteral("Fix ") + Phrase::counted(n, u"blocking finding")
                                 : QStringLiteral("Nothing blocking in the audit"),
                  .detail = n > 0 ? blockers.first().title : QStringLiteral("Rule checks all pass."),
                  .done = n == 0,

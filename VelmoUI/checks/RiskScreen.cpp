@@ -1,6 +1,7 @@
 #include "checks/RiskScreen.h"
 
 #include "listing/FieldCatalog.h"
+#include "text/Phrase.h"
 
 #include <QStringView>
 
@@ -127,7 +128,7 @@ QString headline(int toFix)
 {
     if (toFix == 0)
         return QStringLiteral("Looks good to go.");
-    return QString::number(toFix) + QStringLiteral(" thing") + (toFix == 1 ? QString() : QStringLiteral("s"))
+    return Phrase::counted(toFix, u"thing")
            + QStringLiteral(" to fix before you ship.");
 }
 

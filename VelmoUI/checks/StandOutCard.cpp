@@ -1,4 +1,5 @@
 #include "checks/StandOutCard.h"
+#include "text/Phrase.h"
 
 #include <QSet>
 
@@ -25,13 +26,12 @@ QList<Lookalike> flagged(const QList<Lookalike> &items)
 
 QString appCount(qsizetype count)
 {
-    return count == 1 ? QStringLiteral("1 app") : QString::number(count) + QStringLiteral(" apps");
+    return Phrase::counted(count, u"app");
 }
 
 QString summary(qsizetype flagged, qsizetype compared)
 {
-    return QStringLiteral("Looks fine overall. ") + QString::number(flagged) + QStringLiteral(" suggestion")
-           + (flagged == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" to look more like your own app (")
+    return QStringLiteral("Looks fine overall. ") + Phrase::counted(flagged, u"suggestion") + QStringLiteral(" to look more like your own app (")
            + appCount(compared) + QStringLiteral(" compared):");
 }
 

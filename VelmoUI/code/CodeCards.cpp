@@ -1,6 +1,7 @@
 #include "code/CodeCards.h"
 
 #include "StateWording.h"
+#include "text/Phrase.h"
 
 #include <QSet>
 
@@ -123,7 +124,7 @@ QString createTitle(qsizetype creatable)
 
 QString createQuestion(qsizetype creatable)
 {
-    return QStringLiteral("Create ") + QString::number(creatable) + QStringLiteral(" products in App Store Connect?");
+    return QStringLiteral("Create ") + Phrase::counted(creatable, u"product") + QStringLiteral(" in App Store Connect?");
 }
 
 QString createAction(const QList<CodeScan::StoreKitProduct> &creatable)
@@ -173,10 +174,9 @@ qsizetype screenshotCount(const CodeScan::Fastlane &fastlane)
 QString fastlaneSummary(const CodeScan::Fastlane &fastlane)
 {
     const qsizetype locales = fastlane.locales.size();
-    QString summary = QString::number(locales) + QStringLiteral(" locale") + (locales == 1 ? QString() : QStringLiteral("s"))
-                      + QStringLiteral(" of listing text");
+    QString summary = Phrase::counted(locales, u"locale") + QStringLiteral(" of listing text");
     if (const qsizetype shots = screenshotCount(fastlane); shots >= 1)
-        summary += QStringLiteral(" and ") + QString::number(shots) + QStringLiteral(" screenshots");
+        summary += QStringLiteral(" and ") + Phrase::counted(shots, u"screenshot");
     return summary + QStringLiteral(". Imported as local drafts; nothing goes to Apple until Preview & apply.");
 }
 
@@ -188,8 +188,7 @@ QString fastlaneQuestionMessage(bool locked, const QString &version)
 
 QString fastlaneImportedMessage(qint64 fields)
 {
-    return QStringLiteral("Imported ") + QString::number(fields) + QStringLiteral(" field")
-           + (fields == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" as drafts. Review them in Listing or Preview & apply.");
+    return QStringLiteral("Imported ") + Phrase::counted(fields, u"field") + QStringLiteral(" as drafts. Review them in Listing or Preview & apply.");
 }
 
 } // namespace CodeCards

@@ -14,6 +14,7 @@
 #include "SecureStore.h"
 #include "VersionLocks.h"
 #include "Writer.h"
+#include "text/Phrase.h"
 
 #include <QSet>
 
@@ -150,9 +151,9 @@ QCoro::Task<> CodeModel::createProjectFromCode(QUrl folder, QString name, QStrin
 
 QString ScreenshotImport::message() const
 {
-    const QString imported = QStringLiteral("Imported ") + QString::number(added) + QStringLiteral(" screenshots.");
+    const QString imported = QStringLiteral("Imported ") + Phrase::counted(added, u"screenshot") + u'.';
     if (problems.isEmpty())
-        return imported + QStringLiteral(" Check them in Screenshots.");
+        return imported + Phrase::byCount(added, u" Check it in Screenshots.", u" Check them in Screenshots.");
     const QString shown = problems.mid(0, 3).join(QStringLiteral(" · "));
     return added > 0 ? imported + QLatin1Char(' ') + shown : shown;
 }

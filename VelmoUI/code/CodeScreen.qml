@@ -322,9 +322,10 @@ Item {
                 Column {
                     id: picker
                     visible: code.targets.length > 1
-                    anchors.right: root.wide ? parent.right : undefined
-                    anchors.left: root.wide ? undefined : targetInfo.left
-                    anchors.bottom: root.wide ? undefined : parent.bottom
+                    // Placed by position, not by anchors that come and go with the width: an anchor
+                    // let go keeps its last place, which left the picker under the next card.
+                    x: root.wide ? parent.width - width : targetInfo.x
+                    y: root.wide ? 0 : parent.height - height
                     width: 220
                     spacing: 4
                     Text {
@@ -339,6 +340,9 @@ Item {
                         model: code.targets
                         currentIndex: code.targets.indexOf(code.pickedTarget)
                         font: BrandFonts.text(12.5, Font.Normal)
+                        // The closed picker's chevron is drawn in the palette's dark role: the mute
+                        // text colour keeps it well over 3:1 against the face in both schemes.
+                        palette.dark: Theme.mute
                         delegate: PlainChoice { comboBox: targetBox }
                         onActivated: index => code.chooseTarget(code.targets[index])
                     }

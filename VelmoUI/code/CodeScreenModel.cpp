@@ -16,6 +16,7 @@
 #include "ProjectStore.h"
 #include "VersionLocks.h"
 #include "analytics/AnalyticsFormat.h"
+#include "text/Phrase.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -106,7 +107,7 @@ QString CodeScreenModel::scanLine() const
     if (!stored || !m_app || !m_app->clock())
         return {};
     return QStringLiteral("Scanned ") + LocaleNames::relativeDate(stored->scannedAt, m_app->clock()->now())
-           + QStringLiteral(" · ") + QString::number(stored->filesScanned) + QStringLiteral(" files · ") + stored->kind;
+           + QStringLiteral(" · ") + Phrase::counted(stored->filesScanned, u"file") + QStringLiteral(" · ") + stored->kind;
 }
 
 QString CodeScreenModel::rescanTitle() const
@@ -336,7 +337,7 @@ QString CodeScreenModel::dependencyLine() const
     QStringList names;
     for (const CodeScan::Dependency &dependency : stored->dependencies.mid(0, 12))
         names.append(dependency.name);
-    return QString::number(stored->dependencies.size()) + QStringLiteral(" dependencies: ") + names.join(QStringLiteral(", "))
+    return Phrase::counted(stored->dependencies.size(), u"dependency", u"dependencies") + QStringLiteral(": ") + names.join(QStringLiteral(", "))
            + (stored->dependencies.size() > 12 ? QStringLiteral("…") : QString());
 }
 

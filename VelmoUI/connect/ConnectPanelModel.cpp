@@ -9,6 +9,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -232,7 +233,7 @@ QString ConnectPanelModel::appsCountLine() const
     if (!m_connection || m_connection->apps().isEmpty())
         return {};
     const qsizetype n = m_connection->apps().size();
-    return QString::number(n) + QStringLiteral(" app") + (n == 1 ? QString() : QStringLiteral("s"))
+    return Phrase::counted(n, u"app")
         + QStringLiteral(" this key can see");
 }
 

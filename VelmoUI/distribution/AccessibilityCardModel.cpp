@@ -7,6 +7,7 @@
 #include "Devices.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
+#include "text/Phrase.h"
 
 #include <memory>
 
@@ -233,11 +234,10 @@ void AccessibilityCardModel::fillFromCode(const AccessibilityHints &hints)
     }
     if (hints.textStyles > hints.fixedSizes)
         set(QStringLiteral("supportsLargerText"), true,
-            QString::number(hints.textStyles) + QStringLiteral(" Dynamic Type styles vs ") + QString::number(hints.fixedSizes)
-                + QStringLiteral(" fixed sizes."));
+            Phrase::counted(hints.textStyles, u"Dynamic Type style") + QStringLiteral(" vs ") + Phrase::counted(hints.fixedSizes, u"fixed size") + u'.');
     else if (hints.fixedSizes >= 1)
         set(QStringLiteral("supportsLargerText"), false,
-            QString::number(hints.fixedSizes) + QStringLiteral(" fixed font sizes don't grow with Larger Text."));
+            Phrase::counted(hints.fixedSizes, u"fixed font size") + Phrase::byCount(hints.fixedSizes, u" doesn't", u" don't") + QStringLiteral(" grow with Larger Text."));
     if (hints.forcesLight)
         set(QStringLiteral("supportsDarkInterface"), false, QStringLiteral("the app forces Light appearance."));
     else
@@ -257,7 +257,7 @@ void AccessibilityCardModel::fillFromCode(const AccessibilityHints &hints)
     }
     m_values = values;
     m_fromCode = notes;
-    m_message = QStringLiteral("Filled ") + QString::number(notes.size()) + QStringLiteral(" answers from your code. Check the rest yourself.");
+    m_message = QStringLiteral("Filled ") + Phrase::counted(notes.size(), u"answer") + QStringLiteral(" from your code. Check the rest yourself.");
     Q_EMIT stateChanged();
 }
 

@@ -150,8 +150,8 @@ Item {
                     showLastMessage();
                 else if (pin === "typing" && typing.visible)
                     showTyping();
-                else if (pin === "failure" && failure.visible)
-                    showFailure();
+                else if (pin === "failure")
+                    showLastMessage();
             }
             function scrollTo(y) {
                 const target = Math.max(0, Math.min(y, contentHeight - height));
@@ -168,11 +168,6 @@ Item {
                 const row = messages.itemAt(messages.count - 1);
                 if (row)
                     scrollTo(conversation.y + row.y + row.messageBottom - height);
-            }
-            function showFailure() {
-                const bottom = conversation.y + failure.y + failure.height + 16;
-                if (bottom > contentY + height)
-                    scrollTo(bottom - height);
             }
             function showTyping() {
                 const bottom = conversation.y + typing.y + typing.height + 16;
@@ -204,14 +199,42 @@ Item {
                         id: entry
                         required property messageItem modelData
                         required property int index
-                        // Where the message's own row ends, its option cards below it.
-                        readonly property real messageBottom: row.height
+                        // Where the message's own row ends (with its failure), its option cards below it.
+                        readonly property real messageBottom: failure.visible ? failure.y + failure.height : row.height
                         width: conversation.width
                         spacing: 12
                         MessageRow {
                             id: row
                             width: parent.width
                             message: entry.modelData
+                        }
+                        // A question that got no answer: why, and the way to send it once more,
+                        // under its own bubble.
+                        Column {
+                            id: failure
+                            visible: entry.modelData.error !== ""
+                            x: 4
+                            width: parent.width - 8
+                            spacing: 8
+                            Text {
+                                objectName: "drawerError"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                text: entry.modelData.error
+                                font: BrandFonts.text(12, Font.Normal)
+                                color: Theme.dangerText
+                            }
+                            PillButton {
+                                objectName: "sendAgainButton"
+                                anchors.right: parent.right
+                                visible: entry.modelData.canSendAgain
+                                style: "line"
+                                size: 12
+                                text: "Send again"
+                                onClicked: drawer.sendAgainAt(entry.modelData.id)
+                            }
                         }
                         Repeater {
                             model: entry.modelData.options
@@ -264,31 +287,6 @@ Item {
                     objectName: "typingRow"
                     visible: drawer.sending
                     width: parent.width
-                }
-                // A failed question: why, and the way to send it once more.
-                Column {
-                    id: failure
-                    visible: drawer.error !== ""
-                    x: 4
-                    width: parent.width - 8
-                    spacing: 8
-                    Text {
-                        objectName: "drawerError"
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        text: drawer.error
-                        font: BrandFonts.text(12, Font.Normal)
-                        color: Theme.dangerText
-                    }
-                    PillButton {
-                        objectName: "sendAgainButton"
-                        visible: drawer.canSendAgain
-                        style: "line"
-                        size: 12
-                        text: "Send again"
-                        onClicked: drawer.sendAgain()
-                    }
                 }
             }
         }

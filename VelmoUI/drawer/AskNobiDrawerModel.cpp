@@ -142,11 +142,16 @@ QList<MessageItem> AskNobiDrawerModel::messages() const
     if (!isOpen())
         return rows;
     const NobiThread &thread = *m_app->assistantSession().thread();
-    for (const NobiThread::Message &message : thread.messages) {
+    for (qsizetype index = 0; index < thread.messages.size(); ++index) {
+        const NobiThread::Message &message = thread.messages.at(index);
         MessageItem row;
         row.id = message.id.toString(QUuid::WithoutBraces);
         row.user = message.role == NobiThread::Message::Role::user;
         row.text = message.text;
+        if (const std::optional<QString> failure = AssistantModel::failureOf(thread, index)) {
+            row.error = *failure;
+            row.canSendAgain = true;
+        }
         // A user's own words are only their text.
         if (!row.user) {
             for (const QString &evidence : message.evidence)
@@ -216,6 +221,13 @@ void AskNobiDrawerModel::send()
 void AskNobiDrawerModel::sendAgain()
 {
     m_assistant->askAgain();
+}
+
+void AskNobiDrawerModel::sendAgainAt(const QString &messageID)
+{
+    const QUuid id = QUuid::fromString(messageID);
+    if (!id.isNull())
+        m_assistant->askAgain(id);
 }
 
 void AskNobiDrawerModel::close()

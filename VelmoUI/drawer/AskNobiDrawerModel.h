@@ -68,6 +68,8 @@ struct MessageItem {
     Q_PROPERTY(QString confidence MEMBER confidence CONSTANT)
     Q_PROPERTY(QString badge MEMBER badge CONSTANT)
     Q_PROPERTY(QList<OptionItem> options MEMBER options CONSTANT)
+    Q_PROPERTY(QString error MEMBER error CONSTANT)
+    Q_PROPERTY(bool canSendAgain MEMBER canSendAgain CONSTANT)
 
 public:
     QString id;
@@ -77,6 +79,8 @@ public:
     QString confidence;   // "●●○ Medium"; empty without one
     QString badge;        // "+3 · re-scored"; empty unless points were won
     QList<OptionItem> options;
+    QString error;             // a question that got no answer: why; empty otherwise
+    bool canSendAgain = false; // that question can be sent again now
     bool operator==(const MessageItem &) const = default;
 };
 
@@ -137,6 +141,8 @@ public:
     // Sends the draft; the send itself refuses what it must (a reply under way, a blank draft).
     Q_INVOKABLE void send();
     Q_INVOKABLE void sendAgain();
+    // The failed question of this message id sent once more.
+    Q_INVOKABLE void sendAgainAt(const QString &messageID);
     Q_INVOKABLE void close();
     // A suggested question replaces the draft; nothing is sent.
     Q_INVOKABLE void suggest(const QString &question);

@@ -285,27 +285,54 @@ QCoro::Task<> AssistantModel::askNobi()
     const std::optional<NobiThread> current = m_app ? m_app->assistantSession().thread() : std::nullopt;
     if (!current)
         co_return;
-    co_await ask(trimmedDraft(current->draft), false);
+    QString question = trimmedDraft(current->draft);
+    std::optional<QUuid> again;
+    co_await ask(std::move(question), std::move(again));
 }
 
 std::optional<QString> AssistantModel::failedQuestion(const NobiThread &thread)
 {
-    if (!thread.error || thread.sending || thread.messages.isEmpty()
-        || thread.messages.last().role != NobiThread::Message::Role::user)
+    if (thread.messages.isEmpty() || !failureOf(thread, thread.messages.size() - 1))
         return std::nullopt;
     return thread.messages.last().text;
+}
+
+std::optional<QString> AssistantModel::failureOf(const NobiThread &thread, qsizetype index)
+{
+    if (thread.sending || index < 0 || index >= thread.messages.size())
+        return std::nullopt;
+    const NobiThread::Message &message = thread.messages.at(index);
+    if (message.role != NobiThread::Message::Role::user)
+        return std::nullopt;
+    if (message.error)
+        return message.error;
+    return index == thread.messages.size() - 1 ? thread.error : std::nullopt;
 }
 
 QCoro::Task<> AssistantModel::askAgain()
 {
     const std::optional<NobiThread> current = m_app ? m_app->assistantSession().thread() : std::nullopt;
-    const std::optional<QString> question = current ? failedQuestion(*current) : std::nullopt;
-    if (!question)
+    if (!current || current->messages.isEmpty())
         co_return;
-    co_await ask(*question, true);
+    co_await askAgain(current->messages.last().id);
 }
 
-QCoro::Task<> AssistantModel::ask(QString question, bool again)
+QCoro::Task<> AssistantModel::askAgain(QUuid messageID)
+{
+    const std::optional<NobiThread> current = m_app ? m_app->assistantSession().thread() : std::nullopt;
+    if (!current)
+        co_return;
+    for (qsizetype i = 0; i < current->messages.size(); ++i) {
+        if (current->messages.at(i).id == messageID && failureOf(*current, i)) {
+            QString question = current->messages.at(i).text;
+            std::optional<QUuid> again = messageID;
+            co_await ask(std::move(question), std::move(again));
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> AssistantModel::ask(QString question, std::optional<QUuid> again)
 {
     const QPointer<AppModel> app = m_app;
     if (!app)
@@ -322,9 +349,9 @@ QCoro::Task<> AssistantModel::ask(QString question, bool again)
     NobiThread::Message asked;
     asked.role = NobiThread::Message::Role::user;
     asked.text = question;
-    // Asked again, the failed question goes once more in its place; what is typed meanwhile stays.
+    // Asked again, the failed question leaves its place and goes last; what is typed meanwhile stays.
     if (again)
-        thread.messages.removeLast();
+        thread.messages.removeIf([&](const NobiThread::Message &message) { return message.id == *again; });
     else
         thread.draft.clear();
     thread.messages.append(asked);
@@ -385,9 +412,15 @@ QCoro::Task<> AssistantModel::ask(QString question, bool again)
                        [&asked](const NobiThread::Message &sent) { return sent.id == asked.id; });
     if (!asksHere)
         co_return;
-    if (failure)
+    // A failed question keeps its own sentence, so each one stays a single bubble with its way to
+    // send it again; the conversation's error is the last question's.
+    if (failure) {
         now->error = failure;
-    else
+        for (NobiThread::Message &sent : now->messages) {
+            if (sent.id == asked.id)
+                sent.error = failure;
+        }
+    } else
         now->messages.append(message);
     if (remainingPoints && now->payload)
         now->payload->points = *remainingPoints;

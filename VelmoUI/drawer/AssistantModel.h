@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -62,7 +63,12 @@ public:
     QCoro::Task<> askNobi();
     // The last question, when it failed and has no reply, sent once more.
     QCoro::Task<> askAgain();
+    // A failed question of the conversation sent once more: it leaves its place and goes last.
+    QCoro::Task<> askAgain(QUuid messageID);
     [[nodiscard]] static std::optional<QString> failedQuestion(const NobiThread &thread);
+    // The sentence of a question that got no answer; none for the rest. The last question carries
+    // the conversation's error too.
+    [[nodiscard]] static std::optional<QString> failureOf(const NobiThread &thread, qsizetype index);
 
     // --- options ---
     [[nodiscard]] std::optional<NobiOption> optionNeedingVersion() const;
@@ -93,8 +99,9 @@ private:
     [[nodiscard]] static QString nobiFailure(AppModel &app, const NobiError &error);
     [[nodiscard]] static QMap<QString, QString> listingMap(AppModel &app);
     [[nodiscard]] static QStringList marketLines(const AppModel &app);
-    // Sends `question`; `again` puts it in place of the failed last one and leaves the draft.
-    QCoro::Task<> ask(QString question, bool again);
+    // Sends `question`; with `again` (the failed question's id) the question leaves its place for
+    // the end, and the draft stays.
+    QCoro::Task<> ask(QString question, std::optional<QUuid> again);
 
     QPointer<AppModel> m_app;
 };

@@ -15,6 +15,7 @@
 #include "audit/AuditEngine.h"
 #include "listing/KeywordField.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -173,8 +174,7 @@ int FillWithNobiModel::screenshotCount() const
 QString FillWithNobiModel::screenshotLabel() const
 {
     const int n = screenshotCount();
-    return QStringLiteral("Also look at my ") + QString::number(n) + QStringLiteral(" screenshot")
-        + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" so claims match the real app");
+    return QStringLiteral("Also look at my ") + Phrase::counted(n, u"screenshot") + QStringLiteral(" so claims match the real app");
 }
 
 bool FillWithNobiModel::canRun() const
@@ -459,8 +459,7 @@ QString FillWithNobiModel::pendingSentence() const
     const qsizetype n = pendingClaims().size();
     if (n == 0)
         return {};
-    return QString::number(n) + QStringLiteral(" claim") + (n == 1 ? QString() : QStringLiteral("s"))
-        + QStringLiteral(" need confirmation first.");
+    return Phrase::counted(n, u"claim") + Phrase::byCount(n, u" needs", u" need") + QStringLiteral(" confirmation first.");
 }
 
 void FillWithNobiModel::save(bool upload)

@@ -23,6 +23,9 @@ FocusScope {
     // The flow's action rows, stacked at the foot of the main column and kept in view while the
     // content scrolls; a flow shows the one of its step.
     property alias actions: actionColumn.data
+    // Said first, above every step, in a build without the assistant's online service: nothing in
+    // the flow can run without it. A flow that says it in its own words sets it empty.
+    property string serviceMissing: App ? App.serviceMissing : ""
 
     signal closeRequested()
 
@@ -32,7 +35,7 @@ FocusScope {
         f.letterSpacing = spacing
         return f
     }
-    readonly property real plainHeight: Math.max(side.naturalHeight, topBar.height + holder.implicitHeight + 56 + footer.height)
+    readonly property real plainHeight: Math.max(side.naturalHeight, topBar.height + holder.y - scroller.inset + holder.implicitHeight + 56 + footer.height)
 
     NobiFlowFrame {
         id: frame
@@ -198,14 +201,26 @@ FocusScope {
             clip: true
             interactive: !root.flowPlainLayout
             contentWidth: width
-            contentHeight: holder.implicitHeight + 2 * inset
+            contentHeight: holder.y + holder.implicitHeight + inset
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: root.flowPlainLayout ? ScrollBar.AlwaysOff : ScrollBar.AlwaysOn }
 
+            Text {
+                id: missingNote
+                objectName: "flowServiceMissing"
+                visible: text.length > 0
+                x: scroller.inset
+                y: scroller.inset
+                width: scroller.width - 2 * scroller.inset
+                text: root.serviceMissing
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.warningText
+                wrapMode: Text.WordWrap
+            }
             Item {
                 id: holder
                 x: scroller.inset
-                y: scroller.inset
+                y: scroller.inset + (missingNote.visible ? missingNote.height + 14 : 0)
                 width: scroller.width - 2 * scroller.inset
                 implicitHeight: childrenRect.height
             }

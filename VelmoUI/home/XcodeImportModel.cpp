@@ -12,6 +12,7 @@
 #include "ProjectFolder.h"
 #include "listing/AppStoreCategory.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -213,8 +214,7 @@ QList<ImportSummaryRow> XcodeImportModel::foundRows() const
     if (scan.fastlane) {
         const qsizetype n = scan.fastlane->locales.size();
         rows.append({QStringLiteral("Existing store text"),
-                     QStringLiteral("fastlane: ") + QString::number(n) + QStringLiteral(" language")
-                         + (n == 1 ? QString() : QStringLiteral("s"))
+                     QStringLiteral("fastlane: ") + Phrase::counted(n, u"language")
                          + (scan.fastlane->screenshots.isEmpty() ? QString() : QStringLiteral(", screenshots"))});
     }
 

@@ -16,6 +16,7 @@
 #include "listing/ListingReadiness.h"
 #include "listing/ListingRules.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -55,10 +56,6 @@ QStringList loweredLabels(const QStringList &labels)
     return out;
 }
 
-QString plural(qsizetype n, const QString &word)
-{
-    return QString::number(n) + u' ' + word + (n == 1 ? QString() : QStringLiteral("s"));
-}
 
 } // namespace
 
@@ -148,7 +145,7 @@ QString LanguagesModel::primaryLocale() const
 QString LanguagesModel::eyebrow() const
 {
     ProjectRecord *p = project();
-    return QStringLiteral("Languages · ") + plural(p ? p->locales().size() : 0, QStringLiteral("locale"));
+    return QStringLiteral("Languages · ") + Phrase::counted(p ? p->locales().size() : 0, QStringLiteral("locale"));
 }
 
 bool LanguagesModel::everInAppStoreConnect(const LocaleRecord &locale)
@@ -250,7 +247,7 @@ QList<LocaleCard> LanguagesModel::cards() const
                 QStringLiteral("The ") + primary + QStringLiteral(" listing changed since this was translated.");
         }
         const qsizetype n = shots.value(code);
-        card.screenshotsLine = n > 0               ? plural(n, QStringLiteral("localized screenshot"))
+        card.screenshotsLine = n > 0               ? Phrase::counted(n, QStringLiteral("localized screenshot"))
                                : locale.isPrimary() ? QStringLiteral("No screenshots yet")
                                                     : QStringLiteral("Uses ") + primary + QStringLiteral(" screenshots");
         if (!locale.isPrimary()) {

@@ -13,6 +13,7 @@
 #include "listing/FieldCatalog.h"
 #include "listing/ListingRules.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QHash>
 
@@ -297,7 +298,7 @@ ComplianceRow ageRow(const ImportedListing::Submission &s)
     for (const QString &code : s.ageRatingUnanswered.value_or(QStringList()))
         entries.append(QStringLiteral("\u201C") + ageQuestionPhrase(code) + QStringLiteral("\u201D"));
     const QString list = entries.isEmpty()
-                           ? QString::number(open) + QStringLiteral(" question") + (open == 1 ? QString() : QStringLiteral("s"))
+                           ? Phrase::counted(open, u"question")
                            : entries.join(QStringLiteral(", "));
     return {QString::number(answered) + QStringLiteral(" of ") + QString::number(questions) + QStringLiteral(" answered"),
             FieldStatus::missing,

@@ -9,6 +9,7 @@
 #include "VersionLocks.h"
 #include "listing/FieldCatalog.h"
 #include "listing/ListingReadiness.h"
+#include "text/Phrase.h"
 
 #include <QFontMetricsF>
 
@@ -124,7 +125,7 @@ QStringList ListingScreenModel::countChips() const
 {
     const ListingReadiness readiness{listing() ? listing()->statuses() : QList<FieldStatus>()};
     return {QString::number(readiness.count(FieldStatus::ok)) + QStringLiteral(" ready"),
-            QString::number(readiness.count(FieldStatus::needsWork)) + QStringLiteral(" need work"),
+            QString::number(readiness.count(FieldStatus::needsWork)) + Phrase::byCount(readiness.count(FieldStatus::needsWork), u" needs work", u" need work"),
             QString::number(readiness.count(FieldStatus::missing)) + QStringLiteral(" missing"),
             QString::number(readiness.count(FieldStatus::blocking)) + QStringLiteral(" blocking")};
 }

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 
 #include "ProjectStore.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -48,8 +49,9 @@ QString SendWithApplyModel::countLine() const
     const int n = count();
     if (n == 0)
         return QStringLiteral("Nothing waiting to send.");
-    return QString::number(n) + QStringLiteral(" change") + (n == 1 ? QString() : QStringLiteral("s"))
-        + QStringLiteral(" waiting. Send them to App Store Connect together from Preview & apply.");
+    return Phrase::counted(n, u"change")
+        + Phrase::byCount(n, u" waiting. Send it to App Store Connect from Preview & apply.",
+                          u" waiting. Send them to App Store Connect together from Preview & apply.");
 }
 
 void SendWithApplyModel::go()

@@ -8,6 +8,7 @@
 #include "SubmissionSummary.h"
 #include "listing/FieldCatalog.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QSet>
 
@@ -87,7 +88,7 @@ QStringList lines(ProjectRecord *project, const QList<PendingChange> &pending)
         out.append(QStringLiteral("Store listing updated: ") + labels.join(QStringLiteral(", ")));
     }
     if (uploads > 0)
-        out.append(QString::number(uploads) + QStringLiteral(" new screenshot") + (uploads == 1 ? QString() : QStringLiteral("s")));
+        out.append(Phrase::counted(uploads, u"new screenshot"));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QLocale>
 
@@ -21,10 +22,7 @@ QStringList MarketModel::splitTerms(const QString &text)
 
 QString MarketModel::usageText(const KeywordGaps::Gap &gap)
 {
-    QString text = QString::number(gap.apps) + QStringLiteral(" rival");
-    if (gap.apps != 1)
-        text += QLatin1Char('s');
-    text += QStringLiteral(" use it");
+    QString text = Phrase::counted(gap.apps, u"rival") + Phrase::byCount(gap.apps, u" uses it", u" use it");
     if (gap.inNames >= 1)
         text += QStringLiteral(" \u00B7 ") + QString::number(gap.inNames) + QStringLiteral(" in their name");
     return text;
@@ -112,7 +110,7 @@ QString MarketModel::gapsHeading() const
     // Without rivals there is nothing to count: "0 keywords" would claim a comparison never made.
     if (!hasVisibleCompetitors())
         return QStringLiteral("No rivals to compare with yet.");
-    return QString::number(gaps().size()) + QStringLiteral(" keywords your rivals use. You don't.");
+    return Phrase::counted(gaps().size(), u"keyword") + QStringLiteral(" your rivals use. You don't.");
 }
 
 // --- the similar apps screen ---
@@ -179,7 +177,7 @@ QString MarketModel::searchLine() const
     const MarketState current = state();
     if (!current.similarTerms || current.similarTerms->isEmpty())
         return {};
-    QString line = QStringLiteral("From ") + QString::number(current.similarTerms->size()) + QStringLiteral(" searches: ")
+    QString line = QStringLiteral("From ") + Phrase::counted(current.similarTerms->size(), u"search", u"searches") + QStringLiteral(": ")
         + current.similarTerms->join(QStringLiteral(" \u00B7 "));
     if (current.similarAt) {
         const QDateTime now = m_app.clock() ? m_app.clock()->now() : QDateTime::currentDateTimeUtc();

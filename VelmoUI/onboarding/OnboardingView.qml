@@ -10,6 +10,8 @@ Item {
 
     readonly property OnboardingModel model: flow
     readonly property real panelWidth: flow.panelWidthFor(width)
+    // The footer's height at the window's foot, with its buttons: what a message there stays above.
+    readonly property real footerHeight: footer.height
 
     OnboardingModel {
         id: flow

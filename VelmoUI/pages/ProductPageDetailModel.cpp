@@ -9,6 +9,7 @@
 #include "ProjectRecord.h"
 #include "text/Text.h"
 #include "Writer.h"
+#include "text/Phrase.h"
 
 #include <QCollator>
 #include <QFile>
@@ -334,8 +335,7 @@ ProductPageDetailModel::Vetted ProductPageDetailModel::vet(QStringList paths, co
         vetted.shots.append({bytes, QFileInfo(path).fileName(), target->type});
     }
     const qsizetype added = vetted.shots.size();
-    vetted.report = QStringLiteral("Added ") + QString::number(added) + QStringLiteral(" screenshot")
-                    + (added == 1 ? QString() : QStringLiteral("s"));
+    vetted.report = QStringLiteral("Added ") + Phrase::counted(added, u"screenshot");
     if (vetted.skipped > 0)
         vetted.report += QStringLiteral(". Skipped ") + QString::number(vetted.skipped)
                          + QStringLiteral(" not at an exact App Store size (fit them in Screenshots first)");

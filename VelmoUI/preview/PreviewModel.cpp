@@ -21,6 +21,7 @@
 #include "Devices.h"
 #include "LocaleRecord.h"
 #include "ScreenshotRecord.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -278,8 +279,7 @@ Confirmation PreviewModel::applyConfirmation() const
     if (!open)
         return confirmation;
     const qsizetype count = effectiveSelection().size();
-    confirmation.title = QStringLiteral("Apply ") + QString::number(count) + QStringLiteral(" change")
-        + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" to App Store Connect?");
+    confirmation.title = QStringLiteral("Apply ") + Phrase::counted(count, u"change") + QStringLiteral(" to App Store Connect?");
     confirmation.message = QStringLiteral("Writes the selected changes to ") + open->name() + QStringLiteral(" (")
         + open->platform() + QLatin1Char(' ') + open->version()
         + QStringLiteral("). This does not submit anything for App Review.");
@@ -359,8 +359,7 @@ Confirmation PreviewModel::discardAllConfirmation() const
 {
     const qsizetype count = changes().size();
     Confirmation confirmation;
-    confirmation.title = QStringLiteral("Discard ") + QString::number(count) + QStringLiteral(" local change")
-        + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral("?");
+    confirmation.title = QStringLiteral("Discard ") + Phrase::counted(count, u"local change") + QStringLiteral("?");
     confirmation.message = QStringLiteral("Drafts, new languages and new screenshots that only exist on this computer "
                                           "go back to what App Store Connect has. Nothing in App Store Connect "
                                           "changes. History keeps a record.");

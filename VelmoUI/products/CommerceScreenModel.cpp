@@ -11,6 +11,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "StateWording.h"
+#include "text/Phrase.h"
 
 #include <QHash>
 
@@ -92,8 +93,7 @@ std::optional<ImportedListing::CommerceItem> CommerceScreenModel::shownItem() co
 QString CommerceScreenModel::eyebrow() const
 {
     const qsizetype count = items().size();
-    return QStringLiteral("In-app purchases · ") + QString::number(count) + QStringLiteral(" product") +
-           (count == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("In-app purchases · ") + Phrase::counted(count, u"product");
 }
 
 QString CommerceScreenModel::title() const

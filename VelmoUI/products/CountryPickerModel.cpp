@@ -1,4 +1,5 @@
 #include "products/CountryPickerModel.h"
+#include "text/Phrase.h"
 
 #include <QPointer>
 
@@ -48,7 +49,7 @@ QString CountryPickerModel::saveTitle() const
 {
     if (m_saving)
         return QStringLiteral("Saving…");
-    return QStringLiteral("Save ") + QString::number(m_selected.size()) + QStringLiteral(" countries");
+    return QStringLiteral("Save ") + Phrase::counted(m_selected.size(), u"country", u"countries");
 }
 
 void CountryPickerModel::toggle(const QString &territoryID)

@@ -16,7 +16,7 @@ Sheet {
     readonly property color accentInk: Theme.dark ? Theme.palette.belly : Theme.palette.text
 
     title: "New product"
-    subtitle: "Creates it in App Store Connect"
+    subtitle: sheet.model ? sheet.model.caption : ""
     sheetWidth: 640
     onDismissed: if (!model.showsProgress) model.close()
 

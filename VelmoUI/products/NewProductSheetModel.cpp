@@ -11,6 +11,7 @@
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -222,12 +223,22 @@ QString NewProductSheetModel::exclusionLine() const
         if (!included.contains(territory.id))
             names.append(Territory::englishName(territory.id));
     }
+    // The country list comes from App Store Connect: without it there is nothing to untick.
+    if (names.isEmpty() && allTerritories.isEmpty() && !isLinkedAndConnected())
+        return QStringLiteral("Choosing countries needs App Store Connect, where the country list comes from. "
+                              "Connect this project to choose; until then it sells in every country.");
     if (names.isEmpty())
         return QStringLiteral("Untick the countries to leave out.");
     QString line = QStringLiteral("Not sold in: ") + names.mid(0, 6).join(QStringLiteral(", "));
     if (names.size() > 6)
         line += QStringLiteral(" and ") + QString::number(names.size() - 6) + QStringLiteral(" more");
     return line;
+}
+
+QString NewProductSheetModel::caption() const
+{
+    return isLinkedAndConnected() ? QStringLiteral("Creates it in App Store Connect")
+                                  : QStringLiteral("Saves a draft on this computer until the project is connected");
 }
 
 std::optional<QStringList> NewProductSheetModel::excludedTerritories() const
@@ -944,9 +955,9 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
             co_return false;
         }
     }
-    const QString countries = everywhere ? QString::number(ids.size()) + QStringLiteral(" countries and regions, plus new ones")
+    const QString countries = everywhere ? Phrase::counted(ids.size(), u"country or region", u"countries and regions") + QStringLiteral(", plus new ones")
                               : ids == QStringList{QStringLiteral("USA")} ? QStringLiteral("United States")
-                                                                          : QString::number(ids.size()) + QStringLiteral(" countries and regions");
+                                                                          : Phrase::counted(ids.size(), u"country or region", u"countries and regions");
     setStep(2, StepState::done(countries));
     setStep(3, StepState::running());
 
@@ -993,7 +1004,7 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
                 if (self && self->m_working && row < self->m_steps.size() &&
                     self->m_steps.at(row).state.state == StepState::Case::running)
                     self->setStep(row, StepState::running(QString::number(done) + QStringLiteral(" of ") +
-                                                          QString::number(total) + QStringLiteral(" countries")));
+                                                          Phrase::counted(total, u"country", u"countries")));
             }, Qt::QueuedConnection);
         };
     };
@@ -1019,11 +1030,11 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         if (!self)
             co_return false;
         if (!failures.isEmpty())
-            setStep(3, StepState::failed(QString::number(failures.size()) + QStringLiteral(" countries failed, e.g. ") +
+            setStep(3, StepState::failed(Phrase::counted(failures.size(), u"country", u"countries") + QStringLiteral(" failed, e.g. ") +
                                          failures.first() + QStringLiteral(". Retry from the product's Price section.")));
         else
             setStep(3, StepState::done(QLatin1Char('$') + chosen.customerPrice + QStringLiteral(" in the US, matched in ") +
-                                       QString::number(prices.size()) + QStringLiteral(" countries")));
+                                       Phrase::counted(prices.size(), u"country", u"countries")));
     } else {
         const ASCResult<void> made = co_await writer.setInAppPurchasePrice(product, chosen.id, QStringLiteral("USA"));
         if (!self)
@@ -1043,7 +1054,7 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         if (!self)
             co_return false;
         if (!failures.isEmpty())
-            setStep(4, StepState::failed(QString::number(failures.size()) + QStringLiteral(" countries failed, e.g. ") +
+            setStep(4, StepState::failed(Phrase::counted(failures.size(), u"country", u"countries") + QStringLiteral(" failed, e.g. ") +
                                          failures.first()));
         else
             setStep(4, StepState::done(trialLabel(trial)));

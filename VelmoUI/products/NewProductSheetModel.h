@@ -81,6 +81,8 @@ class NewProductSheetModel : public QObject
     Q_PROPERTY(int countryModeIndex READ countryModeIndex WRITE setCountryModeIndex NOTIFY changed)
     Q_PROPERTY(bool canChooseCountries READ canChooseCountries NOTIFY changed)
     Q_PROPERTY(QString exclusionLine READ exclusionLine NOTIFY changed)
+    // The header's caption: where "Create" puts the product, or that a project not connected keeps drafts.
+    Q_PROPERTY(QString caption READ caption NOTIFY changed)
     Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY changed)
     Q_PROPERTY(QString productID READ productID WRITE setProductID NOTIFY changed)
     Q_PROPERTY(QString productIDProblem READ productIDProblemText NOTIFY changed)
@@ -200,6 +202,7 @@ public:
     [[nodiscard]] bool isLinkedAndConnected() const;
     // Only while the mode is "except".
     [[nodiscard]] QString exclusionLine() const;
+    [[nodiscard]] QString caption() const;
     // The territories the product is kept out of; none means sold everywhere.
     [[nodiscard]] std::optional<QStringList> excludedTerritories() const;
 

@@ -1,6 +1,7 @@
 #include "products/PriceSheetModel.h"
 
 #include "Territory.h"
+#include "text/Phrase.h"
 
 #include <QPointer>
 
@@ -104,7 +105,7 @@ QList<PricePreviewRow> PriceSheetModel::previewRows() const
 
 QString PriceSheetModel::countLine() const
 {
-    return QString::number(m_preview.size()) + QStringLiteral(" countries");
+    return Phrase::counted(m_preview.size(), u"country", u"countries");
 }
 
 bool PriceSheetModel::equalizedIntoNone() const

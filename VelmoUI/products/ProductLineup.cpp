@@ -1,6 +1,7 @@
 #include "products/ProductLineup.h"
 
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -229,8 +230,7 @@ PlanResult planResult(const QList<PlannedProduct> &lineup, const QString &bundle
     PlanResult plan;
     for (const PlannedProduct &product : lineup)
         plan.products.append(planProduct(product, base, used));
-    plan.summary = QStringLiteral("Your line-up: ") + QString::number(lineup.size()) + QStringLiteral(" product") +
-                   (lineup.size() == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(", set up by hand.");
+    plan.summary = QStringLiteral("Your line-up: ") + Phrase::counted(lineup.size(), u"product") + QStringLiteral(", set up by hand.");
     plan.excludedTerritories = excludedTerritories;
     return plan;
 }

@@ -50,6 +50,5 @@ struct BuildBadge {
 // Each word with its first letter upper case and the rest lower case.
 [[nodiscard]] QString capitalizedWords(const QString &text);
 // "s" unless the count is 1.
-[[nodiscard]] inline QString plural(qsizetype count) { return count == 1 ? QString() : QStringLiteral("s"); }
 
 } // namespace ReleaseRules

@@ -13,6 +13,7 @@
 #include "SnapshotRecord.h"
 #include "SubmissionSummary.h"
 #include "VersionLocks.h"
+#include "text/Phrase.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ SubmissionSummaryModel::State SubmissionSummaryModel::build() const
             state.emptyNote = QStringLiteral("No listing changes yet. This version ships the same page as today.");
         } else {
             const qsizetype waiting = pendingChanges(open).size();
-            state.emptyNote = QString::number(waiting) + QStringLiteral(" change") + ReleaseRules::plural(waiting)
+            state.emptyNote = Phrase::counted(waiting, u"change")
                               + QStringLiteral(" not in App Store Connect yet (see Preview & apply).");
         }
     }
@@ -235,8 +236,7 @@ SubmissionSummaryModel::State SubmissionSummaryModel::build() const
     }
 
     if (facts.localShots > 0)
-        state.screenshotNote = QStringLiteral("+ ") + QString::number(facts.localShots) + QStringLiteral(" new screenshot")
-                               + ReleaseRules::plural(facts.localShots) + QStringLiteral(" still to upload");
+        state.screenshotNote = QStringLiteral("+ ") + Phrase::counted(facts.localShots, u"new screenshot") + QStringLiteral(" still to upload");
     return state;
 }
 
@@ -292,9 +292,9 @@ QList<ChecklistRow> SubmissionSummaryModel::checks(const Facts &facts) const
     } else {
         QStringList parts;
         if (unapplied > 0)
-            parts << QString::number(unapplied) + QStringLiteral(" listing change") + ReleaseRules::plural(unapplied);
+            parts << Phrase::counted(unapplied, u"listing change");
         if (shots > 0)
-            parts << QString::number(shots) + QStringLiteral(" screenshot") + ReleaseRules::plural(shots);
+            parts << Phrase::counted(shots, u"screenshot");
         rows.append({false, parts.join(QStringLiteral(" and ")) + QStringLiteral(" not applied yet"),
                      QStringLiteral("Drafts stay on this computer until you apply them."),
                      QStringLiteral("Review & apply →"), Action::preview});
@@ -305,8 +305,7 @@ QList<ChecklistRow> SubmissionSummaryModel::checks(const Facts &facts) const
         rows.append({true, QStringLiteral("Nothing blocking in the audit"), {}, {}, Action::none});
     else
         rows.append({false,
-                     QString::number(blockers.size()) + QStringLiteral(" blocking finding")
-                         + ReleaseRules::plural(blockers.size()),
+                     Phrase::counted(blockers.size(), u"blocking finding"),
                      blockers.first().title, QStringLiteral("Open Audit →"), Action::audit});
 
     if (!facts.first) {

@@ -14,6 +14,7 @@
 #include "ProjectStore.h"
 #include "StateWording.h"
 #include "VersionLocks.h"
+#include "text/Phrase.h"
 
 // Every awaited call is started in a statement of its own first: GCC 12 mishandles some
 // temporaries of the call that live across a suspension.
@@ -300,9 +301,9 @@ QString UpdatesScreenModel::blockersLine() const
     const int count = blockers();
     if (count <= 0)
         return {};
-    return QStringLiteral("\u26A0\uFE0E ") + QString::number(count) + QStringLiteral(" blocking finding")
-           + ReleaseRules::plural(count)
-           + QStringLiteral(" in Audit. Fix them before you ship; they would likely come back from review.");
+    return QStringLiteral("\u26A0\uFE0E ") + Phrase::counted(count, u"blocking finding") + QStringLiteral(" in Audit. ")
+           + Phrase::byCount(count, u"Fix it before you ship; it would likely come back from review.",
+                             u"Fix them before you ship; they would likely come back from review.");
 }
 
 QString UpdatesScreenModel::readyLine() const
@@ -317,9 +318,8 @@ QString UpdatesScreenModel::pendingLine() const
     const int count = pending();
     if (count < 1)
         return {};
-    return QString::number(count) + QStringLiteral(" change")
-           + (count == 1 ? QStringLiteral(" isn't") : QStringLiteral("s aren't"))
-           + QStringLiteral(" in App Store Connect yet. Send them first.");
+    return Phrase::counted(count, u"change") + Phrase::byCount(count, u" isn't", u" aren't")
+           + Phrase::byCount(count, u" in App Store Connect yet. Send it first.", u" in App Store Connect yet. Send them first.");
 }
 
 QString UpdatesScreenModel::notEditableLine() const

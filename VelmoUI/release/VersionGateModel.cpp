@@ -11,6 +11,7 @@
 #include "StateWording.h"
 #include "VersionLocks.h"
 #include "listing/VersionNumber.h"
+#include "text/Phrase.h"
 
 // Every awaited call is started in a statement of its own first: GCC 12 mishandles some
 // temporaries of the call that live across a suspension.
@@ -177,8 +178,7 @@ QString VersionGateModel::discardLocalTitle() const
         return {};
     if (gateState() == QLatin1String("connected"))
         return QStringLiteral("Discard local changes…");
-    return QStringLiteral("Discard ") + QString::number(count) + QStringLiteral(" local change")
-           + ReleaseRules::plural(count) + QStringLiteral("…");
+    return QStringLiteral("Discard ") + Phrase::counted(count, u"local change") + QStringLiteral("…");
 }
 
 bool VersionGateModel::renumberOffered() const
@@ -230,8 +230,7 @@ Confirmation VersionGateModel::discardLocalConfirmation() const
 {
     const int count = pendingCount();
     return Confirmation{
-        .title = QStringLiteral("Discard ") + QString::number(count) + QStringLiteral(" local change")
-                 + ReleaseRules::plural(count) + QStringLiteral("?"),
+        .title = QStringLiteral("Discard ") + Phrase::counted(count, u"local change") + QStringLiteral("?"),
         .message = QStringLiteral("Drafts, new languages and new screenshots that only exist on this computer go back "
                                   "to what App Store Connect has. App Store Connect isn't touched."),
         .confirmTitle = QStringLiteral("Discard all local changes"),

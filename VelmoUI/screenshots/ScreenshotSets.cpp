@@ -4,6 +4,7 @@
 
 #include "DisplayType.h"
 #include "ScreenshotRecord.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -138,8 +139,7 @@ Question removalQuestion(const QList<ScreenshotRecord *> &shots, const std::opti
                                           [](const ScreenshotRecord *shot) { return shot->isLocalOnly(); });
     const qsizetype remote = count - local;
     Question question;
-    question.title = QStringLiteral("Remove ") + QString::number(count) + QStringLiteral(" screenshot")
-        + (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral("?");
+    question.title = QStringLiteral("Remove ") + Phrase::counted(count, u"screenshot") + QStringLiteral("?");
     if (name)
         question.title = QStringLiteral("Remove \u201C") + *name + QStringLiteral("\u201D?");
     QStringList sentences;
@@ -161,7 +161,7 @@ QList<Check> checks(const ScreenshotRecord &shot, int index, int count)
     const std::optional<bool> accepted = DisplayType::accepts(shot.displayType(), shot.width(), shot.height());
     QString size = QString::number(shot.width()) + QChar(0x00D7) + QString::number(shot.height());
     if (accepted == false)
-        size += QStringLiteral(" · not a ") + DisplayType::title(shot.displayType()) + QStringLiteral(" size");
+        size += QStringLiteral(" · not ") + Phrase::withArticle(DisplayType::title(shot.displayType()) + QStringLiteral(" size"));
     const QString number = QStringLiteral("#") + QString::number(index + 1);
     QString source = QStringLiteral("App Store Connect");
     if (shot.isLocalOnly())

@@ -5,14 +5,20 @@ import Velmo.Design
 import Velmo.UI
 
 // At the window's foot, above any sheet: the outside link no browser opened, its address there to
-// copy, until it is put away or the next link opens.
+// copy, until it is put away or the next link opens. It stands over the page's own column, clear
+// of what is fixed at the window's left and foot (the sidebar, the onboarding's panel and footer
+// with its buttons), so that it hides no control.
 Popup {
     id: root
 
+    // The width at the window's left and the height at its foot that hold controls of their own.
+    property real clearLeft: 0
+    property real clearBottom: 0
+
     parent: T.Overlay.overlay
-    x: (parent.width - width) / 2
-    y: parent.height - height - 24
-    width: Math.min(560, parent.width - 48)
+    x: clearLeft + (parent.width - clearLeft - width) / 2
+    y: parent.height - clearBottom - height - 16
+    width: Math.min(560, parent.width - clearLeft - 48)
     z: 100
     padding: 0
     modal: false

@@ -59,7 +59,11 @@ Item {
         sourceComponent: OnboardingView {}
     }
     // Over the shell, the onboarding and any sheet on them.
-    LinkFailure {}
+    LinkFailure {
+        readonly property Item onboarding: onboardingLoader.wanted ? onboardingLoader.item : null
+        clearLeft: onboarding ? onboarding.panelWidth : shellModel.sidebarWidth
+        clearBottom: onboarding ? onboarding.footerHeight : 0
+    }
 
     Component.onCompleted: {
         root.ready = true

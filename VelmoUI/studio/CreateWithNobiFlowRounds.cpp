@@ -7,6 +7,7 @@
 
 #include "NobiClient.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -194,7 +195,7 @@ QString CreateWithNobiFlowModel::renderTitle() const
 {
     if (m_running)
         return QStringLiteral("Rendering\u2026");
-    return QStringLiteral("Render ") + QString::number(m_captures.size()) + QStringLiteral(" finals + check");
+    return QStringLiteral("Render ") + Phrase::counted(m_captures.size(), u"final") + QStringLiteral(" + check");
 }
 
 void CreateWithNobiFlowModel::requestDirections()

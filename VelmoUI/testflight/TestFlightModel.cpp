@@ -7,6 +7,7 @@
 #include "ASCClient.h"
 #include "ProjectRecord.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -186,8 +187,7 @@ QString TestFlightModel::detailTitle() const
     if (!shown)
         return {};
     const qsizetype count = m_testers.size();
-    return shown->name + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" tester")
-           + (count == 1 ? QString() : QStringLiteral("s"));
+    return shown->name + QStringLiteral(" · ") + Phrase::counted(count, u"tester");
 }
 
 bool TestFlightModel::detailInternal() const

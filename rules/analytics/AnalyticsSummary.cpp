@@ -1,6 +1,7 @@
 #include "analytics/AnalyticsSummary.h"
 
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 #include <array>
@@ -305,7 +306,7 @@ QList<AnalyticsSummary::Signal> AnalyticsSummary::makeSignals(const QList<Point>
             const double multiple = std::round(double(k) / std::max(1.0, mean));
             // The point is a day key at midnight UTC: its day is the UTC day, wherever the user is.
             out.append({.title = QStringLiteral("Spike on ") + locale.dayKeyMonthDay(series.at(peak).date),
-                        .detail = QString::number(k) + QStringLiteral(" downloads, about ")
+                        .detail = Phrase::counted(k, u"download") + QStringLiteral(", about ")
                             + QString::number(qint64(multiple)) + QStringLiteral("× a normal day. Worth finding out why."),
                         .kind = QStringLiteral("watch")});
         }

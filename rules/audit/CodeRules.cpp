@@ -2,6 +2,7 @@
 #include "audit/RuleFinding.h"
 
 #include "listing/KeywordField.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -13,10 +14,6 @@ constexpr RuleFinding codeBlocker{FindingType::blocking, ScoreCategory::readines
 constexpr RuleFinding codeOpportunity{FindingType::opportunity, ScoreCategory::readiness};
 constexpr RuleFinding localeOpportunity{FindingType::opportunity, ScoreCategory::localization};
 
-QString plural(qsizetype n, const QString &word)
-{
-    return QString::number(n) + QStringLiteral(" ") + word + (n == 1 ? QString() : QStringLiteral("s"));
-}
 
 template<typename Pair>
 QStringList labelledEvidence(const QList<Pair> &entries)
@@ -59,7 +56,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
         out << codeBlocker({.id = QStringLiteral("R-code-reason"),
                         .area = QStringLiteral("Privacy manifest"),
                         .title = code.hasPrivacyManifest
-                            ? QStringLiteral("Privacy manifest is missing ") + plural(n, QStringLiteral("required-reason API"))
+                            ? QStringLiteral("Privacy manifest is missing ") + Phrase::counted(n, QStringLiteral("required-reason API"))
                             : QStringLiteral("No privacy manifest, but the code uses required-reason APIs"),
                         .points = 3,
                         .detail = QStringLiteral("App Store Connect rejects uploads whose PrivacyInfo.xcprivacy "
@@ -162,7 +159,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
             evidence << QStringLiteral("Missing: ") + product;
         out << codeOpportunity({.id = QStringLiteral("R-code-iap"),
                             .area = QStringLiteral("In-app purchases"),
-                            .title = plural(code.storeKitMissingInASC.size(), QStringLiteral("product"))
+                            .title = Phrase::counted(code.storeKitMissingInASC.size(), QStringLiteral("product"))
                                      + QStringLiteral(" in your code aren't in App Store Connect"),
                             .points = 2,
                             .detail = QStringLiteral("Your StoreKit configuration sells products App Store Connect "
@@ -206,7 +203,7 @@ QList<Finding> AuditEngine::codeFindings(const ListingContext &primary, const Au
         out << localeOpportunity({.id = QStringLiteral("L-code-langs"),
                                   .area = QStringLiteral("Locales"),
                                   .title = QStringLiteral("Your app speaks ")
-                                           + plural(code.languagesMissingFromStore.size(), QStringLiteral("language"))
+                                           + Phrase::counted(code.languagesMissingFromStore.size(), QStringLiteral("language"))
                                            + QStringLiteral(" your listing doesn't"),
                                   .points = 3,
                                   .detail = QStringLiteral("The app is translated into ")

@@ -4,6 +4,7 @@
 #include "listing/KeywordField.h"
 #include "listing/ListingRules.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <algorithm>
 
@@ -85,8 +86,7 @@ QList<Finding> AuditEngine::indexedFieldFindings(const ListingContext &primary)
             evidence << QStringLiteral("Ignored or risky: ") + analysis.noise.join(QStringLiteral(", "));
         out << indexedOpportunity({.id = QStringLiteral("D-keywords-waste"),
                             .area = QStringLiteral("Keyword field"),
-                            .title = QStringLiteral("Keyword field wastes ") + QString::number(wasted)
-                                     + QStringLiteral(" bytes"),
+                            .title = QStringLiteral("Keyword field wastes ") + Phrase::counted(wasted, u"byte"),
                             .points = points,
                             .detail = QStringLiteral("Repeats, noise words and spaces use bytes that could hold new "
                                                      "terms."),

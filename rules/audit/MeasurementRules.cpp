@@ -2,6 +2,7 @@
 #include "audit/RuleFinding.h"
 
 #include "listing/KeywordField.h"
+#include "text/Phrase.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ QList<Finding> AuditEngine::measurementFindings(const ListingContext &primary,
                             .points = 3,
                             .detail = QStringLiteral("You can only learn what's working if you know which terms "
                                                      "you're aiming at."),
-                            .evidence = {QString::number(n) + QStringLiteral(" terms in the keyword field")},
+                            .evidence = {Phrase::counted(n, u"term") + QStringLiteral(" in the keyword field")},
                             .why = QStringLiteral("A short target list makes after-launch checks meaningful."),
                             .target = EditTarget::field(ListingFieldKey::keywords)});
     }

@@ -6,6 +6,7 @@
 #include "listing/FieldCatalog.h"
 #include "listing/ListingRules.h"
 #include "text/Text.h"
+#include "text/Phrase.h"
 
 #include <QSize>
 
@@ -49,8 +50,8 @@ void fieldFindings(const ListingContext &primary, const AuditInput &input, const
                             .area = spec.label,
                             .title = spec.label + QStringLiteral(" is missing"),
                             .points = 3,
-                            .detail = QStringLiteral("App Store Connect won't submit without a ")
-                                      + Text::lowered(spec.label) + QStringLiteral("."),
+                            .detail = QStringLiteral("App Store Connect won't submit without ")
+                                      + Phrase::withArticle(Phrase::inSentence(spec.label)) + QStringLiteral("."),
                             .evidence = {input.primaryLocale + kDot + spec.label + QStringLiteral(": empty"),
                                          QStringLiteral("Required for submission")},
                             .why = QStringLiteral("Required fields are objective: App Store Connect blocks "
@@ -167,7 +168,7 @@ void readinessScreenshotFindings(const AuditInput &input, QList<Finding> &out)
                         .points = 5,
                         .detail = detail,
                         .evidence = {QStringLiteral("Apple screenshot specifications"),
-                                     QString::number(primaryShots.size()) + QStringLiteral(" screenshots found in ")
+                                     Phrase::counted(primaryShots.size(), u"screenshot") + QStringLiteral(" found in ")
                                      + input.primaryLocale},
                         .why = QStringLiteral("This one's objective. The upload is required before great copy "
                                               "matters."),

@@ -1,6 +1,7 @@
 #include "audit/Scorecard.h"
 
 #include "json/StoredJSON.h"
+#include "text/Phrase.h"
 
 #include <QJsonArray>
 
@@ -145,15 +146,13 @@ QString Scorecard::headline() const
     const qsizetype n = blockers().size();
     if (n == 0)
         return s + QStringLiteral(". Good to ship.");
-    if (n == 1)
-        return s + QStringLiteral(", with 1 thing to fix before you ship.");
-    return s + QStringLiteral(", with ") + QString::number(n) + QStringLiteral(" things to fix before you ship.");
+    return s + QStringLiteral(", with ") + Phrase::counted(n, u"thing") + QStringLiteral(" to fix before you ship.");
 }
 
 QString Scorecard::countsLine() const
 {
     const qsizetype b = blockers().size();
-    const QString o = QString::number(opportunities().size()) + QStringLiteral(" opportunities");
+    const QString o = Phrase::counted(opportunities().size(), u"opportunity", u"opportunities");
     if (b > 0)
         return QString::number(b) + QStringLiteral(" blocking \u00B7 ") + o;
     return o;

@@ -177,6 +177,7 @@ private Q_SLOTS:
     void projectReaderOrderAndBudgets();
     void hostileFolderStaysConfined();
     void scanWritesNothing();
+    void languagesAreLanguagesCustomersRead();
 };
 
 void TestProjectScan::realFoldersMatchTheirGoldens_data()
@@ -775,6 +776,27 @@ void TestProjectScan::scanWritesNothing()
     QCOMPARE(treeListing(root), before);
     for (const QString &path : paths)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A string catalogue marks text shared by every language "mul"; that and the other ISO 639 codes
+// of no language ("und", "zxx", "mis", the local-use "qaa"–"qtz") are not languages of the app,
+// in a fresh scan and in one stored before they were left out.
+void TestProjectScan::languagesAreLanguagesCustomersRead()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + u"/App/Localizable.xcstrings"_s,
+              R"({"sourceLanguage": "en", "strings": {"Hello": {"localizations": {
+                   "de": {}, "mul": {}, "und": {}, "zxx": {}, "mis": {}, "qaa": {}, "qtz-x-a": {},
+                   "zh-Hans": {}, "quz": {}, "MUL": {}}}}})");
+    writeFile(root + u"/App/mul.lproj/InfoPlist.strings"_s, "");
+    writeFile(root + u"/App/fr.lproj/InfoPlist.strings"_s, "");
+    const CodeScan scan = CodeScanner::scan(root);
+    QCOMPARE(scan.languages, (QStringList{u"de"_s, u"en"_s, u"fr"_s, u"quz"_s, u"zh-Hans"_s}));
+
+    CodeScan stored = scan;
+    stored.languages = {u"de"_s, u"mul"_s, u"en"_s, u"und"_s};
+    QCOMPARE(CodeScan::decoded(stored.encoded())->languages, (QStringList{u"de"_s, u"en"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestProjectScan)

@@ -222,9 +222,10 @@ void TestScanReports::facts_data()
     QTest::newRow("extensions and their article")
         << scanWith([](CodeScan &s) {
                s.extensions = {QStringLiteral("Apple Watch app"), QStringLiteral("Home Screen widget"), QStringLiteral("App extension (com.example.x)"),
-                               QStringLiteral("App Clip")};
+                               QStringLiteral("App Clip"), QStringLiteral("iMessage stickers")};
            })
-        << QStringList{QStringLiteral("Includes an Apple Watch app"), QStringLiteral("Includes a Home Screen widget"), QStringLiteral("Includes a App Clip")};
+        << QStringList{QStringLiteral("Includes an Apple Watch app"), QStringLiteral("Includes a Home Screen widget"),
+                       QStringLiteral("Includes an App Clip"), QStringLiteral("Includes iMessage stickers")};
     QTest::newRow("both iCloud keys once")
         << scanWith([](CodeScan &s) {
                s.entitlements = {QStringLiteral("com.apple.developer.ubiquity-kvstore-identifier"),

@@ -218,7 +218,7 @@ private Q_SLOTS:
 
         const auto small = readiness(withShots({shot("de-DE", "APP_IPHONE_61", 1179, 2556)}));
         QCOMPARE(small.first().detail.left(40), QStringLiteral("Your iPhone set is 1179\u00D72556. App Store "));
-        QCOMPARE(small.first().evidence.last(), QStringLiteral("1 screenshots found in de-DE"));
+        QCOMPARE(small.first().evidence.last(), QStringLiteral("1 screenshot found in de-DE"));
 
         AuditInput ipad = withShots({});
         ipad.devices = QList<DeviceFamily>{DeviceFamily::iPad, DeviceFamily::watch};

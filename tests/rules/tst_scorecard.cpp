@@ -64,10 +64,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("counts");
         QTest::newRow("none") << 0 << 3 << "64. Good to ship." << "3 opportunities";
         QTest::newRow("one of each") << 1 << 1 << "64, with 1 thing to fix before you ship."
-                                     << "1 blocking \u00B7 1 opportunities";
+                                     << "1 blocking \u00B7 1 opportunity";
         QTest::newRow("two blockers") << 2 << 0 << "64, with 2 things to fix before you ship."
                                       << "2 blocking \u00B7 0 opportunities";
-        QTest::newRow("one opportunity") << 0 << 1 << "64. Good to ship." << "1 opportunities";
+        QTest::newRow("one opportunity") << 0 << 1 << "64. Good to ship." << "1 opportunity";
     }
 
     void headlineAndCounts()

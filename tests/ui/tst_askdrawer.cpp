@@ -171,7 +171,8 @@ private Q_SLOTS:
         auto view = showDrawer({400, 620});
         QVERIFY(view);
         NobiThread thread = NobiThread::general(app.project()->name(), app.scorecard(app.project()));
-        for (int i = 0; i < 6; ++i) {
+        // Ends with a question, which the failure below belongs to.
+        for (int i = 0; i < 7; ++i) {
             NobiThread::Message message;
             message.role = i % 2 ? NobiThread::Message::Role::nobi : NobiThread::Message::Role::user;
             message.text = QStringLiteral("Message %1: a few words that take two lines in the drawer, or three.").arg(i);
@@ -477,6 +478,59 @@ private Q_SLOTS:
         QVERIFY(!drawer->canSendAgain());
         QVERIFY(!ScreenRig::find(*view, "sendAgainButton"));
         QCOMPARE(drawer->draft(), QStringLiteral("And the icon?"));
+    }
+
+    // Each failed question is one bubble with its own sentence and "Send again"; none of them goes
+    // to the assistant as history, and one sent again leaves its place for the end.
+    void failedSendsStayOneBubbleEach()
+    {
+        AppModel &app = makeApp();
+        auto view = showDrawer();
+        QVERIFY(view);
+        AskNobiDrawerModel *drawer = drawerOf(*view);
+        AssistantModel(&app).openGeneralThread();
+        const int opening = drawer->messageCount();
+        for (int i = 1; i <= 5; ++i) {
+            m_rig->backend()->failNext("POST", "/functions/v1/ai", FakeBackend::aiError(502, "provider_error"));
+            drawer->setDraft(QStringLiteral("Question %1").arg(i));
+            drawer->send();
+            QTRY_VERIFY(!drawer->isSending());
+        }
+        QList<MessageItem> rows = drawer->messages();
+        QCOMPARE(rows.size(), opening + 5);
+        for (int i = 1; i <= 5; ++i) {
+            const MessageItem &row = rows.at(opening + i - 1);
+            QCOMPARE(row.text, QStringLiteral("Question %1").arg(i));
+            QCOMPARE(row.error, QStringLiteral("Nobi couldn't answer just now."));
+            QVERIFY(row.canSendAgain);
+        }
+        ScreenRig::settle(*view);
+        const std::function<int(QQuickItem *)> shownAgain = [&shownAgain](QQuickItem *item) {
+            if (!item->isVisible())
+                return 0;
+            int count = item->objectName() == QLatin1String("sendAgainButton") ? 1 : 0;
+            for (QQuickItem *child : item->childItems())
+                count += shownAgain(child);
+            return count;
+        };
+        QCOMPARE(shownAgain(view->contentItem()), 5);
+
+        // The second question sent again: answered at the end, the other four still failed, and
+        // the assistant heard none of the failed ones.
+        m_rig->backend()->setAIResult(QStringLiteral("ask_nobi"), replyWithOptions());
+        drawer->sendAgainAt(rows.at(opening + 1).id);
+        QTRY_COMPARE(drawer->messageCount(), opening + 6);
+        QTRY_VERIFY(!drawer->isSending());
+        rows = drawer->messages();
+        QCOMPARE(rows.at(opening + 4).text, QStringLiteral("Question 2"));
+        QVERIFY(rows.at(opening + 4).error.isEmpty());
+        QVERIFY(!rows.at(opening + 5).user);
+        for (int i : {0, 1, 2, 3})
+            QVERIFY(!rows.at(opening + i).error.isEmpty());
+        const QByteArray sent = m_rig->backend()->requests().last().body;
+        QVERIFY(sent.contains("Question 2"));
+        for (const char *failed : {"Question 1", "Question 3", "Question 4", "Question 5"})
+            QVERIFY2(!sent.contains(failed), failed);
     }
 
     // Only a failed question without a reply is offered again.

@@ -419,11 +419,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         const QString needs = QStringLiteral("Needs: a description of the app, and at least one screenshot");
         const QString needsText = QStringLiteral("Needs: a description of the app");
-        QTest::newRow("story of 19") << false << " 1234567890123456789\n" << true << false << false << needs;
+        const QString needsShot = QStringLiteral("Needs: at least one screenshot");
+        QTest::newRow("story of 19") << false << " 1234567890123456789\n" << true << false << false << needsText;
         QTest::newRow("story of 20") << false << "\n12345678901234567890 " << true << false << true << "";
-        QTest::newRow("story without capture") << false << "12345678901234567890" << false << false << false << needs;
+        QTest::newRow("story without capture") << false << "12345678901234567890" << false << false << false << needsShot;
+        QTest::newRow("short story without capture") << false << "123" << false << false << false << needs;
         QTest::newRow("story, screenshots later") << false << "12345678901234567890" << false << true << true << "";
-        QTest::newRow("blank answer") << true << " \t " << true << false << false << needs;
+        QTest::newRow("blank answer") << true << " \t " << true << false << false << needsText;
+        QTest::newRow("blank answer without capture") << true << "" << false << false << false << needs;
         QTest::newRow("blank answer, screenshots later") << true << "  " << false << true << false << needsText;
         QTest::newRow("answer") << true << "Counts habits" << true << false << true << "";
     }
@@ -448,6 +451,31 @@ private Q_SLOTS:
         QCOMPARE(flow->footerHint(), hint);
         flow->startBuild();
         QCOMPARE(pilot->stage() == Stage::review, ready);
+    }
+
+    // The footer follows each change of what is missing and says so at once.
+    void footerFollowsWhatIsMissing()
+    {
+        AutopilotModel *pilot = holdFakeLaunch();
+        auto flow = openSheet();
+        AutopilotModel::Interview interview;
+        pilot->setInterview(interview);
+        QSignalSpy readiness(flow.get(), &AutopilotFlowModel::readinessChanged);
+        QCOMPARE(flow->footerHint(), QStringLiteral("Needs: a description of the app, and at least one screenshot"));
+        for (int shots = 1; shots <= 3; ++shots) {
+            interview.captures.append(picture(10 + shots));
+            pilot->setInterview(interview);
+            QCOMPARE(flow->footerHint(), QStringLiteral("Needs: a description of the app"));
+        }
+        interview.story = QStringLiteral("Counts habits and reminds you gently");
+        pilot->setInterview(interview);
+        QCOMPARE(flow->footerHint(), QString());
+        interview.captures.clear();
+        pilot->setInterview(interview);
+        QCOMPARE(flow->footerHint(), QStringLiteral("Needs: at least one screenshot"));
+        flow->setSkipScreenshots(true);
+        QCOMPARE(flow->footerHint(), QString());
+        QVERIFY(readiness.count() >= 6);
     }
 
     // From the intro through the interview to a finished build; "Back" loses nothing on the way.

@@ -222,17 +222,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("defaults") << QByteArray("{}")
-                                  << QStringList{"Age rating: 0 content item(s) marked; 0 feature(s) flagged",
+                                  << QStringList{"Age rating: 0 content items marked; 0 features flagged",
                                                  "Content rights: none", "Countries: all, plus new ones automatically",
                                                  "Release: automatically after approval"};
         QTest::newRow("answered")
             << QByteArray(R"({"ageLevels":{"violenceCartoon":"INFREQUENT_OR_MILD","horror":"NONE","gambling":"FREQUENT_OR_INTENSE"},)"
                           R"("ageFlags":{"gambling":true,"lootBox":false,"unrestrictedWebAccess":true},)"
                           R"("thirdPartyContent":true,"allCountries":false,"releaseType":"MANUAL"})")
-            << QStringList{"Age rating: 2 content item(s) marked; 2 feature(s) flagged",
+            << QStringList{"Age rating: 2 content items marked; 2 features flagged",
                            "Content rights: uses third-party content", "Countries: unchanged", "Release: you release it"};
         QTest::newRow("scheduled release") << QByteArray(R"({"releaseType":"SCHEDULED"})")
-                                           << QStringList{"Age rating: 0 content item(s) marked; 0 feature(s) flagged",
+                                           << QStringList{"Age rating: 0 content items marked; 0 features flagged",
                                                           "Content rights: none",
                                                           "Countries: all, plus new ones automatically",
                                                           "Release: automatically after approval"};

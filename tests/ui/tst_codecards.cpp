@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(ids(missing), (QStringList{"coins", "pro.monthly"}));
         const QList<Product> creatable = CodeCards::creatableProducts(missing);
         QCOMPARE(CodeCards::createTitle(creatable.size()), QStringLiteral("Create 1 in App Store Connect"));
-        QCOMPARE(CodeCards::createQuestion(creatable.size()), QStringLiteral("Create 1 products in App Store Connect?"));
+        QCOMPARE(CodeCards::createQuestion(creatable.size()), QStringLiteral("Create 1 product in App Store Connect?"));
         QCOMPARE(CodeCards::createAction(creatable), QStringLiteral("Create coins"));
         QCOMPARE(CodeCards::subscriptionNote(missing),
                  QStringLiteral("Subscriptions need a group, so create those in App Store Connect → Subscriptions."));

@@ -224,6 +224,9 @@ private Q_SLOTS:
         QTest::newRow("scanned dark compact") << "Dimillian__IceCubesApp" << true << 560 << "code-scanned-dark-560.png";
         QTest::newRow("fastlane dark full") << "Antidote-for-Tox__Antidote" << true << 1100 << "code-fastlane-dark-1100.png";
         QTest::newRow("empty light compact") << "" << false << 560 << "code-empty-light-560.png";
+        // Two app targets: the picker, its closed chevron as clear as its text in either scheme.
+        QTest::newRow("targets dark full") << "BlueWallet__BlueWallet" << true << 1100 << "code-targets-dark-1100.png";
+        QTest::newRow("targets light compact") << "BlueWallet__BlueWallet" << false << 560 << "code-targets-light-560.png";
     }
     void screenMatchesGolden()
     {

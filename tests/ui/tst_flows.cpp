@@ -332,7 +332,7 @@ private Q_SLOTS:
         fill.save(upload);
         QCOMPARE(text(Key::description), QString());
         fill.confirmClaim("Works offline");
-        QCOMPARE(fill.pendingSentence(), QStringLiteral("1 claim need confirmation first."));
+        QCOMPARE(fill.pendingSentence(), QStringLiteral("1 claim needs confirmation first."));
         fill.removeClaim("Syncs with iCloud");
         QVERIFY(fill.canSave());
         QVERIFY(fill.removedWarningShown());

@@ -269,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(gaps > 0);
         QVERIFY(ScreenRig::click(*view, "tab1"));
         QCOMPARE(market().keywordsTab(), 1);
-        QCOMPARE(text(*view, "heading"), QString::number(gaps) + QStringLiteral(" keywords your rivals use. You don't."));
+        QCOMPARE(text(*view, "heading"), QString::number(gaps) + (gaps == 1 ? QStringLiteral(" keyword") : QStringLiteral(" keywords")) + QStringLiteral(" your rivals use. You don't."));
         QVERIFY(!ScreenRig::find(*view, "termsField"));
         QVERIFY(!ScreenRig::find(*view, "findSimilar"));
         const QString first = market().gaps().first().term;
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("apps");
         QTest::addColumn<qint64>("inNames");
         QTest::addColumn<QString>("usage");
-        QTest::newRow("one, description only") << qint64(1) << qint64(0) << "1 rival use it";
+        QTest::newRow("one, description only") << qint64(1) << qint64(0) << "1 rival uses it";
         QTest::newRow("all in names") << qint64(4) << qint64(4) << "4 rivals use it \u00B7 4 in their name";
         QTest::newRow("some in names") << qint64(3) << qint64(2) << "3 rivals use it \u00B7 2 in their name";
     }

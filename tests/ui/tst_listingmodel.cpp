@@ -753,6 +753,26 @@ private Q_SLOTS:
         QCOMPARE(app.listing()->localeCode(), QStringLiteral("en-US"));
         QCOMPARE(app.screen(), Screen::listing);
     }
+
+    // The fix request highlights its field once: leaving Listing spends it, so coming back by the
+    // sidebar shows no highlight, while a new request shows again.
+    void fixRequestHighlightsOnce()
+    {
+        AppModel &app = m_rig->makeApp(Screen::audit);
+        ProjectRecord *project = importProject();
+        app.openProject(project);
+        const Finding f = finding("F1", FindingType::opportunity, 2, ListingFieldKey::subtitle, "Subtitle");
+        app.openFix(f, false);
+        QVERIFY(app.listing()->fixing());
+        app.navigate(Screen::audit);
+        QVERIFY(!app.listing()->fixing());
+        app.navigate(Screen::listing);
+        QVERIFY(!app.listing()->fixing());
+        app.openFix(f, false);
+        QVERIFY(app.listing()->fixing());
+        app.setScreen(Screen::listing); // staying on Listing keeps it
+        QVERIFY(app.listing()->fixing());
+    }
 };
 
 QTEST_MAIN(TestListingModel)

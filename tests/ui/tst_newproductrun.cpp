@@ -181,7 +181,7 @@ private Q_SLOTS:
                                              "Price in every country", "Free trial", "Review note and screenshot"}));
         const QList<NewProductSheetModel::Step> &steps = sheet.steps();
         QCOMPARE(steps.at(0).state, StepState::done(QStringLiteral("com.loop.app.pro.yearly")));
-        QCOMPARE(steps.at(2).state, StepState::done(QStringLiteral("1 countries and regions")));
+        QCOMPARE(steps.at(2).state, StepState::done(QStringLiteral("1 country or region")));
         QCOMPARE(steps.at(3).state, StepState::done(QStringLiteral("$9.99 in the US, matched in 2 countries")));
         QCOMPARE(steps.at(4).state, StepState::done(QStringLiteral("1 week free")));
         QCOMPARE(steps.at(5).state, StepState::left(QStringLiteral("Note added · add the screenshot before review")));

@@ -92,6 +92,40 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
     }
 
+    // A project not linked, without a key: the caption says the product stays a draft here, and
+    // "All except some…" says why its countries can't be chosen.
+    void localProject_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << false << 1100 << "newproduct-local-light.png";
+        QTest::newRow("dark compact") << true << 600 << "newproduct-local-dark-600.png";
+    }
+    void localProject()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        m_fixture->project->setAscAppID(std::nullopt);
+        m_fixture->connection->disconnect();
+        auto view = showScreen({width, 1000}, dark);
+        QVERIFY(view);
+        CommerceScreenModel *screen = screenOf(*view);
+        QVERIFY(screen);
+        ScreenRig::settle(*view);
+        QVERIFY(ScreenRig::click(*view, "newInAppPurchase"));
+        NewProductSheetModel *sheet = screen->productSheet();
+        QVERIFY(sheet);
+        sheet->setCountryModeIndex(1);
+        QVERIFY(!sheet->canChooseCountries());
+        QVERIFY(sheet->exclusionLine().startsWith(QStringLiteral("Choosing countries needs App Store Connect")));
+        QCOMPARE(sheet->caption(), QStringLiteral("Saves a draft on this computer until the project is connected"));
+        QTest::qWait(200); // no country list arrives
+        QVERIFY(!sheet->canChooseCountries());
+        VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
     // A stored draft opens the sheet on that draft, with the plan's exclusions when it has none of
     // its own; closing drops the sheet.
     void opensOnADraft()

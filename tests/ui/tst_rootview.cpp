@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "shell/ShellModel.h"
+#include "onboarding/OnboardingModel.h"
 
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
@@ -726,6 +727,69 @@ private Q_SLOTS:
         QVERIFY(app.linkFailure().isEmpty());
         QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("linkFailure")));
         QVERIFY(app.showNewProject());
+    }
+
+    // The message at the window's foot hides no control: it stands clear of the sidebar and of the
+    // onboarding's footer with its Back and Continue.
+    void theLinkMessageHidesNoControl_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("onboarding");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("shell dark 1000x800") << "dark" << false << QSize(1000, 800);
+        QTest::newRow("shell light 1280x800") << "light" << false << QSize(1280, 800);
+        QTest::newRow("onboarding light 1000x800") << "light" << true << QSize(1000, 800);
+        QTest::newRow("onboarding dark 1280x800") << "dark" << true << QSize(1280, 800);
+    }
+    void theLinkMessageHidesNoControl()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, onboarding);
+        QFETCH(QSize, size);
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        AppModel::Services services = rig.services();
+        services.openURL = [](const QUrl &) { return false; };
+        AppModel &app = rig.makeApp(Screen::home, std::move(services));
+        app.setShowOnboarding(onboarding);
+        app.setThemeName(theme);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
+                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+        if (!onboarding) {
+            // A project open, so that the sidebar shows.
+            app.createProject(QStringLiteral("Second Light"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+            app.navigate(Screen::listing);
+            QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("sidebar")));
+        }
+        if (onboarding) {
+            // A later step, so that Back shows.
+            auto *flow = view->rootObject()->findChild<OnboardingModel *>();
+            QVERIFY(flow);
+            flow->primary();
+            QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("onboardingBack")));
+        }
+        QVERIFY(!app.openExternalURL(QUrl(QStringLiteral("https://appstoreconnect.apple.com/apps"))));
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("linkFailure")));
+        const QImage picture = settle(*view);
+        const auto scene = [&view](const QString &name) {
+            QQuickItem *item = ScreenRig::find(*view, name);
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        QQuickItem *sentence = ScreenRig::find(*view, QStringLiteral("linkFailure"));
+        QQuickItem *frame = sentence->parentItem()->parentItem();
+        const QRectF message = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(message));
+        const QStringList controls = onboarding ? QStringList{QStringLiteral("onboardingBack"), QStringLiteral("onboardingPrimary")}
+                                                : QStringList{QStringLiteral("sidebar")};
+        for (const QString &control : controls) {
+            const QRectF where = scene(control);
+            QVERIFY2(!where.isEmpty(), qPrintable(control));
+            QVERIFY2(!where.intersects(message), qPrintable(control));
+        }
+        QVERIFY(picture.save(QStringLiteral("ui-artifacts/link-failure-clear-%1-%2-%3x%4.png")
+                                 .arg(onboarding ? QStringLiteral("onboarding") : QStringLiteral("shell"), theme)
+                                 .arg(size.width()).arg(size.height())));
     }
 
     // The direct-download build's menu item and the alert of an update with notes.

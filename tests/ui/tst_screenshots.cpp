@@ -226,7 +226,7 @@ private Q_SLOTS:
             << "APP_IPHONE_67" << QSize(1290, 2796) << 2 << "1290×2796" << true << "#3 · visible in search results";
         QTest::newRow("fourth of seven") << "APP_IPHONE_67" << QSize(1290, 2796) << 3 << "1290×2796" << true << "#4 of 7";
         QTest::newRow("a size the set refuses") << "APP_IPAD_PRO_3GEN_129" << QSize(1290, 2796) << 0
-                                                << "1290×2796 · not a TITLE size" << false
+                                                << "1290×2796 · not an TITLE size" << false
                                                 << "#1 · visible in search results";
         QTest::newRow("a type without sizes passes")
             << "APP_FUTURE_DEVICE" << QSize(10, 10) << 0 << "10×10" << true << "#1 · visible in search results";

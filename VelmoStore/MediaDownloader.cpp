@@ -127,10 +127,9 @@ QCoro::Task<Expected<QByteArray, QString>> MediaDownloader::fetch(QUrl url, std:
         host->timedOut(host);
         co_return Result(timedOutSentence());
     }
-    if (status.isValid())
-        host->answered();
     if (!status.isValid())
         co_return Result(QStringLiteral("the image host can't be reached"));
+    host->answered();
     if (status.toInt() != 200)
         co_return Result(answeredPrefix() + QString::number(status.toInt()));
     co_return Result(reply->readAll());

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -20,18 +21,70 @@ Q_LOGGING_CATEGORY(lcDownloads, "velmo.store.downloads")
 
 namespace {
 
+QString answeredPrefix()
+{
+    return QStringLiteral("the image host answered ");
+}
+
+QString timedOutSentence()
+{
+    return QStringLiteral("the image host didn't answer in time");
+}
+
+} // namespace
+
+// What a run knows of the image host: its own connections, and how many fetches in a row it left
+// unanswered. After a few such in a row the run stops waiting on it: what is under way is cut off
+// and nothing more is sent.
+struct MediaDownloader::Host {
+    // The run's own connections, gone with it.
+    QNetworkAccessManager network;
+    QSet<QNetworkReply *> inFlight;
+    int timeoutsInARow = 0;
+    bool givenUp = false;
+
+    void answered() { timeoutsInARow = 0; }
+    void timedOut(const std::shared_ptr<Host> &self)
+    {
+        if (givenUp || ++timeoutsInARow < timeoutsBeforeGivingUp)
+            return;
+        givenUp = true;
+        // Queued: an abort finishes its fetch at once, and that fetch's run may go on from there.
+        QMetaObject::invokeMethod(&network, [weak = std::weak_ptr<Host>(self)] {
+            const std::shared_ptr<Host> host = weak.lock();
+            if (!host)
+                return;
+            const QList<QNetworkReply *> replies(host->inFlight.cbegin(), host->inFlight.cend());
+            for (QNetworkReply *reply : replies) {
+                // A fetch that ended meanwhile took its reply out of the set and deleted it.
+                if (host->inFlight.contains(reply))
+                    reply->abort();
+            }
+        }, Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
 // The shared state of one run: finished jobs call back into it and the last one signals the end.
 class DownloadRun : public QObject
 {
     Q_OBJECT
 public:
-    // The run's own connections, gone with it.
-    QNetworkAccessManager network;
+    std::shared_ptr<MediaDownloader::Host> host;
     QList<MediaDownloadJob> jobs;
     QList<MediaDownloadResult> results;
     MediaDownloader::Progress progress;
     qsizetype started = 0;
     int finished = 0;
+
+    void record(MediaDownloadResult result)
+    {
+        ++finished;
+        results.append(std::move(result));
+        if (progress)
+            progress(finished, int(jobs.size()));
+    }
 
 Q_SIGNALS:
     void done();
@@ -52,29 +105,31 @@ QFuture<T> onWorkerThread(Work work)
     return result;
 }
 
-QString answeredPrefix()
-{
-    return QStringLiteral("the image host answered ");
-}
-
 } // namespace
 
-QCoro::Task<Expected<QByteArray, QString>> MediaDownloader::fetch(QUrl url, QNetworkAccessManager *network)
+QCoro::Task<Expected<QByteArray, QString>> MediaDownloader::fetch(QUrl url, std::shared_ptr<Host> host)
 {
     using Result = Expected<QByteArray, QString>;
+    if (host->givenUp)
+        co_return Result(timedOutSentence());
     QNetworkRequest request(url);
     // A redirect could carry the request elsewhere; the image host answers directly.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
-    std::unique_ptr<QNetworkReply> reply(network->get(request));
+    std::unique_ptr<QNetworkReply> reply(host->network.get(request));
+    host->inFlight.insert(reply.get());
     co_await qCoro(reply.get()).waitForFinished();
+    host->inFlight.remove(reply.get());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Qt reports a transfer timeout as an operation it cancelled.
+    // Qt reports a transfer timeout (and the run's own cut-off) as an operation it cancelled.
     const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-        co_return Result(QStringLiteral("the image host didn't answer in time"));
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        host->timedOut(host);
+        co_return Result(timedOutSentence());
+    }
     if (!status.isValid())
         co_return Result(QStringLiteral("the image host can't be reached"));
+    host->answered();
     if (status.toInt() != 200)
         co_return Result(answeredPrefix() + QString::number(status.toInt()));
     co_return Result(reply->readAll());
@@ -96,12 +151,12 @@ QCoro::Task<std::optional<MediaVault::Stored>> MediaDownloader::storeAside(QByte
     co_return stored;
 }
 
-QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job, QNetworkAccessManager *network)
+QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job, std::shared_ptr<Host> host)
 {
     MediaDownloadResult result{job.recordID, std::nullopt, std::nullopt, std::nullopt};
     const QString name = uuidText(job.recordID);
     if (job.thumbnailURL) {
-        auto fetchingThumbnail = fetch(*job.thumbnailURL, network);
+        auto fetchingThumbnail = fetch(*job.thumbnailURL, host);
         const Expected<QByteArray, QString> body = co_await fetchingThumbnail;
         if (body) {
             if (const auto stored = co_await storeAside(body.value(), job.projectID, name + QStringLiteral("-thumb")))
@@ -112,7 +167,7 @@ QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job,
             co_return result;
         }
     }
-    auto fetching = fetch(job.url, network);
+    auto fetching = fetch(job.url, host);
     const Expected<QByteArray, QString> body = co_await fetching;
     if (!body) {
         result.failure = body.error();
@@ -132,6 +187,7 @@ QCoro::Task<QList<MediaDownloadResult>> MediaDownloader::run(QList<MediaDownload
     if (jobs.isEmpty())
         co_return {};
     auto run = std::make_shared<DownloadRun>();
+    run->host = std::make_shared<Host>();
     run->jobs = std::move(jobs);
     run->progress = std::move(progress);
 
@@ -139,11 +195,13 @@ QCoro::Task<QList<MediaDownloadResult>> MediaDownloader::run(QList<MediaDownload
     auto startNext = std::make_shared<std::function<void()>>();
     *startNext = [this, run, weakNext = std::weak_ptr<std::function<void()>>(startNext)] {
         const MediaDownloadJob job = run->jobs.at(run->started++);
-        download(job, &run->network).then([run, weakNext](MediaDownloadResult result) {
-            ++run->finished;
-            run->results.append(std::move(result));
-            if (run->progress)
-                run->progress(run->finished, int(run->jobs.size()));
+        download(job, run->host).then([run, weakNext](MediaDownloadResult result) {
+            run->record(std::move(result));
+            // Once the host is given up on, what was not started fails at once, for the next refresh.
+            while (run->host->givenUp && run->started < run->jobs.size()) {
+                const MediaDownloadJob &skipped = run->jobs.at(run->started++);
+                run->record({skipped.recordID, std::nullopt, std::nullopt, std::nullopt, timedOutSentence()});
+            }
             if (run->started < run->jobs.size()) {
                 if (auto next = weakNext.lock())
                     (*next)();
@@ -182,17 +240,23 @@ QCoro::Task<QList<MediaDownloadResult>> MediaDownloader::run(QList<MediaDownload
 
 std::optional<QString> MediaDownloader::failureSentence(const QList<MediaDownloadResult> &results)
 {
+    // Each reason with how many failures had it, in the order they first came.
+    QList<std::pair<QString, qsizetype>> reasons;
     qsizetype failed = 0;
-    std::optional<QString> reason;
     for (const MediaDownloadResult &result : results) {
         if (result.originalPath)
             continue;
         ++failed;
-        if (!reason && result.failure)
-            reason = result.failure;
+        const QString reason = result.failure.value_or(QStringLiteral("the image host can't be reached"));
+        auto found = std::find_if(reasons.begin(), reasons.end(), [&](const auto &entry) { return entry.first == reason; });
+        if (found == reasons.end())
+            reasons.append({reason, 1});
+        else
+            ++found->second;
     }
     if (failed == 0)
         return std::nullopt;
+    std::stable_sort(reasons.begin(), reasons.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     const qsizetype total = results.size();
     QString head;
     if (total == 1)
@@ -201,7 +265,20 @@ std::optional<QString> MediaDownloader::failureSentence(const QList<MediaDownloa
         head = QStringLiteral("None of the %1 screenshots could be downloaded").arg(total);
     else
         head = QStringLiteral("%1 of %2 screenshots couldn't be downloaded").arg(failed).arg(total);
-    return head + QStringLiteral(": ") + reason.value_or(QStringLiteral("the image host can't be reached"))
+    QString why;
+    if (reasons.size() == 1) {
+        why = reasons.first().first;
+    } else {
+        // The two commonest reasons with their counts; any others are only counted.
+        const auto part = [](const std::pair<QString, qsizetype> &entry) {
+            return QStringLiteral("%1 because %2").arg(entry.second).arg(entry.first);
+        };
+        const qsizetype others = failed - reasons.at(0).second - reasons.at(1).second;
+        why = part(reasons.at(0)) + (others > 0 ? QStringLiteral(", ") : QStringLiteral(" and ")) + part(reasons.at(1));
+        if (others > 0)
+            why += QStringLiteral(" and %1 for other reasons").arg(others);
+    }
+    return head + QStringLiteral(": ") + why
         + (failed == 1 ? QStringLiteral(". It's fetched again at the next refresh.")
                        : QStringLiteral(". They're fetched again at the next refresh."));
 }

@@ -107,6 +107,9 @@ QCoro::Task<> ConnectionModel::readSavedKey()
     if (!self || !saved || m_credentials)
         co_return;
     setCredentials(std::move(saved));
+    // After a restart the connected team's Issuer ID is the one a new key of that team needs.
+    if (m_issuerID.isEmpty())
+        setIssuerID(m_credentials->issuerID());
 }
 
 ConnectionModel::~ConnectionModel()
@@ -145,6 +148,14 @@ void ConnectionModel::setIssuerID(const QString &text)
 }
 
 void ConnectionModel::setKeyID(const QString &text)
+{
+    // Typed by hand: it belongs to the file loaded now, or to the next one when none is.
+    m_keyIDOrigin = text.isEmpty() ? KeyIDOrigin::none : KeyIDOrigin::typed;
+    m_keyIDTypedWith = m_pem ? m_keyFileName : std::nullopt;
+    applyKeyID(text);
+}
+
+void ConnectionModel::applyKeyID(const QString &text)
 {
     if (m_keyID == text)
         return;
@@ -300,9 +311,19 @@ void ConnectionModel::loadKeyFile(const QUrl &url)
     const QString name = QFileInfo(file.fileName()).fileName();
     setPem(std::move(text));
     setKeyFileName(name);
-    if (m_keyID.isEmpty()) {
-        if (const std::optional<QString> found = keyIDFromFileName(name))
-            setKeyID(*found);
+    // The file's name gives the key ID unless one was typed for this file (or before any file came):
+    // an ID typed for an earlier file, or taken from its name, says nothing of this one.
+    const std::optional<QString> named = keyIDFromFileName(name);
+    const bool typedForThis =
+        m_keyIDOrigin == KeyIDOrigin::typed && (!m_keyIDTypedWith || *m_keyIDTypedWith == name);
+    if (typedForThis || (m_keyIDOrigin == KeyIDOrigin::typed && !named)) {
+        m_keyIDTypedWith = name;
+    } else if (named) {
+        m_keyIDOrigin = KeyIDOrigin::fileName;
+        applyKeyID(*named);
+    } else if (m_keyIDOrigin == KeyIDOrigin::fileName) {
+        m_keyIDOrigin = KeyIDOrigin::none;
+        applyKeyID({});
     }
     setKeyNotice(std::nullopt);
     setError(std::nullopt);
@@ -380,9 +401,15 @@ std::optional<QString> ConnectionModel::newestKeyFile(const QString &folder, con
 void ConnectionModel::beginKeyChange()
 {
     setChangingKey(true);
-    // The key ID came from the key in use; the new file's name fills it in again.
-    if (m_connectedKeyID && m_keyID == *m_connectedKeyID)
-        setKeyID({});
+    // Nothing of an earlier key stays: neither the key in use nor one that was refused (whose text
+    // would also keep Downloads from being watched). The team's Issuer ID stays, as it is the new
+    // key's too.
+    m_keyIDOrigin = KeyIDOrigin::none;
+    m_keyIDTypedWith.reset();
+    applyKeyID({});
+    if (m_issuerID.isEmpty() && m_credentials)
+        setIssuerID(m_credentials->issuerID());
+    setPem(std::nullopt);
     setKeyFileName(std::nullopt);
     setKeyNotice(std::nullopt);
     setError(std::nullopt);

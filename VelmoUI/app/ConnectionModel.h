@@ -208,16 +208,18 @@ public:
     [[nodiscard]] QString keyNoticeOrEmpty() const { return m_keyNotice.value_or(QString()); }
     [[nodiscard]] bool canTest() const;
 
-    // Reads a chosen or dropped key file; the outcome shows in the key fields and `error`.
+    // Reads a chosen or dropped key file; the outcome shows in the key fields and `error`. An
+    // "AuthKey_<ID>.p8" name sets the key ID unless one was typed by hand for this file.
     Q_INVOKABLE void loadKeyFile(const QUrl &url);
     // Loads the file and moves the walkthrough on; `notice` shows when it loaded.
     Q_INVOKABLE void acceptKeyFile(const QUrl &url, const QString &notice = {});
     [[nodiscard]] static std::optional<QString> keyIDFromFileName(const QString &name);
 
     // Another key is to replace the one in use (a rotated or revoked key): the walkthrough starts
-    // over without the old key's file name and key ID, checks, apps and import line, and the
-    // download folder is watched for the new file although a key is connected. The key in use
-    // stays until the new one passes its checks.
+    // over without the file, text and key ID of the old key or of one refused since, without
+    // checks, apps, error and import line, and the download folder is watched for the new file
+    // although a key is connected. The team's Issuer ID is kept. The key in use stays until the
+    // new one passes its checks.
     Q_INVOKABLE void beginKeyChange();
     [[nodiscard]] bool changingKey() const { return m_changingKey; }
 
@@ -318,6 +320,11 @@ Q_SIGNALS:
 private:
     struct Watch;
 
+    // Where the key ID came from: typed by hand, or a key file's name.
+    enum class KeyIDOrigin { none, typed, fileName };
+
+    // Sets the key ID without taking it for typed.
+    void applyKeyID(const QString &text);
     void setPem(std::optional<QString> pem);
     void setKeyFileName(std::optional<QString> name);
     void setError(std::optional<QString> error);
@@ -344,6 +351,9 @@ private:
     Step m_step = Step::createKey;
     QString m_issuerID;
     QString m_keyID;
+    KeyIDOrigin m_keyIDOrigin = KeyIDOrigin::none;
+    // The key file loaded when the key ID was typed (or loaded since); none when typed before any.
+    std::optional<QString> m_keyIDTypedWith;
     std::optional<QString> m_keyFileName;
     std::optional<QString> m_pem;
     std::optional<QString> m_error;

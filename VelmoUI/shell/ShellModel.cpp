@@ -671,14 +671,16 @@ void ShellModel::followDownloads()
 
 QString ShellModel::syncProgressText() const
 {
-    return m_syncDownload ? QStringLiteral("Downloading screenshots · ") + syncProgressShort() : QString();
+    return syncProgressTexts().value(0);
 }
 
-QString ShellModel::syncProgressShort() const
+QStringList ShellModel::syncProgressTexts() const
 {
     if (!m_syncDownload)
         return {};
-    return QString::number(m_syncDownload->done) + QStringLiteral(" of ") + QString::number(m_syncDownload->total);
+    const QString count =
+        QString::number(m_syncDownload->done) + QStringLiteral(" of ") + QString::number(m_syncDownload->total);
+    return {QStringLiteral("Downloading screenshots · ") + count, QStringLiteral("Downloading ") + count, count};
 }
 
 double ShellModel::syncFraction() const

@@ -255,11 +255,12 @@ class ShellModel : public QObject
     Q_PROPERTY(bool syncStale READ syncStale NOTIFY contentChanged)
     Q_PROPERTY(QString syncText READ syncText NOTIFY contentChanged)
     // While the open app's screenshots download (after its reads, which the pill shows as
-    // refreshing): "Downloading screenshots · d of t", "d of t" for a compact pill, and done of
-    // total from 0 to 1. Sent apart from the content, as they change with every screenshot.
+    // refreshing): "Downloading screenshots · d of t", its texts at the three detail levels
+    // ("Downloading d of t" short, "d of t" minimal), and done of total from 0 to 1. Sent apart
+    // from the content, as they change with every screenshot.
     Q_PROPERTY(bool syncDownloading READ syncDownloading NOTIFY syncProgressChanged)
     Q_PROPERTY(QString syncProgressText READ syncProgressText NOTIFY syncProgressChanged)
-    Q_PROPERTY(QString syncProgressShort READ syncProgressShort NOTIFY syncProgressChanged)
+    Q_PROPERTY(QStringList syncProgressTexts READ syncProgressTexts NOTIFY syncProgressChanged)
     Q_PROPERTY(double syncFraction READ syncFraction NOTIFY syncProgressChanged)
     // Why the open app's last refresh failed, or what its screenshot downloads left missing; empty
     // when nothing failed or the user dismissed that sentence.
@@ -354,7 +355,7 @@ public:
     [[nodiscard]] QString syncText() const;
     [[nodiscard]] bool syncDownloading() const { return m_syncDownload.has_value(); }
     [[nodiscard]] QString syncProgressText() const;
-    [[nodiscard]] QString syncProgressShort() const;
+    [[nodiscard]] QStringList syncProgressTexts() const;
     [[nodiscard]] double syncFraction() const;
     Q_INVOKABLE void refreshApp();
     [[nodiscard]] QString syncNotice() const;

@@ -9,13 +9,14 @@ Item {
     id: root
 
     required property ShellModel model
-    property bool compact: false
+    // The detail level of the bar's right-hand group: full, short or minimal.
+    property int level: 0
     readonly property bool stale: model.syncStale
     readonly property color ink: stale ? Theme.warningText : Theme.fg
     readonly property bool busy: model.syncImporting || model.syncDownloading
     readonly property string label: model.syncDownloading
-        ? (compact ? model.syncProgressShort : model.syncProgressText)
-        : (compact ? "" : model.syncText)
+        ? model.syncProgressTexts[Math.min(level, 2)] ?? ""
+        : (level > 0 ? "" : model.syncText)
 
     visible: model.syncShown
     implicitWidth: visible ? row.implicitWidth + 20 : 0

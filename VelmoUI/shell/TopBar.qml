@@ -95,7 +95,8 @@ Item {
         SyncPill {
             anchors.verticalCenter: parent.verticalCenter
             model: bar.model
-            compact: group.level > 0 || bar.compact
+            // A compact bar shows at most the short texts.
+            level: bar.compact ? Math.max(group.level, 1) : group.level
         }
         Item {
             visible: bar.model.askShown

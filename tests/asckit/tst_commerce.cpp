@@ -110,6 +110,9 @@ private Q_SLOTS:
     void availabilityFlagChangeSendsNothing();
     void peerRefusesQueriesTheDescriptionDoesNotAllow_data();
     void peerRefusesQueriesTheDescriptionDoesNotAllow();
+    // Refusals of Apple's that reach past what the description can state.
+    void peerRefusesWhatAppleRefuses_data();
+    void peerRefusesWhatAppleRefuses();
 
     // Runs last: the requests of every test above, against the API description.
     void everyRequestSentFollowsTheDescription();
@@ -924,6 +927,99 @@ void TestCommerce::peerRefusesQueriesTheDescriptionDoesNotAllow()
     QFETCH(QString, value);
     const auto answer = QCoro::waitFor(m_client->get(path, {{name, value}}));
     QCOMPARE(outcome(answer.error()), QStringLiteral("server 400"));
+    m_peer->server().clearRequests(); // refused on purpose: kept out of the last test
+}
+
+void TestCommerce::peerRefusesWhatAppleRefuses_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariantMap>("query");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("detail");
+    const QString placements = "/v1/appStoreVersionLocalizations/vloc-1/placements";
+    QTest::newRow("placements: a field they don't have")
+        << QByteArray("GET") << placements << QVariantMap{{"fields[appAssetLibraryPlacements]", "placementType,position"}}
+        << QJsonObject{} << "server 400" << "'position' is not a valid field name";
+    QTest::newRow("placements: a page over 200")
+        << QByteArray("GET") << placements << QVariantMap{{"limit", "201"}} << QJsonObject{} << "server 400"
+        << "'201' is not a valid value for 'limit'. The maximum allowed value is 200";
+    QTest::newRow("placements: an include they don't have")
+        << QByteArray("GET") << placements << QVariantMap{{"include", "appScreenshotSets"}} << QJsonObject{}
+        << "server 400" << "'appScreenshotSets' is not a valid relationship name";
+    QTest::newRow("a subscription sold in a territory that isn't one")
+        << QByteArray("POST") << "/v1/subscriptionAvailabilities" << QVariantMap{}
+        << QJsonObject{{"data",
+                        QJsonObject{{"type", "subscriptionAvailabilities"},
+                                    {"attributes", QJsonObject{{"availableInNewTerritories", true}}},
+                                    {"relationships",
+                                     QJsonObject{{"subscription", QJsonObject{{"data", QJsonObject{{"type", "subscriptions"},
+                                                                                                 {"id", "sub-2"}}}}},
+                                                 {"availableTerritories",
+                                                  QJsonObject{{"data", QJsonArray{QJsonObject{{"type", "territories"}, {"id", "USA"}},
+                                                                                  QJsonObject{{"type", "territories"},
+                                                                                              {"id", "XYZ"}}}}}}}}}}}
+        << "conflict" << "There is no resource of type 'territories' with id 'XYZ'";
+    QTest::newRow("a second in-app purchase with a product ID in use")
+        << QByteArray("POST") << "/v2/inAppPurchases" << QVariantMap{}
+        << QJsonObject{{"data", QJsonObject{{"type", "inAppPurchases"},
+                                            {"attributes", QJsonObject{{"name", "More gems"},
+                                                                       {"productId", "com.example.squares.gems"},
+                                                                       {"inAppPurchaseType", "CONSUMABLE"}}},
+                                            {"relationships", QJsonObject{{"app", QJsonObject{{"data", QJsonObject{
+                                                                                                {"type", "apps"},
+                                                                                                {"id", "app-1"}}}}}}}}}}
+        << "conflict" << "(productId)";
+    QTest::newRow("a report date that is no date")
+        << QByteArray("GET") << "/v1/salesReports"
+        << QVariantMap{{"filter[frequency]", "DAILY"}, {"filter[reportDate]", "2026-12-32"},
+                       {"filter[reportSubType]", "SUMMARY"}, {"filter[reportType]", "SALES"},
+                       {"filter[vendorNumber]", "85012345"}, {"filter[version]", "1_1"}}
+        << QJsonObject{} << "server 400" << "'2026-12-32' is not a valid value for 'filter[reportDate]'";
+}
+
+void TestCommerce::peerRefusesWhatAppleRefuses()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QVariantMap, query);
+    QFETCH(QJsonObject, body);
+    QFETCH(QString, outcome);
+    QFETCH(QString, detail);
+    m_model->addVersion("app-1", "ver-1", QJsonObject{{"versionString", "1.0"}, {"platform", "IOS"}});
+    m_model->addVersionLocalization("ver-1", "vloc-1", QJsonObject{{"locale", "en-US"}});
+    // The first in-app purchase with the product ID is made: only the second is refused.
+    QJsonObject first = body;
+    QJsonObject data = first.value("data").toObject();
+    QJsonObject attributes = data.value("attributes").toObject();
+    attributes.insert("name", "Gems");
+    data.insert("attributes", attributes);
+    first.insert("data", data);
+    if (path == "/v2/inAppPurchases")
+        QVERIFY(QCoro::waitFor(m_client->send("POST", path, first)));
+
+    ASCClient::Query items;
+    for (auto it = query.cbegin(); it != query.cend(); ++it)
+        items.insert(it.key(), it.value().toString());
+    ASCError error = ASCError::offline();
+    if (path == "/v1/salesReports") {
+        const auto answer = QCoro::waitFor(m_client->getData(path, items, "application/a-gzip"));
+        QVERIFY(!answer);
+        error = answer.error();
+    } else if (method == "GET") {
+        const auto answer = QCoro::waitFor(m_client->get(path, items));
+        QVERIFY(!answer);
+        error = answer.error();
+    } else {
+        const auto answer = QCoro::waitFor(m_client->send(method, path, body));
+        QVERIFY(!answer);
+        error = answer.error();
+    }
+    QCOMPARE(::outcome(error), outcome);
+    QVERIFY2(error.errorDescription().contains(detail) || error.detail().contains(detail),
+             qPrintable(error.errorDescription() + " | " + error.detail()));
+    QCOMPARE(m_peer->violations(), QStringList());
     m_peer->server().clearRequests(); // refused on purpose: kept out of the last test
 }
 

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,6 +35,9 @@
 namespace {
 
 const QByteArray testKey(32, '\x2a');
+
+// Failure reasons of a run, each with how many pictures had it.
+using Failures = QList<std::pair<QString, int>>;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -75,11 +79,14 @@ private:
 };
 
 // An image host on a plain socket that gives every request a picture after `delayMs`, and counts
-// the requests it answered.
+// the requests it answered. The first `silentFor` requests it takes and never answers; with
+// `silentFor` at -1 it answers none, as a host that accepts and hangs.
 class ImageHost : public QObject
 {
 public:
     int delayMs = 0;
+    int silentFor = 0;
+    int received = 0;
     int answered = 0;
 
     bool start(quint16 port = 0)
@@ -103,6 +110,8 @@ private:
         for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
             const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
             buffer.remove(0, end + 4);
+            if (silentFor < 0 || received++ < silentFor)
+                continue;
             const QPointer<QTcpSocket> to(socket);
             QTimer::singleShot(delayMs, this, [this, to, path] {
                 if (!to || to->state() != QAbstractSocket::ConnectedState)
@@ -743,6 +752,102 @@ private Q_SLOTS:
             QCOMPARE(MediaDownloader::failureSentence(results).value_or(QString()), QString());
         }
         QCOMPARE(host.answered, 36);
+    }
+
+    // A host that takes every request and never answers: after a few fetches in a row time out the
+    // run stops waiting, and every picture is left to the next refresh with the host's sentence,
+    // in about one timeout instead of one per six pictures.
+    void aDeadHostEndsTheRunWithinSeconds()
+    {
+        ImageHost host;
+        QVERIFY(host.start());
+        host.silentFor = -1;
+        for (int i = 0; i < 300; ++i) {
+            const QString name = QStringLiteral("S%1").arg(i);
+            m_project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
+                                                             std::nullopt, imageURL(host.port(), name)));
+        }
+        m_store->save();
+        const MediaVault v = vault();
+        MediaDownloader downloader(v, 300);
+        int lastProgress = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const QList<MediaDownloadResult> results = QCoro::waitFor(
+            downloader.run(screenshotDownloadJobs(m_project, &v), [&](int done, int) { lastProgress = done; }));
+        // Waiting a timeout for each six pictures would take 15 s.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(results.size(), 300);
+        QCOMPARE(lastProgress, 300);
+        QVERIFY2(host.received <= 2 * MediaDownloader::maxInFlight, qPrintable(QString::number(host.received)));
+        QCOMPARE(MediaDownloader::failureSentence(results),
+                 QStringLiteral("None of the 300 screenshots could be downloaded: the image host didn't answer in "
+                                "time. They're fetched again at the next refresh."));
+        m_store->applyDownloads(results, m_project);
+        QCOMPARE(screenshotDownloadJobs(m_project, &v).size(), 300);
+    }
+
+    // Two pictures that time out among answered ones are those two only: the run goes on.
+    void timeoutsBetweenAnswersDoNotEndTheRun()
+    {
+        ImageHost host;
+        QVERIFY(host.start());
+        host.silentFor = 2;
+        for (int i = 0; i < 20; ++i) {
+            const QString name = QStringLiteral("S%1").arg(i);
+            m_project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
+                                                             std::nullopt, imageURL(host.port(), name)));
+        }
+        m_store->save();
+        const MediaVault v = vault();
+        MediaDownloader downloader(v, 300);
+        const QList<MediaDownloadResult> results =
+            QCoro::waitFor(downloader.run(screenshotDownloadJobs(m_project, &v), {}));
+        QCOMPARE(results.size(), 20);
+        QCOMPARE(MediaDownloader::failureSentence(results),
+                 QStringLiteral("2 of 20 screenshots couldn't be downloaded: the image host didn't answer in time. "
+                                "They're fetched again at the next refresh."));
+        QCOMPARE(host.answered, 36);
+    }
+
+    void failureSentenceNamesWhatMostFailuresHad_data()
+    {
+        QTest::addColumn<Failures>("failures");
+        QTest::addColumn<int>("delivered");
+        QTest::addColumn<QString>("sentence");
+        const QString timedOut = QStringLiteral("the image host didn't answer in time");
+        const QString unreachable = QStringLiteral("the image host can't be reached");
+        const QString answered = QStringLiteral("the image host answered 403");
+        QTest::newRow("one reason") << Failures{{timedOut, 3}} << 2
+                                    << "3 of 5 screenshots couldn't be downloaded: the image host didn't answer in "
+                                       "time. They're fetched again at the next refresh.";
+        QTest::newRow("refused after a few timeouts")
+            << Failures{{timedOut, 12}, {unreachable, 223}} << 0
+            << "None of the 235 screenshots could be downloaded: 223 because the image host can't be reached and "
+               "12 because the image host didn't answer in time. They're fetched again at the next refresh.";
+        QTest::newRow("three reasons")
+            << Failures{{answered, 1}, {timedOut, 2}, {unreachable, 5}} << 10
+            << "8 of 18 screenshots couldn't be downloaded: 5 because the image host can't be reached, 2 because "
+               "the image host didn't answer in time and 1 for other reasons. They're fetched again at the next "
+               "refresh.";
+        QTest::newRow("a tie keeps the first") << Failures{{answered, 1}, {timedOut, 1}} << 0
+                                               << "None of the 2 screenshots could be downloaded: 1 because the "
+                                                  "image host answered 403 and 1 because the image host didn't "
+                                                  "answer in time. They're fetched again at the next refresh.";
+    }
+    void failureSentenceNamesWhatMostFailuresHad()
+    {
+        QFETCH(Failures, failures);
+        QFETCH(int, delivered);
+        QFETCH(QString, sentence);
+        QList<MediaDownloadResult> results;
+        for (int i = 0; i < delivered; ++i)
+            results.append({QUuid::createUuid(), std::nullopt, QStringLiteral("P/%1.enc").arg(i), QStringLiteral("d")});
+        for (const auto &[reason, count] : failures) {
+            for (int i = 0; i < count; ++i)
+                results.append({QUuid::createUuid(), std::nullopt, std::nullopt, std::nullopt, reason});
+        }
+        QCOMPARE(MediaDownloader::failureSentence(results), std::optional<QString>(sentence));
     }
 
     void thumbnailURLs_data()

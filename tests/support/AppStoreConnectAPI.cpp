@@ -135,6 +135,105 @@ AppStoreConnectAPI::AppStoreConnectAPI()
             continue;
         m_schemaOfType.insert(types.first().toString(), it.key());
     }
+    addNewerOperations();
+}
+
+void AppStoreConnectAPI::addNewerOperations()
+{
+    const auto arrayParameter = [](const QString &name, const QStringList &allowed) {
+        QJsonObject items{{QStringLiteral("type"), QStringLiteral("string")}};
+        if (!allowed.isEmpty())
+            items.insert(QStringLiteral("enum"), QJsonArray::fromStringList(allowed));
+        return QJsonObject{{QStringLiteral("name"), name},
+                           {QStringLiteral("in"), QStringLiteral("query")},
+                           {QStringLiteral("style"), QStringLiteral("form")},
+                           {QStringLiteral("explode"), false},
+                           {QStringLiteral("required"), false},
+                           {QStringLiteral("schema"), QJsonObject{{QStringLiteral("type"), QStringLiteral("array")},
+                                                                  {QStringLiteral("items"), items}}}};
+    };
+    // The fields of a localization type as its own read lists them, with its placements added.
+    const auto localizationFields = [&](const QString &type) {
+        QStringList fields;
+        if (const auto read = operation("GET", QStringLiteral("/v1/%1/x").arg(type))) {
+            for (const QJsonObject &parameter : read->parameters) {
+                if (parameter.value(QStringLiteral("name")).toString() != QStringLiteral("fields[%1]").arg(type))
+                    continue;
+                for (const QJsonValue &name : resolved(parameter.value(QStringLiteral("schema")).toObject())
+                                                  .value(QStringLiteral("items"))
+                                                  .toObject()
+                                                  .value(QStringLiteral("enum"))
+                                                  .toArray())
+                    fields.append(name.toString());
+            }
+        }
+        fields.append(QStringLiteral("placements"));
+        return arrayParameter(QStringLiteral("fields[%1]").arg(type), fields);
+    };
+
+    // A version localization's creative placements, as the 4.5 description and its documentation
+    // give them: placements of the asset library, each with its image or video and the
+    // localization it is on.
+    const QStringList placementRelationships{
+        QStringLiteral("image"), QStringLiteral("video"), QStringLiteral("appStoreVersionLocalization"),
+        QStringLiteral("appEventLocalization"), QStringLiteral("appCustomProductPageLocalization"),
+        QStringLiteral("appStoreVersionExperimentTreatmentLocalization")};
+    QJsonArray parameters{
+        arrayParameter(QStringLiteral("filter[placementType]"), {}),
+        arrayParameter(QStringLiteral("filter[placementGroup]"), {}),
+        arrayParameter(QStringLiteral("filter[state]"), {}),
+        arrayParameter(QStringLiteral("filter[image]"), {}),
+        arrayParameter(QStringLiteral("filter[video]"), {}),
+        arrayParameter(QStringLiteral("filter[id]"), {}),
+        arrayParameter(QStringLiteral("sort"), {}),
+        arrayParameter(QStringLiteral("fields[appAssetLibraryPlacements]"),
+                       QStringList{QStringLiteral("mediaType"), QStringLiteral("placementType"),
+                                   QStringLiteral("placementGroup"), QStringLiteral("createdDate"),
+                                   QStringLiteral("lastModifiedDate"), QStringLiteral("state"),
+                                   QStringLiteral("stateDetails")}
+                           + placementRelationships),
+        arrayParameter(QStringLiteral("fields[appAssetLibraryImages]"),
+                       {QStringLiteral("category"), QStringLiteral("createdDate"), QStringLiteral("lastModifiedDate"),
+                        QStringLiteral("fileName"), QStringLiteral("fileSize"), QStringLiteral("imageAsset"),
+                        QStringLiteral("referenceName"), QStringLiteral("specId"), QStringLiteral("state"),
+                        QStringLiteral("stateDetails"), QStringLiteral("uploadOperations"),
+                        QStringLiteral("assetLibrary"), QStringLiteral("placements")}),
+        arrayParameter(QStringLiteral("fields[appAssetLibraryVideos]"),
+                       {QStringLiteral("category"), QStringLiteral("createdDate"), QStringLiteral("lastModifiedDate"),
+                        QStringLiteral("fileName"), QStringLiteral("fileSize"), QStringLiteral("previewFrameImage"),
+                        QStringLiteral("previewFrameTimeCode"), QStringLiteral("referenceName"),
+                        QStringLiteral("specId"), QStringLiteral("state"), QStringLiteral("stateDetails"),
+                        QStringLiteral("uploadOperations"), QStringLiteral("assetLibrary"),
+                        QStringLiteral("placements")}),
+        localizationFields(QStringLiteral("appStoreVersionLocalizations")),
+        localizationFields(QStringLiteral("appEventLocalizations")),
+        localizationFields(QStringLiteral("appCustomProductPageLocalizations")),
+        localizationFields(QStringLiteral("appStoreVersionExperimentTreatmentLocalizations")),
+        arrayParameter(QStringLiteral("include"), placementRelationships),
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("limit")},
+                    {QStringLiteral("in"), QStringLiteral("query")},
+                    {QStringLiteral("required"), false},
+                    {QStringLiteral("schema"), QJsonObject{{QStringLiteral("type"), QStringLiteral("integer")},
+                                                           {QStringLiteral("maximum"), 200}}}},
+    };
+    const QJsonObject get{
+        {QStringLiteral("parameters"), parameters},
+        // The answer's resources are newer than the schemas carried here: any JSON:API document.
+        {QStringLiteral("responses"),
+         QJsonObject{{QStringLiteral("200"),
+                      QJsonObject{{QStringLiteral("content"),
+                                   QJsonObject{{QStringLiteral("application/json"),
+                                                QJsonObject{{QStringLiteral("schema"), QJsonObject{}}}}}}}}}}};
+    const QString text = QStringLiteral("/v1/appStoreVersionLocalizations/{id}/placements");
+    const QJsonObject item{
+        {QStringLiteral("get"), get},
+        {QStringLiteral("parameters"),
+         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("id")},
+                                {QStringLiteral("in"), QStringLiteral("path")},
+                                {QStringLiteral("required"), true},
+                                {QStringLiteral("schema"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}}}}}}};
+    PathTemplate path{text, text.split(QLatin1Char('/'), Qt::SkipEmptyParts), item};
+    m_paths[pathKey(path.segments)].append(path);
 }
 
 QJsonObject AppStoreConnectAPI::resolved(const QJsonObject &schema) const

@@ -92,6 +92,8 @@ private:
     };
 
     AppStoreConnectAPI();
+    // Operations of a newer published description that the app reads, with their parameters.
+    void addNewerOperations();
     [[nodiscard]] QJsonObject resolved(const QJsonObject &schema) const;
     // The resolved JSON schema of an operation's 200 answer.
     [[nodiscard]] QJsonObject successSchema(const QJsonObject &operation) const;

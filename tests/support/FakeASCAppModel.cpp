@@ -287,8 +287,8 @@ void FakeASCAppModel::servePlacements(const QString &localizationID)
 {
     if (!m_peer)
         return;
-    m_peer->handleUndescribed("GET", QStringLiteral("/v1/appStoreVersionLocalizations/%1/placements").arg(localizationID),
-                              [this](const RecordedRequest &request) { return answer(request); });
+    m_peer->handle("GET", QStringLiteral("/v1/appStoreVersionLocalizations/%1/placements").arg(localizationID),
+                   [this](const RecordedRequest &request) { return answer(request); });
 }
 
 namespace {
@@ -1729,6 +1729,29 @@ ScriptedAnswer FakeASCAppModel::create(const RecordedRequest &request, const QSt
                 QStringLiteral("There is no resource of type 'territories' with id '%1'").arg(territoryID),
                 QStringLiteral("included/%1/relationships/territory/data/id").arg(index));
     }
+    // So is a territory a to-many list names (a subscription's availability in "XYZ").
+    for (auto it = relationships.begin(); it != relationships.end(); ++it) {
+        for (const QJsonValue &item : it.value()[QStringLiteral("data")].toArray()) {
+            const QString itemID = item[QStringLiteral("id")].toString();
+            if (item[QStringLiteral("type")] == QLatin1String("territories") && !isAppleTerritory(itemID))
+                return entityError(409, QStringLiteral("ENTITY_ERROR.RELATIONSHIP.INVALID"),
+                                   QStringLiteral("There is no resource of type 'territories' with id '%1'").arg(itemID),
+                                   QStringLiteral("/data/relationships/") + it.key());
+        }
+    }
+    // A product ID is the account's once, across in-app purchases and subscriptions.
+    if (type == QStringLiteral("inAppPurchases") || type == QStringLiteral("subscriptions")) {
+        const QJsonValue productID = attributes.value(QStringLiteral("productId"));
+        for (const QString &kind : {QStringLiteral("inAppPurchases"), QStringLiteral("subscriptions")}) {
+            for (const Key &product : m_byType.value(kind)) {
+                const Resource *existing = find(product);
+                if (existing && productID.isString() && existing->attributes.value(QStringLiteral("productId")) == productID)
+                    return entityError(409, QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID.DUPLICATE"),
+                                       QStringLiteral("The product ID you entered has already been used."),
+                                       QStringLiteral("/data/attributes/productId"));
+            }
+        }
+    }
     // Inline creations ("${local-id}") become resources first; the to-many lists name them.
     // All of them are made before any is linked, so that one may name another that follows it.
     QHash<QString, Key> inlineKeys;
@@ -1968,8 +1991,32 @@ ScriptedAnswer FakeASCAppModel::oneTimeUseCodeValues(const RecordedRequest &requ
     return ScriptedAnswer{200, {{"Content-Type", "text/csv"}}, codeValues(batchID), 0};
 }
 
+std::optional<ScriptedAnswer> FakeASCAppModel::reportDateRefusal(const RecordedRequest &request)
+{
+    // The date's form follows the frequency; a date that is none is refused before any report is looked for.
+    if (!request.hasQueryItem(QStringLiteral("filter[reportDate]")))
+        return std::nullopt;
+    const QString date = request.queryValue(QStringLiteral("filter[reportDate]"));
+    const QString frequency = request.queryValue(QStringLiteral("filter[frequency]"));
+    const QString format = frequency == QStringLiteral("MONTHLY") ? QStringLiteral("yyyy-MM")
+                           : frequency == QStringLiteral("YEARLY") ? QStringLiteral("yyyy")
+                                                                    : QStringLiteral("yyyy-MM-dd");
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{4}(-[0-9]{2}){0,2}$"));
+    if (digits.match(date).hasMatch() && QDate::fromString(date, format).isValid())
+        return std::nullopt;
+    const QJsonObject error{{QStringLiteral("id"), QStringLiteral("3c1e6b2a-8d4f-4e7a-9b5c-2f6d8a1e4c7b")},
+                            {QStringLiteral("status"), QStringLiteral("400")},
+                            {QStringLiteral("code"), QStringLiteral("PARAMETER_ERROR.INVALID")},
+                            {QStringLiteral("title"), QStringLiteral("A parameter has an invalid value")},
+                            {QStringLiteral("detail"), QStringLiteral("'%1' is not a valid value for 'filter[reportDate]'").arg(date)},
+                            {QStringLiteral("source"), QJsonObject{{QStringLiteral("parameter"), QStringLiteral("filter[reportDate]")}}}};
+    return FakeAppStoreConnect::errorDocument(400, QJsonArray{error});
+}
+
 ScriptedAnswer FakeASCAppModel::salesReport(const RecordedRequest &request) const
 {
+    if (auto refused = reportDateRefusal(request))
+        return *refused;
     const QString date = request.queryValue(QStringLiteral("filter[reportDate]"));
     const auto report = m_salesReports.constFind(date);
     if (report == m_salesReports.cend()) {

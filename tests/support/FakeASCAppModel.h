@@ -292,12 +292,14 @@ private:
     [[nodiscard]] ScriptedAnswer reportFile(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer oneTimeUseCodeValues(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer salesReport(const RecordedRequest &request) const;
+    // Apple's 400 for a report date that is not a date of the report's frequency, if it is one.
+    [[nodiscard]] static std::optional<ScriptedAnswer> reportDateRefusal(const RecordedRequest &request);
     // App Store Connect's refusal of a new offer that its API description cannot express, if any.
     [[nodiscard]] std::optional<ScriptedAnswer> offerRefusal(const QString &type, const QJsonObject &attributes,
                                                              const QJsonArray &included) const;
     [[nodiscard]] ScriptedAnswer resourceDocument(const Resource &resource, const RecordedRequest &request, int status);
     void planUpload(Resource &resource);
-    // Routes the localization's placements list, which the description does not have, to the model.
+    // Routes the localization's placements list, which only the newer operations carry, to the model.
     void servePlacements(const QString &localizationID);
     void advanceDelivery(const Key &key);
     // Apple offers every product a ladder of price points in each territory: a list the test

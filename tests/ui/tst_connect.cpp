@@ -345,6 +345,60 @@ private Q_SLOTS:
         QCOMPARE(fake.rejectedTokens(), refused);
     }
 
+    // A refused key leaves nothing behind for the next "Use a different key": the sheet starts
+    // without its Key ID, file and error, with the team's Issuer ID from the saved key, and the
+    // right key in Downloads is found, sets its Key ID from its name and passes. A key chosen in
+    // the dialog after another one's name likewise takes its own Key ID.
+    void aKeyChangeAfterARefusedKeyStartsClean()
+    {
+        AppModel &app = makeApp();
+        FakeAppStoreConnect &fake = *m_rig->appStoreConnect();
+        // As after a restart: only the saved key is known.
+        QCOMPARE(m_asc->issuerID(), fake.issuerID());
+        ConnectPanelModel panel(&app);
+        SettingsModel settings;
+        settings.setApp(&app);
+        const QString downloads = m_rig->dir().filePath(QStringLiteral("Downloads"));
+        QVERIFY(QDir().mkpath(downloads));
+
+        settings.useDifferentKey();
+        panel.chooseStep(2);
+        panel.chooseFile(file(QStringLiteral("AuthKey_ZZ9R4HXF34.p8"), Crypto::generateP256PrivateKeyPem()));
+        QCOMPARE(m_asc->keyID(), QStringLiteral("ZZ9R4HXF34"));
+        panel.forward();
+        QTRY_VERIFY(!m_asc->isChecking());
+        QCOMPARE(checkStates(*m_asc), QStringList({"done", "done", "failed", "waiting"}));
+        QVERIFY(!panel.error().isEmpty());
+        app.setShowConnect(false);
+
+        const QByteArray second = fake.addKey(QStringLiteral("NEW9R4HXF3"));
+        settings.useDifferentKey();
+        QVERIFY(m_asc->keyID().isEmpty());
+        QVERIFY(!m_asc->hasKeyText());
+        QVERIFY(panel.keyFileLine().isEmpty());
+        QVERIFY(panel.error().isEmpty());
+        QCOMPARE(checkStates(*m_asc), QStringList({"waiting", "waiting", "waiting", "waiting"}));
+        QCOMPARE(m_asc->issuerID(), fake.issuerID());
+        panel.panelShown();
+        QVERIFY(m_asc->watchingDownloads());
+        QVERIFY(writeFile(downloads + "/AuthKey_NEW9R4HXF3.p8", second, m_rig->clock().now()));
+        QTRY_VERIFY(panel.hasKeyText());
+        QCOMPARE(panel.keyFileLine(), QStringLiteral("✓ AuthKey_NEW9R4HXF3.p8"));
+        QCOMPARE(m_asc->keyID(), QStringLiteral("NEW9R4HXF3"));
+        QCOMPARE(m_asc->step(), Step::selectKey);
+        // Chosen again in the dialog after another key's file, the new file's name wins.
+        panel.chooseFile(file(QStringLiteral("AuthKey_ZZ9R4HXF34.p8"), Crypto::generateP256PrivateKeyPem()));
+        QCOMPARE(m_asc->keyID(), QStringLiteral("ZZ9R4HXF34"));
+        panel.chooseFile(QUrl::fromLocalFile(downloads + "/AuthKey_NEW9R4HXF3.p8"));
+        QCOMPARE(m_asc->keyID(), QStringLiteral("NEW9R4HXF3"));
+        panel.forward();
+        QTRY_VERIFY(!m_asc->isChecking());
+        QCOMPARE(checkStates(*m_asc), QStringList({"done", "done", "done", "done"}));
+        QCOMPARE(m_asc->connectedKeyIDOrEmpty(), QStringLiteral("NEW9R4HXF3"));
+        QVERIFY(panel.error().isEmpty());
+        panel.panelHidden();
+    }
+
     void failingChecksAreShownAndTriedAgain_data()
     {
         QTest::addColumn<QString>("trouble");

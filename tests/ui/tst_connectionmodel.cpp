@@ -263,11 +263,30 @@ private Q_SLOTS:
         QCOMPARE(model.errorOrEmpty(), notAKeySentence);
         QCOMPARE(model.keyFileNameOrEmpty(), QStringLiteral("AuthKey_2X9R4HXF34.p8"));
 
-        // A typed key ID is never overwritten by the file name.
+        // A key ID typed for the loaded file gives way to the next file's name; typed for this very
+        // file it stays, also when the file is chosen again.
+        model.setKeyID(QStringLiteral("TYPED00000"));
+        model.loadKeyFile(keyFile(QStringLiteral("AuthKey_CCCCCCCCCC.p8")));
+        QCOMPARE(model.keyID(), QStringLiteral("CCCCCCCCCC"));
+        QCOMPARE(model.keyFileNameOrEmpty(), QStringLiteral("AuthKey_CCCCCCCCCC.p8"));
         model.setKeyID(QStringLiteral("TYPED00000"));
         model.loadKeyFile(keyFile(QStringLiteral("AuthKey_CCCCCCCCCC.p8")));
         QCOMPARE(model.keyID(), QStringLiteral("TYPED00000"));
-        QCOMPARE(model.keyFileNameOrEmpty(), QStringLiteral("AuthKey_CCCCCCCCCC.p8"));
+        // Typed for it, it stays for a file whose name has no ID.
+        model.loadKeyFile(keyFile(QStringLiteral("team key.p8")));
+        QCOMPARE(model.keyID(), QStringLiteral("TYPED00000"));
+        // An ID from one file's name is not another file's.
+        model.loadKeyFile(keyFile(QStringLiteral("AuthKey_EEEEEEEEEE.p8")));
+        QCOMPARE(model.keyID(), QStringLiteral("EEEEEEEEEE"));
+        model.loadKeyFile(keyFile(QStringLiteral("team key.p8")));
+        QVERIFY(model.keyID().isEmpty());
+        model.loadKeyFile(keyFile(QStringLiteral("AuthKey_CCCCCCCCCC.p8")));
+
+        // Typed before any file came, it is the key ID of the file that comes.
+        ConnectionModel typedFirst(services(), false);
+        typedFirst.setKeyID(QStringLiteral("TYPED00000"));
+        typedFirst.loadKeyFile(keyFile());
+        QCOMPARE(typedFirst.keyID(), QStringLiteral("TYPED00000"));
 
         // A file far larger than any key is not read.
         model.loadKeyFile(keyFile(QStringLiteral("AuthKey_DDDDDDDDDD.p8"),
@@ -882,7 +901,7 @@ private Q_SLOTS:
         QStringList progress;
         QList<double> fractions;
         QObject::connect(&shell, &ShellModel::syncProgressChanged, &shell, [&] {
-            progress.append(shell.syncDownloading() ? shell.syncProgressShort() + u'|' + shell.syncProgressText()
+            progress.append(shell.syncDownloading() ? shell.syncProgressTexts().join(u'|')
                                                     : QString());
             fractions.append(shell.syncFraction());
         });
@@ -895,9 +914,9 @@ private Q_SLOTS:
         QCOMPARE(app.screen(), Screen::audit);
         QTRY_VERIFY(!connection.isDownloading(app.project()));
 
-        QCOMPARE(progress, QStringList({"0 of 2|Downloading screenshots · 0 of 2",
-                                        "1 of 2|Downloading screenshots · 1 of 2",
-                                        "2 of 2|Downloading screenshots · 2 of 2", QString()}));
+        QCOMPARE(progress, QStringList({"Downloading screenshots · 0 of 2|Downloading 0 of 2|0 of 2",
+                                        "Downloading screenshots · 1 of 2|Downloading 1 of 2|1 of 2",
+                                        "Downloading screenshots · 2 of 2|Downloading 2 of 2|2 of 2", QString()}));
         QCOMPARE(fractions, QList<double>({0, 0.5, 1, 0}));
         QVERIFY(shell.syncText().startsWith(QStringLiteral("App data synced ")));
 

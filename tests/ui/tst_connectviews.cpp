@@ -309,9 +309,9 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::find(*view, QStringLiteral("walkthroughBrowser")));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton")));
         QCOMPARE(m_asc->step(), ConnectionModel::Step::copyIDs);
-        QVERIFY(ScreenRig::type(*view, QStringLiteral("issuerField"), m_rig->appStoreConnect()->issuerID()));
-        QVERIFY(ScreenRig::type(*view, QStringLiteral("keyIDField"), QStringLiteral("2X9R4HXF34")));
+        // The saved key's Issuer ID, read at start, stays after the disconnect: the team's next key is of it too.
         QCOMPARE(m_asc->issuerID(), m_rig->appStoreConnect()->issuerID());
+        QVERIFY(ScreenRig::type(*view, QStringLiteral("keyIDField"), QStringLiteral("2X9R4HXF34")));
         QCOMPARE(m_asc->keyID(), QStringLiteral("2X9R4HXF34"));
         QVERIFY(ScreenRig::click(*view, QStringLiteral("forwardButton")));
         QCOMPARE(m_asc->step(), ConnectionModel::Step::selectKey);

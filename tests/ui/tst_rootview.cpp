@@ -585,8 +585,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("light, wide") << "light" << QSize(1600, 900) << "Downloading screenshots · 120 of 300";
         QTest::newRow("dark, wide") << "dark" << QSize(1600, 900) << "Downloading screenshots · 120 of 300";
-        QTest::newRow("light, full") << "light" << QSize(1280, 800) << "120 of 300";
-        QTest::newRow("dark, full") << "dark" << QSize(1280, 800) << "120 of 300";
+        // The default window says what the count is of, in words, not only in the tooltip.
+        QTest::newRow("light, full") << "light" << QSize(1280, 800) << "Downloading 120 of 300";
+        QTest::newRow("dark, full") << "dark" << QSize(1280, 800) << "Downloading 120 of 300";
+        // Where the whole group shows its minimal texts, so does the pill; its tooltip has the words.
+        QTest::newRow("light, 1000") << "light" << QSize(1000, 800) << "120 of 300";
+        QTest::newRow("dark, 1000") << "dark" << QSize(1000, 800) << "120 of 300";
         QTest::newRow("light, compact") << "light" << QSize(960, 700) << "120 of 300";
         QTest::newRow("dark, compact") << "dark" << QSize(960, 700) << "120 of 300";
     }

@@ -69,16 +69,40 @@ BackendTransport::send(QByteArray method, QString path, Query query, std::option
     if (body)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
+    // A refresh goes out at once; other requests wait for one of their connections.
+    const bool call = path != QLatin1String("/auth/v1/token");
+    if (call) {
+        // Resumed by the call that ends, which hands its place over.
+        struct Turn {
+            std::deque<std::coroutine_handle<>> &waiting;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> self) { waiting.push_back(self); }
+            void await_resume() const noexcept {}
+        };
+        if (m_callsOut >= callConnections)
+            co_await Turn{m_callsWaiting};
+        else
+            ++m_callsOut;
+    }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(body ? m_network.sendCustomRequest(request, method, *body)
                                                             : m_network.sendCustomRequest(request, method));
     co_await qCoro(reply.get()).waitForFinished();
 
+    Expected<Reply, BackendError> answer = BackendError::network(reply->errorString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        co_return BackendError::network(reply->errorString());
     const QNetworkReply::NetworkError error = reply->error();
     // An answer cut short after its status line is no answer either.
-    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        co_return BackendError::network(reply->errorString());
-    co_return Reply{status.toInt(), reply->readAll()};
+    if (status.isValid() && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied))
+        answer = Reply{status.toInt(), reply->readAll()};
+    if (call) {
+        if (m_callsWaiting.empty()) {
+            --m_callsOut;
+        } else {
+            // The next call goes out on this one's place; it runs until it waits for its answer.
+            const std::coroutine_handle<> next = m_callsWaiting.front();
+            m_callsWaiting.pop_front();
+            next.resume();
+        }
+    }
+    co_return answer;
 }

@@ -11,13 +11,16 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <coroutine>
+#include <deque>
 #include <optional>
 
 class QNetworkAccessManager;
 
+
 // HTTPS requests to the backend project: every request carries the publishable key and a bearer
 // (the session's access token, else the key). Redirects are not followed, so neither ever leaves
-// the project's origin.
+// the project's origin. The token endpoint always has a connection of its own to go out on.
 class BackendTransport
 {
 public:
@@ -45,9 +48,16 @@ public:
                                                                   std::optional<QString> bearer, int timeoutMs);
 
     static constexpr int defaultTimeoutMs = 30'000;
+    // The network access opens six connections to a host and queues what is beyond; calls (a
+    // function may take two minutes) keep one free, so a refresh never waits behind them for a
+    // connection, and the calls that wait here start their timeout once they are sent.
+    static constexpr int callConnections = 5;
 
 private:
     CloudConfig m_config;
     QNetworkAccessManager &m_network;
     QList<QSslCertificate> m_trusted;
+    // The requests out that are not the token endpoint's, and those waiting for one to end.
+    int m_callsOut = 0;
+    std::deque<std::coroutine_handle<>> m_callsWaiting;
 };

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void failedRefreshKeepsOrEndsSession_data();
     void failedRefreshKeepsOrEndsSession();
     void refreshOutageCostsOneRefreshPerRetry();
+    void aRefreshNeverWaitsBehindCalls();
     void callsWaitingOnOneRefreshKeepTheSession();
     void twoStartsOnOneKeychainKeepTheAccount_data();
     void twoStartsOnOneKeychainKeepTheAccount();
@@ -814,6 +815,32 @@ void TestAccount::refreshOutageCostsOneRefreshPerRetry()
     QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
     QCOMPARE(refreshes(), 4);
     QCOMPARE(userID(), guest);
+}
+
+// Six calls that take their time hold every connection the network access opens to the host; a
+// refresh made meanwhile reaches the backend before any of them is answered, and a seventh call
+// waits for one of them.
+void TestAccount::aRefreshNeverWaitsBehindCalls()
+{
+    AccountStore &store = startedGuest();
+    QTRY_VERIFY(m_network->findChildren<QNetworkReply *>().isEmpty());
+    const QString slowPath = QStringLiteral("/functions/v1/slow");
+    for (int i = 0; i < 7; ++i) {
+        ScriptedAnswer slow = ScriptedAnswer::json(200, "{}");
+        slow.delayMs = 1500;
+        m_backend->failNext("POST", slowPath, slow);
+    }
+    std::vector<QCoro::Task<Expected<QByteArray, BackendError>>> calls;
+    for (int i = 0; i < 7; ++i)
+        calls.push_back(store.client().invoke(QStringLiteral("slow"), {}, 10000));
+    QTRY_COMPARE(m_backend->requests("POST", slowPath).size(), BackendTransport::callConnections);
+    auto refresh = store.client().auth().refreshSession();
+    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    QVERIFY(std::none_of(calls.begin(), calls.end(), [](const auto &call) { return call.isReady(); }));
+    QVERIFY(QCoro::waitFor(std::move(refresh)));
+    for (auto &call : calls)
+        QVERIFY(QCoro::waitFor(std::move(call)));
+    QCOMPARE(m_backend->requests("POST", slowPath).size(), 7);
 }
 
 void TestAccount::clockAheadByAnHourRefreshesNoLoop()

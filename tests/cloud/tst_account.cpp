@@ -1143,10 +1143,9 @@ void TestAccount::refusedAccountSignsOutToGuestWithSentence()
 
     m_clock->advance(3600 - 60);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
-    const qsizetype ticks = m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).size();
-    QVERIFY(!QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    QVERIFY(!QCoro::waitFor(store.client().rpc(QStringLiteral("probe"), {})));
     // Not sent without the session it was made for.
-    QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/track_event")).size(), ticks);
+    QVERIFY(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/probe")).isEmpty());
     QCOMPARE(store.lastError(), AccountStore::sessionEndedSentence);
     QVERIFY(!store.isSignedIn());
     QTRY_VERIFY(store.isGuest());

@@ -509,7 +509,7 @@ ScriptedAnswer FakeBackend::assistant(const RecordedRequest &request)
     if (m_aiKeys.contains(jobKey))
         return aiError(409, QStringLiteral("duplicate"));
     const auto responder = m_aiResponders.constFind(task);
-    if (responder == m_aiResponders.constEnd())
+    if (responder == m_aiResponders.constEnd() || !*responder)
         return aiError(400, QStringLiteral("unknown_task"));
     m_aiKeys.insert(jobKey);
     return jsonAnswer(200, {{QStringLiteral("job_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},

@@ -126,6 +126,7 @@ public:
     // sends), refuses a reused idempotency key with 409, an envelope of the wrong shape with 400
     // "invalid_input" and a task it has no result for with 400 "unknown_task". A handler or a queued answer for its path takes its place.
     using AIResponder = std::function<QJsonObject(const QJsonObject &input)>;
+    // An empty responder leaves the task without a result ("unknown_task").
     void setAIResponder(const QString &task, AIResponder responder);
     // The same result for every call of the task.
     void setAIResult(const QString &task, const QJsonObject &result);

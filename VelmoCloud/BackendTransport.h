@@ -13,6 +13,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -34,6 +35,9 @@ public:
     };
 
     BackendTransport(CloudConfig config, QNetworkAccessManager &network);
+    ~BackendTransport();
+    BackendTransport(const BackendTransport &) = delete;
+    BackendTransport &operator=(const BackendTransport &) = delete;
 
     // Certificates to trust in place of the system's (a test's own authority).
     void setTrustedCertificates(QList<QSslCertificate> certificates);
@@ -57,7 +61,12 @@ private:
     CloudConfig m_config;
     QNetworkAccessManager &m_network;
     QList<QSslCertificate> m_trusted;
-    // The requests out that are not the token endpoint's, and those waiting for one to end.
-    int m_callsOut = 0;
-    std::deque<std::coroutine_handle<>> m_callsWaiting;
+    // The requests out that are not the token endpoint's, and those waiting for one to end. Shared
+    // with the requests, which may end after the transport: those waiting then end unsent.
+    struct CallLane {
+        int out = 0;
+        std::deque<std::coroutine_handle<>> waiting;
+        bool closed = false;
+    };
+    std::shared_ptr<CallLane> m_calls = std::make_shared<CallLane>();
 };

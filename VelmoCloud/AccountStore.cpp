@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "text/Text.h"
 
+#include <QCryptographicHash>
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -214,6 +215,7 @@ QCoro::Task<> AccountStore::handleAuthChange(BackendAuth::Event event, std::opti
         setGuestLinkEmail(std::nullopt);
         setPhase(Phase::signedOut);
         m_guestAttempted = false;
+        m_renewalAwaited = false;
         co_await startGuestSession();
         co_return;
     }
@@ -222,16 +224,17 @@ QCoro::Task<> AccountStore::handleAuthChange(BackendAuth::Event event, std::opti
         co_return;
     }
 
-    const bool expiring = session && event == Event::initialSession
-                          && nowFrom(m_clock).secsTo(session->expiresAt) < initialSessionMarginSeconds;
-    if (!session || expiring) {
+    if (!session) {
         if (m_phase == Phase::restoring)
             setPhase(Phase::signedOut);
-        // An expiring initial session waits for the refresh, which reports again.
-        if (!session)
-            co_await startGuestSession();
+        co_await startGuestSession();
         co_return;
     }
+    // A stored session about to expire (or expired) is still the account's until the backend
+    // refuses its refresh, which follows at once: it is shown signed in, and an outage meanwhile
+    // leaves it so. Registration waits for the renewed token.
+    const bool expiring = event == Event::initialSession
+                          && nowFrom(m_clock).secsTo(session->expiresAt) < initialSessionMarginSeconds;
 
     const bool newUser = m_phase != Phase::signedIn || m_userID != session->user.id;
     const bool guestTurnedFull = m_isGuest && !session->user.isAnonymous;
@@ -244,7 +247,11 @@ QCoro::Task<> AccountStore::handleAuthChange(BackendAuth::Event event, std::opti
         setGuestLinkEmail(m_linkSentEmail); // a link sent before this guest session still waits
     setPhase(Phase::signedIn);
 
-    if (newUser || guestTurnedFull) {
+    if (expiring) {
+        m_renewalAwaited = true;
+        co_return;
+    }
+    if (newUser || guestTurnedFull || std::exchange(m_renewalAwaited, false)) {
         const QPointer<AccountStore> alive(this);
         co_await registerDevice();
         if (!alive)
@@ -286,8 +293,10 @@ QCoro::Task<> AccountStore::signInWithEmail(QString typed)
         const auto sent = co_await m_client->auth().signInWithOTP(address);
         if (!alive)
             co_return;
-        if (sent)
+        if (sent) {
+            m_linkAskedHere = true;
             setPhase(Phase::linkSent, address);
+        }
         else
             setLastError(errorMessage(sent.error()));
         setBusy(false);
@@ -305,6 +314,8 @@ QCoro::Task<> AccountStore::signInWithEmail(QString typed)
         if (!alive)
             co_return;
     }
+    if (linked)
+        m_linkAskedHere = true;
     if (linked && m_isGuest)
         setGuestLinkEmail(address);
     else if (linked)
@@ -330,20 +341,45 @@ QCoro::Task<> AccountStore::handleOpenURL(QUrl url)
     const QUrl callback = CloudConfig::fixedRedirectURL();
     if (url.scheme() != callback.scheme() || url.host() != callback.host())
         co_return;
+    const QPointer<AccountStore> alive(this);
     // Only the Apple sign-in puts a state into its redirect.
-    if (CallbackQuery(url).has(QStringLiteral("state"))) {
+    const CallbackQuery query(url);
+    if (query.has(QStringLiteral("state"))) {
+        const std::optional<QString> before = m_lastError;
         co_await completeAppleSignIn(url);
+        if (alive && m_lastError && m_lastError != before)
+            Q_EMIT signInLinkFailed(*m_lastError);
         co_return;
     }
-    const QPointer<AccountStore> alive(this);
     setBusy(true);
     setLastError(std::nullopt);
+    const QByteArray code = QCryptographicHash::hash(query.value(QStringLiteral("code")).toUtf8(), QCryptographicHash::Sha256);
     const auto session = co_await m_client->auth().sessionFromURL(url);
     if (!alive)
         co_return;
-    if (!session)
-        setLastError(errorMessage(session.error()));
+    if (session) {
+        m_linkAskedHere = true;
+        m_usedLinkCodes.insert(code);
+    } else {
+        setLastError(linkFailureSentence(session.error(), m_usedLinkCodes.contains(code)));
+    }
     setBusy(false);
+    // Said where the user is, who opened the link outside the window.
+    if (!session)
+        Q_EMIT signInLinkFailed(*m_lastError);
+}
+
+QString AccountStore::linkFailureSentence(const BackendError &error, bool usedHere) const
+{
+    if (error.kind != BackendError::Kind::auth || error.code != QLatin1String("flow_state_not_found"))
+        return errorMessage(error);
+    // The backend has no sign-in for the code any more (it signed in once), or none of this
+    // computer's waits for it: the verifier of the links asked for here goes once one signs in.
+    if (usedHere || error.status != 0)
+        return usedLinkSentence;
+    if (m_linkAskedHere)
+        return supersededLinkSentence;
+    return errorMessage(error);
 }
 
 QCoro::Task<> AccountStore::signInWithApple()

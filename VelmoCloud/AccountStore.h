@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -74,7 +75,8 @@ public:
 
     static constexpr int pendingEventLimit = 50;
     static constexpr int reviewEventPageSize = 50;
-    // An initial session that expires sooner than this is not used.
+    // An initial session that expires sooner than this is refreshed before the installation is
+    // registered; it is shown signed in meanwhile.
     static constexpr int initialSessionMarginSeconds = 30;
     // A Sign in with Apple in the browser lapses after this long: the backend keeps its state no longer.
     static constexpr int appleSignInLifetimeSeconds = 300;
@@ -158,9 +160,12 @@ public:
     // An older sign-in link opened after a newer one was asked for.
     static inline const QString supersededLinkSentence =
         QStringLiteral("A newer sign-in link was sent, so this one no longer works. Open the newest link in your email.");
+    // A sign-in link opened again after it signed in.
+    static inline const QString usedLinkSentence =
+        QStringLiteral("This sign-in link was already used, so it no longer works. Send yourself a new one to sign "
+                       "in again.");
     // The backend refused a signed-in account's session; the account is a guest again.
-    static inline const QString sessionEndedSentence =
-        QStringLiteral("Your session has ended. Sign in again to use your account.");
+    static inline const QString sessionEndedSentence = NobiError::sessionEndedSentence;
 
 Q_SIGNALS:
     void phaseChanged();
@@ -172,6 +177,8 @@ Q_SIGNALS:
     void isSignedInChanged();
     void linkEmailChanged();
     void pendingEventsChanged();
+    // A sign-in link (or Apple's answer) opened from outside the window failed; `sentence` says why.
+    void signInLinkFailed(const QString &sentence);
 
 private:
     struct AuthChange {
@@ -194,6 +201,8 @@ private:
     // The reply of "asc-webhook" (JSON null included), or why there is none.
     QCoro::Task<Expected<QJsonValue, AlertsError>> callWebhook(QJsonObject body);
     QCoro::Task<> sendEvent(QString name, QString installID, Properties properties, QString appVersion);
+    // The sentence of a link's failed exchange; `usedHere`: its code signed in here before.
+    [[nodiscard]] QString linkFailureSentence(const BackendError &error, bool usedHere) const;
 
     void setPhase(Phase phase, const QString &linkSentEmail = {});
     void setEmail(const std::optional<QString> &email);
@@ -223,6 +232,9 @@ private:
     bool m_busy = false;
     bool m_listening = false;
     bool m_guestAttempted = false;
+    bool m_renewalAwaited = false; // a stored session's registration waits for its refresh
+    bool m_linkAskedHere = false;  // a sign-in link was asked for, or signed in, in this run
+    QSet<QByteArray> m_usedLinkCodes; // digests of the codes of links that signed in here
     static constexpr bool guestByDefault = true;
     std::optional<QUuid> m_userID;
     QList<PendingEvent> m_pendingEvents;

@@ -54,6 +54,19 @@ bool isAuthPath(const QString &path)
     return path.startsWith(QLatin1String("/auth/v1/"));
 }
 
+// A refusal that says the token has expired ("JWT expired", "token is expired").
+bool saysTokenExpired(const BackendTransport::Reply &reply)
+{
+    return authErrorFrom(reply.status, reply.body).message.contains(QLatin1String("expired"), Qt::CaseInsensitive);
+}
+
+// The logout's answer when the backend has already ended the session: its session or its user is gone.
+bool endedAlready(const BackendTransport::Reply &reply)
+{
+    const QString code = authErrorFrom(reply.status, reply.body).code;
+    return code == QLatin1String("session_not_found") || code == QLatin1String("user_not_found");
+}
+
 } // namespace
 
 BackendError authErrorFrom(int status, const QByteArray &body)
@@ -149,6 +162,7 @@ void BackendAuth::armTimer(const QDateTime &at)
 void BackendAuth::scheduleRetry()
 {
     ++m_failedRefreshes;
+    m_failedAt = now();
     const qint64 delay = qint64(refreshRetryMs) << std::min(m_failedRefreshes - 1, 16);
     m_retryAt = now().addMSecs(std::min<qint64>(delay, refreshRetryCapMs));
     armTimer(m_retryAt);
@@ -164,18 +178,28 @@ void BackendAuth::refreshTimerFired()
         armTimer(m_failedRefreshes > 0 ? m_retryAt : m_refreshAt);
 }
 
-bool BackendAuth::refreshDue() const
+bool BackendAuth::refreshDue(Origin origin) const
 {
     if (!m_session)
         return false;
-    // After a failed refresh only its retry time counts: calls made meanwhile send the token they
-    // have, so an outage costs one refresh per retry whatever the number of calls.
-    return now() >= (m_failedRefreshes > 0 ? m_retryAt : m_refreshAt);
+    if (m_failedRefreshes == 0)
+        return now() >= m_refreshAt;
+    // After a failed refresh its retry time counts: what runs by itself sends the token it has,
+    // so an outage costs one refresh per retry whatever the number of calls. A call the user
+    // started tries once more when the last failure is older than the floor.
+    if (now() >= m_retryAt)
+        return true;
+    return origin == Origin::user && m_failedAt.msecsTo(now()) >= userRefreshFloorMs;
 }
 
-QCoro::Task<> BackendAuth::refreshIfDue()
+bool BackendAuth::tokenNearExpiry() const
 {
-    if (refreshDue())
+    return m_session && now().secsTo(m_session->expiresAt) <= refreshMarginSeconds;
+}
+
+QCoro::Task<> BackendAuth::refreshIfDue(Origin origin)
+{
+    if (refreshDue(origin))
         (void)co_await refreshSession();
 }
 
@@ -244,7 +268,7 @@ QCoro::Task<Expected<ProviderSignIn, BackendError>> BackendAuth::providerLink(QS
     query.append({QStringLiteral("skip_http_redirect"), QStringLiteral("true")});
     const QPointer<BackendAuth> alive(this);
     auto sent = co_await sendWithSession(QByteArrayLiteral("GET"), QStringLiteral("/auth/v1/user/identities/authorize"),
-                                         query, std::nullopt, BackendTransport::defaultTimeoutMs);
+                                         query, std::nullopt, BackendTransport::defaultTimeoutMs, Origin::user);
     if (!alive)
         co_return BackendError::network();
     if (!sent)
@@ -274,7 +298,8 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(
     const quint64 generation = m_generation;
     Expected<BackendTransport::Reply, BackendError> sent = BackendError::network();
     if (withSession)
-        sent = co_await sendWithSession(QByteArrayLiteral("POST"), path, query, body, BackendTransport::defaultTimeoutMs);
+        sent = co_await sendWithSession(QByteArrayLiteral("POST"), path, query, body, BackendTransport::defaultTimeoutMs,
+                                        Origin::user);
     else
         sent = co_await m_transport.send(QByteArrayLiteral("POST"), path, query, body, std::nullopt,
                                          BackendTransport::defaultTimeoutMs);
@@ -364,7 +389,7 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::updateEmail(QString email
                            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
     const BackendTransport::Query query{{QStringLiteral("redirect_to"), m_transport.config().redirectURL.toString()}};
     auto sent = co_await sendWithSession(QByteArrayLiteral("PUT"), QStringLiteral("/auth/v1/user"), query, json(body),
-                                         BackendTransport::defaultTimeoutMs);
+                                         BackendTransport::defaultTimeoutMs, Origin::user);
     if (!alive)
         co_return BackendError::network();
     if (!sent)
@@ -535,12 +560,16 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()
 
 QCoro::Task<Expected<BackendTransport::Reply, BackendError>>
 BackendAuth::sendWithSession(QByteArray method, QString path, BackendTransport::Query query, std::optional<QByteArray> body,
-                             int timeoutMs)
+                             int timeoutMs, Origin origin, bool resend)
 {
     const QPointer<BackendAuth> alive(this);
-    co_await refreshIfDue();
+    const bool hadSession = m_session.has_value();
+    co_await refreshIfDue(origin);
     if (!alive)
         co_return BackendError::network();
+    // The backend ended the session in that refresh: the call is not sent without one.
+    if (hadSession && !m_session)
+        co_return noSession();
     const std::optional<QString> bearer = m_session ? std::optional(m_session->accessToken) : std::nullopt;
     auto sent = co_await m_transport.send(method, path, query, body, bearer, timeoutMs);
     if (!alive)
@@ -554,11 +583,17 @@ BackendAuth::sendWithSession(QByteArray method, QString path, BackendTransport::
         endRefusedSession();
         co_return sent;
     }
+    if (!resend)
+        co_return sent;
     // Turned down: the token expired by the backend's clock, the session ended there, or the
     // service behind the call refuses it for reasons of its own. One refresh tells the first two
     // apart (none while a failed one waits for its retry); a session replaced meanwhile needs none.
+    // A function or the database refusing a token that is neither near its expiry nor said to
+    // have expired refuses the call, not the token: a refresh would change nothing.
     if (m_session->accessToken == *bearer) {
-        if (m_failedRefreshes > 0 && !refreshDue())
+        if (!ownEndpoint && !tokenNearExpiry() && !saysTokenExpired(*sent))
+            co_return sent;
+        if (m_failedRefreshes > 0 && !refreshDue(origin))
             co_return sent;
         const auto refreshed = co_await refreshSession();
         if (!alive)
@@ -579,6 +614,13 @@ BackendAuth::sendWithSession(QByteArray method, QString path, BackendTransport::
     co_return again;
 }
 
+QCoro::Task<Expected<BackendTransport::Reply, BackendError>> BackendAuth::sendLogout()
+{
+    const BackendTransport::Query query{{QStringLiteral("scope"), QStringLiteral("global")}};
+    return m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/logout"), query, std::nullopt,
+                            m_session->accessToken, BackendTransport::defaultTimeoutMs);
+}
+
 QCoro::Task<Expected<void, BackendError>> BackendAuth::signOut()
 {
     if (!m_session) {
@@ -588,23 +630,36 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::signOut()
     const QPointer<BackendAuth> alive(this);
     m_signingOut = true;
     // A current token lets the backend end the other sessions too.
-    co_await refreshIfDue();
+    const bool refreshedFirst = refreshDue(Origin::user);
+    co_await refreshIfDue(Origin::user);
     if (!alive)
         co_return BackendError::network();
-    m_signingOut = false;
-    if (!m_session)
+    if (!m_session) {
+        m_signingOut = false;
         co_return {};
-    const BackendTransport::Query query{{QStringLiteral("scope"), QStringLiteral("global")}};
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/logout"), query,
-                                          std::nullopt, m_session->accessToken, BackendTransport::defaultTimeoutMs);
+    }
+    auto sent = co_await sendLogout();
     if (!alive)
         co_return BackendError::network();
-    drop(Event::signedOut);
+    // Refused for its token (expired by the backend's clock, or one it can't verify), the
+    // sign-out ended nothing there: with a fresh token it is asked once more.
+    if (sent && m_session && (sent->status == 401 || sent->status == 403) && !endedAlready(*sent) && !refreshedFirst) {
+        const auto refreshed = co_await refreshSession();
+        if (!alive)
+            co_return BackendError::network();
+        if (refreshed && m_session) {
+            sent = co_await sendLogout();
+            if (!alive)
+                co_return BackendError::network();
+        }
+    }
+    m_signingOut = false;
+    if (m_session)
+        drop(Event::signedOut);
     if (!sent)
         co_return sent.error();
-    // 401, 403 and 404: the backend has already ended the session (expired, ended elsewhere, or
-    // its user is gone).
-    if (sent->succeeded() || sent->status == 401 || sent->status == 403 || sent->status == 404)
+    // The backend has ended the session already (elsewhere, or its user is gone).
+    if (sent->succeeded() || endedAlready(*sent))
         co_return {};
     co_return authErrorFrom(sent->status, sent->body);
 }

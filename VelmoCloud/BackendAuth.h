@@ -71,6 +71,11 @@ public:
     // calls made meanwhile send the token they have rather than refresh again.
     static constexpr int refreshRetryMs = 15'000;
     static constexpr int refreshRetryCapMs = 600'000;
+    // A call the user started refreshes once when the last failed refresh is at least this old,
+    // whatever the back-off step, so that "try again in a minute" holds.
+    static constexpr int userRefreshFloorMs = 30'000;
+    // Who a call is for: what runs by itself (timers, polls, usage events) keeps the back-off.
+    enum class Origin { background, user };
     // The code of every failure that leaves no session behind (none to begin with, or one the
     // backend refused and that has ended here).
     static inline const QString noSessionCode = QStringLiteral("session_not_found");
@@ -111,12 +116,15 @@ public:
 
     // A request that carries the session's access token (the publishable key without a session):
     // refreshed first when it is about to expire, and refreshed once and sent again when the
-    // backend turns the token down (unless a failed refresh waits for its retry). Only on the
+    // backend turns the token down (unless a failed refresh waits for its retry). A function or the
+    // database turning it down starts that refresh only when the token is near or past its expiry,
+    // or the answer says it expired; otherwise the answer is the call's own. Only on the
     // authentication service's own endpoints does a token turned down after a fresh refresh, or a
-    // banned user, end the session; elsewhere the answer is the call's own.
+    // banned user, end the session. A session that ends in the refresh before the request leaves
+    // it unsent (`noSessionCode`). `resend` false: the request goes out once at most.
     [[nodiscard]] QCoro::Task<Expected<BackendTransport::Reply, BackendError>>
     sendWithSession(QByteArray method, QString path, BackendTransport::Query query, std::optional<QByteArray> body,
-                    int timeoutMs);
+                    int timeoutMs, Origin origin = Origin::background, bool resend = true);
 
     // The refresh's refusals that mean the refresh token itself is no good.
     [[nodiscard]] static bool refusesRefreshToken(const BackendError &error);
@@ -157,8 +165,12 @@ private:
     [[nodiscard]] QCoro::Task<bool> takeOverStoredSession();
     // Refreshes a session whose refresh time has come, unless a retry is waiting and the token
     // still works.
-    [[nodiscard]] QCoro::Task<> refreshIfDue();
-    [[nodiscard]] bool refreshDue() const;
+    [[nodiscard]] QCoro::Task<> refreshIfDue(Origin origin = Origin::background);
+    [[nodiscard]] bool refreshDue(Origin origin = Origin::background) const;
+    // The session's token expires within the refresh margin, or has expired.
+    [[nodiscard]] bool tokenNearExpiry() const;
+    // The logout request with the session's token.
+    [[nodiscard]] QCoro::Task<Expected<BackendTransport::Reply, BackendError>> sendLogout();
     void scheduleRefresh();
     void scheduleRetry();
     // The timer that checks the wall clock again, at most a minute away.
@@ -175,6 +187,7 @@ private:
     QTimer m_refreshTimer;
     QDateTime m_refreshAt; // when the schedule refreshes the session
     QDateTime m_retryAt;   // when a failed refresh is tried again
+    QDateTime m_failedAt;  // when the last refresh failed
     int m_failedRefreshes = 0; // in a row; a retry is waiting while above 0
     bool m_listening = false;
     bool m_refreshing = false;

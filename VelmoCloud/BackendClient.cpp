@@ -16,11 +16,11 @@ void BackendClient::setTrustedCertificates(QList<QSslCertificate> certificates)
     m_transport.setTrustedCertificates(std::move(certificates));
 }
 
-QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name, QJsonObject params)
+QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name, QJsonObject params, Origin origin)
 {
     auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + name, {},
                                                  QJsonDocument(params).toJson(QJsonDocument::Compact),
-                                                 BackendTransport::defaultTimeoutMs);
+                                                 BackendTransport::defaultTimeoutMs, origin);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())
@@ -29,10 +29,11 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name,
 }
 
 QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString function, QJsonObject body,
-                                                                     int timeoutMs)
+                                                                     int timeoutMs, Origin origin, bool resend)
 {
     auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("POST"), QStringLiteral("/functions/v1/") + function, {},
-                                                 QJsonDocument(body).toJson(QJsonDocument::Compact), timeoutMs);
+                                                 QJsonDocument(body).toJson(QJsonDocument::Compact), timeoutMs, origin,
+                                                 resend);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())
@@ -40,10 +41,11 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString fu
     co_return sent->body;
 }
 
-QCoro::Task<Expected<QJsonArray, BackendError>> BackendClient::select(QString table, BackendTransport::Query filters)
+QCoro::Task<Expected<QJsonArray, BackendError>> BackendClient::select(QString table, BackendTransport::Query filters,
+                                                                     Origin origin)
 {
     auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("GET"), QStringLiteral("/rest/v1/") + table, filters,
-                                                 std::nullopt, BackendTransport::defaultTimeoutMs);
+                                                 std::nullopt, BackendTransport::defaultTimeoutMs, origin);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())

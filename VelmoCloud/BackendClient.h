@@ -32,14 +32,21 @@ public:
     // Certificates to trust in place of the system's (a test's own authority).
     void setTrustedCertificates(QList<QSslCertificate> certificates);
 
-    // A remote procedure with its parameter object; the reply's bytes.
-    [[nodiscard]] QCoro::Task<Expected<QByteArray, BackendError>> rpc(QString name, QJsonObject params);
-    // A POST of a named function; a non-success status comes back as an `http` error with its body.
+    using Origin = BackendAuth::Origin;
+
+    // A remote procedure with its parameter object; the reply's bytes. Run by the application itself
+    // unless said otherwise.
+    [[nodiscard]] QCoro::Task<Expected<QByteArray, BackendError>> rpc(QString name, QJsonObject params,
+                                                                     Origin origin = Origin::background);
+    // A POST of a named function, which the user asked for unless said otherwise; a non-success
+    // status comes back as an `http` error with its body. `resend` false: one request at most.
     [[nodiscard]] QCoro::Task<Expected<QByteArray, BackendError>> invoke(QString function, QJsonObject body,
-                                                                        int timeoutMs);
+                                                                        int timeoutMs, Origin origin = Origin::user,
+                                                                        bool resend = true);
     // Rows of a table; `filters` are the service's own query items ("id" = "gt.12", "order" = "id.asc").
     [[nodiscard]] QCoro::Task<Expected<QJsonArray, BackendError>> select(QString table,
-                                                                        BackendTransport::Query filters);
+                                                                        BackendTransport::Query filters,
+                                                                        Origin origin = Origin::background);
 
 private:
     BackendTransport m_transport;

@@ -32,6 +32,11 @@ BackendTransport::BackendTransport(CloudConfig config, QNetworkAccessManager &ne
 {
 }
 
+BackendTransport::~BackendTransport()
+{
+    m_calls->closed = true;
+}
+
 void BackendTransport::setTrustedCertificates(QList<QSslCertificate> certificates)
 {
     m_trusted = std::move(certificates);
@@ -69,16 +74,51 @@ BackendTransport::send(QByteArray method, QString path, Query query, std::option
     if (body)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
+    // A refresh goes out at once; other requests wait for one of their connections.
+    const std::shared_ptr<CallLane> lane = path != QLatin1String("/auth/v1/token") ? m_calls : nullptr;
+    if (lane) {
+        // Resumed by the call that ends, which hands its place over.
+        struct Turn {
+            std::deque<std::coroutine_handle<>> &waiting;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> self) { waiting.push_back(self); }
+            void await_resume() const noexcept {}
+        };
+        if (lane->out >= callConnections) {
+            co_await Turn{lane->waiting};
+            if (lane->closed)
+                co_return BackendError::network();
+        } else {
+            ++lane->out;
+        }
+    }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(body ? m_network.sendCustomRequest(request, method, *body)
                                                             : m_network.sendCustomRequest(request, method));
     co_await qCoro(reply.get()).waitForFinished();
 
+    Expected<Reply, BackendError> answer = BackendError::network(reply->errorString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        co_return BackendError::network(reply->errorString());
     const QNetworkReply::NetworkError error = reply->error();
     // An answer cut short after its status line is no answer either.
-    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        co_return BackendError::network(reply->errorString());
-    co_return Reply{status.toInt(), reply->readAll()};
+    if (status.isValid() && (error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied))
+        answer = Reply{status.toInt(), reply->readAll()};
+    // Nothing of the transport is touched from here on: it may be gone.
+    if (lane) {
+        if (lane->closed) {
+            // The transport is gone: every waiting request ends unsent.
+            while (!lane->waiting.empty()) {
+                const std::coroutine_handle<> next = lane->waiting.front();
+                lane->waiting.pop_front();
+                next.resume();
+            }
+        } else if (lane->waiting.empty()) {
+            --lane->out;
+        } else {
+            // The next call goes out on this one's place; it runs until it waits for its answer.
+            const std::coroutine_handle<> next = lane->waiting.front();
+            lane->waiting.pop_front();
+            next.resume();
+        }
+    }
+    co_return answer;
 }

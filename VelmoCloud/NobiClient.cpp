@@ -79,21 +79,30 @@ QCoro::Task<Expected<NobiClient::Envelope, NobiError>> NobiClient::call(QString 
                                                                         std::optional<QString> autopilotSession)
 {
     BackendAuth &auth = m_client.auth();
-    const std::optional<BackendUser> caller = auth.session() ? std::optional(auth.session()->user) : std::nullopt;
+    // Without a session nothing is sent: a sign-in is what helps.
+    if (!auth.session())
+        co_return NobiError::signInRequired();
+    const BackendUser caller = auth.session()->user;
     const QJsonObject body = envelope(task, idempotencyKey, input, autopilotSession);
-    Expected<QByteArray, BackendError> sent = co_await m_client.invoke(QStringLiteral("ai"), body, m_timeout);
-    // A guest whose session the backend refused gets a new guest session in its place: the call
-    // goes once more, under that one, with the same key.
-    if (!sent && sent.error().kind == BackendError::Kind::http && sent.error().status == 401 && caller
-        && caller->isAnonymous) {
-        const bool replaced = co_await auth.sessionReplacing(caller->id, BackendTransport::defaultTimeoutMs);
-        if (replaced)
-            sent = co_await m_client.invoke(QStringLiteral("ai"), body, m_timeout);
+    const QString function = QStringLiteral("ai");
+    Expected<QByteArray, BackendError> sent = co_await m_client.invoke(function, body, m_timeout);
+    // The backend ended the caller's session during the call (its refresh was refused). A guest
+    // gets a new guest session in its place, and the call goes once more under that one, with the
+    // same key and no further resend: two requests at most. A signed-in account is signed out.
+    const bool ended = !auth.session() || auth.session()->user.id != caller.id;
+    if (!sent && ended) {
+        if (!caller.isAnonymous)
+            co_return NobiError::other(NobiError::sessionEndedSentence);
+        const bool replaced = co_await auth.sessionReplacing(caller.id, BackendTransport::defaultTimeoutMs);
+        if (!replaced)
+            co_return NobiError::signInRequired();
+        sent = co_await m_client.invoke(function, body, m_timeout, BackendAuth::Origin::user, false);
     }
     if (!sent) {
-        NobiError::Session session = NobiError::Session::none;
-        if (auth.session())
-            session = auth.refreshFailing() ? NobiError::Session::renewalFailing : NobiError::Session::good;
+        if (!auth.session())
+            co_return NobiError::signInRequired();
+        const NobiError::Session session =
+            auth.refreshFailing() ? NobiError::Session::renewalFailing : NobiError::Session::good;
         co_return failure(task, sent.error(), session);
     }
 

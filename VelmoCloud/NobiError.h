@@ -33,6 +33,9 @@ struct NobiError {
         QStringLiteral("Velmo couldn't renew your sign-in just now. Try again in a minute.");
     static inline const QString serviceRefusedSentence =
         QStringLiteral("Nobi's service refused this request. Try again in a little while.");
+    // The backend ended a signed-in account's session during the call; nothing was answered.
+    static inline const QString sessionEndedSentence =
+        QStringLiteral("Your session has ended. Sign in again to use your account.");
 
     [[nodiscard]] QString sentence() const;
 

@@ -21,6 +21,7 @@
 #include "screenshots/ScreenshotThumbnails.h"
 #include "screenshots/ScreenshotsBadge.h"
 
+#include "AccountStore.h"
 #include "AppPaths.h"
 #include "AuditInputs.h"
 #include "Clock.h"
@@ -113,7 +114,28 @@ AppModel::AppModel(Screen start, Services services, Options options, QObject *pa
             m_listing->checkURL(url);
     });
     installConnectionCallbacks();
+    followSignInLinks();
     m_showOnboarding = m_store && !m_services.settings->value(Settings::onboardedKey).toBool();
+}
+
+void AppModel::followSignInLinks()
+{
+    AccountStore *account = m_services.accountStore;
+    if (!account)
+        return;
+    // A sign-in link opened from outside the window that failed is said where the user is: in the
+    // sign-in sheet when it is open (it shows the account's last error), else at the window's foot.
+    connect(account, &AccountStore::signInLinkFailed, this, [this](const QString &sentence) {
+        if (m_showSignIn)
+            return;
+        m_signInLinkFailure = sentence;
+        setLinkFailure(sentence);
+    });
+    // Once a link signs in, an earlier link's failure is old news.
+    connect(account, &AccountStore::isSignedInChanged, this, [this, account] {
+        if (account->isSignedIn() && !m_signInLinkFailure.isEmpty() && m_linkFailure == m_signInLinkFailure)
+            setLinkFailure(QString());
+    });
 }
 
 AppModel::AppModel(Screen start, Services services, QObject *parent)

@@ -341,6 +341,8 @@ public:
     static QCoro::Task<> openInDesktopBrowser(QPointer<AppModel> app, QUrl url,
                                               QString opener = QStringLiteral("xdg-open"));
     [[nodiscard]] static QString linkFailureSentence(const QUrl &url);
+    // A failed sign-in link opened from outside the window is said in `linkFailure` too, unless the
+    // sign-in sheet is open to say it.
     // Where a finding is fixed; `withAssistant` asks the listing to start the fix with the assistant.
     void openFix(const Finding &finding, bool withAssistant);
 
@@ -422,6 +424,7 @@ private:
     void noteProjectData();
     void openFirstProject(const Options &options);
     void installConnectionCallbacks();
+    void followSignInLinks();
     void fallBackToHome();
     void closeProject();
     // A new listing model for the project with its actions set; the old one goes.
@@ -479,5 +482,6 @@ private:
     // --- update check ---
     std::optional<AvailableUpdate> m_update;
     QString m_linkFailure;
+    QString m_signInLinkFailure; // the last sign-in link failure said at the window's foot
     QDateTime m_lastUpdateCheck;
 };

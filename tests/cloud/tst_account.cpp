@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
+#include "NobiClient.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
 #include "SignInLinkRelay.h"
@@ -52,6 +53,12 @@ private:
     static inline QStringList s_messages;
 };
 
+// An assistant task with no input whose answer is taken whatever it holds.
+struct Probe {
+    [[nodiscard]] QJsonObject toJson() const { return {}; }
+    [[nodiscard]] static NobiJSON::Decoded<Probe> fromJson(const QJsonValue &) { return Probe{}; }
+};
+
 // Two calls (of one store or of two), both started before either is answered; true when both go through.
 bool bothGoThrough(AccountStore &one, AccountStore &other)
 {
@@ -74,6 +81,8 @@ private Q_SLOTS:
     void firstStartGivesGuestAndRegistersDevice();
     void restartRestoresStoredSession();
     void expiringStoredSessionWaitsForRefresh();
+    void keptSessionStaysSignedInThroughAnOutageAtStart_data();
+    void keptSessionStaysSignedInThroughAnOutageAtStart();
     void guestSignsInByLinkEndToEnd();
     void guestWithExistingAddressGetsSignInLink();
     void signedOutUserSignsInByLink();
@@ -86,6 +95,7 @@ private Q_SLOTS:
     void failedRefreshKeepsOrEndsSession_data();
     void failedRefreshKeepsOrEndsSession();
     void refreshOutageCostsOneRefreshPerRetry();
+    void aRefreshNeverWaitsBehindCalls();
     void callsWaitingOnOneRefreshKeepTheSession();
     void twoStartsOnOneKeychainKeepTheAccount_data();
     void twoStartsOnOneKeychainKeepTheAccount();
@@ -98,7 +108,10 @@ private Q_SLOTS:
     void idTokenLinkRefreshesFirst();
     void refusedGuestGetsNewGuestAndSignsIn_data();
     void refusedGuestGetsNewGuestAndSignsIn();
+    void refusedAccountSignsOutToGuestWithSentence_data();
     void refusedAccountSignsOutToGuestWithSentence();
+    void usedOrSupersededLinkSaysSo_data();
+    void usedOrSupersededLinkSaysSo();
     void expiredEmailChangeLinkSaysSo();
     void olderOfTwoLinksSaysANewerOneWasSent();
     void eventsQueueAndPayloads();
@@ -370,12 +383,85 @@ void TestAccount::expiringStoredSessionWaitsForRefresh()
     AccountStore &restarted = makeStore();
     QSignalSpy phases(&restarted, &AccountStore::phaseChanged);
     restarted.start();
-    // Less than 30 seconds left: not used; the refresh that follows signs the account in.
+    // Less than 30 seconds left: shown signed in at once, and refreshed before it registers.
     QTRY_COMPARE(restarted.phase(), Phase::signedIn);
-    QCOMPARE(phases.size(), 2); // restoring → signedOut → signedIn
+    QCOMPARE(phases.size(), 1); // restoring → signedIn
+    QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 2);
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
-    QVERIFY(storedSession()->value(QLatin1String("access_token")).toString() != oldAccess);
+    const QString newAccess = storedSession()->value(QLatin1String("access_token")).toString();
+    QVERIFY(newAccess != oldAccess);
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/register_device")).last().header("Authorization"),
+             "Bearer " + newAccess.toLatin1());
+}
+
+void TestAccount::keptSessionStaysSignedInThroughAnOutageAtStart_data()
+{
+    QTest::addColumn<bool>("guest");
+    QTest::newRow("signed-in account") << false;
+    QTest::newRow("guest") << true;
+}
+
+// Signed in, quit, and started the next morning while the sign-in service is down: the account is
+// the user's still, every call says the sign-in could not be renewed, and once the service is back
+// the next call the user makes past the floor renews it.
+void TestAccount::keptSessionStaysSignedInThroughAnOutageAtStart()
+{
+    QFETCH(bool, guest);
+    AccountStore &first = startedGuestOnSharedClock();
+    if (!guest)
+        signInByLink(first, QStringLiteral("nell@example.com"));
+    const QString account = userID();
+    const auto registered = [&] { return m_backend->procedureCalls(QStringLiteral("register_device")).size(); };
+    QTRY_COMPARE(registered(), guest ? 1 : 2);
+    QTRY_VERIFY(m_network->findChildren<QNetworkReply *>().isEmpty());
+    m_store.reset();
+    m_backend->setAIResult(QStringLiteral("probe"), {});
+
+    m_clock->advance(12 * 3600);
+    m_backend->setRefreshOutage(ScriptedAnswer::json(503, "upstream connect error"));
+    const auto refreshes = [&] { return m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(); };
+    const qsizetype before = refreshes();
+    AccountStore &store = makeStore();
+    store.setClock(m_clock.get());
+    QSignalSpy phases(&store, &AccountStore::phaseChanged);
+    store.start();
+    QTRY_VERIFY(store.client().auth().refreshFailing());
+    QCOMPARE(refreshes(), before + 1);
+    QCOMPARE(phases.size(), 1);
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QCOMPARE(store.isGuest(), guest);
+    QCOMPARE(store.isSignedIn(), !guest);
+    QCOMPARE(store.email(), guest ? std::nullopt : std::optional(QStringLiteral("nell@example.com")));
+    QCOMPARE(store.lastError(), std::nullopt);
+
+    const auto ask = [&] {
+        return QCoro::waitFor(store.nobi().run<Probe>(QStringLiteral("probe"), Probe{}, NobiClient::newIdempotencyKey()));
+    };
+    const auto tick = [&] { return bool(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {}))); };
+    QCOMPARE(ask().error().sentence(), NobiError::renewalFailingSentence);
+    QCOMPARE(refreshes(), before + 1); // the last failure is younger than the floor
+    // What runs by itself keeps the back-off: 15 s, then 30 s, then 60 s.
+    m_clock->advance(15);
+    QVERIFY(!tick());
+    m_clock->advance(30);
+    QVERIFY(!tick());
+    QCOMPARE(refreshes(), before + 3);
+    QCOMPARE(registered(), guest ? 1 : 2); // registration waits for a renewed token
+
+    m_backend->setRefreshOutage(std::nullopt);
+    m_clock->advance(BackendAuth::userRefreshFloorMs / 1000 - 5);
+    QCOMPARE(ask().error().sentence(), NobiError::renewalFailingSentence);
+    m_clock->advance(5);
+    QVERIFY(!tick()); // the next step is a minute after the last failure
+    QCOMPARE(refreshes(), before + 3);
+    QVERIFY(ask());
+    QCOMPARE(refreshes(), before + 4);
+    QCOMPARE(userID(), account);
+    QVERIFY(!store.client().auth().refreshFailing());
+    QTRY_COMPARE(registered(), guest ? 2 : 3);
+    QVERIFY(tick());
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
 }
 
 void TestAccount::guestSignsInByLinkEndToEnd()
@@ -472,9 +558,9 @@ void TestAccount::signedOutUserSignsInByLink()
     QTest::qWait(50);
     QVERIFY(m_backend->procedureCalls(QStringLiteral("track_event")).isEmpty());
 
-    // The link is spent: opening it again fails at the backend without touching the session.
+    // The link is spent: opening it again says so without touching the session.
     QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("cy@example.com"))));
-    QVERIFY(store.lastError().has_value());
+    QCOMPARE(store.lastError(), AccountStore::usedLinkSentence);
     QVERIFY(store.isSignedIn());
 }
 
@@ -573,27 +659,40 @@ void TestAccount::signOutEndsLocalSessionWhateverTheAnswer_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("sentence"); // empty: none
 
+    QTest::addColumn<int>("logouts");
+
+    // Only an answer that the session or its user is gone means the backend ended it already; a
+    // token it turned down is refreshed and the sign-out asked once more.
     const QString unconfirmed = AccountStore::unconfirmedSignOutSentence;
-    QTest::newRow("403, ended by a sign-out elsewhere") << QStringLiteral("endedElsewhere") << QString();
-    QTest::newRow("403, token expired") << QStringLiteral("403") << QString();
-    QTest::newRow("401") << QStringLiteral("401") << QString();
-    QTest::newRow("404") << QStringLiteral("404") << QString();
-    QTest::newRow("500") << QStringLiteral("500") << unconfirmed;
-    QTest::newRow("429") << QStringLiteral("429") << unconfirmed;
+    QTest::newRow("403, ended by a sign-out elsewhere") << QStringLiteral("endedElsewhere") << QString() << 1;
+    QTest::newRow("403, user deleted") << QStringLiteral("userGone") << QString() << 1;
+    QTest::newRow("403 bad_jwt, then with a fresh token") << QStringLiteral("403") << QString() << 2;
+    QTest::newRow("403 bad_jwt while refreshes fail") << QStringLiteral("outage") << unconfirmed << 1;
+    QTest::newRow("401, then with a fresh token") << QStringLiteral("401") << QString() << 2;
+    QTest::newRow("404 without a code") << QStringLiteral("404") << unconfirmed << 1;
+    QTest::newRow("500") << QStringLiteral("500") << unconfirmed << 1;
+    QTest::newRow("429") << QStringLiteral("429") << unconfirmed << 1;
 }
 
 void TestAccount::signOutEndsLocalSessionWhateverTheAnswer()
 {
     QFETCH(QString, answer);
     QFETCH(QString, sentence);
+    QFETCH(int, logouts);
 
-    AccountStore &store = startedGuest();
+    AccountStore &store = startedGuestOnSharedClock();
     signInByLink(store, QStringLiteral("ann@example.com"));
     const QString account = userID();
     const QString logout = QStringLiteral("/auth/v1/logout");
-    if (answer == QLatin1String("endedElsewhere"))
+    if (answer == QLatin1String("endedElsewhere")) {
         m_backend->endSessionsOf(account);
-    else if (answer == QLatin1String("403"))
+    } else if (answer == QLatin1String("userGone")) {
+        m_backend->forgetUser(account);
+    } else if (answer == QLatin1String("outage")) {
+        // The token has expired and the sign-in service is down: the backend ends nothing.
+        m_clock->advance(2 * 3600);
+        m_backend->setRefreshOutage(ScriptedAnswer::json(503, "upstream connect error"));
+    } else if (answer == QLatin1String("403"))
         m_backend->failNext("POST", logout, FakeBackend::authError(403, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT")));
     else if (answer == QLatin1String("429"))
         m_backend->failNext("POST", logout, FakeBackend::rateLimited());
@@ -605,8 +704,12 @@ void TestAccount::signOutEndsLocalSessionWhateverTheAnswer()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[Account\\] sign-out not confirmed")));
     QCoro::waitFor(store.signOut());
     QCOMPARE(store.lastError().value_or(QString()), sentence);
+    QCOMPARE(m_backend->requests("POST", logout).size(), logouts);
     QVERIFY(!store.busy());
     QVERIFY(userID() != account);
+    if (sentence.isEmpty())
+        QCOMPARE(m_backend->liveRefreshTokens(account), 0);
+    m_backend->setRefreshOutage(std::nullopt);
     QTRY_VERIFY(store.isGuest());
     QVERIFY(!userID().isEmpty());
 }
@@ -718,6 +821,32 @@ void TestAccount::refreshOutageCostsOneRefreshPerRetry()
     QCOMPARE(userID(), guest);
 }
 
+// Six calls that take their time hold every connection the network access opens to the host; a
+// refresh made meanwhile reaches the backend before any of them is answered, and a seventh call
+// waits for one of them.
+void TestAccount::aRefreshNeverWaitsBehindCalls()
+{
+    AccountStore &store = startedGuest();
+    QTRY_VERIFY(m_network->findChildren<QNetworkReply *>().isEmpty());
+    const QString slowPath = QStringLiteral("/functions/v1/slow");
+    for (int i = 0; i < 7; ++i) {
+        ScriptedAnswer slow = ScriptedAnswer::json(200, "{}");
+        slow.delayMs = 1500;
+        m_backend->failNext("POST", slowPath, slow);
+    }
+    std::vector<QCoro::Task<Expected<QByteArray, BackendError>>> calls;
+    for (int i = 0; i < 7; ++i)
+        calls.push_back(store.client().invoke(QStringLiteral("slow"), {}, 10000));
+    QTRY_COMPARE(m_backend->requests("POST", slowPath).size(), BackendTransport::callConnections);
+    auto refresh = store.client().auth().refreshSession();
+    QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), 1);
+    QVERIFY(std::none_of(calls.begin(), calls.end(), [](const auto &call) { return call.isReady(); }));
+    QVERIFY(QCoro::waitFor(std::move(refresh)));
+    for (auto &call : calls)
+        QVERIFY(QCoro::waitFor(std::move(call)));
+    QCOMPARE(m_backend->requests("POST", slowPath).size(), 7);
+}
+
 void TestAccount::clockAheadByAnHourRefreshesNoLoop()
 {
     // This computer's clock runs an hour ahead of the backend's: every "expires_at" the backend
@@ -742,14 +871,19 @@ void TestAccount::callRefusedAfterGoodRefreshKeepsSession_data()
     QTest::addColumn<ScriptedAnswer>("refusal"); // answered twice in a row
     QTest::addColumn<int>("refreshes");
 
+    // A fresh token refused by a function or the database: that call's error, sent once, unless the
+    // answer says the token has expired.
     const QString rpc = QStringLiteral("/rest/v1/rpc/probe");
+    const QString webhook = QStringLiteral("/functions/v1/asc-webhook");
     QTest::newRow("database: JWT issued at future")
-        << rpc << ScriptedAnswer::json(401, R"({"code":"PGRST303","message":"JWT issued at future"})") << 1;
+        << rpc << ScriptedAnswer::json(401, R"({"code":"PGRST303","message":"JWT issued at future"})") << 0;
+    QTest::newRow("database: JWT expired")
+        << rpc << ScriptedAnswer::json(401, R"({"code":"PGRST301","message":"JWT expired"})") << 1;
     QTest::newRow("database: 403") << rpc << ScriptedAnswer::json(403, R"({"code":"42501","message":"permission denied"})") << 0;
     QTest::newRow("function: 403 with an authentication code")
-        << QStringLiteral("/functions/v1/asc-webhook")
-        << FakeBackend::authError(403, QStringLiteral("session_not_found"), QStringLiteral("x")) << 0;
-    QTest::newRow("function: the gateway's JWT check") << QStringLiteral("/functions/v1/asc-webhook") << ScriptedAnswer() << 1;
+        << webhook << FakeBackend::authError(403, QStringLiteral("session_not_found"), QStringLiteral("x")) << 0;
+    QTest::newRow("function: the gateway's JWT check") << webhook << ScriptedAnswer() << 0;
+    QTest::newRow("function: token expired") << webhook << FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("JWT expired")) << 1;
 }
 
 void TestAccount::callRefusedAfterGoodRefreshKeepsSession()
@@ -936,7 +1070,7 @@ void TestAccount::refusedGuestGetsNewGuestAndSignsIn()
     QFETCH(QString, cause);
 
     m_backend->setManualLinkingEnabled(true);
-    AccountStore *store = &startedGuest();
+    AccountStore *store = &startedGuestOnSharedClock();
     useBrowser(*store);
     const QString lost = userID();
     if (cause == QLatin1String("purged"))
@@ -967,31 +1101,102 @@ void TestAccount::refusedGuestGetsNewGuestAndSignsIn()
         QCOMPARE(store->lastError(), std::nullopt);
         QTRY_VERIFY(store->isSignedIn());
     } else {
+        // The next start, once the stored token has expired: its refresh is refused, and a new
+        // guest registers (the lost one never does).
         m_store.reset();
+        m_clock->advance(2 * 3600);
         store = &makeStore();
+        store->setClock(m_clock.get());
         store->start();
-        // The registration with the lost guest's token ends that session; a new guest registers.
-        QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 3);
+        QTRY_COMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
+        QTRY_COMPARE(m_backend->procedureCalls(QStringLiteral("register_device")).size(), 2);
         QVERIFY(store->isGuest());
     }
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 2);
     QVERIFY(userID() != lost);
 }
 
+void TestAccount::refusedAccountSignsOutToGuestWithSentence_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("signed out on another computer") << QStringLiteral("ended");
+    QTest::newRow("deleted") << QStringLiteral("deleted");
+    QTest::newRow("banned") << QStringLiteral("banned");
+}
+
+// The database checks a token's signature and expiry only: it takes the token of a session ended
+// elsewhere, or of a deleted or banned user, until it expires. The next refresh finds the end.
 void TestAccount::refusedAccountSignsOutToGuestWithSentence()
 {
-    AccountStore &store = startedGuest();
+    QFETCH(QString, cause);
+    AccountStore &store = startedGuestOnSharedClock();
     signInByLink(store, QStringLiteral("ida@example.com"));
     const QString account = userID();
-    // Signed out on another computer: this one's tokens end with it.
-    m_backend->endSessionsOf(account);
+    const qsizetype tokenRequests = m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size();
+    if (cause == QLatin1String("ended"))
+        m_backend->endSessionsOf(account);
+    else if (cause == QLatin1String("deleted"))
+        m_backend->forgetUser(account);
+    else
+        m_backend->banUser(account);
 
+    QVERIFY(QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {})));
+    QVERIFY(QCoro::waitFor(store.fetchReviewEvents(0)).events.isEmpty());
+    QVERIFY(store.isSignedIn());
+    QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size(), tokenRequests);
+
+    m_clock->advance(3600 - 60);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
-    (void)QCoro::waitFor(store.client().rpc(QStringLiteral("track_event"), {}));
+    QVERIFY(!QCoro::waitFor(store.client().rpc(QStringLiteral("probe"), {})));
+    // Not sent without the session it was made for.
+    QVERIFY(m_backend->requests("POST", QStringLiteral("/rest/v1/rpc/probe")).isEmpty());
     QCOMPARE(store.lastError(), AccountStore::sessionEndedSentence);
     QVERIFY(!store.isSignedIn());
     QTRY_VERIFY(store.isGuest());
     QVERIFY(userID() != account);
+}
+
+void TestAccount::usedOrSupersededLinkSaysSo_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("the link that signed in, again") << QStringLiteral("used") << AccountStore::usedLinkSentence;
+    QTest::newRow("an older link after the newer signed in") << QStringLiteral("older") << AccountStore::supersededLinkSentence;
+    QTest::newRow("the used link after a restart and a new link")
+        << QStringLiteral("usedThenAsked") << AccountStore::usedLinkSentence;
+}
+
+// A link that can't sign in says why, and says it to whoever listens for links opened outside the window.
+void TestAccount::usedOrSupersededLinkSaysSo()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, sentence);
+    AccountStore *store = &signedOutWithBrowser();
+    const QString address = QStringLiteral("uma@example.com");
+    QCoro::waitFor(store->signInWithEmail(address));
+    const QUrl older = m_backend->callbackFor(address);
+    if (opened == QLatin1String("older"))
+        QCoro::waitFor(store->signInWithEmail(address));
+    const QUrl used = m_backend->callbackFor(address);
+    QCoro::waitFor(store->handleOpenURL(used));
+    QTRY_VERIFY(store->isSignedIn());
+    QTRY_VERIFY(m_network->findChildren<QNetworkReply *>().isEmpty());
+    if (opened == QLatin1String("usedThenAsked")) {
+        // Another start, which asks for a new link: its verifier is kept, and the backend says it
+        // has no sign-in for the used link's code.
+        m_store.reset();
+        store = &makeStore();
+        store->start();
+        QTRY_VERIFY(store->isSignedIn());
+        QCoro::waitFor(store->signInWithEmail(address));
+        QCOMPARE(store->phase(), Phase::linkSent);
+    }
+
+    QSignalSpy said(store, &AccountStore::signInLinkFailed);
+    QCoro::waitFor(store->handleOpenURL(opened == QLatin1String("older") ? older : used));
+    QCOMPARE(store->lastError(), sentence);
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().first().toString(), sentence);
 }
 
 void TestAccount::olderOfTwoLinksSaysANewerOneWasSent()

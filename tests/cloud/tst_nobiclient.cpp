@@ -1,5 +1,15 @@
 #include "AccountStore.h"
+#include "AnalyticsAssistant.h"
 #include "AskNobi.h"
+#include "CreativeDirection.h"
+#include "FieldScoring.h"
+#include "FullAudit.h"
+#include "ListingFill.h"
+#include "ProductPlan.h"
+#include "ProjectBrief.h"
+#include "ShotDirection.h"
+#include "SimilarityScan.h"
+#include "Clock.h"
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
 #include "NobiClient.h"
@@ -9,6 +19,7 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -54,12 +65,14 @@ private Q_SLOTS:
     void malformedSuccessIsOther();
     void timeoutAndNoNetworkAreOffline();
     void signedOutCallNeedsSignIn();
-    void turnedDownCallIsRefreshedOnce_data();
-    void turnedDownCallIsRefreshedOnce();
+    void aiRequestsPerPath_data();
+    void aiRequestsPerPath();
     void idempotencyKeysAreFreshUpperCaseUUIDs();
+    void theStandInAnswersEveryTask_data();
+    void theStandInAnswersEveryTask();
 
 private:
-    AccountStore &signedInStore();
+    AccountStore &signedInStore(const Clock *clock = nullptr);
     [[nodiscard]] Expected<NobiResponse<NobiReply>, NobiError> ask(NobiClient &client);
 
     std::unique_ptr<FakeBackend> m_backend;
@@ -68,6 +81,8 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<AccountStore> m_store;
+    std::unique_ptr<ManualClock> m_clock;        // the application's, where a test sets it
+    std::unique_ptr<ManualClock> m_backendClock; // the backend's
 };
 
 void TestNobiClient::init()
@@ -93,14 +108,17 @@ void TestNobiClient::cleanup()
     m_dir.reset();
     m_keychain.reset();
     m_backend.reset();
+    m_clock.reset();
+    m_backendClock.reset();
 }
 
-AccountStore &TestNobiClient::signedInStore()
+AccountStore &TestNobiClient::signedInStore(const Clock *clock)
 {
     m_store = std::make_unique<AccountStore>(CloudConfig(m_backend->baseURL(), FakeBackend::publishableKey),
                                              QStringLiteral("direct"), QStringLiteral("1.4"), *m_keychain, *m_settings,
                                              *m_network);
     m_store->client().setTrustedCertificates(m_backend->caCertificates());
+    m_store->setClock(clock);
     m_store->start();
     [&] { QTRY_COMPARE(m_store->phase(), Phase::signedIn); }();
     return *m_store;
@@ -330,7 +348,13 @@ void TestNobiClient::timeoutAndNoNetworkAreOffline()
     gone.setPort(closed.serverPort());
     closed.close();
     InMemorySessionStorage storage;
+    const QJsonObject session{{QStringLiteral("access_token"), QStringLiteral("a")},
+                              {QStringLiteral("refresh_token"), QStringLiteral("r")},
+                              {QStringLiteral("expires_in"), 3600},
+                              {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)}}}};
+    QVERIFY(storage.store(BackendAuth::storageKey, QJsonDocument(session).toJson()));
     BackendClient unreachable(CloudConfig(gone, FakeBackend::publishableKey), storage, *m_network);
+    unreachable.auth().startListening();
     NobiClient offline(unreachable);
     QCOMPARE(ask(offline).error(), NobiError::offline());
 }
@@ -341,12 +365,13 @@ void TestNobiClient::signedOutCallNeedsSignIn()
                                              QStringLiteral("direct"), QStringLiteral("1.4"), *m_keychain, *m_settings,
                                              *m_network);
     m_store->client().setTrustedCertificates(m_backend->caCertificates());
-    // Never started: no session, so the call goes out with the publishable key alone.
+    // Never started: no session, so nothing is sent.
     const auto reply = ask(m_store->nobi());
     QCOMPARE(reply.error(), NobiError::signInRequired());
+    QVERIFY(m_backend->requests().isEmpty());
 }
 
-void TestNobiClient::turnedDownCallIsRefreshedOnce_data()
+void TestNobiClient::aiRequestsPerPath_data()
 {
     QTest::addColumn<QString>("backend");  // what the backend does with the caller
     QTest::addColumn<bool>("guest");       // else a full account
@@ -356,16 +381,27 @@ void TestNobiClient::turnedDownCallIsRefreshedOnce_data()
 
     const QString refused = NobiError::serviceRefusedSentence;
     const QString renewal = NobiError::renewalFailingSentence;
-    QTest::newRow("one 401: refreshed and sent again") << QStringLiteral("once") << false << QString() << 2 << 1;
-    QTest::newRow("the gateway's JWT check, full account") << QStringLiteral("gateway") << false << refused << 2 << 1;
-    QTest::newRow("the gateway's JWT check, guest") << QStringLiteral("gateway") << true << refused << 2 << 1;
-    QTest::newRow("refresh rate limited") << QStringLiteral("rateLimited") << false << renewal << 1 << 1;
-    QTest::newRow("refresh unavailable, guest") << QStringLiteral("unavailable") << true << renewal << 1 << 1;
-    // The guest's session ends with its refused refresh; the call goes again under the new guest.
-    QTest::newRow("a guest the backend lost") << QStringLiteral("lost") << true << QString() << 2 << 1;
+    QTest::newRow("answered") << QStringLiteral("answers") << false << QString() << 1 << 0;
+    // A fresh token turned down by the function or its gateway: that call's error, sent once.
+    QTest::newRow("one 401 for a fresh token") << QStringLiteral("once") << false << refused << 1 << 0;
+    QTest::newRow("the gateway's JWT check, full account") << QStringLiteral("gateway") << false << refused << 1 << 0;
+    QTest::newRow("the gateway's JWT check, guest") << QStringLiteral("gateway") << true << refused << 1 << 0;
+    QTest::newRow("a guest the backend lost, fresh token") << QStringLiteral("lost") << true << refused << 1 << 0;
+    // The function says the token expired (the backend's clock runs ahead): refreshed, sent again.
+    QTest::newRow("token expired by the backend's clock") << QStringLiteral("clockAhead") << false << QString() << 2 << 1;
+    QTest::newRow("expired, refresh rate limited") << QStringLiteral("rateLimited") << false << renewal << 1 << 1;
+    QTest::newRow("expired, refresh unavailable, guest") << QStringLiteral("unavailable") << true << renewal << 1 << 1;
+    // The function says the token expired and the refresh is refused: the guest is replaced, and
+    // the call goes once more under the new guest, which is turned down too.
+    QTest::newRow("expired twice, guest lost") << QStringLiteral("expiredLost") << true << refused << 2 << 1;
+    // The token is due and its refresh is refused before the call goes out.
+    QTest::newRow("due, account refused") << QStringLiteral("dueLost") << false << NobiError::sessionEndedSentence << 0 << 1;
+    QTest::newRow("due, guest refused") << QStringLiteral("dueLost") << true << QString() << 1 << 1;
 }
 
-void TestNobiClient::turnedDownCallIsRefreshedOnce()
+// Every path of one call: how many "ai" requests go out (two at most, the second with the same
+// key), how many refreshes, and what the user reads.
+void TestNobiClient::aiRequestsPerPath()
 {
     QFETCH(QString, backend);
     QFETCH(bool, guest);
@@ -373,12 +409,18 @@ void TestNobiClient::turnedDownCallIsRefreshedOnce()
     QFETCH(int, calls);
     QFETCH(int, refreshes);
 
-    AccountStore &store = signedInStore();
+    m_clock = std::make_unique<ManualClock>(QDateTime::currentDateTimeUtc());
+    m_backendClock = std::make_unique<ManualClock>(m_clock->now());
+    ManualClock &clock = *m_clock;
+    ManualClock &backendClock = *m_backendClock;
+    m_backend->setClock(&backendClock);
+    AccountStore &store = signedInStore(&clock);
     if (!guest) {
         QCoro::waitFor(store.signInWithEmail(QStringLiteral("max@example.com")));
         QCoro::waitFor(store.handleOpenURL(m_backend->callbackFor(QStringLiteral("max@example.com"))));
         QTRY_VERIFY(store.isSignedIn());
     }
+    QTRY_VERIFY(m_network->findChildren<QNetworkReply *>().isEmpty());
     const auto sessionUser = [&] {
         const QByteArray stored = m_keychain->item(KeychainSessionStorage::sessionService, BackendAuth::storageKey)->data;
         return QJsonDocument::fromJson(stored).object().value(QLatin1String("user")).toObject().value(QLatin1String("id")).toString();
@@ -387,38 +429,52 @@ void TestNobiClient::turnedDownCallIsRefreshedOnce()
     const qsizetype tokenRequests = m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size();
     const QString ai = QStringLiteral("/functions/v1/ai");
     const ScriptedAnswer invalidJWT = ScriptedAnswer::json(401, R"({"code":401,"message":"Invalid JWT"})");
+    const ScriptedAnswer expired = FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("JWT expired"));
     if (backend == QLatin1String("once")) {
         m_backend->failNext("POST", ai, invalidJWT);
     } else if (backend == QLatin1String("gateway")) {
         m_backend->setFunctionsJWTCheck(true);
     } else if (backend == QLatin1String("lost")) {
         m_backend->forgetUser(caller);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
-    } else {
-        m_backend->failNext("POST", ai, invalidJWT);
-        m_backend->failNext("POST", QStringLiteral("/auth/v1/token"),
-                            backend == QLatin1String("rateLimited") ? FakeBackend::rateLimited()
-                                                                    : ScriptedAnswer::json(503, "upstream connect error"));
+    } else if (backend == QLatin1String("clockAhead")) {
+        backendClock.advance(2 * 3600);
+    } else if (backend == QLatin1String("rateLimited") || backend == QLatin1String("unavailable")) {
+        m_backend->failNext("POST", ai, expired);
+        m_backend->setRefreshOutage(backend == QLatin1String("rateLimited") ? FakeBackend::rateLimited()
+                                                                            : ScriptedAnswer::json(503, "upstream connect error"));
+    } else if (backend == QLatin1String("expiredLost")) {
+        m_backend->forgetUser(caller);
+        m_backend->failNext("POST", ai, expired);
+        m_backend->failNext("POST", ai, expired);
+    } else if (backend == QLatin1String("dueLost")) {
+        m_backend->forgetUser(caller);
+        clock.advance(2 * 3600);
+        backendClock.advance(2 * 3600);
     }
+    if (backend.endsWith(QLatin1String("Lost")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backend refused the session")));
 
     const auto reply = ask(store.nobi());
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/token")).size() - tokenRequests, refreshes);
     const QList<RecordedRequest> sent = m_backend->requests("POST", ai);
     QCOMPARE(sent.size(), calls);
-    // A call sent again is the same call: the same key.
-    QCOMPARE(QJsonDocument::fromJson(sent.first().body).object().value(QLatin1String("idempotency_key")),
-             QJsonDocument::fromJson(sent.last().body).object().value(QLatin1String("idempotency_key")));
     QCOMPARE(reply ? QString() : reply.error().sentence(), sentence);
-    QCOMPARE(store.phase(), Phase::signedIn);
-    QCOMPARE(store.isGuest(), guest);
-    if (backend == QLatin1String("lost")) {
-        QVERIFY(sessionUser() != caller);
-        QCOMPARE(sent.last().header("Authorization"),
-                 "Bearer " + QJsonDocument::fromJson(m_keychain->item(KeychainSessionStorage::sessionService,
-                                                                      BackendAuth::storageKey)->data)
-                                 .object().value(QLatin1String("access_token")).toString().toLatin1());
+    m_backend->setRefreshOutage(std::nullopt);
+    if (sent.size() == 2) {
+        // A call sent again is the same call: the same key.
+        QCOMPARE(QJsonDocument::fromJson(sent.first().body).object().value(QLatin1String("idempotency_key")),
+                 QJsonDocument::fromJson(sent.last().body).object().value(QLatin1String("idempotency_key")));
+    }
+    for (const RecordedRequest &request : sent)
+        QVERIFY(request.header("Authorization") != "Bearer " + FakeBackend::publishableKey.toLatin1());
+    if (backend.endsWith(QLatin1String("Lost"))) {
+        QTRY_VERIFY(store.isGuest());
+        QTRY_VERIFY(sessionUser() != caller);
+        QCOMPARE(store.lastError(), guest ? std::nullopt : std::optional(NobiError::sessionEndedSentence));
         return;
     }
+    QCOMPARE(store.phase(), Phase::signedIn);
+    QCOMPARE(store.isGuest(), guest);
     // Whatever the function said, the session is the caller's still.
     QCOMPARE(sessionUser(), caller);
     QCOMPARE(m_backend->requests("POST", QStringLiteral("/auth/v1/signup")).size(), 1);
@@ -432,6 +488,75 @@ void TestNobiClient::idempotencyKeysAreFreshUpperCaseUUIDs()
     const QRegularExpression shape(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     QVERIFY(shape.match(first).hasMatch());
     QVERIFY(shape.match(second).hasMatch());
+}
+
+void TestNobiClient::theStandInAnswersEveryTask_data()
+{
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QJsonObject>("input");
+    QTest::addColumn<QString>("expected"); // a text the answer holds, taken from the request
+
+    const QJsonObject context{{QStringLiteral("appName"), QStringLiteral("Wren")}, {QStringLiteral("locale"), QStringLiteral("de-DE")}};
+    const auto with = [&](QJsonObject input) {
+        input.insert(QStringLiteral("context"), context);
+        return input;
+    };
+    QTest::newRow("rescore_field") << "rescore_field" << with({{"field", "subtitle"}, {"value", "Plan"}}) << "de-DE";
+    QTest::newRow("field_suggestions") << "field_suggestions" << with({{"field", "name"}}) << "de-DE";
+    QTest::newRow("ask_nobi") << "ask_nobi" << QJsonObject{{"messages", QJsonArray{QJsonObject{{"text", "Why?"}}}}} << "Fair point.";
+    QTest::newRow("full_audit") << "full_audit" << with({{"screenshots", QJsonArray{"a", "b", "c"}}}) << "Wren";
+    QTest::newRow("fill_with_nobi") << "fill_with_nobi" << with({}) << "de-DE";
+    QTest::newRow("locale_adapt") << "locale_adapt" << with({{"locale", "fr-FR"}}) << "fr-FR";
+    QTest::newRow("locale_interview") << "locale_interview" << with({{"locale", "ja"}}) << "ja";
+    QTest::newRow("plan_with_nobi") << "plan_with_nobi" << with({{"bundleID", "app.wren"}, {"locales", QJsonArray{"en-US"}}})
+                                    << "app.wren.pro.monthly";
+    QTest::newRow("project_brief") << "project_brief" << with({}) << "Wren";
+    QTest::newRow("screenshot_previews") << "screenshot_previews" << with({}) << "Wren";
+    QTest::newRow("screenshot_final") << "screenshot_final" << with({{"rendered", QJsonArray{"a", "b"}}}) << "2 screenshots";
+    QTest::newRow("creative_directions") << "creative_directions" << with({}) << "Wren";
+    QTest::newRow("similarity_scan") << "similarity_scan" << QJsonObject{{"own", QJsonObject{{"name", "Wren"}}}} << "Wren";
+    QTest::newRow("sort_competitors") << "sort_competitors" << QJsonObject{{"candidates", QJsonArray{QJsonObject{{"id", 7}}}}} << "direct";
+    QTest::newRow("analytics_insights") << "analytics_insights" << with({}) << "Wren";
+    QTest::newRow("analytics_question") << "analytics_question" << with({{"question", "Why the dip?"}}) << "Why the dip?";
+    QTest::newRow("autopilot_start") << "autopilot_start" << QJsonObject{{"scope", "core"}} << "session_id";
+}
+
+// The stand-in answers every task the application sends, in the form the application reads.
+void TestNobiClient::theStandInAnswersEveryTask()
+{
+    QFETCH(QString, task);
+    QFETCH(QJsonObject, input);
+    QFETCH(QString, expected);
+
+    using Decoder = std::function<bool(const QJsonValue &)>;
+    const auto decodes = [](auto decode) -> Decoder { return [decode](const QJsonValue &value) { return bool(decode(value)); }; };
+    const QMap<QString, Decoder> readers{
+        {"rescore_field", decodes(&FieldScore::fromJson)},
+        {"field_suggestions", decodes(&FieldSuggestions::fromJson)},
+        {"ask_nobi", decodes(&NobiReply::fromJson)},
+        {"full_audit", decodes(&FullAuditResult::fromJson)},
+        {"fill_with_nobi", decodes(&FillResult::fromJson)},
+        {"locale_adapt", decodes(&LocaleGenResult::fromJson)},
+        {"locale_interview", decodes(&LocaleGenResult::fromJson)},
+        {"plan_with_nobi", decodes(&PlanResult::fromJson)},
+        {"project_brief", decodes(&BriefResult::fromJson)},
+        {"screenshot_previews", decodes(&ShotPreviewsResult::fromJson)},
+        {"screenshot_final", decodes(&ShotFinalResult::fromJson)},
+        {"creative_directions", decodes(&CreativeDirectionsResult::fromJson)},
+        {"similarity_scan", decodes(&SimilarityResult::fromJson)},
+        {"sort_competitors", decodes(&SortCompetitorsResult::fromJson)},
+        {"analytics_insights", decodes(&AnalyticsInsightsResult::fromJson)},
+        {"analytics_question", decodes(&AnalyticsAnswer::fromJson)},
+        {"autopilot_start", decodes(&AutopilotSession::fromJson)},
+    };
+    QVERIFY(readers.contains(task));
+    AccountStore &store = signedInStore();
+    const auto reply = QCoro::waitFor(store.client().invoke(
+        QStringLiteral("ai"), NobiClient::envelope(task, NobiClient::newIdempotencyKey(), input, std::nullopt), 5000));
+    QVERIFY(reply);
+    const QJsonValue result = QJsonDocument::fromJson(*reply).object().value(QLatin1String("result"));
+    QVERIFY(readers.value(task)(result));
+    QVERIFY(QString::fromUtf8(QJsonDocument(result.toObject()).toJson()).contains(expected));
 }
 
 QTEST_GUILESS_MAIN(TestNobiClient)

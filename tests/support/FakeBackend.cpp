@@ -118,6 +118,191 @@ QJsonObject answered(const QJsonObject &input)
             {QStringLiteral("remaining_points"), 0}};
 }
 
+// The app's name and locale as the request's context gives them.
+QString appOf(const QJsonObject &input)
+{
+    const QString name = input.value(QLatin1String("context")).toObject().value(QLatin1String("appName")).toString();
+    return name.isEmpty() ? QStringLiteral("the app") : name;
+}
+
+QJsonObject listingFields(const QString &app, const QString &locale)
+{
+    return {{QStringLiteral("name"), draftFor(QStringLiteral("name"), locale, app)},
+            {QStringLiteral("subtitle"), draftFor(QStringLiteral("subtitle"), locale, QStringLiteral("Clear"))},
+            {QStringLiteral("keywords"), QStringLiteral("plan,track,focus")},
+            {QStringLiteral("description"), QStringLiteral("%1 helps you every day (%2).").arg(app, locale)},
+            {QStringLiteral("promotionalText"), draftFor(QStringLiteral("promotionalText"), locale, QStringLiteral("New"))},
+            {QStringLiteral("whatsNew"), QStringLiteral("Fixes and polish.")}};
+}
+
+QJsonObject filled(const QJsonObject &input)
+{
+    const QString app = appOf(input);
+    const QString locale = localeOf(input);
+    QJsonObject result = listingFields(app, locale);
+    result.remove(QStringLiteral("name"));
+    result.remove(QStringLiteral("whatsNew"));
+    result.insert(QStringLiteral("name_options"),
+                  QJsonArray{QJsonObject{{QStringLiteral("text"), draftFor(QStringLiteral("name"), locale, app)},
+                                         {QStringLiteral("why"), QStringLiteral("Says what %1 does").arg(app)},
+                                         {QStringLiteral("points"), 6}}});
+    result.insert(QStringLiteral("claims"), QJsonArray());
+    result.insert(QStringLiteral("decision_notes"), QJsonArray{QStringLiteral("Written for %1").arg(locale)});
+    return result;
+}
+
+QJsonObject localeMade(const QJsonObject &input)
+{
+    const QString locale = input.value(QLatin1String("locale")).toString();
+    return {{QStringLiteral("fields"), listingFields(appOf(input), locale)},
+            {QStringLiteral("keyword_notes"), QJsonArray{QStringLiteral("Keywords chosen for %1").arg(locale)}},
+            {QStringLiteral("needs_review"), QJsonArray()}};
+}
+
+QJsonObject audited(const QJsonObject &input)
+{
+    const QString app = appOf(input);
+    const QJsonObject finding{{QStringLiteral("key"), QStringLiteral("nobi.subtitle.vague")},
+                              {QStringLiteral("type"), QStringLiteral("improvement")},
+                              {QStringLiteral("category"), QStringLiteral("metadata")},
+                              {QStringLiteral("area"), QStringLiteral("subtitle")},
+                              {QStringLiteral("field"), QStringLiteral("subtitle")},
+                              {QStringLiteral("title"), QStringLiteral("The subtitle could say more")},
+                              {QStringLiteral("detail"), QStringLiteral("Say what %1 does in the subtitle.").arg(app)},
+                              {QStringLiteral("evidence"), QJsonArray()},
+                              {QStringLiteral("why"), QStringLiteral("The subtitle is read before the screenshots.")},
+                              {QStringLiteral("points"), 3},
+                              {QStringLiteral("confidence"), QStringLiteral("medium")},
+                              {QStringLiteral("fix_label"), QStringLiteral("Rewrite the subtitle")},
+                              {QStringLiteral("would_accept"), QStringLiteral("A subtitle naming the main task")}};
+    const qsizetype shots = input.value(QLatin1String("screenshots")).toArray().size();
+    return {{QStringLiteral("summary"), QStringLiteral("%1 reads well; one thing to sharpen.").arg(app)},
+            {QStringLiteral("findings"), QJsonArray{finding}},
+            {QStringLiteral("screenshot_story"), QJsonObject{{QStringLiteral("reviewed"), shots},
+                                                             {QStringLiteral("first_three_clear"), shots >= 3},
+                                                             {QStringLiteral("notes"), QJsonArray()}}}};
+}
+
+QJsonObject planned(const QJsonObject &input)
+{
+    const QString bundle = input.value(QLatin1String("bundleID")).toString();
+    QJsonArray localizations;
+    for (const QJsonValue &locale : input.value(QLatin1String("locales")).toArray())
+        localizations.append(QJsonObject{{QStringLiteral("locale"), locale.toString()},
+                                         {QStringLiteral("display_name"), QStringLiteral("Pro")},
+                                         {QStringLiteral("description"), QStringLiteral("Everything, unlocked.")}});
+    const QJsonObject product{{QStringLiteral("reference_name"), QStringLiteral("Pro Monthly")},
+                              {QStringLiteral("product_id"), (bundle.isEmpty() ? QStringLiteral("app") : bundle) + QStringLiteral(".pro.monthly")},
+                              {QStringLiteral("type"), QStringLiteral("AUTO_RENEWABLE")},
+                              {QStringLiteral("display_name"), QStringLiteral("Pro")},
+                              {QStringLiteral("description"), QStringLiteral("Everything, unlocked.")},
+                              {QStringLiteral("duration"), QStringLiteral("ONE_MONTH")},
+                              {QStringLiteral("suggested_price"), QStringLiteral("4.99")},
+                              {QStringLiteral("intro_offer"), QStringLiteral("none")},
+                              {QStringLiteral("keep_existing"), false},
+                              {QStringLiteral("localizations"), localizations},
+                              {QStringLiteral("problems"), QJsonArray()}};
+    return {{QStringLiteral("summary"), QStringLiteral("One monthly plan for %1.").arg(appOf(input))},
+            {QStringLiteral("rationale"), QJsonArray{QStringLiteral("One plan is easy to choose")}},
+            {QStringLiteral("tradeoffs"), QJsonArray()},
+            {QStringLiteral("products"), QJsonArray{product}}};
+}
+
+QJsonObject briefed(const QJsonObject &input)
+{
+    const QString app = appOf(input);
+    return {{QStringLiteral("story"), QStringLiteral("%1 grew out of a daily need.").arg(app)},
+            {QStringLiteral("what_it_does"), QStringLiteral("%1 keeps the day in order.").arg(app)},
+            {QStringLiteral("audience"), QStringLiteral("Busy people")},
+            {QStringLiteral("features"), QJsonArray{QStringLiteral("Lists"), QStringLiteral("Reminders")}},
+            {QStringLiteral("category_guess"), QStringLiteral("Productivity")},
+            {QStringLiteral("monetization_guess"), QStringLiteral("Subscription")},
+            {QStringLiteral("open_questions"), QJsonArray()}};
+}
+
+QJsonObject shotDirections(const QJsonObject &input)
+{
+    QJsonArray directions;
+    for (const QString &name : {QStringLiteral("Calm"), QStringLiteral("Bold")})
+        directions.append(QJsonObject{{QStringLiteral("name"), name},
+                                      {QStringLiteral("summary"), QStringLiteral("%1 screens for %2").arg(name, appOf(input))},
+                                      {QStringLiteral("background"), QStringLiteral("#1E2A44")},
+                                      {QStringLiteral("accent"), QStringLiteral("#FFB020")},
+                                      {QStringLiteral("text_color"), QStringLiteral("#FFFFFF")},
+                                      {QStringLiteral("recommended"), name == QLatin1String("Calm")},
+                                      {QStringLiteral("captions"), QJsonArray{QJsonObject{{QStringLiteral("headline"), QStringLiteral("Plan your day")}}}}});
+    return {{QStringLiteral("directions"), directions}};
+}
+
+QJsonObject shotsChecked(const QJsonObject &input)
+{
+    QJsonArray checks;
+    const qsizetype rendered = input.value(QLatin1String("rendered")).toArray().size();
+    for (qsizetype i = 0; i < rendered; ++i)
+        checks.append(QJsonObject{{QStringLiteral("index"), i},
+                                  {QStringLiteral("real_ui_visible"), true},
+                                  {QStringLiteral("claims_supported"), true},
+                                  {QStringLiteral("matches_pricing"), true},
+                                  {QStringLiteral("readable"), true},
+                                  {QStringLiteral("platform_correct"), true},
+                                  {QStringLiteral("issues"), QJsonArray()}});
+    return {{QStringLiteral("summary"), QStringLiteral("%1 screenshots look ready.").arg(rendered)}, {QStringLiteral("checks"), checks}};
+}
+
+QJsonObject creativeDirections(const QJsonObject &input)
+{
+    QJsonArray directions;
+    for (const QString &name : {QStringLiteral("Bright"), QStringLiteral("Quiet")})
+        directions.append(QJsonObject{{QStringLiteral("name"), name},
+                                      {QStringLiteral("summary"), QStringLiteral("%1 look for %2").arg(name, appOf(input))},
+                                      {QStringLiteral("headline"), QStringLiteral("Your day, sorted")},
+                                      {QStringLiteral("background"), QStringLiteral("#FFF4E0")},
+                                      {QStringLiteral("accent"), QStringLiteral("#FF6A3D")},
+                                      {QStringLiteral("text_color"), QStringLiteral("#1E2A44")},
+                                      {QStringLiteral("captions"), QJsonArray{QJsonObject{{QStringLiteral("headline"), QStringLiteral("Your day, sorted")}}}},
+                                      {QStringLiteral("recommended"), name == QLatin1String("Bright")}});
+    return {{QStringLiteral("directions"), directions}};
+}
+
+QJsonObject similarityScanned(const QJsonObject &input)
+{
+    const QString own = input.value(QLatin1String("own")).toObject().value(QLatin1String("name")).toString();
+    return {{QStringLiteral("overall"), QStringLiteral("low")},
+            {QStringLiteral("label"), QStringLiteral("%1 stands apart").arg(own.isEmpty() ? QStringLiteral("Your app") : own)},
+            {QStringLiteral("flags"), QJsonArray()}};
+}
+
+QJsonObject competitorsSorted(const QJsonObject &input)
+{
+    QJsonArray verdicts;
+    for (const QJsonValue &candidate : input.value(QLatin1String("candidates")).toArray())
+        verdicts.append(QJsonObject{{QStringLiteral("id"), candidate.toObject().value(QLatin1String("id"))},
+                                    {QStringLiteral("kind"), QStringLiteral("direct")},
+                                    {QStringLiteral("why"), QStringLiteral("Same job as yours")}});
+    return {{QStringLiteral("verdicts"), verdicts}};
+}
+
+QJsonObject insights(const QJsonObject &input)
+{
+    return {{QStringLiteral("headline"), QStringLiteral("Downloads of %1 are steady.").arg(appOf(input))},
+            {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("Steady week")},
+                                                             {QStringLiteral("detail"), QStringLiteral("No big change")},
+                                                             {QStringLiteral("kind"), QStringLiteral("info")},
+                                                             {QStringLiteral("action"), QStringLiteral("Keep going")}}}}};
+}
+
+QJsonObject analyticsAnswered(const QJsonObject &input)
+{
+    const QString question = input.value(QLatin1String("question")).toString();
+    return {{QStringLiteral("answer"), QStringLiteral("About \"%1\": the numbers are steady.").arg(question)},
+            {QStringLiteral("next_steps"), QJsonArray{QStringLiteral("Check again next week")}}};
+}
+
+QJsonObject autopilotOpened(const QJsonObject &)
+{
+    return {{QStringLiteral("session_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+}
+
 } // namespace
 
 FakeBackend::FakeBackend(QObject *parent)
@@ -130,10 +315,29 @@ FakeBackend::FakeBackend(const TestCertificate &tls, const QString &hostName, qu
 {
     m_server.useTls(m_tls.certificate, m_tls.privateKey);
     m_server.setPort(port);
-    m_server.setFallback([this](const RecordedRequest &request) { return answer(request); });
+    m_server.setFallback([this](const RecordedRequest &request) {
+        ScriptedAnswer answered = answer(request);
+        if (m_requestLog)
+            m_requestLog(request, answered);
+        return answered;
+    });
     m_aiResponders.insert(QStringLiteral("rescore_field"), rescored);
     m_aiResponders.insert(QStringLiteral("field_suggestions"), suggested);
     m_aiResponders.insert(QStringLiteral("ask_nobi"), answered);
+    m_aiResponders.insert(QStringLiteral("full_audit"), audited);
+    m_aiResponders.insert(QStringLiteral("fill_with_nobi"), filled);
+    m_aiResponders.insert(QStringLiteral("locale_adapt"), localeMade);
+    m_aiResponders.insert(QStringLiteral("locale_interview"), localeMade);
+    m_aiResponders.insert(QStringLiteral("plan_with_nobi"), planned);
+    m_aiResponders.insert(QStringLiteral("project_brief"), briefed);
+    m_aiResponders.insert(QStringLiteral("screenshot_previews"), shotDirections);
+    m_aiResponders.insert(QStringLiteral("screenshot_final"), shotsChecked);
+    m_aiResponders.insert(QStringLiteral("creative_directions"), creativeDirections);
+    m_aiResponders.insert(QStringLiteral("similarity_scan"), similarityScanned);
+    m_aiResponders.insert(QStringLiteral("sort_competitors"), competitorsSorted);
+    m_aiResponders.insert(QStringLiteral("analytics_insights"), insights);
+    m_aiResponders.insert(QStringLiteral("analytics_question"), analyticsAnswered);
+    m_aiResponders.insert(QStringLiteral("autopilot_start"), autopilotOpened);
 }
 
 FakeBackend::~FakeBackend() = default;
@@ -204,7 +408,7 @@ void FakeBackend::endSessionsOf(const QString &userID)
 {
     for (auto it = m_accessTokens.begin(); it != m_accessTokens.end();) {
         if (it->userID == userID) {
-            m_endedAccessTokens.insert(it.key());
+            m_endedAccessTokens.insert(it.key(), it.value());
             it = m_accessTokens.erase(it);
         } else {
             ++it;
@@ -279,11 +483,19 @@ ScriptedAnswer FakeBackend::aiError(int status, const QString &code, const QStri
     return jsonAnswer(status, body);
 }
 
+ScriptedAnswer FakeBackend::functionRefusal(const RecordedRequest &request) const
+{
+    // The functions ask the authentication service about the caller's token and say why they refuse it.
+    if (bearerOf(request).state == Bearer::State::expired)
+        return aiError(401, QStringLiteral("unauthorized"), QStringLiteral("JWT expired"));
+    return aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"));
+}
+
 ScriptedAnswer FakeBackend::assistant(const RecordedRequest &request)
 {
     const auto userID = userOfBearer(request);
     if (!userID)
-        return aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"));
+        return functionRefusal(request);
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     const QJsonObject body = document.object();
     m_aiCalls.append(body);
@@ -297,7 +509,7 @@ ScriptedAnswer FakeBackend::assistant(const RecordedRequest &request)
     if (m_aiKeys.contains(jobKey))
         return aiError(409, QStringLiteral("duplicate"));
     const auto responder = m_aiResponders.constFind(task);
-    if (responder == m_aiResponders.constEnd())
+    if (responder == m_aiResponders.constEnd() || !*responder)
         return aiError(400, QStringLiteral("unknown_task"));
     m_aiKeys.insert(jobKey);
     return jsonAnswer(200, {{QStringLiteral("job_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
@@ -336,7 +548,7 @@ ScriptedAnswer FakeBackend::webhook(const RecordedRequest &request)
 {
     const auto userID = userOfBearer(request);
     if (!userID)
-        return aiError(401, QStringLiteral("unauthorized"), QStringLiteral("sign in first"));
+        return functionRefusal(request);
     const QJsonObject body = jsonBody(request);
     const QString action = body.value(QLatin1String("action")).toString();
     const QString appID = body.value(QLatin1String("app_id")).toString();
@@ -377,10 +589,51 @@ ScriptedAnswer FakeBackend::webhook(const RecordedRequest &request)
     return aiError(400, QStringLiteral("invalid_input"), QStringLiteral("unknown action"));
 }
 
+ScriptedAnswer FakeBackend::database(const RecordedRequest &request)
+{
+    switch (databaseBearerOf(request).state) {
+    case DatabaseBearer::State::expired:
+        return jsonAnswer(401, {{QStringLiteral("code"), QStringLiteral("PGRST301")}, {QStringLiteral("message"), QStringLiteral("JWT expired")}});
+    case DatabaseBearer::State::invalid:
+        return jsonAnswer(401, {{QStringLiteral("code"), QStringLiteral("PGRST301")},
+                                {QStringLiteral("message"), QStringLiteral("JWSError JWSInvalidSignature")}});
+    case DatabaseBearer::State::missing:
+        return jsonAnswer(401, {{QStringLiteral("message"), QStringLiteral("JWT expired or missing")}});
+    case DatabaseBearer::State::valid:
+        break;
+    }
+    return ScriptedAnswer{204, {}, {}, 0};
+}
+
+FakeBackend::DatabaseBearer FakeBackend::databaseBearerOf(const RecordedRequest &request) const
+{
+    using State = DatabaseBearer::State;
+    const QByteArray authorization = request.header("Authorization");
+    if (!authorization.startsWith("Bearer ") || authorization.mid(7) == publishableKey.toLatin1())
+        return {State::missing, {}};
+    const QString token = QString::fromLatin1(authorization.mid(7));
+    auto found = m_accessTokens.constFind(token);
+    if (found == m_accessTokens.constEnd()) {
+        found = m_endedAccessTokens.constFind(token);
+        if (found == m_endedAccessTokens.constEnd())
+            return {State::invalid, {}};
+    }
+    if (now() >= found->expiresAt)
+        return {State::expired, found->userID};
+    return {State::valid, found->userID};
+}
+
+QString FakeBackend::findUser(const QString &idOrEmail) const
+{
+    if (m_users.contains(idOrEmail))
+        return idOrEmail;
+    return userWithEmail(idOrEmail);
+}
+
 ScriptedAnswer FakeBackend::reviewEvents(const RecordedRequest &request) const
 {
-    const Bearer bearer = bearerOf(request);
-    if (bearer.state == Bearer::State::expired)
+    const DatabaseBearer bearer = databaseBearerOf(request);
+    if (bearer.state == DatabaseBearer::State::expired)
         return jsonAnswer(401, {{QStringLiteral("code"), QStringLiteral("PGRST301")}, {QStringLiteral("message"), QStringLiteral("JWT expired")}});
     // The filters the app sends, in the database's query language: "id=gt.N", "order=id.asc", "limit=L".
     const QString idFilter = request.queryValue(QStringLiteral("id"));
@@ -390,7 +643,7 @@ ScriptedAnswer FakeBackend::reviewEvents(const RecordedRequest &request) const
     // Row security: a caller sees the rows of its own registrations only, a caller without a
     // session none.
     for (const QJsonObject &row : m_reviewEvents) {
-        if (bearer.state != Bearer::State::user || row.value(QLatin1String("user_id")).toString() != bearer.userID)
+        if (bearer.state != DatabaseBearer::State::valid || row.value(QLatin1String("user_id")).toString() != bearer.userID)
             continue;
         if (row.value(QLatin1String("id")).toInteger() > after && rows.size() < limit)
             rows.append(row);
@@ -594,6 +847,8 @@ ScriptedAnswer FakeBackend::token(const RecordedRequest &request)
         return session(userID);
     }
     if (grant == QLatin1String("refresh_token")) {
+        if (m_refreshOutage)
+            return *m_refreshOutage;
         const QString presented = body.value(QLatin1String("refresh_token")).toString();
         if (m_disownedRefreshTokens.contains(presented))
             return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Refresh token is not valid"));
@@ -696,13 +951,8 @@ ScriptedAnswer FakeBackend::answer(const RecordedRequest &request)
         endSessionsOf(*userID);
         return ScriptedAnswer{204, {}, {}, 0};
     }
-    if (request.method == "POST" && path.startsWith(QLatin1String("/rest/v1/rpc/"))) {
-        if (bearerOf(request).state == Bearer::State::expired)
-            return jsonAnswer(401, {{QStringLiteral("code"), QStringLiteral("PGRST301")}, {QStringLiteral("message"), QStringLiteral("JWT expired")}});
-        if (!userOfBearer(request))
-            return jsonAnswer(401, {{QStringLiteral("message"), QStringLiteral("JWT expired or missing")}});
-        return ScriptedAnswer{204, {}, {}, 0};
-    }
+    if (request.method == "POST" && path.startsWith(QLatin1String("/rest/v1/rpc/")))
+        return database(request);
     if (Route *route = Routes::match(m_routes, request.method, request.path); route && route->handler)
         return route->handler(request);
     if (request.method == "POST" && path == QLatin1String("/functions/v1/ai"))

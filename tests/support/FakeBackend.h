@@ -29,6 +29,9 @@ class Clock;
 // magic link's longer), error texts in a callback write spaces as "+", linking an identity by
 // hand is off until a test turns it on, and the functions gateway's own JWT check can be turned
 // on (it then refuses every function call, as it does for a project on the newer signing keys).
+// The database (remote procedures and tables) checks a token's signature and expiry alone, as the
+// real one does: the token of an ended session or of a deleted or banned user still works there
+// until it expires, and only the next refresh finds the session gone.
 class FakeBackend : public QObject
 {
     Q_OBJECT
@@ -107,14 +110,23 @@ public:
     // The functions gateway's JWT check ("verify_jwt"), off by default as the functions are
     // deployed: while on, every function call is refused with 401 "Invalid JWT".
     void setFunctionsJWTCheck(bool on) { m_functionsJWTCheck = on; }
+    // Every refresh (the token endpoint's "refresh_token" grant) gets this answer while it is set,
+    // as in an outage or under the rate limit; the other grants are answered as usual.
+    void setRefreshOutage(std::optional<ScriptedAnswer> answer) { m_refreshOutage = std::move(answer); }
+    // Called with every request and the answer it got, once it is answered.
+    using RequestLog = std::function<void(const RecordedRequest &request, const ScriptedAnswer &answer)>;
+    void setRequestLog(RequestLog log) { m_requestLog = std::move(log); }
+    // The user with this id or address; empty when there is none.
+    [[nodiscard]] QString findUser(const QString &idOrEmail) const;
     // Functions ("/functions/v1/<name>") and tables ("/rest/v1/<table>"): a handler per method and path.
     void handle(const QByteArray &method, const QString &path, RouteHandler handler);
 
     // The assistant function "ai": it answers a signed-in caller's well-formed envelope with a new
-    // job id and the result made for the task from its input, refuses a reused idempotency key
-    // with 409, an envelope of the wrong shape with 400 "invalid_input" and a task it has no result
-    // for with 400 "unknown_task". A handler or a queued answer for its path takes its place.
+    // job id and the result made for the task from its input (for every task the application
+    // sends), refuses a reused idempotency key with 409, an envelope of the wrong shape with 400
+    // "invalid_input" and a task it has no result for with 400 "unknown_task". A handler or a queued answer for its path takes its place.
     using AIResponder = std::function<QJsonObject(const QJsonObject &input)>;
+    // An empty responder leaves the task without a result ("unknown_task").
     void setAIResponder(const QString &task, AIResponder responder);
     // The same result for every call of the task.
     void setAIResult(const QString &task, const QJsonObject &result);
@@ -162,6 +174,14 @@ private:
         QString userID;
         QDateTime expiresAt;
     };
+    // What the database makes of a bearer: it checks the token's signature and expiry only, so the
+    // token of a session ended elsewhere, or of a user deleted or banned, works until it expires.
+    struct DatabaseBearer {
+        enum class State { valid, missing, invalid, expired };
+        State state = State::missing;
+        QString userID;
+    };
+    [[nodiscard]] DatabaseBearer databaseBearerOf(const RecordedRequest &request) const;
     // What the bearer of a request is to the service.
     struct Bearer {
         enum class State { user, missing, unknown, expired, ended, userGone, banned };
@@ -182,10 +202,13 @@ private:
     };
 
     [[nodiscard]] ScriptedAnswer answer(const RecordedRequest &request);
+    [[nodiscard]] ScriptedAnswer database(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer token(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer authorize(const RecordedRequest &request, const QString &linkTo);
     [[nodiscard]] ScriptedAnswer appleReturns(const ApplePage &page);
     [[nodiscard]] ScriptedAnswer assistant(const RecordedRequest &request);
+    // A function's answer to a caller whose token the authentication service does not take.
+    [[nodiscard]] ScriptedAnswer functionRefusal(const RecordedRequest &request) const;
     [[nodiscard]] ScriptedAnswer webhook(const RecordedRequest &request);
     [[nodiscard]] ScriptedAnswer reviewEvents(const RecordedRequest &request) const;
     // A new session of the user, with this refresh token or a new one.
@@ -203,7 +226,7 @@ private:
     QList<Route> m_routes;
     QMap<QString, User> m_users;
     QMap<QString, AccessToken> m_accessTokens;
-    QSet<QString> m_endedAccessTokens;      // of sessions ended by a sign-out
+    QMap<QString, AccessToken> m_endedAccessTokens; // of sessions ended by a sign-out
     QMap<QString, QString> m_refreshTokens; // token → user id
     QMap<QString, QString> m_usedRefreshTokens; // used token → the one issued in its place
     QSet<QString> m_disownedRefreshTokens;
@@ -220,6 +243,8 @@ private:
     bool m_anonymousEnabled = true;
     bool m_manualLinking = false;
     bool m_functionsJWTCheck = false;
+    std::optional<ScriptedAnswer> m_refreshOutage;
+    RequestLog m_requestLog;
     QString m_hostName;
     int m_sessionLifetime = 3600;
 };

@@ -57,7 +57,7 @@ private Q_SLOTS:
     }
 
     // An assistant call turned down while the session is good (the functions gateway's own JWT
-    // check) or kept through a failed refresh: the account stays as it is, the sentence says what
+    // check) or kept through a failed refresh (its token refused as expired): the account stays as it is, the sentence says what
     // happened, and no sign-in sheet opens.
     void keptSessionNeverAsksToSignIn_data()
     {
@@ -84,9 +84,14 @@ private Q_SLOTS:
         AccountModel account(&app);
         QCOMPARE(account.heading(), QStringLiteral("You're in."));
 
-        m_rig->backend()->setFunctionsJWTCheck(true);
-        if (refreshFails)
+        if (refreshFails) {
+            // Refused as expired, and the refresh that follows fails.
+            m_rig->backend()->failNext("POST", QStringLiteral("/functions/v1/ai"),
+                                       FakeBackend::aiError(401, QStringLiteral("unauthorized"), QStringLiteral("JWT expired")));
             m_rig->backend()->failNext("POST", QStringLiteral("/auth/v1/token"), ScriptedAnswer::json(503, "upstream connect error"));
+        } else {
+            m_rig->backend()->setFunctionsJWTCheck(true);
+        }
         const auto reply = QCoro::waitFor(store->nobi().startAutopilot(NobiClient::newPilotKey(), QStringLiteral("core")));
         QCOMPARE(reply.error().sentence(), sentence);
         QVERIFY(reply.error().sentence() != NobiError::signInRequired().sentence());

@@ -142,7 +142,8 @@ private Q_SLOTS:
     void typedTextStaysWithItsError()
     {
         ScreenRig rig;
-        QVERIFY(rig.signInToBackend()); // it has no answer for the analytics question: the ask fails
+        QVERIFY(rig.signInToBackend());
+        rig.backend()->setAIResponder(QStringLiteral("analytics_question"), {}); // no answer: the ask fails
         rig.makeApp(Screen::analytics, rig.services());
         rig.app()->addSampleProject();
         auto view = rig.show(stage(), {1100, 2600});

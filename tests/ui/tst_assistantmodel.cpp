@@ -188,7 +188,8 @@ private Q_SLOTS:
 
     void failedAuditKeepsTheProjectAndTheFirstAuditFlag()
     {
-        signIn(); // the backend has no result for the task: it refuses it
+        signIn();
+        m_rig->backend()->setAIResponder(QStringLiteral("full_audit"), {}); // no result for the task: it refuses it
         ProjectRecord *project = addProject("Tally");
         auto model = makeModel();
         QCoro::waitFor(m_nobi->runFullAudit(QStringLiteral("pilot-1"), false));

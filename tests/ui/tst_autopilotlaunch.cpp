@@ -75,6 +75,7 @@ private slots:
         ScreenRig rig;
         QVERIFY(rig.signInToBackend());
         rig.backend()->setAIResult(QStringLiteral("autopilot_start"), {{QStringLiteral("session_id"), QStringLiteral("ap-9")}});
+        rig.backend()->setAIResponder(QStringLiteral("fill_with_nobi"), {});
         AppModel::Services services = rig.services();
         services.assistant = rig.assistant();
         AppModel &app = rig.makeApp(Screen::audit, services);

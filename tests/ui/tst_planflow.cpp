@@ -428,8 +428,8 @@ private Q_SLOTS:
         QTest::newRow("provider") << FakeBackend::aiError(502, "provider_error") << "Nobi couldn't answer just now.";
         QTest::newRow("duplicate") << FakeBackend::aiError(409, "duplicate") << "That request was already sent.";
         QTest::newRow("other") << FakeBackend::aiError(400, "invalid_input") << "Nobi couldn't read that request.";
-        // Turned down again after the refresh that follows the first refusal: the session is good,
-        // so no sign-in is asked for.
+        // A fresh token turned down: the session is good, so no sign-in is asked for, and no
+        // refresh or second request follows.
         QTest::newRow("refused with a session") << FakeBackend::aiError(401, "unauthorized") << NobiError::serviceRefusedSentence;
     }
 
@@ -445,8 +445,6 @@ private Q_SLOTS:
         flow->setPaid(QStringLiteral("Unlimited scans"));
         const QList<PlannedProduct> lineup = flow->products();
         backend()->failNext("POST", aiPath, answer);
-        if (answer.status == 401)
-            backend()->failNext("POST", aiPath, answer);
         QCoro::waitFor(flow->draft());
         QCOMPARE(flow->errorText(), sentence);
         QVERIFY(!m_fixture->app->showSignIn());
@@ -461,6 +459,7 @@ private Q_SLOTS:
         QCoro::Task<> again = flow->draft();
         QVERIFY(flow->errorText().isEmpty());
         QCoro::waitFor(std::move(again));
+        QVERIFY(storedPlan());
         QCOMPARE(storedPlan()->summary, QStringLiteral("Second"));
     }
 

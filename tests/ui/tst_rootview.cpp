@@ -1,5 +1,8 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
+#include "AccountStore.h"
+#include "Clock.h"
+#include "FakeBackend.h"
 #include "shell/ShellModel.h"
 #include "onboarding/OnboardingModel.h"
 
@@ -9,6 +12,7 @@
 #include "ScreenRig.h"
 #include "Settings.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -794,6 +798,76 @@ private Q_SLOTS:
         QVERIFY(picture.save(QStringLiteral("ui-artifacts/link-failure-clear-%1-%2-%3x%4.png")
                                  .arg(onboarding ? QStringLiteral("onboarding") : QStringLiteral("shell"), theme)
                                  .arg(size.width()).arg(size.height())));
+    }
+
+    // A sign-in link opened from outside the window that can't sign in says why where the user is:
+    // at the window's foot, or in the sign-in sheet when it is open.
+    void aFailedSignInLinkIsSaidInView_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("sheet");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("used, light 1280x800") << "used" << false << "light" << QSize(1280, 800);
+        QTest::newRow("expired, dark 1000x800") << "expired" << false << "dark" << QSize(1000, 800);
+        QTest::newRow("used, in the open sheet") << "used" << true << "light" << QSize(1280, 800);
+    }
+
+    void aFailedSignInLinkIsSaidInView()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, sheet);
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
+        ScreenRig rig;
+        ManualClock backendClock(QDateTime::currentDateTimeUtc());
+        AccountStore *store = rig.signInToBackend();
+        QVERIFY(store);
+        rig.backend()->setClock(&backendClock);
+        const auto keepClock = qScopeGuard([&rig] { rig.backend()->setClock(nullptr); });
+        AppModel::Services services = rig.services();
+        services.accountStore = store;
+        AppModel &app = rig.makeApp(Screen::home, std::move(services));
+        app.setShowOnboarding(false);
+        app.setThemeName(theme);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
+                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        QVERIFY(view);
+
+        const QString address = QStringLiteral("ned@example.com");
+        QCoro::waitFor(store->signInWithEmail(address));
+        const QUrl callback = rig.backend()->callbackFor(address);
+        QString sentence;
+        if (link == QLatin1String("used")) {
+            QCoro::waitFor(store->handleOpenURL(callback));
+            QTRY_VERIFY(store->isSignedIn());
+            sentence = AccountStore::usedLinkSentence;
+        } else {
+            // A guest's link lasts five minutes.
+            backendClock.advance(6 * 60);
+            sentence = QStringLiteral("This sign-in link has expired: links work for a few minutes. "
+                                      "Send yourself a new one and open it soon.");
+        }
+        if (sheet) {
+            app.setShowSignIn(true);
+            QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("signInHeading")));
+        }
+        QCoro::waitFor(store->handleOpenURL(callback));
+        QCOMPARE(store->lastError(), sentence);
+
+        const QString where = sheet ? QStringLiteral("accountError") : QStringLiteral("linkFailure");
+        QTRY_VERIFY(ScreenRig::find(*view, where) && ScreenRig::find(*view, where)->isVisible());
+        QQuickItem *said = ScreenRig::find(*view, where);
+        QCOMPARE(said->property("text").toString(), sentence);
+        const QRectF frame = said->mapRectToScene(QRectF(0, 0, said->width(), said->height()));
+        QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(frame));
+        if (sheet)
+            QVERIFY(app.linkFailure().isEmpty());
+        QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/signin-link-%1-%2-%3x%4.png")
+                                       .arg(link, sheet ? QStringLiteral("sheet") : theme)
+                                       .arg(size.width())
+                                       .arg(size.height())));
     }
 
     // The direct-download build's menu item and the alert of an update with notes.

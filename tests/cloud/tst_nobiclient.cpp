@@ -352,7 +352,7 @@ void TestNobiClient::timeoutAndNoNetworkAreOffline()
                               {QStringLiteral("refresh_token"), QStringLiteral("r")},
                               {QStringLiteral("expires_in"), 3600},
                               {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)}}}};
-    QVERIFY(storage.store(BackendAuth::storageKey, QJsonDocument(session).toJson()));
+    QVERIFY(QCoro::waitFor(storage.store(BackendAuth::storageKey, QJsonDocument(session).toJson())));
     BackendClient unreachable(CloudConfig(gone, FakeBackend::publishableKey), storage, *m_network);
     unreachable.auth().startListening();
     NobiClient offline(unreachable);

@@ -84,6 +84,24 @@ QQuickItem *flickableOfBar(QQuickItem *bar)
     return nullptr;
 }
 
+// The outermost shown flickable inside a popup that can move that way: a sheet's body.
+QQuickItem *bodyOfPopup(QQuickItem *popup, QPoint delta)
+{
+    QList<QQuickItem *> level{popup};
+    while (!level.isEmpty()) {
+        QList<QQuickItem *> next;
+        for (QQuickItem *item : std::as_const(level)) {
+            if (!item->isVisible())
+                continue;
+            if (item != popup && item->inherits("QQuickFlickable") && canMove(item, delta))
+                return item;
+            next.append(item->childItems());
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
 // The scrollable item that takes a wheel at that point of the window, or none.
 QQuickItem *targetAt(QQuickWindow *window, QPointF scenePosition, QPoint delta)
 {
@@ -93,6 +111,9 @@ QQuickItem *targetAt(QQuickWindow *window, QPointF scenePosition, QPoint delta)
         // A popup's content ends at the overlay: what lies under the popup is not what holds it.
         if (item->inherits("QQuickOverlay"))
             return nullptr;
+        // Over a popup's margin or header, the wheel moves its body.
+        if (item->inherits("QQuickPopupItem"))
+            return bodyOfPopup(item, delta);
         if (item->inherits("QQuickFlickable") && canMove(item, delta))
             return item;
         // Over a scroll bar, the wheel moves what the bar moves, then what holds that.

@@ -311,7 +311,11 @@ void ThemedFileDialog::configure(QFileDialog &dialog) const
     if (!m_acceptLabel.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, m_acceptLabel);
     const auto *provider = qobject_cast<const ThemeProvider *>(m_theme.data());
-    dialog.setPalette(paletteOf(provider ? provider->theme() : themeOf(m_parentWindow)));
+    const QPalette themed = paletteOf(provider ? provider->theme() : themeOf(m_parentWindow));
+    // Menus, and the "Files of type" list drawn as one, take the palette Qt keeps for menus; the
+    // application's only menus are its choosers'.
+    QApplication::setPalette(themed, "QMenu");
+    dialog.setPalette(themed);
     new PopupPalette(&dialog);
     // What the choice is for, in the dialog itself, above everything it holds.
     if (!m_message.isEmpty()) {

@@ -945,6 +945,8 @@ private Q_SLOTS:
         QCOMPARE(popup->palette().color(QPalette::Window), page);
         const QImage typesPicture = popup->grab().toImage();
         typesPicture.save(QStringLiteral("ui-artifacts/file-chooser-types-dark.png"));
+        // The entry not chosen, at the list's foot, on the dark face.
+        QVERIFY(qGray(typesPicture.pixel(typesPicture.width() / 2, typesPicture.height() - 4)) < 90);
         types->hidePopup();
         chooser.reject();
         QTRY_VERIFY(!chooser.isVisible());

@@ -154,6 +154,7 @@ int main(int argc, char *argv[])
                             .chooseCodeFolder =
                                 [] {
                                     return ThemedFileDialog::chooseFolderNow(
+                                        QStringLiteral("Link your code folder"),
                                         QStringLiteral("Choose the folder with your .xcodeproj (for Flutter or "
                                                        "React Native, the project root). Velmo reads it on "
                                                        "this computer and never uploads your code."),

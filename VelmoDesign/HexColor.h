@@ -11,4 +11,8 @@ namespace Color {
 // The same colour with its opacity multiplied by `opacity`.
 [[nodiscard]] QColor hex(QStringView text, double opacity);
 
+// The contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white), as the
+// accessibility guidelines measure it.
+[[nodiscard]] double contrast(const QColor &a, const QColor &b);
+
 } // namespace Color

@@ -9,6 +9,14 @@ QColor white(double opacity = 1.0)
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
+// A translucent colour as it shows over an opaque one.
+QColor over(const QColor &color, const QColor &page)
+{
+    const float a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + page.redF() * (1 - a), color.greenF() * a + page.greenF() * (1 - a),
+                            color.blueF() * a + page.blueF() * (1 - a));
+}
+
 } // namespace
 
 Theme::Theme(ColorScheme scheme, const NobiPalette &palette)
@@ -88,6 +96,16 @@ QColor Theme::accentSoft() const
 QColor Theme::accentText() const
 {
     return isDark() ? palette.belly : palette.text;
+}
+
+QColor Theme::focusRing() const
+{
+    const QColor candidate = accentText();
+    for (const QColor &surface : {base, glass, glassStrong, bubble, field, over(pill, base)}) {
+        if (Color::contrast(candidate, over(surface, base)) < 3.0)
+            return fg;
+    }
+    return candidate;
 }
 
 QColor Theme::accentTile() const

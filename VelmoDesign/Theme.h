@@ -49,6 +49,9 @@ public:
     [[nodiscard]] QColor accentSoft() const;
     [[nodiscard]] QColor accentText() const;
     [[nodiscard]] QColor accentTile() const;
+    // The ring around what has keyboard focus: the accent text colour where it keeps 3:1 against
+    // every surface a control stands on, the text colour where it does not.
+    [[nodiscard]] QColor focusRing() const;
 
     [[nodiscard]] bool isDark() const { return scheme == ColorScheme::dark; }
 

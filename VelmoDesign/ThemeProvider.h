@@ -46,6 +46,7 @@ class ThemeProvider : public QObject
     Q_PROPERTY(QColor accentSoft READ accentSoft NOTIFY themeChanged)
     Q_PROPERTY(QColor accentText READ accentText NOTIFY themeChanged)
     Q_PROPERTY(QColor accentTile READ accentTile NOTIFY themeChanged)
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY themeChanged)
     // Face and label colours of the sticker buttons, indexed by `StickerButtonStyle.Kind`.
     Q_PROPERTY(QVariantList stickerFaces READ stickerFaces NOTIFY themeChanged)
     Q_PROPERTY(QVariantList stickerLabels READ stickerLabels NOTIFY themeChanged)
@@ -100,6 +101,7 @@ public:
     [[nodiscard]] QColor accentSoft() const { return m_theme.accentSoft(); }
     [[nodiscard]] QColor accentText() const { return m_theme.accentText(); }
     [[nodiscard]] QColor accentTile() const { return m_theme.accentTile(); }
+    [[nodiscard]] QColor focusRing() const { return m_theme.focusRing(); }
 
     [[nodiscard]] static QColor background();
     [[nodiscard]] static QColor secondaryInk();

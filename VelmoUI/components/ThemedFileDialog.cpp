@@ -7,13 +7,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +32,88 @@ QColor over(const QColor &color, const QColor &page)
     return QColor::fromRgbF(color.redF() * a + page.redF() * (1 - a), color.greenF() * a + page.greenF() * (1 - a),
                             color.blueF() * a + page.blueF() * (1 - a));
 }
+
+// Qt's dialog, choosing what the user selected in the folder shown. Qt's own keeps a folder that
+// was typed into "File name" and gone into selected, out of sight, and on Open goes into it again
+// rather than take the files selected beside it.
+class ChoosingFileDialog : public QFileDialog
+{
+public:
+    // What Open chose, when it was the selection in the folder shown.
+    QList<QUrl> chosen;
+
+    void accept() override
+    {
+        if (fileMode() == ExistingFile || fileMode() == ExistingFiles) {
+            const QStringList files = selectedHere();
+            if (!files.isEmpty() && (fileMode() == ExistingFiles || files.size() == 1)) {
+                chosen.clear();
+                for (const QString &file : files)
+                    chosen.append(QUrl::fromLocalFile(file));
+                QDialog::accept();
+                return;
+            }
+        }
+        chosen.clear();
+        QFileDialog::accept();
+    }
+
+private:
+    // The files selected in the list of the folder shown, in the list's order; folders aside.
+    [[nodiscard]] QStringList selectedHere() const
+    {
+        const auto *list = findChild<QListView *>(QStringLiteral("listView"));
+        if (!list || !list->selectionModel())
+            return {};
+        const QString here = QDir(directory().absolutePath()).canonicalPath();
+        QModelIndexList rows = list->selectionModel()->selectedRows();
+        std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+        QStringList files;
+        for (const QModelIndex &row : std::as_const(rows)) {
+            const QFileInfo info(row.data(QFileSystemModel::FilePathRole).toString());
+            if (info.isFile() && QDir(info.absolutePath()).canonicalPath() == here)
+                files.append(info.absoluteFilePath());
+        }
+        return files;
+    }
+};
+
+// The dialog's own popups (the list's right-click menu, the "Files of type" list) are windows of
+// their own, which take the application's palette rather than the dialog's: each wears the
+// dialog's as it shows.
+class PopupPalette : public QObject
+{
+public:
+    explicit PopupPalette(QWidget *dialog)
+        : QObject(dialog)
+        , m_dialog(dialog)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_dialog) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget != m_dialog && widget->isWindow() && belongs(widget))
+                widget->setPalette(m_dialog->palette());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    [[nodiscard]] bool belongs(const QWidget *widget) const
+    {
+        for (const QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+            if (holder == m_dialog)
+                return true;
+        }
+        return false;
+    }
+
+    QPointer<QWidget> m_dialog;
+};
 
 // The application's window, where a chooser opened from C++ stands.
 QQuickWindow *applicationWindow()
@@ -221,7 +311,35 @@ void ThemedFileDialog::configure(QFileDialog &dialog) const
     if (!m_acceptLabel.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, m_acceptLabel);
     const auto *provider = qobject_cast<const ThemeProvider *>(m_theme.data());
-    dialog.setPalette(paletteOf(provider ? provider->theme() : themeOf(m_parentWindow)));
+    const QPalette themed = paletteOf(provider ? provider->theme() : themeOf(m_parentWindow));
+    // Menus, and the "Files of type" list drawn as one, take the palette Qt keeps for menus; the
+    // application's only menus are its choosers'.
+    QApplication::setPalette(themed, "QMenu");
+    dialog.setPalette(themed);
+    new PopupPalette(&dialog);
+    // What the choice is for, in the dialog itself, above everything it holds.
+    if (!m_message.isEmpty()) {
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+            struct Placed {
+                QLayoutItem *item;
+                int row, column, rows, columns;
+            };
+            QList<Placed> placed;
+            for (int i = grid->count() - 1; i >= 0; --i) {
+                Placed p{nullptr, 0, 0, 0, 0};
+                grid->getItemPosition(i, &p.row, &p.column, &p.rows, &p.columns);
+                p.item = grid->takeAt(i);
+                placed.append(p);
+            }
+            for (const Placed &p : std::as_const(placed))
+                grid->addItem(p.item, p.row + 1, p.column, p.rows, p.columns);
+            auto *message = new QLabel(m_message, &dialog);
+            message->setObjectName(QStringLiteral("chooserMessage"));
+            message->setWordWrap(true);
+            message->setContentsMargins(0, 0, 0, 6);
+            grid->addWidget(message, 0, 0, 1, std::max(1, grid->columnCount()));
+        }
+    }
 }
 
 QWindow *ThemedFileDialog::windowOfItem() const
@@ -246,7 +364,7 @@ void ThemedFileDialog::open()
         return;
     m_parentWindow = windowOfItem();
     delete m_dialog;
-    m_dialog = new QFileDialog;
+    m_dialog = new ChoosingFileDialog;
     configure(*m_dialog);
     standOver(*m_dialog, m_parentWindow);
     connect(m_dialog, &QDialog::finished, this, [this](int result) { finish(result == QDialog::Accepted); });
@@ -269,7 +387,8 @@ void ThemedFileDialog::reject()
 void ThemedFileDialog::finish(bool accepted)
 {
     if (accepted) {
-        m_selectedFiles = m_dialog->selectedUrls();
+        const auto *choosing = static_cast<const ChoosingFileDialog *>(m_dialog);
+        m_selectedFiles = choosing->chosen.isEmpty() ? m_dialog->selectedUrls() : choosing->chosen;
         Q_EMIT selectionChanged();
     }
     Q_EMIT visibleChanged();
@@ -282,7 +401,8 @@ void ThemedFileDialog::finish(bool accepted)
         Q_EMIT rejected();
 }
 
-std::optional<QUrl> ThemedFileDialog::chooseFolderNow(const QString &title, const QString &acceptLabel)
+std::optional<QUrl> ThemedFileDialog::chooseFolderNow(const QString &title, const QString &message,
+                                                      const QString &acceptLabel)
 {
     QQuickWindow *window = applicationWindow();
     AppModel *app = AppSingleton::instance;
@@ -290,6 +410,7 @@ std::optional<QUrl> ThemedFileDialog::chooseFolderNow(const QString &title, cons
     ThemedFileDialog settings;
     settings.m_choosesFolder = true;
     settings.m_title = title;
+    settings.m_message = message;
     settings.m_acceptLabel = acceptLabel;
     settings.m_currentFolder = app ? app->fileFolder() : QUrl::fromLocalFile(QDir::homePath());
     settings.m_parentWindow = window;

@@ -81,8 +81,10 @@ public:
     // The widgets palette of a theme: its page, field and text colours, the accent for a choice.
     [[nodiscard]] static QPalette paletteOf(const Theme &theme);
     // Asks for a folder at once, over the application's window, in its theme, where the user last
-    // chose a file, and remembers the choice for the next chooser; none when cancelled.
-    [[nodiscard]] static std::optional<QUrl> chooseFolderNow(const QString &title, const QString &acceptLabel);
+    // chose a file, and remembers the choice for the next chooser; none when cancelled. The message
+    // says in the dialog what the folder is for.
+    [[nodiscard]] static std::optional<QUrl> chooseFolderNow(const QString &title, const QString &message,
+                                                             const QString &acceptLabel);
 
 Q_SIGNALS:
     void settingsChanged();
@@ -101,6 +103,7 @@ private:
     QStringList m_nameFilters;
     QUrl m_currentFolder;
     QString m_title;
+    QString m_message;
     QString m_acceptLabel;
     QPointer<QObject> m_theme;
     QList<QUrl> m_selectedFiles;

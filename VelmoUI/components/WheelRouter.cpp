@@ -47,6 +47,61 @@ QPoint deltaOf(const QWheelEvent &wheel)
     return wheel.pixelDelta().isNull() ? wheel.angleDelta() : wheel.pixelDelta();
 }
 
+// Whether `flickable` is the one that the scroll bar `bar` moves: the bar is attached to it.
+bool isMovedBy(QQuickItem *flickable, const QQuickItem *bar)
+{
+    // The object attached to a flickable for `ScrollBar.vertical` and `.horizontal` is its child.
+    for (const QObject *child : flickable->children()) {
+        if (child->inherits("QQuickScrollBarAttached")
+            && (qvariant_cast<QQuickItem *>(child->property("vertical")) == bar
+                || qvariant_cast<QQuickItem *>(child->property("horizontal")) == bar))
+            return true;
+    }
+    return false;
+}
+
+QQuickItem *flickableMovedBy(QQuickItem *within, const QQuickItem *bar)
+{
+    if (within->inherits("QQuickFlickable") && isMovedBy(within, bar))
+        return within;
+    for (QQuickItem *child : within->childItems()) {
+        if (QQuickItem *found = flickableMovedBy(child, bar))
+            return found;
+    }
+    return nullptr;
+}
+
+// The flickable a scroll bar moves, which often stands beside it rather than around it: looked
+// for in what holds the bar, nearest first.
+QQuickItem *flickableOfBar(QQuickItem *bar)
+{
+    for (QQuickItem *holder = bar->parentItem(); holder; holder = holder->parentItem()) {
+        if (QQuickItem *found = flickableMovedBy(holder, bar))
+            return found;
+        if (holder->inherits("QQuickPopupItem") || holder->inherits("QQuickOverlay"))
+            break;
+    }
+    return nullptr;
+}
+
+// The outermost shown flickable inside a popup that can move that way: a sheet's body.
+QQuickItem *bodyOfPopup(QQuickItem *popup, QPoint delta)
+{
+    QList<QQuickItem *> level{popup};
+    while (!level.isEmpty()) {
+        QList<QQuickItem *> next;
+        for (QQuickItem *item : std::as_const(level)) {
+            if (!item->isVisible())
+                continue;
+            if (item != popup && item->inherits("QQuickFlickable") && canMove(item, delta))
+                return item;
+            next.append(item->childItems());
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
 // The scrollable item that takes a wheel at that point of the window, or none.
 QQuickItem *targetAt(QQuickWindow *window, QPointF scenePosition, QPoint delta)
 {
@@ -56,8 +111,23 @@ QQuickItem *targetAt(QQuickWindow *window, QPointF scenePosition, QPoint delta)
         // A popup's content ends at the overlay: what lies under the popup is not what holds it.
         if (item->inherits("QQuickOverlay"))
             return nullptr;
+        // Over a popup's margin or header, the wheel moves its body.
+        if (item->inherits("QQuickPopupItem"))
+            return bodyOfPopup(item, delta);
         if (item->inherits("QQuickFlickable") && canMove(item, delta))
             return item;
+        // Over a scroll bar, the wheel moves what the bar moves, then what holds that.
+        if (item->inherits("QQuickScrollBar")) {
+            if (QQuickItem *moved = flickableOfBar(item)) {
+                for (QQuickItem *outer = moved; outer; outer = outer->parentItem()) {
+                    if (outer->inherits("QQuickOverlay"))
+                        return nullptr;
+                    if (outer->inherits("QQuickFlickable") && canMove(outer, delta))
+                        return outer;
+                }
+                return nullptr;
+            }
+        }
     }
     return nullptr;
 }

@@ -582,7 +582,7 @@ void AppStoreSetupSheetModel::close()
 
 void AppStoreSetupSheetModel::connectFirst()
 {
-    close();
+    // The panel opens over the sheet, which waits beneath it with what was entered.
     if (m_app)
         m_app->setShowConnect(true);
 }

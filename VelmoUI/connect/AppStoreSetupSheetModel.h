@@ -184,7 +184,7 @@ public:
     Q_INVOKABLE void openAppStoreConnect();
     Q_INVOKABLE void openGuide();
     Q_INVOKABLE void close();
-    // Closes the sheet and shows the connect panel in its place.
+    // Shows the connect panel over the sheet, which stays beneath it.
     Q_INVOKABLE void connectFirst();
     // Closes the sheet and opens Preview and apply.
     Q_INVOKABLE void reviewFirstVersion();

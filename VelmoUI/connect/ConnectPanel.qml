@@ -11,8 +11,11 @@ Item {
 
     property bool offersPrePublish: false
     property bool offersLater: false
+    // Shown in a sheet of its own (the sheet sets it), the panel offers "Close", which asks it to go.
+    property bool inSheet: false
     signal prePublishChosen()
     signal laterChosen()
+    signal closeRequested()
 
     readonly property ConnectPanelModel model: panel
     // Back and forward, which a sheet keeps at its foot.
@@ -219,7 +222,7 @@ Item {
         Item {
             id: footer
             width: parent.width
-            height: Math.max(backButton.implicitHeight, forwardButton.implicitHeight)
+            height: Math.max(backButton.implicitHeight, forwardButton.implicitHeight, closeButton.implicitHeight)
             PillButton {
                 id: backButton
                 objectName: "backButton"
@@ -233,7 +236,7 @@ Item {
             Text {
                 objectName: "forwardReason"
                 visible: text.length > 0 && forwardButton.visible
-                anchors.right: forwardButton.left
+                anchors.right: closeButton.visible ? closeButton.left : forwardButton.left
                 anchors.rightMargin: 12
                 anchors.left: backButton.visible ? backButton.right : parent.left
                 anchors.leftMargin: backButton.visible ? 12 : 0
@@ -243,6 +246,18 @@ Item {
                 text: panel.forwardReason
                 font: BrandFonts.text(12, Font.Normal)
                 color: Theme.mute
+            }
+            // The way out of the sheet, beside the way on.
+            PillButton {
+                id: closeButton
+                objectName: "closeConnect"
+                visible: root.inSheet
+                anchors.right: forwardButton.visible ? forwardButton.left : parent.right
+                anchors.rightMargin: forwardButton.visible ? 10 : 0
+                text: "Close"
+                style: "quiet"
+                size: 13
+                onClicked: root.closeRequested()
             }
             PillButton {
                 id: forwardButton

@@ -75,6 +75,14 @@ Popup {
                 width: parent.width
                 active: sheet.shown
                 source: sheet.source
+                // Content with a way out of its own (a Close button) shows it here and asks
+                // through it as Escape does.
+                onLoaded: {
+                    if (item.hasOwnProperty("inSheet"))
+                        item.inSheet = true
+                    if (typeof item.closeRequested === "function")
+                        item.closeRequested.connect(sheet.dismissed)
+                }
             }
         }
 

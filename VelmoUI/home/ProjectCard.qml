@@ -61,8 +61,7 @@ Item {
         width: root.width
         height: content.implicitHeight + 36
         radius: 26
-        outline: root.activeFocus ? 3 : 2
-        outlineColor: root.activeFocus ? Theme.palette.body : Theme.inkBorder
+        outline: 2
         shadow: 6
         y: hover.hovered && Motion.animates ? -5 : 0
         rotation: hover.hovered && Motion.animates ? -0.5 : 0

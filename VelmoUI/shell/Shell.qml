@@ -149,9 +149,11 @@ Item {
         app: shell.model.app
     }
 
-    // The App Store Connect connection and the new-app setup, as sheets over the window.
+    // The App Store Connect connection and the new-app setup, as sheets over the window; the
+    // connection over any other sheet that asked for it.
     SheetFrame {
         shown: App.showConnect
+        z: 1
         sheetWidth: 760
         onDismissed: App.showConnect = false
         source: Qt.resolvedUrl("../connect/ConnectPanel.qml")

@@ -5,7 +5,7 @@ import QtQuick.Window
 import Velmo.Design
 
 // The theme handed to the stock controls of one window: its palette, which every ComboBox list,
-// menu and tooltip inherits, and where the shared tooltip stands.
+// menu and tooltip inherits, where the shared tooltip stands, and the keyboard's focus ring.
 Item {
     id: root
     required property QtObject window
@@ -52,5 +52,12 @@ Item {
     Connections {
         target: Theme
         function onThemeChanged() { root.apply() }
+    }
+
+    // The focus ring on what the keyboard reached, Return on a focused button, focus given back
+    // when a popup closes.
+    KeyboardFocus {
+        objectName: "keyboardFocus"
+        window: root.window
     }
 }

@@ -139,6 +139,21 @@ private Q_SLOTS:
         QCOMPARE(value.value<QColor>().rgba(), expected.rgba());
     }
 
+    // The keyboard's focus ring keeps 3:1 against every surface a control stands on, in every
+    // palette and both schemes.
+    void focusRingStandsOutFromEverySurface()
+    {
+        for (const NobiPalette &palette : NobiPalette::all()) {
+            for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                const Theme theme(scheme, palette);
+                for (const QColor &surface : {theme.base, theme.glass, theme.glassStrong, theme.bubble, theme.field}) {
+                    QVERIFY2(Color::contrast(theme.focusRing(), surface) >= 3.0,
+                             qPrintable(palette.name + (theme.isDark() ? " dark on " : " light on ") + surface.name()));
+                }
+            }
+        }
+    }
+
     void providerDefaultsAndNotifications()
     {
         ThemeProvider provider;

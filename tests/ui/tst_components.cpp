@@ -15,20 +15,28 @@
 #include "Theme.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -823,6 +831,127 @@ private Q_SLOTS:
         QTRY_VERIFY(!chooser.isVisible());
     }
 
+    // A folder typed into "File name" and Return go there; files Ctrl-clicked in it are then what
+    // Open takes, though Qt still holds the typed folder as selected.
+    void openTakesTheFilesSelectedAfterATypedFolder()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("shots")));
+        const QDir shots(root.filePath(QStringLiteral("shots")));
+        for (const char *name : {"a.png", "b.png", "c.png"}) {
+            QFile file(shots.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                {1280, 800}, ScreenRig::Scheme::light, {{"which", "saver"}});
+        QVERIFY(view);
+        ThemedFileDialog chooser(view->rootObject());
+        chooser.setFileMode(ThemedFileDialog::OpenFiles);
+        chooser.setCurrentFolder(QUrl::fromLocalFile(root.path()));
+        QSignalSpy accepted(&chooser, &ThemedFileDialog::accepted);
+        chooser.open();
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownFileDialog()));
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(field);
+        field->setFocus();
+        field->setText(shots.path() + QLatin1Char('/'));
+        if (field->completer() && field->completer()->popup())
+            field->completer()->popup()->hide();
+        const QString typed = field->text();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY2(QDir(dialog->directory().absolutePath()).canonicalPath() == shots.canonicalPath(),
+                     qPrintable(typed + " → " + dialog->directory().absolutePath() + " | " + field->text()));
+        QVERIFY(chooser.isVisible());
+        QAbstractItemView *list = nullptr;
+        QTRY_VERIFY((list = shownFileList(dialog)));
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 3);
+        for (const char *name : {"a.png", "c.png"}) {
+            QModelIndex row;
+            for (int i = 0; i < list->model()->rowCount(list->rootIndex()); ++i) {
+                const QModelIndex at = list->model()->index(i, 0, list->rootIndex());
+                if (at.data().toString() == QLatin1String(name))
+                    row = at;
+            }
+            QVERIFY(row.isValid());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(row).center());
+        }
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons);
+        QPushButton *open = buttons->button(QDialogButtonBox::Open);
+        QVERIFY(open && open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTRY_COMPARE(accepted.count(), 1);
+        QCOMPARE(chooser.selectedFiles(), (QList<QUrl>{QUrl::fromLocalFile(shots.filePath(QStringLiteral("a.png"))),
+                                                       QUrl::fromLocalFile(shots.filePath(QStringLiteral("c.png")))}));
+    }
+
+    // In the dark scheme the chooser's right-click menu and its "Files of type" list wear the
+    // dialog's colours, their choice highlighted in the accent, not the desktop's light ones.
+    void darkChooserMenusWearTheTheme()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile file(folder.filePath(QStringLiteral("shot.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/ComponentStage.qml")),
+                                {1280, 800}, ScreenRig::Scheme::dark, {{"which", "saver"}});
+        QVERIFY(view);
+        ThemedFileDialog chooser(view->rootObject());
+        chooser.setNameFilters({QStringLiteral("Images (*.png *.jpg)"), QStringLiteral("All files (*)")});
+        chooser.setCurrentFolder(QUrl::fromLocalFile(folder.path()));
+        chooser.open();
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownFileDialog()));
+        const Theme dark(ColorScheme::dark, NobiPalette::standard());
+        const QColor page = dialog->palette().color(QPalette::Window);
+        QCOMPARE(page, dark.base);
+        const auto isDark = [](const QImage &picture) {
+            return qGray(picture.pixel(picture.width() / 2, std::min(4, picture.height() - 1))) < 90;
+        };
+
+        QAbstractItemView *list = nullptr;
+        QTRY_VERIFY((list = shownFileList(dialog)));
+        const QPoint inList = list->viewport()->rect().center();
+        // Qt's dialog runs its menu in a loop of its own: looked at, then closed, from inside it.
+        QColor menuWindow;
+        QColor menuHighlight;
+        QImage menuPicture;
+        QTimer::singleShot(300, [&] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                menuWindow = menu->palette().color(QPalette::Window);
+                menuHighlight = menu->palette().color(QPalette::Highlight);
+                menuPicture = menu->grab().toImage();
+                menu->close();
+            }
+        });
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inList, list->viewport()->mapToGlobal(inList));
+        QCoreApplication::sendEvent(list->viewport(), &rightClick);
+        QTRY_VERIFY(!menuPicture.isNull());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(menuWindow, page);
+        QCOMPARE(menuHighlight, dark.accent());
+        menuPicture.save(QStringLiteral("ui-artifacts/file-chooser-menu-dark.png"));
+        QVERIFY(isDark(menuPicture));
+
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->showPopup();
+        QWidget *popup = nullptr;
+        QTRY_VERIFY((popup = QApplication::activePopupWidget()));
+        QCOMPARE(popup->palette().color(QPalette::Highlight), dark.accent());
+        QCOMPARE(popup->palette().color(QPalette::Window), page);
+        const QImage typesPicture = popup->grab().toImage();
+        typesPicture.save(QStringLiteral("ui-artifacts/file-chooser-types-dark.png"));
+        // The entry not chosen, at the list's foot, on the dark face.
+        QVERIFY(qGray(typesPicture.pixel(typesPicture.width() / 2, typesPicture.height() - 4)) < 90);
+        types->hidePopup();
+        chooser.reject();
+        QTRY_VERIFY(!chooser.isVisible());
+    }
+
     // The code folder chooser, asked for from C++ while the window is up: modal over it, in its
     // theme, where the last file was chosen; its choice is remembered for the next chooser.
     void folderChooserFollowsTheWindow()
@@ -838,15 +967,20 @@ private Q_SLOTS:
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            const auto *message = dialog->findChild<QLabel *>(QStringLiteral("chooserMessage"));
             seen = dialog->directory().absolutePath() + " " + dialog->palette().color(QPalette::Window).name()
-                   + " " + dialog->labelText(QFileDialog::Accept);
+                   + " " + dialog->labelText(QFileDialog::Accept) + " " + dialog->windowTitle() + " "
+                   + (message && message->isVisible() ? message->text() : QStringLiteral("(no message)"));
             dialog->grab().save(QStringLiteral("ui-artifacts/folder-chooser-dark.png"));
             dialog->selectFile(chosen.filePath("project"));
             static_cast<QDialog *>(dialog)->accept();
         });
-        const std::optional<QUrl> folder = ThemedFileDialog::chooseFolderNow("Choose a folder", "Link folder");
+        // The guidance stands in the dialog, above the folders, not in the window's title.
+        const std::optional<QUrl> folder =
+            ThemedFileDialog::chooseFolderNow("Choose a folder", "Choose the folder with your project.", "Link folder");
         QCOMPARE(seen, QDir(chosen.path()).absolutePath() + " "
-                           + Theme(ColorScheme::dark, NobiPalette::standard()).base.name() + " Link folder");
+                           + Theme(ColorScheme::dark, NobiPalette::standard()).base.name()
+                           + " Link folder Choose a folder Choose the folder with your project.");
         QVERIFY(folder);
         QCOMPARE(QDir(folder->toLocalFile()).absolutePath(), QDir(chosen.filePath("project")).absolutePath());
         QCOMPARE(m_app->fileFolder().toLocalFile(), QDir(chosen.filePath("project")).absolutePath());

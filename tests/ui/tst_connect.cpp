@@ -898,7 +898,8 @@ private Q_SLOTS:
         QVERIFY(setup.errorOrEmpty().isEmpty());
         app.setShowAppStoreSetup(true);
         setup.connectFirst();
-        QVERIFY(!app.showAppStoreSetup());
+        // Over the sheet, which waits beneath.
+        QVERIFY(app.showAppStoreSetup());
         QVERIFY(app.showConnect());
     }
 };

@@ -18,6 +18,8 @@
 #include <QWindow>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden");
@@ -284,18 +286,33 @@ private Q_SLOTS:
         QVERIFY(!ScreenRig::find(*view, QStringLiteral("connectTitle")));
         app.setShowAppStoreSetup(true);
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("setupTitle")));
-        // Not connected any more: the setup hands over to the connect panel.
+        // Not connected any more: the setup leads to the connect panel, over it.
         m_asc->disconnect();
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectFirst")));
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("connectFirst")));
-        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectTitle")));
-        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("setupTitle")));
-        QVERIFY(app.showConnect());
-        QVERIFY(m_asc->watchingDownloads());
-        // Escape asks the model, which closes it; the Downloads watch ends with the panel.
-        QTest::keyClick(view.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!app.showConnect());
-        QTRY_VERIFY(!m_asc->watchingDownloads());
+        const auto connectFirst = [&] {
+            QVERIFY(ScreenRig::click(*view, QStringLiteral("connectFirst")));
+            QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("connectTitle")));
+            QVERIFY(app.showConnect());
+            QVERIFY(m_asc->watchingDownloads());
+        };
+        // "Close" beside the way on, or Escape, closes the panel alone: the setup is there again,
+        // with its way to connect.
+        const QList<std::function<void()>> waysOut{
+            [&] { QVERIFY(ScreenRig::click(*view, QStringLiteral("closeConnect"))); },
+            [&] { QTest::keyClick(view.get(), Qt::Key_Escape); },
+        };
+        for (qsizetype way = 0; way < waysOut.size(); ++way) {
+            connectFirst();
+            if (QTest::currentTestFailed())
+                return;
+            waysOut.at(way)();
+            QTRY_VERIFY2(!app.showConnect(), qPrintable(QString::number(way)));
+            QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("connectTitle")));
+            QTRY_VERIFY(!m_asc->watchingDownloads());
+            QVERIFY(app.showAppStoreSetup());
+            QVERIFY(ScreenRig::find(*view, QStringLiteral("setupTitle")));
+            QVERIFY(ScreenRig::find(*view, QStringLiteral("connectFirst")));
+        }
     }
 
     // --- the main paths, clicked through -----------------------------------------------------

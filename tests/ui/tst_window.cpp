@@ -149,17 +149,17 @@ class TestWindow : public QObject
                 QCoro::waitFor(connection->loadApps());
                 if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("appsCount")); }))
                     return {};
-                return {QStringLiteral("backButton")};
+                return {QStringLiteral("backButton"), QStringLiteral("closeConnect")};
             }
             if (sheet == QLatin1String("connect ids")) {
                 auto *panel = modelIn<ConnectPanelModel>(*view);
                 if (!panel)
                     return {};
                 panel->chooseStep(1);
-                return {QStringLiteral("backButton"), QStringLiteral("forwardButton")};
+                return {QStringLiteral("backButton"), QStringLiteral("closeConnect"), QStringLiteral("forwardButton")};
             }
             // The first step, the tallest: the walkthrough of making a key.
-            return {QStringLiteral("openAppStoreConnect"), QStringLiteral("forwardButton")};
+            return {QStringLiteral("openAppStoreConnect"), QStringLiteral("closeConnect"), QStringLiteral("forwardButton")};
         }
         app.setShowAppStoreSetup(true);
         auto *setup = modelIn<AppStoreSetupSheetModel>(*view);
@@ -441,6 +441,63 @@ private Q_SLOTS:
         // Whatever lies under the pointer now, the wheel up brings the content back.
         wheel(*view, pointer, 1);
         QTRY_VERIFY(contentY(area) < down);
+    }
+
+    void theWheelMovesASheetFromAnyPartOfIt_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("under");
+        // "bar": the sheet's scroll bar; "body": the middle of the scrolling body; "edge": beside
+        // the bar, in the sheet's margin.
+        QTest::newRow("new product, its scroll bar") << "new product" << QSize(1000, 800) << "bar";
+        QTest::newRow("connect at 1280x560, its scroll bar") << "connect key" << QSize(1280, 560) << "bar";
+        QTest::newRow("connect at 1280x560, the body") << "connect key" << QSize(1280, 560) << "body";
+        QTest::newRow("connect at 1280x560, the picture") << "connect key" << QSize(1280, 560) << "walkthroughBrowser";
+        QTest::newRow("connect at 1280x560, beside the bar") << "connect key" << QSize(1280, 560) << "edge";
+    }
+
+    // The wheel anywhere over a sheet that scrolls, its scroll bar included, moves its body down,
+    // and back up.
+    void theWheelMovesASheetFromAnyPartOfIt()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QSize, size);
+        QFETCH(QString, under);
+        std::unique_ptr<QQuickView> view;
+        QVERIFY(!open(sheet, view, size, false).isEmpty());
+        QQuickItem *body = nullptr;
+        QTRY_VERIFY((body = ScreenRig::find(*view, QStringLiteral("sheetBody"))));
+        ScreenRig::waitForLayout(*view);
+        QTRY_VERIFY2(body->property("contentHeight").toReal() > body->height() + 20, "nothing to scroll");
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *sibling : body->parentItem()->childItems()) {
+            if (sibling->inherits("QQuickScrollBar") && sibling->isVisible())
+                bar = sibling;
+        }
+        QVERIFY(bar);
+        QPointF pointer;
+        if (under == QLatin1String("bar")) {
+            pointer = centreOf(bar);
+        } else if (under == QLatin1String("body")) {
+            pointer = centreOf(body);
+        } else if (under == QLatin1String("edge")) {
+            pointer = bar->mapToScene(QPointF(bar->width() + 6, bar->height() / 2));
+        } else {
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY((item = ScreenRig::find(*view, under)));
+            const QRectF seen = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                                    .intersected(body->mapRectToScene(QRectF(0, 0, body->width(), body->height())));
+            QVERIFY(!seen.isEmpty());
+            pointer = seen.center();
+        }
+        QCOMPARE(contentY(body), 0.0);
+        wheel(*view, pointer, -1);
+        QTRY_VERIFY(contentY(body) > 0);
+        const qreal down = contentY(body);
+        QTRY_COMPARE(body->property("moving").toBool(), false);
+        wheel(*view, pointer, 1);
+        QTRY_VERIFY(contentY(body) < down);
     }
 
     // "Choose captures…" from the studio, a modal flow: the chooser is a window of its own over the

@@ -1,0 +1,258 @@
+#include "ProductsFixture.h"
+
+#include "app/AppModel.h"
+
+#include "KeyboardFocus.h"
+#include "ProjectRecord.h"
+#include "ScreenRig.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+KeyboardFocus *keyboardOf(QQuickView &view)
+{
+    return view.findChild<KeyboardFocus *>();
+}
+
+QQuickItem *ringOf(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == QLatin1String("keyboardFocusRing") && child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+// A name for a focus stop, for the messages: its object name, or its type and text.
+QString nameOf(const QQuickItem *item)
+{
+    if (!item)
+        return QStringLiteral("(none)");
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    return QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ')
+           + item->property("text").toString().left(30);
+}
+
+// The share of the ring's band (in the window) whose pixels the ring changes by more than 40 in a
+// channel, from a picture with it to one without it.
+double ringShare(QQuickView &view, QQuickItem *ring)
+{
+    const QImage with = ScreenRig::settle(view);
+    ring->setVisible(false);
+    const QImage without = ScreenRig::settle(view);
+    ring->setVisible(true);
+    const qreal dpr = with.devicePixelRatio();
+    const QRectF outer = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+    const qreal band = ring->property("band").toReal();
+    const QRectF inner = outer.adjusted(band, band, -band, -band);
+    int inBand = 0;
+    int changed = 0;
+    for (int y = int(outer.top() * dpr); y < int(outer.bottom() * dpr); ++y) {
+        for (int x = int(outer.left() * dpr); x < int(outer.right() * dpr); ++x) {
+            if (x < 0 || y < 0 || x >= with.width() || y >= with.height())
+                continue;
+            // The straight runs of the band only: the corners are rounded off.
+            const QPointF at((x + 0.5) / dpr, (y + 0.5) / dpr);
+            if (inner.contains(at))
+                continue;
+            const bool corner = (at.x() < outer.left() + ring->property("radius").toReal()
+                                 || at.x() > outer.right() - ring->property("radius").toReal())
+                                && (at.y() < outer.top() + ring->property("radius").toReal()
+                                    || at.y() > outer.bottom() - ring->property("radius").toReal());
+            if (corner)
+                continue;
+            ++inBand;
+            const QColor a = with.pixelColor(x, y);
+            const QColor b = without.pixelColor(x, y);
+            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) > 40)
+                ++changed;
+        }
+    }
+    return inBand ? double(changed) / inBand : 0;
+}
+
+} // namespace
+
+// The keyboard reaches every control and shows where it is: each Tab stop wears the theme's focus
+// ring, seen in the picture, in both themes; a click shows none; Return and Space press a focused
+// button; a menu closed with Escape gives the ring back to its button.
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenRig> m_rig;
+    std::unique_ptr<ProductsFixture> m_products;
+    AppModel *m_app = nullptr;
+
+    static std::unique_ptr<QQuickView> showRoot(ScreenRig &rig, QSize size, bool dark)
+    {
+        return rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
+                        dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+    }
+
+    // The window at a page or sheet, with nothing focused from the keyboard yet.
+    std::unique_ptr<QQuickView> open(const QString &where, bool dark)
+    {
+        if (where == QLatin1String("new product")) {
+            m_products = std::make_unique<ProductsFixture>();
+            if (!m_products->seed())
+                return nullptr;
+            m_app = m_products->app;
+            m_app->setShowOnboarding(false);
+            auto view = showRoot(*m_products->rig, {1280, 800}, dark);
+            if (!view)
+                return nullptr;
+            m_app->navigate(Screen::inAppPurchases);
+            if (!ScreenRig::click(*view, QStringLiteral("newSubscription"))
+                || !QTest::qWaitFor([&] { return ScreenRig::find(*view, QStringLiteral("createProduct")); }))
+                return nullptr;
+            return view;
+        }
+        m_rig = std::make_unique<ScreenRig>();
+        m_app = &m_rig->makeApp(where == QLatin1String("home") ? Screen::home : Screen::audit);
+        m_app->setShowOnboarding(false);
+        m_rig->openLinkedSample();
+        if (where == QLatin1String("home"))
+            m_app->navigate(Screen::home);
+        auto view = showRoot(*m_rig, {1280, 800}, dark);
+        if (!view)
+            return nullptr;
+        const QString page = where == QLatin1String("home") ? QStringLiteral("cardMenuButton") : QStringLiteral("previewButton");
+        if (!QTest::qWaitFor([&] { return ScreenRig::find(*view, page); }))
+            return nullptr;
+        (void)ScreenRig::settle(*view);
+        return view;
+    }
+
+    // Tabs until the named item has focus; false when it never does.
+    static bool tabTo(QQuickView &view, const QString &name, int most = 40)
+    {
+        for (int i = 0; i < most; ++i) {
+            QTest::keyClick(&view, Qt::Key_Tab);
+            if (view.activeFocusItem() && view.activeFocusItem()->objectName() == name)
+                return true;
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QDir().mkpath(QStringLiteral("ui-artifacts")); }
+
+    void cleanup()
+    {
+        m_products.reset();
+        m_rig.reset();
+    }
+
+    void eachTabStopWearsTheRing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("stops");
+        for (const bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("audit %s", theme) << "audit" << dark << 12;
+            QTest::addRow("new product sheet %s", theme) << "new product" << dark << 12;
+            QTest::addRow("home %s", theme) << "home" << dark << 5;
+        }
+    }
+
+    // Tab after Tab, focus moves to another control, which is in view and wears the ring: the
+    // picture with it differs from the one without it along most of the ring's band.
+    void eachTabStopWearsTheRing()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, dark);
+        QFETCH(int, stops);
+        auto view = open(where, dark);
+        QVERIFY(view);
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        QVERIFY(keyboard);
+        QCOMPARE(keyboard->ringed(), nullptr);
+        QStringList walked;
+        QQuickItem *previous = nullptr;
+        for (int stop = 0; stop < stops; ++stop) {
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+            QQuickItem *focused = nullptr;
+            QTRY_VERIFY((focused = view->activeFocusItem()) && focused != previous);
+            walked << nameOf(focused);
+            QTRY_COMPARE(keyboard->ringed(), focused);
+            QQuickItem *ring = ringOf(focused);
+            QVERIFY2(ring, qPrintable(walked.join(" → ")));
+            const QRectF scene = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+            QVERIFY2(QRectF(0, 0, view->width(), view->height()).intersects(scene), qPrintable(walked.join(" → ")));
+            const double share = ringShare(*view, ring);
+            QVERIFY2(share > 0.6, qPrintable(QStringLiteral("%1: the ring changes %2 of its band")
+                                                 .arg(walked.join(" → ")).arg(share)));
+            previous = focused;
+        }
+        QVERIFY(ScreenRig::settle(*view).save(
+            QStringLiteral("ui-artifacts/keyboard-%1-%2.png").arg(QString(where).replace(' ', '-'), dark ? "dark" : "light")));
+        qInfo().noquote() << where << "stops:" << walked.join(" → ");
+    }
+
+    // A click gives focus and no ring; the next Tab shows it.
+    void aClickShowsNoRing()
+    {
+        auto view = open(QStringLiteral("new product"), false);
+        QVERIFY(view);
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        QVERIFY(keyboard);
+        QVERIFY(tabTo(*view, QStringLiteral("kind-1")));
+        QTRY_VERIFY(keyboard->ringed());
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("kind-2")));
+        QTRY_VERIFY2(!keyboard->ringed(), qPrintable(nameOf(keyboard->ringed()) + " / " + nameOf(view->activeFocusItem())));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(keyboard->ringed());
+        QCOMPARE(keyboard->ringed(), view->activeFocusItem());
+    }
+
+    void returnAndSpacePressAFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    // "Preview & apply" reached by Tab opens Preview with either key.
+    void returnAndSpacePressAFocusedButton()
+    {
+        QFETCH(int, key);
+        auto view = open(QStringLiteral("audit"), false);
+        QVERIFY(view);
+        QVERIFY(tabTo(*view, QStringLiteral("previewButton")));
+        QTest::keyClick(view.get(), Qt::Key(key));
+        QTRY_COMPARE(m_app->screen(), Screen::preview);
+    }
+
+    // Escape closes the card's menu opened from the keyboard, and the ⋯ button has focus and its
+    // ring again.
+    void escapeGivesTheRingBackToTheMenuButton()
+    {
+        auto view = open(QStringLiteral("home"), true);
+        QVERIFY(view);
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        QVERIFY(tabTo(*view, QStringLiteral("cardMenuButton")));
+        QQuickItem *button = view->activeFocusItem();
+        QTRY_COMPARE(keyboard->ringed(), button);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("cardRemoveItem")));
+        QTRY_VERIFY(keyboard->ringed() != button);
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("cardRemoveItem")));
+        QTRY_COMPARE(view->activeFocusItem(), button);
+        QTRY_COMPARE(keyboard->ringed(), button);
+        QVERIFY(ringShare(*view, ringOf(button)) > 0.6);
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

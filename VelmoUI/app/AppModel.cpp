@@ -20,6 +20,7 @@
 #include "release/UpdatesBadge.h"
 #include "screenshots/ScreenshotThumbnails.h"
 #include "screenshots/ScreenshotsBadge.h"
+#include "shell/AfterFrame.h"
 
 #include "AccountStore.h"
 #include "AppPaths.h"
@@ -493,9 +494,10 @@ void AppModel::openProject(ProjectRecord *project)
     m_store->setUndoManager(m_undoManager);
     replaceListing(project);
     // The audit and the home card count the links' results, which live only in memory: check them
-    // now rather than when Listing is first shown. Queued, after this opening has finished.
+    // now rather than when Listing is first shown. After this opening has finished and the window
+    // has drawn what it shows, so that a start's first frame does not wait for the requests.
     if (m_listing)
-        QMetaObject::invokeMethod(m_listing, [listing = m_listing] { listing->checkLinks(); }, Qt::QueuedConnection);
+        runAfterNextFrame(m_listing, [listing = m_listing] { listing->checkLinks(); });
     Q_EMIT projectChanged();
     Q_EMIT listingLocaleChanged();
     noteProjectData();

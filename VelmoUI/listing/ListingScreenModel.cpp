@@ -9,6 +9,7 @@
 #include "VersionLocks.h"
 #include "listing/FieldCatalog.h"
 #include "listing/ListingReadiness.h"
+#include "shell/AfterFrame.h"
 #include "text/Phrase.h"
 
 #include <QFontMetricsF>
@@ -299,7 +300,8 @@ void ListingScreenModel::appeared()
     if (!model)
         return;
     model->store().setUndoManager(m_app->undoManager());
-    checkLinks();
+    // Checked once the page is on screen: starting the requests is no part of building it.
+    runAfterNextFrame(this, [this] { checkLinks(); });
 }
 
 QCoro::Task<> ListingScreenModel::checkLinks()

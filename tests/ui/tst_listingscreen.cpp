@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -227,10 +228,22 @@ private Q_SLOTS:
         store.edit(QStringLiteral("https://loop.example/help"), ListingFieldKey::supportURL, project, locale, "user");
         store.edit(QString(), ListingFieldKey::privacyPolicyURL, project, locale, "user");
         store.edit(QStringLiteral("https://loop.example"), ListingFieldKey::marketingURL, project, locale, "user");
+        // The opening's own check of the same links, after the window's next frame, runs first;
+        // it is answered without a result and forgotten.
+        QTRY_COMPARE(checker.asked, QStringList({"https://loop.example/help"}));
+        const std::optional<URLHealth> reply = std::exchange(checker.reply, std::nullopt);
+        for (int i = 0; i < 12 && checker.waiting > 0; ++i) {
+            checker.release();
+            QTest::qWait(0);
+        }
+        QCOMPARE(checker.waiting, 0);
+        checker.reply = reply;
+        checker.asked.clear();
+
         ListingScreenModel screen;
         screen.setApp(&app);
         screen.appeared();
-        QCOMPARE(checker.asked, QStringList({"https://loop.example/help"}));
+        QTRY_COMPARE(checker.asked, QStringList({"https://loop.example/help"}));
         checker.release();
         QTRY_COMPARE(checker.asked, QStringList({"https://loop.example/help", "https://loop.example"}));
         checker.release();

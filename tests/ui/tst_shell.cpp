@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "shell/AfterFrame.h"
 #include "shell/PageWarmup.h"
 #include "shell/NavGroupList.h"
 #include "shell/ShellModel.h"
@@ -12,6 +13,7 @@
 #include "ScreenRig.h"
 #include "Settings.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -709,6 +711,37 @@ private Q_SLOTS:
         QVERIFY(turns > 1);
         // The locale data loads beside them, on a pool thread.
         QTRY_VERIFY(warmup.localeDataLoaded());
+    }
+
+    // Work deferred past the next frame: with a window shown it runs once that frame is out, and
+    // only once; without one on the next turn of the event loop; never after its context is gone.
+    void workRunsAfterTheNextFrame()
+    {
+        int ran = 0;
+        auto context = std::make_unique<QObject>();
+        runAfterNextFrame(context.get(), [&ran] { ++ran; });
+        QCOMPARE(ran, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(ran, 1);
+
+        QQuickWindow window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::atomic<int> frames = 0;
+        connect(&window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        int framesBefore = -1;
+        runAfterNextFrame(context.get(), [&] { framesBefore = frames; ++ran; });
+        QTRY_COMPARE(ran, 2);
+        QVERIFY(framesBefore > 0);
+        // The fallback for a frame that never comes finds the work done.
+        QTest::qWait(1100);
+        QCOMPARE(ran, 2);
+
+        runAfterNextFrame(context.get(), [&ran] { ++ran; });
+        context.reset();
+        QTest::qWait(1100);
+        QCOMPARE(ran, 2);
     }
 };
 

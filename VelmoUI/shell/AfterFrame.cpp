@@ -1,0 +1,51 @@
+#include "AfterFrame.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A frame that never comes (a window shown but never exposed) holds the work no longer than this.
+constexpr int frameWaitMs = 1000;
+
+QQuickWindow *shownWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
+            return quick;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void runAfterNextFrame(QObject *context, std::function<void()> work)
+{
+    QQuickWindow *window = shownWindow();
+    if (!window) {
+        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    struct Pending {
+        std::function<void()> work;
+        QMetaObject::Connection frame;
+    };
+    auto pending = std::make_shared<Pending>(Pending{.work = std::move(work), .frame = {}});
+    const QPointer<QObject> guard(context);
+    auto run = [pending, guard] {
+        QObject::disconnect(pending->frame);
+        if (!pending->work || !guard)
+            return;
+        // Taken first: a fallback firing later finds nothing left to run.
+        const std::function<void()> work = std::exchange(pending->work, nullptr);
+        work();
+    };
+    // Queued: the signal may come from the render thread.
+    pending->frame = QObject::connect(window, &QQuickWindow::frameSwapped, context, run, Qt::QueuedConnection);
+    QTimer::singleShot(frameWaitMs, context, run);
+    window->update();
+}

@@ -118,7 +118,7 @@ Column {
                 id: toggleRow
                 required property ageToggleRow modelData
                 objectName: "yesNo-" + modelData.key
-                width: parent.width
+                width: parent ? parent.width : 0
                 spacing: 8
                 OnOffSwitch {
                     objectName: "toggle-" + toggleRow.modelData.key

@@ -535,12 +535,15 @@ private Q_SLOTS:
         m_app->setThemeName(theme);
         m_app->navigate(Screen::preview);
         auto view = show(QSize(1280, 800));
-        m_rig->connection.refreshFailed.clear();
         QVERIFY(view);
         QQuickItem *sentence = ScreenRig::find(*view, QStringLiteral("syncNoticeText"));
         QVERIFY(sentence && sentence->isVisible());
         QCOMPARE(sentence->property("text").toString(), rejected);
-        VELMO_COMPARE_GOLDEN(settle(*view), goldenDir(), QStringLiteral("shell-refresh-failed-%1-1280x800.png").arg(theme));
+        // A refresh the shell starts after it shows (a slow machine lets one start before the
+        // picture) gets the same failure, so the notice is still there when it is taken.
+        const QImage shown = settle(*view);
+        m_rig->connection.refreshFailed.clear();
+        VELMO_COMPARE_GOLDEN(shown, goldenDir(), QStringLiteral("shell-refresh-failed-%1-1280x800.png").arg(theme));
     }
 
     // With room for it the breadcrumb names the app on every screen that works on one: the

@@ -231,7 +231,7 @@ void TestAnalyticsCache::salesTotalsCoverCalendarDays()
     QFETCH(qint64, downloads);
     AnalyticsCache cache;
     for (const QString &key : stored)
-        cache.sales.insert(key, SalesDay{.downloads = 1});
+        cache.sales.insert(key, SalesDay{.downloads = 1, .countries = {}, .proceeds = {}});
     QCOMPARE(cache.salesTotals(asked).downloads, downloads);
 }
 

@@ -489,7 +489,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->error(), std::nullopt);
         AnalyticsCache after = m_project->analyticsCache();
         QVERIFY(!after.sales.contains("2031-05-03"));
-        QCOMPARE(after.sales.value("2031-05-01", SalesDay{.downloads = -1}), SalesDay());
+        QCOMPARE(after.sales.value("2031-05-01", SalesDay{.downloads = -1, .countries = {}, .proceeds = {}}), SalesDay());
         QCOMPARE(after.sales.size(), 34);
         QCOMPARE(m_model->message(), "Added sales for 34 days.");
         // 26 April to 2 May: six days of 6 downloads and the day without sales; 25 April is out.

@@ -218,7 +218,8 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
     // The client may be destroyed while a request is in flight; nothing of it is touched after that.
     const QPointer<ASCClient> alive(this);
     m_requestLog.append(logEntry);
-    Response response = co_await perform(requestFor(url, true), method, body);
+    QNetworkRequest request = requestFor(url, true);
+    Response response = co_await perform(std::move(request), method, body);
     QUrl current = url;
     for (int hop = 0; hop < maxRedirects && response.delivered && method == "GET"; ++hop) {
         const bool redirect = response.status == 301 || response.status == 302 || response.status == 303
@@ -241,7 +242,8 @@ QCoro::Task<ASCResult<ASCClient::Response>> ASCClient::authorised(QUrl url, QByt
 
 QCoro::Task<ASCResult<Document>> ASCClient::get(QString path, Query query)
 {
-    co_return co_await getWithRetry(address(path, query, false), 0);
+    QUrl url = address(path, query, false);
+    co_return co_await getWithRetry(std::move(url), 0);
 }
 
 QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
@@ -257,7 +259,8 @@ QCoro::Task<ASCResult<Document>> ASCClient::getWithRetry(QUrl url, int attempt)
 
 QCoro::Task<ASCResult<std::optional<Document>>> ASCClient::getToOne(QString path, Query query)
 {
-    const auto body = co_await read(address(path, query, false), 0);
+    QUrl url = address(path, query, false);
+    const auto body = co_await read(std::move(url), 0);
     if (!body) {
         if (body.error().code() == ASCError::Code::notFound)
             co_return std::optional<Document>();
@@ -348,8 +351,8 @@ QCoro::Task<ASCResult<std::optional<Document>>> ASCClient::send(QByteArray metho
     const QUrl url = address(path, {}, false);
     Headers headers;
     headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
-    auto sent = co_await authorised(url, method, writeTimeoutMs, headers, bytes,
-                                    QString::fromLatin1(method) + QLatin1Char(' ') + url.path(QUrl::FullyDecoded));
+    QString logEntry = QString::fromLatin1(method) + QLatin1Char(' ') + url.path(QUrl::FullyDecoded);
+    auto sent = co_await authorised(url, method, writeTimeoutMs, headers, bytes, std::move(logEntry));
     if (!sent)
         co_return sent.error();
     const Response &response = sent.value();
@@ -379,7 +382,8 @@ QCoro::Task<ASCResult<void>> ASCClient::upload(QByteArray bytes, QUrl url, QByte
     }
     m_requestLog.append(QString::fromLatin1(method) + QStringLiteral(" upload ") + QString::number(bytes.size())
                         + QStringLiteral(" bytes"));
-    const Response response = co_await perform(request, method, bytes);
+    std::optional<QByteArray> body = bytes;
+    const Response response = co_await perform(request, method, std::move(body));
     if (!response.delivered)
         co_return ASCError::offline();
     if (response.status >= 200 && response.status <= 299)
@@ -391,8 +395,11 @@ QCoro::Task<ASCResult<QByteArray>> ASCClient::download(QString path, QByteArray 
 {
     Headers headers;
     headers.append({QByteArray("Accept"), accept});
-    auto sent = co_await authorised(address(path, {}, false), QByteArray("GET"), writeTimeoutMs, headers,
-                                    std::nullopt, path);
+    QUrl url = address(path, {}, false);
+    QByteArray method("GET");
+    std::optional<QByteArray> noBody;
+    auto sent = co_await authorised(std::move(url), std::move(method), writeTimeoutMs, headers, std::move(noBody),
+                                    path);
     if (!sent)
         co_return sent.error();
     const Response &response = sent.value();
@@ -413,8 +420,11 @@ QCoro::Task<ASCResult<QByteArray>> ASCClient::getData(QString path, Query query,
 {
     Headers headers;
     headers.append({QByteArray("Accept"), accept});
-    auto sent = co_await authorised(address(path, query, true), QByteArray("GET"), writeTimeoutMs, headers,
-                                    std::nullopt, path);
+    QUrl url = address(path, query, true);
+    QByteArray method("GET");
+    std::optional<QByteArray> noBody;
+    auto sent = co_await authorised(std::move(url), std::move(method), writeTimeoutMs, headers, std::move(noBody),
+                                    path);
     if (!sent)
         co_return sent.error();
     const Response &response = sent.value();

@@ -117,7 +117,7 @@ QCoro::Task<Expected<void, SecureStore::KeychainError>> save(SecureStore &store,
         {QStringLiteral("pem"), credentials.privateKeyPEM()},
     };
     QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    QString label = QStringLiteral("Velmo · App Store Connect key ") + credentials.keyID();
+    std::optional<QString> label = QStringLiteral("Velmo · App Store Connect key ") + credentials.keyID();
     QString itemService = service();
     QString itemAccount = QLatin1String(account);
     co_return co_await store.write(std::move(bytes), std::move(itemService), std::move(itemAccount), std::move(label));

@@ -176,7 +176,9 @@ QCoro::Task<ASCResult<void>> Writer::write(QByteArray method, QString path, std:
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::createOptional(QString path, QJsonObject body)
 {
-    const auto created = co_await send(QByteArray("POST"), path, body);
+    QByteArray method("POST");
+    std::optional<QJsonObject> payload = std::move(body);
+    const auto created = co_await send(std::move(method), path, std::move(payload));
     if (!created)
         co_return created.error();
     if (!created.value() || created.value()->data.isEmpty())
@@ -209,7 +211,8 @@ QCoro::Task<ASCResult<QString>> Writer::uploadAsset(QString resourceType, QStrin
                              .relationship = relationship,
                              .relatedType = relatedType,
                              .relatedID = relatedID};
-    co_return co_await runUpload(upload, std::move(file), {});
+    StageReport noReport;
+    co_return co_await runUpload(upload, std::move(file), std::move(noReport));
 }
 
 QCoro::Task<ASCResult<QString>> Writer::runUpload(AssetUpload upload, AssetFile file, StageReport report)
@@ -226,8 +229,10 @@ QCoro::Task<ASCResult<QString>> Writer::runUpload(AssetUpload upload, AssetFile 
     attributes.insert(QStringLiteral("fileSize"), file.size());
     const QJsonObject relationships{{upload.relationship, RequestBody::toOne(upload.relatedType, upload.relatedID)}};
     const QString reservePath = resourcePath(upload.resourceType);
-    const QJsonObject reservation = RequestBody::document(upload.resourceType, std::nullopt, attributes, relationships);
-    const auto reserved = co_await send("POST", reservePath, reservation);
+    std::optional<QJsonObject> reservation =
+        RequestBody::document(upload.resourceType, std::nullopt, attributes, relationships);
+    QByteArray reserveMethod("POST");
+    const auto reserved = co_await send(std::move(reserveMethod), reservePath, std::move(reservation));
     if (!reserved)
         co_return reserved.error();
     if (!reserved.value() || reserved.value()->data.isEmpty())
@@ -271,8 +276,9 @@ QCoro::Task<ASCResult<QString>> Writer::runUpload(AssetUpload upload, AssetFile 
         committed.insert(QStringLiteral("sourceFileChecksum"), *digest);
     }
     const QString commitPath = resourcePath(upload.resourceType, id);
-    const QJsonObject commitBody = RequestBody::document(upload.resourceType, id, committed);
-    const auto commit = co_await write("PATCH", commitPath, commitBody);
+    std::optional<QJsonObject> commitBody = RequestBody::document(upload.resourceType, id, committed);
+    QByteArray commitMethod("PATCH");
+    const auto commit = co_await write(std::move(commitMethod), commitPath, std::move(commitBody));
     if (!commit)
         co_return commit.error();
     if (!upload.verifyStateAttribute)

@@ -159,7 +159,8 @@ struct FetchSums {
 QCoro::Task<ASCResult<QList<Writer::AnalyticsRequestInfo>>> Writer::analyticsRequests(QString appID)
 {
     const QString path = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/analyticsReportRequests");
-    const auto document = co_await get(path, {});
+    ASCClient::Query none;
+    const auto document = co_await get(path, std::move(none));
     if (!document)
         co_return document.error();
     QList<AnalyticsRequestInfo> requests;
@@ -265,7 +266,8 @@ QCoro::Task<ASCResult<QList<Writer::AnalyticsInstance>>> Writer::analyticsInstan
 QCoro::Task<ASCResult<Writer::AnalyticsInstanceSums>> Writer::readAnalyticsInstance(AnalyticsInstance instance)
 {
     const QString segmentList = QStringLiteral("/v1/analyticsReportInstances/") + instance.id + QStringLiteral("/segments");
-    const auto segments = co_await getAll(segmentList, {}, 10);
+    ASCClient::Query none;
+    const auto segments = co_await getAll(segmentList, std::move(none), 10);
     if (!segments)
         co_return segments.error();
     const bool usage = isUsageFamily(instance.label);

@@ -165,7 +165,9 @@ QCoro::Task<ASCResult<void>> Writer::setAppAvailability(QString appID, QList<Ter
                         {QStringLiteral("territoryAvailabilities"), QJsonObject{{QStringLiteral("data"), linkages}}}});
         body.insert(QStringLiteral("included"), included);
         const QString target = QStringLiteral("/v2/appAvailabilities");
-        co_return co_await write("POST", target, body);
+        std::optional<QJsonObject> payload = std::move(body);
+        QByteArray method("POST");
+        co_return co_await write(std::move(method), target, std::move(payload));
     }
 
     // App Store Connect creates an availability once: later changes go to each territory's own resource.
@@ -265,67 +267,73 @@ QCoro::Task<ASCResult<QList<Writer::GroupSubscription>>> Writer::subscriptionsIn
 
 QCoro::Task<ASCResult<void>> Writer::setAppPrice(QString appID, QString pricePointID, QString baseTerritoryID)
 {
-    const QJsonObject body = priceSchedule(
+    std::optional<QJsonObject> body = priceSchedule(
         QStringLiteral("appPriceSchedules"), QStringLiteral("app"), QStringLiteral("apps"), appID, baseTerritoryID,
         QStringLiteral("appPrices"),
         QJsonObject{{QStringLiteral("appPricePoint"), RequestBody::toOne(QStringLiteral("appPricePoints"), pricePointID)}});
     const QString target = QStringLiteral("/v1/appPriceSchedules");
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::setInAppPurchasePrice(QString inAppPurchaseID, QString pricePointID,
                                                            QString baseTerritoryID)
 {
     // The schedule names the purchase "inAppPurchase", its price "inAppPurchaseV2".
-    const QJsonObject body = priceSchedule(
+    std::optional<QJsonObject> body = priceSchedule(
         QStringLiteral("inAppPurchasePriceSchedules"), QStringLiteral("inAppPurchase"), QStringLiteral("inAppPurchases"),
         inAppPurchaseID, baseTerritoryID, QStringLiteral("inAppPurchasePrices"),
         QJsonObject{{QStringLiteral("inAppPurchaseV2"), RequestBody::toOne(QStringLiteral("inAppPurchases"), inAppPurchaseID)},
                     {QStringLiteral("inAppPurchasePricePoint"),
                      RequestBody::toOne(QStringLiteral("inAppPurchasePricePoints"), pricePointID)}});
     const QString target = QStringLiteral("/v1/inAppPurchasePriceSchedules");
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::setInAppPurchaseAvailability(QString inAppPurchaseID, QSet<QString> territories,
                                                                   bool availableInNewTerritories)
 {
-    const QJsonObject body = productAvailabilityBody(QStringLiteral("inAppPurchaseAvailabilities"), QStringLiteral("inAppPurchase"),
-                                                     QStringLiteral("inAppPurchases"), inAppPurchaseID, territories,
-                                                     availableInNewTerritories);
+    std::optional<QJsonObject> body = productAvailabilityBody(
+        QStringLiteral("inAppPurchaseAvailabilities"), QStringLiteral("inAppPurchase"), QStringLiteral("inAppPurchases"),
+        inAppPurchaseID, territories, availableInNewTerritories);
     const QString target = QStringLiteral("/v1/inAppPurchaseAvailabilities");
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::setSubscriptionAvailability(QString subscriptionID, QSet<QString> territories,
                                                                  bool availableInNewTerritories)
 {
-    const QJsonObject body = productAvailabilityBody(QStringLiteral("subscriptionAvailabilities"), QStringLiteral("subscription"),
-                                                     QStringLiteral("subscriptions"), subscriptionID, territories,
-                                                     availableInNewTerritories);
+    std::optional<QJsonObject> body = productAvailabilityBody(
+        QStringLiteral("subscriptionAvailabilities"), QStringLiteral("subscription"), QStringLiteral("subscriptions"),
+        subscriptionID, territories, availableInNewTerritories);
     const QString target = QStringLiteral("/v1/subscriptionAvailabilities");
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<QString>> Writer::createSubscriptionGroup(QString appID, QString referenceName, QString localizedName,
                                                                 QString locale)
 {
-    const QJsonObject group = RequestBody::document(
+    std::optional<QJsonObject> group = RequestBody::document(
         QStringLiteral("subscriptionGroups"), std::nullopt, QJsonObject{{QStringLiteral("referenceName"), referenceName}},
         QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
     const QString groupsPath = QStringLiteral("/v1/subscriptionGroups");
-    const auto created = co_await send("POST", groupsPath, group);
+    QByteArray groupMethod("POST");
+    const auto created = co_await send(std::move(groupMethod), groupsPath, std::move(group));
     if (!created)
         co_return created.error();
     if (!created.value() || created.value()->data.isEmpty())
         co_return ASCError::decoding(QStringLiteral("no group"));
     const QString groupID = created.value()->data.first().id;
-    const QJsonObject localization = RequestBody::document(
+    std::optional<QJsonObject> localization = RequestBody::document(
         QStringLiteral("subscriptionGroupLocalizations"), std::nullopt,
         QJsonObject{{QStringLiteral("name"), localizedName}, {QStringLiteral("locale"), locale}},
         QJsonObject{{QStringLiteral("subscriptionGroup"), RequestBody::toOne(QStringLiteral("subscriptionGroups"), groupID)}});
     const QString localizationsPath = QStringLiteral("/v1/subscriptionGroupLocalizations");
-    const auto localized = co_await write("POST", localizationsPath, localization);
+    QByteArray localizationMethod("POST");
+    const auto localized = co_await write(std::move(localizationMethod), localizationsPath, std::move(localization));
     if (!localized)
         co_return localized.error();
     co_return groupID;

@@ -155,12 +155,16 @@ QCoro::Task<ASCResult<QString>> Writer::createCreativePlacement(QString mediaID,
     const QJsonObject body = RequestBody::document(
         placements, std::nullopt, QJsonObject{{QStringLiteral("placementType"), CreativePlacements::rawValue(placement)}},
         relationships);
-    co_return co_await createResource(QStringLiteral("/v1/") + placements, body, QStringLiteral("no placement id"));
+    QString target = QStringLiteral("/v1/") + placements;
+    QString missing = QStringLiteral("no placement id");
+    co_return co_await createResource(std::move(target), body, std::move(missing));
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteCreativePlacement(QString placementID)
 {
-    co_return co_await write("DELETE", QStringLiteral("/v1/") + placements + QLatin1Char('/') + placementID);
+    QByteArray method("DELETE");
+    QString target = QStringLiteral("/v1/") + placements + QLatin1Char('/') + placementID;
+    co_return co_await write(std::move(method), std::move(target));
 }
 
 QCoro::Task<ASCResult<QString>> Writer::uploadCreative(QByteArray bytes, QString fileName, CreativeMedia media,

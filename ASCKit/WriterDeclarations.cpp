@@ -75,14 +75,17 @@ QCoro::Task<ASCResult<QString>> Writer::createEncryptionDeclaration(QString appI
                     {QStringLiteral("containsThirdPartyCryptography"), thirdPartyCryptography},
                     {QStringLiteral("availableOnFrenchStore"), availableOnFrenchStore}},
         QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-    co_return co_await createResource(target, body, QStringLiteral("no declaration"));
+    QString missing = QStringLiteral("no declaration");
+    co_return co_await createResource(target, body, std::move(missing));
 }
 
 QCoro::Task<ASCResult<void>> Writer::linkEncryptionDeclaration(QString buildID, QString declarationID)
 {
     const QString target = QStringLiteral("/v1/builds/") + buildID + QStringLiteral("/relationships/appEncryptionDeclaration");
-    const QJsonObject body{{QStringLiteral("data"), RequestBody::linkage(QStringLiteral("appEncryptionDeclarations"), declarationID)}};
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        QJsonObject{{QStringLiteral("data"), RequestBody::linkage(QStringLiteral("appEncryptionDeclarations"), declarationID)}};
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::uploadEncryptionDocument(QString declarationID, QString fileName, AssetFile file)
@@ -138,8 +141,9 @@ QCoro::Task<ASCResult<QString>> Writer::saveAccessibilityDeclaration(QString app
     if (existing && existing->state == QStringLiteral("DRAFT")) {
         id = existing->id;
         const QString target = QStringLiteral("/v1/") + type + QLatin1Char('/') + id;
-        const QJsonObject body = RequestBody::document(type, id, answers);
-        const auto updated = co_await write("PATCH", target, body);
+        std::optional<QJsonObject> body = RequestBody::document(type, id, answers);
+        QByteArray method("PATCH");
+        const auto updated = co_await write(std::move(method), target, std::move(body));
         if (!updated)
             co_return updated.error();
     } else {
@@ -147,9 +151,11 @@ QCoro::Task<ASCResult<QString>> Writer::saveAccessibilityDeclaration(QString app
         QJsonObject attributes = answers;
         attributes.insert(QStringLiteral("deviceFamily"), deviceFamily);
         const QString target = QStringLiteral("/v1/") + type;
-        const QJsonObject body = RequestBody::document(type, std::nullopt, attributes,
-                                                       QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-        const auto created = co_await send("POST", target, body);
+        std::optional<QJsonObject> body = RequestBody::document(
+            type, std::nullopt, attributes,
+            QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
+        QByteArray method("POST");
+        const auto created = co_await send(std::move(method), target, std::move(body));
         if (!created)
             co_return created.error();
         if (!created.value() || created.value()->data.isEmpty())
@@ -158,8 +164,9 @@ QCoro::Task<ASCResult<QString>> Writer::saveAccessibilityDeclaration(QString app
     }
     if (publish) {
         const QString target = QStringLiteral("/v1/") + type + QLatin1Char('/') + id;
-        const QJsonObject body = RequestBody::document(type, id, QJsonObject{{QStringLiteral("publish"), true}});
-        const auto published = co_await write("PATCH", target, body);
+        std::optional<QJsonObject> body = RequestBody::document(type, id, QJsonObject{{QStringLiteral("publish"), true}});
+        QByteArray method("PATCH");
+        const auto published = co_await write(std::move(method), target, std::move(body));
         if (!published)
             co_return published.error();
     }

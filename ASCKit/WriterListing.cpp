@@ -28,15 +28,19 @@ const QStringList &Writer::liveAppInfoStates()
 QCoro::Task<ASCResult<void>> Writer::updateVersionLocalization(QString localizationID, Attributes attributes)
 {
     const QString target = path(versionLocalizationType, localizationID);
-    const QJsonObject body = RequestBody::document(versionLocalizationType, localizationID, RequestBody::texts(attributes));
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        RequestBody::document(versionLocalizationType, localizationID, RequestBody::texts(attributes));
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateInfoLocalization(QString localizationID, Attributes attributes)
 {
     const QString target = path(infoLocalizationType, localizationID);
-    const QJsonObject body = RequestBody::document(infoLocalizationType, localizationID, RequestBody::texts(attributes));
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        RequestBody::document(infoLocalizationType, localizationID, RequestBody::texts(attributes));
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::createVersionLocalization(QString versionID, QString locale,
@@ -106,21 +110,24 @@ QCoro::Task<std::optional<QString>> Writer::editableAppInfoID(QString appID)
 QCoro::Task<ASCResult<void>> Writer::deleteVersionLocalization(QString localizationID)
 {
     const QString target = path(versionLocalizationType, localizationID);
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteInfoLocalization(QString localizationID)
 {
     const QString target = path(infoLocalizationType, localizationID);
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateCopyright(QString versionID, QString copyright)
 {
     const QString target = path(Writer::appStoreVersionType, versionID);
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(Writer::appStoreVersionType, versionID, QJsonObject{{QStringLiteral("copyright"), copyright}});
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateCategories(QString appInfoID, std::optional<QString> primaryID,
@@ -135,16 +142,18 @@ QCoro::Task<ASCResult<void>> Writer::updateCategories(QString appInfoID, std::op
     if (secondaryID)
         relationships.insert(QStringLiteral("secondaryCategory"), RequestBody::toOne(categories, *secondaryID));
     const QString target = path(appInfoType, appInfoID);
-    const QJsonObject body = RequestBody::document(appInfoType, appInfoID, std::nullopt, relationships);
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(appInfoType, appInfoID, std::nullopt, relationships);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateVersionString(QString versionID, QString versionString)
 {
     const QString target = path(Writer::appStoreVersionType, versionID);
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(Writer::appStoreVersionType, versionID, QJsonObject{{QStringLiteral("versionString"), versionString}});
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::createVersion(QString appID, QString platform,

@@ -81,9 +81,10 @@ QCoro::Task<ASCResult<QString>> Writer::createOfferCode(QString subscriptionID, 
 QCoro::Task<ASCResult<void>> Writer::setOfferCodeActive(QString offerCodeID, bool active)
 {
     const QString target = QStringLiteral("/v1/subscriptionOfferCodes/") + offerCodeID;
-    const QJsonObject body = RequestBody::document(QStringLiteral("subscriptionOfferCodes"), offerCodeID,
-                                                   QJsonObject{{QStringLiteral("active"), active}});
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(QStringLiteral("subscriptionOfferCodes"), offerCodeID,
+                                                            QJsonObject{{QStringLiteral("active"), active}});
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<QString>> Writer::createOneTimeUseCodes(QString offerCodeID, qint64 numberOfCodes,
@@ -119,7 +120,8 @@ QCoro::Task<ASCResult<QByteArray>> Writer::oneTimeUseCodeValues(QString batchID)
     if (!m_client)
         co_return ASCError::offline();
     const QString path = QStringLiteral("/v1/subscriptionOfferCodeOneTimeUseCodes/") + batchID + QStringLiteral("/values");
-    co_return co_await m_client->download(path, QByteArray("text/csv"));
+    QByteArray accept("text/csv");
+    co_return co_await m_client->download(path, std::move(accept));
 }
 
 QCoro::Task<ASCResult<void>> Writer::createCustomCode(QString offerCodeID, QString customCode, qint64 numberOfCodes,
@@ -130,8 +132,9 @@ QCoro::Task<ASCResult<void>> Writer::createCustomCode(QString offerCodeID, QStri
         attributes.insert(QStringLiteral("expirationDate"), *expirationDate);
     const QJsonObject relationships{
         {QStringLiteral("offerCode"), RequestBody::toOne(QStringLiteral("subscriptionOfferCodes"), offerCodeID)}};
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(QStringLiteral("subscriptionOfferCodeCustomCodes"), std::nullopt, attributes, relationships);
     const QString target = QStringLiteral("/v1/subscriptionOfferCodeCustomCodes");
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }

@@ -33,7 +33,8 @@ QCoro::Task<ASCResult<QString>> Writer::ensurePreviewSet(QString localizationID,
          RequestBody::toOne(QStringLiteral("appStoreVersionLocalizations"), localizationID)}};
     const QJsonObject body = RequestBody::document(QStringLiteral("appPreviewSets"), std::nullopt,
                                                    QJsonObject{{QStringLiteral("previewType"), previewType}}, relationships);
-    co_return co_await createResource(target, body, QStringLiteral("no preview set"));
+    QString missing = QStringLiteral("no preview set");
+    co_return co_await createResource(target, body, std::move(missing));
 }
 
 QCoro::Task<ASCResult<QMap<QString, QStringList>>> Writer::previewSets(QString localizationID)
@@ -111,7 +112,8 @@ QCoro::Task<ASCResult<void>> Writer::uploadPreview(AssetFile file, QString fileN
                              .relationship = QStringLiteral("appPreviewSet"),
                              .relatedType = QStringLiteral("appPreviewSets"),
                              .relatedID = previewSetID};
-    const auto uploaded = co_await runUpload(upload, std::move(file), {});
+    StageReport noReport;
+    const auto uploaded = co_await runUpload(upload, std::move(file), std::move(noReport));
     if (!uploaded)
         co_return uploaded.error();
     co_return {};

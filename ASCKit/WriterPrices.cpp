@@ -184,7 +184,8 @@ QCoro::Task<ASCResult<QList<Territory>>> Writer::territories()
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::equalizations(QString path, QString pricePointType)
 {
-    const auto answer = co_await getAll(path, equalizationQuery(pricePointType), equalizationPages);
+    ASCClient::Query query = equalizationQuery(pricePointType);
+    const auto answer = co_await getAll(path, std::move(query), equalizationPages);
     if (!answer)
         co_return answer.error();
     co_return TerritoryPrice::parseAll(*answer);
@@ -204,8 +205,9 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::appPricePoints(QString appID, 
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::appPriceEqualizations(QString pricePointID)
 {
-    co_return co_await equalizations(QStringLiteral("/v3/appPricePoints/") + pricePointID + QStringLiteral("/equalizations"),
-                                     QStringLiteral("appPricePoints"));
+    QString path = QStringLiteral("/v3/appPricePoints/") + pricePointID + QStringLiteral("/equalizations");
+    QString pricePointType = QStringLiteral("appPricePoints");
+    co_return co_await equalizations(std::move(path), std::move(pricePointType));
 }
 
 QCoro::Task<ASCResult<QList<PricePair>>> Writer::inAppPurchasePricePoints(QString inAppPurchaseID, QString territoryID)
@@ -222,8 +224,9 @@ QCoro::Task<ASCResult<QList<PricePair>>> Writer::inAppPurchasePricePoints(QStrin
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::inAppPurchasePriceEqualizations(QString pricePointID)
 {
-    co_return co_await equalizations(QStringLiteral("/v1/inAppPurchasePricePoints/") + pricePointID + QStringLiteral("/equalizations"),
-                                     QStringLiteral("inAppPurchasePricePoints"));
+    QString path = QStringLiteral("/v1/inAppPurchasePricePoints/") + pricePointID + QStringLiteral("/equalizations");
+    QString pricePointType = QStringLiteral("inAppPurchasePricePoints");
+    co_return co_await equalizations(std::move(path), std::move(pricePointType));
 }
 
 QCoro::Task<ASCResult<QList<PricePoint>>> Writer::subscriptionPricePoints(QString subscriptionID, QString territoryID)
@@ -240,6 +243,7 @@ QCoro::Task<ASCResult<QList<PricePoint>>> Writer::subscriptionPricePoints(QStrin
 
 QCoro::Task<ASCResult<QList<TerritoryPrice>>> Writer::subscriptionPriceEqualizations(QString pricePointID)
 {
-    co_return co_await equalizations(QStringLiteral("/v1/subscriptionPricePoints/") + pricePointID + QStringLiteral("/equalizations"),
-                                     QStringLiteral("subscriptionPricePoints"));
+    QString path = QStringLiteral("/v1/subscriptionPricePoints/") + pricePointID + QStringLiteral("/equalizations");
+    QString pricePointType = QStringLiteral("subscriptionPricePoints");
+    co_return co_await equalizations(std::move(path), std::move(pricePointType));
 }

@@ -41,23 +41,25 @@ QCoro::Task<ASCResult<void>> Writer::createProductLocalization(QString productID
                                                                QString name, QString description)
 {
     const ProductNames names = namesOf(kind);
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         names.localizationType, std::nullopt,
         QJsonObject{{QStringLiteral("locale"), locale}, {QStringLiteral("name"), name}, {QStringLiteral("description"), description}},
         productRelationship(names, productID));
     const QString target = QStringLiteral("/v1/") + names.localizationType;
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateProductLocalization(QString localizationID, CommerceKind kind, QString name,
                                                                QString description)
 {
     const ProductNames names = namesOf(kind);
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         names.localizationType, localizationID,
         QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("description"), description}});
     const QString target = QStringLiteral("/v1/") + names.localizationType + QLatin1Char('/') + localizationID;
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<Expected<void, Writer::ReviewScreenshotFailure>>
@@ -70,7 +72,8 @@ Writer::uploadReviewScreenshot(QString productID, CommerceKind kind, QByteArray 
         co_return ReviewScreenshotFailure{ASCError::decoding(QStringLiteral("the image file is empty")), false};
     if (replacing) {
         const QString target = QStringLiteral("/v1/") + names.screenshotType + QLatin1Char('/') + *replacing;
-        const auto deleted = co_await write("DELETE", target);
+        QByteArray method("DELETE");
+        const auto deleted = co_await write(std::move(method), target);
         if (!deleted)
             co_return ReviewScreenshotFailure{deleted.error(), false};
     }
@@ -90,14 +93,16 @@ Writer::uploadReviewScreenshot(QString productID, CommerceKind kind, QByteArray 
 QCoro::Task<ASCResult<void>> Writer::submitProduct(QString productID, CommerceKind kind)
 {
     const ProductNames names = namesOf(kind);
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(names.submissionType, std::nullopt, std::nullopt, productRelationship(names, productID));
     const QString target = QStringLiteral("/v1/") + names.submissionType;
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteProduct(QString productID, CommerceKind kind)
 {
     const QString target = namesOf(kind).productPath + productID;
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }

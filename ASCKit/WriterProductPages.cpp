@@ -157,7 +157,8 @@ QCoro::Task<ASCResult<QString>> Writer::createCustomProductPage(QString appID, Q
     body.insert(QStringLiteral("included"), QJsonArray{version, localization});
 
     const QString target = QStringLiteral("/v1/") + pageType;
-    co_return co_await createResource(target, body, QStringLiteral("no product page"));
+    QString missing = QStringLiteral("no product page");
+    co_return co_await createResource(target, body, std::move(missing));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateCustomProductPage(QString pageID, std::optional<QString> name,
@@ -170,14 +171,16 @@ QCoro::Task<ASCResult<void>> Writer::updateCustomProductPage(QString pageID, std
     if (visible)
         attributes.insert(QStringLiteral("visible"), *visible);
     const QString target = QStringLiteral("/v1/appCustomProductPages/") + pageID;
-    const QJsonObject body = RequestBody::document(pageType, pageID, attributes);
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(pageType, pageID, attributes);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteCustomProductPage(QString pageID)
 {
     const QString target = QStringLiteral("/v1/appCustomProductPages/") + pageID;
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }
 
 QCoro::Task<ASCResult<Writer::SubmitResult>> Writer::submitCustomProductPage(QString appID, QString platform, QString versionID)
@@ -189,9 +192,10 @@ QCoro::Task<ASCResult<Writer::SubmitResult>> Writer::submitCustomProductPage(QSt
 QCoro::Task<ASCResult<void>> Writer::setPromotionalText(QString localizationID, QString text)
 {
     const QString target = QStringLiteral("/v1/appCustomProductPageLocalizations/") + localizationID;
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(localizationType, localizationID, QJsonObject{{QStringLiteral("promotionalText"), text}});
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<QStringList>> Writer::appSearchKeywords(QString appID, QString locale, QString platform)
@@ -233,14 +237,16 @@ QCoro::Task<ASCResult<void>> Writer::setPageSearchKeywords(QString localizationI
     const QStringList added = (want - have).values();
     const QString target = keywordsPath(localizationID);
     if (!removed.isEmpty()) {
-        const QJsonObject body = keywordList(removed);
-        const auto sent = co_await write("DELETE", target, body);
+        std::optional<QJsonObject> body = keywordList(removed);
+        QByteArray method("DELETE");
+        const auto sent = co_await write(std::move(method), target, std::move(body));
         if (!sent)
             co_return sent.error();
     }
     if (!added.isEmpty()) {
-        const QJsonObject body = keywordList(added);
-        const auto sent = co_await write("POST", target, body);
+        std::optional<QJsonObject> body = keywordList(added);
+        QByteArray method("POST");
+        const auto sent = co_await write(std::move(method), target, std::move(body));
         if (!sent)
             co_return sent.error();
     }

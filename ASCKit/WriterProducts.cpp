@@ -21,16 +21,20 @@ QCoro::Task<ASCResult<void>> Writer::updateInAppPurchase(QString id, std::option
                                                          std::optional<QString> reviewNote)
 {
     const QString target = QStringLiteral("/v2/inAppPurchases/") + id;
-    const QJsonObject body = RequestBody::document(QStringLiteral("inAppPurchases"), id, nameAndNote(name, reviewNote));
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        RequestBody::document(QStringLiteral("inAppPurchases"), id, nameAndNote(name, reviewNote));
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateSubscription(QString id, std::optional<QString> name,
                                                         std::optional<QString> reviewNote)
 {
     const QString target = QStringLiteral("/v1/subscriptions/") + id;
-    const QJsonObject body = RequestBody::document(QStringLiteral("subscriptions"), id, nameAndNote(name, reviewNote));
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        RequestBody::document(QStringLiteral("subscriptions"), id, nameAndNote(name, reviewNote));
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::createInAppPurchase(QString appID, QString name, QString productID,
@@ -50,5 +54,6 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createInAppPurchase(QStri
 QCoro::Task<ASCResult<void>> Writer::deleteIntroOffer(QString offerID)
 {
     const QString target = QStringLiteral("/v1/subscriptionIntroductoryOffers/") + offerID;
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }

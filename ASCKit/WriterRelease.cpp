@@ -73,23 +73,26 @@ QCoro::Task<ASCResult<void>> Writer::setReleaseType(QString versionID, ReleaseTy
         date = utc.toString(Qt::ISODate);
     }
     const QString target = versionPath(versionID);
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         Writer::appStoreVersionType, versionID, QJsonObject{{QStringLiteral("releaseType"), rawValue(type)}, {QStringLiteral("earliestReleaseDate"), date}});
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::setPhasedRelease(QString versionID, bool on, std::optional<QString> phasedReleaseID)
 {
     if (on && !phasedReleaseID) {
         const QString target = QStringLiteral("/v1/") + phasedType;
-        const QJsonObject body = RequestBody::document(
+        std::optional<QJsonObject> body = RequestBody::document(
             phasedType, std::nullopt, QJsonObject{{QStringLiteral("phasedReleaseState"), QStringLiteral("INACTIVE")}},
             QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
-        co_return co_await write("POST", target, body);
+        QByteArray method("POST");
+        co_return co_await write(std::move(method), target, std::move(body));
     }
     if (!on && phasedReleaseID) {
         const QString target = QStringLiteral("/v1/") + phasedType + QLatin1Char('/') + *phasedReleaseID;
-        co_return co_await write("DELETE", target);
+        QByteArray method("DELETE");
+        co_return co_await write(std::move(method), target);
     }
     co_return {}; // already as asked
 }
@@ -97,16 +100,19 @@ QCoro::Task<ASCResult<void>> Writer::setPhasedRelease(QString versionID, bool on
 QCoro::Task<ASCResult<void>> Writer::updatePhasedReleaseState(QString phasedReleaseID, QString state)
 {
     const QString target = QStringLiteral("/v1/") + phasedType + QLatin1Char('/') + phasedReleaseID;
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(phasedType, phasedReleaseID, QJsonObject{{QStringLiteral("phasedReleaseState"), state}});
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::attachBuild(QString versionID, QString buildID)
 {
     const QString target = versionPath(versionID) + QStringLiteral("/relationships/build");
-    const QJsonObject body{{QStringLiteral("data"), RequestBody::linkage(QStringLiteral("builds"), buildID)}};
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        QJsonObject{{QStringLiteral("data"), RequestBody::linkage(QStringLiteral("builds"), buildID)}};
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<std::optional<Writer::AttachedBuild>>> Writer::versionBuild(QString versionID)
@@ -125,9 +131,10 @@ QCoro::Task<ASCResult<std::optional<Writer::AttachedBuild>>> Writer::versionBuil
 QCoro::Task<ASCResult<void>> Writer::setUsesNonExemptEncryption(QString buildID, bool uses)
 {
     const QString target = QStringLiteral("/v1/builds/") + buildID;
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(QStringLiteral("builds"), buildID, QJsonObject{{QStringLiteral("usesNonExemptEncryption"), uses}});
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::contentRights(QString appID)
@@ -147,9 +154,10 @@ QCoro::Task<ASCResult<void>> Writer::setContentRights(QString appID, bool usesTh
     const QString target = QStringLiteral("/v1/apps/") + appID;
     const QString answer = usesThirdPartyContent ? QStringLiteral("USES_THIRD_PARTY_CONTENT")
                                                  : QStringLiteral("DOES_NOT_USE_THIRD_PARTY_CONTENT");
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(QStringLiteral("apps"), appID, QJsonObject{{QStringLiteral("contentRightsDeclaration"), answer}});
-    co_return co_await write("PATCH", target, body);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateAgeRating(QString declarationID, QMap<QString, QString> texts,
@@ -159,6 +167,7 @@ QCoro::Task<ASCResult<void>> Writer::updateAgeRating(QString declarationID, QMap
     for (auto it = flags.begin(); it != flags.end(); ++it)
         answers.insert(it.key(), it.value());
     const QString target = QStringLiteral("/v1/ageRatingDeclarations/") + declarationID;
-    const QJsonObject body = RequestBody::document(QStringLiteral("ageRatingDeclarations"), declarationID, answers);
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(QStringLiteral("ageRatingDeclarations"), declarationID, answers);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }

@@ -50,10 +50,11 @@ QCoro::Task<ASCResult<Writer::SubmitResult>> Writer::submitForReview(QString app
     std::optional<QString> submissionID = open ? firstID(open.value()) : std::nullopt;
     if (!submissionID) {
         const QString target = QStringLiteral("/v1/") + submissionType;
-        const QJsonObject body = RequestBody::document(
+        std::optional<QJsonObject> body = RequestBody::document(
             submissionType, std::nullopt, QJsonObject{{QStringLiteral("platform"), platform}},
             QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-        const auto created = co_await send("POST", target, body);
+        QByteArray method("POST");
+        const auto created = co_await send(std::move(method), target, std::move(body));
         if (!created)
             co_return created.error();
         if (!created.value() || created.value()->data.isEmpty())
@@ -62,19 +63,21 @@ QCoro::Task<ASCResult<Writer::SubmitResult>> Writer::submitForReview(QString app
     }
 
     const QString itemTarget = QStringLiteral("/v1/reviewSubmissionItems");
-    const QJsonObject itemBody = RequestBody::document(
+    std::optional<QJsonObject> itemBody = RequestBody::document(
         QStringLiteral("reviewSubmissionItems"), std::nullopt, std::nullopt,
         QJsonObject{{QStringLiteral("reviewSubmission"), RequestBody::toOne(submissionType, *submissionID)},
                     {itemRelationship, RequestBody::toOne(itemType, itemID)}});
-    const auto added = co_await send("POST", itemTarget, itemBody);
+    QByteArray itemMethod("POST");
+    const auto added = co_await send(std::move(itemMethod), itemTarget, std::move(itemBody));
     // The item is already in the submission: go on and submit it.
     if (!added && added.error().code() != ASCError::Code::conflict)
         co_return added.error();
 
     const QString submissionPath = QStringLiteral("/v1/") + submissionType + QLatin1Char('/') + *submissionID;
-    const QJsonObject submitBody =
+    std::optional<QJsonObject> submitBody =
         RequestBody::document(submissionType, *submissionID, QJsonObject{{QStringLiteral("submitted"), true}});
-    const auto submitted = co_await send("PATCH", submissionPath, submitBody);
+    QByteArray submitMethod("PATCH");
+    const auto submitted = co_await send(std::move(submitMethod), submissionPath, std::move(submitBody));
     if (!submitted)
         co_return submitted.error();
     if (const auto state = firstState(submitted.value()))
@@ -107,17 +110,20 @@ QCoro::Task<ASCResult<std::optional<Writer::InFlightSubmission>>> Writer::inFlig
 QCoro::Task<ASCResult<void>> Writer::cancelReviewSubmission(QString submissionID)
 {
     const QString target = QStringLiteral("/v1/") + submissionType + QLatin1Char('/') + submissionID;
-    const QJsonObject body = RequestBody::document(submissionType, submissionID, QJsonObject{{QStringLiteral("canceled"), true}});
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        RequestBody::document(submissionType, submissionID, QJsonObject{{QStringLiteral("canceled"), true}});
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::releaseVersion(QString versionID)
 {
     const QString target = QStringLiteral("/v1/appStoreVersionReleaseRequests");
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(QStringLiteral("appStoreVersionReleaseRequests"), std::nullopt, std::nullopt,
                               QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 // App Review details ----------------------------------------------------------------------
@@ -135,7 +141,8 @@ QCoro::Task<ASCResult<QString>> Writer::ensureReviewDetail(QString versionID)
     const QJsonObject body = RequestBody::document(
         detailType, std::nullopt, std::nullopt,
         QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
-    co_return co_await createResource(target, body, QStringLiteral("no review detail"));
+    QString missing = QStringLiteral("no review detail");
+    co_return co_await createResource(target, body, std::move(missing));
 }
 
 QCoro::Task<ASCResult<std::optional<QString>>> Writer::updateReviewDetail(QString versionID,
@@ -151,17 +158,19 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::updateReviewDetail(QStrin
     }
     if (detailID) {
         const QString target = QStringLiteral("/v1/") + detailType + QLatin1Char('/') + *detailID;
-        const QJsonObject body = RequestBody::document(detailType, *detailID, attributes);
-        const auto patched = co_await write("PATCH", target, body);
+        std::optional<QJsonObject> body = RequestBody::document(detailType, *detailID, attributes);
+        QByteArray method("PATCH");
+        const auto patched = co_await write(std::move(method), target, std::move(body));
         if (!patched)
             co_return patched.error();
         co_return detailID;
     }
     const QString target = QStringLiteral("/v1/") + detailType;
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         detailType, std::nullopt, attributes,
         QJsonObject{{QStringLiteral("appStoreVersion"), RequestBody::toOne(Writer::appStoreVersionType, versionID)}});
-    const auto created = co_await send("POST", target, body);
+    QByteArray method("POST");
+    const auto created = co_await send(std::move(method), target, std::move(body));
     if (!created)
         co_return created.error();
     co_return created.value() ? firstID(*created.value()) : std::nullopt;
@@ -197,7 +206,8 @@ QCoro::Task<ASCResult<QString>> Writer::uploadReviewAttachment(QString detailID,
 QCoro::Task<ASCResult<void>> Writer::deleteReviewAttachment(QString attachmentID)
 {
     const QString target = QStringLiteral("/v1/appStoreReviewAttachments/") + attachmentID;
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }
 
 // Customer reviews ------------------------------------------------------------------------
@@ -240,14 +250,16 @@ QCoro::Task<ASCResult<QList<CustomerReview>>> Writer::customerReviews(QString ap
 QCoro::Task<ASCResult<void>> Writer::replyToReview(QString reviewID, QString text)
 {
     const QString target = QStringLiteral("/v1/customerReviewResponses");
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         QStringLiteral("customerReviewResponses"), std::nullopt, QJsonObject{{QStringLiteral("responseBody"), text}},
         QJsonObject{{QStringLiteral("review"), RequestBody::toOne(QStringLiteral("customerReviews"), reviewID)}});
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteReviewResponse(QString responseID)
 {
     const QString target = QStringLiteral("/v1/customerReviewResponses/") + responseID;
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }

@@ -23,7 +23,8 @@ QCoro::Task<ASCResult<QString>> Writer::ensureScreenshotSet(QString parentID, QS
     const QString target = QStringLiteral("/v1/") + screenshotSets;
     const QJsonObject body = RequestBody::document(
         screenshotSets, std::nullopt, QJsonObject{{QStringLiteral("screenshotDisplayType"), displayType}}, relationships);
-    co_return co_await createResource(target, body, QStringLiteral("no screenshot set id"));
+    QString missing = QStringLiteral("no screenshot set id");
+    co_return co_await createResource(target, body, std::move(missing));
 }
 
 QCoro::Task<ASCResult<QString>> Writer::uploadScreenshot(AssetFile file, QString fileName, QString setID,
@@ -47,12 +48,14 @@ QCoro::Task<ASCResult<void>> Writer::reorderScreenshots(QString setID, QStringLi
         linkages.append(RequestBody::linkage(screenshots, id));
     const QString target =
         QStringLiteral("/v1/") + screenshotSets + QLatin1Char('/') + setID + QStringLiteral("/relationships/") + screenshots;
-    const QJsonObject body{{QStringLiteral("data"), linkages}};
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body = QJsonObject{{QStringLiteral("data"), linkages}};
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<void>> Writer::deleteScreenshot(QString screenshotID)
 {
     const QString target = QStringLiteral("/v1/") + screenshots + QLatin1Char('/') + screenshotID;
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }

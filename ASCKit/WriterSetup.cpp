@@ -29,7 +29,7 @@ const QStringList &Writer::webhookEventTypes()
 QCoro::Task<ASCResult<QString>> Writer::createWebhook(QString appID, QString url, QString secret, QString name)
 {
     const QString target = QStringLiteral("/v1/webhooks");
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         QStringLiteral("webhooks"), std::nullopt,
         QJsonObject{{QStringLiteral("enabled"), true},
                     {QStringLiteral("name"), name},
@@ -37,7 +37,8 @@ QCoro::Task<ASCResult<QString>> Writer::createWebhook(QString appID, QString url
                     {QStringLiteral("secret"), secret},
                     {QStringLiteral("eventTypes"), QJsonArray::fromStringList(webhookEventTypes())}},
         QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-    const auto created = co_await send("POST", target, body);
+    QByteArray method("POST");
+    const auto created = co_await send(std::move(method), target, std::move(body));
     if (!created) {
         if (created.error().code() == ASCError::Code::forbidden)
             co_return ASCError::forbidden(
@@ -53,7 +54,8 @@ QCoro::Task<ASCResult<QString>> Writer::createWebhook(QString appID, QString url
 QCoro::Task<ASCResult<void>> Writer::deleteWebhook(QString webhookID)
 {
     const QString target = QStringLiteral("/v1/webhooks/") + webhookID;
-    const auto deleted = co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    const auto deleted = co_await write(std::move(method), target);
     if (!deleted && deleted.error().code() != ASCError::Code::notFound)
         co_return deleted.error();
     co_return {};
@@ -62,10 +64,11 @@ QCoro::Task<ASCResult<void>> Writer::deleteWebhook(QString webhookID)
 QCoro::Task<ASCResult<void>> Writer::pingWebhook(QString webhookID)
 {
     const QString target = QStringLiteral("/v1/webhookPings");
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         QStringLiteral("webhookPings"), std::nullopt, std::nullopt,
         QJsonObject{{QStringLiteral("webhook"), RequestBody::toOne(QStringLiteral("webhooks"), webhookID)}});
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<QList<RegisteredBundleID>>> Writer::findBundleID(QString identifier)
@@ -90,11 +93,12 @@ QCoro::Task<ASCResult<QList<RegisteredBundleID>>> Writer::findBundleID(QString i
 QCoro::Task<ASCResult<RegisteredBundleID>> Writer::registerBundleID(QString identifier, QString name, QString platform)
 {
     const QString target = QStringLiteral("/v1/bundleIds");
-    const QJsonObject body = RequestBody::document(QStringLiteral("bundleIds"), std::nullopt,
-                                                   QJsonObject{{QStringLiteral("identifier"), identifier},
-                                                               {QStringLiteral("name"), name},
-                                                               {QStringLiteral("platform"), platform}});
-    const auto created = co_await send("POST", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(QStringLiteral("bundleIds"), std::nullopt,
+                                                            QJsonObject{{QStringLiteral("identifier"), identifier},
+                                                                        {QStringLiteral("name"), name},
+                                                                        {QStringLiteral("platform"), platform}});
+    QByteArray method("POST");
+    const auto created = co_await send(std::move(method), target, std::move(body));
     if (!created)
         co_return created.error();
     const RegisteredBundleID sent{.id = QString(), .identifier = identifier, .name = name, .platform = platform};

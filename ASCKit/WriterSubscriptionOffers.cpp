@@ -25,8 +25,10 @@ QCoro::Task<ASCResult<void>> Writer::setSubscriptionPrice(QString subscriptionID
         {QStringLiteral("territory"), RequestBody::toOne(QStringLiteral("territories"), territoryID)},
         {QStringLiteral("subscriptionPricePoint"), RequestBody::toOne(QStringLiteral("subscriptionPricePoints"), pricePointID)}};
     const QString target = QStringLiteral("/v1/subscriptionPrices");
-    const QJsonObject body = RequestBody::document(QStringLiteral("subscriptionPrices"), std::nullopt, attributes, relationships);
-    co_return co_await write("POST", target, body);
+    std::optional<QJsonObject> body =
+        RequestBody::document(QStringLiteral("subscriptionPrices"), std::nullopt, attributes, relationships);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<QStringList> Writer::setSubscriptionPrices(QString subscriptionID, QList<TerritoryPrice> prices,
@@ -105,9 +107,10 @@ QCoro::Task<ASCResult<void>> Writer::createIntroOffer(QString subscriptionID, QS
         relationships.insert(QStringLiteral("subscriptionPricePoint"),
                              RequestBody::toOne(QStringLiteral("subscriptionPricePoints"), *pricePointID));
     const QString target = QStringLiteral("/v1/subscriptionIntroductoryOffers");
-    const QJsonObject body =
+    std::optional<QJsonObject> body =
         RequestBody::document(QStringLiteral("subscriptionIntroductoryOffers"), std::nullopt, attributes, relationships);
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<QStringList> Writer::createIntroOffers(QString subscriptionID, QString mode, QString duration, qint64 periods,

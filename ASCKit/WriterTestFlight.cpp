@@ -108,7 +108,8 @@ QCoro::Task<ASCResult<std::optional<QString>>> Writer::createBetaGroup(QString a
 QCoro::Task<ASCResult<void>> Writer::deleteBetaGroup(QString groupID)
 {
     const QString target = groupPath(groupID);
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }
 
 QCoro::Task<ASCResult<void>> Writer::updateBetaGroup(QString groupID, bool publicLinkEnabled, std::optional<qint64> testerLimit)
@@ -118,8 +119,9 @@ QCoro::Task<ASCResult<void>> Writer::updateBetaGroup(QString groupID, bool publi
     if (testerLimit)
         attributes.insert(QStringLiteral("publicLinkLimit"), *testerLimit);
     const QString target = groupPath(groupID);
-    const QJsonObject body = RequestBody::document(groupType, groupID, attributes);
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(groupType, groupID, attributes);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<QList<BetaTester>>> Writer::betaTesters(QString groupID)
@@ -150,12 +152,13 @@ QList<BetaTester> Writer::sortedTesters(const Document &document)
 QCoro::Task<ASCResult<void>> Writer::inviteBetaTester(QString groupID, QString email, QString firstName, QString lastName)
 {
     const QString target = QStringLiteral("/v1/betaTesters");
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         testerType, std::nullopt,
         QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("firstName"), firstName}, {QStringLiteral("lastName"), lastName}},
         QJsonObject{{QStringLiteral("betaGroups"),
                      QJsonObject{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(groupType, groupID)}}}}});
-    const auto sent = co_await send("POST", target, body);
+    QByteArray method("POST");
+    const auto sent = co_await send(std::move(method), target, std::move(body));
     if (sent)
         co_return {};
     // App Store Connect's wording for a person outside the team says nothing a user can act on.
@@ -172,8 +175,10 @@ QCoro::Task<ASCResult<void>> Writer::inviteBetaTester(QString groupID, QString e
 QCoro::Task<ASCResult<void>> Writer::removeBetaTester(QString testerID, QString groupID)
 {
     const QString target = groupPath(groupID) + QStringLiteral("/relationships/betaTesters");
-    const QJsonObject body{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(testerType, testerID)}}};
-    co_return co_await write("DELETE", target, body);
+    std::optional<QJsonObject> body =
+        QJsonObject{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(testerType, testerID)}}};
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 // Builds of a group, notes, test information and review ------------------------------------
@@ -194,8 +199,10 @@ QCoro::Task<ASCResult<QSet<QString>>> Writer::groupBuildIDs(QString groupID)
 QCoro::Task<ASCResult<void>> Writer::addBuildToGroup(QString buildID, QString groupID)
 {
     const QString target = groupPath(groupID) + QStringLiteral("/relationships/builds");
-    const QJsonObject body{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(buildType, buildID)}}};
-    co_return co_await write("POST", target, body);
+    std::optional<QJsonObject> body =
+        QJsonObject{{QStringLiteral("data"), QJsonArray{RequestBody::linkage(buildType, buildID)}}};
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<Writer::WhatToTest>> Writer::whatToTest(QString buildID, QString locale)
@@ -218,15 +225,17 @@ QCoro::Task<ASCResult<void>> Writer::setWhatToTest(QString buildID, std::optiona
 {
     if (localizationID) {
         const QString target = QStringLiteral("/v1/betaBuildLocalizations/") + *localizationID;
-        const QJsonObject body =
+        std::optional<QJsonObject> body =
             RequestBody::document(buildLocalizationType, *localizationID, QJsonObject{{QStringLiteral("whatsNew"), text}});
-        co_return co_await write("PATCH", target, body);
+        QByteArray method("PATCH");
+        co_return co_await write(std::move(method), target, std::move(body));
     }
     const QString target = QStringLiteral("/v1/betaBuildLocalizations");
-    const QJsonObject body = RequestBody::document(
+    std::optional<QJsonObject> body = RequestBody::document(
         buildLocalizationType, std::nullopt, QJsonObject{{QStringLiteral("whatsNew"), text}, {QStringLiteral("locale"), locale}},
         QJsonObject{{QStringLiteral("build"), RequestBody::toOne(buildType, buildID)}});
-    co_return co_await write("POST", target, body);
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<ASCResult<Writer::BetaTestInfo>> Writer::betaTestInfo(QString appID, QString locale)
@@ -252,14 +261,17 @@ QCoro::Task<ASCResult<void>> Writer::setBetaTestInfo(QString appID, std::optiona
     QJsonObject attributes{{QStringLiteral("description"), description}, {QStringLiteral("feedbackEmail"), feedbackEmail}};
     if (localizationID) {
         const QString target = QStringLiteral("/v1/betaAppLocalizations/") + *localizationID;
-        const QJsonObject body = RequestBody::document(appLocalizationType, *localizationID, attributes);
-        co_return co_await write("PATCH", target, body);
+        std::optional<QJsonObject> body = RequestBody::document(appLocalizationType, *localizationID, attributes);
+        QByteArray method("PATCH");
+        co_return co_await write(std::move(method), target, std::move(body));
     }
     attributes.insert(QStringLiteral("locale"), locale);
     const QString target = QStringLiteral("/v1/betaAppLocalizations");
-    const QJsonObject body = RequestBody::document(appLocalizationType, std::nullopt, attributes,
-                                                   QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
-    co_return co_await write("POST", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(
+        appLocalizationType, std::nullopt, attributes,
+        QJsonObject{{QStringLiteral("app"), RequestBody::toOne(QStringLiteral("apps"), appID)}});
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }
 
 QCoro::Task<std::optional<QString>> Writer::betaReviewState(QString buildID)
@@ -275,7 +287,9 @@ QCoro::Task<std::optional<QString>> Writer::betaReviewState(QString buildID)
 QCoro::Task<ASCResult<void>> Writer::submitForBetaReview(QString buildID)
 {
     const QString target = QStringLiteral("/v1/betaAppReviewSubmissions");
-    const QJsonObject body = RequestBody::document(QStringLiteral("betaAppReviewSubmissions"), std::nullopt, std::nullopt,
-                                                   QJsonObject{{QStringLiteral("build"), RequestBody::toOne(buildType, buildID)}});
-    co_return co_await write("POST", target, body);
+    std::optional<QJsonObject> body = RequestBody::document(
+        QStringLiteral("betaAppReviewSubmissions"), std::nullopt, std::nullopt,
+        QJsonObject{{QStringLiteral("build"), RequestBody::toOne(buildType, buildID)}});
+    QByteArray method("POST");
+    co_return co_await write(std::move(method), target, std::move(body));
 }

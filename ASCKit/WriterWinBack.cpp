@@ -49,13 +49,15 @@ QCoro::Task<ASCResult<QString>> Writer::createWinBackOffer(QString subscriptionI
 QCoro::Task<ASCResult<void>> Writer::deleteWinBackOffer(QString winBackOfferID)
 {
     const QString target = QStringLiteral("/v1/winBackOffers/") + winBackOfferID;
-    co_return co_await write("DELETE", target);
+    QByteArray method("DELETE");
+    co_return co_await write(std::move(method), target);
 }
 
 QCoro::Task<ASCResult<std::optional<GracePeriod>>> Writer::gracePeriod(QString appID)
 {
     const QString path = QStringLiteral("/v1/apps/") + appID + QStringLiteral("/subscriptionGracePeriod");
-    const auto resource = co_await getToOne(path, {});
+    ASCClient::Query none;
+    const auto resource = co_await getToOne(path, std::move(none));
     if (!resource)
         co_return resource.error();
     if (!resource.value())
@@ -70,6 +72,8 @@ QCoro::Task<ASCResult<void>> Writer::setGracePeriod(QString gracePeriodID, bool 
                                  {QStringLiteral("duration"), duration},
                                  {QStringLiteral("renewalType"), renewalType}};
     const QString target = QStringLiteral("/v1/subscriptionGracePeriods/") + gracePeriodID;
-    const QJsonObject body = RequestBody::document(QStringLiteral("subscriptionGracePeriods"), gracePeriodID, attributes);
-    co_return co_await write("PATCH", target, body);
+    std::optional<QJsonObject> body =
+        RequestBody::document(QStringLiteral("subscriptionGracePeriods"), gracePeriodID, attributes);
+    QByteArray method("PATCH");
+    co_return co_await write(std::move(method), target, std::move(body));
 }

@@ -558,7 +558,8 @@ QCoro::Task<> AccountStore::registerDevice()
                              {QStringLiteral("p_channel"), m_channel},
                              {QStringLiteral("p_app_version"), m_appVersion}};
     // Failures are dropped: nothing waits for the registration.
-    (void)co_await m_client->rpc(QStringLiteral("register_device"), params);
+    QString procedure = QStringLiteral("register_device");
+    (void)co_await m_client->rpc(std::move(procedure), params);
 }
 
 void AccountStore::track(const QString &name, const Properties &properties)
@@ -584,7 +585,8 @@ QCoro::Task<> AccountStore::sendEvent(QString name, QString installID, Propertie
                              {QStringLiteral("p_app_version"), appVersion}};
     // The client is this store's: it is gone when the store is, and the event with it.
     const QPointer<BackendClient> client(m_client);
-    (void)co_await client->rpc(QStringLiteral("track_event"), params);
+    QString procedure = QStringLiteral("track_event");
+    (void)co_await client->rpc(std::move(procedure), params);
 }
 
 void AccountStore::flushPendingEvents()
@@ -606,7 +608,8 @@ QCoro::Task<Expected<QJsonValue, AccountStore::AlertsError>> AccountStore::callW
 {
     if (m_phase != Phase::signedIn)
         co_return AlertsError{AlertsError::Kind::signInRequired, {}};
-    const auto reply = co_await m_client->invoke(QStringLiteral("asc-webhook"), body, BackendTransport::defaultTimeoutMs);
+    QString function = QStringLiteral("asc-webhook");
+    const auto reply = co_await m_client->invoke(std::move(function), body, BackendTransport::defaultTimeoutMs);
     if (!reply)
         co_return AlertsError::unavailable();
     if (reply->trimmed() == "null")
@@ -702,7 +705,8 @@ QCoro::Task<ReviewEventPage> AccountStore::fetchReviewEvents(qint64 lastSeenID)
                                         {QStringLiteral("id"), QStringLiteral("gt.%1").arg(lastSeenID)},
                                         {QStringLiteral("order"), QStringLiteral("id.asc")},
                                         {QStringLiteral("limit"), QString::number(reviewEventPageSize)}};
-    const auto rows = co_await m_client->select(QStringLiteral("asc_events"), query);
+    QString table = QStringLiteral("asc_events");
+    const auto rows = co_await m_client->select(std::move(table), query);
     if (!rows)
         co_return nothing;
     co_return ReviewEventPage::fromRows(rows.value(), lastSeenID);

@@ -267,8 +267,11 @@ QCoro::Task<Expected<ProviderSignIn, BackendError>> BackendAuth::providerLink(QS
     // The page's address comes back as JSON rather than as a redirect the client would follow.
     query.append({QStringLiteral("skip_http_redirect"), QStringLiteral("true")});
     const QPointer<BackendAuth> alive(this);
-    auto sent = co_await sendWithSession(QByteArrayLiteral("GET"), QStringLiteral("/auth/v1/user/identities/authorize"),
-                                         query, std::nullopt, BackendTransport::defaultTimeoutMs, Origin::user);
+    QByteArray method = QByteArrayLiteral("GET");
+    QString path = QStringLiteral("/auth/v1/user/identities/authorize");
+    std::optional<QByteArray> body;
+    auto sent = co_await sendWithSession(std::move(method), std::move(path), query, std::move(body),
+                                         BackendTransport::defaultTimeoutMs, Origin::user);
     if (!alive)
         co_return BackendError::network();
     if (!sent)
@@ -287,7 +290,8 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::exchangeProvide
                                                                                     Event event)
 {
     const QJsonObject exchange{{QStringLiteral("auth_code"), code}, {QStringLiteral("code_verifier"), verifier}};
-    co_return co_await tokenRequest(QStringLiteral("pkce"), exchange, event, false);
+    QString grantType = QStringLiteral("pkce");
+    co_return co_await tokenRequest(std::move(grantType), exchange, event, false);
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(QString path, BackendTransport::Query query,
@@ -297,11 +301,14 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionRequest(
     const QPointer<BackendAuth> alive(this);
     const quint64 generation = m_generation;
     Expected<BackendTransport::Reply, BackendError> sent = BackendError::network();
+    QByteArray method = QByteArrayLiteral("POST");
+    std::optional<QByteArray> payload = body;
+    std::optional<QString> bearer;
     if (withSession)
-        sent = co_await sendWithSession(QByteArrayLiteral("POST"), path, query, body, BackendTransport::defaultTimeoutMs,
-                                        Origin::user);
+        sent = co_await sendWithSession(std::move(method), path, query, std::move(payload),
+                                        BackendTransport::defaultTimeoutMs, Origin::user);
     else
-        sent = co_await m_transport.send(QByteArrayLiteral("POST"), path, query, body, std::nullopt,
+        sent = co_await m_transport.send(std::move(method), path, query, std::move(payload), std::move(bearer),
                                          BackendTransport::defaultTimeoutMs);
     if (!alive)
         co_return BackendError::network();
@@ -336,7 +343,8 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::signInAnonymous
     const QPointer<BackendAuth> alive(this);
     const QString path = QStringLiteral("/auth/v1/signup");
     const QByteArray body = json({{QStringLiteral("data"), QJsonObject()}});
-    auto session = co_await sessionRequest(path, {}, body, Event::signedIn, false);
+    BackendTransport::Query query;
+    auto session = co_await sessionRequest(path, std::move(query), body, Event::signedIn, false);
     if (alive)
         Q_EMIT guestSignInEnded();
     co_return session;
@@ -363,8 +371,12 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::signInWithOTP(QString ema
                            {QStringLiteral("code_challenge"), challenge.value()},
                            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
     const BackendTransport::Query query{{QStringLiteral("redirect_to"), m_transport.config().redirectURL.toString()}};
-    auto sent = co_await m_transport.send(QByteArrayLiteral("POST"), QStringLiteral("/auth/v1/otp"), query, json(body), std::nullopt,
-        BackendTransport::defaultTimeoutMs);
+    QByteArray method = QByteArrayLiteral("POST");
+    QString path = QStringLiteral("/auth/v1/otp");
+    std::optional<QByteArray> payload = json(body);
+    std::optional<QString> bearer;
+    auto sent = co_await m_transport.send(std::move(method), std::move(path), query, std::move(payload), std::move(bearer),
+                                          BackendTransport::defaultTimeoutMs);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())
@@ -388,7 +400,10 @@ QCoro::Task<Expected<void, BackendError>> BackendAuth::updateEmail(QString email
                            {QStringLiteral("code_challenge"), challenge.value()},
                            {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
     const BackendTransport::Query query{{QStringLiteral("redirect_to"), m_transport.config().redirectURL.toString()}};
-    auto sent = co_await sendWithSession(QByteArrayLiteral("PUT"), QStringLiteral("/auth/v1/user"), query, json(body),
+    QByteArray method = QByteArrayLiteral("PUT");
+    QString path = QStringLiteral("/auth/v1/user");
+    std::optional<QByteArray> payload = json(body);
+    auto sent = co_await sendWithSession(std::move(method), std::move(path), query, std::move(payload),
                                          BackendTransport::defaultTimeoutMs, Origin::user);
     if (!alive)
         co_return BackendError::network();
@@ -425,7 +440,8 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::sessionFromURL(
                                                     "Ask for a new one here."));
     const QJsonObject exchange{{QStringLiteral("auth_code"), code},
                                {QStringLiteral("code_verifier"), QString::fromLatin1(*verifier)}};
-    auto session = co_await tokenRequest(QStringLiteral("pkce"), exchange, Event::signedIn, false);
+    QString grantType = QStringLiteral("pkce");
+    auto session = co_await tokenRequest(std::move(grantType), exchange, Event::signedIn, false);
     if (alive && session)
         (void)m_storage.remove(codeVerifierKey);
     co_return session;
@@ -436,7 +452,8 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::signInWithIdTok
     const QJsonObject body{{QStringLiteral("provider"), credentials.provider},
                            {QStringLiteral("id_token"), credentials.idToken},
                            {QStringLiteral("nonce"), credentials.nonce}};
-    co_return co_await tokenRequest(QStringLiteral("id_token"), body, Event::signedIn, false);
+    QString grantType = QStringLiteral("id_token");
+    co_return co_await tokenRequest(std::move(grantType), body, Event::signedIn, false);
 }
 
 QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::linkIdentity(IdTokenCredentials credentials)
@@ -448,7 +465,8 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::linkIdentity(Id
                            {QStringLiteral("nonce"), credentials.nonce},
                            {QStringLiteral("link_identity"), true}};
     // The current user's token, refreshed first when it is due, as every call of the user's.
-    co_return co_await tokenRequest(QStringLiteral("id_token"), body, Event::userUpdated, true);
+    QString grantType = QStringLiteral("id_token");
+    co_return co_await tokenRequest(std::move(grantType), body, Event::userUpdated, true);
 }
 
 bool BackendAuth::refusesRefreshToken(const BackendError &error)
@@ -541,7 +559,8 @@ QCoro::Task<Expected<BackendSession, BackendError>> BackendAuth::refreshNow()
     }
     const quint64 generation = m_generation;
     const QJsonObject body{{QStringLiteral("refresh_token"), m_session->refreshToken}};
-    auto refreshed = co_await tokenRequest(QStringLiteral("refresh_token"), body, Event::tokenRefreshed, false);
+    QString grantType = QStringLiteral("refresh_token");
+    auto refreshed = co_await tokenRequest(std::move(grantType), body, Event::tokenRefreshed, false);
     if (!alive)
         co_return refreshed;
     m_refreshing = false;
@@ -602,7 +621,8 @@ BackendAuth::sendWithSession(QByteArray method, QString path, BackendTransport::
             co_return sent;
     }
     const QString retried = m_session->accessToken;
-    auto again = co_await m_transport.send(method, path, query, body, retried, timeoutMs);
+    std::optional<QString> bearerAgain = retried;
+    auto again = co_await m_transport.send(method, path, query, body, std::move(bearerAgain), timeoutMs);
     if (!alive)
         co_return BackendError::network();
     // Only the authentication service's own refusal of a fresh token ends the session.

@@ -18,8 +18,11 @@ void BackendClient::setTrustedCertificates(QList<QSslCertificate> certificates)
 
 QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name, QJsonObject params, Origin origin)
 {
-    auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + name, {},
-                                                 QJsonDocument(params).toJson(QJsonDocument::Compact),
+    QByteArray method = QByteArrayLiteral("POST");
+    QString path = QStringLiteral("/rest/v1/rpc/") + name;
+    BackendTransport::Query query;
+    std::optional<QByteArray> payload = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    auto sent = co_await m_auth->sendWithSession(std::move(method), std::move(path), std::move(query), std::move(payload),
                                                  BackendTransport::defaultTimeoutMs, origin);
     if (!sent)
         co_return sent.error();
@@ -31,9 +34,12 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::rpc(QString name,
 QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString function, QJsonObject body,
                                                                      int timeoutMs, Origin origin, bool resend)
 {
-    auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("POST"), QStringLiteral("/functions/v1/") + function, {},
-                                                 QJsonDocument(body).toJson(QJsonDocument::Compact), timeoutMs, origin,
-                                                 resend);
+    QByteArray method = QByteArrayLiteral("POST");
+    QString path = QStringLiteral("/functions/v1/") + function;
+    BackendTransport::Query query;
+    std::optional<QByteArray> payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    auto sent = co_await m_auth->sendWithSession(std::move(method), std::move(path), std::move(query), std::move(payload),
+                                                 timeoutMs, origin, resend);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())
@@ -44,8 +50,11 @@ QCoro::Task<Expected<QByteArray, BackendError>> BackendClient::invoke(QString fu
 QCoro::Task<Expected<QJsonArray, BackendError>> BackendClient::select(QString table, BackendTransport::Query filters,
                                                                      Origin origin)
 {
-    auto sent = co_await m_auth->sendWithSession(QByteArrayLiteral("GET"), QStringLiteral("/rest/v1/") + table, filters,
-                                                 std::nullopt, BackendTransport::defaultTimeoutMs, origin);
+    QByteArray method = QByteArrayLiteral("GET");
+    QString path = QStringLiteral("/rest/v1/") + table;
+    std::optional<QByteArray> payload;
+    auto sent = co_await m_auth->sendWithSession(std::move(method), std::move(path), filters, std::move(payload),
+                                                 BackendTransport::defaultTimeoutMs, origin);
     if (!sent)
         co_return sent.error();
     if (!sent->succeeded())

@@ -59,8 +59,9 @@ public:
     [[nodiscard]] QCoro::Task<Expected<NobiResponse<Result>, NobiError>>
     run(QString task, Input input, QString idempotencyKey, std::optional<QString> autopilotSession = std::nullopt)
     {
+        QJsonObject body = input.toJson();
         Expected<Envelope, NobiError> reply =
-            co_await call(task, input.toJson(), std::move(idempotencyKey), std::move(autopilotSession));
+            co_await call(task, std::move(body), std::move(idempotencyKey), std::move(autopilotSession));
         if (!reply)
             co_return reply.error();
         NobiJSON::Decoded<Result> result = Result::fromJson(reply->result);

@@ -174,9 +174,12 @@ QCoro::Task<std::optional<URLHealth>> attempt(QString address, double timeoutSec
     const int timeoutMs = int(timeoutSeconds * 1000.0);
     QElapsedTimer clock;
     clock.start();
-    Outcome outcome = co_await request(session, QByteArrayLiteral("HEAD"), url, timeoutMs, options);
-    if (!outcome.cancelled && outcome.status && (*outcome.status == 403 || *outcome.status == 405 || *outcome.status == 501))
-        outcome = co_await request(session, QByteArrayLiteral("GET"), url, timeoutMs, options);
+    QByteArray head = QByteArrayLiteral("HEAD");
+    Outcome outcome = co_await request(session, std::move(head), url, timeoutMs, options);
+    if (!outcome.cancelled && outcome.status && (*outcome.status == 403 || *outcome.status == 405 || *outcome.status == 501)) {
+        QByteArray get = QByteArrayLiteral("GET");
+        outcome = co_await request(session, std::move(get), url, timeoutMs, options);
+    }
     if (outcome.cancelled)
         co_return std::nullopt;
 

@@ -598,7 +598,8 @@ QCoro::Task<QStringList> Applier::readBack(Run &run)
         co_return QStringList();
     Importer importer(*m_client, &m_store.clock());
     const QString id = *appID;
-    const ASCResult<ImportedListing> listing = co_await importer.run(id, [](Importer::Stage) {});
+    Importer::Progress ignored = [](Importer::Stage) {};
+    const ASCResult<ImportedListing> listing = co_await importer.run(id, std::move(ignored));
     if (!listing)
         co_return QStringList{QStringLiteral("Couldn't read App Store Connect back: ") + listing.error().errorDescription()};
 

@@ -159,7 +159,8 @@ QCoro::Task<MediaDownloadResult> MediaDownloader::download(MediaDownloadJob job,
         auto fetchingThumbnail = fetch(*job.thumbnailURL, host);
         const Expected<QByteArray, QString> body = co_await fetchingThumbnail;
         if (body) {
-            if (const auto stored = co_await storeAside(body.value(), job.projectID, name + QStringLiteral("-thumb")))
+            QString thumbnailName = name + QStringLiteral("-thumb");
+            if (const auto stored = co_await storeAside(body.value(), job.projectID, std::move(thumbnailName)))
                 result.thumbnailPath = stored->path;
         } else if (!body.error().startsWith(answeredPrefix())) {
             // The full-size image is on the same host: one that can't be reached is not waited for twice.

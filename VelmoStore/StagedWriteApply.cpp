@@ -68,7 +68,8 @@ QCoro::Task<ASCResult<void>> StagedWrite::apply(StagedWrite write, Writer writer
                     attributes.insert(QStringLiteral("demoAccountPassword"), password);
             }
         }
-        const auto updated = co_await writer.updateReviewDetail(*versionID, std::nullopt, attributes);
+        std::optional<QString> detailID;
+        const auto updated = co_await writer.updateReviewDetail(*versionID, std::move(detailID), attributes);
         if (!updated)
             co_return updated.error();
         co_return {};

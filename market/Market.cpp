@@ -321,20 +321,23 @@ QCoro::Task<Expected<QList<StoreApp>, MarketError>> Market::fetchResults(QUrl ur
 QCoro::Task<Expected<QList<StoreApp>, MarketError>> Market::search(QString term, QString country, qint64 limit,
                                                                     bool mac) const
 {
-    co_return co_await fetchResults(searchURL(term, country, limit, mac));
+    QUrl url = searchURL(term, country, limit, mac);
+    co_return co_await fetchResults(std::move(url));
 }
 
 QCoro::Task<Expected<QList<StoreApp>, MarketError>> Market::lookupIDs(QList<qint64> ids, QString country) const
 {
     if (ids.isEmpty())
         co_return QList<StoreApp>();
-    co_return co_await fetchResults(lookupURL(ids, country));
+    QUrl url = lookupURL(ids, country);
+    co_return co_await fetchResults(std::move(url));
 }
 
 QCoro::Task<Expected<std::optional<StoreApp>, MarketError>> Market::lookupBundleID(QString bundleID,
                                                                                   QString country) const
 {
-    const auto results = co_await fetchResults(lookupURL(bundleID, country));
+    QUrl url = lookupURL(bundleID, country);
+    const auto results = co_await fetchResults(std::move(url));
     if (!results)
         co_return results.error();
     if (results->isEmpty())
@@ -388,7 +391,8 @@ QCoro::Task<Expected<KeywordSignal, MarketError>> Market::signal(QString term, s
 {
     const QString t = Text::trimmedWhitespace(Text::lowered(term));
     const qsizetype length = Text::characterCount(t);
-    const auto searched = co_await fetchResults(searchURL(t, country, 200, false));
+    QUrl url = searchURL(t, country, 200, false);
+    const auto searched = co_await fetchResults(std::move(url));
     if (!searched)
         co_return searched.error();
     const QList<StoreApp> &results = *searched;

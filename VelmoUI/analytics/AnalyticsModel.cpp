@@ -583,9 +583,11 @@ QCoro::Task<> AnalyticsModel::ask(QString question)
     for (qsizetype i = std::max<qsizetype>(0, earlier.size() - 4); i < earlier.size(); ++i)
         history.append({.q = earlier[i].question, .a = earlier[i].answer});
     AnalyticsQuestionInput input(listing->nobiContext(), assistantFacts(memoSummary()), trimmed, history);
+    QString task = QStringLiteral("analytics_question");
+    QString idempotencyKey = NobiClient::newIdempotencyKey();
     const Expected<NobiResponse<AnalyticsAnswer>, NobiError> reply =
-        co_await m_app->services().assistant->nobi().run<AnalyticsAnswer>(
-            QStringLiteral("analytics_question"), std::move(input), NobiClient::newIdempotencyKey());
+        co_await m_app->services().assistant->nobi().run<AnalyticsAnswer>(std::move(task), std::move(input),
+                                                                          std::move(idempotencyKey));
     if (!self || !app)
         co_return;
     if (reply) {
@@ -619,9 +621,11 @@ QCoro::Task<> AnalyticsModel::requestInsights()
     setError(std::nullopt);
 
     AnalyticsInsightsInput input(listing->nobiContext(), assistantFacts(window));
+    QString task = QStringLiteral("analytics_insights");
+    QString idempotencyKey = NobiClient::newIdempotencyKey();
     const Expected<NobiResponse<AnalyticsInsightsResult>, NobiError> reply =
-        co_await m_app->services().assistant->nobi().run<AnalyticsInsightsResult>(
-            QStringLiteral("analytics_insights"), std::move(input), NobiClient::newIdempotencyKey());
+        co_await m_app->services().assistant->nobi().run<AnalyticsInsightsResult>(std::move(task), std::move(input),
+                                                                                  std::move(idempotencyKey));
     if (!self || !app)
         co_return;
     if (reply) {

@@ -199,7 +199,8 @@ QCoro::Task<> AutopilotModel::build()
 
     const QList<Step> steps = m_buildSteps;
     for (const Step &step : steps) {
-        co_await runStep(step.id, Run::build, m_services.buildBodies.value(step.id));
+        Body body = m_services.buildBodies.value(step.id);
+        co_await runStep(step.id, Run::build, std::move(body));
         if (buildFailed())
             co_return;
         // Every later step runs under the session: without one they wait, with no failure shown.
@@ -239,7 +240,8 @@ QCoro::Task<> AutopilotModel::push()
     for (const Step &step : steps) {
         if (retry && (step.status == Status::done || step.status == Status::skipped))
             continue;
-        co_await runStep(step.id, Run::push, m_services.pushBodies.value(step.id));
+        Body body = m_services.pushBodies.value(step.id);
+        co_await runStep(step.id, Run::push, std::move(body));
         if (step.id == QLatin1String("version") && pushFailed())
             co_return;
     }

@@ -139,8 +139,10 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
             at->store->save();
         }
         FillInput input{AppContext::build(*at->store, at->project, at->project->primaryLocale()), answers, screens};
-        const auto reply = co_await at->nobi->run<FillResult>(QStringLiteral("fill_with_nobi"), std::move(input),
-                                                              NobiClient::newIdempotencyKey(), launch->settings().sessionID);
+        QString task = QStringLiteral("fill_with_nobi");
+        QString idempotencyKey = NobiClient::newIdempotencyKey();
+        const auto reply = co_await at->nobi->run<FillResult>(std::move(task), std::move(input), std::move(idempotencyKey),
+                                                              launch->settings().sessionID);
         if (!reply)
             co_return nobiFailed(appPointer, reply);
         at = reach(appPointer, launch, project);
@@ -192,8 +194,10 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
                         at->project->bundleID().value_or(QString()),
                         {at->project->primaryLocale()},
                         existing};
-        const auto reply = co_await at->nobi->run<PlanResult>(QStringLiteral("plan_with_nobi"), std::move(input),
-                                                              NobiClient::newIdempotencyKey(), launch->settings().sessionID);
+        QString task = QStringLiteral("plan_with_nobi");
+        QString idempotencyKey = NobiClient::newIdempotencyKey();
+        const auto reply = co_await at->nobi->run<PlanResult>(std::move(task), std::move(input), std::move(idempotencyKey),
+                                                              launch->settings().sessionID);
         if (!reply)
             co_return nobiFailed(appPointer, reply);
         at = reach(appPointer, launch, project);
@@ -222,9 +226,11 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
                                        ? std::nullopt
                                        : CreateWithNobiFlowModel::pngDataURLUnderLimit(interview.mascot),
                                    dataURLs(interview.references, interview.references.size(), 768)};
-        const auto designs = co_await at->nobi->run<ShotPreviewsResult>(
-            QStringLiteral("screenshot_previews"), std::move(previews), NobiClient::newIdempotencyKey(),
-            launch->settings().sessionID);
+        QString previewsTask = QStringLiteral("screenshot_previews");
+        QString previewsKey = NobiClient::newIdempotencyKey();
+        const auto designs = co_await at->nobi->run<ShotPreviewsResult>(std::move(previewsTask), std::move(previews),
+                                                                        std::move(previewsKey),
+                                                                        launch->settings().sessionID);
         if (!designs)
             co_return nobiFailed(appPointer, designs);
         const QList<ShotDirection> &directions = designs->result.directions;
@@ -254,9 +260,11 @@ void AutopilotModel::addDraftBodies(AppModel &app, AutopilotModel &model)
                 rendered.append(*url);
         }
         ShotFinalInput final(context, rendered, at->project->facts());
-        const auto checked = co_await at->nobi->run<ShotFinalResult>(QStringLiteral("screenshot_final"), std::move(final),
-                                                                     NobiClient::newIdempotencyKey(),
-                                                                     launch->settings().sessionID);
+        QString finalTask = QStringLiteral("screenshot_final");
+        QString finalKey = NobiClient::newIdempotencyKey();
+        const auto checked = co_await at->nobi->run<ShotFinalResult>(std::move(finalTask), std::move(final),
+                                                                     std::move(finalKey), launch->settings().sessionID);
+
         if (!checked)
             co_return nobiFailed(appPointer, checked);
         at = reach(appPointer, launch, project);

@@ -124,7 +124,8 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
         AssistantLink *assistant = appPointer->services().assistant;
         if (!assistant)
             co_return failed(AccountService::missingSentence);
-        const auto started = co_await assistant->nobi().startAutopilot(start.sessionKey, Autopilot::scopeKind(start));
+        QString scope = Autopilot::scopeKind(start);
+        const auto started = co_await assistant->nobi().startAutopilot(start.sessionKey, std::move(scope));
         if (!launch)
             co_return failed(QStringLiteral("The project is no longer open."));
         if (!started) {
@@ -143,7 +144,8 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
         QPointer<MarketModel> market = appPointer ? appPointer->market() : nullptr;
         if (!market)
             co_return detail(QStringLiteral("0 terms checked · 0 similar apps"));
-        co_await market->researchKeywords(market->seedTerms());
+        QStringList terms = market->seedTerms();
+        co_await market->researchKeywords(std::move(terms));
         if (market.isNull())
             co_return detail(QStringLiteral("0 terms checked · 0 similar apps"));
         co_await market->findSimilar();
@@ -238,7 +240,8 @@ std::unique_ptr<AutopilotModel> AutopilotModel::forApp(AppModel &app)
             const Writer::ReleaseType release = type == QLatin1String("MANUAL")      ? Writer::ReleaseType::manual
                                                 : type == QLatin1String("SCHEDULED") ? Writer::ReleaseType::scheduled
                                                                                      : Writer::ReleaseType::afterApproval;
-            const auto saved = co_await writer.setReleaseType(*versionID, release, std::nullopt);
+            std::optional<QDateTime> earliest;
+            const auto saved = co_await writer.setReleaseType(*versionID, release, std::move(earliest));
             if (!saved)
                 co_return writeFailed(saved.error());
             co_return detail(QStringLiteral("Saved."));

@@ -44,9 +44,9 @@ public:
                 if (!groups.value().isEmpty()) {
                     m_groupID = groups.value().first().id;
                 } else {
-                    const auto made = co_await m_writer.createSubscriptionGroup(
-                        m_input.appID, m_input.projectName + QStringLiteral(" subscriptions"), m_input.projectName,
-                        m_input.primaryLocale);
+                    QString referenceName = m_input.projectName + QStringLiteral(" subscriptions");
+                    const auto made = co_await m_writer.createSubscriptionGroup(m_input.appID, std::move(referenceName),
+                                                                                m_input.projectName, m_input.primaryLocale);
                     if (!made)
                         co_return made.error().errorDescription();
                     m_groupID = made.value();
@@ -59,8 +59,9 @@ public:
                 co_return made.error().errorDescription();
             id = made.value();
         } else {
+            std::optional<QString> reviewNote;
             const auto made = co_await m_writer.createInAppPurchase(m_input.appID, product.referenceName, product.productID,
-                                                                    product.type, std::nullopt);
+                                                                    product.type, std::move(reviewNote));
             if (!made)
                 co_return made.error().errorDescription();
             id = made.value();
@@ -79,8 +80,10 @@ public:
             }
         }
         {
+            QString shownName = Text::prefix(name, 30);
+            QString shownDescription = Text::prefix(description, 45);
             const auto made = co_await m_writer.createProductLocalization(*id, kind, m_input.primaryLocale,
-                                                                          Text::prefix(name, 30), Text::prefix(description, 45));
+                                                                          std::move(shownName), std::move(shownDescription));
             if (!made)
                 co_return made.error().errorDescription();
         }
@@ -95,7 +98,8 @@ public:
             problems.append(QStringLiteral("no price set: “") + product.suggestedPrice +
                             QStringLiteral("” doesn’t read as a price"));
         if (subscription) {
-            const auto points = co_await m_writer.subscriptionPricePoints(*id, QStringLiteral("USA"));
+            QString territory = QStringLiteral("USA");
+            const auto points = co_await m_writer.subscriptionPricePoints(*id, std::move(territory));
             if (!points)
                 co_return points.error().errorDescription();
             if (const std::optional<PricePoint> chosen = ProductCreationText::nearestPricePoint(points.value(), target)) {
@@ -105,7 +109,8 @@ public:
                 QList<TerritoryPrice> prices{{QStringLiteral("USA"), QStringLiteral("USD"), chosen->customerPrice,
                                               chosen->proceeds, chosen->id}};
                 prices.append(equalized.value());
-                const QStringList failed = co_await m_writer.setSubscriptionPrices(*id, prices, false, [](int, int) {});
+                Writer::Progress ignored = [](int, int) {};
+                const QStringList failed = co_await m_writer.setSubscriptionPrices(*id, prices, false, std::move(ignored));
                 if (!failed.isEmpty())
                     problems.append(failures(QStringLiteral("price"), failed));
             }
@@ -118,20 +123,25 @@ public:
             if (!trial && m_input.launchTrial != QLatin1String("none"))
                 trial = m_input.launchTrial;
             if (trial) {
-                const QStringList failed = co_await m_writer.createIntroOffers(
-                    *id, QStringLiteral("FREE_TRIAL"), *trial, 1, ids, {}, [](int, int) {});
+                QString mode = QStringLiteral("FREE_TRIAL");
+                QMap<QString, QString> pricePoints;
+                Writer::Progress ignored = [](int, int) {};
+                const QStringList failed = co_await m_writer.createIntroOffers(*id, std::move(mode), *trial, 1, ids,
+                                                                               std::move(pricePoints), std::move(ignored));
                 if (!failed.isEmpty())
                     problems.append(failures(QStringLiteral("free trial"), failed));
             }
         } else {
-            const auto pairs = co_await m_writer.inAppPurchasePricePoints(*id, QStringLiteral("USA"));
+            QString territory = QStringLiteral("USA");
+            const auto pairs = co_await m_writer.inAppPurchasePricePoints(*id, std::move(territory));
             if (!pairs)
                 co_return pairs.error().errorDescription();
             QList<PricePoint> points;
             for (const PricePair &pair : pairs.value())
                 points.append(pair.pricePoint());
             if (const std::optional<PricePoint> chosen = ProductCreationText::nearestPricePoint(points, target)) {
-                const auto made = co_await m_writer.setInAppPurchasePrice(*id, chosen->id, QStringLiteral("USA"));
+                QString baseTerritory = QStringLiteral("USA");
+                const auto made = co_await m_writer.setInAppPurchasePrice(*id, chosen->id, std::move(baseTerritory));
                 if (!made)
                     co_return made.error().errorDescription();
             }
@@ -141,8 +151,10 @@ public:
         }
 
         if (!m_input.reviewScreenshot.isEmpty()) {
+            QString fileName = QStringLiteral("purchase-screen.png");
+            std::optional<QString> replacing;
             const auto sent = co_await m_writer.uploadReviewScreenshot(*id, kind, m_input.reviewScreenshot,
-                                                                       QStringLiteral("purchase-screen.png"), std::nullopt);
+                                                                       std::move(fileName), std::move(replacing));
             if (!sent)
                 co_return sent.error().error.errorDescription();
         }

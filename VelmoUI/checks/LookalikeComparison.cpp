@@ -42,6 +42,7 @@ QCoro::Task<LookalikeReport> LookalikeComparison::run(Subject app, QList<Subject
     subjects.reserve(others.size());
     for (const Subject &other : std::as_const(others))
         subjects.append(subject(other));
-    const LookalikeEngine::Report found = co_await m_engine.run(subject(app), std::move(subjects));
+    LookalikeEngine::Subject own = subject(app);
+    const LookalikeEngine::Report found = co_await m_engine.run(std::move(own), std::move(subjects));
     co_return report(found);
 }

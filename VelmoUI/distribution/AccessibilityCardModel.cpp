@@ -360,8 +360,9 @@ QCoro::Task<> AccessibilityCardModel::save(bool publish)
     m_message.reset();
     Q_EMIT stateChanged();
     Writer writer(*client, m_app->services().sleeper);
+    std::optional<AccessibilityDeclaration> existing = current();
     const ASCResult<QString> saved =
-        co_await writer.saveAccessibilityDeclaration(*open->ascAppID(), current(), m_family, m_values, publish);
+        co_await writer.saveAccessibilityDeclaration(*open->ascAppID(), std::move(existing), m_family, m_values, publish);
     if (!self)
         co_return;
     if (!saved) {

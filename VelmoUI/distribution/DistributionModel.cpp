@@ -407,7 +407,8 @@ QCoro::Task<Expected<QList<PricePoint>, QString>> DistributionModel::loadPricePo
     if (!client)
         co_return AppModel::connectFirstSentence;
     Writer writer(*client, m_app->services().sleeper);
-    const ASCResult<QList<PricePoint>> points = co_await writer.appPricePoints(ascAppIDOrEmpty(), territoryID);
+    QString appID = ascAppIDOrEmpty();
+    const ASCResult<QList<PricePoint>> points = co_await writer.appPricePoints(std::move(appID), territoryID);
     if (!points)
         co_return failureSentence(points.error(), QStringLiteral("App Store Connect refused the request."));
     co_return points.value();

@@ -372,8 +372,10 @@ QCoro::Task<> XcodeImportModel::draft()
     // A draft may only replace the text it was asked about.
     const QString storyAsked = m_story;
     const QPointer<XcodeImportModel> self = this;
+    QString task = QStringLiteral("project_brief");
+    QString idempotencyKey = NobiClient::newIdempotencyKey();
     const Expected<NobiResponse<BriefResult>, NobiError> reply = co_await assistant->nobi().run<BriefResult>(
-        QStringLiteral("project_brief"), std::move(input), NobiClient::newIdempotencyKey());
+        std::move(task), std::move(input), std::move(idempotencyKey));
     if (!self)
         co_return;
     if (reply) {

@@ -198,8 +198,9 @@ QCoro::Task<ListingModel::TaskResult<Result>> ListingModel::runTask(QString task
     const QPointer<ListingModel> self(this);
     const QUuid projectID = m_project->id();
     NobiClient &client = m_assistant->nobi();
+    QString idempotencyKey = NobiClient::newIdempotencyKey();
     Expected<NobiResponse<Result>, NobiError> reply =
-        co_await client.run<Result>(std::move(task), std::move(input), NobiClient::newIdempotencyKey());
+        co_await client.run<Result>(std::move(task), std::move(input), std::move(idempotencyKey));
     if (!self || !self->stillOpen(projectID))
         co_return std::nullopt;
     if (!reply)
@@ -221,7 +222,8 @@ ListingModel::fieldSuggestions(ListingFieldKey key, QStringList lockedWords, std
         .context = fieldHelpContext(),
         .issue = std::move(issue),
     };
-    co_return co_await runTask<FieldSuggestions>(QStringLiteral("field_suggestions"), std::move(input));
+    QString task = QStringLiteral("field_suggestions");
+    co_return co_await runTask<FieldSuggestions>(std::move(task), std::move(input));
 }
 
 QCoro::Task<ListingModel::TaskResult<FieldScore>> ListingModel::rescoreField(ListingFieldKey key, QString value)
@@ -231,7 +233,8 @@ QCoro::Task<ListingModel::TaskResult<FieldScore>> ListingModel::rescoreField(Lis
     if (!m_project)
         co_return std::nullopt;
     RescoreFieldInput input{.field = rawValue(key), .value = std::move(value), .context = nobiContext()};
-    co_return co_await runTask<FieldScore>(QStringLiteral("rescore_field"), std::move(input));
+    QString task = QStringLiteral("rescore_field");
+    co_return co_await runTask<FieldScore>(std::move(task), std::move(input));
 }
 
 QStringList ListingModel::storeChangeLines() const

@@ -211,7 +211,8 @@ QCoro::Task<> ReviewAttachmentsModel::upload(QList<QUrl> files)
             continue;
         }
         file.close();
-        const ASCResult<QString> sent = co_await writer.uploadReviewAttachment(*detail, name, AssetFile(std::move(bytes)));
+        AssetFile attachment(std::move(bytes));
+        const ASCResult<QString> sent = co_await writer.uploadReviewAttachment(*detail, name, std::move(attachment));
         if (!self)
             co_return;
         if (!sent) {

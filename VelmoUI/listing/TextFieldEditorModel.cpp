@@ -495,8 +495,9 @@ QCoro::Task<> TextFieldEditorModel::suggest()
     }
     const QPointer<TextFieldEditorModel> self(this);
     const int round = m_requestRound;
+    QStringList locked = lockedWords();
     const ListingModel::TaskResult<FieldSuggestions> result
-        = co_await m_listing->fieldSuggestions(m_key, lockedWords(), issue);
+        = co_await m_listing->fieldSuggestions(m_key, std::move(locked), issue);
     if (!self || round != m_requestRound)
         co_return;
     if (result && *result)

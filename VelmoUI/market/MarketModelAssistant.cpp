@@ -84,9 +84,11 @@ QCoro::Task<> MarketModel::sortWithNobi()
     setError(std::nullopt);
 
     SortCompetitorsInput input = sortInput(project, candidates);
+    QString task = QStringLiteral("sort_competitors");
+    QString idempotencyKey = NobiClient::newIdempotencyKey();
     const Expected<NobiResponse<SortCompetitorsResult>, NobiError> reply =
-        co_await m_app.services().assistant->nobi().run<SortCompetitorsResult>(
-            QStringLiteral("sort_competitors"), std::move(input), NobiClient::newIdempotencyKey());
+        co_await m_app.services().assistant->nobi().run<SortCompetitorsResult>(std::move(task), std::move(input),
+                                                                               std::move(idempotencyKey));
     if (!self)
         co_return;
     if (!reply) {
@@ -218,9 +220,11 @@ QCoro::Task<> MarketModel::compareWithNobi()
     const std::optional<MediaVault> vault = openVault ? openVault() : std::nullopt;
     SimilarityInput input = similarityInput(project, m_lookalikes, vault ? &*vault : nullptr);
 
+    QString task = QStringLiteral("similarity_scan");
+    QString idempotencyKey = NobiClient::newIdempotencyKey();
     const Expected<NobiResponse<SimilarityResult>, NobiError> reply =
-        co_await m_app.services().assistant->nobi().run<SimilarityResult>(
-            QStringLiteral("similarity_scan"), std::move(input), NobiClient::newIdempotencyKey());
+        co_await m_app.services().assistant->nobi().run<SimilarityResult>(std::move(task), std::move(input),
+                                                                          std::move(idempotencyKey));
     if (!self)
         co_return;
     if (!reply) {

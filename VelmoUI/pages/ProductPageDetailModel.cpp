@@ -295,7 +295,8 @@ QCoro::Task<> ProductPageDetailModel::saveKeywords()
     begin(QStringLiteral("kw"));
     const QPointer<ProductPageDetailModel> self(this);
     Writer writer(*ascClient, m_app->services().sleeper);
-    const ASCResult<void> saved = co_await writer.setPageSearchKeywords(edited->id, m_chosen.values());
+    QStringList wanted = m_chosen.values();
+    const ASCResult<void> saved = co_await writer.setPageSearchKeywords(edited->id, std::move(wanted));
     if (!self)
         co_return;
     if (saved)
@@ -361,15 +362,19 @@ QCoro::Task<> ProductPageDetailModel::addScreenshots(QStringList paths)
     for (const PageShot &shot : vetted.shots) {
         const auto known = setIDs.constFind(shot.displayType);
         const std::optional<QString> setID = known == setIDs.cend() ? std::nullopt : std::optional<QString>(*known);
-        const ASCResult<QString> set = co_await writer.ensureScreenshotSet(
-            edited->id, shot.displayType, setID, QStringLiteral("appCustomProductPageLocalization"),
-            QStringLiteral("appCustomProductPageLocalizations"));
+        QString relationship = QStringLiteral("appCustomProductPageLocalization");
+        QString parentType = QStringLiteral("appCustomProductPageLocalizations");
+        const ASCResult<QString> set = co_await writer.ensureScreenshotSet(edited->id, shot.displayType, setID,
+                                                                           std::move(relationship), std::move(parentType));
         if (!set) {
             failure = set.error();
             break;
         }
         setIDs.insert(shot.displayType, *set);
-        const ASCResult<QString> uploaded = co_await writer.uploadScreenshot(AssetFile(shot.data), shot.fileName, *set, {});
+        AssetFile file(shot.data);
+        Writer::StageReport report;
+        const ASCResult<QString> uploaded = co_await writer.uploadScreenshot(std::move(file), shot.fileName, *set,
+                                                                             std::move(report));
         if (!uploaded) {
             failure = uploaded.error();
             break;

@@ -108,8 +108,10 @@ QCoro::Task<> ProductPageDraftSheetModel::writeWithNobi()
                           + QStringLiteral(". Speak to what they care about, using only verified facts.");
     const QPointer<ProductPageDraftSheetModel> self(this);
     const QPointer<AppModel> app = m_app;
+    QStringList lockedWords;
+    std::optional<QString> asked = issue;
     const ListingModel::TaskResult<FieldSuggestions> result
-        = co_await listing->fieldSuggestions(ListingFieldKey::promotionalText, {}, issue);
+        = co_await listing->fieldSuggestions(ListingFieldKey::promotionalText, std::move(lockedWords), std::move(asked));
     if (result && !*result && (*result).error().kind == NobiError::Kind::signInRequired && app)
         app->setShowSignIn(true);
     if (!self)

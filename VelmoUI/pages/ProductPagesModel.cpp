@@ -277,8 +277,9 @@ QCoro::Task<> ProductPagesModel::createPage(CustomProductPageDraft draft)
     const std::optional<QString> deepLink = draft.deepLink.isEmpty() ? std::nullopt : std::optional<QString>(draft.deepLink);
     const std::optional<QString> templateID = draft.useLiveScreenshots ? m_liveVersionID : std::nullopt;
     Writer writer(*ascClient, m_app->services().sleeper);
+    QString locale = open->primaryLocale();
     const ASCResult<QString> created = co_await writer.createCustomProductPage(
-        *open->ascAppID(), draft.name, open->primaryLocale(), draft.promotionalText, deepLink, templateID);
+        *open->ascAppID(), draft.name, std::move(locale), draft.promotionalText, deepLink, templateID);
     if (created && open) {
         // The draft goes from its own project, read afresh, whichever project is open now.
         ProductPageDrafts stored = ProductPageDrafts::read(open->productPagesData());
@@ -371,7 +372,8 @@ QCoro::Task<> ProductPagesModel::setShown(QString pageID, bool shown)
         m_message.reset();
         Q_EMIT stateChanged();
         Writer writer(*ascClient, m_app->services().sleeper);
-        const ASCResult<void> changed = co_await writer.updateCustomProductPage(pageID, std::nullopt, shown);
+        std::optional<QString> name;
+        const ASCResult<void> changed = co_await writer.updateCustomProductPage(pageID, std::move(name), shown);
         if (!self || project() != open)
             co_return;
         if (changed)
@@ -398,8 +400,9 @@ QCoro::Task<> ProductPagesModel::submit(QString pageID)
         m_message.reset();
         Q_EMIT stateChanged();
         Writer writer(*ascClient, m_app->services().sleeper);
+        QString platform = ascPlatform(open->platform());
         const ASCResult<Writer::SubmitResult> sent
-            = co_await writer.submitCustomProductPage(*open->ascAppID(), ascPlatform(open->platform()), *found->versionID);
+            = co_await writer.submitCustomProductPage(*open->ascAppID(), std::move(platform), *found->versionID);
         if (!self || project() != open)
             co_return;
         if (sent)

@@ -577,8 +577,9 @@ QCoro::Task<> CommerceDetailPanelModel::perform(Action action)
         std::optional<QString> replacing;
         if (m_detail && m_detail->reviewScreenshot)
             replacing = m_detail->reviewScreenshot->id;
+        QString fileName = QStringLiteral("review-screenshot.png");
         const Expected<void, Writer::ReviewScreenshotFailure> sent = co_await writer.uploadReviewScreenshot(
-            item.id, kind, *m_pendingShot, QStringLiteral("review-screenshot.png"), replacing);
+            item.id, kind, *m_pendingShot, std::move(fileName), replacing);
         if (!sent)
             failure = sent.error().error.errorDescription();
         else

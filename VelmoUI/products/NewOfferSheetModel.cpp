@@ -290,7 +290,8 @@ QCoro::Task<> NewOfferSheetModel::loadPricePoints()
         co_return;
     const QPointer<NewOfferSheetModel> self(this);
     Writer writer(*call->client, call->sleeper);
-    const ASCResult<QList<PricePoint>> read = co_await writer.subscriptionPricePoints(m_subscriptionID, baseTerritory());
+    QString territory = baseTerritory();
+    const ASCResult<QList<PricePoint>> read = co_await writer.subscriptionPricePoints(m_subscriptionID, std::move(territory));
     if (!self)
         co_return;
     m_points = read ? read.value() : QList<PricePoint>();
@@ -340,7 +341,8 @@ QCoro::Task<> NewOfferSheetModel::runCreate()
 
     QString basePoint = taken.pointID;
     if (taken.mode == QLatin1String("FREE_TRIAL")) {
-        const ASCResult<std::optional<QString>> price = co_await writer.subscriptionPrices(subscriptionID, baseTerritory());
+        QString territory = baseTerritory();
+        const ASCResult<std::optional<QString>> price = co_await writer.subscriptionPrices(subscriptionID, std::move(territory));
         if (!price) {
             fail(price.error().errorDescription());
             co_return;
@@ -370,14 +372,16 @@ QCoro::Task<> NewOfferSheetModel::runCreate()
     ASCResult<QString> created = QString();
     if (winBack) {
         const QDateTime now = self ? self->now() : QDateTime::currentDateTimeUtc();
+        QString referenceName = Text::prefix(taken.name, 65);
+        QString offerID = offerIdentifier(taken.name, now);
+        QString startDate = dateText(taken.start);
+        std::optional<QString> endDate = taken.end ? std::optional<QString>(dateText(*taken.end)) : std::nullopt;
         created = co_await writer.createWinBackOffer(
-            subscriptionID, Text::prefix(taken.name, 65), offerIdentifier(taken.name, now), taken.mode, taken.duration,
-            taken.periods,
+            subscriptionID, std::move(referenceName), std::move(offerID), taken.mode, taken.duration, taken.periods,
             Writer::WinBackEligibility{.paidMonths = taken.paidMonths,
                                        .minMonthsSinceLastSubscribed = taken.lapsedMin,
                                        .maxMonthsSinceLastSubscribed = taken.lapsedMax},
-            dateText(taken.start), taken.end ? std::optional<QString>(dateText(*taken.end)) : std::nullopt, taken.promote,
-            prices);
+            std::move(startDate), std::move(endDate), taken.promote, prices);
     } else {
         created = co_await writer.createOfferCode(subscriptionID, taken.name, taken.eligibilities, taken.replacesIntro,
                                                   taken.mode, taken.duration, taken.periods, prices);

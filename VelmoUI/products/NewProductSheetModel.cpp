@@ -891,9 +891,10 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         }
         productAscID = made.value();
     } else {
+        QString type = inAppPurchaseType(kind);
+        std::optional<QString> note = reviewNote.isEmpty() ? std::nullopt : std::optional<QString>(reviewNote);
         const ASCResult<std::optional<QString>> made = co_await writer.createInAppPurchase(
-            appID, m_reference, m_productID, inAppPurchaseType(kind),
-            reviewNote.isEmpty() ? std::nullopt : std::optional<QString>(reviewNote));
+            appID, m_reference, m_productID, std::move(type), std::move(note));
         if (!self)
             co_return false;
         if (!made) {
@@ -964,7 +965,8 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
     // Price: the United States point closest to the typed price, the lower one of two equally close.
     QList<PricePoint> points;
     if (subscription) {
-        const ASCResult<QList<PricePoint>> read = co_await writer.subscriptionPricePoints(product, QStringLiteral("USA"));
+        QString territory = QStringLiteral("USA");
+        const ASCResult<QList<PricePoint>> read = co_await writer.subscriptionPricePoints(product, std::move(territory));
         if (!self)
             co_return false;
         if (!read) {
@@ -973,7 +975,8 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         }
         points = read.value();
     } else {
-        const ASCResult<QList<PricePair>> read = co_await writer.inAppPurchasePricePoints(product, QStringLiteral("USA"));
+        QString territory = QStringLiteral("USA");
+        const ASCResult<QList<PricePair>> read = co_await writer.inAppPurchasePricePoints(product, std::move(territory));
         if (!self)
             co_return false;
         if (!read) {
@@ -1026,7 +1029,8 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
                     prices.append(price);
             }
         }
-        const QStringList failures = co_await writer.setSubscriptionPricesPaced(product, prices, false, progressTo(3));
+        Writer::Progress progress = progressTo(3);
+        const QStringList failures = co_await writer.setSubscriptionPricesPaced(product, prices, false, std::move(progress));
         if (!self)
             co_return false;
         if (!failures.isEmpty())
@@ -1036,7 +1040,8 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
             setStep(3, StepState::done(QLatin1Char('$') + chosen.customerPrice + QStringLiteral(" in the US, matched in ") +
                                        Phrase::counted(prices.size(), u"country", u"countries")));
     } else {
-        const ASCResult<void> made = co_await writer.setInAppPurchasePrice(product, chosen.id, QStringLiteral("USA"));
+        QString baseTerritory = QStringLiteral("USA");
+        const ASCResult<void> made = co_await writer.setInAppPurchasePrice(product, chosen.id, std::move(baseTerritory));
         if (!self)
             co_return false;
         if (!made) {
@@ -1050,7 +1055,8 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
 
     // Free trial.
     if (withTrial) {
-        const QStringList failures = co_await writer.createFreeTrialsPaced(product, trial, ids, progressTo(4));
+        Writer::Progress progress = progressTo(4);
+        const QStringList failures = co_await writer.createFreeTrialsPaced(product, trial, ids, std::move(progress));
         if (!self)
             co_return false;
         if (!failures.isEmpty())
@@ -1064,7 +1070,9 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
     // Review note and screenshot.
     const bool note = subscription && !reviewNote.isEmpty();
     if (note) {
-        const ASCResult<void> made = co_await writer.updateSubscription(product, std::nullopt, reviewNote);
+        std::optional<QString> name;
+        std::optional<QString> noteText = reviewNote;
+        const ASCResult<void> made = co_await writer.updateSubscription(product, std::move(name), std::move(noteText));
         if (!self)
             co_return false;
         if (!made) {
@@ -1073,8 +1081,9 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         }
     }
     if (screenshot) {
+        std::optional<QString> replacing;
         const Expected<void, Writer::ReviewScreenshotFailure> sent =
-            co_await writer.uploadReviewScreenshot(product, commerceKind, screenshot->data, screenshot->name, std::nullopt);
+            co_await writer.uploadReviewScreenshot(product, commerceKind, screenshot->data, screenshot->name, std::move(replacing));
         if (!self)
             co_return false;
         if (!sent) {

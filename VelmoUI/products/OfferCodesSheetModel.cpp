@@ -204,7 +204,8 @@ QCoro::Task<> OfferCodesSheetModel::runNow()
     Writer writer(*call->client, call->sleeper);
 
     if (!m_oneTime) {
-        const ASCResult<void> made = co_await writer.createCustomCode(offerID, code, count, expiry);
+        std::optional<QString> expirationDate = expiry;
+        const ASCResult<void> made = co_await writer.createCustomCode(offerID, code, count, std::move(expirationDate));
         if (!self)
             co_return;
         finish(made ? QStringLiteral("“") + code + QStringLiteral("” is ready to share. Redeem at ") + redeemAddress

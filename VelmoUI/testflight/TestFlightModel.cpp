@@ -604,14 +604,14 @@ QCoro::Task<> TestFlightModel::createGroup(QString name, bool internal)
     const QPointer<TestFlightModel> self(this);
     ActOutcome outcome = ActOutcome::notSent;
     if (appID) {
-        outcome = co_await act(
-            [&](Writer &writer) -> QCoro::Task<ASCResult<void>> {
-                const ASCResult<std::optional<QString>> created = co_await writer.createBetaGroup(*appID, name, internal);
-                if (!created)
-                    co_return created.error();
-                co_return {};
-            },
-            QStringLiteral("Created ") + name + QStringLiteral("."));
+        Call create = [&](Writer &writer) -> QCoro::Task<ASCResult<void>> {
+            const ASCResult<std::optional<QString>> created = co_await writer.createBetaGroup(*appID, name, internal);
+            if (!created)
+                co_return created.error();
+            co_return {};
+        };
+        QString done = QStringLiteral("Created ") + name + QStringLiteral(".");
+        outcome = co_await act(std::move(create), std::move(done));
     }
     if (!self || outcome == ActOutcome::stale)
         co_return;
@@ -634,8 +634,9 @@ void TestFlightModel::askDeleteGroup()
 QCoro::Task<> TestFlightModel::deleteGroup(BetaGroup group)
 {
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome = co_await act([&](Writer &writer) { return writer.deleteBetaGroup(group.id); },
-                                            QStringLiteral("Deleted ") + group.name + QStringLiteral("."));
+    Call remove = [&](Writer &writer) { return writer.deleteBetaGroup(group.id); };
+    QString done = QStringLiteral("Deleted ") + group.name + QStringLiteral(".");
+    const ActOutcome outcome = co_await act(std::move(remove), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     co_await load();
@@ -650,9 +651,9 @@ void TestFlightModel::startSetPublicLink(bool enabled)
 QCoro::Task<> TestFlightModel::setPublicLink(BetaGroup group, bool enabled, std::optional<qint64> limit)
 {
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome =
-        co_await act([&](Writer &writer) { return writer.updateBetaGroup(group.id, enabled, limit); },
-                     enabled ? QStringLiteral("Public link on.") : QStringLiteral("Public link off."));
+    Call update = [&](Writer &writer) { return writer.updateBetaGroup(group.id, enabled, limit); };
+    QString done = enabled ? QStringLiteral("Public link on.") : QStringLiteral("Public link off.");
+    const ActOutcome outcome = co_await act(std::move(update), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     co_await reloadGroups();
@@ -675,9 +676,9 @@ void TestFlightModel::askRemoveTester(const QString &testerID)
 QCoro::Task<> TestFlightModel::removeTester(BetaTester tester, BetaGroup group)
 {
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome =
-        co_await act([&](Writer &writer) { return writer.removeBetaTester(tester.id, group.id); },
-                     QStringLiteral("Removed ") + tester.email + QStringLiteral("."));
+    Call remove = [&](Writer &writer) { return writer.removeBetaTester(tester.id, group.id); };
+    QString done = QStringLiteral("Removed ") + tester.email + QStringLiteral(".");
+    const ActOutcome outcome = co_await act(std::move(remove), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     co_await loadTesters(group.id);
@@ -694,9 +695,9 @@ void TestFlightModel::startInvite()
 QCoro::Task<> TestFlightModel::invite(BetaGroup group, QString email, QString firstName, QString lastName)
 {
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome = co_await act(
-        [&](Writer &writer) { return writer.inviteBetaTester(group.id, email, firstName, lastName); },
-        QStringLiteral("Invited ") + email + QStringLiteral(". TestFlight emails them."));
+    Call inviting = [&](Writer &writer) { return writer.inviteBetaTester(group.id, email, firstName, lastName); };
+    QString done = QStringLiteral("Invited ") + email + QStringLiteral(". TestFlight emails them.");
+    const ActOutcome outcome = co_await act(std::move(inviting), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     // A refused invitation keeps what was typed beside the error.
@@ -719,8 +720,9 @@ void TestFlightModel::startAddBuild(const QString &groupID)
 QCoro::Task<> TestFlightModel::addBuild(BetaGroup group, QString buildID)
 {
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome = co_await act([&](Writer &writer) { return writer.addBuildToGroup(buildID, group.id); },
-                                            QStringLiteral("Added the build to ") + group.name + QStringLiteral("."));
+    Call add = [&](Writer &writer) { return writer.addBuildToGroup(buildID, group.id); };
+    QString done = QStringLiteral("Added the build to ") + group.name + QStringLiteral(".");
+    const ActOutcome outcome = co_await act(std::move(add), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     co_await loadGroupBuilds();
@@ -739,9 +741,9 @@ QCoro::Task<> TestFlightModel::saveWhatToTest(QString buildID, std::optional<QSt
         co_return;
     const QString locale = open->primaryLocale();
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome =
-        co_await act([&](Writer &writer) { return writer.setWhatToTest(buildID, localizationID, locale, text); },
-                     QStringLiteral("Saved What to Test."));
+    Call save = [&](Writer &writer) { return writer.setWhatToTest(buildID, localizationID, locale, text); };
+    QString done = QStringLiteral("Saved What to Test.");
+    const ActOutcome outcome = co_await act(std::move(save), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     co_await loadBuild(buildID, outcome != ActOutcome::failed);
@@ -756,9 +758,10 @@ void TestFlightModel::startSubmitForReview()
 QCoro::Task<> TestFlightModel::submitForReview(QString buildID)
 {
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome = co_await act(
-        [&](Writer &writer) { return writer.submitForBetaReview(buildID); },
-        QStringLiteral("Submitted for Beta App Review. External testers get it once approved (usually within a day)."));
+    Call submit = [&](Writer &writer) { return writer.submitForBetaReview(buildID); };
+    QString done =
+        QStringLiteral("Submitted for Beta App Review. External testers get it once approved (usually within a day).");
+    const ActOutcome outcome = co_await act(std::move(submit), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     co_await loadBuild(buildID);
@@ -779,9 +782,11 @@ QCoro::Task<> TestFlightModel::saveTestInfo(std::optional<QString> localizationI
     const QString appID = *open->ascAppID();
     const QString locale = open->primaryLocale();
     const QPointer<TestFlightModel> self(this);
-    const ActOutcome outcome = co_await act(
-        [&](Writer &writer) { return writer.setBetaTestInfo(appID, localizationID, locale, description, feedbackEmail); },
-        QStringLiteral("Saved test information."));
+    Call save = [&](Writer &writer) {
+        return writer.setBetaTestInfo(appID, localizationID, locale, description, feedbackEmail);
+    };
+    QString done = QStringLiteral("Saved test information.");
+    const ActOutcome outcome = co_await act(std::move(save), std::move(done));
     if (!self || outcome == ActOutcome::stale)
         co_return;
     co_await load(outcome != ActOutcome::failed);

@@ -152,6 +152,10 @@ NobiFlowShell {
                             color: Theme.fg
                         }
                         TapHandler { onTapped: sheet.startAdding() }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Add a screen"
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: sheet.startAdding()
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                     }
                 }
@@ -245,6 +249,11 @@ NobiFlowShell {
                         border.width: picked ? 2.5 : 0
                         border.color: Theme.palette.body
                         TapHandler { onTapped: sheet.chosen = card.modelData.index }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.name
+                        Accessible.checked: picked
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: sheet.chosen = card.modelData.index
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         Column {
                             id: cardColumn

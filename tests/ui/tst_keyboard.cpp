@@ -6,6 +6,7 @@
 
 #include "KeyboardFocus.h"
 #include "ProjectRecord.h"
+#include "audit/Scorecard.h"
 #include "ScreenRig.h"
 
 #include <QDir>
@@ -334,6 +335,31 @@ private Q_SLOTS:
             QTRY_COMPARE(nameOf(view->activeFocusItem()), button);
             QTRY_COMPARE(keyboardOf(*view)->ringed(), view->activeFocusItem());
         }
+    }
+
+    // A page's items built from a MouseArea answer the keys too: the findings' filter chip, whose
+    // press makes the chips again and keeps the focus on it, and a finding's header, which opens.
+    void theFindingsAnswerTheKeys()
+    {
+        auto view = open(QStringLiteral("audit"), false);
+        QVERIFY(view);
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        const Scorecard card = m_app->currentScorecard();
+        QVERIFY(!card.blockers().isEmpty() && !card.opportunities().isEmpty());
+        const QString blocker = QStringLiteral("findingToggle-") + card.blockers().first().id;
+        const QString opportunity = card.opportunities().first().id;
+        QVERIFY(ScreenRig::find(*view, blocker));
+        QVERIFY(tabTo(*view, QStringLiteral("filter-opportunity"), 60));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!ScreenRig::find(*view, blocker));
+        QTRY_COMPARE(nameOf(view->activeFocusItem()), QStringLiteral("filter-opportunity"));
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("findingAsk-") + opportunity));
+        QVERIFY(tabTo(*view, QStringLiteral("findingToggle-") + opportunity));
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        QVERIFY(ringShare(*view, ringOf(view->activeFocusItem())) > 0.6);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("findingAsk-") + opportunity));
     }
 
     // The connect panel over the window: a step chip reached by Tab wears the ring and opens its

@@ -534,6 +534,11 @@ Item {
                     height: parent.height
                     radius: 6
                     color: index === segmented.current ? Theme.base : "transparent"
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData
+                    Accessible.selected: index === segmented.current
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: segmented.picked(index)
                     Text {
                         anchors.centerIn: parent
                         width: parent.width - 8

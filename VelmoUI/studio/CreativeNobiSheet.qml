@@ -41,6 +41,10 @@ NobiFlowShell {
         font: BrandFonts.text(12, Font.DemiBold)
         color: Theme.palette.body
         TapHandler { onTapped: plain.clicked() }
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        activeFocusOnTab: true
+        KeyClick.onClicked: plain.clicked()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 

@@ -9,16 +9,6 @@
 
 namespace {
 
-// The popup's own item that holds `item`, or none.
-QQuickItem *popupOf(QQuickItem *item)
-{
-    for (; item; item = item->parentItem()) {
-        if (item->inherits("QQuickPopupItem"))
-            return item;
-    }
-    return nullptr;
-}
-
 bool isModifier(int key)
 {
     switch (key) {
@@ -177,6 +167,15 @@ void KeyboardFocus::setWindow(QQuickWindow *window)
     Q_EMIT windowChanged();
 }
 
+QQuickItem *KeyboardFocus::popupOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem"))
+            return item;
+    }
+    return nullptr;
+}
+
 bool KeyboardFocus::takesKeyboardFocus(const QQuickItem *item)
 {
     if (!item || item->inherits("QQuickPopupItem") || item->inherits("QQuickOverlay")
@@ -240,8 +239,9 @@ void KeyboardFocus::focusMoved()
         return;
     QQuickItem *item = m_window->activeFocusItem();
     QQuickItem *popup = popupOf(item);
+    QQuickItem *left = popupOf(m_focus);
     // Focus went into a popup from outside it: remember where it was.
-    if (popup && popupOf(m_focus) != popup
+    if (popup && left != popup
         && std::none_of(m_opened.cbegin(), m_opened.cend(), [popup](const Opened &o) { return o.popup == popup; }))
         m_opened.append({popup, m_focus});
     m_focus = item;
@@ -252,9 +252,10 @@ void KeyboardFocus::focusMoved()
         ring(nullptr);
     }
     // A popup that closed left focus to no control of its own choosing: give it back, once Qt is
-    // done moving it.
+    // done moving it. A popup that closes drops its focus while it still shows.
     if (!takesKeyboardFocus(item) && !m_restorePending
-        && std::any_of(m_opened.cbegin(), m_opened.cend(), [](const Opened &o) { return !o.popup || !o.popup->isVisible(); })) {
+        && std::any_of(m_opened.cbegin(), m_opened.cend(),
+                       [left](const Opened &o) { return !o.popup || !o.popup->isVisible() || o.popup == left; })) {
         m_restorePending = true;
         QMetaObject::invokeMethod(this, &KeyboardFocus::restoreAfterPopup, Qt::QueuedConnection);
     }

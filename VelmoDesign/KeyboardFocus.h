@@ -30,6 +30,8 @@ public:
 
     // Whether an item is one that shows keyboard focus: a control, a field or any item Tab stops at.
     [[nodiscard]] static bool takesKeyboardFocus(const QQuickItem *item);
+    // The popup's own item that holds `item`, or none.
+    [[nodiscard]] static QQuickItem *popupOf(QQuickItem *item);
 
 Q_SIGNALS:
     void windowChanged();

@@ -36,6 +36,10 @@ Item {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.model.findings.toggleGroup(root.group.id)
+                Accessible.role: Accessible.Button
+                Accessible.name: root.group.title
+                activeFocusOnTab: true
+                KeyClick.onClicked: root.model.findings.toggleGroup(root.group.id)
             }
             Rectangle {
                 id: tile

@@ -60,6 +60,10 @@ Item {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.model.findings.toggleRow(root.row.id)
+                Accessible.role: Accessible.Button
+                Accessible.name: root.row.title
+                activeFocusOnTab: true
+                KeyClick.onClicked: root.model.findings.toggleRow(root.row.id)
             }
             Rectangle {
                 id: tile

@@ -54,6 +54,11 @@ Column {
                         height: chipText.implicitHeight + 12
                         radius: height / 2
                         color: modelData.selected ? Theme.fg : Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, 0)
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.title
+                        Accessible.checked: modelData.selected
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: root.list.setFilter(chip.modelData.type)
                         Behavior on color {
                             enabled: Motion.animates
                             ColorAnimation { duration: root.easeOutDuration; easing.type: Easing.OutQuad }
@@ -148,6 +153,10 @@ Column {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.list.toggleSkipped()
+                Accessible.role: Accessible.Button
+                Accessible.name: root.list.skippedTitle
+                activeFocusOnTab: true
+                KeyClick.onClicked: root.list.toggleSkipped()
             }
         }
 

@@ -107,6 +107,10 @@ Column {
                     font: BrandFonts.text(12, Font.DemiBold)
                     color: Theme.dark ? Theme.palette.belly : Theme.palette.text
                     TapHandler { onTapped: App.openExternalURL(todoRow.modelData.link) }
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: App.openExternalURL(todoRow.modelData.link)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                 }
             }
@@ -126,6 +130,10 @@ Column {
             font: BrandFonts.text(12.5, Font.Normal)
             color: Theme.fg
             TapHandler { onTapped: record.expanded = !record.expanded }
+            Accessible.role: Accessible.Button
+            Accessible.name: "What was pushed"
+            activeFocusOnTab: true
+            KeyClick.onClicked: record.expanded = !record.expanded
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
         Repeater {

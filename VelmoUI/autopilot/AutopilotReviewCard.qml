@@ -47,6 +47,10 @@ Rectangle {
                 font: BrandFonts.text(12, Font.DemiBold)
                 color: Theme.dark ? Theme.palette.belly : Theme.palette.text
                 TapHandler { onTapped: card.action() }
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: card.action()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }

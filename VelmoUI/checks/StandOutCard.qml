@@ -95,6 +95,10 @@ Sticker {
                 text: card.aboutTitle
                 font: BrandFonts.text(12, Font.DemiBold)
                 color: root.accentText
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: card.toggleAbout()
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor

@@ -608,6 +608,10 @@ Item {
                     text: "Open App Privacy ↗"
                     font: BrandFonts.text(12, Font.Normal)
                     color: root.accentText
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: code.openPrivacy()
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
@@ -892,6 +896,10 @@ Item {
                     text: (stringsSection.open ? "▾ " : "▸ ") + code.stringsLabel
                     font: BrandFonts.text(12.5, Font.DemiBold)
                     color: Theme.fg
+                    Accessible.role: Accessible.Button
+                    Accessible.name: code.stringsLabel
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: stringsSection.open = !stringsSection.open
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor

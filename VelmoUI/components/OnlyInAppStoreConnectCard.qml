@@ -80,6 +80,10 @@ Sticker {
                     text: tasks.linkTitle
                     font: BrandFonts.text(12, Font.DemiBold)
                     color: Theme.dark ? "#6CB4FF" : "#0A66D8"
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: card.linkActivated(row.modelData.url)
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor

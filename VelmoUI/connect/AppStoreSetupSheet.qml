@@ -64,6 +64,10 @@ Item {
                 text: "Close"
                 font: BrandFonts.text(12.5, Font.Medium)
                 color: Theme.fg
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: setup.close()
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -6
@@ -395,6 +399,10 @@ Item {
                                 text: instruction.modelData.copyTitle
                                 font: BrandFonts.text(11.5, Font.DemiBold)
                                 color: root.accentText
+                                Accessible.role: Accessible.Button
+                                Accessible.name: text
+                                activeFocusOnTab: true
+                                KeyClick.onClicked: setup.copyToPasteboard(instruction.modelData.copyValue)
                                 MouseArea {
                                     anchors.fill: parent
                                     anchors.margins: -4
@@ -442,6 +450,10 @@ Item {
                     text: "Step-by-step guide ↗"
                     font: BrandFonts.text(12.5, Font.Normal)
                     color: root.accentText
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: setup.openGuide()
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor

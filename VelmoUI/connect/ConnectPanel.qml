@@ -154,6 +154,8 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.title
                     onClicked: panel.chooseStep(index)
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: panel.chooseStep(index)
                     Column {
                         id: chipColumn
                         width: parent.width
@@ -303,6 +305,10 @@ Item {
         signal clicked()
         font: BrandFonts.text(13, Font.Normal)
         color: root.accentText
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        activeFocusOnTab: true
+        KeyClick.onClicked: link.clicked()
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

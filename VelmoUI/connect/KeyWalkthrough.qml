@@ -143,6 +143,8 @@ Column {
         cursorShape: Qt.PointingHandCursor
         Accessible.role: Accessible.Button
         Accessible.name: tip
+        activeFocusOnTab: true
+        KeyClick.onClicked: control.clicked(null)
         Rectangle {
             anchors.fill: parent
             radius: 12

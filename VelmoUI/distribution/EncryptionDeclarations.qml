@@ -150,6 +150,10 @@ Rectangle {
                     text: "Cancel"
                     font: BrandFonts.text(12, Font.Normal)
                     color: Theme.mute
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: declarations.creating = false
                     TapHandler {
                         onTapped: declarations.creating = false
                     }

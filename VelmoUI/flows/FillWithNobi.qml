@@ -142,6 +142,11 @@ NobiFlowShell {
                             color: modeButton.active ? Theme.base : Theme.fg
                         }
                         TapHandler { onTapped: fill.byQuestions = modeButton.index === 1 }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modeButton.modelData
+                        Accessible.checked: active
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: fill.byQuestions = modeButton.index === 1
                     }
                 }
             }
@@ -331,6 +336,9 @@ NobiFlowShell {
                             color: nameRow.modelData.over ? Theme.dangerText : Theme.mute
                         }
                         TapHandler { onTapped: fill.chooseName(nameRow.index) }
+                        Accessible.role: Accessible.Button
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: fill.chooseName(nameRow.index)
                     }
                 }
             }

@@ -64,6 +64,11 @@ Column {
                     color: chip.chosen ? (root.dark ? Theme.palette.belly : Theme.palette.text) : Theme.fg
                 }
                 TapHandler { onTapped: root.edited(InterviewAnswers.toggled(chip.modelData, root.answer)) }
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: chip.modelData
+                Accessible.checked: chip.chosen
+                activeFocusOnTab: true
+                KeyClick.onClicked: root.edited(InterviewAnswers.toggled(chip.modelData, root.answer))
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }

@@ -186,6 +186,10 @@ FocusScope {
                 font: BrandFonts.text(12.5, Font.Medium)
                 color: Theme.fg
                 TapHandler { onTapped: root.closeRequested() }
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: root.closeRequested()
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }

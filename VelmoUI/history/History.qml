@@ -94,6 +94,11 @@ Item {
                                 height: tabs.height - 4
                                 radius: 7
                                 color: chosen ? Theme.glassStrong : "transparent"
+                                Accessible.role: Accessible.PageTab
+                                Accessible.name: modelData
+                                Accessible.selected: chosen
+                                activeFocusOnTab: true
+                                KeyClick.onClicked: history.tab = segment.index
                                 border.width: chosen ? 1 : 0
                                 border.color: Theme.line
                                 Text {
@@ -259,7 +264,24 @@ Item {
                     }
                 }
 
+                // The snapshots are one Tab stop, the one selected (the first while none is); Up
+                // and Down select the one above or below, which keeps the focus.
                 Repeater {
+                    id: snapshotCards
+                    readonly property bool anySelected: {
+                        for (let i = 0; i < history.snapshots.length; ++i) {
+                            if (history.snapshots[i].selected)
+                                return true
+                        }
+                        return false
+                    }
+                    function step(from: int, by: int) {
+                        const to = from + by
+                        if (to < 0 || to >= history.snapshots.length)
+                            return
+                        history.selectedSnapshot = history.snapshots[to].id
+                        snapshotCards.itemAt(to)?.forceActiveFocus(Qt.TabFocusReason)
+                    }
                     model: history.snapshots
                     delegate: Rectangle {
                         id: card
@@ -331,6 +353,13 @@ Item {
                             anchors.fill: parent
                             onClicked: history.selectedSnapshot = card.modelData.id
                         }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: card.modelData.label
+                        Accessible.selected: modelData.selected
+                        activeFocusOnTab: modelData.selected || activeFocus || (index === 0 && !snapshotCards.anySelected)
+                        KeyClick.onClicked: history.selectedSnapshot = card.modelData.id
+                        Keys.onUpPressed: snapshotCards.step(card.index, -1)
+                        Keys.onDownPressed: snapshotCards.step(card.index, 1)
                     }
                 }
             }

@@ -220,6 +220,10 @@ Item {
                     font: BrandFonts.text(13, Font.DemiBold)
                     color: root.accentText
                     TapHandler { onTapped: home.exploreSample() }
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: home.exploreSample()
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                 }
                 Text {

@@ -176,6 +176,10 @@ Item {
                     font: BrandFonts.text(11.5, Font.DemiBold)
                     color: root.accentText
                     TapHandler { onTapped: root.languages.acceptDrift(root.card.code) }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: root.languages.acceptDrift(root.card.code)
                     HoverHandler { id: fineHover; cursorShape: Qt.PointingHandCursor }
                     ToolTip.visible: fineHover.hovered
                     ToolTip.text: "Keep this translation as it is and clear the note. Translate again if the change matters."

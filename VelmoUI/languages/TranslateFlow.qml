@@ -76,6 +76,11 @@ NobiFlowShell {
             }
         }
         TapHandler { onTapped: card.flow.mode = card.key }
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: card.title
+        Accessible.checked: card.chosen
+        activeFocusOnTab: true
+        KeyClick.onClicked: card.flow.mode = card.key
     }
 
     Column {

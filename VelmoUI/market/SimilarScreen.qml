@@ -147,6 +147,10 @@ Item {
                     text: cardView.card.labelTitle + " ▾"
                     font: BrandFonts.text(11, Font.Normal)
                     color: Theme.fg
+                    Accessible.role: Accessible.ButtonMenu
+                    Accessible.name: text
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: labelMenu.popup(labelButton, 0, labelButton.height + 2)
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
@@ -173,6 +177,11 @@ Item {
                         text: cardView.card.pinned ? "📌" : "Pin"
                         font: BrandFonts.text(11.5, Font.Normal)
                         color: Theme.fg
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.name: "Pin"
+                        Accessible.checked: cardView.card.pinned
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: root.market.togglePin(cardView.card.appID)
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
@@ -183,6 +192,10 @@ Item {
                         objectName: "exclude_" + cardView.card.appID
                         text: cardView.card.excluded ? "Include" : "Exclude"
                         font: BrandFonts.text(11.5, Font.Normal)
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: root.market.toggleExcluded(cardView.card.appID)
                         color: cardView.card.notCompetitor && !cardView.card.excluded ? Theme.dangerText : Theme.mute
                         MouseArea {
                             anchors.fill: parent

@@ -92,6 +92,10 @@ Column {
             text: "Explore a sample app instead"
             font: BrandFonts.text(13, Font.DemiBold)
             color: Theme.dark ? Theme.palette.belly : Theme.palette.text
+            Accessible.role: Accessible.Link
+            Accessible.name: text
+            activeFocusOnTab: true
+            KeyClick.onClicked: root.model.exploreSample()
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

@@ -60,6 +60,10 @@ Column {
             text: "See exactly what leaves it"
             font: BrandFonts.text(13, Font.Normal)
             color: Theme.dark ? Theme.palette.belly : Theme.palette.text
+            Accessible.role: Accessible.Link
+            Accessible.name: text
+            activeFocusOnTab: true
+            KeyClick.onClicked: root.showPrivacy = true
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

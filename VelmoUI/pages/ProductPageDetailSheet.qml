@@ -99,6 +99,11 @@ Sheet {
                     height: chipText.implicitHeight + 8
                     radius: height / 2
                     color: modelData.chosen ? Theme.palette.body : Theme.pill
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: modelData.keyword
+                    Accessible.checked: modelData.chosen
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: sheet.model.toggleKeyword(chip.modelData.keyword)
                     Text {
                         id: chipText
                         anchors.centerIn: parent

@@ -125,6 +125,11 @@ Sheet {
                 implicitHeight: takeText.implicitHeight + 20
                 radius: 10
                 color: modelData === sheet.model?.promotionalText ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.14) : Theme.pill
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData
+                Accessible.checked: modelData === sheet.model?.promotionalText
+                activeFocusOnTab: true
+                KeyClick.onClicked: sheet.model.chooseTake(take.index)
                 Text {
                     id: takeText
                     x: 10

@@ -66,6 +66,10 @@ Rectangle {
                     radius: 14
                     color: modelData.selected ? root.selectedFill : Theme.pill
                     border.width: modelData.selected ? 1.5 : 0
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.checked: modelData.selected
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: root.model.choose(choiceRow.modelData.kind)
                     border.color: root.tint
                     Row {
                         id: choiceBody
@@ -117,6 +121,10 @@ Rectangle {
                 height: customRow.implicitHeight + 24
                 radius: 14
                 color: root.model.useCustom ? root.selectedFill : Theme.pill
+                Accessible.role: Accessible.RadioButton
+                Accessible.checked: root.model.useCustom
+                activeFocusOnTab: true
+                KeyClick.onClicked: root.model.useCustom = true
                 MouseArea {
                     anchors.fill: parent
                     onClicked: root.model.useCustom = true

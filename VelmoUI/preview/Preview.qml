@@ -379,6 +379,10 @@ Item {
                                     text: "Discard"
                                     font: BrandFonts.text(11.5, Font.DemiBold)
                                     color: Theme.mute
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: text
+                                    activeFocusOnTab: true
+                                    KeyClick.onClicked: preview.requestDiscard(changeRow.modelData.changeID)
                                     ToolTip.visible: discardArea.containsMouse
                                     ToolTip.delay: 600
                                     ToolTip.text: "Throw away this local change (App Store Connect isn't touched)"
@@ -422,6 +426,10 @@ Item {
                             text: "Versions and builds live in Updates →"
                             font: BrandFonts.text(12, Font.DemiBold)
                             color: root.accentText
+                            Accessible.role: Accessible.Link
+                            Accessible.name: text
+                            activeFocusOnTab: true
+                            KeyClick.onClicked: preview.pushVersion()
                             MouseArea {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
@@ -526,6 +534,11 @@ Item {
                     height: parent.height
                     radius: 6
                     color: index === segmented.current ? Theme.base : "transparent"
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData
+                    Accessible.selected: index === segmented.current
+                    activeFocusOnTab: true
+                    KeyClick.onClicked: segmented.picked(index)
                     Text {
                         anchors.centerIn: parent
                         width: parent.width - 8

@@ -173,6 +173,10 @@ Column {
                     cursorShape: Qt.PointingHandCursor
                 }
                 TapHandler { onTapped: editor.model.remove(row.index) }
+                Accessible.role: Accessible.Button
+                Accessible.name: "Remove this product"
+                activeFocusOnTab: true
+                KeyClick.onClicked: editor.model.remove(row.index)
             }
         }
     }
@@ -188,6 +192,10 @@ Column {
             cursorShape: Qt.PointingHandCursor
         }
         TapHandler { onTapped: addMenu.popup(addButton, 0, addButton.height + 4) }
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: text
+        activeFocusOnTab: true
+        KeyClick.onClicked: addMenu.popup(addButton, 0, addButton.height + 4)
 
         Menu {
             id: addMenu

@@ -20,6 +20,11 @@ Rectangle {
     color: product.selected ? accentTint : Theme.glass
     border.width: 1
     border.color: product.selected ? Theme.palette.body : Theme.line
+    Accessible.role: Accessible.Button
+    Accessible.name: product.name
+    Accessible.selected: product.selected
+    activeFocusOnTab: true
+    KeyClick.onClicked: row.picked()
 
     Row {
         id: content

@@ -11,6 +11,11 @@ Text {
 
     opacity: enabled ? 1 : 0.45
     font: BrandFonts.text(12, Font.DemiBold)
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.description: help
+    activeFocusOnTab: true
+    KeyClick.onClicked: button.clicked()
 
     MouseArea {
         id: area

@@ -12,6 +12,10 @@ Item {
     implicitWidth: 40
     implicitHeight: 22
     opacity: enabled ? 1 : 0.45
+    Accessible.role: Accessible.CheckBox
+    Accessible.checked: on
+    activeFocusOnTab: true
+    KeyClick.onClicked: root.toggled(!root.on)
 
     Rectangle {
         anchors.fill: parent

@@ -99,6 +99,10 @@ Rectangle {
                 text: row.replyTitle
                 font: BrandFonts.text(11.5, Font.DemiBold)
                 color: row.accentText
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: row.list.startReply(row.index)
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
@@ -111,6 +115,10 @@ Rectangle {
                 text: "Delete reply"
                 font: BrandFonts.text(11.5, Font.DemiBold)
                 color: row.accentText
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: row.list.askDelete(row.index)
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor

@@ -123,6 +123,10 @@ UpdatesCard {
                         text: checkRow.modelData.actionLabel
                         font: BrandFonts.text(12, Font.DemiBold)
                         color: root.accentText
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: summary.runAction(checkRow.index)
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor

@@ -379,6 +379,10 @@ Item {
                 text: "Open Preview & apply →"
                 font: BrandFonts.text(12.5, Font.DemiBold)
                 color: root.accentText
+                Accessible.role: Accessible.Link
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: updates.openPreview()
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor

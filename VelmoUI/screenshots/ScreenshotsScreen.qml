@@ -260,6 +260,11 @@ Item {
                         height: parent.height
                         radius: 7
                         color: current ? Theme.base : "transparent"
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: modelData.label
+                        Accessible.selected: current
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: shots.chooseSet(segment.modelData.type)
                         Text {
                             anchors.centerIn: parent
                             width: parent.width - 10

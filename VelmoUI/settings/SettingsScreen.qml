@@ -450,6 +450,10 @@ Item {
         signal activated()
         font: BrandFonts.text(12, Font.DemiBold)
         color: root.dark ? "#6CB4FF" : "#0A66D8"
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        activeFocusOnTab: true
+        KeyClick.onClicked: link.activated()
         MouseArea {
             id: linkArea
             anchors.fill: parent

@@ -20,6 +20,8 @@ Item {
 
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: model.switcherAccessibleName
+    activeFocusOnTab: true
+    KeyClick.onClicked: menu.popup(root, 0, root.height)
 
     Rectangle {
         anchors.fill: parent

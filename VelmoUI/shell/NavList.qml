@@ -14,6 +14,18 @@ Column {
 
     spacing: 1
 
+    // Up or Down on the focused row shows the section above or below; its row, active or made
+    // while the section changes, takes the focus.
+    property bool arrowMoved: false
+    function arrow(from: string, step: int) {
+        const to = root.model.neighbourRow(from, step)
+        if (to === from)
+            return
+        root.arrowMoved = true
+        root.model.showSectionNamed(to)
+        root.arrowMoved = false
+    }
+
     // A group whose badge moves keeps its delegate; its rows, kept by count, read their item again.
     Repeater {
         model: root.model.navList
@@ -26,11 +38,14 @@ Column {
 
             // Header of a titled group in the full sidebar.
             Item {
+                objectName: "navGroup " + block.group.title
                 visible: block.group.title !== "" && !root.compact
                 width: parent.width
                 height: visible ? header.implicitHeight + (block.index === 0 ? 0 : 10) + 3 : 0
                 Accessible.role: Accessible.Button
                 Accessible.name: block.group.accessibleName
+                activeFocusOnTab: true
+                KeyClick.onClicked: root.model.toggleGroup(block.group.title)
 
                 Row {
                     id: header
@@ -114,6 +129,13 @@ Column {
                     shell: root.model
                     compact: root.compact
                     row: index < block.group.rows.length ? block.group.rows[index] : block.noRow
+                    onArrowed: (step) => root.arrow(row.name, step)
+                    function takeFocusIfArrowed() {
+                        if (active && root.arrowMoved)
+                            forceActiveFocus(Qt.TabFocusReason)
+                    }
+                    onActiveChanged: takeFocusIfArrowed()
+                    Component.onCompleted: takeFocusIfArrowed()
                 }
             }
         }

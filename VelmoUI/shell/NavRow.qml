@@ -19,6 +19,15 @@ Item {
     objectName: "navRow " + row.title
     height: compact ? 36 : 28
 
+    // The sections are one Tab stop, the row on screen; Up and Down show the section above or
+    // below, whose row then takes the focus (see `NavList.arrowMoved`).
+    signal arrowed(int step)
+    // Kept while the row has the focus: Qt refuses to drop it then, and the next row takes over.
+    activeFocusOnTab: active || activeFocus
+    Keys.onUpPressed: arrowed(-1)
+    Keys.onDownPressed: arrowed(1)
+    KeyClick.onClicked: root.shell.showSectionNamed(root.row.name)
+
     Accessible.role: Accessible.Button
     Accessible.name: row.title
     Accessible.description: row.badgeText

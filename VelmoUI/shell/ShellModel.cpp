@@ -456,6 +456,19 @@ QUrl ShellModel::screenPage() const
     return QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + page);
 }
 
+QString ShellModel::neighbourRow(const QString &name, int step) const
+{
+    QStringList shown;
+    for (const NavGroupItem &group : m_navList->values()) {
+        for (const NavRowItem &row : group.rows)
+            shown.append(row.name);
+    }
+    const qsizetype at = shown.indexOf(name);
+    if (at < 0)
+        return name;
+    return shown.at(std::clamp<qsizetype>(at + step, 0, shown.size() - 1));
+}
+
 void ShellModel::showSectionNamed(const QString &raw)
 {
     if (const std::optional<Screen> screen = fromRaw<Screen>(raw))

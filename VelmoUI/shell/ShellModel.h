@@ -319,6 +319,9 @@ public:
     // A compact row under the pointer publishes its hint; `frame` is in the shell's coordinates.
     Q_INVOKABLE void hoverRow(Sections::Screen screen, const QRectF &frame);
     Q_INVOKABLE void leaveRow();
+    // The section of the row `step` rows after the named one in the sidebar as it shows (folded
+    // groups skipped), or the named one at either end.
+    Q_INVOKABLE [[nodiscard]] QString neighbourRow(const QString &name, int step) const;
 
     // --- top bar ------------------------------------------------------------------------------
     [[nodiscard]] QString screenName() const;

@@ -18,6 +18,8 @@ Item {
     height: 38
     Accessible.role: Accessible.Button
     Accessible.name: help
+    activeFocusOnTab: true
+    KeyClick.onClicked: root.clicked()
 
     Sticker {
         anchors.fill: parent

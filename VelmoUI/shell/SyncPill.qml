@@ -21,6 +21,12 @@ Item {
     visible: model.syncShown
     implicitWidth: visible ? row.implicitWidth + 20 : 0
     implicitHeight: row.implicitHeight + 10
+    Accessible.role: Accessible.Button
+    Accessible.name: model.syncText
+    Accessible.description: model.texts.syncHelp
+    // Kept while focused: a refresh pressed by key starts importing with the focus on the pill.
+    activeFocusOnTab: !model.syncImporting || activeFocus
+    KeyClick.onClicked: if (!root.model.syncImporting) root.model.refreshApp()
 
     Rectangle {
         anchors.fill: parent

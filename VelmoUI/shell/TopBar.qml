@@ -47,6 +47,11 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: pending.implicitWidth + 24
             height: pending.implicitHeight + 12
+            objectName: "pendingPill"
+            Accessible.role: Accessible.Button
+            Accessible.name: pending.text
+            activeFocusOnTab: true
+            KeyClick.onClicked: bar.model.showSectionNamed("preview")
             Rectangle { anchors.fill: parent; radius: height / 2; color: Theme.palette.body }
             Text {
                 id: pending
@@ -70,6 +75,11 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: version.implicitWidth + 20
             height: version.implicitHeight + 10
+            objectName: "versionPill"
+            Accessible.role: Accessible.Button
+            Accessible.name: version.text
+            activeFocusOnTab: true
+            KeyClick.onClicked: bar.model.showSectionNamed("updates")
             Rectangle {
                 anchors.fill: parent
                 radius: height / 2
@@ -104,6 +114,11 @@ Item {
             width: ask.implicitWidth + 24
             height: ask.implicitHeight + 12
             readonly property color body: Theme.palette.body
+            objectName: "askPill"
+            Accessible.role: Accessible.Button
+            Accessible.name: ask.text
+            activeFocusOnTab: true
+            KeyClick.onClicked: bar.model.askNobi()
             Rectangle {
                 anchors.fill: parent
                 radius: height / 2
@@ -176,6 +191,7 @@ Item {
         }
         SquareButton {
             anchors.verticalCenter: parent.verticalCenter
+            objectName: "homeButton"
             glyph: "⌂"
             help: bar.model.sectionTitle("home")
             active: bar.model.screenName === "home"
@@ -224,6 +240,10 @@ Item {
                         text: bar.model.breadcrumbName
                         font: BrandFonts.text(13, Font.Normal)
                         color: backArea.containsMouse ? Theme.fg : Theme.mute
+                        Accessible.role: Accessible.Link
+                        Accessible.name: text
+                        activeFocusOnTab: bar.model.breadcrumbLeadsBack || activeFocus
+                        KeyClick.onClicked: if (bar.model.breadcrumbLeadsBack) bar.model.backToApp()
                         MouseArea {
                             id: backArea
                             anchors.fill: parent
@@ -264,6 +284,11 @@ Item {
         model: bar.model
         showName: bar.localeNamed
         compact: bar.compact
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: bar.model.texts.localeHeader
+        Accessible.description: App.openAppSummary.locale
+        activeFocusOnTab: true
+        KeyClick.onClicked: localeItems.popup(localeMenu, 0, localeMenu.height + 4)
         MouseArea {
             anchors.fill: parent
             onClicked: localeItems.popup(localeMenu, 0, localeMenu.height + 4)

@@ -41,6 +41,10 @@ NobiFlowShell {
         font: BrandFonts.text(12, Font.DemiBold)
         color: Theme.palette.body
         TapHandler { onTapped: plain.clicked() }
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        activeFocusOnTab: true
+        KeyClick.onClicked: plain.clicked()
         HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
@@ -152,6 +156,10 @@ NobiFlowShell {
                             color: Theme.fg
                         }
                         TapHandler { onTapped: sheet.startAdding() }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Add a screen"
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: sheet.startAdding()
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                     }
                 }
@@ -245,6 +253,11 @@ NobiFlowShell {
                         border.width: picked ? 2.5 : 0
                         border.color: Theme.palette.body
                         TapHandler { onTapped: sheet.chosen = card.modelData.index }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData.name
+                        Accessible.checked: picked
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: sheet.chosen = card.modelData.index
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         Column {
                             id: cardColumn

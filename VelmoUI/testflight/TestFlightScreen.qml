@@ -154,6 +154,11 @@ Item {
                         width: parent.width
                         implicitHeight: groupTexts.implicitHeight + 20
                         radius: 12
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
+                        Accessible.selected: modelData.selected
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: flight.selectGroup(groupRow.modelData.id)
                         color: modelData.selected
                                ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, Theme.dark ? 0.2 : 0.12)
                                : Theme.pill

@@ -108,6 +108,34 @@ private Q_SLOTS:
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), name);
     }
 
+    // The snapshots are one Tab stop: Down and Up select the card below or above, which keeps the
+    // focus, and the next Tab leaves the list.
+    void theArrowsWalkTheSnapshots()
+    {
+        auto view = show(full, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        const auto focusedName = [&] { return view->activeFocusItem() ? view->activeFocusItem()->objectName() : QString(); };
+        const auto selected = [&](const QString &name) {
+            QQuickItem *card = ScreenRig::find(*view, name);
+            auto *border = card ? card->property("border").value<QObject *>() : nullptr;
+            return border && border->property("width").toReal() == 2;
+        };
+        for (int i = 0; i < 40 && !focusedName().startsWith(QLatin1String("snapshot")); ++i)
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+        const QString first = focusedName();
+        QVERIFY2(first.startsWith(QLatin1String("snapshot")), qPrintable(first));
+        const int at = first.mid(8).toInt();
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        const QString next = QStringLiteral("snapshot%1").arg(at + 1);
+        QTRY_COMPARE(focusedName(), next);
+        QTRY_VERIFY(selected(next));
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QTRY_COMPARE(focusedName(), first);
+        QTRY_VERIFY(selected(first) && !selected(next));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(!focusedName().startsWith(QLatin1String("snapshot")));
+    }
+
     void byFieldAndUnreadable()
     {
         auto view = show(full, ScreenRig::Scheme::light);

@@ -1,9 +1,12 @@
 #include "ProductsFixture.h"
 
 #include "app/AppModel.h"
+#include "app/ConnectionModel.h"
+#include "app/Screen.h"
 
 #include "KeyboardFocus.h"
 #include "ProjectRecord.h"
+#include "audit/Scorecard.h"
 #include "ScreenRig.h"
 
 #include <QDir>
@@ -82,7 +85,8 @@ double ringShare(QQuickView &view, QQuickItem *ring)
 
 // The keyboard reaches every control and shows where it is: each Tab stop wears the theme's focus
 // ring, seen in the picture, in both themes; a click shows none; Return and Space press a focused
-// button; a menu closed with Escape gives the ring back to its button.
+// button, and an item drawn as one from a MouseArea too; the sidebar is one stop that the arrows
+// move through the sections; a menu closed with Escape gives the ring back to its button.
 class TestKeyboard : public QObject
 {
     Q_OBJECT
@@ -231,6 +235,164 @@ private Q_SLOTS:
         QVERIFY(tabTo(*view, QStringLiteral("previewButton")));
         QTest::keyClick(view.get(), Qt::Key(key));
         QTRY_COMPARE(m_app->screen(), Screen::preview);
+    }
+
+    // The sidebar's one stop is the row of the section on screen. Down and Up show the section
+    // below or above, across a group's header, and its row has focus and the ring, in the picture.
+    void theArrowsWalkTheSidebar_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theArrowsWalkTheSidebar()
+    {
+        QFETCH(bool, dark);
+        auto view = open(QStringLiteral("audit"), dark);
+        QVERIFY(view);
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        const auto rowOf = [](Screen screen) { return QStringLiteral("navRow ") + Sections::title(screen); };
+        QVERIFY(tabTo(*view, rowOf(Screen::audit)));
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        // Analytics is the other row of the first group; Store listing's header lies before Listing.
+        const QList<std::pair<Qt::Key, Screen>> walk{
+            {Qt::Key_Down, Screen::analytics}, {Qt::Key_Down, Screen::listing}, {Qt::Key_Up, Screen::analytics}};
+        for (const auto &[key, screen] : walk) {
+            QTest::keyClick(view.get(), key);
+            QTRY_COMPARE(m_app->screen(), screen);
+            QTRY_VERIFY(view->activeFocusItem() && view->activeFocusItem()->objectName() == rowOf(screen));
+            QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+            const double share = ringShare(*view, ringOf(view->activeFocusItem()));
+            QVERIFY2(share > 0.6, qPrintable(QStringLiteral("%1: %2").arg(rowOf(screen)).arg(share)));
+        }
+        QVERIFY(ScreenRig::settle(*view).save(
+            QStringLiteral("ui-artifacts/keyboard-sidebar-%1.png").arg(dark ? "dark" : "light")));
+        // The next Tab leaves the sidebar's rows: one stop, not one per section.
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(view->activeFocusItem() && !view->activeFocusItem()->objectName().startsWith("navRow"));
+        // On to the top bar, whose square buttons wear the ring as well.
+        QVERIFY(tabTo(*view, QStringLiteral("settingsButton")));
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        QVERIFY(ringShare(*view, ringOf(view->activeFocusItem())) > 0.6);
+        QVERIFY(ScreenRig::settle(*view).save(
+            QStringLiteral("ui-artifacts/keyboard-topbar-%1.png").arg(dark ? "dark" : "light")));
+    }
+
+    // Space on a group's header folds it, as a click does; Down then passes its hidden rows by.
+    void aGroupHeaderFoldsByKey()
+    {
+        auto view = open(QStringLiteral("audit"), false);
+        QVERIFY(view);
+        const QString screenshots = QStringLiteral("navRow ") + Sections::title(Screen::screenshots);
+        QVERIFY(ScreenRig::find(*view, screenshots));
+        QVERIFY(tabTo(*view, QStringLiteral("navGroup Store listing")));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QTRY_VERIFY(!ScreenRig::find(*view, screenshots));
+        QVERIFY(tabTo(*view, QStringLiteral("navRow ") + Sections::title(Screen::audit)));
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QTRY_COMPARE(m_app->screen(), Screen::analytics);
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QTRY_COMPARE(m_app->screen(), Screen::inAppPurchases);
+        // Return on the header opens it again.
+        QVERIFY(tabTo(*view, QStringLiteral("navGroup Store listing")));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(ScreenRig::find(*view, screenshots));
+    }
+
+    void theTopBarAnswersTheKeys_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Screen>("shown");
+        // An item of the menu the key opened, if it opens one.
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("home, Return") << "homeButton" << int(Qt::Key_Return) << Screen::home << "";
+        QTest::newRow("settings, Space") << "settingsButton" << int(Qt::Key_Space) << Screen::settings << "";
+        QTest::newRow("settings, Enter") << "settingsButton" << int(Qt::Key_Enter) << Screen::settings << "";
+        QTest::newRow("app switcher, Return") << "appSwitcher" << int(Qt::Key_Return) << Screen::audit << "switcherItem-0";
+    }
+
+    // A button of the top bar or the sidebar's app card, reached by Tab, does with the key what a
+    // click does.
+    void theTopBarAnswersTheKeys()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(Screen, shown);
+        QFETCH(QString, menuItem);
+        auto view = open(QStringLiteral("audit"), false);
+        QVERIFY(view);
+        QVERIFY(tabTo(*view, button));
+        QTRY_COMPARE(keyboardOf(*view)->ringed(), view->activeFocusItem());
+        QTest::keyClick(view.get(), Qt::Key(key));
+        QTRY_COMPARE(m_app->screen(), shown);
+        if (!menuItem.isEmpty()) {
+            QTRY_VERIFY(ScreenRig::find(*view, menuItem) && ScreenRig::find(*view, menuItem)->isVisible());
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!ScreenRig::find(*view, menuItem) || !ScreenRig::find(*view, menuItem)->isVisible());
+            // Escape gives the focus and the ring back to the card.
+            QTRY_COMPARE(nameOf(view->activeFocusItem()), button);
+            QTRY_COMPARE(keyboardOf(*view)->ringed(), view->activeFocusItem());
+        }
+    }
+
+    // A page's items built from a MouseArea answer the keys too: the findings' filter chip, whose
+    // press makes the chips again and keeps the focus on it, and a finding's header, which opens.
+    void theFindingsAnswerTheKeys()
+    {
+        auto view = open(QStringLiteral("audit"), false);
+        QVERIFY(view);
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        const Scorecard card = m_app->currentScorecard();
+        QVERIFY(!card.blockers().isEmpty() && !card.opportunities().isEmpty());
+        const QString blocker = QStringLiteral("findingToggle-") + card.blockers().first().id;
+        const QString opportunity = card.opportunities().first().id;
+        QVERIFY(ScreenRig::find(*view, blocker));
+        QVERIFY(tabTo(*view, QStringLiteral("filter-opportunity"), 60));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!ScreenRig::find(*view, blocker));
+        QTRY_COMPARE(nameOf(view->activeFocusItem()), QStringLiteral("filter-opportunity"));
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("findingAsk-") + opportunity));
+        QVERIFY(tabTo(*view, QStringLiteral("findingToggle-") + opportunity));
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        QVERIFY(ringShare(*view, ringOf(view->activeFocusItem())) > 0.6);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("findingAsk-") + opportunity));
+    }
+
+    // The connect panel over the window: a step chip reached by Tab wears the ring and opens its
+    // step with Return; Space on the first chip goes back.
+    void theConnectPanelsChipsAnswerTheKeys()
+    {
+        m_rig = std::make_unique<ScreenRig>();
+        QVERIFY(m_rig->startAppStoreConnect());
+        ConnectionModel *asc = m_rig->connectAppStoreConnect();
+        asc->disconnect();
+        AppModel::Services services = m_rig->services();
+        services.connection = asc;
+        m_app = &m_rig->makeApp(Screen::home, services);
+        m_app->createProject(QStringLiteral("FoodCal"), QStringLiteral("iOS"), QString(), QStringLiteral("en-US"));
+        m_app->setShowOnboarding(false);
+        auto view = showRoot(*m_rig, {1280, 800}, true);
+        QVERIFY(view);
+        m_app->setShowConnect(true);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("stepChip1")));
+        QCOMPARE(asc->step(), ConnectionModel::Step::createKey);
+        QVERIFY(tabTo(*view, QStringLiteral("stepChip1")));
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        QVERIFY(ringShare(*view, ringOf(view->activeFocusItem())) > 0.6);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(asc->step(), ConnectionModel::Step::copyIDs);
+        // The chip keeps the focus and its ring while its step shows.
+        QTRY_COMPARE(nameOf(view->activeFocusItem()), QStringLiteral("stepChip1"));
+        QTRY_COMPARE(keyboard->ringed(), view->activeFocusItem());
+        QVERIFY(tabTo(*view, QStringLiteral("stepChip0")));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QTRY_COMPARE(asc->step(), ConnectionModel::Step::createKey);
+        QVERIFY(ScreenRig::settle(*view).save(QStringLiteral("ui-artifacts/keyboard-connect-chip-dark.png")));
     }
 
     // Escape closes the card's menu opened from the keyboard, and the ⋯ button has focus and its

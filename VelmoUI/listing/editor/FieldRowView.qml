@@ -70,6 +70,10 @@ Item {
 
         HoverHandler { id: hover }
         TapHandler { onTapped: view.screen.toggle(view.row.id) }
+        Accessible.role: Accessible.Button
+        Accessible.name: view.row.label
+        activeFocusOnTab: true
+        KeyClick.onClicked: view.screen.toggle(view.row.id)
 
         Item {
             id: content

@@ -64,5 +64,9 @@ Rectangle {
         font: BrandFonts.text(11.5, Font.DemiBold)
         color: Theme.dark ? Theme.palette.belly : Theme.palette.text
         TapHandler { onTapped: note.dismissed() }
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        activeFocusOnTab: true
+        KeyClick.onClicked: note.dismissed()
     }
 }

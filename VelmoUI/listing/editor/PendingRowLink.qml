@@ -65,6 +65,10 @@ Item {
             font: BrandFonts.text(12, Font.DemiBold)
             color: Theme.mute
             TapHandler { onTapped: link.model.undoPrivacyPublished() }
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            activeFocusOnTab: true
+            KeyClick.onClicked: link.model.undoPrivacyPublished()
         }
     }
 }

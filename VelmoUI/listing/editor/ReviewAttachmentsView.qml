@@ -74,6 +74,10 @@ Column {
                 font: BrandFonts.text(11.5, Font.Normal)
                 color: Theme.dangerText
                 opacity: view.model.busy ? 0.45 : 1
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: if (!view.model.busy) view.model.askRemove(row.modelData.id)
                 TapHandler {
                     enabled: !view.model.busy
                     onTapped: view.model.askRemove(row.modelData.id)

@@ -273,6 +273,10 @@ Column {
                 font: BrandFonts.text(12, Font.DemiBold)
                 color: editor.accentText
                 TapHandler { onTapped: editor.model.sendFromPreview() }
+                Accessible.role: Accessible.Link
+                Accessible.name: text
+                activeFocusOnTab: true
+                KeyClick.onClicked: editor.model.sendFromPreview()
             }
         }
 

@@ -643,8 +643,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, theme);
         auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/PillGallery.qml")),
-                                QSize(760, 150),
-                                theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+                                QSize(760, 150), schemeOf(theme));
         QVERIFY(view);
 
         QQuickItem *glass = ScreenRig::find(*view, QStringLiteral("pill glass"));
@@ -702,6 +701,22 @@ private Q_SLOTS:
     }
 
     // A link no browser opened says so at the window's foot, above a modal sheet, until put away.
+    static ScreenRig::Scheme schemeOf(const QString &theme)
+    {
+        return theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light;
+    }
+
+    // An app of the rig's whose links no browser opens.
+    static AppModel &appWithoutBrowser(ScreenRig &rig, const QString &theme, bool onboarding)
+    {
+        AppModel::Services services = rig.services();
+        services.openURL = [](const QUrl &) { return false; };
+        AppModel &app = rig.makeApp(Screen::home, std::move(services));
+        app.setShowOnboarding(onboarding);
+        app.setThemeName(theme);
+        return app;
+    }
+
     void aLinkNoBrowserOpenedIsSaidOverASheet_data()
     {
         QTest::addColumn<QString>("theme");
@@ -716,13 +731,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
         ScreenRig rig;
-        AppModel::Services services = rig.services();
-        services.openURL = [](const QUrl &) { return false; };
-        AppModel &app = rig.makeApp(Screen::home, std::move(services));
-        app.setShowOnboarding(false);
-        app.setThemeName(theme);
-        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
-                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        AppModel &app = appWithoutBrowser(rig, theme, false);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size, schemeOf(theme));
         QVERIFY(view);
         app.setShowNewProject(true);
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("languagePicker")));
@@ -759,13 +769,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const auto restore = qScopeGuard([this] { AppSingleton::instance = m_app; });
         ScreenRig rig;
-        AppModel::Services services = rig.services();
-        services.openURL = [](const QUrl &) { return false; };
-        AppModel &app = rig.makeApp(Screen::home, std::move(services));
-        app.setShowOnboarding(onboarding);
-        app.setThemeName(theme);
-        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
-                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        AppModel &app = appWithoutBrowser(rig, theme, onboarding);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size, schemeOf(theme));
         QVERIFY(view);
         if (!onboarding) {
             // A project open, so that the sidebar shows.
@@ -834,8 +839,7 @@ private Q_SLOTS:
         AppModel &app = rig.makeApp(Screen::home, std::move(services));
         app.setShowOnboarding(false);
         app.setThemeName(theme);
-        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
-                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size, schemeOf(theme));
         QVERIFY(view);
 
         const QString address = QStringLiteral("ned@example.com");
@@ -900,8 +904,7 @@ private Q_SLOTS:
         services.runningVersion = QStringLiteral("1.4");
         rig.makeApp(Screen::audit, std::move(services)).setShowOnboarding(false);
 
-        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size,
-                             theme == QLatin1String("dark") ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light);
+        auto view = rig.show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), size, schemeOf(theme));
         QVERIFY(view);
         QVERIFY(view->errors().isEmpty());
         ShellModel *shell = shellOf(*view);

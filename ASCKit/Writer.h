@@ -739,8 +739,12 @@ private:
                                                             QString fileName);
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<Document>>> send(QByteArray method, QString path,
                                                                        std::optional<QJsonObject> body = std::nullopt);
-    [[nodiscard]] QCoro::Task<ASCResult<void>> write(QByteArray method, QString path,
-                                                     std::optional<QJsonObject> body = std::nullopt);
+    [[nodiscard]] QCoro::Task<ASCResult<void>> write(QByteArray method, QString path, std::optional<QJsonObject> body);
+    // A plain function, so that the empty body is not built inside the caller's co_await.
+    [[nodiscard]] QCoro::Task<ASCResult<void>> write(QByteArray method, QString path)
+    {
+        return write(std::move(method), std::move(path), std::nullopt);
+    }
     // A POST whose answer names the new resource: its id, none when the answer names none.
     [[nodiscard]] QCoro::Task<ASCResult<std::optional<QString>>> createOptional(QString path, QJsonObject body);
     // The same when the id is needed; `missing` is the decoding detail when the answer names none.

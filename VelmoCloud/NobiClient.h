@@ -57,7 +57,7 @@ public:
     // `Input` offers `QJsonObject toJson() const`, `Result` a `static Decoded<Result> fromJson(const QJsonValue &)`.
     template<typename Result, typename Input>
     [[nodiscard]] QCoro::Task<Expected<NobiResponse<Result>, NobiError>>
-    run(QString task, Input input, QString idempotencyKey, std::optional<QString> autopilotSession = std::nullopt)
+    run(QString task, Input input, QString idempotencyKey, std::optional<QString> autopilotSession)
     {
         QJsonObject body = input.toJson();
         Expected<Envelope, NobiError> reply =
@@ -68,6 +68,15 @@ public:
         if (!result)
             co_return unreadable(task, NobiJSON::describe(result.error()));
         co_return NobiResponse<Result>{reply->jobId, std::move(result).value()};
+    }
+
+    // The same outside a guided-launch session. A plain function, so that the empty session is not
+    // built inside the caller's co_await.
+    template<typename Result, typename Input>
+    [[nodiscard]] QCoro::Task<Expected<NobiResponse<Result>, NobiError>> run(QString task, Input input,
+                                                                             QString idempotencyKey)
+    {
+        return run<Result>(std::move(task), std::move(input), std::move(idempotencyKey), std::nullopt);
     }
 
     // Opens a guided-launch session; never sent with a session of its own.

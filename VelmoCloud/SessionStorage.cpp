@@ -10,7 +10,8 @@ KeychainSessionStorage::KeychainSessionStorage(SecureStore &keychain, QString se
 QCoro::Task<Expected<void, SecureStore::KeychainError>> KeychainSessionStorage::store(QString key, QByteArray value)
 {
     QString service = m_service;
-    co_return co_await m_keychain.write(std::move(value), std::move(service), std::move(key));
+    std::optional<QString> noLabel;
+    co_return co_await m_keychain.write(std::move(value), std::move(service), std::move(key), std::move(noLabel));
 }
 
 QCoro::Task<std::optional<QByteArray>> KeychainSessionStorage::retrieve(QString key)

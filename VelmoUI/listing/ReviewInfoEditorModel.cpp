@@ -152,7 +152,8 @@ QCoro::Task<> ReviewInfoEditorModel::saveAwaited()
         Expected<void, SecureStore::KeychainError> kept;
         if (writes) {
             QByteArray bytes = typed.toUtf8();
-            kept = co_await store->write(std::move(bytes), std::move(service), std::move(item));
+            std::optional<QString> noLabel;
+            kept = co_await store->write(std::move(bytes), std::move(service), std::move(item), std::move(noLabel));
         } else {
             kept = co_await store->remove(std::move(service), std::move(item));
         }

@@ -330,7 +330,8 @@ QCoro::Task<> ProductPagesModel::load()
     if (!current())
         co_return;
     m_liveVersionID = live ? *live : std::nullopt;
-    const ASCResult<QList<CustomProductPage>> pages = co_await writer.customProductPages(appID);
+    QLocale collation;
+    const ASCResult<QList<CustomProductPage>> pages = co_await writer.customProductPages(appID, std::move(collation));
     if (!current())
         co_return;
     if (pages)

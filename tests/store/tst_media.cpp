@@ -157,6 +157,16 @@ QString imageURL(quint16 port, const QString &name)
     return QStringLiteral("http://127.0.0.1:%1/img/%2/1290x2796bb.png").arg(port).arg(name);
 }
 
+// `count` screenshots of the project whose pictures, `<prefix><i>`, are on the host at `port`.
+void appendRemoteScreenshots(ProjectRecord *project, quint16 port, int count, const QString &prefix = QStringLiteral("S"))
+{
+    for (int i = 0; i < count; ++i) {
+        const QString name = prefix + QString::number(i);
+        project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796, std::nullopt,
+                                                       imageURL(port, name)));
+    }
+}
+
 } // namespace
 
 class TestMedia : public QObject
@@ -696,11 +706,7 @@ private Q_SLOTS:
         auto down = std::make_unique<DownHost>();
         QVERIFY(down->start());
         const quint16 port = down->port();
-        for (int i = 0; i < 8; ++i) {
-            const QString name = QStringLiteral("S%1").arg(i);
-            m_project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
-                                                             std::nullopt, imageURL(port, name)));
-        }
+        appendRemoteScreenshots(m_project, port, 8);
         m_store->save();
         const MediaVault v = vault();
         MediaDownloader downloader(v, 300);
@@ -733,13 +739,8 @@ private Q_SLOTS:
         for (const char *name : {"Abacus", "Ledger"})
             projects.append(m_store->context()->insert(new ProjectRecord(name, "iOS", "1.0", "#2F9BFF", "en-US",
                                                                          "connected", false, "", {}, m_clock.now())));
-        for (ProjectRecord *project : projects) {
-            for (int i = 0; i < 6; ++i) {
-                const QString name = project->name() + QString::number(i);
-                project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
-                                                               std::nullopt, imageURL(host.port(), name)));
-            }
-        }
+        for (ProjectRecord *project : projects)
+            appendRemoteScreenshots(project, host.port(), 6, project->name());
         m_store->save();
         // Each of the three runs keeps six requests going; the host takes 200 ms for each.
         MediaDownloader downloader(v, 500);
@@ -762,11 +763,7 @@ private Q_SLOTS:
         ImageHost host;
         QVERIFY(host.start());
         host.silentFor = -1;
-        for (int i = 0; i < 300; ++i) {
-            const QString name = QStringLiteral("S%1").arg(i);
-            m_project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
-                                                             std::nullopt, imageURL(host.port(), name)));
-        }
+        appendRemoteScreenshots(m_project, host.port(), 300);
         m_store->save();
         const MediaVault v = vault();
         MediaDownloader downloader(v, 300);
@@ -793,11 +790,7 @@ private Q_SLOTS:
         ImageHost host;
         QVERIFY(host.start());
         host.silentFor = 2;
-        for (int i = 0; i < 20; ++i) {
-            const QString name = QStringLiteral("S%1").arg(i);
-            m_project->appendScreenshot(new ScreenshotRecord(name, "en-US", "APP_IPHONE_67", i, 1290, 2796,
-                                                             std::nullopt, imageURL(host.port(), name)));
-        }
+        appendRemoteScreenshots(m_project, host.port(), 20);
         m_store->save();
         const MediaVault v = vault();
         MediaDownloader downloader(v, 300);

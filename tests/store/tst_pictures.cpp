@@ -47,6 +47,12 @@ class TestPictures : public QObject
 
     ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
 
+    std::unique_ptr<ProjectStore> storeInMemory()
+    {
+        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
+        return opened ? std::move(opened).value() : nullptr;
+    }
+
 private Q_SLOTS:
     // One rule for a picture: its header's verdict, the bounded read behind the thumbnails and the
     // assistant's copies, and the add agree on every file. A few-colour picture far past what Qt's
@@ -116,9 +122,8 @@ private Q_SLOTS:
             file.write(bytes);
         }
         bytes.clear();
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        std::unique_ptr<ProjectStore> store = std::move(opened).value();
+        std::unique_ptr<ProjectStore> store = storeInMemory();
+        QVERIFY(store);
         ProjectRecord *project = store->context()->insert(
             new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US", "connected", false, "", {}, m_clock.now()));
         const MediaVault vault = MediaVault::open(dir.filePath("media"), QByteArray(32, '\x2a')).value();
@@ -152,9 +157,8 @@ private Q_SLOTS:
         QImageWriter writer(path, "png");
         writer.setQuality(0);
         QVERIFY(writer.write(picture));
-        ProjectStore::Opened opened = ProjectStore::openInMemory(m_clock);
-        QVERIFY(opened);
-        std::unique_ptr<ProjectStore> store = std::move(opened).value();
+        std::unique_ptr<ProjectStore> store = storeInMemory();
+        QVERIFY(store);
         ProjectRecord *project = store->context()->insert(
             new ProjectRecord("Tally", "iOS", "1.0", "#2F9BFF", "en-US", "connected", false, "", {}, m_clock.now()));
         const MediaVault vault = MediaVault::open(dir.filePath("media"), QByteArray(32, '\x2a')).value();

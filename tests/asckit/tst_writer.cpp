@@ -1061,7 +1061,7 @@ void TestWriter::buildAndContentRightsReads()
 void TestWriter::customerReviewsAndReplies()
 {
     auto reviews = QCoro::waitFor(m_writer->customerReviews("app-1", 20));
-    const RecordedRequest &read = m_peer->requests().last();
+    const RecordedRequest read = m_peer->requests().last();
     QCOMPARE(read.queryValue("limit"), QStringLiteral("20"));
     QCOMPARE(read.queryValue("sort"), QStringLiteral("-createdDate"));
     QCOMPARE(reviews.value(), (QList<CustomerReview>{
@@ -1318,7 +1318,7 @@ void TestWriter::bundleIDs()
                                                              bundle("b2", "com.example.squares.widget", "Widget")}));
     const auto found = QCoro::waitFor(m_writer->findBundleID("com.example.squares"));
     QCOMPARE(found.value(), (QList<RegisteredBundleID>{{"b1", "COM.Example.Squares", "", "IOS"}}));
-    const RecordedRequest &lookup = m_peer->requests().last();
+    const RecordedRequest lookup = m_peer->requests().last();
     QCOMPARE(lookup.queryValue("filter[identifier]"), QStringLiteral("com.example.squares"));
     QCOMPARE(lookup.queryValue("limit"), QStringLiteral("20"));
 

@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -71,6 +72,13 @@ HistoryModel *findHistory(QQuickItem *item)
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The bytes malloc has handed out and not taken back, in MiB: unlike the resident size, it does not
+// keep what was freed.
+double heapMegabytes()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 double cpuMs()
@@ -116,7 +124,14 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
         QTimer::singleShot(100, &pause, &QEventLoop::quit);
         pause.exec();
     }
-    (void)Bench::waitUntil([scroller] { return !scroller->property("moving").toBool(); }, 5000);
+    // Until the last notch's scrolling ends, waiting in the event loop (a loop that polls would
+    // count its own turns as the scrolling's CPU time).
+    if (scroller->property("moving").toBool()) {
+        QEventLoop settle;
+        QObject::connect(scroller, SIGNAL(movementEnded()), &settle, SLOT(quit()));
+        QTimer::singleShot(5000, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
     const double cpu = cpuMs() - cpuBefore;
     QObject::disconnect(counting);
     std::sort(toFrame.begin(), toFrame.end());
@@ -184,7 +199,9 @@ int referenceList(int argc, char *argv[])
     view.resize(1280, 800);
     view.show();
     waitForFrame(view);
+    BENCH_STEP_DONE("reference start");
     printWheel(turnWheel(view, QPointF(640, 400), view.rootObject()));
+    BENCH_STEP_DONE("reference wheel");
     std::printf("\n");
     return 0;
 }
@@ -244,16 +261,20 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     waitForFrame(view);
     const double historyFrame = msSince(timer);
     const double atHistory = Bench::residentMegabytes();
+    const double heapAtHistory = heapMegabytes();
     BENCH_STEP_DONE("history");
 
     HistoryModel *history = findHistory(view.rootObject());
     if (!history)
         return 2;
     timer.restart();
+    const double cpuAtHistory = cpuMs();
     history->setTab(1);
     waitForFrame(view);
     const double byFieldFrame = msSince(timer);
+    const double byFieldCpu = cpuMs() - cpuAtHistory;
     const double atByField = Bench::residentMegabytes();
+    const double heapByField = heapMegabytes() - heapAtHistory;
     BENCH_STEP_DONE("by field");
 
     auto *area = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("screenArea"));
@@ -298,9 +319,9 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     const double atLast = Bench::residentMegabytes();
 
     std::printf("%6d entries: store open %.1f ms, project open %.1f ms, first frame %.0f ms (%.0f MB); "
-                "History %.0f ms (%.0f MB); By field %.0f ms (%.0f MB); to the end %.0f ms (%.0f MB), %lld rows made\n"
+                "History %.0f ms (%.0f MB); By field %.0f ms, %.0f ms cpu (%.0f MB, heap %+.1f MB); to the end %.0f ms (%.0f MB), %lld rows made\n"
                 "        later: another field %.1f ms, the first again %.1f ms, History shown again %.1f ms (%.0f MB); ",
-                entries, storeOpen, projectOpen, firstFrame, atStart, historyFrame, atHistory, byFieldFrame, atByField,
+                entries, storeOpen, projectOpen, firstFrame, atStart, historyFrame, atHistory, byFieldFrame, byFieldCpu, atByField, heapByField,
                 scrollFrame, atEnd, static_cast<long long>(made), otherField, firstFieldAgain, shownAgain, atLast);
     printWheel(wheel);
     std::printf("\n");

@@ -629,7 +629,7 @@ void ModelContext::readStoredValues(const QList<ProjectMember *> &members)
     QList<ProjectMember *> unread;
     for (ProjectMember *member : members) {
         if (member && member->modelContext() == this && member->isUnread(StoreKey())
-            && member->entity() == members.first()->entity())
+            && (unread.isEmpty() || member->entity() == unread.first()->entity()))
             unread.append(member);
     }
     if (unread.isEmpty())

@@ -10,13 +10,14 @@
 #include <optional>
 
 // The stored columns in schema order (see RecordColumns.h).
-// A project's history is long and mostly never shown: its list loads the entries unread, and the
-// first read of any reads them all, the before and after texts kept undecoded until read.
+// A project's history is long and mostly never shown: its list loads the entries unread but for
+// their field, and the first read of any other value reads them all (a field's history reads its
+// own entries alone), the before and after texts kept undecoded until read.
 #define VELMO_CHANGE_COLUMNS(X) \
     X(value, QUuid, id, Id, uuid, "") \
     X(value, QDateTime, date, Date, date, "") \
     X(value, std::optional<QString>, localeCode, LocaleCode, optionalText, "") \
-    X(value, QString, field, Field, text, "") \
+    X(key, QString, field, Field, text, "") \
     X(deferred, QString, before, Before, text, "") \
     X(deferred, QString, after, After, text, "") \
     X(value, QString, actor, Actor, text, "") \
@@ -50,6 +51,7 @@ Q_SIGNALS:
 protected:
     void bindColumns(RowBinder &binder) const override;
     void adoptRow(const StoredRow &row) override;
+    void adoptKeyColumns(const StoredRow &row) override;
 
 private:
     VELMO_CHANGE_COLUMNS(VELMO_RECORD_MEMBER)

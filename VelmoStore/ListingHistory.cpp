@@ -3,6 +3,7 @@
 #include "ChangeRecord.h"
 #include "Clock.h"
 #include "LocaleRecord.h"
+#include "ModelContext.h"
 #include "PendingChangeList.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
@@ -81,10 +82,15 @@ QList<ChangeRecord *> ListingHistory::changes(ProjectRecord *project, std::optio
     std::reverse(out.begin(), out.end());
     if (key) {
         const QString field = rawValue(*key);
+        // The field was read with the list: the entries of other fields stay unread.
         out.removeIf([&field](const ChangeRecord *change) { return change->field() != field; });
+        if (ModelContext *context = project->modelContext())
+            context->readStoredValues(QList<ProjectMember *>(out.cbegin(), out.cend()));
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ChangeRecord *a, const ChangeRecord *b) { return a->date() > b->date(); });
+    const auto newer = [](const ChangeRecord *a, const ChangeRecord *b) { return a->date() > b->date(); };
+    // Entries are mostly written in date order: then there is nothing to sort.
+    if (!std::is_sorted(out.cbegin(), out.cend(), newer))
+        std::stable_sort(out.begin(), out.end(), newer);
     return out;
 }
 

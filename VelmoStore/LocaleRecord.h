@@ -48,6 +48,7 @@ Q_SIGNALS:
 protected:
     void bindColumns(RowBinder &binder) const override;
     void adoptRow(const StoredRow &row) override;
+    void adoptKeyColumns(const StoredRow &row) override;
 
 private:
     VELMO_LOCALE_COLUMNS(VELMO_RECORD_MEMBER)

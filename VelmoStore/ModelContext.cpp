@@ -96,6 +96,23 @@ const QSet<QString> &largeColumns(RecordEntity entity)
     return all[int(entity)];
 }
 
+// What a list loaded unread reads: the rows' keys and the key columns.
+const QStringList &keyColumns(RecordEntity entity)
+{
+    static const std::array<QStringList, 5> all = [] {
+        std::array<QStringList, 5> out;
+        for (int i = 0; i < 5; ++i) {
+            out[i].append(QStringLiteral("\"pk\""));
+            for (const PropertyDescription &p : describe(RecordEntity(i))) {
+                if (p.readWithKeys)
+                    out[i].append(quoted(p.name));
+            }
+        }
+        return out;
+    }();
+    return all[int(entity)];
+}
+
 // A member list leaves out the deferred columns and the owner's row, which it already knows.
 QString selectSQL(RecordEntity entity, bool deferring = false)
 {
@@ -111,8 +128,8 @@ QString selectSQL(RecordEntity entity, bool deferring = false)
     return QStringLiteral("SELECT %1 FROM %2").arg(names.join(u','), quoted(entityName(entity)));
 }
 
-// A project's history is long and mostly never shown: its list reads the rows' keys alone, and
-// the first value read from any entry reads those of the whole list.
+// A project's history is long and mostly never shown: its list reads the rows' keys and key
+// columns alone, and the first other value read from any entry reads those of the whole list.
 bool loadsUnread(RecordEntity entity)
 {
     return entity == RecordEntity::change;
@@ -607,6 +624,59 @@ void ModelContext::readStoredValues(StoreKey, PersistentIdentifier record)
         qCWarning(lcStore) << "[Store] Cannot read the stored values of a record:" << query.error();
 }
 
+void ModelContext::readStoredValues(const QList<ProjectMember *> &members)
+{
+    QList<ProjectMember *> unread;
+    for (ProjectMember *member : members) {
+        if (member && member->modelContext() == this && member->isUnread(StoreKey())
+            && (unread.isEmpty() || member->entity() == unread.first()->entity()))
+            unread.append(member);
+    }
+    if (unread.isEmpty())
+        return;
+    // In the file's order, as the rows come; a statement per few hundred rows keeps within
+    // SQLite's limit of bound values, and one cursor walks the table forwards for each.
+    std::sort(unread.begin(), unread.end(), [](const ProjectMember *a, const ProjectMember *b) {
+        return a->persistentModelID().row < b->persistentModelID().row;
+    });
+    constexpr qsizetype perStatement = 500;
+    const RecordEntity entity = unread.first()->entity();
+    auto statementFor = [this, entity](qsizetype rows) {
+        return std::make_unique<Statement>(
+            m_handle, selectSQL(entity, true)
+                          + QStringLiteral(" WHERE \"pk\" IN (%1) ORDER BY \"pk\"").arg(QStringList(rows, QStringLiteral("?")).join(u',')));
+    };
+    std::unique_ptr<Statement> query;
+    qsizetype prepared = 0;
+    TextInterner interner;
+    TextBlocks blocks;
+    for (qsizetype from = 0; from < unread.size(); from += perStatement) {
+        const qsizetype rows = std::min(perStatement, unread.size() - from);
+        if (rows != prepared) {
+            query = statementFor(rows);
+            prepared = rows;
+        } else {
+            sqlite3_reset(query->statement());
+        }
+        RowBinder binder = query->binder();
+        for (qsizetype i = from; i < from + rows; ++i)
+            binder.bind(unread.at(i)->persistentModelID().row);
+        qsizetype next = from;
+        while (query->next()) {
+            const StoredRow row(query->statement(), &interner, &blocks);
+            const qint64 key = row.integer(0);
+            while (next < from + rows && unread.at(next)->persistentModelID().row < key)
+                ++next;
+            if (next < from + rows && unread.at(next)->persistentModelID().row == key)
+                unread.at(next)->adopt(StoreKey(), row);
+        }
+        if (query->failed()) {
+            qCWarning(lcStore) << "[Store] Cannot read the stored values of records:" << query->error();
+            return;
+        }
+    }
+}
+
 ProjectRecord *ModelContext::project(const QUuid &id)
 {
     return findProject(id);
@@ -616,8 +686,10 @@ QList<ProjectMember *> ModelContext::loadMembers(StoreKey, ProjectRecord *projec
 {
     QList<ProjectMember *> out;
     const bool unread = loadsUnread(entity);
-    // The keys alone come from the index on the owner, without visiting the table's rows.
-    const QString select = unread ? QStringLiteral("SELECT \"pk\" FROM ") + quoted(entityName(entity)) : selectSQL(entity, true);
+    const QString select = unread ? QStringLiteral("SELECT %1 FROM %2")
+                                        .arg(keyColumns(entity).join(u','),
+                                             quoted(entityName(entity)))
+                                  : selectSQL(entity, true);
     Statement query(m_handle, select + QStringLiteral(" WHERE \"project\"=? ORDER BY \"pk\""));
     query.binder().bind(project->persistentModelID().row);
     TextInterner interner;
@@ -634,7 +706,7 @@ QList<ProjectMember *> ModelContext::loadMembers(StoreKey, ProjectRecord *projec
         }
         ProjectMember *member = newMember(entity);
         if (unread)
-            member->leaveUnread(StoreKey());
+            member->leaveUnread(StoreKey(), row);
         else
             member->adopt(StoreKey(), row);
         member->attach(StoreKey(), this, rowID, RecordState::stored);

@@ -52,6 +52,10 @@ public:
     [[nodiscard]] QList<ProjectRecord *> fetchProjects();
     [[nodiscard]] ProjectRecord *project(const QUuid &id);
 
+    // Reads the stored values of those of the given members (of one type) still unread, by their
+    // rows: a part of a long list, of which a first read would read the whole.
+    void readStoredValues(const QList<ProjectMember *> &members);
+
     [[nodiscard]] bool hasChanges() const;
     // Writes every insert, change and delete in one transaction; on failure nothing is written and
     // the changes stay pending.

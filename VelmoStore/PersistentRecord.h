@@ -45,13 +45,15 @@ enum class PropertyKind {
 };
 
 // One persisted property of a record type's schema: its name (also its key path and column),
-// how it is stored, its declared default when it has one, and whether a member list leaves it
-// out and the record reads it from the store on first use.
+// how it is stored, its declared default when it has one, whether a member list leaves it out and
+// the record reads it from the store on first use, and whether a list loaded unread reads it with
+// the rows' keys.
 struct PropertyDescription {
     QString name;
     PropertyKind kind = PropertyKind::text;
     QString declaredDefault;
     bool readOnFirstUse = false;
+    bool readWithKeys = false;
 
     friend bool operator==(const PropertyDescription &, const PropertyDescription &) = default;
 };
@@ -133,8 +135,13 @@ public:
         adoptRow(row);
         m_unread = false;
     }
-    // Loaded by its row alone: the stored values are read on first use.
-    void leaveUnread(StoreKey) { m_unread = true; }
+    // Loaded by its row and key columns alone (a row of the key, then those columns): the other
+    // stored values are read on first use.
+    void leaveUnread(StoreKey, const StoredRow &keys)
+    {
+        adoptKeyColumns(keys);
+        m_unread = true;
+    }
     [[nodiscard]] bool isUnread(StoreKey) const { return m_unread; }
 
 protected:
@@ -146,6 +153,7 @@ protected:
 
     virtual void bindColumns(RowBinder &binder) const = 0;
     virtual void adoptRow(const StoredRow &row) = 0;
+    virtual void adoptKeyColumns(const StoredRow &row) = 0;
 
     // A column's value as its property reads it.
     template<typename T>
@@ -153,6 +161,12 @@ protected:
     {
         readIfUnread();
         return stored;
+    }
+    // Read with the key: reading it reads nothing else.
+    template<typename T>
+    [[nodiscard]] const T &columnValue(const KeyColumn<T> &stored, QLatin1String) const
+    {
+        return stored.value;
     }
     [[nodiscard]] const QString &columnValue(const DeferredText &stored, QLatin1String) const
     {
@@ -178,6 +192,13 @@ private:
     static void assign(T &stored, const T &value)
     {
         stored = value;
+    }
+    // The other stored values are read first: a later read of them must not take this one back.
+    template<typename T>
+    void assign(KeyColumn<T> &stored, const T &value)
+    {
+        readIfUnread();
+        stored.value = value;
     }
     static void assign(DeferredText &stored, const QString &value) { stored.setText(value); }
     static void assign(LazyBytes &stored, const QByteArray &value) { stored.setBytes(value); }

@@ -203,6 +203,7 @@ Q_SIGNALS:
 protected:
     void bindColumns(RowBinder &binder) const override;
     void adoptRow(const StoredRow &row) override;
+    void adoptKeyColumns(const StoredRow &row) override;
 
 private:
     friend class ProjectMember;

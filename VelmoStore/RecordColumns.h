@@ -8,6 +8,8 @@
 //     X(keep, Type, name, Name, kind, declaredDefault)
 //   keep            how the record holds the value:
 //                     value     as read;
+//                     key       as read, and also with the row's key when a member list is loaded
+//                               unread, so that reading it reads nothing else;
 //                     deferred  a QString kept as undecoded UTF-8 until first read;
 //                     lazy      QByteArray left out of member lists, read from the store on first use;
 //                     large     std::optional<QByteArray> whose presence alone is read with the row
@@ -29,6 +31,7 @@
 
 // Properties: every kept value but the owner and the lists.
 #define VELMO_RECORD_IF_PROPERTY_value(...) __VA_ARGS__
+#define VELMO_RECORD_IF_PROPERTY_key(...) __VA_ARGS__
 #define VELMO_RECORD_IF_PROPERTY_deferred(...) __VA_ARGS__
 #define VELMO_RECORD_IF_PROPERTY_lazy(...) __VA_ARGS__
 #define VELMO_RECORD_IF_PROPERTY_large(...) __VA_ARGS__
@@ -37,6 +40,7 @@
 
 // Change signals: the properties' and the lists'.
 #define VELMO_RECORD_IF_SIGNAL_value(...) __VA_ARGS__
+#define VELMO_RECORD_IF_SIGNAL_key(...) __VA_ARGS__
 #define VELMO_RECORD_IF_SIGNAL_deferred(...) __VA_ARGS__
 #define VELMO_RECORD_IF_SIGNAL_lazy(...) __VA_ARGS__
 #define VELMO_RECORD_IF_SIGNAL_large(...) __VA_ARGS__
@@ -44,6 +48,7 @@
 #define VELMO_RECORD_IF_SIGNAL_list(...) __VA_ARGS__
 
 #define VELMO_RECORD_STORAGE_value(Type) Type
+#define VELMO_RECORD_STORAGE_key(Type) KeyColumn<Type>
 #define VELMO_RECORD_STORAGE_deferred(Type) DeferredText
 #define VELMO_RECORD_STORAGE_lazy(Type) LazyBytes
 #define VELMO_RECORD_STORAGE_large(Type) LargeBytes
@@ -51,13 +56,23 @@
 #define VELMO_RECORD_STORAGE_list(Type) Type
 
 #define VELMO_RECORD_LAZY_value false
+#define VELMO_RECORD_LAZY_key false
 #define VELMO_RECORD_LAZY_deferred false
 #define VELMO_RECORD_LAZY_lazy true
 #define VELMO_RECORD_LAZY_large true
 #define VELMO_RECORD_LAZY_owner false
 #define VELMO_RECORD_LAZY_list false
 
+#define VELMO_RECORD_KEYED_value false
+#define VELMO_RECORD_KEYED_key true
+#define VELMO_RECORD_KEYED_deferred false
+#define VELMO_RECORD_KEYED_lazy false
+#define VELMO_RECORD_KEYED_large false
+#define VELMO_RECORD_KEYED_owner false
+#define VELMO_RECORD_KEYED_list false
+
 #define VELMO_RECORD_BIND_value(name) binder.bind(columnValue(m_##name, QLatin1String(#name)));
+#define VELMO_RECORD_BIND_key(name) VELMO_RECORD_BIND_value(name)
 #define VELMO_RECORD_BIND_deferred(name) VELMO_RECORD_BIND_value(name)
 #define VELMO_RECORD_BIND_lazy(name) VELMO_RECORD_BIND_value(name)
 #define VELMO_RECORD_BIND_large(name)  \
@@ -69,11 +84,21 @@
 #define VELMO_RECORD_BIND_list(name)
 
 #define VELMO_RECORD_ADOPT_value(name) SqlValue::from(row, column++, m_##name);
+#define VELMO_RECORD_ADOPT_key(name) VELMO_RECORD_ADOPT_value(name)
 #define VELMO_RECORD_ADOPT_deferred(name) VELMO_RECORD_ADOPT_value(name)
 #define VELMO_RECORD_ADOPT_lazy(name) VELMO_RECORD_ADOPT_value(name)
 #define VELMO_RECORD_ADOPT_large(name) VELMO_RECORD_ADOPT_value(name)
 #define VELMO_RECORD_ADOPT_owner(name) ++column;
 #define VELMO_RECORD_ADOPT_list(name)
+
+// A row of a member list loaded unread holds the key, then the key columns in schema order.
+#define VELMO_RECORD_ADOPT_KEY_value(name)
+#define VELMO_RECORD_ADOPT_KEY_key(name) SqlValue::from(row, column++, m_##name);
+#define VELMO_RECORD_ADOPT_KEY_deferred(name)
+#define VELMO_RECORD_ADOPT_KEY_lazy(name)
+#define VELMO_RECORD_ADOPT_KEY_large(name)
+#define VELMO_RECORD_ADOPT_KEY_owner(name)
+#define VELMO_RECORD_ADOPT_KEY_list(name)
 
 #define VELMO_RECORD_PROPERTY(keep, Type, name, Name, kind, declared) \
     VELMO_RECORD_IF_PROPERTY_##keep(Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed))
@@ -92,12 +117,15 @@
     VELMO_RECORD_IF_PROPERTY_##keep(VELMO_RECORD_STORAGE_##keep(Type) m_##name = declaredValue<Type>(declared);)
 
 #define VELMO_RECORD_DESCRIBE(keep, Type, name, Name, kind, declared) \
-    PropertyDescription{QStringLiteral(#name), PropertyKind::kind, QStringLiteral(declared), VELMO_RECORD_LAZY_##keep},
+    PropertyDescription{QStringLiteral(#name), PropertyKind::kind, QStringLiteral(declared), VELMO_RECORD_LAZY_##keep, \
+                        VELMO_RECORD_KEYED_##keep},
 
 #define VELMO_RECORD_BIND(keep, Type, name, Name, kind, declared) VELMO_RECORD_BIND_##keep(name)
 #define VELMO_RECORD_ADOPT(keep, Type, name, Name, kind, declared) VELMO_RECORD_ADOPT_##keep(name)
+#define VELMO_RECORD_ADOPT_KEY(keep, Type, name, Name, kind, declared) VELMO_RECORD_ADOPT_KEY_##keep(name)
 
-// The schema description, binding and row adoption of a record type, from its column list.
+// The schema description, binding and row adoption (whole, or of the key columns) of a record
+// type, from its column list.
 #define VELMO_RECORD_TABLE(Record, COLUMNS)                                 \
     QList<PropertyDescription> Record::schemaDescription()                  \
     {                                                                       \
@@ -111,4 +139,9 @@
     {                                                                       \
         int column = 1;                                                     \
         COLUMNS(VELMO_RECORD_ADOPT)                                         \
+    }                                                                       \
+    void Record::adoptKeyColumns([[maybe_unused]] const StoredRow &row)     \
+    {                                                                       \
+        [[maybe_unused]] int column = 1;                                    \
+        COLUMNS(VELMO_RECORD_ADOPT_KEY)                                     \
     }

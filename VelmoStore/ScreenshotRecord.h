@@ -57,6 +57,7 @@ Q_SIGNALS:
 protected:
     void bindColumns(RowBinder &binder) const override;
     void adoptRow(const StoredRow &row) override;
+    void adoptKeyColumns(const StoredRow &row) override;
 
 private:
     VELMO_SCREENSHOT_COLUMNS(VELMO_RECORD_MEMBER)

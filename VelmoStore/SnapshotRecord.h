@@ -54,6 +54,7 @@ Q_SIGNALS:
 protected:
     void bindColumns(RowBinder &binder) const override;
     void adoptRow(const StoredRow &row) override;
+    void adoptKeyColumns(const StoredRow &row) override;
 
 private:
     VELMO_SNAPSHOT_COLUMNS(VELMO_RECORD_MEMBER)

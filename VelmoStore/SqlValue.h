@@ -72,6 +72,14 @@ private:
     qsizetype m_capacity = 0;
 };
 
+// A value that a member list loaded unread reads with the row's key (see RecordColumns.h).
+template<typename T>
+struct KeyColumn {
+    KeyColumn() = default;
+    KeyColumn(const T &value) : value(value) { }
+    T value{};
+};
+
 // A text property whose stored UTF-8 is turned into a QString on first read.
 class DeferredText
 {
@@ -244,5 +252,10 @@ void from(const StoredRow &row, int column, DeferredText &out);
 void from(const StoredRow &row, int column, LazyBytes &out);
 // A NULL column is no value; any other (its length) leaves the bytes to be read on first use.
 void from(const StoredRow &row, int column, LargeBytes &out);
+template<typename T>
+void from(const StoredRow &row, int column, KeyColumn<T> &out)
+{
+    from(row, column, out.value);
+}
 
 } // namespace SqlValue

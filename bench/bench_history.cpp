@@ -1,9 +1,14 @@
 // The history section with a long history: for 0, 100, 5,000 and 20,000 change entries on the
 // sample project, a fresh process times the store's opening and the project's, the window's first
 // frame, the click on History until its first frame, "By field" until its frame and a scroll to
-// the timeline's end until its frame, with the resident memory after each. A window holding one
-// text, built the same way, is the reference for the first frame.
+// the timeline's end until its frame, with the resident memory after each; then the later showings
+// (another field, the first field again, the section left and shown again) and the wheel turned
+// over the timeline: the process's CPU time per notch, until the scrolling stops. A window holding
+// one text, built the same way, is the reference for the first frame; a window holding a list of
+// cards much like the timeline's is the reference for the wheel.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_history
+// Under callgrind, one child alone (`bench_history --child <empty folder> 20000`) dumps its counts
+// after each step, named after it.
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "history/HistoryModel.h"
@@ -31,7 +36,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QWheelEvent>
+
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <malloc.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_STEP_DONE(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define BENCH_STEP_DONE(name) ((void)0)
+#endif
 
 namespace {
 
@@ -55,6 +72,76 @@ HistoryModel *findHistory(QQuickItem *item)
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The bytes malloc has handed out and not taken back, in MiB: unlike the resident size, it does not
+// keep what was freed.
+double heapMegabytes()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct WheelFigures {
+    double cpuPerNotch = 0;
+    double framesPerNotch = 0;
+    double notchToFrameMedian = 0;
+};
+
+constexpr int notches = 20;
+
+// Turns the wheel down `notches` times over the point, 100 ms apart as a hand turns it, and waits
+// until the scroller stops: the process's CPU time and the frames shown per notch, and the median
+// time from a notch to its first frame.
+WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
+{
+    int frames = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sentAt = -1;
+    QList<double> toFrame;
+    const QMetaObject::Connection counting = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        ++frames;
+        if (sentAt >= 0) {
+            toFrame.append(double(clock.nsecsElapsed() - sentAt) / 1e6);
+            sentAt = -1;
+        }
+    });
+    const double cpuBefore = cpuMs();
+    for (int i = 0; i < notches; ++i) {
+        QWheelEvent wheel(at, window.mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        wheel.setTimestamp(quint64(clock.elapsed()));
+        sentAt = clock.nsecsElapsed();
+        QCoreApplication::sendEvent(&window, &wheel);
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    // Until the last notch's scrolling ends, waiting in the event loop (a loop that polls would
+    // count its own turns as the scrolling's CPU time).
+    if (scroller->property("moving").toBool()) {
+        QEventLoop settle;
+        QObject::connect(scroller, SIGNAL(movementEnded()), &settle, SLOT(quit()));
+        QTimer::singleShot(5000, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    const double cpu = cpuMs() - cpuBefore;
+    QObject::disconnect(counting);
+    std::sort(toFrame.begin(), toFrame.end());
+    return {cpu / notches, double(frames) / notches, toFrame.isEmpty() ? -1 : toFrame.at(toFrame.size() / 2)};
+}
+
+void printWheel(const WheelFigures &wheel)
+{
+    std::printf("wheel %.1f ms cpu per notch, %.1f frames per notch, notch to frame median %.1f ms", wheel.cpuPerNotch,
+                wheel.framesPerNotch, wheel.notchToFrameMedian);
 }
 
 // The sample project with `entries` edits spread over five fields of its primary locale, one
@@ -89,6 +176,33 @@ int reference(int argc, char *argv[])
     view.show();
     waitForFrame(view);
     std::printf("frame %.1f\n", Bench::residentMegabytes());
+    return 0;
+}
+
+// A list of 4,000 cards much like the timeline's (a mark, three wrapped texts and a button's
+// label), the wheel turned over it.
+int referenceList(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral(
+        "data:text/plain,import QtQuick; ListView { spacing: 10; model: 4000; delegate: Rectangle {"
+        " width: ListView.view.width; height: texts.implicitHeight + 24; radius: 14; border.width: 1.5; color: '%23f4f4f4';"
+        " Rectangle { x: 12; y: 12; width: 24; height: 24; radius: 12; color: '%23ddd'; Text { anchors.centerIn: parent; text: 'U' } }"
+        " Column { id: texts; x: 48; y: 12; width: parent.width - 200; spacing: 3;"
+        " Text { width: parent.width; text: 'User · 12 Mar 2026, 10:0' + index; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }"
+        " Text { width: parent.width; text: 'Text before edit ' + index; font.strikeout: true; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }"
+        " Text { width: parent.width; text: 'Text after edit ' + index; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight } }"
+        " Rectangle { anchors.right: parent.right; anchors.rightMargin: 12; y: 12; width: 120; height: 26; radius: 13; color: '%23e8e8ff';"
+        " Text { anchors.centerIn: parent; text: 'Use this value' } } } }")));
+    view.resize(1280, 800);
+    view.show();
+    waitForFrame(view);
+    BENCH_STEP_DONE("reference start");
+    printWheel(turnWheel(view, QPointF(640, 400), view.rootObject()));
+    BENCH_STEP_DONE("reference wheel");
+    std::printf("\n");
     return 0;
 }
 
@@ -141,29 +255,42 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     const double atStart = Bench::residentMegabytes();
 
     auto *shell = view.rootObject()->property("shellModel").value<ShellModel *>();
+    BENCH_STEP_DONE("start");
     timer.restart();
     shell->showSection(Screen::history);
     waitForFrame(view);
     const double historyFrame = msSince(timer);
     const double atHistory = Bench::residentMegabytes();
+    const double heapAtHistory = heapMegabytes();
+    BENCH_STEP_DONE("history");
 
     HistoryModel *history = findHistory(view.rootObject());
     if (!history)
         return 2;
     timer.restart();
+    const double cpuAtHistory = cpuMs();
     history->setTab(1);
     waitForFrame(view);
     const double byFieldFrame = msSince(timer);
+    const double byFieldCpu = cpuMs() - cpuAtHistory;
     const double atByField = Bench::residentMegabytes();
+    const double heapByField = heapMegabytes() - heapAtHistory;
+    BENCH_STEP_DONE("by field");
 
     auto *area = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("screenArea"));
+    WheelFigures wheel;
+    if (area)
+        wheel = turnWheel(view, area->mapToScene(QPointF(area->width() / 2, area->height() / 2)), area);
+    BENCH_STEP_DONE("wheel");
     double scrollFrame = -1;
-    if (area) {
+    const double end = area ? std::max(0.0, area->property("contentHeight").toDouble() - area->height()) : 0;
+    if (area && area->property("contentY").toDouble() != end) {
         timer.restart();
-        area->setProperty("contentY", std::max(0.0, area->property("contentHeight").toDouble() - area->height()));
+        area->setProperty("contentY", end);
         waitForFrame(view);
         scrollFrame = msSince(timer);
     }
+    BENCH_STEP_DONE("to the end");
     const double atEnd = Bench::residentMegabytes();
     // The rows the timeline's view holds: those on screen and its cache, not one per entry.
     qsizetype made = -1;
@@ -174,10 +301,30 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     if (qEnvironmentVariableIsSet("BENCH_HISTORY_SHOT"))
         view.grabWindow().save(qEnvironmentVariable("BENCH_HISTORY_SHOT"));
 
+    // The later showings: another field's timeline, the first field's again, and the section left
+    // and shown again.
+    const auto timed = [&view, &timer](const std::function<void()> &step, const char *name) {
+        timer.restart();
+        step();
+        waitForFrame(view);
+        const double spent = msSince(timer);
+        BENCH_STEP_DONE(name);
+        (void)name;
+        return spent;
+    };
+    const double otherField = timed([history] { history->setField(QStringLiteral("name")); }, "another field");
+    const double firstFieldAgain = timed([history] { history->setField(QStringLiteral("subtitle")); }, "first again");
+    (void)timed([shell] { shell->showSection(Screen::audit); }, "audit");
+    const double shownAgain = timed([shell] { shell->showSection(Screen::history); }, "shown again");
+    const double atLast = Bench::residentMegabytes();
+
     std::printf("%6d entries: store open %.1f ms, project open %.1f ms, first frame %.0f ms (%.0f MB); "
-                "History %.0f ms (%.0f MB); By field %.0f ms (%.0f MB); to the end %.0f ms (%.0f MB), %lld rows made\n",
-                entries, storeOpen, projectOpen, firstFrame, atStart, historyFrame, atHistory, byFieldFrame, atByField,
-                scrollFrame, atEnd, static_cast<long long>(made));
+                "History %.0f ms (%.0f MB); By field %.0f ms, %.0f ms cpu (%.0f MB, heap %+.1f MB); to the end %.0f ms (%.0f MB), %lld rows made\n"
+                "        later: another field %.1f ms, the first again %.1f ms, History shown again %.1f ms (%.0f MB); ",
+                entries, storeOpen, projectOpen, firstFrame, atStart, historyFrame, atHistory, byFieldFrame, byFieldCpu, atByField, heapByField,
+                scrollFrame, atEnd, static_cast<long long>(made), otherField, firstFieldAgain, shownAgain, atLast);
+    printWheel(wheel);
+    std::printf("\n");
     std::fflush(stdout);
     return 0;
 }
@@ -190,6 +337,8 @@ int main(int argc, char *argv[])
         return child(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc >= 2 && QByteArray(argv[1]) == "--reference")
         return reference(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--reference-list")
+        return referenceList(argc, argv);
 
     QCoreApplication app(argc, argv);
     auto run = [](const QStringList &arguments) {
@@ -204,6 +353,7 @@ int main(int argc, char *argv[])
     const auto [line, spent] = run({QStringLiteral("--reference")});
     std::printf("reference window (one text): spawn to first frame and exit %.0f ms, %s", spent,
                 line.constData());
+    std::printf("reference list (4,000 cards): %s", run({QStringLiteral("--reference-list")}).first.constData());
     for (int entries : {0, 100, 5000, 20000}) {
         QTemporaryDir folder;
         std::printf("%s", run({QStringLiteral("--child"), folder.path(), QString::number(entries)}).first.constData());

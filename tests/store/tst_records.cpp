@@ -1,4 +1,5 @@
 #include "ChangeRecord.h"
+#include "ListingHistory.h"
 #include "LocaleRecord.h"
 #include "ModelContext.h"
 #include "ProjectRecord.h"
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void deletingAMemberLeavesTheRest();
     void historyLoadedUnreadKeepsItsStoredValues_data();
     void historyLoadedUnreadKeepsItsStoredValues();
+    void aFieldsHistoryHoldsItsEntriesWithTheirStoredValues_data();
+    void aFieldsHistoryHoldsItsEntriesWithTheirStoredValues();
     void insertingAKnownIDUpdatesAndKeepsMembers();
     void identityIsTheObject();
     void writesNotifyOnlyTheirProperty();
@@ -517,6 +520,7 @@ void TestRecords::historyLoadedUnreadKeepsItsStoredValues_data()
     QTest::newRow("one value written, saved") << QStringLiteral("write");
     QTest::newRow("read after its project's deletion, unsaved") << QStringLiteral("delete project");
     QTest::newRow("moved, its old project deleted in the same save") << QStringLiteral("move, delete project");
+    QTest::newRow("its field written, saved") << QStringLiteral("field");
 }
 
 // A project's changes load unread; whatever is done to one before any value is read, its values
@@ -553,6 +557,11 @@ void TestRecords::historyLoadedUnreadKeepsItsStoredValues()
         middle->setNote(QStringLiteral("written"));
         expected[1][ChangeRecord::staticMetaObject.indexOfProperty("note") - ChangeRecord::staticMetaObject.propertyOffset()] =
             QVariant::fromValue(std::optional<QString>(QStringLiteral("written")));
+    } else if (step == u"field") {
+        middle->setField(QStringLiteral("renamed"));
+        expected[1][ChangeRecord::staticMetaObject.indexOfProperty("field") - ChangeRecord::staticMetaObject.propertyOffset()] =
+            QStringLiteral("renamed");
+        QCOMPARE(propertyValues(middle), expected.at(1));
     } else if (step == u"move, delete project") {
         middle->setProject(other);
         context->deleteRecord(project);
@@ -582,6 +591,85 @@ void TestRecords::historyLoadedUnreadKeepsItsStoredValues()
     }
     for (int i = 0; i < 3; ++i)
         QCOMPARE(propertyValues(read.at(i)), expected.at(i));
+}
+
+void TestRecords::aFieldsHistoryHoldsItsEntriesWithTheirStoredValues_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("nothing read yet") << QString();
+    QTest::newRow("every entry read first") << QStringLiteral("read all");
+    QTest::newRow("an entry renamed into the field, one out of it") << QStringLiteral("rename");
+    QTest::newRow("an entry added, unsaved") << QStringLiteral("add");
+}
+
+// One field's history, of a history loaded unread: exactly the entries of that field, newest
+// first, each with its stored values; the entries left out keep theirs for a later read.
+void TestRecords::aFieldsHistoryHoldsItsEntriesWithTheirStoredValues()
+{
+    QFETCH(QString, step);
+    const QStringList fields{QStringLiteral("subtitle"), QStringLiteral("name"), QStringLiteral("keywords")};
+    const QDateTime start(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+    QUuid id;
+    QHash<QUuid, QVariantList> stored;
+    {
+        auto context = ModelContext::open(path()).value();
+        ProjectRecord *project = context->insert(newProject());
+        id = project->id();
+        // More rows than one statement of the partial read takes; two entries share a date.
+        for (int i = 0; i < 1300; ++i) {
+            auto *change = new ChangeRecord(i % 4 ? std::optional<QString>(QStringLiteral("de-DE")) : std::nullopt,
+                                            fields.at(i % 3), QStringLiteral("before %1").arg(i),
+                                            QStringLiteral("after %1 · é").arg(i), QStringLiteral("user"),
+                                            i % 2 ? std::optional<QString>(QString::number(i)) : std::nullopt,
+                                            start.addSecs(60LL * (i == 7 ? 4 : i)));
+            project->appendChange(change);
+            stored.insert(change->id(), propertyValues(change));
+        }
+        QVERIFY(context->save());
+    }
+    const int fieldIndex = ChangeRecord::staticMetaObject.indexOfProperty("field") - ChangeRecord::staticMetaObject.propertyOffset();
+
+    auto context = ModelContext::open(path()).value();
+    ProjectRecord *project = context->project(id);
+    const QList<ChangeRecord *> all = project->changes();
+    if (step == u"read all") {
+        (void)all.first()->before();
+    } else if (step == u"rename") {
+        all.at(1)->setField(QStringLiteral("subtitle"));
+        stored[all.at(1)->id()][fieldIndex] = QStringLiteral("subtitle");
+        all.at(3)->setField(QStringLiteral("name"));
+        stored[all.at(3)->id()][fieldIndex] = QStringLiteral("name");
+    } else if (step == u"add") {
+        auto *added = new ChangeRecord(std::nullopt, QStringLiteral("subtitle"), QStringLiteral("b"), QStringLiteral("a"),
+                                       QStringLiteral("nobi"), std::nullopt, start.addDays(30));
+        project->appendChange(added);
+        stored.insert(added->id(), propertyValues(added));
+    }
+
+    // The expected list from the stored values alone: newest first, of equal dates the later written.
+    QList<std::pair<int, QUuid>> expected;
+    const QList<ChangeRecord *> now = project->changes();
+    for (int i = 0; i < now.size(); ++i) {
+        const QVariantList &values = stored.value(now.at(i)->id());
+        if (values.value(fieldIndex).toString() == u"subtitle")
+            expected.append({i, now.at(i)->id()});
+    }
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto &a, const auto &b) {
+        const int date = ChangeRecord::staticMetaObject.indexOfProperty("date") - ChangeRecord::staticMetaObject.propertyOffset();
+        const QDateTime da = stored.value(a.second).at(date).toDateTime(), db = stored.value(b.second).at(date).toDateTime();
+        return da != db ? da > db : a.first > b.first;
+    });
+
+    const QList<ChangeRecord *> history = ListingHistory::changes(project, ListingFieldKey::subtitle);
+    QCOMPARE(history.size(), expected.size());
+    for (int i = 0; i < history.size(); ++i) {
+        QCOMPARE(history.at(i)->id(), expected.at(i).second);
+        QCOMPARE(propertyValues(history.at(i)), stored.value(expected.at(i).second));
+    }
+    // The other fields' entries, read afterwards, and the whole history.
+    for (ChangeRecord *change : project->changes())
+        QCOMPARE(propertyValues(change), stored.value(change->id()));
+    QCOMPARE(ListingHistory::changes(project).size(), now.size());
 }
 
 void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()

@@ -49,3 +49,27 @@ void runAfterNextFrame(QObject *context, std::function<void()> work)
     QTimer::singleShot(frameWaitMs, context, run);
     window->update();
 }
+
+IncubateAfterFrame::IncubateAfterFrame(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void IncubateAfterFrame::incubatingObjectCountChanged(int count)
+{
+    if (count == 0 || m_running)
+        return;
+    m_running = true;
+    runAfterNextFrame(this, [this] { slice(); });
+}
+
+void IncubateAfterFrame::slice()
+{
+    // As Qt's own controller does between frames: about a third of a frame at 60 Hz, twice.
+    constexpr int sliceMs = 10;
+    incubateFor(sliceMs);
+    // Objects that start while the slices go on join them without waiting for another frame.
+    m_running = incubatingObjectCount() > 0;
+    if (m_running)
+        QMetaObject::invokeMethod(this, &IncubateAfterFrame::slice, Qt::QueuedConnection);
+}

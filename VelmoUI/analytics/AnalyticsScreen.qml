@@ -303,15 +303,21 @@ Item {
                 model: analytics
             }
 
-            TrendCard {
+            // The cards below the sales card, past the first screenful, are built over the frames
+            // after the page's first.
+            Loader {
                 width: content.width
-                model: analytics
+                asynchronous: true
+                Component.onCompleted: setSource("TrendCard.qml", {"model": analytics})
+                Component.onDestruction: source = ""
             }
 
-            UsageCard {
+            Loader {
                 visible: analytics.usageShown
                 width: content.width
-                model: analytics
+                asynchronous: true
+                Component.onCompleted: setSource("UsageCard.qml", {"model": analytics})
+                Component.onDestruction: source = ""
             }
 
             AnalyticsSection {
@@ -344,9 +350,11 @@ Item {
                 }
             }
 
-            InsightsCard {
+            Loader {
                 width: content.width
-                model: analytics
+                asynchronous: true
+                Component.onCompleted: setSource("InsightsCard.qml", {"model": analytics})
+                Component.onDestruction: source = ""
             }
 
             Flow {

@@ -151,10 +151,14 @@ Item {
             }
         }
 
-        // 7. Review alerts
-        ReviewAlertsCard {
+        // 7. Review alerts. It and the builds, below the first screenful, are built over the frames
+        // after the page's first.
+        Loader {
             width: parent.width
             visible: updates.alertsShown
+            asynchronous: true
+            Component.onCompleted: setSource("ReviewAlertsCard.qml")
+            Component.onDestruction: source = ""
         }
         // 8. Version gate, lower slot
         Item { id: gateBottom; width: parent.width; height: gateBottom.childrenRect.height; visible: !updates.gateOnTop }
@@ -166,9 +170,13 @@ Item {
                 width: root.width
             }
         }
-        // 10. Builds
-        BuildsCard {
+        // 10. Builds, while its model shows them
+        Loader {
             width: parent.width
+            visible: item !== null && item.shown
+            asynchronous: true
+            Component.onCompleted: setSource("BuildsCard.qml")
+            Component.onDestruction: source = ""
         }
         // 11. Submission card, lower slot
         Item { id: submissionBottom; width: parent.width; height: submissionBottom.childrenRect.height; visible: !updates.submissionOnTop }

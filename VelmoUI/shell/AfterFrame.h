@@ -12,9 +12,10 @@
 void runAfterNextFrame(QObject *context, std::function<void()> work);
 
 // The engine's asynchronous creation (a `Loader` with `asynchronous: true`), held back until the
-// window has shown its next frame whenever some starts while none was under way: what a page
-// builds later never delays the frame that shows what it built at once (a section's first
-// screenful, the application's first frame). It then goes on in short slices between events.
+// window has shown its next frame whenever some starts while none was under way (a window made but
+// not shown yet: its first frame): what a page builds later never delays the frame that shows what
+// it built at once (a section's first screenful, the application's first frame). It then goes on
+// in short slices between events.
 // Install it on the engine before the window is made (`QQmlEngine::setIncubationController`) and
 // keep it while the engine lives.
 class IncubateAfterFrame : public QObject, public QQmlIncubationController

@@ -748,20 +748,30 @@ private Q_SLOTS:
     }
 
     // What a page builds asynchronously starts only once the window has shown the frame with what
-    // it built at once, and then finishes without another frame asked for.
+    // it built at once, and then finishes without another frame asked for; in a window made but
+    // not shown yet (the application's first page), once it has drawn its first.
+    void asynchronousBuildsWaitForTheNextFrame_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("a shown window") << true;
+        QTest::newRow("a window shown after") << false;
+    }
     void asynchronousBuildsWaitForTheNextFrame()
     {
+        QFETCH(bool, shownFirst);
         IncubateAfterFrame incubation;
         QQmlEngine engine;
         engine.setIncubationController(&incubation);
         QQuickWindow window;
         window.resize(200, 100);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // No frame under way when the page comes.
-        QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
-        window.update();
-        QVERIFY(drawn.wait());
+        if (shownFirst) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // No frame under way when the page comes.
+            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+            window.update();
+            QVERIFY(drawn.wait());
+        }
 
         QQmlComponent component(&engine);
         component.setData("import QtQuick\n"
@@ -781,6 +791,8 @@ private Q_SLOTS:
                 statusAtFrame = loader->property("status").toInt();
         }, Qt::DirectConnection);
         qobject_cast<QQuickItem *>(root.get())->setParentItem(window.contentItem());
+        if (!shownFirst)
+            window.show();
         QCOMPARE(loader->property("status").toInt(), loading);
         QTRY_COMPARE(loader->property("status").toInt(), ready);
         QCOMPARE(statusAtFrame, loading);

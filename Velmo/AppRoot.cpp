@@ -79,6 +79,8 @@ AppRoot::~AppRoot()
 bool AppRoot::load()
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    // Set before the window exists, which would otherwise install Qt's own.
+    m_engine->setIncubationController(&m_incubation);
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml")));
     QQuickWindow *shown = window();

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/Screen.h"
+#include "shell/AfterFrame.h"
 #include "shell/PageWarmup.h"
 
 #include "ASCClient.h"
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<ConnectionModel> m_connection;
     std::unique_ptr<AppModel> m_model;
     PageWarmup m_warmup;
+    // Outlives the engine that uses it.
+    IncubateAfterFrame m_incubation;
     // Last, so that the window goes before the model it shows.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -10,6 +10,7 @@
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "listing/ListingModel.h"
+#include "shell/AfterFrame.h"
 #include "shell/PageWarmup.h"
 #include "shell/ShellModel.h"
 
@@ -43,7 +44,13 @@
 
 namespace {
 
-constexpr int revisitRounds = 5;
+// VELMO_BENCH_ROUNDS=n: more rounds of revisits (for a profiler).
+int revisitRounds()
+{
+    bool ok = false;
+    const int rounds = qEnvironmentVariableIntValue("VELMO_BENCH_ROUNDS", &ok);
+    return ok && rounds > 0 ? rounds : 5;
+}
 constexpr int saves = 30;
 
 double cpuMs()
@@ -76,24 +83,55 @@ bool pageShown(QQuickView &view, Screen screen)
     return item && item->isVisible();
 }
 
+// Some loader under the item still building its content asynchronously.
+bool anyLoading(QQuickItem *item)
+{
+    constexpr int loaderLoading = 2; // QQuickLoader::Loading
+    if (item->inherits("QQuickLoader") && item->property("status").toInt() == loaderLoading)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), anyLoading);
+}
+
 struct Timing {
     double wall = 0;
     double cpu = 0;
+    // Until the first frame that shows the page with everything it builds after its first.
+    double completeWall = 0;
 };
 
-// The switch until a frame shows the page.
+// When the window's last frame was out, on one clock, and the process's CPU time then: read as the
+// frame is swapped, before what else waits for it (the page left is destroyed then) runs.
+QElapsedTimer swapClock;
+double lastSwapMs = 0;
+double lastSwapCpuMs = 0;
+
+void watchSwaps(QQuickWindow &window)
+{
+    swapClock.start();
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] {
+        lastSwapMs = double(swapClock.nsecsElapsed()) / 1e6;
+        lastSwapCpuMs = cpuMs();
+    }, Qt::DirectConnection);
+}
+
+// The switch until a frame shows the page, and on until a frame shows it complete.
 Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
 {
     QElapsedTimer timer;
     timer.start();
+    const double start = double(swapClock.nsecsElapsed()) / 1e6;
     const double cpu = cpuMs();
     shell.showSection(screen);
     // Read at each frame, before looking for the page.
     Timing timing;
     do {
         Bench::waitForFrame(view, 5000);
-        timing = {double(timer.nsecsElapsed()) / 1e6, cpuMs() - cpu};
+        timing = {lastSwapMs - start, lastSwapCpuMs - cpu, 0};
     } while (!pageShown(view, screen) && timer.elapsed() < 10000);
+    while (anyLoading(view.contentItem()) && timer.elapsed() < 10000)
+        Bench::waitForFrame(view, 500);
+    timing.completeWall = double(timer.nsecsElapsed()) / 1e6;
     return timing;
 }
 
@@ -189,7 +227,11 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     if (!project)
         return 1;
 
+    // As the application does: what pages build asynchronously waits for the frame that shows them.
+    IncubateAfterFrame incubation;
     QQuickView view;
+    watchSwaps(view);
+    view.engine()->setIncubationController(&incubation);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/shell/RootView.qml")));
@@ -235,7 +277,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
         const Screen before = sections[i > 0 ? i - 1 : sections.size() - 1];
         switchTo(view, *shell, screen);
         idle(100);
-        for (int round = 0; round < revisitRounds; ++round) {
+        for (int round = 0; round < revisitRounds(); ++round) {
             switchTo(view, *shell, before);
             idle(100);
             const Timing t = switchTo(view, *shell, screen);
@@ -244,12 +286,16 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
             idle(100);
         }
     }
-    std::printf("  %-24s %22s %22s\n", "section", "first visit wall/cpu", "revisit wall/cpu");
+    std::printf("  %-24s %22s %10s %22s\n", "section", "first visit wall/cpu", "complete", "revisit wall/cpu");
+    QList<double> firstWalls;
     for (Screen screen : order()) {
         const Timing f = first.value(screen);
-        std::printf("  %-24s %10.1f /%6.1f ms %10.1f /%6.1f ms\n", qPrintable(Sections::title(screen)), f.wall, f.cpu,
-                    median(revisitWall.value(screen)), median(revisitCpu.value(screen)));
+        firstWalls.append(f.wall);
+        std::printf("  %-24s %10.1f /%6.1f ms %7.1f ms %10.1f /%6.1f ms\n", qPrintable(Sections::title(screen)), f.wall,
+                    f.cpu, f.completeWall, median(revisitWall.value(screen)), median(revisitCpu.value(screen)));
     }
+    std::printf("  first visits: median %.1f ms, worst %.1f ms\n", median(firstWalls),
+                firstWalls.isEmpty() ? 0.0 : *std::max_element(firstWalls.begin(), firstWalls.end()));
 
     switchTo(view, *shell, Screen::listing);
     idle(300);

@@ -16,6 +16,9 @@ Item {
     // The sources chart beside the 300-point countries card while it keeps room for its bars;
     // narrower, the countries go under it.
     readonly property bool wide: width >= 860
+    // The cards built after the page's first frame are all there.
+    readonly property bool lowerBuilt: trend.status !== Loader.Loading && usage.status !== Loader.Loading
+                                       && insights.status !== Loader.Loading
 
     implicitHeight: body.implicitHeight
 
@@ -303,20 +306,28 @@ Item {
                 model: analytics
             }
 
-            TrendCard {
+            // The cards below the sales card, past the first screenful, are built over the frames
+            // after the page's first; what follows them shows once they stand, never in their place.
+            Loader {
+                id: trend
                 width: content.width
-                model: analytics
+                asynchronous: true
+                Component.onCompleted: setSource("TrendCard.qml", {"model": analytics})
+                Component.onDestruction: source = ""
             }
 
-            UsageCard {
+            Loader {
+                id: usage
                 visible: analytics.usageShown
                 width: content.width
-                model: analytics
+                asynchronous: true
+                Component.onCompleted: setSource("UsageCard.qml", {"model": analytics})
+                Component.onDestruction: source = ""
             }
 
             AnalyticsSection {
                 objectName: "tipsCard"
-                visible: analytics.tipRows.length > 0
+                visible: root.lowerBuilt && analytics.tipRows.length > 0
                 width: content.width
                 title: "Tips"
                 Repeater {
@@ -344,13 +355,18 @@ Item {
                 }
             }
 
-            InsightsCard {
+            Loader {
+                id: insights
+                visible: root.lowerBuilt
                 width: content.width
-                model: analytics
+                asynchronous: true
+                Component.onCompleted: setSource("InsightsCard.qml", {"model": analytics})
+                Component.onDestruction: source = ""
             }
 
             Flow {
                 id: split
+                visible: root.lowerBuilt
                 width: content.width
                 spacing: 14
                 AnalyticsSection {
@@ -455,7 +471,7 @@ Item {
 
             AnalyticsSection {
                 objectName: "changesCard"
-                visible: analytics.impactRows.length > 0
+                visible: root.lowerBuilt && analytics.impactRows.length > 0
                 width: content.width
                 title: "What changed after your updates"
                 subtitle: "14 days before vs 14 days after"
@@ -522,6 +538,7 @@ Item {
 
             Text {
                 objectName: "footnote"
+                visible: root.lowerBuilt
                 width: content.width
                 wrapMode: Text.Wrap
                 text: analytics.footnote

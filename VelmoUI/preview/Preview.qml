@@ -483,9 +483,24 @@ Item {
         visible: applySheet.shown
         padding: 0
         background: null
-        ApplySheet {
-            width: Math.min(600, (root.Window.width || 600) - 48)
-            model: applySheet
+        // Built while shown only, from its file as the next version's sheet below.
+        Loader {
+            id: applySheetView
+            readonly property bool shown: applySheet.shown
+            onShownChanged: {
+                if (shown)
+                    setSource(Qt.resolvedUrl("ApplySheet.qml"),
+                              {model: applySheet, width: Math.min(600, (root.Window.width || 600) - 48)})
+                else
+                    setSource("")
+            }
+            Component.onCompleted: shownChanged()
+        }
+        Binding {
+            target: applySheetView.item
+            property: "width"
+            value: Math.min(600, (root.Window.width || 600) - 48)
+            when: applySheetView.item !== null
         }
     }
 

@@ -14,7 +14,9 @@ UpdatesCard {
         app: App
     }
 
-    visible: builds.shown
+    // Whether the page shows the card; what holds it decides (a loader).
+    readonly property bool shown: builds.shown
+    visible: shown
 
     Item {
         width: parent.width

@@ -14,6 +14,8 @@ Item {
                                           Theme.dark ? 0.2 : 0.12)
     // The reviews and the activity side by side from this width, else one under the other.
     readonly property bool compact: width < 860
+    // The cards built after the page's first frame are both there.
+    readonly property bool lowerBuilt: alertsCard.status !== Loader.Loading && buildsCard.status !== Loader.Loading
 
     implicitHeight: updates.available ? content.implicitHeight : placeholder.implicitHeight
 
@@ -151,30 +153,42 @@ Item {
             }
         }
 
-        // 7. Review alerts
-        ReviewAlertsCard {
+        // 7. Review alerts. It and the builds, below the first screenful, are built over the frames
+        // after the page's first; what follows them shows once they stand, never in their place.
+        Loader {
+            id: alertsCard
             width: parent.width
             visible: updates.alertsShown
+            asynchronous: true
+            Component.onCompleted: setSource("ReviewAlertsCard.qml")
+            Component.onDestruction: source = ""
         }
         // 8. Version gate, lower slot
-        Item { id: gateBottom; width: parent.width; height: gateBottom.childrenRect.height; visible: !updates.gateOnTop }
+        Item { id: gateBottom; width: parent.width; height: gateBottom.childrenRect.height; visible: root.lowerBuilt && !updates.gateOnTop }
         // 9. Release settings, built only while shown
         Repeater {
             model: updates.releaseShown ? 1 : 0
             delegate: ReleaseCard {
                 objectName: "releaseSlot"
+                visible: root.lowerBuilt
                 width: root.width
             }
         }
-        // 10. Builds
-        BuildsCard {
+        // 10. Builds, while its model shows them
+        Loader {
+            id: buildsCard
             width: parent.width
+            visible: root.lowerBuilt && item !== null && item.shown
+            asynchronous: true
+            Component.onCompleted: setSource("BuildsCard.qml")
+            Component.onDestruction: source = ""
         }
         // 11. Submission card, lower slot
-        Item { id: submissionBottom; width: parent.width; height: submissionBottom.childrenRect.height; visible: !updates.submissionOnTop }
+        Item { id: submissionBottom; width: parent.width; height: submissionBottom.childrenRect.height; visible: root.lowerBuilt && !updates.submissionOnTop }
 
         // 12. Reviews and activity
         Grid {
+            visible: root.lowerBuilt
             width: parent.width
             columns: root.compact ? 1 : 2
             columnSpacing: 14

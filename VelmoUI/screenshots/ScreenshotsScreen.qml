@@ -734,22 +734,50 @@ Item {
             }
         }
 
-        AppPreviewSection {
-            objectName: "appPreviewSection"
+        // The two sections at the page's foot, below its first screenful, are built over the frames
+        // after its first.
+        Loader {
+            id: previews
             visible: shots.showsPreviews
             width: parent.width
-            height: visible ? implicitHeight : 0
-            locale: shots.locale
-            displayType: shots.currentType
+            asynchronous: true
+            Component.onCompleted: setSource("AppPreviewSection.qml", {
+                "objectName": "appPreviewSection",
+                "locale": shots.locale,
+                "displayType": shots.currentType
+            })
+            Component.onDestruction: source = ""
+        }
+        Binding {
+            target: previews.item
+            property: "locale"
+            value: shots.locale
+            when: previews.item !== null
+        }
+        Binding {
+            target: previews.item
+            property: "displayType"
+            value: shots.currentType
+            when: previews.item !== null
         }
 
-        CreativeAssetsSection {
-            objectName: "creativeAssetsSection"
+        Loader {
+            id: creatives
             visible: shots.showsCreatives
             width: parent.width
-            height: visible ? implicitHeight : 0
+            asynchronous: true
+            Component.onCompleted: setSource("CreativeAssetsSection.qml", {
+                "objectName": "creativeAssetsSection",
+                "locale": visible ? shots.locale : ""
+            })
+            Component.onDestruction: source = ""
+        }
+        Binding {
+            target: creatives.item
+            property: "locale"
             // Hidden, it reads nothing from App Store Connect.
-            locale: visible ? shots.locale : ""
+            value: creatives.visible ? shots.locale : ""
+            when: creatives.item !== null
         }
 
     }

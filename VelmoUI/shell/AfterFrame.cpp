@@ -21,15 +21,22 @@ QQuickWindow *shownWindow()
     return nullptr;
 }
 
-} // namespace
-
-void runAfterNextFrame(QObject *context, std::function<void()> work)
+// A window made but not shown yet (the application's while its first page is built) counts too.
+QQuickWindow *anyWindow()
 {
-    QQuickWindow *window = shownWindow();
-    if (!window) {
-        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
-        return;
+    QQuickWindow *made = nullptr;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
+            if (quick->isVisible())
+                return quick;
+            made = made ? made : quick;
+        }
     }
+    return made;
+}
+
+void runAfterFrameOf(QQuickWindow *window, QObject *context, std::function<void()> work)
+{
     struct Pending {
         std::function<void()> work;
         QMetaObject::Connection frame;
@@ -48,4 +55,44 @@ void runAfterNextFrame(QObject *context, std::function<void()> work)
     pending->frame = QObject::connect(window, &QQuickWindow::frameSwapped, context, run, Qt::QueuedConnection);
     QTimer::singleShot(frameWaitMs, context, run);
     window->update();
+}
+
+} // namespace
+
+void runAfterNextFrame(QObject *context, std::function<void()> work)
+{
+    QQuickWindow *window = shownWindow();
+    if (!window) {
+        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    runAfterFrameOf(window, context, std::move(work));
+}
+
+IncubateAfterFrame::IncubateAfterFrame(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void IncubateAfterFrame::incubatingObjectCountChanged(int count)
+{
+    if (count == 0 || m_running)
+        return;
+    m_running = true;
+    // Before the window is shown, its first frame; without any window, on the next event.
+    if (QQuickWindow *window = anyWindow())
+        runAfterFrameOf(window, this, [this] { slice(); });
+    else
+        QMetaObject::invokeMethod(this, &IncubateAfterFrame::slice, Qt::QueuedConnection);
+}
+
+void IncubateAfterFrame::slice()
+{
+    // As Qt's own controller does between frames: about a third of a frame at 60 Hz, twice.
+    constexpr int sliceMs = 10;
+    incubateFor(sliceMs);
+    // Objects that start while the slices go on join them without waiting for another frame.
+    m_running = incubatingObjectCount() > 0;
+    if (m_running)
+        QMetaObject::invokeMethod(this, &IncubateAfterFrame::slice, Qt::QueuedConnection);
 }

@@ -1,11 +1,34 @@
 #pragma once
 
-#include <functional>
+#include <QObject>
+#include <QQmlIncubationController>
 
-class QObject;
+#include <functional>
 
 // Runs `work` once the application's window has shown its next frame, so that work that draws
 // nothing (a link check starts a network request) stays off the path of a page being built or of
 // the first frame. Without a shown window (tests, no window yet) it is posted to the event loop.
 // Never runs after `context` is gone.
 void runAfterNextFrame(QObject *context, std::function<void()> work);
+
+// The engine's asynchronous creation (a `Loader` with `asynchronous: true`), held back until the
+// window has shown its next frame whenever some starts while none was under way (a window made but
+// not shown yet: its first frame): what a page builds later never delays the frame that shows what
+// it built at once (a section's first screenful, the application's first frame). It then goes on
+// in short slices between events.
+// Install it on the engine before the window is made (`QQmlEngine::setIncubationController`) and
+// keep it while the engine lives.
+class IncubateAfterFrame : public QObject, public QQmlIncubationController
+{
+public:
+    explicit IncubateAfterFrame(QObject *parent = nullptr);
+
+protected:
+    void incubatingObjectCountChanged(int count) override;
+
+private:
+    void slice();
+
+    // Waiting for the frame, or slices posted.
+    bool m_running = false;
+};

@@ -231,6 +231,7 @@ std::unique_ptr<QQuickView> ScreenRig::show(const QUrl &page, QSize size, Scheme
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))
         return nullptr;
+    waitUntilBuilt(*view);
     return view;
 }
 
@@ -255,6 +256,7 @@ void ScreenRig::fitToContent(QQuickView &view)
 {
     // The content's height is known only after a laid-out frame, and a resize may wrap its text
     // anew: fit until two frames in a row leave the window as tall as the content.
+    waitUntilBuilt(view);
     int still = 0;
     for (int round = 0; round < 20 && still < 2; ++round) {
         if (!drawFrame(view))
@@ -273,19 +275,27 @@ namespace {
 
 // Images load off the GUI thread (decoded files, image providers) and asynchronous loaders build
 // their content over the frames after the first: a grab waits for every one still loading.
-bool anyStillLoading(QQuickItem *item)
+bool anyStillLoading(QQuickItem *item, bool images = true)
 {
     constexpr int imageLoading = 2; // QQuickImageBase::Loading
     constexpr int loaderLoading = 2; // QQuickLoader::Loading
-    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == imageLoading)
+    if (images && item->inherits("QQuickImageBase") && item->property("status").toInt() == imageLoading)
         return true;
     if (item->inherits("QQuickLoader") && item->property("status").toInt() == loaderLoading)
         return true;
     const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(children.begin(), children.end(), anyStillLoading);
+    return std::any_of(children.begin(), children.end(),
+                       [images](QQuickItem *child) { return anyStillLoading(child, images); });
 }
 
 } // namespace
+
+void ScreenRig::waitUntilBuilt(QQuickView &view)
+{
+    const QDeadlineTimer deadline(5000);
+    while (anyStillLoading(view.contentItem(), false) && !deadline.hasExpired())
+        QTest::qWait(10);
+}
 
 QImage ScreenRig::settle(QQuickView &view)
 {

@@ -171,6 +171,9 @@ public:
     static void fitToContent(QQuickView &view);
     // A few frames drawn, then the window's picture.
     static QImage settle(QQuickView &view);
+    // Until the parts a page builds after its first frame (asynchronous loaders) are built: a page
+    // shown by `show` has them already; one shown later (another section) may not yet.
+    static void waitUntilBuilt(QQuickView &view);
     // Until the window's pending layout (positioners, text) is done, so that items stand where the
     // next frame draws them: a click read off an item before then may land on its neighbour.
     static void waitForLayout(QQuickWindow &window);

@@ -13,6 +13,9 @@
 #include "ScreenRig.h"
 #include "Settings.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -742,6 +745,58 @@ private Q_SLOTS:
         context.reset();
         QTest::qWait(1100);
         QCOMPARE(ran, 2);
+    }
+
+    // What a page builds asynchronously starts only once the window has shown the frame with what
+    // it built at once, and then finishes without another frame asked for; in a window made but
+    // not shown yet (the application's first page), once it has drawn its first.
+    void asynchronousBuildsWaitForTheNextFrame_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("a shown window") << true;
+        QTest::newRow("a window shown after") << false;
+    }
+    void asynchronousBuildsWaitForTheNextFrame()
+    {
+        QFETCH(bool, shownFirst);
+        IncubateAfterFrame incubation;
+        QQmlEngine engine;
+        engine.setIncubationController(&incubation);
+        QQuickWindow window;
+        window.resize(200, 100);
+        if (shownFirst) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // No frame under way when the page comes.
+            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+            window.update();
+            QVERIFY(drawn.wait());
+        }
+
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "Item { property Item loader: loader\n"
+                          "  Loader { id: loader; asynchronous: true\n"
+                          "    sourceComponent: Column { Repeater { model: 50; Rectangle { width: 4; height: 4 } } } } }",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *loader = root->property("loader").value<QQuickItem *>();
+        QVERIFY(loader);
+        constexpr int ready = 1; // QQuickLoader::Ready
+        constexpr int loading = 2;
+        int statusAtFrame = -1;
+        connect(&window, &QQuickWindow::frameSwapped, this, [&] {
+            if (statusAtFrame < 0)
+                statusAtFrame = loader->property("status").toInt();
+        }, Qt::DirectConnection);
+        qobject_cast<QQuickItem *>(root.get())->setParentItem(window.contentItem());
+        if (!shownFirst)
+            window.show();
+        QCOMPARE(loader->property("status").toInt(), loading);
+        QTRY_COMPARE(loader->property("status").toInt(), ready);
+        QCOMPARE(statusAtFrame, loading);
+        QCOMPARE(incubation.incubatingObjectCount(), 0);
     }
 };
 

@@ -223,10 +223,21 @@ Item {
                     readonly property listingGroup modelData: root.model.groups[index]
                     width: cards.width
                     delay: 0.14 + 0.04 * index
-                    GroupCard {
+                    // The first two cards fill the first screenful and are built with the page; the
+                    // rest over the frames after its first.
+                    Loader {
+                        id: card
                         width: rise.width
-                        group: rise.modelData
-                        screen: root.model
+                        asynchronous: rise.index >= 2
+                        Component.onCompleted: setSource("GroupCard.qml", {"group": rise.modelData, "screen": root.model})
+                        // A page left before its last cards are built stops building them.
+                        Component.onDestruction: source = ""
+                    }
+                    Binding {
+                        target: card.item
+                        property: "group"
+                        value: rise.modelData
+                        when: card.item !== null
                     }
                 }
             }

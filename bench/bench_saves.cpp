@@ -219,6 +219,15 @@ int windowSaves(int keystrokes)
     }
     for (int i = 0; i < 3; ++i)
         Bench::nextFrame(window);
+    // The row may sit at the window's foot, under what is drawn there: it is scrolled up first.
+    for (QQuickItem *item = row->parentItem(); item; item = item->parentItem()) {
+        if (item->inherits("QQuickFlickable")) {
+            const double y = row->mapToItem(item, QPointF(0, 0)).y();
+            item->setProperty("contentY", item->property("contentY").toDouble() + y - 100);
+            Bench::nextFrame(window);
+            break;
+        }
+    }
     QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, 20)).toPoint());
     const auto inEditor = [&](const QString &name) {
         return Bench::findShown(Bench::findShown(window->contentItem(), QStringLiteral("editor-description")), name);
@@ -228,7 +237,12 @@ int windowSaves(int keystrokes)
         return 1;
     }
     Bench::nextFrame(window);
+    // As a user types after the start: the screens' fonts are loaded by then.
+    Bench::waitUntil([&] { return root.warmup().finished(); }, 60000);
 
+    // VELMO_BENCH_KEY_FRAME=1 draws the typed key's own frame before the save, so that the save's
+    // frame shows what the save alone changed.
+    const bool keyFrameApart = qEnvironmentVariableIsSet("VELMO_BENCH_KEY_FRAME");
     const qint64 revision = root.store()->revision();
     const int scoreBefore = root.model().currentScore();
     std::vector<double> handled;
@@ -243,6 +257,8 @@ int windowSaves(int keystrokes)
         }
         field->forceActiveFocus();
         typeKey(window, i);
+        if (keyFrameApart)
+            Bench::nextFrame(window);
         QQuickItem *save = inEditor(QStringLiteral("saveButton"));
         if (!save || !save->isEnabled()) {
             std::fprintf(stderr, "nothing to save\n");

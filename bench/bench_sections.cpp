@@ -79,6 +79,7 @@ bool pageShown(QQuickView &view, Screen screen)
 struct Timing {
     double wall = 0;
     double cpu = 0;
+    double worstWall = 0;
 };
 
 // The switch until a frame shows the page.
@@ -122,7 +123,7 @@ Timing savesUntilFrame(QQuickView &view, ProjectStore &store, ProjectRecord *pro
         cpu.append(cpuMs() - before);
         idle(30);
     }
-    return {median(wall), median(cpu)};
+    return {median(wall), median(cpu), *std::max_element(wall.cbegin(), wall.cend())};
 }
 
 // VELMO_BENCH_SECTIONS="listing,keywords" narrows the run to those sections, in that order.
@@ -254,9 +255,10 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     switchTo(view, *shell, Screen::listing);
     idle(300);
     const Timing allPages = savesUntilFrame(view, *store, project);
-    std::printf("  save on the listing page until its frame (median of %d): %.2f ms wall / %.2f ms cpu with the "
-                "first pages built; %.2f ms wall / %.2f ms cpu after every section was visited\n",
-                saves, fewPages.wall, fewPages.cpu, allPages.wall, allPages.cpu);
+    std::printf("  save on the listing page until its frame (median of %d): %.2f ms wall / %.2f ms cpu, worst %.2f ms "
+                "wall with the first pages built; %.2f ms wall / %.2f ms cpu, worst %.2f ms wall after every section "
+                "was visited\n",
+                saves, fewPages.wall, fewPages.cpu, fewPages.worstWall, allPages.wall, allPages.cpu, allPages.worstWall);
     std::printf("  resident memory after every section: %.1f MB\n", Bench::residentMegabytes());
     std::fflush(stdout);
     return 0;

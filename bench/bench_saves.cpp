@@ -4,8 +4,9 @@
 //   not land inside any of them.
 // - in the window, on a linked project of 40 locales: a key typed into the description editor and
 //   its Save clicked; timed are the save's own handling (store, audit, every model and binding
-//   that follows it) and the time until the next frame shows the new score. A minimal Qt Quick
-//   window built the same way (a text input whose length a text shows) is the reference.
+//   that follows it) and the time until the next frame shows the new score, then the key's own
+//   handling and the whole from the key to that frame. A minimal Qt Quick window built the same
+//   way (a text input whose length a text shows) is the reference.
 // Each reports the median, the 99th percentile and the worst save, and how many took over 16 ms
 // (a frame).
 // Run with no arguments (offscreen: QT_QPA_PLATFORM=offscreen); `--store` or `--window` runs one
@@ -247,6 +248,8 @@ int windowSaves(int keystrokes)
     const int scoreBefore = root.model().currentScore();
     std::vector<double> handled;
     std::vector<double> shown;
+    std::vector<double> typed;
+    std::vector<double> keyToFrame;
     const double cpuStart = cpuMs();
     for (int i = 0; i < keystrokes; ++i) {
         // The page may build the editor afresh after a save: found again for every key.
@@ -256,7 +259,10 @@ int windowSaves(int keystrokes)
             return 1;
         }
         field->forceActiveFocus();
+        QElapsedTimer keyTimer;
+        keyTimer.start();
         typeKey(window, i);
+        const double typedMs = msSince(keyTimer);
         if (keyFrameApart)
             Bench::nextFrame(window);
         QQuickItem *save = inEditor(QStringLiteral("saveButton"));
@@ -267,6 +273,8 @@ int windowSaves(int keystrokes)
         const auto [handledMs, shownMs] = saveUntilFrame(window, save);
         handled.push_back(handledMs);
         shown.push_back(shownMs);
+        typed.push_back(typedMs);
+        keyToFrame.push_back(msSince(keyTimer));
         // Typing pauses now and then; the log is copied back in such a pause.
         if (i % 50 == 49)
             idle(300);
@@ -278,6 +286,8 @@ int windowSaves(int keystrokes)
     }
     report("window: a save's own handling", handled, false);
     report("window: a save to the new score on screen", shown, true);
+    report("window: a typed key's handling", typed, false);
+    report("window: a typed key and its save to the frame that shows them", keyToFrame, false);
     std::printf("  process CPU time over the saves (typing included): %.2f ms per save; score %d before, %d after\n",
                 cpu / keystrokes, scoreBefore, root.model().currentScore());
     std::fflush(stdout);

@@ -66,6 +66,8 @@ public:
     [[nodiscard]] QQmlApplicationEngine &engine() { return *m_engine; }
     // The loaded window; none before `load` or when it failed.
     [[nodiscard]] QQuickWindow *window() const;
+    // Loads the screens' fonts once the window's first frame is out.
+    [[nodiscard]] const PageWarmup &warmup() const { return m_warmup; }
 
 private:
     std::unique_ptr<ProjectStore> m_store;

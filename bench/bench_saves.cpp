@@ -4,8 +4,9 @@
 //   not land inside any of them.
 // - in the window, on a linked project of 40 locales: a key typed into the description editor and
 //   its Save clicked; timed are the save's own handling (store, audit, every model and binding
-//   that follows it) and the time until the next frame shows the new score. A minimal Qt Quick
-//   window built the same way (a text input whose length a text shows) is the reference.
+//   that follows it) and the time until the next frame shows the new score, then the key's own
+//   handling and the whole from the key to that frame. A minimal Qt Quick window built the same
+//   way (a text input whose length a text shows) is the reference.
 // Each reports the median, the 99th percentile and the worst save, and how many took over 16 ms
 // (a frame).
 // Run with no arguments (offscreen: QT_QPA_PLATFORM=offscreen); `--store` or `--window` runs one
@@ -219,6 +220,15 @@ int windowSaves(int keystrokes)
     }
     for (int i = 0; i < 3; ++i)
         Bench::nextFrame(window);
+    // The row may sit at the window's foot, under what is drawn there: it is scrolled up first.
+    for (QQuickItem *item = row->parentItem(); item; item = item->parentItem()) {
+        if (item->inherits("QQuickFlickable")) {
+            const double y = row->mapToItem(item, QPointF(0, 0)).y();
+            item->setProperty("contentY", item->property("contentY").toDouble() + y - 100);
+            Bench::nextFrame(window);
+            break;
+        }
+    }
     QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, 20)).toPoint());
     const auto inEditor = [&](const QString &name) {
         return Bench::findShown(Bench::findShown(window->contentItem(), QStringLiteral("editor-description")), name);
@@ -228,11 +238,18 @@ int windowSaves(int keystrokes)
         return 1;
     }
     Bench::nextFrame(window);
+    // As a user types after the start: the screens' fonts are loaded by then.
+    Bench::waitUntil([&] { return root.warmup().finished(); }, 60000);
 
+    // VELMO_BENCH_KEY_FRAME=1 draws the typed key's own frame before the save, so that the save's
+    // frame shows what the save alone changed.
+    const bool keyFrameApart = qEnvironmentVariableIsSet("VELMO_BENCH_KEY_FRAME");
     const qint64 revision = root.store()->revision();
     const int scoreBefore = root.model().currentScore();
     std::vector<double> handled;
     std::vector<double> shown;
+    std::vector<double> typed;
+    std::vector<double> keyToFrame;
     const double cpuStart = cpuMs();
     for (int i = 0; i < keystrokes; ++i) {
         // The page may build the editor afresh after a save: found again for every key.
@@ -242,7 +259,12 @@ int windowSaves(int keystrokes)
             return 1;
         }
         field->forceActiveFocus();
+        QElapsedTimer keyTimer;
+        keyTimer.start();
         typeKey(window, i);
+        const double typedMs = msSince(keyTimer);
+        if (keyFrameApart)
+            Bench::nextFrame(window);
         QQuickItem *save = inEditor(QStringLiteral("saveButton"));
         if (!save || !save->isEnabled()) {
             std::fprintf(stderr, "nothing to save\n");
@@ -251,6 +273,8 @@ int windowSaves(int keystrokes)
         const auto [handledMs, shownMs] = saveUntilFrame(window, save);
         handled.push_back(handledMs);
         shown.push_back(shownMs);
+        typed.push_back(typedMs);
+        keyToFrame.push_back(msSince(keyTimer));
         // Typing pauses now and then; the log is copied back in such a pause.
         if (i % 50 == 49)
             idle(300);
@@ -262,6 +286,8 @@ int windowSaves(int keystrokes)
     }
     report("window: a save's own handling", handled, false);
     report("window: a save to the new score on screen", shown, true);
+    report("window: a typed key's handling", typed, false);
+    report("window: a typed key and its save to the frame that shows them", keyToFrame, false);
     std::printf("  process CPU time over the saves (typing included): %.2f ms per save; score %d before, %d after\n",
                 cpu / keystrokes, scoreBefore, root.model().currentScore());
     std::fflush(stdout);

@@ -98,6 +98,7 @@ struct Timing {
     double cpu = 0;
     // Until the first frame that shows the page with everything it builds after its first.
     double completeWall = 0;
+    double worstWall = 0;
 };
 
 // When the window's last frame was out, on one clock, and the process's CPU time then: read as the
@@ -160,7 +161,7 @@ Timing savesUntilFrame(QQuickView &view, ProjectStore &store, ProjectRecord *pro
         cpu.append(cpuMs() - before);
         idle(30);
     }
-    return {median(wall), median(cpu)};
+    return {.wall = median(wall), .cpu = median(cpu), .worstWall = *std::max_element(wall.cbegin(), wall.cend())};
 }
 
 // VELMO_BENCH_SECTIONS="listing,keywords" narrows the run to those sections, in that order.
@@ -175,7 +176,7 @@ QList<Screen> order()
         return chosen;
     }
 
-    // Settings is the start; the eight first, then the rest, home last.
+    // Settings is the start; the eight sections measured most first, then the rest, home last.
     return {
         Screen::listing,       Screen::keywords, Screen::audit,          Screen::screenshots,
         Screen::languages,     Screen::history,  Screen::preview,        Screen::analytics,
@@ -300,9 +301,10 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     switchTo(view, *shell, Screen::listing);
     idle(300);
     const Timing allPages = savesUntilFrame(view, *store, project);
-    std::printf("  save on the listing page until its frame (median of %d): %.2f ms wall / %.2f ms cpu with the "
-                "first pages built; %.2f ms wall / %.2f ms cpu after every section was visited\n",
-                saves, fewPages.wall, fewPages.cpu, allPages.wall, allPages.cpu);
+    std::printf("  save on the listing page until its frame (median of %d): %.2f ms wall / %.2f ms cpu, worst %.2f ms "
+                "wall with the first pages built; %.2f ms wall / %.2f ms cpu, worst %.2f ms wall after every section "
+                "was visited\n",
+                saves, fewPages.wall, fewPages.cpu, fewPages.worstWall, allPages.wall, allPages.cpu, allPages.worstWall);
     std::printf("  resident memory after every section: %.1f MB\n", Bench::residentMegabytes());
     std::fflush(stdout);
     return 0;

@@ -307,20 +307,22 @@ void TextFieldEditorModel::save()
         return;
     ProjectRecord *project = m_listing->project();
     const bool hadFixing = fixingFinding().has_value();
-    if (m_draft != stored()) {
-        // The version may have stopped being editable while the editor was open.
-        if (!VersionLocks::lockReason(*project, m_key)) {
-            const QString text = m_draft;
-            m_listing->store().edit(text, m_key, project, m_listing->localeCode(), QStringLiteral("user"));
-            if (spec().isURL)
-                m_listing->checkURL(text);
-        }
-    } else {
+    if (m_draft == stored())
         return;
+    const qint64 revision = m_listing->store().revision();
+    // The version may have stopped being editable while the editor was open.
+    if (!VersionLocks::lockReason(*project, m_key)) {
+        const QString text = m_draft;
+        m_listing->store().edit(text, m_key, project, m_listing->localeCode(), QStringLiteral("user"));
+        if (spec().isURL)
+            m_listing->checkURL(text);
     }
     if (hadFixing)
         m_listing->setFixing(std::nullopt);
-    Q_EMIT stateChanged();
+    // A save has already announced the new state as the editor followed the stored text: every
+    // binding of the editor is evaluated once per keystroke's save, not twice.
+    if (hadFixing || m_listing->store().revision() == revision)
+        Q_EMIT stateChanged();
 }
 
 void TextFieldEditorModel::discard()

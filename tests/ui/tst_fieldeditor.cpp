@@ -191,7 +191,11 @@ private Q_SLOTS:
         TextFieldEditorModel editor(listing, ListingFieldKey::subtitle);
         QCOMPARE(editor.waitingNote(), QString());
         editor.setDraft(editor.draft() + QStringLiteral(" today"));
+        // The view hears of the saved state once: every binding of the editor follows a save.
+        QSignalSpy announced(&editor, &TextFieldEditorModel::stateChanged);
         editor.save();
+        QCOMPARE(announced.count(), 1);
+        QVERIFY(!editor.canSave());
         QCOMPARE(editor.waitingNote(), QStringLiteral("Saved on this computer, not sent to App Store Connect yet."));
         QVERIFY(editor.waitingLinksToPreview());
         editor.sendFromPreview();

@@ -20,6 +20,8 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 const QString goldenDir = QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/golden/editor");
@@ -139,6 +141,52 @@ private Q_SLOTS:
         fit(*view);
         const QString name = QStringLiteral("editor-%1-%2-%3.png").arg(state, dark ? "dark" : "light", compact ? "compact" : "full");
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir, name);
+    }
+
+    // Keys typed into a long paragraph lay it out as the same text set at once does: the glyphs
+    // the field keeps between layouts are those of the edited text.
+    void typedKeysLayOutAsTheTextSetAtOnce()
+    {
+        m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        const QString paragraph = QStringLiteral("Tally counts what matters to you, every day. ").repeated(30);
+        m_rig->store().edit(paragraph, ListingFieldKey::description, project, project->primaryLocale(), "user");
+        const auto layout = [](QQuickItem *input) {
+            QRectF end;
+            QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, end),
+                                      Q_ARG(int, input->property("length").toInt()));
+            return std::make_pair(input->property("lineCount").toInt(), end);
+        };
+
+        auto typed = m_rig->show(stage, {900, 400}, ScreenRig::Scheme::light, {{"fieldKey", "description"}});
+        QVERIFY(typed);
+        auto *input = typed->rootObject()->findChild<QQuickItem *>(QStringLiteral("fieldInput"));
+        QVERIFY(input);
+        input->forceActiveFocus();
+        QVERIFY(input->hasActiveFocus());
+        const auto before = layout(input);
+        const auto type = [&](const QString &keys) {
+            for (const QChar key : keys)
+                QTest::keyClick(typed.get(), key.toLatin1());
+        };
+        input->setProperty("cursorPosition", 0);
+        type(QStringLiteral("Wide "));
+        input->setProperty("cursorPosition", 600);
+        type(QStringLiteral("and more and more "));
+        QString text = QStringLiteral("Wide ") + paragraph;
+        text.insert(600, QStringLiteral("and more and more "));
+        auto *model = typed->rootObject()->property("model").value<TextFieldEditorModel *>();
+        QCOMPARE(model->draft(), text);
+        const auto after = layout(input);
+        QVERIFY(after != before);
+
+        auto set = m_rig->show(stage, {900, 400}, ScreenRig::Scheme::light, {{"fieldKey", "description"}});
+        QVERIFY(set);
+        set->rootObject()->property("model").value<TextFieldEditorModel *>()->setDraft(text);
+        auto *fresh = set->rootObject()->findChild<QQuickItem *>(QStringLiteral("fieldInput"));
+        QVERIFY(fresh);
+        QCOMPARE(after, layout(fresh));
     }
 
     // The takes and the score of a subtitle, and the What's New panel before a release kind is

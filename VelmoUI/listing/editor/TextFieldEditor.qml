@@ -220,6 +220,7 @@ Column {
                     ? Math.min(Math.max(contentHeight, 3 * lineHeight), 14 * lineHeight) + 20
                     : lineHeight + 20
                 FontMetrics { id: fontMetrics; font: input.font }
+                KeptTextLayout { document: input.textDocument }
                 onTextChanged: if (text !== editor.model.draft) editor.model.draft = text
                 Keys.onReturnPressed: event => {
                     if (editor.model.multiline) {

@@ -18,6 +18,7 @@
 #include "AppRoot.h"
 #include "BenchWindow.h"
 #include "BrandFonts.h"
+#include "FontMatchCache.h"
 #include "Clock.h"
 #include "InMemorySecureStore.h"
 #include "ListingBenchProject.h"
@@ -78,6 +79,9 @@ int walk(const QString &folder)
         && QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     BrandFonts::ensureRegistered();
+    // As main() does: fontconfig's answers kept, the fallback families matched beside the start.
+    auto fallbackPrefill =
+        std::make_unique<FontMatchCache::FamilyPrefill>(QGuiApplication::font().family().toStdString());
     SystemClock clock;
     TimerSleeper sleeper;
     Settings settings(folder + QStringLiteral("/settings.ini"));
@@ -98,6 +102,7 @@ int walk(const QString &folder)
         return 1;
     QQuickWindow *window = root.window();
     Bench::waitForFrame(*window, 5000);
+    fallbackPrefill.reset();
     // The start's own work after its first frame (the fonts' warm-up, the listing's checks) settles.
     idle(3000);
     std::printf("resident %.1f at rest\n", Bench::residentMegabytes());
@@ -118,7 +123,8 @@ int walk(const QString &folder)
         std::printf("resident %.1f after round %d\n", Bench::residentMegabytes(), round + 1);
         std::fflush(stdout);
     }
-    std::printf("resident %.1f after %d switches\n", Bench::residentMegabytes(), shown);
+    std::printf("resident %.1f after %d switches (%d fontconfig answers kept)\n", Bench::residentMegabytes(), shown,
+                FontMatchCache::keptCount());
     std::fflush(stdout);
     if (const int hold = qEnvironmentVariableIntValue("VELMO_BENCH_HOLD"); hold > 0)
         idle(hold);

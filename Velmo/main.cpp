@@ -6,6 +6,7 @@
 #include "components/ThemedFileDialog.h"
 
 #include "AppRoot.h"
+#include "FontMatchCache.h"
 
 #include "AccountStore.h"
 #include "AppPaths.h"
@@ -76,6 +77,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     // Before any view is built, so that every view finds the brand fonts.
     BrandFonts::ensureRegistered();
+    // Beside the start, until its first frame: fontconfig's answers for the fallback families that
+    // the first page's symbols make Qt try.
+    auto fallbackPrefill =
+        std::make_unique<FontMatchCache::FamilyPrefill>(QGuiApplication::font().family().toStdString());
     preferSoftwareWithoutGraphicsDevice();
 
     // The services the model is handed; they live as long as the process.
@@ -175,6 +180,9 @@ int main(int argc, char *argv[])
 
     if (!root.load())
         return 1;
+    QObject::connect(
+        root.window(), &QQuickWindow::frameSwapped, &app, [&fallbackPrefill] { fallbackPrefill.reset(); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 
     if (account) {
         account->start();

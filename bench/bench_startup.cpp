@@ -3,13 +3,16 @@
 // and timed from the spawn to its first frame and to its last frame (the window at rest: no frame
 // for `quietMs`), with its resident memory once at rest. A second folder adds 20,000 history
 // entries and a year of analytics, so a start that grows with either shows here. A window holding
-// one text, built and started the same way, is the reference.
+// one text, built and started the same way, is the minimal reference; `bench_reference_window` (a
+// window with a sidebar and a Loader of two pages, linking Qt alone) is the reference the ratios
+// are taken against.
 //
 // Frames are read from the scene graph's render-loop log on the child's standard error, stamped
 // on arrival. Run under a session bus with an unlocked keyring (the application reads its key):
 //   dbus-run-session -- bash -c 'echo | gnome-keyring-daemon --unlock --components=secrets;
-//     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_startup [path/to/velmo]'
-// (or under xvfb-run for the window system's figures). `--minimal` is the reference child.
+//     xvfb-run -a build/bench/bench/bench_startup [path/to/velmo]'
+// Each platform is measured in turn: offscreen, and the X server's (xcb) when DISPLAY names one.
+// `--minimal` is the minimal reference child.
 // `--keep <folder>` leaves the prepared folders there ("plain", "busy"); `--data <folder>` starts
 // over folders prepared before (for example by another build, to compare two binaries on one
 // file). Every start works on a fresh copy, so no start finds what an earlier one wrote.
@@ -122,9 +125,10 @@ struct Start
 };
 
 // One spawn: frames as they are logged, until none came for quietMs (or giving up).
-Start run(const QString &program, const QStringList &arguments, const QString &prepared)
+Start run(const QString &program, const QStringList &arguments, const QString &prepared, const QString &platform)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     QTemporaryDir fresh;
     if (!prepared.isEmpty()) {
         if (!copyFolder(prepared, fresh.path()))
@@ -186,15 +190,23 @@ double median(QList<double> values)
     return values.isEmpty() ? -1 : values.at(values.size() / 2);
 }
 
-void measure(const char *what, const QString &program, const QStringList &arguments, const QString &root)
+struct Figures
+{
+    double firstFrame = -1;
+    double mainCPU = -1;
+    double residentMB = -1;
+};
+
+Figures measure(const char *what, const QString &program, const QStringList &arguments, const QString &root,
+                const QString &platform)
 {
     QList<double> first, last, resident, mainCPU, allCPU;
     int stillDrawing = 0;
     for (int i = 0; i < starts; ++i) {
-        const Start start = run(program, arguments, root);
+        const Start start = run(program, arguments, root, platform);
         if (start.frames == 0) {
             std::printf("%-44s no frame\n", what);
-            return;
+            return {};
         }
         first.append(start.firstFrame);
         last.append(start.lastFrame);
@@ -208,6 +220,16 @@ void measure(const char *what, const QString &program, const QStringList &argume
                 what, median(first), *std::ranges::min_element(first), median(mainCPU), median(allCPU), median(last),
                 median(resident), stillDrawing ? "   (still drawing at the end)" : "");
     std::fflush(stdout);
+    return {median(first), median(mainCPU), median(resident)};
+}
+
+void ratios(const char *what, const Figures &app, const Figures &reference)
+{
+    if (app.firstFrame < 0 || reference.firstFrame <= 0)
+        return;
+    std::printf("  %-42s first frame %.1f×, main thread CPU %.1f×, RSS %.1f× the reference window's\n", what,
+                app.firstFrame / reference.firstFrame, app.mainCPU / reference.mainCPU,
+                app.residentMB / reference.residentMB);
 }
 
 } // namespace
@@ -244,11 +266,20 @@ int main(int argc, char *argv[])
     }
     const QString plain = data + QStringLiteral("/plain");
     const QString busy = data + QStringLiteral("/busy");
-    std::printf("platform %s, %d starts each, at rest after %d ms without a frame\n",
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), starts, quietMs);
-    measure("minimal Qt Quick window (reference)", QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--minimal")}, {});
-    measure("velmo, 40-locale project", velmo, {}, plain);
-    measure("velmo, + 20,000 history entries, analytics", velmo, {}, busy);
+    const QString reference = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_reference_window");
+    QStringList platforms{QStringLiteral("offscreen")};
+    if (qEnvironmentVariableIsSet("DISPLAY"))
+        platforms.append(QStringLiteral("xcb"));
+    for (const QString &platform : platforms) {
+        std::printf("platform %s, %d starts each, at rest after %d ms without a frame\n", qPrintable(platform), starts,
+                    quietMs);
+        measure("minimal Qt Quick window", QCoreApplication::applicationFilePath(), {QStringLiteral("--minimal")}, {},
+                platform);
+        const Figures window = measure("reference window (sidebar, two pages)", reference, {}, {}, platform);
+        const Figures plainStart = measure("velmo, 40-locale project", velmo, {}, plain, platform);
+        const Figures busyStart = measure("velmo, + 20,000 history entries, analytics", velmo, {}, busy, platform);
+        ratios("velmo, 40-locale project", plainStart, window);
+        ratios("velmo, + 20,000 history entries, analytics", busyStart, window);
+    }
     return 0;
 }

@@ -1,0 +1,248 @@
+#include "FontMatchCache.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using MatchFunction = FcPattern *(*)(FcConfig *, FcPattern *, FcResult *);
+
+MatchFunction fontconfigMatch()
+{
+    // The next definition after this executable's: fontconfig's own.
+    static const auto match = reinterpret_cast<MatchFunction>(dlsym(RTLD_NEXT, "FcFontMatch"));
+    return match;
+}
+
+struct Answer
+{
+    FcPattern *pattern = nullptr; // owned; null for "no match"
+    FcResult result = FcResultNoMatch;
+};
+
+struct Cache
+{
+    std::mutex mutex;
+    std::unordered_map<std::string, Answer> answers;
+    int answered = 0;
+};
+
+// Never destroyed: fontconfig may still be asked while the process ends.
+Cache &cache()
+{
+    static auto *instance = new Cache;
+    return *instance;
+}
+
+template<typename T>
+void append(std::string &key, const T &value)
+{
+    key.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void appendText(std::string &key, const char *text)
+{
+    const size_t length = std::strlen(text);
+    append(key, length);
+    key.append(text, length);
+}
+
+// Everything fontconfig's answer depends on: the configuration and its fonts, and every value of
+// the pattern with its binding. False for a value this cannot write down exactly (a character or
+// language set, a FreeType face): such a pattern is not kept.
+bool makeKey(FcConfig *config, const FcPattern *pattern, std::string &key)
+{
+    FcConfig *effective = config ? config : FcConfigGetCurrent();
+    append(key, effective);
+    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet *fonts = FcConfigGetFonts(effective, set);
+        append(key, fonts ? fonts->nfont : -1);
+    }
+    FcPatternIter it;
+    FcPatternIterStart(pattern, &it);
+    if (!FcPatternIterIsValid(pattern, &it))
+        return true;
+    do {
+        appendText(key, FcPatternIterGetObject(pattern, &it));
+        const int count = FcPatternIterValueCount(pattern, &it);
+        append(key, count);
+        for (int i = 0; i < count; ++i) {
+            FcValue value;
+            FcValueBinding binding;
+            if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) != FcResultMatch)
+                return false;
+            append(key, binding);
+            append(key, value.type);
+            switch (value.type) {
+            case FcTypeVoid:
+                break;
+            case FcTypeInteger:
+                append(key, value.u.i);
+                break;
+            case FcTypeDouble:
+                append(key, value.u.d);
+                break;
+            case FcTypeBool:
+                append(key, value.u.b);
+                break;
+            case FcTypeString:
+                appendText(key, reinterpret_cast<const char *>(value.u.s));
+                break;
+            case FcTypeMatrix:
+                append(key, *value.u.m);
+                break;
+            case FcTypeRange: {
+                double begin = 0;
+                double end = 0;
+                if (!FcRangeGetDouble(value.u.r, &begin, &end))
+                    return false;
+                append(key, begin);
+                append(key, end);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    } while (FcPatternIterNext(pattern, &it));
+    return true;
+}
+
+FcPattern *copyOf(const Answer &answer, FcResult *result)
+{
+    if (result)
+        *result = answer.result;
+    return answer.pattern ? FcPatternDuplicate(answer.pattern) : nullptr;
+}
+
+} // namespace
+
+// Qt's calls to fontconfig's matcher bind to this definition (the executable comes first in the
+// loader's search order; it is exported for that, see Velmo/CMakeLists.txt).
+extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult *result)
+{
+    const MatchFunction match = fontconfigMatch();
+    std::string key;
+    if (!match || !pattern || !makeKey(config, pattern, key))
+        return match ? match(config, pattern, result) : nullptr;
+    Cache &kept = cache();
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (const auto found = kept.answers.find(key); found != kept.answers.end()) {
+            ++kept.answered;
+            return copyOf(found->second, result);
+        }
+    }
+    FcResult outcome = FcResultNoMatch;
+    FcPattern *matched = match(config, pattern, &outcome);
+    if (result)
+        *result = outcome;
+    const std::lock_guard lock(kept.mutex);
+    if (kept.answers.size() < size_t(FontMatchCache::capacity)) {
+        const auto [entry, added] = kept.answers.try_emplace(std::move(key));
+        if (added)
+            entry->second = {matched ? FcPatternDuplicate(matched) : nullptr, outcome};
+    }
+    return matched;
+}
+
+namespace FontMatchCache {
+
+int keptCount()
+{
+    const std::lock_guard lock(cache().mutex);
+    return int(cache().answers.size());
+}
+
+int answeredCount()
+{
+    const std::lock_guard lock(cache().mutex);
+    return cache().answered;
+}
+
+namespace {
+
+// A fallback family is a font's first family name, as Qt lists them; each once, in the set's order.
+void addFamilies(const FcFontSet *fonts, std::vector<std::string> &families, std::unordered_set<std::string> &seen)
+{
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8 *family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch
+            && seen.insert(reinterpret_cast<const char *>(family)).second)
+            families.emplace_back(reinterpret_cast<const char *>(family));
+    }
+}
+
+// The families in the order Qt tries them as fallbacks of `lead`: fontconfig's sort of the fonts
+// for that family in the user's language.
+std::vector<std::string> fallbackOrder(const std::string &lead, std::unordered_set<std::string> &seen)
+{
+    std::vector<std::string> families;
+    FcPattern *request = FcPatternCreate();
+    FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8 *>(lead.c_str()));
+    FcPatternAddInteger(request, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result;
+    if (FcFontSet *sorted = FcFontSort(nullptr, request, FcFalse, nullptr, &result)) {
+        addFamilies(sorted, families, seen);
+        FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(request);
+    return families;
+}
+
+} // namespace
+
+FamilyPrefill::FamilyPrefill(std::string leadFamily)
+{
+    // The installed families are read here, on the thread that registers fonts.
+    std::vector<std::string> installed;
+    std::unordered_set<std::string> listed;
+    for (FcSetName set : {FcSetSystem, FcSetApplication})
+        addFamilies(FcConfigGetFonts(nullptr, set), installed, listed);
+    m_thread = std::thread([this, lead = std::move(leadFamily), installed = std::move(installed)] {
+        std::unordered_set<std::string> seen;
+        std::vector<std::string> families = fallbackOrder(lead, seen);
+        for (const std::string &family : installed) {
+            if (seen.insert(family).second)
+                families.push_back(family);
+        }
+        for (const std::string &family : families) {
+            if (m_stop.load(std::memory_order_relaxed))
+                return;
+            // The pattern exactly as Qt builds it to test a fallback family for a character.
+            FcPattern *request = FcPatternCreate();
+            FcValue value;
+            value.type = FcTypeString;
+            value.u.s = reinterpret_cast<const FcChar8 *>(family.c_str());
+            FcPatternAdd(request, FC_FAMILY, value, FcTrue);
+            FcResult result;
+            if (FcPattern *matched = FcFontMatch(nullptr, request, &result))
+                FcPatternDestroy(matched);
+            FcPatternDestroy(request);
+        }
+    });
+}
+
+void FamilyPrefill::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+FamilyPrefill::~FamilyPrefill()
+{
+    m_stop.store(true, std::memory_order_relaxed);
+    finish();
+}
+
+} // namespace FontMatchCache

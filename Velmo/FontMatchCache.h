@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+// The application's answers to fontconfig's FcFontMatch, kept. Qt asks fontconfig for a match each
+// time it makes a font engine (for its hinting and antialiasing settings) and, for every fallback
+// family a missing character makes it try, once per font engine: each family, size and weight of
+// a page asks again for the same families, and every match scores all installed fonts (0.2–1 ms
+// with a few hundred). This executable defines FcFontMatch, so Qt's calls come here; a pattern met
+// before gets a copy of the answer fontconfig gave it, anything else goes on to fontconfig. An
+// answer is kept per configuration and per count of its fonts, so a font added later is matched
+// afresh.
+namespace FontMatchCache {
+
+// How many answers are kept at most; further patterns are matched without being kept.
+inline constexpr int capacity = 4096;
+
+// Answers kept, and patterns answered from them, since the start.
+[[nodiscard]] int keptCount();
+[[nodiscard]] int answeredCount();
+
+// Matches every installed family by its name alone, as Qt asks while it looks for a fallback with
+// a missing character, on a thread of its own, so that the first page's symbols (an emoji, CJK
+// names) find their answers kept instead of walking hundreds of families on the GUI thread: first
+// in the order Qt tries them after `leadFamily`, then the rest. Begins at construction, once the
+// application's fonts are registered; destruction stops it after the family it is matching and
+// waits for that. It is meant to end by the first frame: fontconfig's font sets must not grow
+// (a font registered) while it matches.
+class FamilyPrefill
+{
+public:
+    explicit FamilyPrefill(std::string leadFamily);
+    ~FamilyPrefill();
+    FamilyPrefill(const FamilyPrefill &) = delete;
+    // Waits until every family is matched.
+    void finish();
+    FamilyPrefill &operator=(const FamilyPrefill &) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace FontMatchCache

@@ -9,6 +9,8 @@
 //
 // bench_startup and bench_memory start it beside the application.
 
+#include "BenchWindow.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -52,18 +54,6 @@ Window {
 }
 )";
 
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 void waitForFrame(QQuickWindow *window, int timeoutMs)
 {
     QEventLoop loop;
@@ -101,14 +91,14 @@ int main(int argc, char *argv[])
     const int switches = arguments.at(walk + 1).toInt();
     waitForFrame(window, 5000);
     idle(1000);
-    std::printf("resident %.1f at rest\n", residentMegabytes());
+    std::printf("resident %.1f at rest\n", Bench::residentMegabytes());
     for (int i = 0; i < switches; ++i) {
         window->setProperty("page", i + 1);
         waitForFrame(window, 2000);
         idle(50);
     }
     idle(1000);
-    std::printf("resident %.1f after %d switches\n", residentMegabytes(), switches);
+    std::printf("resident %.1f after %d switches\n", Bench::residentMegabytes(), switches);
     std::fflush(stdout);
     return 0;
 }

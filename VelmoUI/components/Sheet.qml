@@ -112,10 +112,11 @@ Popup {
         // In the sheet's right margin, beside the body rather than over it.
         Loader {
             id: bar
-            x: scroller.width + 8
-            height: scroller.height
             active: sheet.shown || sheet.visible
             sourceComponent: ScrollBar {
+                parent: scroller.parent
+                x: scroller.width + 8
+                height: scroller.height
                 policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
         }

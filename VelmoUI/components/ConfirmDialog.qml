@@ -35,15 +35,20 @@ Popup {
         }
     }
 
-    background: Sticker {
-        radius: 18
-        fill: Theme.glassStrong
-        shadow: 4
-        outline: 2
+    // The face and the content are built only while shown, at once when it opens: a page holds
+    // several of these, and most are never opened. (The file has no bound components: the popup
+    // makes these items later, in a context of its own.) The popup sizes the loaders, and they
+    // their items.
+    background: Loader {
+        active: dialog.shown || dialog.visible
+        sourceComponent: Sticker {
+            radius: 18
+            fill: Theme.glassStrong
+            shadow: 4
+            outline: 2
+        }
     }
 
-    // Built only while shown: a page holds several of these, and most are never opened. (The file
-    // has no bound components: the popup makes its content item later, in a context of its own.)
     contentItem: Loader {
         active: dialog.shown || dialog.visible
         focus: true

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -42,11 +41,17 @@ Popup {
         }
     }
 
-    background: Sticker {
-        radius: 22
-        fill: Theme.glassStrong
-        shadow: 5
-        outline: 2
+    // Its own face, texts and scroll bar are built only while shown, at once when it opens: a page
+    // holds sheets that are rarely opened. (The file has no bound components: the popup makes its
+    // items later, in a context of their own. The popup sizes the loader, and it the sticker.)
+    background: Loader {
+        active: sheet.shown || sheet.visible
+        sourceComponent: Sticker {
+            radius: 22
+            fill: Theme.glassStrong
+            shadow: 5
+            outline: 2
+        }
     }
 
     contentItem: FocusScope {
@@ -66,41 +71,53 @@ Popup {
             interactive: scrolls
             // Only a body cut by the foot is clipped, so that a short one keeps its shadows whole.
             clip: scrolls
-            // In the sheet's right margin, beside the body rather than over it.
-            ScrollBar.vertical: ScrollBar {
-                parent: scroller.parent
-                x: scroller.width + 8
-                height: scroller.height
-                policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            }
+            ScrollBar.vertical: bar.item
 
             Column {
                 id: column
                 width: scroller.width
                 spacing: 12
 
-                Text {
-                    objectName: "sheetTitle"
+                Loader {
                     width: parent.width
-                    text: sheet.title
-                    font: BrandFonts.display(22, Font.Bold)
-                    color: Theme.fg
-                    wrapMode: Text.Wrap
+                    active: sheet.shown || sheet.visible
+                    sourceComponent: Text {
+                        objectName: "sheetTitle"
+                        text: sheet.title
+                        font: BrandFonts.display(22, Font.Bold)
+                        color: Theme.fg
+                        wrapMode: Text.Wrap
+                    }
                 }
-                Text {
+                Loader {
                     width: parent.width
                     visible: sheet.subtitle.length > 0
-                    text: sheet.subtitle
-                    font: BrandFonts.text(13, Font.Normal)
-                    color: Theme.mute
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.15
+                    active: sheet.shown || sheet.visible
+                    sourceComponent: Text {
+                        text: sheet.subtitle
+                        font: BrandFonts.text(13, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.15
+                    }
                 }
                 Column {
                     id: body
                     width: parent.width
                     spacing: 10
                 }
+            }
+        }
+
+        // In the sheet's right margin, beside the body rather than over it.
+        Loader {
+            id: bar
+            active: sheet.shown || sheet.visible
+            sourceComponent: ScrollBar {
+                parent: scroller.parent
+                x: scroller.width + 8
+                height: scroller.height
+                policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
         }
 

@@ -37,11 +37,16 @@ Popup {
         }
     }
 
-    background: Sticker {
-        radius: 22
-        fill: Theme.glassStrong
-        shadow: 5
-        outline: 2
+    // Its face and scroll bar are built only while shown, as its content is: the window holds
+    // several of these. (The popup sizes the loader, and it the sticker.)
+    background: Loader {
+        active: sheet.shown || sheet.visible
+        sourceComponent: Sticker {
+            radius: 22
+            fill: Theme.glassStrong
+            shadow: 5
+            outline: 2
+        }
     }
 
     contentItem: FocusScope {
@@ -64,12 +69,7 @@ Popup {
             interactive: scrolls
             // Only a body cut by the foot is clipped, so that a short one keeps its shadows whole.
             clip: scrolls
-            ScrollBar.vertical: ScrollBar {
-                parent: scroller.parent
-                x: scroller.width + 8
-                height: scroller.height
-                policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            }
+            ScrollBar.vertical: bar.item
             Loader {
                 id: body
                 width: parent.width
@@ -83,6 +83,18 @@ Popup {
                     if (typeof item.closeRequested === "function")
                         item.closeRequested.connect(sheet.dismissed)
                 }
+            }
+        }
+
+        // In the sheet's right margin, beside the body rather than over it.
+        Loader {
+            id: bar
+            active: sheet.shown || sheet.visible
+            sourceComponent: ScrollBar {
+                parent: scroller.parent
+                x: scroller.width + 8
+                height: scroller.height
+                policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
         }
 

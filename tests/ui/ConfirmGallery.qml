@@ -7,6 +7,7 @@ Rectangle {
     id: root
 
     required property confirmation confirmation
+    property bool shown: true
     property int confirmations: 0
     property int cancellations: 0
 
@@ -15,7 +16,8 @@ Rectangle {
     color: Theme.base
 
     ConfirmDialog {
-        shown: true
+        objectName: "dialog"
+        shown: root.shown
         confirmation: root.confirmation
         onConfirmed: root.confirmations += 1
         onCancelled: root.cancellations += 1

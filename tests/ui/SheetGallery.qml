@@ -23,6 +23,7 @@ Rectangle {
     }
 
     Sheet {
+        objectName: "sheet"
         shown: !root.popover
         title: "Fit screenshots"
         subtitle: "Each image is scaled to the exact App Store size."

@@ -119,6 +119,48 @@ private Q_SLOTS:
         QCOMPARE(root->property("confirmations").toInt(), 1);
     }
 
+    // A closed confirmation or sheet keeps none of its own face, texts or buttons (a page holds
+    // several that are never opened), and has them all at once when it opens.
+    void closedDialogsBuildTheirOwnItemsOnlyWhileShown()
+    {
+        const auto ownItems = [](QObject *popup) {
+            qsizetype count = 0;
+            for (const char *name : {"background", "contentItem"})
+                if (auto *item = popup->property(name).value<QQuickItem *>())
+                    count += item->findChildren<QQuickItem *>().size();
+            return count;
+        };
+
+        auto confirm = m_rig->show(gallery("ConfirmGallery.qml"), QSize(640, 360), ScreenRig::Scheme::light,
+                                   {{QStringLiteral("confirmation"), QVariant::fromValue(deleteProject)},
+                                    {QStringLiteral("shown"), false}});
+        QVERIFY(confirm);
+        auto *dialog = confirm->rootObject()->findChild<QObject *>(QStringLiteral("dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(ownItems(dialog), 0);
+        confirm->rootObject()->setProperty("shown", true);
+        QQuickItem *title = ScreenRig::find(*confirm, QStringLiteral("confirmTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Delete \u201CTally\u201D?"));
+        confirm->rootObject()->setProperty("shown", false);
+        QTRY_COMPARE(ownItems(dialog), 0);
+
+        auto sheets = m_rig->show(gallery("SheetGallery.qml"), QSize(640, 420), ScreenRig::Scheme::light,
+                                  {{QStringLiteral("popover"), true}});
+        QVERIFY(sheets);
+        auto *sheet = sheets->rootObject()->findChild<QObject *>(QStringLiteral("sheet"));
+        QVERIFY(sheet);
+        const qsizetype closed = ownItems(sheet);
+        // What stays is the frame that holds the caller's content and buttons.
+        QVERIFY(!sheet->property("contentItem").value<QQuickItem *>()->findChild<QQuickItem *>(
+            QStringLiteral("sheetTitle")));
+        sheets->rootObject()->setProperty("popover", false);
+        QVERIFY(ScreenRig::find(*sheets, QStringLiteral("sheetTitle")));
+        QVERIFY(ownItems(sheet) > closed);
+        sheets->rootObject()->setProperty("popover", true);
+        QTRY_COMPARE(ownItems(sheet), closed);
+    }
+
     void sheetAndPopoverAskToBeDismissed()
     {
         auto view = m_rig->show(gallery("SheetGallery.qml"), QSize(640, 420), ScreenRig::Scheme::light);

@@ -218,7 +218,7 @@ FamilyPrefill::FamilyPrefill(std::string leadFamily)
         }
         for (const std::string &family : families) {
             if (m_stop.load(std::memory_order_relaxed))
-                return;
+                break;
             // The pattern exactly as Qt builds it to test a fallback family for a character.
             FcPattern *request = FcPatternCreate();
             FcValue value;
@@ -230,7 +230,33 @@ FamilyPrefill::FamilyPrefill(std::string leadFamily)
                 FcPatternDestroy(matched);
             FcPatternDestroy(request);
         }
+        ended();
     });
+}
+
+void FamilyPrefill::ended()
+{
+    std::function<void()> stopped;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+        stopped = std::move(m_stopped);
+    }
+    if (stopped)
+        stopped();
+}
+
+void FamilyPrefill::stopThen(std::function<void()> stopped)
+{
+    m_stop.store(true, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_ended) {
+            m_stopped = std::move(stopped);
+            return;
+        }
+    }
+    stopped();
 }
 
 void FamilyPrefill::finish()

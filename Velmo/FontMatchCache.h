@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -27,7 +29,7 @@ inline constexpr int capacity = 4096;
 // in the order Qt tries them after `leadFamily`, then the rest. Begins at construction, once the
 // application's fonts are registered; destruction stops it after the family it is matching and
 // waits for that. It is meant to end by the first frame: fontconfig's font sets must not grow
-// (a font registered) while it matches.
+// (a font registered) while it matches. `stopThen` ends it without waiting.
 class FamilyPrefill
 {
 public:
@@ -36,10 +38,19 @@ public:
     FamilyPrefill(const FamilyPrefill &) = delete;
     // Waits until every family is matched.
     void finish();
+    // Stops after the family being matched and calls `stopped` once the thread has left
+    // fontconfig: on that thread, or on the caller's when it has already ended. Destroying the
+    // prefill after that waits for nothing.
+    void stopThen(std::function<void()> stopped);
     FamilyPrefill &operator=(const FamilyPrefill &) = delete;
 
 private:
+    void ended();
+
     std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    bool m_ended = false;
+    std::function<void()> m_stopped;
     std::thread m_thread;
 };
 

@@ -180,8 +180,15 @@ int main(int argc, char *argv[])
 
     if (!root.load())
         return 1;
+    // The prefill ends at the first frame; it is freed once its thread has left fontconfig, so the
+    // UI thread never waits for the match under way.
     QObject::connect(
-        root.window(), &QQuickWindow::frameSwapped, &app, [&fallbackPrefill] { fallbackPrefill.reset(); },
+        root.window(), &QQuickWindow::frameSwapped, &app,
+        [&app, &fallbackPrefill] {
+            fallbackPrefill->stopThen([&app, &fallbackPrefill] {
+                QMetaObject::invokeMethod(&app, [&fallbackPrefill] { fallbackPrefill.reset(); }, Qt::QueuedConnection);
+            });
+        },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 
     if (account) {

@@ -13,6 +13,9 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 using MatchFunction = FcPattern *(*)(FcConfig *, FcPattern *, FcResult *);
@@ -175,6 +178,28 @@ private slots:
             QVERIFY2(answers.fromCache, family);
             QVERIFY2(answers.same(), family);
         }
+    }
+
+    // Asked to stop while it matches or after it has ended, the prefill says so once, and freeing
+    // it then waits for nothing.
+    void prefillStopsWithoutWaiting_data()
+    {
+        QTest::addColumn<bool>("endedFirst");
+        QTest::newRow("while matching") << false;
+        QTest::newRow("after it ended") << true;
+    }
+
+    void prefillStopsWithoutWaiting()
+    {
+        QFETCH(bool, endedFirst);
+        auto prefill = std::make_unique<FontMatchCache::FamilyPrefill>(QGuiApplication::font().family().toStdString());
+        if (endedFirst)
+            prefill->finish();
+        std::atomic<int> stopped{0};
+        prefill->stopThen([&stopped] { ++stopped; });
+        QTRY_COMPARE(stopped.load(), 1);
+        prefill.reset();
+        QCOMPARE(stopped.load(), 1);
     }
 };
 

@@ -72,6 +72,17 @@ qreal contentY(QQuickItem *flickable)
     return flickable->property("contentY").toReal();
 }
 
+// Whether the sheet shows the form it settles into: the new product sheet drops its new-group
+// fields once the app's groups are read, and a wheel test must not scroll a form that shrinks
+// under it.
+bool settled(QQuickView &view, const QString &sheet)
+{
+    if (sheet != QLatin1String("new product"))
+        return true;
+    QQuickItem *groupField = ScreenRig::find(view, QStringLiteral("groupDisplay"));
+    return groupField && QTest::qWaitFor([&] { return !groupField->isVisible(); });
+}
+
 } // namespace
 
 // The desktop window around the pages: each section shows from its top, every sheet and flow keeps
@@ -430,6 +441,7 @@ private Q_SLOTS:
         QTRY_VERIFY((area = ScreenRig::find(*view, scroller)));
         QQuickItem *under = nullptr;
         QTRY_VERIFY((under = ScreenRig::find(*view, field)));
+        QVERIFY(settled(*view, sheet));
         ScreenRig::waitForLayout(*view);
         QVERIFY2(area->property("contentHeight").toReal() > area->height(), "nothing to scroll");
         QVERIFY(inView(*view, under));
@@ -468,6 +480,7 @@ private Q_SLOTS:
         QVERIFY(!open(sheet, view, size, false).isEmpty());
         QQuickItem *body = nullptr;
         QTRY_VERIFY((body = ScreenRig::find(*view, QStringLiteral("sheetBody"))));
+        QVERIFY(settled(*view, sheet));
         ScreenRig::waitForLayout(*view);
         QTRY_VERIFY2(body->property("contentHeight").toReal() > body->height() + 20, "nothing to scroll");
         QQuickItem *bar = nullptr;

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -28,11 +29,24 @@ struct Answer
     FcResult result = FcResultNoMatch;
 };
 
+// The faces of each font file of one configuration, in its sets' order (system, then
+// application), with the faces that name no file. The configuration is referenced while indexed,
+// so the faces stay valid; a font set that grows makes a new index.
+struct FileIndex
+{
+    FcConfig *config = nullptr;
+    int counts[2] = {-1, -1};
+    std::unordered_map<std::string, std::vector<FcPattern *>> faces;
+    std::vector<FcPattern *> unnamed;
+};
+
 struct Cache
 {
     std::mutex mutex;
     std::unordered_map<std::string, Answer> answers;
+    FileIndex files;
     int answered = 0;
+    int byFile = 0;
 };
 
 // Never destroyed: fontconfig may still be asked while the process ends.
@@ -116,6 +130,88 @@ bool makeKey(FcConfig *config, const FcPattern *pattern, std::string &key)
     return true;
 }
 
+// The file a pattern names, when it names exactly one.
+const char *namedFile(const FcPattern *pattern)
+{
+    FcChar8 *file = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch)
+        return nullptr;
+    FcValue second;
+    if (FcPatternGet(pattern, FC_FILE, 1, &second) == FcResultMatch)
+        return nullptr;
+    return reinterpret_cast<const char *>(file);
+}
+
+// The index for the current state of `config`, made again when that changed. Under the lock.
+const FileIndex &indexFor(FileIndex &index, FcConfig *config)
+{
+    const FcFontSet *sets[2] = {FcConfigGetFonts(config, FcSetSystem), FcConfigGetFonts(config, FcSetApplication)};
+    const int counts[2] = {sets[0] ? sets[0]->nfont : -1, sets[1] ? sets[1]->nfont : -1};
+    if (index.config == config && index.counts[0] == counts[0] && index.counts[1] == counts[1])
+        return index;
+    FcConfig *previous = index.config;
+    index = FileIndex{};
+    index.config = FcConfigReference(config);
+    if (previous)
+        FcConfigDestroy(previous);
+    for (int i = 0; i < 2; ++i) {
+        index.counts[i] = counts[i];
+        for (int f = 0; sets[i] && f < sets[i]->nfont; ++f) {
+            FcPattern *face = sets[i]->fonts[f];
+            FcChar8 *file = nullptr;
+            if (FcPatternGetString(face, FC_FILE, 0, &file) == FcResultMatch)
+                index.faces[reinterpret_cast<const char *>(file)].push_back(face);
+            else
+                index.unnamed.push_back(face);
+        }
+    }
+    return index;
+}
+
+// A pattern that names a font file (as Qt asks for a font engine's settings) is matched over that
+// file's faces alone: the file is the first thing fontconfig compares, where only the exact name
+// scores nothing, so its best face over every installed font is one of them. The faces that name
+// no file score nothing there either and are compared too, and ties keep the sets' order, as
+// fontconfig's own walk does; the answer is the same, without scoring hundreds of fonts. Null when
+// no face has that file. Under the lock.
+FcPattern *matchByFile(Cache &kept, FcConfig *config, FcPattern *pattern, const char *file, FcResult *result)
+{
+    FcConfig *effective = config ? config : FcConfigGetCurrent();
+    if (!effective)
+        return nullptr;
+    const FileIndex &index = indexFor(kept.files, effective);
+    const auto found = index.faces.find(file);
+    if (found == index.faces.end())
+        return nullptr;
+    std::vector<FcPattern *> faces = found->second;
+    if (!index.unnamed.empty()) {
+        // Back into the sets' order.
+        std::vector<FcPattern *> ordered;
+        ordered.reserve(faces.size() + index.unnamed.size());
+        const FcFontSet *sets[2] = {FcConfigGetFonts(effective, FcSetSystem), FcConfigGetFonts(effective, FcSetApplication)};
+        for (const FcFontSet *set : sets) {
+            for (int f = 0; set && f < set->nfont; ++f) {
+                FcPattern *face = set->fonts[f];
+                if (std::find(faces.begin(), faces.end(), face) != faces.end()
+                    || std::find(index.unnamed.begin(), index.unnamed.end(), face) != index.unnamed.end())
+                    ordered.push_back(face);
+            }
+        }
+        faces = std::move(ordered);
+    }
+    // A set of our own over the configuration's faces: never destroyed, it owns none of them.
+    FcFontSet only{int(faces.size()), int(faces.size()), faces.data()};
+    FcFontSet *sets[] = {&only};
+    FcResult outcome = FcResultNoMatch;
+    FcPattern *matched = FcFontSetMatch(effective, sets, 1, pattern, &outcome);
+    if (matched) {
+        ++kept.byFile;
+        if (result)
+            *result = outcome;
+    }
+    return matched;
+}
+
 FcPattern *copyOf(const Answer &answer, FcResult *result)
 {
     if (result)
@@ -139,6 +235,17 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
         if (const auto found = kept.answers.find(key); found != kept.answers.end()) {
             ++kept.answered;
             return copyOf(found->second, result);
+        }
+    }
+    if (const char *file = namedFile(pattern)) {
+        const std::lock_guard lock(kept.mutex);
+        FcResult outcome = FcResultNoMatch;
+        if (FcPattern *matched = matchByFile(kept, config, pattern, file, &outcome)) {
+            if (result)
+                *result = outcome;
+            if (kept.answers.size() < size_t(FontMatchCache::capacity))
+                kept.answers.try_emplace(std::move(key), Answer{FcPatternDuplicate(matched), outcome});
+            return matched;
         }
     }
     FcResult outcome = FcResultNoMatch;
@@ -166,6 +273,12 @@ int answeredCount()
 {
     const std::lock_guard lock(cache().mutex);
     return cache().answered;
+}
+
+int matchedByFileCount()
+{
+    const std::lock_guard lock(cache().mutex);
+    return cache().byFile;
 }
 
 namespace {

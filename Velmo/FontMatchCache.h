@@ -11,17 +11,19 @@
 // family a missing character makes it try, once per font engine: each family, size and weight of
 // a page asks again for the same families, and every match scores all installed fonts (0.2–1 ms
 // with a few hundred). This executable defines FcFontMatch, so Qt's calls come here; a pattern met
-// before gets a copy of the answer fontconfig gave it, anything else goes on to fontconfig. An
-// answer is kept per configuration and per count of its fonts, so a font added later is matched
-// afresh.
+// before gets a copy of the answer fontconfig gave it, a pattern naming its font file is matched
+// over that file's faces, anything else goes on to fontconfig. An answer is kept per
+// configuration and per count of its fonts, so a font added later is matched afresh.
 namespace FontMatchCache {
 
 // How many answers are kept at most; further patterns are matched without being kept.
 inline constexpr int capacity = 4096;
 
-// Answers kept, and patterns answered from them, since the start.
+// Answers kept, patterns answered from them, and patterns matched over their font file's faces
+// alone, since the start.
 [[nodiscard]] int keptCount();
 [[nodiscard]] int answeredCount();
+[[nodiscard]] int matchedByFileCount();
 
 // Matches every installed family by its name alone, as Qt asks while it looks for a fallback with
 // a missing character, on a thread of its own, so that the first page's symbols (an emoji, CJK

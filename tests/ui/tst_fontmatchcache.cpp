@@ -46,6 +46,39 @@ FcPattern *enginePattern(const char *family, double pixelSize)
     return pattern;
 }
 
+// The file and face index fontconfig picks for a family and weight.
+bool installedFace(const char *family, int weight, QByteArray &file, int &index)
+{
+    FcPattern *request = familyPattern(family);
+    FcPatternAddInteger(request, FC_WEIGHT, weight);
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcPattern *matched = fontconfigMatch(request);
+    FcPatternDestroy(request);
+    FcChar8 *path = nullptr;
+    const bool found = matched && FcPatternGetString(matched, FC_FILE, 0, &path) == FcResultMatch
+                       && FcPatternGetInteger(matched, FC_INDEX, 0, &index) == FcResultMatch;
+    if (found)
+        file = reinterpret_cast<const char *>(path);
+    if (matched)
+        FcPatternDestroy(matched);
+    return found;
+}
+
+// A pattern as Qt asks for a font engine's settings once it has the engine's face: its family,
+// file, face index and size, substituted.
+FcPattern *facePattern(const char *family, const QByteArray &file, int index, double pixelSize)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAdd(pattern, FC_FAMILY, FcValue{FcTypeString, {.s = reinterpret_cast<const FcChar8 *>(family)}}, FcTrue);
+    FcPatternAdd(pattern, FC_FILE, FcValue{FcTypeString, {.s = reinterpret_cast<const FcChar8 *>(file.constData())}}, FcTrue);
+    FcPatternAddInteger(pattern, FC_INDEX, index);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
 // Our answer, fontconfig's, and whether ours came from the cache.
 struct Answers
 {
@@ -124,6 +157,59 @@ private slots:
         QVERIFY(second.fromCache);
         // A copy each time: the caller owns and may destroy it.
         QVERIFY(first.kept != second.kept);
+    }
+
+    // A face's settings are matched over its file's faces alone, with fontconfig's answer over
+    // every font: a single face, either face of a collection, an application font, a family other
+    // than the file's; a file no font has goes to fontconfig.
+    void aFacesSettingsAnswerAsOverEveryFont_data()
+    {
+        QTest::addColumn<QByteArray>("family");
+        QTest::addColumn<QByteArray>("faceOf");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<double>("pixelSize");
+        QTest::addColumn<bool>("byFile");
+        QTest::newRow("a face") << QByteArray("Noto Sans") << QByteArray("Noto Sans") << int(FC_WEIGHT_REGULAR) << 13.0 << true;
+        QTest::newRow("a bold face, small") << QByteArray("Noto Sans") << QByteArray("Noto Sans") << int(FC_WEIGHT_BOLD) << 8.0 << true;
+        QTest::newRow("a collection's first face")
+            << QByteArray("WenQuanYi Micro Hei") << QByteArray("WenQuanYi Micro Hei") << int(FC_WEIGHT_REGULAR) << 12.0 << true;
+        QTest::newRow("a collection's second face")
+            << QByteArray("WenQuanYi Micro Hei Mono") << QByteArray("WenQuanYi Micro Hei Mono") << int(FC_WEIGHT_REGULAR) << 12.0 << true;
+        QTest::newRow("an application font")
+            << QByteArray("Bricolage Grotesque") << QByteArray("Bricolage Grotesque") << int(FC_WEIGHT_BOLD) << 22.0 << true;
+        QTest::newRow("another family's file") << QByteArray("DejaVu Sans") << QByteArray("Noto Sans") << int(FC_WEIGHT_REGULAR) << 13.0 << true;
+        QTest::newRow("a file no font has") << QByteArray("Noto Sans") << QByteArray() << int(FC_WEIGHT_REGULAR) << 13.0 << false;
+    }
+
+    void aFacesSettingsAnswerAsOverEveryFont()
+    {
+        QFETCH(QByteArray, family);
+        QFETCH(QByteArray, faceOf);
+        QFETCH(int, weight);
+        QFETCH(double, pixelSize);
+        QFETCH(bool, byFile);
+        QByteArray file = "/nowhere/Missing.ttf";
+        int index = 0;
+        if (!faceOf.isEmpty())
+            QVERIFY(installedFace(faceOf.constData(), weight, file, index));
+        FcPattern *pattern = facePattern(family.constData(), file, index, pixelSize);
+        const int before = FontMatchCache::matchedByFileCount();
+        Answers first;
+        ask(pattern, first);
+        const int matchedByFile = FontMatchCache::matchedByFileCount() - before;
+        Answers second;
+        ask(pattern, second);
+        FcPatternDestroy(pattern);
+        QVERIFY(first.same());
+        QCOMPARE(matchedByFile, byFile ? 1 : 0);
+        QVERIFY(!first.fromCache);
+        QVERIFY(second.same());
+        QVERIFY(second.fromCache);
+        FcChar8 *matchedFile = nullptr;
+        if (byFile) {
+            QCOMPARE(FcPatternGetString(first.kept, FC_FILE, 0, &matchedFile), FcResultMatch);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(matchedFile)), file);
+        }
     }
 
     // An answer given before a font was added is not given after it: the font may match better.

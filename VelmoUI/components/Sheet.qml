@@ -17,6 +17,11 @@ Popup {
     // The buttons, right to left: the default one first.
     property alias buttons: buttonRow.data
     default property alias content: body.data
+    // In their place, for a caller whose content and buttons need nothing from outside them while
+    // the sheet is closed: components made only while it is shown, at once when it opens. The
+    // buttons' one item holds them in a row of their own, right to left.
+    property Component shownContent
+    property Component shownButtons
 
     signal dismissed()
 
@@ -105,6 +110,12 @@ Popup {
                     id: body
                     width: parent.width
                     spacing: 10
+                    // Repeaters: Qt 6.4's loader refuses a component of a file whose components
+                    // are bound.
+                    Repeater {
+                        model: sheet.shownContent && (sheet.shown || sheet.visible) ? 1 : 0
+                        delegate: sheet.shownContent
+                    }
                 }
             }
         }
@@ -141,6 +152,10 @@ Popup {
                 anchors.bottom: parent.bottom
                 layoutDirection: Qt.RightToLeft
                 spacing: 10
+                Repeater {
+                    model: sheet.shownButtons && (sheet.shown || sheet.visible) ? 1 : 0
+                    delegate: sheet.shownButtons
+                }
             }
         }
     }

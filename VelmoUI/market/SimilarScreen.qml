@@ -159,7 +159,7 @@ Item {
                     ShellMenu {
                         id: labelMenu
                         Repeater {
-                            model: ["direct", "adjacent", "benchmark", ""]
+                            model: labelMenu.filled ? ["direct", "adjacent", "benchmark", ""] : []
                             delegate: ShellMenuItem {
                                 required property string modelData
                                 objectName: "labelChoice_" + (modelData.length > 0 ? modelData : "none")

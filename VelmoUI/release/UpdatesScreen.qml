@@ -459,57 +459,64 @@ Item {
         title: updates.sheetTitle
         sheetWidth: 520
         onDismissed: updates.closeSubmit()
-        Column {
-            width: parent.width
-            spacing: 14
-            Text {
+        // Its content and buttons are made only while it is shown.
+        shownContent: Component {
+            Column {
                 width: parent.width
-                text: updates.sheetBody
-                font: BrandFonts.text(13, Font.Normal)
-                color: Theme.fg
-                wrapMode: Text.WordWrap
-            }
-            Text {
-                text: updates.typePrompt
-                font: BrandFonts.text(12.5, Font.DemiBold)
-                color: Theme.fg
-            }
-            TextField {
-                id: confirmField
-                objectName: "confirmVersion"
-                width: 200
-                placeholderText: updates.version
-                placeholderTextColor: Theme.placeholder
-                text: updates.confirmText
-                onTextEdited: updates.confirmText = text
-                font: BrandFonts.text(13, Font.Normal)
-                color: Theme.fg
-                background: Rectangle {
-                    implicitHeight: 30
-                    radius: 8
-                    color: Theme.field
-                    border.width: 1
-                    border.color: confirmField.activeFocus ? Theme.palette.body : Theme.line
+                spacing: 14
+                Text {
+                    width: parent.width
+                    text: updates.sheetBody
+                    font: BrandFonts.text(13, Font.Normal)
+                    color: Theme.fg
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    text: updates.typePrompt
+                    font: BrandFonts.text(12.5, Font.DemiBold)
+                    color: Theme.fg
+                }
+                TextField {
+                    id: confirmField
+                    objectName: "confirmVersion"
+                    width: 200
+                    placeholderText: updates.version
+                    placeholderTextColor: Theme.placeholder
+                    text: updates.confirmText
+                    onTextEdited: updates.confirmText = text
+                    font: BrandFonts.text(13, Font.Normal)
+                    color: Theme.fg
+                    background: Rectangle {
+                        implicitHeight: 30
+                        radius: 8
+                        color: Theme.field
+                        border.width: 1
+                        border.color: confirmField.activeFocus ? Theme.palette.body : Theme.line
+                    }
                 }
             }
         }
-        buttons: [
-            PillButton {
-                objectName: "submitToApple"
-                text: updates.submitButtonTitle
-                style: "danger"
-                size: 13
-                enabled: updates.canSubmitToApple
-                onClicked: updates.startSubmitToApple()
-            },
-            PillButton {
-                objectName: "cancelSubmit"
-                text: "Cancel"
-                style: "quiet"
-                size: 13
-                onClicked: updates.closeSubmit()
+        shownButtons: Component {
+            Row {
+                layoutDirection: Qt.RightToLeft
+                spacing: 10
+                PillButton {
+                    objectName: "submitToApple"
+                    text: updates.submitButtonTitle
+                    style: "danger"
+                    size: 13
+                    enabled: updates.canSubmitToApple
+                    onClicked: updates.startSubmitToApple()
+                }
+                PillButton {
+                    objectName: "cancelSubmit"
+                    text: "Cancel"
+                    style: "quiet"
+                    size: 13
+                    onClicked: updates.closeSubmit()
+                }
             }
-        ]
+        }
     }
 
     ConfirmDialog {

@@ -203,27 +203,32 @@ UpdatesCard {
         subtitle: gate.discardMessage
         sheetWidth: 460
         onDismissed: gate.cancelDialogs()
-        buttons: [
-            PillButton {
-                objectName: "discardAndChanges"
-                text: gate.discardAllTitle
-                style: "danger"
-                size: 12.5
-                onClicked: gate.discardVersion(false)
-            },
-            PillButton {
-                text: gate.discardKeepTitle
-                style: "line"
-                size: 12.5
-                onClicked: gate.discardVersion(true)
-            },
-            PillButton {
-                text: "Cancel"
-                style: "quiet"
-                size: 12.5
-                onClicked: gate.cancelDialogs()
+        // Its buttons are made only while it is shown.
+        shownButtons: Component {
+            Row {
+                layoutDirection: Qt.RightToLeft
+                spacing: 10
+                PillButton {
+                    objectName: "discardAndChanges"
+                    text: gate.discardAllTitle
+                    style: "danger"
+                    size: 12.5
+                    onClicked: gate.discardVersion(false)
+                }
+                PillButton {
+                    text: gate.discardKeepTitle
+                    style: "line"
+                    size: 12.5
+                    onClicked: gate.discardVersion(true)
+                }
+                PillButton {
+                    text: "Cancel"
+                    style: "quiet"
+                    size: 12.5
+                    onClicked: gate.cancelDialogs()
+                }
             }
-        ]
+        }
     }
 
     Popup {

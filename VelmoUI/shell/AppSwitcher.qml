@@ -86,6 +86,7 @@ Item {
         id: menu
         objectName: "switcherMenu"
         Instantiator {
+            active: menu.filled
             model: root.model.switcherEntries
             delegate: ShellMenuItem {
                 required property switcherEntry modelData

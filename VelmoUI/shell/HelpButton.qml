@@ -22,6 +22,7 @@ SquareButton {
         id: menu
         objectName: "helpMenu"
         Instantiator {
+            active: menu.filled
             model: root.model.helpItems
             delegate: ShellMenuItem {
                 required property helpMenuItem modelData
@@ -35,6 +36,7 @@ SquareButton {
         }
         // After the help entries, whichever of the two lists is made first.
         Instantiator {
+            active: menu.filled
             model: root.model.checkForUpdatesShown ? [true, false] : []
             delegate: ShellMenuItem {
                 required property bool modelData

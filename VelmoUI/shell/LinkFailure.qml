@@ -26,42 +26,50 @@ Popup {
     closePolicy: Popup.NoAutoClose
     visible: App.linkFailure !== ""
 
-    background: Rectangle {
-        radius: 12
-        color: Theme.glassStrong
-        border.width: 1
-        border.color: Qt.rgba(Theme.danger.r, Theme.danger.g, Theme.danger.b, 0.45)
+    // Its face and sentence are built only while shown: it stands over every window from the
+    // start and is rarely needed. The popup sizes the loaders, and they their items.
+    background: Loader {
+        active: App.linkFailure !== "" || root.visible
+        sourceComponent: Rectangle {
+            radius: 12
+            color: Theme.glassStrong
+            border.width: 1
+            border.color: Qt.rgba(Theme.danger.r, Theme.danger.g, Theme.danger.b, 0.45)
+        }
     }
 
-    contentItem: Item {
-        implicitHeight: Math.max(sentence.implicitHeight, dismiss.height) + 20
-        TextEdit {
-            id: sentence
-            objectName: "linkFailure"
-            x: 14
-            width: parent.width - 28 - dismiss.width - 10
-            anchors.verticalCenter: parent.verticalCenter
-            text: App.linkFailure
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            font: BrandFonts.text(12.5, Font.Medium)
-            color: Theme.dangerText
-            selectionColor: Theme.accentSoft
-            selectedTextColor: Theme.fg
-        }
-        PillButton {
-            id: dismiss
-            objectName: "linkFailureDismiss"
-            anchors.right: parent.right
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
-            text: "✕"
-            style: "quiet"
-            size: 12
-            Accessible.name: "Dismiss"
-            onClicked: App.dismissLinkFailure()
+    contentItem: Loader {
+        active: App.linkFailure !== "" || root.visible
+        sourceComponent: Item {
+            implicitHeight: Math.max(sentence.implicitHeight, dismiss.height) + 20
+            TextEdit {
+                id: sentence
+                objectName: "linkFailure"
+                x: 14
+                width: parent.width - 28 - dismiss.width - 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: App.linkFailure
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font: BrandFonts.text(12.5, Font.Medium)
+                color: Theme.dangerText
+                selectionColor: Theme.accentSoft
+                selectedTextColor: Theme.fg
+            }
+            PillButton {
+                id: dismiss
+                objectName: "linkFailureDismiss"
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✕"
+                style: "quiet"
+                size: 12
+                Accessible.name: "Dismiss"
+                onClicked: App.dismissLinkFailure()
+            }
         }
     }
 }

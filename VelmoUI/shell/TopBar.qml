@@ -303,6 +303,7 @@ Item {
                 height: visible ? implicitHeight : 0
             }
             Instantiator {
+                active: localeItems.filled
                 model: bar.model.localeItems
                 delegate: ShellMenuItem {
                     required property localeMenuItem modelData

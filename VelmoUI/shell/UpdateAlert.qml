@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -42,50 +41,59 @@ Popup {
         color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
     }
 
-    background: Sticker {
-        radius: 18
-        fill: Theme.glassStrong
-        shadow: 4
-        outline: 2
+    // The face and the content are built only while shown, at once when it opens, as a
+    // confirmation's are. (The file has no bound components: the popup makes these items later, in
+    // a context of its own.) The popup sizes the loaders, and they their items.
+    background: Loader {
+        active: alert.model.shown || alert.visible
+        sourceComponent: Sticker {
+            radius: 18
+            fill: Theme.glassStrong
+            shadow: 4
+            outline: 2
+        }
     }
 
-    contentItem: Column {
-        spacing: 10
-
-        Text {
-            objectName: "updateAlertTitle"
-            width: parent.width
-            text: alert.model.title
-            font: BrandFonts.display(18, Font.Bold)
-            color: Theme.fg
-            wrapMode: Text.Wrap
-        }
-        Text {
-            width: parent.width
-            text: alert.model.message
-            font: BrandFonts.text(13, Font.Normal)
-            color: Theme.mute
-            wrapMode: Text.Wrap
-            lineHeight: 1.15
-        }
-        Item {
-            width: 1
-            height: 6
-        }
-        // The first button is the default one and sits on the right.
-        Row {
-            anchors.right: parent.right
-            layoutDirection: Qt.RightToLeft
+    contentItem: Loader {
+        active: alert.model.shown || alert.visible
+        sourceComponent: Column {
             spacing: 10
-            Repeater {
-                model: alert.model.buttons
-                StickerButton {
-                    required property int index
-                    required property string modelData
-                    objectName: "updateAlertButton " + index
-                    text: modelData
-                    kind: index === 0 ? StickerButtonStyle.Primary : StickerButtonStyle.Secondary
-                    onClicked: alert.model.choose(index)
+
+            Text {
+                objectName: "updateAlertTitle"
+                width: parent.width
+                text: alert.model.title
+                font: BrandFonts.display(18, Font.Bold)
+                color: Theme.fg
+                wrapMode: Text.Wrap
+            }
+            Text {
+                width: parent.width
+                text: alert.model.message
+                font: BrandFonts.text(13, Font.Normal)
+                color: Theme.mute
+                wrapMode: Text.Wrap
+                lineHeight: 1.15
+            }
+            Item {
+                width: 1
+                height: 6
+            }
+            // The first button is the default one and sits on the right.
+            Row {
+                anchors.right: parent.right
+                layoutDirection: Qt.RightToLeft
+                spacing: 10
+                Repeater {
+                    model: alert.model.buttons
+                    StickerButton {
+                        required property int index
+                        required property string modelData
+                        objectName: "updateAlertButton " + index
+                        text: modelData
+                        kind: index === 0 ? StickerButtonStyle.Primary : StickerButtonStyle.Secondary
+                        onClicked: alert.model.choose(index)
+                    }
                 }
             }
         }

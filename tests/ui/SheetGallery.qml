@@ -7,6 +7,8 @@ Rectangle {
     id: root
 
     property bool popover: false
+    // A second sheet, given its content and buttons as components.
+    property bool later: false
     property int dismissals: 0
 
     width: 640
@@ -38,6 +40,28 @@ Rectangle {
             StickerButton { objectName: "sheetPrimary"; text: "Fit"; kind: StickerButtonStyle.Primary },
             StickerButton { text: "Cancel"; kind: StickerButtonStyle.Secondary }
         ]
+    }
+
+    Sheet {
+        objectName: "laterSheet"
+        shown: root.later
+        title: "Fit later"
+        shownContent: Component {
+            Text {
+                objectName: "laterText"
+                width: parent.width
+                text: "Made on opening"
+                font: BrandFonts.text(13, Font.Normal)
+                color: Theme.fg
+            }
+        }
+        shownButtons: Component {
+            Row {
+                layoutDirection: Qt.RightToLeft
+                spacing: 10
+                StickerButton { objectName: "laterPrimary"; text: "Fit"; kind: StickerButtonStyle.Primary }
+            }
+        }
     }
 
     Popover {

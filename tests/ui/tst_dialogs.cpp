@@ -6,6 +6,9 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 QString goldenDir()
@@ -159,6 +162,26 @@ private Q_SLOTS:
         QVERIFY(ownItems(sheet) > closed);
         sheets->rootObject()->setProperty("popover", true);
         QTRY_COMPARE(ownItems(sheet), closed);
+
+        // Content and buttons given as components are made only while their sheet is shown.
+        auto *later = sheets->rootObject()->findChild<QObject *>(QStringLiteral("laterSheet"));
+        QVERIFY(later);
+        auto *frame = later->property("contentItem").value<QQuickItem *>();
+        const std::function<bool(QQuickItem *, const QString &)> holds = [&holds](QQuickItem *item,
+                                                                                 const QString &name) {
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.cbegin(), children.cend(), [&](QQuickItem *child) {
+                return child->objectName() == name || holds(child, name);
+            });
+        };
+        QVERIFY(!holds(frame, QStringLiteral("laterText")));
+        QVERIFY(!holds(frame, QStringLiteral("laterPrimary")));
+        sheets->rootObject()->setProperty("later", true);
+        QVERIFY(ScreenRig::find(*sheets, QStringLiteral("laterText")));
+        QVERIFY(ScreenRig::find(*sheets, QStringLiteral("laterPrimary")));
+        sheets->rootObject()->setProperty("later", false);
+        QTRY_VERIFY(!holds(frame, QStringLiteral("laterText")));
+        QVERIFY(!holds(frame, QStringLiteral("laterPrimary")));
     }
 
     void sheetAndPopoverAskToBeDismissed()

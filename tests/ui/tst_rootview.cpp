@@ -226,6 +226,35 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app->screen(), Screen::keywords);
     }
 
+    // What the shell holds closed from the start is made only while shown: the entries of its
+    // menus, the update alert, the link failure, the sync notice and the assistant's card. A menu's
+    // entries are there in the event that opens it and go once it has closed.
+    void closedShellPartsAreMadeWhenShown()
+    {
+        auto view = show(QSize(1280, 800));
+        QVERIFY(view);
+        settle(*view);
+        const std::function<bool(QQuickItem *, const QString &)> holds = [&holds](QQuickItem *item,
+                                                                                 const QString &name) {
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.cbegin(), children.cend(), [&](QQuickItem *child) {
+                return child->objectName() == name || holds(child, name);
+            });
+        };
+        const QString locale = QStringLiteral("localeItem-") + m_app->project()->locales().last()->code();
+        for (const QString &name : {locale, QStringLiteral("switcherItem-0"), QStringLiteral("updateAlertTitle"),
+                                    QStringLiteral("linkFailure"), QStringLiteral("syncNotice"),
+                                    QStringLiteral("composerField")})
+            QVERIFY2(!holds(view->contentItem(), name), qPrintable(name));
+        auto *localeMenu = view->rootObject()->findChild<QObject *>(QStringLiteral("localeMenu"));
+        QVERIFY(localeMenu);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("localePill")));
+        QVERIFY(ScreenRig::find(*view, locale));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!localeMenu->property("visible").toBool());
+        QTRY_VERIFY(!holds(view->contentItem(), locale));
+    }
+
     // The locale menu and the project switcher close once a choice is made, though the choice
     // rebuilds their items.
     void menusCloseAfterAChoice()

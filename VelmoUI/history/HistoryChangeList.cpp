@@ -1,7 +1,5 @@
 #include "history/HistoryChangeList.h"
 
-#include <algorithm>
-
 int HistoryChangeList::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -15,7 +13,7 @@ QVariant HistoryChangeList::data(const QModelIndex &index, int role) const
         return {};
     // A delegate reads its row's roles one after another: the card is formatted once for them.
     if (m_cardRow != index.row()) {
-        m_card = HistoryModel::card(m_items.at(index.row()));
+        m_card = HistoryModel::card(row(index.row()));
         m_cardRow = index.row();
     }
     const HistoryChange &change = m_card;
@@ -40,22 +38,75 @@ QHash<int, QByteArray> HistoryChangeList::roleNames() const
     return {{IdRole, "changeID"}, {MarkRole, "mark"}, {MetaRole, "meta"}, {BeforeRole, "before"}, {AfterRole, "after"}};
 }
 
-void HistoryChangeList::setItems(QList<HistoryChangeRow> items)
+void HistoryChangeList::readPage(const Reader &reader, qsizetype count, qsizetype index,
+                                 QHash<qsizetype, HistoryChangeRow> &rows)
 {
-    if (items == m_items)
+    const qsizetype from = index - index % pageSize;
+    const qsizetype wanted = std::min(pageSize, count - from);
+    const QList<HistoryChangeRow> read = reader ? reader(from, wanted) : QList<HistoryChangeRow>();
+    // A position the reader gave nothing for (its source changed since it was counted) reads
+    // empty until the next timeline, rather than being asked for again.
+    for (qsizetype i = 0; i < wanted; ++i)
+        rows.insert(from + i, i < read.size() ? read.at(i) : HistoryChangeRow{});
+}
+
+const HistoryChangeRow &HistoryChangeList::row(qsizetype index) const
+{
+    static const HistoryChangeRow none;
+    if (index < 0 || index >= m_count)
+        return none;
+    auto found = m_read.constFind(index);
+    if (found == m_read.cend()) {
+        readPage(m_reader, m_count, index, m_read);
+        found = m_read.constFind(index);
+    }
+    return found.value();
+}
+
+const HistoryChangeRow *HistoryChangeList::findRead(const QUuid &id) const
+{
+    for (auto it = m_read.cbegin(); it != m_read.cend(); ++it) {
+        if (it.value().id == id)
+            return &it.value();
+    }
+    return nullptr;
+}
+
+void HistoryChangeList::setRows(qsizetype count, Reader reader)
+{
+    const qsizetype added = count - m_count;
+    // The rows read so far, read again where the new timeline would hold them; a view has made
+    // delegates for no others.
+    QHash<qsizetype, HistoryChangeRow> fresh;
+    bool kept = added >= 0 && !m_read.isEmpty();
+    for (auto it = m_read.cbegin(); kept && it != m_read.cend(); ++it) {
+        const qsizetype at = it.key() + added;
+        if (!fresh.contains(at))
+            readPage(reader, count, at, fresh);
+        kept = fresh.value(at) == it.value();
+    }
+    if (kept && added == 0) {
+        m_reader = std::move(reader);
+        m_read = std::move(fresh);
         return;
-    const qsizetype added = items.size() - m_items.size();
-    // A save adds its entries on top: the rows below keep their delegates.
-    const bool onTop = added > 0 && !m_items.isEmpty()
-                       && std::equal(m_items.cbegin(), m_items.cend(), items.cbegin() + added);
+    }
+    if (!kept && count == 0 && m_count == 0) {
+        m_reader = std::move(reader);
+        return;
+    }
     m_cardRow = -1;
-    if (onTop) {
+    if (kept) {
+        // A save adds its entries on top: the rows below keep their delegates.
         beginInsertRows({}, 0, int(added - 1));
-        m_items = std::move(items);
+        m_count = count;
+        m_reader = std::move(reader);
+        m_read = std::move(fresh);
         endInsertRows();
     } else {
         beginResetModel();
-        m_items = std::move(items);
+        m_count = count;
+        m_reader = std::move(reader);
+        m_read = std::move(fresh);
         endResetModel();
     }
     Q_EMIT countChanged();

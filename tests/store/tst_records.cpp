@@ -670,6 +670,40 @@ void TestRecords::aFieldsHistoryHoldsItsEntriesWithTheirStoredValues()
     for (ChangeRecord *change : project->changes())
         QCOMPARE(propertyValues(change), stored.value(change->id()));
     QCOMPARE(ListingHistory::changes(project).size(), now.size());
+
+    // The same history as the file holds it, through its index: none while entries are unsaved,
+    // once saved the walk's list for each locale, read in parts that do not divide it evenly.
+    const bool unsaved = step == u"rename" || step == u"add";
+    QCOMPARE(context->countFieldHistory(project, QStringLiteral("subtitle"), QStringLiteral("de-DE")).has_value(),
+             !unsaved);
+    if (unsaved)
+        QVERIFY(context->save());
+    const int localeIndex =
+        ChangeRecord::staticMetaObject.indexOfProperty("localeCode") - ChangeRecord::staticMetaObject.propertyOffset();
+    for (const QString &locale : {QStringLiteral("de-DE"), QStringLiteral("en-US")}) {
+        QList<QUuid> inLocale;
+        for (const auto &[row, change] : std::as_const(expected)) {
+            const auto code = stored.value(change).at(localeIndex).value<std::optional<QString>>();
+            if (!code || *code == locale)
+                inLocale.append(change);
+        }
+        const std::optional<ModelContext::FieldHistoryCount> count =
+            context->countFieldHistory(project, QStringLiteral("subtitle"), locale);
+        QVERIFY(count);
+        QCOMPARE(count->total(), inLocale.size());
+        QList<StoredChange> read;
+        for (qsizetype from = 0; from < count->total() + 97; from += 97)
+            read.append(context->readFieldHistory(project, QStringLiteral("subtitle"), locale, *count, from, 97).value());
+        QCOMPARE(read.size(), inLocale.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const StoredChange &change = read.at(i);
+            QCOMPARE(change.id, inLocale.at(i));
+            const QVariantList values{QVariant::fromValue(change.id), change.date, QVariant::fromValue(change.localeCode),
+                                      change.field, change.before, change.after, change.actor,
+                                      QVariant::fromValue(change.note)};
+            QCOMPARE(values, stored.value(change.id));
+        }
+    }
 }
 
 void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()

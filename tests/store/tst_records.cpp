@@ -921,6 +921,8 @@ void TestRecords::aVersionOneFileKeepsItsProjectsAndMembers()
         QVERIFY(context->save());
         QSqlQuery query(QSqlDatabase::database(context->connectionName()));
         QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+        // As older builds wrote it: without the index of a field's history.
+        QVERIFY(query.exec(QStringLiteral("DROP INDEX \"ChangeRecord_field\"")));
     }
 
     auto reopened = ModelContext::open(path()).value();
@@ -934,6 +936,9 @@ void TestRecords::aVersionOneFileKeepsItsProjectsAndMembers()
     QCOMPARE(projects.at(0)->locales().size(), 1);
     QCOMPARE(projects.at(0)->changes().size(), 1);
     QCOMPARE(projects.at(0)->changes().first()->after(), QStringLiteral("b"));
+    // The index is made at opening, with no version of its own.
+    QCOMPARE(count(*reopened, QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('ChangeRecord') WHERE \"name\" = 'ChangeRecord_field'")), 1);
+    QCOMPARE(reopened->countFieldHistory(projects.at(0), QStringLiteral("name"), QStringLiteral("en-US"))->total(), 1);
     QCOMPARE(projects.at(0)->snapshots().size(), 1);
     QCOMPARE(projects.at(1)->locales().first()->code(), QStringLiteral("de-DE"));
     // The members still cascade with their project.

@@ -38,16 +38,29 @@ QHash<int, QByteArray> HistoryChangeList::roleNames() const
     return {{IdRole, "changeID"}, {MarkRole, "mark"}, {MetaRole, "meta"}, {BeforeRole, "before"}, {AfterRole, "after"}};
 }
 
-void HistoryChangeList::readPage(const Reader &reader, qsizetype count, qsizetype index,
-                                 QHash<qsizetype, HistoryChangeRow> &rows)
+const HistoryChangeList::Page &HistoryChangeList::page(const Reader &reader, qsizetype count, qsizetype index,
+                                                       Pages &pages, quint64 &uses)
 {
     const qsizetype from = index - index % pageSize;
-    const qsizetype wanted = std::min(pageSize, count - from);
-    const QList<HistoryChangeRow> read = reader ? reader(from, wanted) : QList<HistoryChangeRow>();
-    // A position the reader gave nothing for (its source changed since it was counted) reads
-    // empty until the next timeline, rather than being asked for again.
-    for (qsizetype i = 0; i < wanted; ++i)
-        rows.insert(from + i, i < read.size() ? read.at(i) : HistoryChangeRow{});
+    auto found = pages.find(from);
+    if (found == pages.end()) {
+        if (pages.size() >= keptPages) {
+            auto oldest = pages.begin();
+            for (auto it = pages.begin(); it != pages.end(); ++it) {
+                if (it->used < oldest->used)
+                    oldest = it;
+            }
+            pages.erase(oldest);
+        }
+        const qsizetype wanted = std::min(pageSize, count - from);
+        Page read{reader ? reader(from, wanted) : QList<HistoryChangeRow>(), 0};
+        // A position the reader gave nothing for (its source changed since it was counted) reads
+        // empty until the next timeline, rather than being asked for again.
+        read.rows.resize(wanted);
+        found = pages.insert(from, std::move(read));
+    }
+    found->used = ++uses;
+    return *found;
 }
 
 const HistoryChangeRow &HistoryChangeList::row(qsizetype index) const
@@ -55,19 +68,16 @@ const HistoryChangeRow &HistoryChangeList::row(qsizetype index) const
     static const HistoryChangeRow none;
     if (index < 0 || index >= m_count)
         return none;
-    auto found = m_read.constFind(index);
-    if (found == m_read.cend()) {
-        readPage(m_reader, m_count, index, m_read);
-        found = m_read.constFind(index);
-    }
-    return found.value();
+    return page(m_reader, m_count, index, m_pages, m_uses).rows.at(index % pageSize);
 }
 
 const HistoryChangeRow *HistoryChangeList::findRead(const QUuid &id) const
 {
-    for (auto it = m_read.cbegin(); it != m_read.cend(); ++it) {
-        if (it.value().id == id)
-            return &it.value();
+    for (const Page &kept : std::as_const(m_pages)) {
+        for (const HistoryChangeRow &row : kept.rows) {
+            if (row.id == id)
+                return &row;
+        }
     }
     return nullptr;
 }
@@ -75,19 +85,21 @@ const HistoryChangeRow *HistoryChangeList::findRead(const QUuid &id) const
 void HistoryChangeList::setRows(qsizetype count, Reader reader)
 {
     const qsizetype added = count - m_count;
-    // The rows read so far, read again where the new timeline would hold them; a view has made
-    // delegates for no others.
-    QHash<qsizetype, HistoryChangeRow> fresh;
-    bool kept = added >= 0 && !m_read.isEmpty();
-    for (auto it = m_read.cbegin(); kept && it != m_read.cend(); ++it) {
-        const qsizetype at = it.key() + added;
-        if (!fresh.contains(at))
-            readPage(reader, count, at, fresh);
-        kept = fresh.value(at) == it.value();
+    // The kept rows, read again where the new timeline would hold them; a view holds delegates for
+    // no others.
+    Pages fresh;
+    quint64 uses = 0;
+    bool kept = added >= 0 && !m_pages.isEmpty();
+    for (auto it = m_pages.cbegin(); kept && it != m_pages.cend(); ++it) {
+        for (qsizetype i = 0; kept && i < it->rows.size(); ++i) {
+            const qsizetype at = it.key() + i + added;
+            kept = page(reader, count, at, fresh, uses).rows.at(at % pageSize) == it->rows.at(i);
+        }
     }
     if (kept && added == 0) {
         m_reader = std::move(reader);
-        m_read = std::move(fresh);
+        m_pages = std::move(fresh);
+        m_uses = uses;
         return;
     }
     if (!kept && count == 0 && m_count == 0) {
@@ -95,18 +107,20 @@ void HistoryChangeList::setRows(qsizetype count, Reader reader)
         return;
     }
     m_cardRow = -1;
+    const auto take = [&] {
+        m_count = count;
+        m_reader = std::move(reader);
+        m_pages = std::move(fresh);
+        m_uses = uses;
+    };
     if (kept) {
         // A save adds its entries on top: the rows below keep their delegates.
         beginInsertRows({}, 0, int(added - 1));
-        m_count = count;
-        m_reader = std::move(reader);
-        m_read = std::move(fresh);
+        take();
         endInsertRows();
     } else {
         beginResetModel();
-        m_count = count;
-        m_reader = std::move(reader);
-        m_read = std::move(fresh);
+        take();
         endResetModel();
     }
     Q_EMIT countChanged();

@@ -409,7 +409,8 @@ private Q_SLOTS:
     void longTimelineReadsTheWalksRows()
     {
         HistoryModel &model = makeFixture();
-        for (int i = 0; i < 100; ++i) {
+        // More pages than the list keeps.
+        for (int i = 0; i < 600; ++i) {
             // Every fourth pair shares its date: the later written comes first.
             if (i % 4 != 1)
                 advance(1);
@@ -423,7 +424,7 @@ private Q_SLOTS:
             if (!change->localeCode() || *change->localeCode() == u"en-US")
                 walked.append(change->id().toString(QUuid::WithoutBraces));
         }
-        QVERIFY(walked.size() > HistoryChangeList::pageSize);
+        QVERIFY(walked.size() > HistoryChangeList::pageSize * HistoryChangeList::keptPages);
         QCOMPARE(rows->count(), walked.size());
         // A row past the first page first.
         QCOMPARE(rows->data(rows->index(int(walked.size()) - 1), HistoryChangeList::IdRole).toString(), walked.last());
@@ -433,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(shown, walked);
 
         advance(1);
-        m_project->appendChange(new ChangeRecord(QStringLiteral("en-US"), QStringLiteral("subtitle"), QStringLiteral("Edit 98"),
+        m_project->appendChange(new ChangeRecord(QStringLiteral("en-US"), QStringLiteral("subtitle"), QStringLiteral("Edit 599"),
                                                  QStringLiteral("Unsaved"), QStringLiteral("user"), std::nullopt,
                                                  m_rig->manualClock.now()));
         model.setField(u"name"_qs);

@@ -24,6 +24,18 @@
     X(value, std::optional<QString>, note, Note, optionalText, "") \
     X(owner, ProjectRecord *, project, Project, toOne, "")
 
+// An entry's stored values as the file holds them, read without making its record.
+struct StoredChange {
+    QUuid id;
+    QDateTime date;
+    std::optional<QString> localeCode;
+    QString field;
+    QString before;
+    QString after;
+    QString actor;
+    std::optional<QString> note;
+};
+
 // One entry of a project's change history: which value changed, where, from what to what, who
 // changed it and when. Written once, never changed.
 class ChangeRecord : public ProjectMember

@@ -297,6 +297,8 @@ Expected<void, StoreError> ModelContext::prepare(const QString &path, bool inMem
     }
     if (Expected<void, StoreError> migrated = StoreSchema::migrate(db); !migrated)
         return migrated;
+    if (Expected<void, StoreError> indexed = StoreSchema::ensureIndexes(db); !indexed)
+        return indexed;
 
     for (int i = 0; i < 5; ++i) {
         Statement max(m_handle, QStringLiteral("SELECT COALESCE(MAX(\"pk\"), 0) FROM ") + quoted(entityName(RecordEntity(i))));
@@ -421,6 +423,98 @@ void ModelContext::deleteRecord(PersistentRecord *record)
 bool ModelContext::hasChanges() const
 {
     return !m_inserted.isEmpty() || !m_deleted.isEmpty() || !m_changed.isEmpty();
+}
+
+bool ModelContext::holdsUnsaved(RecordEntity entity) const
+{
+    const auto of = [entity](const PersistentRecord *record) { return record->entity() == entity; };
+    return std::any_of(m_inserted.cbegin(), m_inserted.cend(), of) || std::any_of(m_changed.cbegin(), m_changed.cend(), of)
+        || std::any_of(m_deleted.cbegin(), m_deleted.cend(), of) || std::any_of(m_freed.cbegin(), m_freed.cend(), of);
+}
+
+namespace {
+
+// A field's entries of one project (see ModelContext::countFieldHistory) through the index
+// ChangeRecord_field: those of no locale, or of the locale bound third, are a range of it, counted
+// by walking the index alone and read in date order with no sort.
+QString fieldHistorySQL(const QString &what, const QString &locale, const QString &rest = QString())
+{
+    return QStringLiteral("SELECT %1 FROM \"ChangeRecord\" WHERE \"project\"=? AND \"field\"=? AND %2%3")
+        .arg(what, locale, rest);
+}
+
+} // namespace
+
+std::optional<ModelContext::FieldHistoryCount> ModelContext::countFieldHistory(ProjectRecord *project,
+                                                                               const QString &field,
+                                                                               const QString &localeCode)
+{
+    if (!project || project->modelContext() != this || project->recordState() != RecordState::stored
+        || holdsUnsaved(RecordEntity::change))
+        return std::nullopt;
+    FieldHistoryCount counted;
+    for (const bool inLocale : {false, true}) {
+        Statement query(m_handle, fieldHistorySQL(QStringLiteral("COUNT(*)"), inLocale ? QStringLiteral("\"localeCode\"=?")
+                                                                                        : QStringLiteral("\"localeCode\" IS NULL")));
+        RowBinder binder = query.binder();
+        binder.bind(project->persistentModelID().row);
+        binder.bind(field);
+        if (inLocale)
+            binder.bind(localeCode);
+        if (!query.next()) {
+            qCWarning(lcStore) << "[Store] Cannot count a field's history:" << query.error();
+            return std::nullopt;
+        }
+        (inLocale ? counted.inLocale : counted.withoutLocale) = qsizetype(query.row().integer(0));
+    }
+    return counted;
+}
+
+std::optional<QList<StoredChange>> ModelContext::readFieldHistory(ProjectRecord *project, const QString &field,
+                                                                  const QString &localeCode,
+                                                                  const FieldHistoryCount &counted, qsizetype from,
+                                                                  qsizetype count)
+{
+    if (!project || project->modelContext() != this)
+        return std::nullopt;
+    QList<StoredChange> out;
+    if (count <= 0)
+        return out;
+    // Mostly a field's entries are all of no locale (a project-wide field) or all of one: one range
+    // of the index. Both together are sorted by SQLite.
+    const bool inLocale = counted.inLocale > 0;
+    const QString locale = counted.withoutLocale == 0 ? QStringLiteral("\"localeCode\"=?")
+                           : !inLocale                ? QStringLiteral("\"localeCode\" IS NULL")
+                                                      : QStringLiteral("(\"localeCode\" IS NULL OR \"localeCode\"=?)");
+    Statement query(m_handle, fieldHistorySQL(QStringLiteral("\"id\",\"date\",\"localeCode\",\"field\",\"before\","
+                                                             "\"after\",\"actor\",\"note\""),
+                                              locale, QStringLiteral(" ORDER BY \"date\" DESC, \"pk\" DESC LIMIT ? OFFSET ?")));
+    RowBinder binder = query.binder();
+    binder.bind(project->persistentModelID().row);
+    binder.bind(field);
+    if (inLocale)
+        binder.bind(localeCode);
+    binder.bind(qint64(count));
+    binder.bind(qint64(std::max<qsizetype>(from, 0)));
+    out.reserve(count);
+    while (query.next()) {
+        const StoredRow row = query.row();
+        StoredChange change;
+        SqlValue::from(row, 0, change.id);
+        SqlValue::from(row, 1, change.date);
+        SqlValue::from(row, 2, change.localeCode);
+        SqlValue::from(row, 3, change.field);
+        SqlValue::from(row, 4, change.before);
+        SqlValue::from(row, 5, change.after);
+        SqlValue::from(row, 6, change.actor);
+        SqlValue::from(row, 7, change.note);
+        out.append(std::move(change));
+    }
+    if (query.failed()) {
+        qCWarning(lcStore) << "[Store] Cannot read a field's history:" << query.error();
+        return std::nullopt;
+    }
+    return out;
 }
 
 bool ModelContext::execute(const char *sql)

@@ -17,6 +17,7 @@
 #include <memory>
 
 class ProjectRecord;
+struct StoredChange;
 struct sqlite3;
 class WalCheckpointer;
 
@@ -56,6 +57,27 @@ public:
     // rows: a part of a long list, of which a first read would read the whole.
     void readStoredValues(const QList<ProjectMember *> &members);
 
+    // How many entries of one field of a project's history stand in the file: those of no locale
+    // and those of one locale.
+    struct FieldHistoryCount {
+        qsizetype withoutLocale = 0;
+        qsizetype inLocale = 0;
+        [[nodiscard]] qsizetype total() const { return withoutLocale + inLocale; }
+    };
+    // One field's entries of a stored project's history as the file holds them, those of the
+    // locale and those of none, newest first (of equal dates the later written first): counted and
+    // read by position through the field's index, without making their records. No count while the
+    // records may differ from the file: the project unsaved, or entries inserted, changed or
+    // deleted since the last save.
+    [[nodiscard]] std::optional<FieldHistoryCount> countFieldHistory(ProjectRecord *project, const QString &field,
+                                                                     const QString &localeCode);
+    // Up to `count` of them from position `from`, as the file holds them now, given the count
+    // taken of them; none when the read failed.
+    [[nodiscard]] std::optional<QList<StoredChange>> readFieldHistory(ProjectRecord *project, const QString &field,
+                                                                      const QString &localeCode,
+                                                                      const FieldHistoryCount &counted, qsizetype from,
+                                                                      qsizetype count);
+
     [[nodiscard]] bool hasChanges() const;
     // Writes every insert, change and delete in one transaction; on failure nothing is written and
     // the changes stay pending.
@@ -89,6 +111,8 @@ private:
     // Runs every pending delete, insert and update; the first failure's words.
     [[nodiscard]] std::optional<QString> writeChanges();
     [[nodiscard]] bool execute(const char *sql);
+    // Whether a record of the entity was inserted, changed or deleted since the last save.
+    [[nodiscard]] bool holdsUnsaved(RecordEntity entity) const;
     [[nodiscard]] ProjectRecord *materialiseProject(const StoredRow &row);
     [[nodiscard]] ProjectRecord *findProject(const QUuid &id);
     [[nodiscard]] static ProjectMember *newMember(RecordEntity entity);

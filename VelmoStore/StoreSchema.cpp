@@ -255,6 +255,22 @@ Expected<void, StoreError> migrate(QSqlDatabase &database)
     return stepped;
 }
 
+Expected<void, StoreError> ensureIndexes(QSqlDatabase &database)
+{
+    // A field's history in one locale (or in none), newest first: counted through the index alone
+    // and read in its order, each row's table entry visited only for the rows returned.
+    static const QStringList indexes{
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"ChangeRecord_field\" ON \"ChangeRecord\""
+                       "(\"project\", \"field\", \"localeCode\", \"date\", \"pk\")"),
+    };
+    QSqlQuery query(database);
+    for (const QString &statement : indexes) {
+        if (!query.exec(statement))
+            return StoreError{StoreError::Code::migrationFailed, query.lastError().text()};
+    }
+    return {};
+}
+
 namespace {
 
 Expected<void, StoreError> runSteps(QSqlDatabase &database, int from)

@@ -19,5 +19,9 @@ namespace StoreSchema {
 [[nodiscard]] Expected<void, StoreError> checkVersion(const QSqlDatabase &database);
 // Brings the file to the current version; an error when a step fails or the file is newer.
 [[nodiscard]] Expected<void, StoreError> migrate(QSqlDatabase &database);
+// Creates the indexes a file lacks that reads here rely on. They stand outside the numbered
+// steps: a file gains them without a new version, so every build still opens it (and keeps them
+// up to date on its writes).
+[[nodiscard]] Expected<void, StoreError> ensureIndexes(QSqlDatabase &database);
 
 } // namespace StoreSchema

@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -507,7 +508,33 @@ QList<HistoryChangeRow> HistoryModel::timelineRowsNow() const
 void HistoryModel::refreshTimeline() const
 {
     m_timelineStale = false;
-    m_timelineRows->setItems(timelineRowsNow());
+    ProjectRecord *p = project();
+    ModelContext *context = p ? p->modelContext() : nullptr;
+    const QString field = rawValue(m_field);
+    const QString code = localeCode();
+    // Saved, the field's entries are counted in the file and read a page at a time as the view
+    // reaches them, so a long history costs what is shown; else from the records.
+    if (const std::optional<ModelContext::FieldHistoryCount> counted =
+            context ? context->countFieldHistory(p, field, code) : std::nullopt) {
+        const ModelContext::FieldHistoryCount parts = *counted;
+        m_timelineRows->setRows(parts.total(), [project = QPointer<ProjectRecord>(p), field, code, parts](qsizetype from,
+                                                                                                        qsizetype rows) {
+            QList<HistoryChangeRow> out;
+            ModelContext *source = project ? project->modelContext() : nullptr;
+            const std::optional<QList<StoredChange>> read =
+                source ? source->readFieldHistory(project, field, code, parts, from, rows) : std::nullopt;
+            if (!read)
+                return out;
+            out.reserve(read->size());
+            for (const StoredChange &change : *read)
+                out.append({change.id, change.actor, change.date, change.note, change.before, change.after});
+            return out;
+        });
+        return;
+    }
+    auto rows = std::make_shared<const QList<HistoryChangeRow>>(timelineRowsNow());
+    const qsizetype count = rows->size();
+    m_timelineRows->setRows(count, [rows = std::move(rows)](qsizetype from, qsizetype n) { return rows->mid(from, n); });
 }
 
 // Filled while "By field" shows it: the history is not read while another tab is shown.
@@ -521,8 +548,8 @@ QList<HistoryChange> HistoryModel::timeline() const
     if (m_timelineStale)
         refreshTimeline();
     QList<HistoryChange> out;
-    for (const HistoryChangeRow &row : m_timelineRows->items())
-        out.append(card(row));
+    for (int i = 0; i < m_timelineRows->count(); ++i)
+        out.append(card(m_timelineRows->row(i)));
     return out;
 }
 
@@ -584,6 +611,13 @@ void HistoryModel::useValue(const QString &changeID)
     if (!p)
         return;
     const QUuid id = QUuid::fromString(changeID);
+    // The card clicked was read with its page; an entry's texts never change once written. The
+    // text is copied: the save replaces the rows read.
+    if (const HistoryChangeRow *row = m_timelineStale ? nullptr : m_timelineRows->findRead(id)) {
+        const QString after = row->after;
+        store()->edit(after, m_field, p, localeCode(), QStringLiteral("revert"), QStringLiteral("Restored a past value"));
+        return;
+    }
     for (ChangeRecord *change : store()->history(p, m_field)) {
         if (change->id() != id)
             continue;

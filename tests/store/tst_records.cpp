@@ -670,6 +670,40 @@ void TestRecords::aFieldsHistoryHoldsItsEntriesWithTheirStoredValues()
     for (ChangeRecord *change : project->changes())
         QCOMPARE(propertyValues(change), stored.value(change->id()));
     QCOMPARE(ListingHistory::changes(project).size(), now.size());
+
+    // The same history as the file holds it, through its index: none while entries are unsaved,
+    // once saved the walk's list for each locale, read in parts that do not divide it evenly.
+    const bool unsaved = step == u"rename" || step == u"add";
+    QCOMPARE(context->countFieldHistory(project, QStringLiteral("subtitle"), QStringLiteral("de-DE")).has_value(),
+             !unsaved);
+    if (unsaved)
+        QVERIFY(context->save());
+    const int localeIndex =
+        ChangeRecord::staticMetaObject.indexOfProperty("localeCode") - ChangeRecord::staticMetaObject.propertyOffset();
+    for (const QString &locale : {QStringLiteral("de-DE"), QStringLiteral("en-US")}) {
+        QList<QUuid> inLocale;
+        for (const auto &[row, change] : std::as_const(expected)) {
+            const auto code = stored.value(change).at(localeIndex).value<std::optional<QString>>();
+            if (!code || *code == locale)
+                inLocale.append(change);
+        }
+        const std::optional<ModelContext::FieldHistoryCount> count =
+            context->countFieldHistory(project, QStringLiteral("subtitle"), locale);
+        QVERIFY(count);
+        QCOMPARE(count->total(), inLocale.size());
+        QList<StoredChange> read;
+        for (qsizetype from = 0; from < count->total() + 97; from += 97)
+            read.append(context->readFieldHistory(project, QStringLiteral("subtitle"), locale, *count, from, 97).value());
+        QCOMPARE(read.size(), inLocale.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const StoredChange &change = read.at(i);
+            QCOMPARE(change.id, inLocale.at(i));
+            const QVariantList values{QVariant::fromValue(change.id), change.date, QVariant::fromValue(change.localeCode),
+                                      change.field, change.before, change.after, change.actor,
+                                      QVariant::fromValue(change.note)};
+            QCOMPARE(values, stored.value(change.id));
+        }
+    }
 }
 
 void TestRecords::insertingAKnownIDUpdatesAndKeepsMembers()
@@ -887,6 +921,8 @@ void TestRecords::aVersionOneFileKeepsItsProjectsAndMembers()
         QVERIFY(context->save());
         QSqlQuery query(QSqlDatabase::database(context->connectionName()));
         QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+        // As older builds wrote it: without the index of a field's history.
+        QVERIFY(query.exec(QStringLiteral("DROP INDEX \"ChangeRecord_field\"")));
     }
 
     auto reopened = ModelContext::open(path()).value();
@@ -900,6 +936,9 @@ void TestRecords::aVersionOneFileKeepsItsProjectsAndMembers()
     QCOMPARE(projects.at(0)->locales().size(), 1);
     QCOMPARE(projects.at(0)->changes().size(), 1);
     QCOMPARE(projects.at(0)->changes().first()->after(), QStringLiteral("b"));
+    // The index is made at opening, with no version of its own.
+    QCOMPARE(count(*reopened, QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('ChangeRecord') WHERE \"name\" = 'ChangeRecord_field'")), 1);
+    QCOMPARE(reopened->countFieldHistory(projects.at(0), QStringLiteral("name"), QStringLiteral("en-US"))->total(), 1);
     QCOMPARE(projects.at(0)->snapshots().size(), 1);
     QCOMPARE(projects.at(1)->locales().first()->code(), QStringLiteral("de-DE"));
     // The members still cascade with their project.

@@ -403,6 +403,54 @@ private Q_SLOTS:
         QCOMPARE(rows->data(rows->index(0), HistoryChangeList::AfterRole).toString(), u"FoodCal Pro"_qs);
     }
 
+    // A long timeline reads its rows as they are asked for, the same rows in the same order as the
+    // store's walk of every entry; one built while an entry is unsaved (from the records) and built
+    // again once it is saved (from the file) is the same timeline, so the view keeps its rows.
+    void longTimelineReadsTheWalksRows()
+    {
+        HistoryModel &model = makeFixture();
+        // More pages than the list keeps.
+        for (int i = 0; i < 600; ++i) {
+            // Every fourth pair shares its date: the later written comes first.
+            if (i % 4 != 1)
+                advance(1);
+            m_store->edit(QStringLiteral("Edit %1").arg(i), i % 3 ? Key::subtitle : Key::name, m_project,
+                          i % 5 ? QStringLiteral("en-US") : QStringLiteral("de-DE"), QStringLiteral("user"));
+        }
+        model.setTab(1);
+        HistoryChangeList *rows = model.timelineRows();
+        QList<QString> walked;
+        for (const ChangeRecord *change : m_store->history(m_project, Key::subtitle)) {
+            if (!change->localeCode() || *change->localeCode() == u"en-US")
+                walked.append(change->id().toString(QUuid::WithoutBraces));
+        }
+        QVERIFY(walked.size() > HistoryChangeList::pageSize * HistoryChangeList::keptPages);
+        QCOMPARE(rows->count(), walked.size());
+        // A row past the first page first.
+        QCOMPARE(rows->data(rows->index(int(walked.size()) - 1), HistoryChangeList::IdRole).toString(), walked.last());
+        QList<QString> shown;
+        for (const HistoryChange &change : model.timeline())
+            shown.append(change.id);
+        QCOMPARE(shown, walked);
+
+        advance(1);
+        m_project->appendChange(new ChangeRecord(QStringLiteral("en-US"), QStringLiteral("subtitle"), QStringLiteral("Edit 599"),
+                                                 QStringLiteral("Unsaved"), QStringLiteral("user"), std::nullopt,
+                                                 m_rig->manualClock.now()));
+        model.setField(u"name"_qs);
+        model.setField(u"subtitle"_qs);
+        QCOMPARE(rows->count(), walked.size() + 1);
+        QCOMPARE(rows->data(rows->index(0), HistoryChangeList::AfterRole).toString(), u"Unsaved"_qs);
+        QCOMPARE(rows->data(rows->index(int(walked.size())), HistoryChangeList::IdRole).toString(), walked.last());
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        m_store->save();
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(rows->count(), walked.size() + 1);
+        QCOMPARE(model.timeline().at(1).id, walked.first());
+    }
+
     // A hidden page's model reads nothing while saves go on, and takes them in once shown.
     void inactiveModelCatchesUpWhenShown()
     {

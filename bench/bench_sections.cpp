@@ -42,6 +42,10 @@
 #include <cstdio>
 #include <ctime>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 namespace {
 
 // VELMO_BENCH_ROUNDS=n: more rounds of revisits (for a profiler).
@@ -116,9 +120,18 @@ void watchSwaps(QQuickWindow &window)
     }, Qt::DirectConnection);
 }
 
+// VELMO_BENCH_PATIENCE=n: n times longer waits for a page to show and to complete (under valgrind).
+int patience()
+{
+    bool ok = false;
+    const int times = qEnvironmentVariableIntValue("VELMO_BENCH_PATIENCE", &ok);
+    return ok && times > 0 ? times : 1;
+}
+
 // The switch until a frame shows the page, and on until a frame shows it complete.
 Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
 {
+    const int waitMs = 10000 * patience();
     QElapsedTimer timer;
     timer.start();
     const double start = double(swapClock.nsecsElapsed()) / 1e6;
@@ -127,19 +140,24 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
     // Read at each frame, before looking for the page.
     Timing timing;
     do {
-        Bench::waitForFrame(view, 5000);
+        Bench::waitForFrame(view, waitMs / 2);
         timing = {lastSwapMs - start, lastSwapCpuMs - cpu, 0};
-    } while (!pageShown(view, screen) && timer.elapsed() < 10000);
-    while (anyLoading(view.contentItem()) && timer.elapsed() < 10000)
+    } while (!pageShown(view, screen) && timer.elapsed() < waitMs);
+    while (anyLoading(view.contentItem()) && timer.elapsed() < waitMs)
         Bench::waitForFrame(view, 500);
     timing.completeWall = double(timer.nsecsElapsed()) / 1e6;
     return timing;
 }
 
-// A first visit, apart so that a profiler can count it alone (--toggle-collect=*firstVisit*).
+// A first visit, apart so that a profiler can count it alone (--toggle-collect=*firstVisit*); under
+// callgrind each visit's counts are dumped apart, named by the section.
 [[gnu::noinline]] Timing firstVisit(QQuickView &view, ShellModel &shell, Screen screen)
 {
-    return switchTo(view, shell, screen);
+    const Timing timing = switchTo(view, shell, screen);
+#ifdef CALLGRIND_DUMP_STATS_AT
+    CALLGRIND_DUMP_STATS_AT(qPrintable(rawValue(screen)));
+#endif
+    return timing;
 }
 
 // Saves of one character more in the description of the primary locale, each until its frame.

@@ -12,8 +12,17 @@ T.AbstractButton {
 
     readonly property color body: Theme.palette.body
     readonly property bool semibold: style === "accent" || style === "soft" || style === "ink" || style === "danger"
-    readonly property real scaleOnHover: hovered && style === "soft" ? 1.04 : 1
-    readonly property real rise: hovered && (style === "ink" || style === "glass") ? -2 : 0
+    // While hovered a soft pill grows by 4 % and an ink or glass one rises 2 points: one eased
+    // value from 0 to 1 drives both.
+    readonly property bool rises: style === "ink" || style === "glass"
+    property real lift: hovered && (rises || style === "soft") ? 1 : 0
+    Behavior on lift {
+        enabled: Motion.animates
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutQuad
+        }
+    }
 
     hoverEnabled: true
     // No disabled colours of its own: a disabled pill keeps its style and is dimmed, as a plain
@@ -27,49 +36,31 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     font: BrandFonts.text(size, semibold ? Font.DemiBold : Font.Medium)
 
-    property real shownScale: scaleOnHover
-    property real shownRise: rise
-    Behavior on shownScale {
-        enabled: Motion.animates
-        NumberAnimation {
-            duration: 200
-            easing.type: Easing.OutQuad
-        }
-    }
-    Behavior on shownRise {
-        enabled: Motion.animates
-        NumberAnimation {
-            duration: 200
-            easing.type: Easing.OutQuad
-        }
-    }
-    transform: [
-        Scale { origin.x: control.width / 2; origin.y: control.height / 2; xScale: control.shownScale; yScale: control.shownScale },
-        Translate { y: control.shownRise }
-    ]
+    // Around the centre, under the rise, as a scale transform before a translation would be.
+    scale: style === "soft" ? 1 + 0.04 * lift : 1
+    transform: Translate { y: control.rises ? -2 * control.lift : 0 }
 
-    background: Item {
-        // The solid band under accent and ink pills; it takes no layout space.
+    background: Rectangle {
+        radius: height / 2
+        color: control.style === "accent" ? control.body
+             : control.style === "soft" ? Qt.rgba(control.body.r, control.body.g, control.body.b, Theme.dark ? 0.2 : 0.12)
+             : control.style === "ink" ? Theme.fg
+             : control.style === "glass" ? Theme.glass
+             : control.style === "line" ? Theme.line
+             : control.style === "danger" ? Theme.danger
+             : "transparent"
+        border.width: control.style === "glass" ? 1 : 0
+        border.color: Theme.glassBorder
+
+        // The solid band under accent and ink pills, drawn below the face; it takes no layout space.
         Rectangle {
+            z: -1
             visible: control.style === "accent" || control.style === "ink"
             width: parent.width
             height: parent.height
             y: control.style === "ink" ? 5 : 3
             radius: height / 2
             color: Theme.ink
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: height / 2
-            color: control.style === "accent" ? control.body
-                 : control.style === "soft" ? Qt.rgba(control.body.r, control.body.g, control.body.b, Theme.dark ? 0.2 : 0.12)
-                 : control.style === "ink" ? Theme.fg
-                 : control.style === "glass" ? Theme.glass
-                 : control.style === "line" ? Theme.line
-                 : control.style === "danger" ? Theme.danger
-                 : "transparent"
-            border.width: control.style === "glass" ? 1 : 0
-            border.color: Theme.glassBorder
         }
     }
 

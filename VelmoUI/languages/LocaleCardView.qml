@@ -148,61 +148,19 @@ Item {
             wrapMode: Text.WordWrap
         }
 
-        // Drift
-        Column {
-            visible: root.card.driftSentence.length > 0
+        // Drift, built only while the locale has drifted
+        Loader {
+            id: drift
+            readonly property bool shown: root.card.driftSentence.length > 0
+            visible: shown
             width: parent.width
-            spacing: 8
-            Item {
-                width: parent.width
-                height: Math.max(driftText.implicitHeight, fineButton.implicitHeight)
-                Text {
-                    id: driftText
-                    objectName: "drift_" + root.card.code
-                    anchors.left: parent.left
-                    anchors.right: fineButton.left
-                    anchors.rightMargin: 4
-                    text: root.card.driftSentence
-                    font: BrandFonts.text(11.5, Font.Normal)
-                    color: Theme.warningText
-                    wrapMode: Text.WordWrap
-                }
-                Text {
-                    id: fineButton
-                    objectName: "itsFine_" + root.card.code
-                    anchors.right: parent.right
-                    anchors.baseline: driftText.baseline
-                    text: "It's fine"
-                    font: BrandFonts.text(11.5, Font.DemiBold)
-                    color: root.accentText
-                    TapHandler { onTapped: root.languages.acceptDrift(root.card.code) }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-                    activeFocusOnTab: true
-                    KeyClick.onClicked: root.languages.acceptDrift(root.card.code)
-                    HoverHandler { id: fineHover; cursorShape: Qt.PointingHandCursor }
-                    ToolTip.visible: fineHover.hovered
-                    ToolTip.text: "Keep this translation as it is and clear the note. Translate again if the change matters."
-                }
-            }
-            PillButton {
-                objectName: "update_" + root.card.code
-                visible: root.card.updateShown
-                text: root.languages.updating === root.card.code ? "Updating…" : root.card.updateTitle
-                style: "soft"
-                size: 11.5
-                enabled: root.languages.updating.length === 0
-                ToolTip.visible: hovered
-                ToolTip.text: root.card.updateHelp
-                onClicked: root.languages.startDriftUpdate(root.card.code)
-            }
-            Text {
-                visible: root.languages.updateError.length > 0
-                width: parent.width
-                text: root.languages.updateError
-                font: BrandFonts.text(11, Font.Normal)
-                color: Theme.dangerText
-                wrapMode: Text.WordWrap
+            onShownChanged: place()
+            Component.onCompleted: place()
+            function place() {
+                if (shown)
+                    setSource("LocaleDriftNotes.qml", {"view": root})
+                else
+                    source = ""
             }
         }
 

@@ -20,45 +20,49 @@ Item {
                                                                  : Theme.redCard
     // The value's column gives way first; at narrow widths the hint column shrinks too.
     readonly property real labelWidth: width < 620 ? 130 : 180
-    property bool pulse: false
 
     implicitHeight: button.height + (editorLoader.active ? editorLoader.height + 16 : 0)
 
-    // The fixing highlight; it swells a few times when the row appears as the one being fixed.
-    Rectangle {
-        anchors.fill: parent
-        visible: view.fixing
-        color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.07)
-    }
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: 2
-        visible: view.fixing
-        color: "transparent"
-        radius: 14
-        border.color: Theme.palette.body
-        border.width: view.borderWidth
-    }
-    // 1.5 points, 3 once told to pulse: five eased half-swings that end swollen.
+    // The fixing highlight, made only for the row being fixed; it swells a few times when the row
+    // appears as the one being fixed. 1.5 points, 3 once told to pulse: five eased half-swings
+    // that end swollen.
     property real borderWidth: 1.5
-    SequentialAnimation {
-        id: pulsing
-        SequentialAnimation {
-            loops: 2
-            NumberAnimation { target: view; property: "borderWidth"; to: 3; duration: 600; easing.type: Easing.InOutQuad }
-            NumberAnimation { target: view; property: "borderWidth"; to: 1.5; duration: 600; easing.type: Easing.InOutQuad }
+    Loader {
+        anchors.fill: parent
+        active: view.fixing
+        sourceComponent: Rectangle {
+            color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.07)
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 2
+                color: "transparent"
+                radius: 14
+                border.color: Theme.palette.body
+                border.width: view.borderWidth
+            }
+            SequentialAnimation {
+                id: pulsing
+                SequentialAnimation {
+                    loops: 2
+                    NumberAnimation { target: view; property: "borderWidth"; to: 3; duration: 600; easing.type: Easing.InOutQuad }
+                    NumberAnimation { target: view; property: "borderWidth"; to: 1.5; duration: 600; easing.type: Easing.InOutQuad }
+                }
+                NumberAnimation { target: view; property: "borderWidth"; to: 3; duration: 600; easing.type: Easing.InOutQuad }
+            }
+            Component.onCompleted: {
+                if (!view.pulse)
+                    return
+                if (Motion.animates)
+                    pulsing.start()
+                else
+                    view.borderWidth = 3
+            }
         }
-        NumberAnimation { target: view; property: "borderWidth"; to: 3; duration: 600; easing.type: Easing.InOutQuad }
     }
-    Component.onCompleted: {
-        if (!fixing)
-            return
-        pulse = true
-        if (Motion.animates)
-            pulsing.start()
-        else
-            borderWidth = 3
-    }
+    // Whether the row was the one being fixed when it appeared: only then does it pulse. Bound
+    // until the row is complete, so that the highlight sees it whichever completes first.
+    property bool pulse: fixing
+    Component.onCompleted: pulse = fixing
 
     Rectangle {
         id: button

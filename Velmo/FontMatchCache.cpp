@@ -4,7 +4,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -29,15 +28,15 @@ struct Answer
     FcResult result = FcResultNoMatch;
 };
 
-// The faces of each font file of one configuration, in its sets' order (system, then
-// application), with the faces that name no file. The configuration is referenced while indexed,
-// so the faces stay valid; a font set that grows makes a new index.
+// Per font file of one configuration, the faces fontconfig would compare first for a pattern
+// naming it: that file's faces, and any face that names no file, in the sets' order (system, then
+// application). The configuration is referenced while indexed, so the faces stay valid; a font
+// set that grows makes a new index.
 struct FileIndex
 {
     FcConfig *config = nullptr;
     int counts[2] = {-1, -1};
     std::unordered_map<std::string, std::vector<FcPattern *>> faces;
-    std::vector<FcPattern *> unnamed;
 };
 
 struct Cache
@@ -143,7 +142,7 @@ const char *namedFile(const FcPattern *pattern)
 }
 
 // The index for the current state of `config`, made again when that changed. Under the lock.
-const FileIndex &indexFor(FileIndex &index, FcConfig *config)
+FileIndex &indexFor(FileIndex &index, FcConfig *config)
 {
     const FcFontSet *sets[2] = {FcConfigGetFonts(config, FcSetSystem), FcConfigGetFonts(config, FcSetApplication)};
     const int counts[2] = {sets[0] ? sets[0]->nfont : -1, sets[1] ? sets[1]->nfont : -1};
@@ -154,15 +153,28 @@ const FileIndex &indexFor(FileIndex &index, FcConfig *config)
     index.config = FcConfigReference(config);
     if (previous)
         FcConfigDestroy(previous);
+    const auto fileOf = [](FcPattern *face) -> const char * {
+        FcChar8 *file = nullptr;
+        return FcPatternGetString(face, FC_FILE, 0, &file) == FcResultMatch ? reinterpret_cast<const char *>(file)
+                                                                            : nullptr;
+    };
+    // Every file first, so that a face naming none joins each file's list in its place.
     for (int i = 0; i < 2; ++i) {
         index.counts[i] = counts[i];
         for (int f = 0; sets[i] && f < sets[i]->nfont; ++f) {
-            FcPattern *face = sets[i]->fonts[f];
-            FcChar8 *file = nullptr;
-            if (FcPatternGetString(face, FC_FILE, 0, &file) == FcResultMatch)
-                index.faces[reinterpret_cast<const char *>(file)].push_back(face);
-            else
-                index.unnamed.push_back(face);
+            if (const char *file = fileOf(sets[i]->fonts[f]))
+                index.faces.try_emplace(file);
+        }
+    }
+    for (const FcFontSet *set : sets) {
+        for (int f = 0; set && f < set->nfont; ++f) {
+            FcPattern *face = set->fonts[f];
+            if (const char *file = fileOf(face)) {
+                index.faces[file].push_back(face);
+            } else {
+                for (auto &[name, faces] : index.faces)
+                    faces.push_back(face);
+            }
         }
     }
     return index;
@@ -179,26 +191,11 @@ FcPattern *matchByFile(Cache &kept, FcConfig *config, FcPattern *pattern, const 
     FcConfig *effective = config ? config : FcConfigGetCurrent();
     if (!effective)
         return nullptr;
-    const FileIndex &index = indexFor(kept.files, effective);
+    FileIndex &index = indexFor(kept.files, effective);
     const auto found = index.faces.find(file);
     if (found == index.faces.end())
         return nullptr;
-    std::vector<FcPattern *> faces = found->second;
-    if (!index.unnamed.empty()) {
-        // Back into the sets' order.
-        std::vector<FcPattern *> ordered;
-        ordered.reserve(faces.size() + index.unnamed.size());
-        const FcFontSet *sets[2] = {FcConfigGetFonts(effective, FcSetSystem), FcConfigGetFonts(effective, FcSetApplication)};
-        for (const FcFontSet *set : sets) {
-            for (int f = 0; set && f < set->nfont; ++f) {
-                FcPattern *face = set->fonts[f];
-                if (std::find(faces.begin(), faces.end(), face) != faces.end()
-                    || std::find(index.unnamed.begin(), index.unnamed.end(), face) != index.unnamed.end())
-                    ordered.push_back(face);
-            }
-        }
-        faces = std::move(ordered);
-    }
+    std::vector<FcPattern *> &faces = found->second;
     // A set of our own over the configuration's faces: never destroyed, it owns none of them.
     FcFontSet only{int(faces.size()), int(faces.size()), faces.data()};
     FcFontSet *sets[] = {&only};

@@ -41,7 +41,11 @@ endfunction()
 
 # The CTest entry of a test binary; the label is the folder under tests/.
 function(velmo_add_ctest name views)
-    add_test(NAME ${name} COMMAND ${name})
+    if(VELMO_SANITIZE)
+        add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/cmake/sanitized-test.sh" $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     get_filename_component(label "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
     set(labels "${label}")
     if(views)

@@ -128,6 +128,10 @@ int patience()
     return ok && times > 0 ? times : 1;
 }
 
+// Set while a first visit runs: under callgrind, the counts until the frame that shows the page
+// are dumped apart from the rest of the visit, as "<section> shown".
+const char *shownDumpName = nullptr;
+
 // The switch until a frame shows the page, and on until a frame shows it complete.
 Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
 {
@@ -143,6 +147,10 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
         Bench::waitForFrame(view, waitMs / 2);
         timing = {lastSwapMs - start, lastSwapCpuMs - cpu, 0};
     } while (!pageShown(view, screen) && timer.elapsed() < waitMs);
+#ifdef CALLGRIND_DUMP_STATS_AT
+    if (shownDumpName)
+        CALLGRIND_DUMP_STATS_AT(shownDumpName);
+#endif
     while (anyLoading(view.contentItem()) && timer.elapsed() < waitMs)
         Bench::waitForFrame(view, 500);
     timing.completeWall = double(timer.nsecsElapsed()) / 1e6;
@@ -150,10 +158,14 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
 }
 
 // A first visit, apart so that a profiler can count it alone (--toggle-collect=*firstVisit*); under
-// callgrind each visit's counts are dumped apart, named by the section.
+// callgrind each visit's counts are dumped apart, named by the section: until the frame that
+// shows the page ("<section> shown"), then the rest until it is complete ("<section>").
 [[gnu::noinline]] Timing firstVisit(QQuickView &view, ShellModel &shell, Screen screen)
 {
+    const QByteArray shown = rawValue(screen).toLatin1() + " shown";
+    shownDumpName = shown.constData();
     const Timing timing = switchTo(view, shell, screen);
+    shownDumpName = nullptr;
 #ifdef CALLGRIND_DUMP_STATS_AT
     CALLGRIND_DUMP_STATS_AT(qPrintable(rawValue(screen)));
 #endif

@@ -158,31 +158,37 @@ Item {
                                     color: Theme.mute
                                 }
                             }
+                            // The fix buttons, made only for a row that offers a fix: most pass.
                             Row {
                                 id: fixes
                                 visible: card.modelData.fixShown
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 6
-                                PillButton {
-                                    objectName: "fixWithNobi-" + card.modelData.id
-                                    visible: card.modelData.nobiShown
-                                    style: "accent"
-                                    size: 11.5
-                                    text: risk.fixWithNobi
-                                    ToolTip.visible: hovered
-                                    ToolTip.delay: 600
-                                    ToolTip.text: risk.fixWithNobiTip
-                                    onClicked: risk.openFix(card.modelData.id, true)
-                                }
-                                PillButton {
-                                    objectName: "fix-" + card.modelData.id
-                                    style: "soft"
-                                    size: 11.5
-                                    text: risk.fix
-                                    ToolTip.visible: hovered
-                                    ToolTip.delay: 600
-                                    ToolTip.text: risk.fixTip
-                                    onClicked: risk.openFix(card.modelData.id, false)
+                                Repeater {
+                                    model: card.modelData.fixShown ? 1 : 0
+                                    delegate: Row {
+                                        spacing: 6
+                                        PillButton {
+                                            objectName: "fixWithNobi-" + card.modelData.id
+                                            visible: card.modelData.nobiShown
+                                            style: "accent"
+                                            size: 11.5
+                                            text: risk.fixWithNobi
+                                            ToolTip.visible: hovered
+                                            ToolTip.delay: 600
+                                            ToolTip.text: risk.fixWithNobiTip
+                                            onClicked: risk.openFix(card.modelData.id, true)
+                                        }
+                                        PillButton {
+                                            objectName: "fix-" + card.modelData.id
+                                            style: "soft"
+                                            size: 11.5
+                                            text: risk.fix
+                                            ToolTip.visible: hovered
+                                            ToolTip.delay: 600
+                                            ToolTip.text: risk.fixTip
+                                            onClicked: risk.openFix(card.modelData.id, false)
+                                        }
+                                    }
                                 }
                             }
                         }

@@ -77,11 +77,10 @@ Item {
     }
 
     // Without the store or an open app: the stand-in page only.
-    PlaceholderScreen {
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !code.available
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !code.available
     }
 
     Column {

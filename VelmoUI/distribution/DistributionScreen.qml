@@ -21,13 +21,10 @@ Item {
         onScrollRequested: anchor => root.scrollToAnchor(anchor)
     }
 
-    PlaceholderScreen {
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !distribution.shown
-        // Follows the app only while shown: a page showing its own screen skips the shell's work on
-        // every save.
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !distribution.shown
     }
 
     NumberAnimation {

@@ -22,13 +22,10 @@ Item {
         active: root.visible
     }
 
-    PlaceholderScreen {
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !languages.available
-        // Follows the app only while shown: a page showing its own screen skips the shell's work on
-        // every save.
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !languages.available
     }
 
     Column {
@@ -127,26 +124,56 @@ Item {
             readonly property real cardWidth: Math.max(10, (width - (columns - 1) * columnSpacing) / columns)
             // The first two rows of cards (most of the first screenful) are built with the page;
             // the rest a few at a time on the frames after, so that a long list does not hold
-            // back the first frame.
+            // back the first frame. Those later cards, and the add row below them, show together
+            // once the last of them stands: the engine builds them in no set order (the last
+            // first), so one shown alone could stand in another's place, and while they build the
+            // frames between have nothing new to draw.
+            property int lateBuilding: 0
+            property bool lateShown: false
+            onLateBuildingChanged: if (lateBuilding === 0) lateShown = true
+            Component.onCompleted: if (lateBuilding === 0) lateShown = true
             Repeater {
                 model: languages.cardList
                 delegate: Item {
                     id: slot
                     required property int index
                     required property localeCard card
+                    // One of the cards built after the page's first frame, and whether it still builds.
+                    property bool late: false
+                    property bool building: false
                     width: grid.cardWidth
                     height: built.item ? built.item.implicitHeight : 0
+                    visible: !late || grid.lateShown
+                    function stopWaiting() {
+                        if (!building)
+                            return
+                        building = false
+                        // The grid may go first when the page is torn down.
+                        if (grid)
+                            grid.lateBuilding -= 1
+                    }
                     Loader {
                         id: built
                         width: parent.width
                         asynchronous: slot.index >= root.columns * 2
-                        Component.onCompleted: setSource("LocaleCardView.qml", {
-                            "objectName": "card_" + slot.card.code,
-                            "card": slot.card,
-                            "languages": languages
-                        })
+                        onStatusChanged: if (status !== Loader.Loading) slot.stopWaiting()
+                        Component.onCompleted: {
+                            setSource("LocaleCardView.qml", {
+                                "objectName": "card_" + slot.card.code,
+                                "card": slot.card,
+                                "languages": languages
+                            })
+                            if (status === Loader.Loading && !grid.lateShown) {
+                                slot.late = true
+                                slot.building = true
+                                grid.lateBuilding += 1
+                            }
+                        }
                         // A page left before its last cards are built stops building them.
-                        Component.onDestruction: source = ""
+                        Component.onDestruction: {
+                            slot.stopWaiting()
+                            source = ""
+                        }
                     }
                     Binding {
                         target: built.item
@@ -161,6 +188,7 @@ Item {
         // The row that adds a language: below every card, so built after the page's first frame.
         Loader {
             width: parent.width
+            visible: grid.lateShown
             asynchronous: true
             Component.onCompleted: setSource("AddLanguageCard.qml", {"languages": languages})
             Component.onDestruction: source = ""

@@ -23,13 +23,10 @@ Item {
         app: App
     }
 
-    PlaceholderScreen {
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !pages.shown
-        // Follows the app only while shown: a page showing its own screen skips the shell's work on
-        // every save.
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !pages.shown
     }
 
     component Heading: Text {

@@ -26,11 +26,10 @@ Item {
     }
 
     // Without the store or an open app: the stand-in page only.
-    PlaceholderScreen {
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !preview.available
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !preview.available
     }
 
     Column {

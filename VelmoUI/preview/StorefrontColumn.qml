@@ -74,29 +74,38 @@ Column {
             color: parent.dark ? Qt.rgba(1, 1, 1, 0.65) : Theme.mute
         }
     }
+    // Made only while the product page shows: laying out the whole description costs more than
+    // the rest of a search result.
     component PromoBlock: Column {
+        id: promo
         property int lines: 5
         property bool dark: false
         visible: root.column.product
         width: parent?.width ?? 0
-        spacing: 4
-        Text {
-            width: parent.width
-            text: root.column.promo
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            font: BrandFonts.text(10.5, Font.Medium)
-            color: parent.dark ? "white" : Theme.fg
-        }
-        Text {
-            width: parent.width
-            text: root.column.about
-            wrapMode: Text.Wrap
-            maximumLineCount: parent.lines
-            elide: Text.ElideRight
-            font: BrandFonts.text(10, Font.Normal)
-            color: parent.dark ? Qt.rgba(1, 1, 1, 0.65) : Theme.mute
+        Repeater {
+            model: root.column.product ? 1 : 0
+            delegate: Column {
+                width: promo.width
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: root.column.promo
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    font: BrandFonts.text(10.5, Font.Medium)
+                    color: promo.dark ? "white" : Theme.fg
+                }
+                Text {
+                    width: parent.width
+                    text: root.column.about
+                    wrapMode: Text.Wrap
+                    maximumLineCount: promo.lines
+                    elide: Text.ElideRight
+                    font: BrandFonts.text(10, Font.Normal)
+                    color: promo.dark ? Qt.rgba(1, 1, 1, 0.65) : Theme.mute
+                }
+            }
         }
     }
     component Strip: Item {

@@ -191,72 +191,83 @@ Column {
             id: addHover
             cursorShape: Qt.PointingHandCursor
         }
-        TapHandler { onTapped: addMenu.popup(addButton, 0, addButton.height + 4) }
+        TapHandler { onTapped: addButton.openMenu() }
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: text
         activeFocusOnTab: true
-        KeyClick.onClicked: addMenu.popup(addButton, 0, addButton.height + 4)
+        KeyClick.onClicked: addButton.openMenu()
 
-        Menu {
-            id: addMenu
-            objectName: "addMenu"
-            width: 300
-            padding: 5
-            background: Rectangle {
-                radius: 10
-                color: Theme.base
-                border.width: 1
-                border.color: Theme.line
-            }
-            AddItem {
-                text: "Subscription (renews)"
-                enabled: false
-            }
-            AddItem {
-                objectName: "addPeriod0"
-                text: editor.model.periodLabels[0]
-                inset: 14
-                onTriggered: editor.model.addSubscription(0)
-            }
-            AddItem {
-                objectName: "addPeriod1"
-                text: editor.model.periodLabels[1]
-                inset: 14
-                onTriggered: editor.model.addSubscription(1)
-            }
-            AddItem {
-                objectName: "addPeriod2"
-                text: editor.model.periodLabels[2]
-                inset: 14
-                onTriggered: editor.model.addSubscription(2)
-            }
-            AddItem {
-                objectName: "addPeriod3"
-                text: editor.model.periodLabels[3]
-                inset: 14
-                onTriggered: editor.model.addSubscription(3)
-            }
-            AddItem {
-                objectName: "addPeriod4"
-                text: editor.model.periodLabels[4]
-                inset: 14
-                onTriggered: editor.model.addSubscription(4)
-            }
-            MenuSeparator {
-                contentItem: Rectangle {
-                    implicitHeight: 1
-                    color: Theme.line
+        // Made the first time it opens: most plans never add a product this way.
+        property Menu menu: null
+        function openMenu() {
+            if (!menu)
+                menu = addMenuMaker.createObject(addButton)
+            menu.popup(addButton, 0, addButton.height + 4)
+        }
+
+        Component {
+            id: addMenuMaker
+            Menu {
+                id: addMenu
+                objectName: "addMenu"
+                width: 300
+                padding: 5
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.base
+                    border.width: 1
+                    border.color: Theme.line
                 }
-            }
-            AddItem {
-                objectName: "addUnlock"
-                text: "One-time purchase (lifetime or unlock)"
-                onTriggered: editor.model.addUnlock()
-            }
-            AddItem {
-                objectName: "addConsumable"
-                text: "Consumable (credits, coins, packs)"
-                onTriggered: editor.model.addConsumable()
+                AddItem {
+                    text: "Subscription (renews)"
+                    enabled: false
+                }
+                AddItem {
+                    objectName: "addPeriod0"
+                    text: editor.model.periodLabels[0]
+                    inset: 14
+                    onTriggered: editor.model.addSubscription(0)
+                }
+                AddItem {
+                    objectName: "addPeriod1"
+                    text: editor.model.periodLabels[1]
+                    inset: 14
+                    onTriggered: editor.model.addSubscription(1)
+                }
+                AddItem {
+                    objectName: "addPeriod2"
+                    text: editor.model.periodLabels[2]
+                    inset: 14
+                    onTriggered: editor.model.addSubscription(2)
+                }
+                AddItem {
+                    objectName: "addPeriod3"
+                    text: editor.model.periodLabels[3]
+                    inset: 14
+                    onTriggered: editor.model.addSubscription(3)
+                }
+                AddItem {
+                    objectName: "addPeriod4"
+                    text: editor.model.periodLabels[4]
+                    inset: 14
+                    onTriggered: editor.model.addSubscription(4)
+                }
+                MenuSeparator {
+                    contentItem: Rectangle {
+                        implicitHeight: 1
+                        color: Theme.line
+                    }
+                }
+                AddItem {
+                    objectName: "addUnlock"
+                    text: "One-time purchase (lifetime or unlock)"
+                    onTriggered: editor.model.addUnlock()
+                }
+                AddItem {
+                    objectName: "addConsumable"
+                    text: "Consumable (credits, coins, packs)"
+                    onTriggered: editor.model.addConsumable()
+                }
             }
         }
     }

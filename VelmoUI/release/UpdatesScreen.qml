@@ -24,13 +24,10 @@ Item {
         app: App
     }
 
-    PlaceholderScreen {
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !updates.available
-        // Follows the app only while shown: a page showing its own screen skips the shell's work on
-        // every save.
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !updates.available
     }
 
     component Line: Text {

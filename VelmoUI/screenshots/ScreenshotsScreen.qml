@@ -48,11 +48,10 @@ Item {
     }
 
     // Without the store or an open app: the stand-in page only.
-    PlaceholderScreen {
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !shots.hasProject
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !shots.hasProject
     }
 
     Column {

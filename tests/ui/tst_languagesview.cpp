@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "languages/LanguagesModel.h"
 
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
@@ -142,6 +143,48 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup->property("visible").toBool());
         view.reset();
         QTest::qWait(20);
+    }
+
+    // A long list builds its first rows with the page and the rest over the frames after; once
+    // built, every card shows, row by row in the list's order, with the add row below the last.
+    void longListShowsEveryCardOnceBuilt()
+    {
+        QStringList codes{QStringLiteral("de-DE"), QStringLiteral("fr-FR")};
+        for (const QString &code : LanguagesModel::storeLocales()) {
+            if (code == u"en-US" || codes.contains(code))
+                continue;
+            m_project->appendLocale(new LocaleRecord(code, false, {{"name", "Tally"}}));
+            codes.append(code);
+        }
+        m_rig->store().save();
+        std::sort(codes.begin(), codes.end());
+        codes.prepend(QStringLiteral("en-US"));
+        QVERIFY(codes.size() > 30);
+
+        auto view = show(full, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        (void)ScreenRig::settle(*view);
+        constexpr int columns = 3; // at 1100 points
+        QList<QPointF> at;
+        for (const QString &code : std::as_const(codes)) {
+            QQuickItem *card = ScreenRig::find(*view, QStringLiteral("card_") + code);
+            QVERIFY2(card && card->isVisible(), qPrintable(code));
+            at.append(card->mapToScene(QPointF(0, 0)));
+        }
+        // Below the window's foot too: the list is longer than the window.
+        QVERIFY(at.last().y() > full.height());
+        for (qsizetype i = 1; i < at.size(); ++i) {
+            if (i % columns == 0) {
+                QVERIFY2(at[i].y() > at[i - 1].y(), qPrintable(codes[i]));
+                QCOMPARE(at[i].x(), at[0].x());
+            } else {
+                QCOMPARE(at[i].y(), at[i - 1].y());
+                QVERIFY2(at[i].x() > at[i - 1].x(), qPrintable(codes[i]));
+            }
+        }
+        QQuickItem *add = ScreenRig::find(*view, QStringLiteral("addLocale"));
+        QVERIFY(add && add->isVisible());
+        QVERIFY(add->mapToScene(QPointF(0, 0)).y() > at.last().y());
     }
 
     void translateFlow_data()

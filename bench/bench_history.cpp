@@ -3,12 +3,16 @@
 // frame, the click on History until its first frame, "By field" until its frame and a scroll to
 // the timeline's end until its frame, with the resident memory after each; then the later showings
 // (another field, the first field again, the section left and shown again) and the wheel turned
-// over the timeline: the process's CPU time per notch, until the scrolling stops. A window holding
-// one text, built the same way, is the reference for the first frame; a window holding a list of
-// cards much like the timeline's is the reference for the wheel.
+// over the timeline: the process's CPU time per notch (its system part and page faults beside),
+// until the scrolling stops, and the page moved 12 px at a time with the frames drawn per step and
+// those that drew the timeline's rows off their place. A window
+// holding one text, built the same way, is the reference for the first frame; a window holding a
+// list of cards much like the timeline's is the reference for the wheel and the steps.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_history
 // Under callgrind, one child alone (`bench_history --child <empty folder> 20000`) dumps its counts
-// after each step, named after it.
+// after each step, named after it; `--reference-list` alone does so for the list. With
+// BENCH_HISTORY_SHOTS=<prefix> a child saves the window at fixed places down the timeline first
+// (<prefix>-<contentY>.png), to compare two builds' drawing.
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "history/HistoryModel.h"
@@ -42,6 +46,7 @@
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -88,8 +93,18 @@ double cpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The process's system CPU time in ms and its minor page faults so far.
+std::pair<double, long> systemShare()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3, usage.ru_minflt};
+}
+
 struct WheelFigures {
     double cpuPerNotch = 0;
+    double systemPerNotch = 0;
+    double faultsPerNotch = 0;
     double framesPerNotch = 0;
     double notchToFrameMedian = 0;
 };
@@ -114,6 +129,7 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
         }
     });
     const double cpuBefore = cpuMs();
+    const auto systemBefore = systemShare();
     for (int i = 0; i < notches; ++i) {
         QWheelEvent wheel(at, window.mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
@@ -133,15 +149,69 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
         settle.exec();
     }
     const double cpu = cpuMs() - cpuBefore;
+    const auto systemAfter = systemShare();
     QObject::disconnect(counting);
     std::sort(toFrame.begin(), toFrame.end());
-    return {cpu / notches, double(frames) / notches, toFrame.isEmpty() ? -1 : toFrame.at(toFrame.size() / 2)};
+    return {cpu / notches, (systemAfter.first - systemBefore.first) / notches,
+            double(systemAfter.second - systemBefore.second) / notches, double(frames) / notches,
+            toFrame.isEmpty() ? -1 : toFrame.at(toFrame.size() / 2)};
+}
+
+struct StepFigures {
+    double cpuPerStep = 0;
+    double framesPerStep = 0;
+    // Frames drawn while the timeline's view stood elsewhere than its follow puts it (its content
+    // not at its origin plus its place on the page): its rows drawn off their place for a frame.
+    int framesOff = 0;
+};
+
+// The page moved `steps` times by 12 px (up to its end), as a turning wheel moves it between two
+// frames, 60 ms apart: the process's CPU time and the frames drawn per step. Under callgrind its count is a
+// notch's frames at any speed of the machine (the wheel's own frames follow the time taken).
+StepFigures stepFrames(QQuickWindow &window, QQuickItem *scroller, QQuickItem *timeline = nullptr, int steps = 60)
+{
+    StepFigures figures;
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; });
+    const QMetaObject::Connection checking = QObject::connect(
+        &window, &QQuickWindow::beforeRendering, &window,
+        [&figures, timeline] {
+            if (timeline
+                && std::abs(timeline->property("contentY").toDouble() - timeline->property("originY").toDouble()
+                            - timeline->y())
+                       > 0.5)
+                ++figures.framesOff;
+        },
+        Qt::DirectConnection);
+    const double cpuBefore = cpuMs();
+    for (int i = 0; i < steps; ++i) {
+        // Not past the end, where the page would stand beyond its content.
+        const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+        scroller->setProperty("contentY", std::min(scroller->property("contentY").toDouble() + 12, std::max(0.0, end)));
+        QEventLoop pause;
+        QTimer::singleShot(60, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    figures.cpuPerStep = (cpuMs() - cpuBefore) / steps;
+    QObject::disconnect(counting);
+    QObject::disconnect(checking);
+    figures.framesPerStep = double(frames) / steps;
+    return figures;
+}
+
+void printSteps(const StepFigures &steps)
+{
+    std::printf("; 12 px steps %.2f ms cpu and %.2f frames per step, %d frames off\n", steps.cpuPerStep,
+                steps.framesPerStep, steps.framesOff);
 }
 
 void printWheel(const WheelFigures &wheel)
 {
-    std::printf("wheel %.1f ms cpu per notch, %.1f frames per notch, notch to frame median %.1f ms", wheel.cpuPerNotch,
-                wheel.framesPerNotch, wheel.notchToFrameMedian);
+    std::printf("wheel %.1f ms cpu per notch (system %.1f ms, %.0f page faults), %.1f frames per notch, notch to frame "
+                "median %.1f ms",
+                wheel.cpuPerNotch, wheel.systemPerNotch, wheel.faultsPerNotch, wheel.framesPerNotch,
+                wheel.notchToFrameMedian);
 }
 
 // The sample project with `entries` edits spread over five fields of its primary locale, one
@@ -202,7 +272,8 @@ int referenceList(int argc, char *argv[])
     BENCH_STEP_DONE("reference start");
     printWheel(turnWheel(view, QPointF(640, 400), view.rootObject()));
     BENCH_STEP_DONE("reference wheel");
-    std::printf("\n");
+    printSteps(stepFrames(view, view.rootObject()));
+    BENCH_STEP_DONE("reference steps");
     return 0;
 }
 
@@ -278,10 +349,25 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     BENCH_STEP_DONE("by field");
 
     auto *area = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("screenArea"));
+    // The window at fixed places down the timeline, to compare two builds' drawing of it.
+    if (area && qEnvironmentVariableIsSet("BENCH_HISTORY_SHOTS")) {
+        for (const double at : {0.0, 130.0, 777.5, 2400.0, 9001.25, 30000.0, 60000.0}) {
+            area->setProperty("contentY", at);
+            waitForFrame(view);
+            Bench::nextFrame(&view);
+            Bench::nextFrame(&view);
+            view.grabWindow().save(qEnvironmentVariable("BENCH_HISTORY_SHOTS") + QStringLiteral("-%1.png").arg(at));
+        }
+        area->setProperty("contentY", 0);
+        waitForFrame(view);
+    }
     WheelFigures wheel;
     if (area)
         wheel = turnWheel(view, area->mapToScene(QPointF(area->width() / 2, area->height() / 2)), area);
     BENCH_STEP_DONE("wheel");
+    const StepFigures steps =
+        area ? stepFrames(view, area, Bench::findItem(view.rootObject(), QStringLiteral("timeline"))) : StepFigures{};
+    BENCH_STEP_DONE("steps");
     double scrollFrame = -1;
     const double end = area ? std::max(0.0, area->property("contentHeight").toDouble() - area->height()) : 0;
     if (area && area->property("contentY").toDouble() != end) {
@@ -324,7 +410,7 @@ int child(int argc, char *argv[], const QString &folder, int entries)
                 entries, storeOpen, projectOpen, firstFrame, atStart, historyFrame, atHistory, byFieldFrame, byFieldCpu, atByField, heapByField,
                 scrollFrame, atEnd, static_cast<long long>(made), otherField, firstFieldAgain, shownAgain, atLast);
     printWheel(wheel);
-    std::printf("\n");
+    printSteps(steps);
     std::fflush(stdout);
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 
 using Key = ListingFieldKey;
@@ -155,6 +157,79 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::click(*view, QStringLiteral("tabByField")));
         QVERIFY(ScreenRig::find(*view, QStringLiteral("useValue0")));
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(), "history-by-field.png");
+    }
+
+    // Inside a page's scroller the timeline makes only the rows near the part shown: as the page
+    // moves either way, every row stays where the page first showed it (to the half pixel), and
+    // rows cover all of the timeline that is shown.
+    void aScrolledTimelineKeepsItsRowsInPlace()
+    {
+        for (int i = 0; i < 150; ++i) {
+            m_rig->store().edit(QStringLiteral("Subtitle %1").arg(i), Key::subtitle, m_project, QStringLiteral("en-US"),
+                                QStringLiteral("user"));
+        }
+        m_rig->store().save();
+        auto view = m_rig->show(QUrl(QStringLiteral("data:text/plain,import QtQuick; import Velmo.UI;"
+                                                    " Flickable { id: page; objectName: 'page'; contentWidth: width;"
+                                                    " contentHeight: history.implicitHeight;"
+                                                    " History { id: history; width: page.width } }")),
+                                QSize(1040, 700));
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("tabByField")));
+        auto *page = qobject_cast<QQuickItem *>(view->rootObject());
+        QQuickItem *timeline = ScreenRig::find(*view, QStringLiteral("timeline"));
+        QVERIFY(page && timeline);
+        auto *rows = timeline->property("contentItem").value<QQuickItem *>();
+        QQuickItem *area = timeline->parentItem();
+        auto *content = page->property("contentItem").value<QQuickItem *>();
+
+        // Down by steps of a wheel's frame, then back up.
+        QList<qreal> stops;
+        for (qreal y = 0; y < 2000; y += 37.5)
+            stops.append(y);
+        for (qreal y = 2000; y > 1000; y -= 41.25)
+            stops.append(y);
+        QHash<int, qreal> placeOfRow;
+        int made = 0;
+        for (const qreal y : std::as_const(stops)) {
+            page->setProperty("contentY", y);
+            (void)ScreenRig::settle(*view);
+            const qreal areaTop = area->mapToItem(content, QPointF()).y();
+            const qreal shownTop = std::max(y, areaTop);
+            const qreal shownBottom = std::min(y + page->height(), areaTop + area->height());
+            // The view spans the part shown, so rows coming into it are made in that frame rather
+            // than left to its cache, which is made later.
+            const qreal viewTop = timeline->mapToItem(content, QPointF()).y();
+            QVERIFY2(viewTop <= shownTop + 0.5 && viewTop + timeline->height() >= shownBottom - 0.5,
+                     qPrintable(QStringLiteral("view from %1 to %2 (page at %3)")
+                                    .arg(viewTop).arg(viewTop + timeline->height()).arg(y)));
+            QList<std::pair<qreal, qreal>> covered;
+            for (QQuickItem *row : rows->childItems()) {
+                const QVariant index = row->property("index");
+                if (!index.isValid() || !row->isVisible())
+                    continue;
+                const qreal top = row->mapToItem(content, QPointF()).y();
+                const auto first = placeOfRow.constFind(index.toInt());
+                if (first == placeOfRow.cend())
+                    placeOfRow.insert(index.toInt(), top);
+                else
+                    QVERIFY2(qAbs(*first - top) <= 0.5, qPrintable(QStringLiteral("row %1 at %2, first at %3 (page at %4)")
+                                                                  .arg(index.toInt()).arg(top).arg(*first).arg(y)));
+                covered.append({top, top + row->height() + 10});
+            }
+            made = std::max(made, int(covered.size()));
+            std::sort(covered.begin(), covered.end());
+            qreal reached = shownTop;
+            for (const auto &[top, bottom] : std::as_const(covered)) {
+                if (top <= reached + 0.5)
+                    reached = std::max(reached, bottom);
+            }
+            QVERIFY2(reached >= shownBottom - 0.5, qPrintable(QStringLiteral("rows reach %1 of %2 (page at %3)")
+                                                               .arg(reached).arg(shownBottom).arg(y)));
+        }
+        // Rows were made for the part shown, not for the whole timeline.
+        QVERIFY2(made < 40, qPrintable(QString::number(made)));
+        QVERIFY(placeOfRow.size() > 20);
     }
 };
 

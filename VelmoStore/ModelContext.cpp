@@ -206,6 +206,56 @@ private:
 
 } // namespace
 
+class SaveStatements
+{
+public:
+    explicit SaveStatements(sqlite3 *db)
+        : m_db(db)
+    {
+    }
+
+    [[nodiscard]] Statement *begin() { return kept(m_begin, [] { return QStringLiteral("BEGIN"); }); }
+    [[nodiscard]] Statement *commit() { return kept(m_commit, [] { return QStringLiteral("COMMIT"); }); }
+    [[nodiscard]] Statement *insert(RecordEntity entity) { return kept(m_inserts[int(entity)], [entity] { return insertSQL(entity); }); }
+    [[nodiscard]] Statement *update(RecordEntity entity) { return kept(m_updates[int(entity)], [entity] { return updateSQL(entity); }); }
+    [[nodiscard]] Statement *remove(RecordEntity entity) { return kept(m_deletes[int(entity)], [entity] { return deleteSQL(entity); }); }
+
+    // After a save, good or failed: no statement stays in progress or holds a copy of its values.
+    void release()
+    {
+        for (Statement *statement : {m_begin.get(), m_commit.get()})
+            clear(statement);
+        for (const auto *list : {&m_inserts, &m_updates, &m_deletes}) {
+            for (const std::unique_ptr<Statement> &statement : *list)
+                clear(statement.get());
+        }
+    }
+
+private:
+    template<typename SQL>
+    Statement *kept(std::unique_ptr<Statement> &slot, SQL sql)
+    {
+        // One that failed to prepare is tried again at the next save.
+        if (!slot || !slot->isValid())
+            slot = std::make_unique<Statement>(m_db, sql());
+        return slot->isValid() ? slot.get() : nullptr;
+    }
+    static void clear(Statement *statement)
+    {
+        if (!statement || !statement->isValid())
+            return;
+        sqlite3_reset(statement->statement());
+        sqlite3_clear_bindings(statement->statement());
+    }
+
+    sqlite3 *m_db;
+    std::unique_ptr<Statement> m_begin;
+    std::unique_ptr<Statement> m_commit;
+    std::array<std::unique_ptr<Statement>, 5> m_inserts;
+    std::array<std::unique_ptr<Statement>, 5> m_updates;
+    std::array<std::unique_ptr<Statement>, 5> m_deletes;
+};
+
 ModelContext::ModelContext(QString connectionName)
     : m_connectionName(std::move(connectionName))
 {
@@ -228,6 +278,8 @@ ModelContext::~ModelContext()
     for (auto &live : m_live)
         live.clear();
     m_checkpointer.reset();
+    // Finalised while the connection is open.
+    m_saveStatements.reset();
     m_handle = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -538,17 +590,29 @@ Expected<void, StoreError> ModelContext::save()
         qCWarning(lcStore) << "[Store] Save failed:" << detail;
         return StoreError{StoreError::Code::saveFailed, detail};
     };
-    if (!execute("BEGIN"))
-        return failed(QString::fromUtf8(sqlite3_errmsg(m_handle)));
-    if (const std::optional<QString> detail = writeChanges()) {
+    if (!m_saveStatements)
+        m_saveStatements = std::make_unique<SaveStatements>(m_handle);
+    const auto rollBack = [this] {
+        m_saveStatements->release();
         (void)execute("ROLLBACK");
-        return failed(*detail);
-    }
-    if (!execute("COMMIT")) {
+    };
+    Statement *begin = m_saveStatements->begin();
+    if (!begin || !begin->run()) {
         const QString detail = QString::fromUtf8(sqlite3_errmsg(m_handle));
-        (void)execute("ROLLBACK");
+        m_saveStatements->release();
         return failed(detail);
     }
+    if (const std::optional<QString> detail = writeChanges()) {
+        rollBack();
+        return failed(*detail);
+    }
+    Statement *commit = m_saveStatements->commit();
+    if (!commit || !commit->run()) {
+        const QString detail = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        rollBack();
+        return failed(detail);
+    }
+    m_saveStatements->release();
     if (m_checkpointer)
         m_checkpointer->committed();
 
@@ -566,18 +630,11 @@ Expected<void, StoreError> ModelContext::save()
 
 std::optional<QString> ModelContext::writeChanges()
 {
-    std::array<std::unique_ptr<Statement>, 5> deletes, inserts, updates;
-    auto prepared = [this](std::array<std::unique_ptr<Statement>, 5> &cache, RecordEntity entity,
-                           QString (*sql)(RecordEntity)) -> Statement * {
-        auto &slot = cache[int(entity)];
-        if (!slot)
-            slot = std::make_unique<Statement>(m_handle, sql(entity));
-        return slot->isValid() ? slot.get() : nullptr;
-    };
+    SaveStatements &statements = *m_saveStatements;
     const auto error = [this] { return QString::fromUtf8(sqlite3_errmsg(m_handle)); };
 
     for (PersistentRecord *record : std::as_const(m_deleted)) {
-        Statement *statement = prepared(deletes, record->entity(), deleteSQL);
+        Statement *statement = statements.remove(record->entity());
         if (!statement)
             return error();
         statement->binder().bind(record->persistentModelID().row);
@@ -585,7 +642,7 @@ std::optional<QString> ModelContext::writeChanges()
             return error();
     }
     for (PersistentRecord *record : std::as_const(m_inserted)) {
-        Statement *statement = prepared(inserts, record->entity(), insertSQL);
+        Statement *statement = statements.insert(record->entity());
         if (!statement)
             return error();
         RowBinder binder = statement->binder();
@@ -597,7 +654,7 @@ std::optional<QString> ModelContext::writeChanges()
     for (PersistentRecord *record : std::as_const(m_changed)) {
         if (record->recordState() != RecordState::stored)
             continue;
-        Statement *statement = prepared(updates, record->entity(), updateSQL);
+        Statement *statement = statements.update(record->entity());
         if (!statement)
             return error();
         RowBinder binder(statement->statement(), 1, true);
@@ -609,7 +666,7 @@ std::optional<QString> ModelContext::writeChanges()
             continue;
         // A member moved out of a project deleted in this save went with that project's cascade
         // above: write it again under its new project.
-        Statement *insert = prepared(inserts, record->entity(), insertSQL);
+        Statement *insert = statements.insert(record->entity());
         if (!insert)
             return error();
         RowBinder insertBinder = insert->binder();

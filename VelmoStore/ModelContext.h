@@ -19,6 +19,7 @@
 class ProjectRecord;
 struct StoredChange;
 struct sqlite3;
+class SaveStatements;
 class WalCheckpointer;
 
 // The one context over a store file (or an in-memory store): it materialises records (one object
@@ -134,4 +135,7 @@ private:
     // Per entity, row → the one live member object of that row (projects live in m_projects).
     std::array<QHash<qint64, ProjectMember *>, 5> m_live;
     std::unique_ptr<WalCheckpointer> m_checkpointer;
+    // The statements a save runs, prepared at the first save that needs each and kept for the
+    // next: a keystroke's save would otherwise parse them all again.
+    std::unique_ptr<SaveStatements> m_saveStatements;
 };

@@ -114,7 +114,8 @@ int storeSaves(int keystrokes)
     return 0;
 }
 
-void typeKey(QQuickWindow *window, int i)
+// Apart, so that a profiler can count the key alone (--toggle-collect=*typeKey*).
+[[gnu::noinline]] void typeKey(QQuickWindow *window, int i)
 {
     const QString letter(QChar(u'a' + i % 26));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, letter);

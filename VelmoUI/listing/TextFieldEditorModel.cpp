@@ -42,12 +42,13 @@ QString shortTime(const QDateTime &moment)
 TextFieldEditorModel::TextFieldEditorModel(QObject *parent)
     : QObject(parent)
 {
+    connect(this, &TextFieldEditorModel::stateChanged, this, &TextFieldEditorModel::draftChanged);
 }
 
 TextFieldEditorModel::TextFieldEditorModel(ListingModel *listing, ListingFieldKey key, QObject *parent)
-    : QObject(parent)
-    , m_key(key)
+    : TextFieldEditorModel(parent)
 {
+    m_key = key;
     setListing(listing);
 }
 
@@ -99,7 +100,7 @@ void TextFieldEditorModel::setDraft(const QString &draft)
     m_draft = draft;
     if (m_draft == stored())
         m_storedChangedUnderTyping = false;
-    Q_EMIT stateChanged();
+    Q_EMIT draftChanged();
 }
 
 QString TextFieldEditorModel::stored() const
@@ -154,6 +155,15 @@ void TextFieldEditorModel::followStored()
         m_lastStored = now;
     }
     Q_EMIT stateChanged();
+}
+
+qint64 TextFieldEditorModel::count() const
+{
+    // The very string counted last (shared, not merely equal): a new draft is a new string.
+    if (m_counted.count < 0 || m_counted.key != m_key || m_counted.draft.constData() != m_draft.constData()
+        || m_counted.draft.size() != m_draft.size())
+        m_counted = Counted{.draft = m_draft, .key = m_key, .count = spec().length(m_draft)};
+    return m_counted.count;
 }
 
 bool TextFieldEditorModel::over() const
@@ -601,7 +611,7 @@ QString TextFieldEditorModel::whatsNewTitle() const
 
 QStringList TextFieldEditorModel::storeChangeLines() const
 {
-    return m_listing ? m_listing->storeChangeLines() : QStringList();
+    return m_listing && m_key == ListingFieldKey::whatsNew ? m_listing->storeChangeLines() : QStringList();
 }
 
 QString TextFieldEditorModel::whatsNewBrief() const

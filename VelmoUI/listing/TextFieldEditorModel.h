@@ -71,7 +71,7 @@ class TextFieldEditorModel : public QObject
     Q_PROPERTY(ListingModel *listing READ listing WRITE setListing NOTIFY stateChanged)
     // The field key's raw value ("description").
     Q_PROPERTY(QString fieldKey READ fieldKeyName WRITE setFieldKeyName NOTIFY stateChanged)
-    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY stateChanged)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(QString stored READ stored NOTIFY stateChanged)
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY stateChanged)
     Q_PROPERTY(bool multiline READ multiline NOTIFY stateChanged)
@@ -79,17 +79,17 @@ class TextFieldEditorModel : public QObject
     Q_PROPERTY(bool isURL READ isURL NOTIFY stateChanged)
     Q_PROPERTY(bool takesField READ takesField NOTIFY stateChanged)
     // Empty when the field has no limit.
-    Q_PROPERTY(QString counterText READ counterText NOTIFY stateChanged)
-    Q_PROPERTY(bool over READ over NOTIFY stateChanged)
-    Q_PROPERTY(QString overLine READ overLine NOTIFY stateChanged)
+    Q_PROPERTY(QString counterText READ counterText NOTIFY draftChanged)
+    Q_PROPERTY(bool over READ over NOTIFY draftChanged)
+    Q_PROPERTY(QString overLine READ overLine NOTIFY draftChanged)
     Q_PROPERTY(QString sharedNote READ sharedNote NOTIFY stateChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
-    Q_PROPERTY(bool canDiscard READ canDiscard NOTIFY stateChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY draftChanged)
+    Q_PROPERTY(bool canDiscard READ canDiscard NOTIFY draftChanged)
     // Empty unless a saved change of this field waits while the draft equals the saved text.
-    Q_PROPERTY(QString waitingNote READ waitingNote NOTIFY stateChanged)
-    Q_PROPERTY(bool waitingLinksToPreview READ waitingLinksToPreview NOTIFY stateChanged)
+    Q_PROPERTY(QString waitingNote READ waitingNote NOTIFY draftChanged)
+    Q_PROPERTY(bool waitingLinksToPreview READ waitingLinksToPreview NOTIFY draftChanged)
     // Set while unsaved typing was kept over a saved text that changed under it.
-    Q_PROPERTY(QString storedChangedNote READ storedChangedNote NOTIFY stateChanged)
+    Q_PROPERTY(QString storedChangedNote READ storedChangedNote NOTIFY draftChanged)
     // Link row: "checking", "good", "bad", "empty" or "" (a saved link never checked).
     Q_PROPERTY(QString linkState READ linkState NOTIFY stateChanged)
     Q_PROPERTY(QString linkSummary READ linkSummary NOTIFY stateChanged)
@@ -103,7 +103,7 @@ class TextFieldEditorModel : public QObject
     Q_PROPERTY(bool canSuggest READ canSuggest NOTIFY stateChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY stateChanged)
     Q_PROPERTY(QString scoreTitle READ scoreTitle NOTIFY stateChanged)
-    Q_PROPERTY(bool canScore READ canScore NOTIFY stateChanged)
+    Q_PROPERTY(bool canScore READ canScore NOTIFY draftChanged)
     Q_PROPERTY(QList<TakeCard> takes READ takes NOTIFY stateChanged)
     Q_PROPERTY(bool hasScore READ hasScore NOTIFY stateChanged)
     Q_PROPERTY(int scoreValue READ scoreValue NOTIFY stateChanged)
@@ -132,7 +132,7 @@ public:
     [[nodiscard]] QString draft() const { return m_draft; }
     void setDraft(const QString &draft);
     [[nodiscard]] QString stored() const;
-    [[nodiscard]] qint64 count() const { return spec().length(m_draft); }
+    [[nodiscard]] qint64 count() const;
     [[nodiscard]] bool over() const;
     [[nodiscard]] QString counterText() const;
     [[nodiscard]] QString overLine() const;
@@ -204,6 +204,7 @@ public:
     void setReleaseFeatures(const QString &words) { m_releaseFeatures = words; Q_EMIT stateChanged(); }
     [[nodiscard]] bool whatsNewReady() const;
     [[nodiscard]] QString whatsNewTitle() const;
+    // Only What's New shows them: empty in every other field's editor.
     [[nodiscard]] QStringList storeChangeLines() const;
     [[nodiscard]] QString whatsNewBrief() const;
     void setLocked(const QString &locked) { m_locked = locked; Q_EMIT stateChanged(); }
@@ -214,7 +215,10 @@ public:
     [[nodiscard]] std::optional<Finding> topFinding() const;
 
 Q_SIGNALS:
+    // Everything the view shows; it brings `draftChanged` with it.
     void stateChanged();
+    // What follows the draft alone: a keystroke changes only these.
+    void draftChanged();
     // The text field takes keyboard focus.
     void focusRequested();
     // A request needs a signed-in account: the view opens the sign-in sheet.
@@ -227,6 +231,14 @@ private:
     QPointer<ListingModel> m_listing;
     ListingFieldKey m_key = ListingFieldKey::name;
     QString m_draft;
+    // The draft's length in the field's unit, counted once per draft: the counter, the limit line
+    // and the field's border all ask for it after every keystroke.
+    struct Counted {
+        QString draft;
+        ListingFieldKey key = ListingFieldKey::name;
+        qint64 count = -1;
+    };
+    mutable Counted m_counted;
     // The saved text the draft was last taken from or compared with.
     QString m_lastStored;
     bool m_storedChangedUnderTyping = false;

@@ -747,6 +747,24 @@ private Q_SLOTS:
         QCOMPARE(ran, 2);
     }
 
+    // Work asked for before the window exists (a project opened at start) runs once the window
+    // made meanwhile has drawn its first frame.
+    void workAskedForBeforeTheWindowWaitsForItsFirstFrame()
+    {
+        QObject context;
+        std::atomic<int> frames = 0;
+        int framesAtRun = -1;
+        runAfterNextFrame(&context, [&] { framesAtRun = frames; });
+        QQuickWindow window;
+        window.resize(200, 100);
+        connect(&window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(framesAtRun, -1);
+        window.show();
+        QTRY_VERIFY(framesAtRun >= 0);
+        QVERIFY(framesAtRun > 0);
+    }
+
     // The first layout pass: once, in the first frame the window draws with the item, at the
     // window's size; what is built then is laid out and drawn in that frame. In a window shown
     // already, that is its next frame.

@@ -4,6 +4,7 @@
 #include "listing/ListingModel.h"
 #include "OwnThread.h"
 #include "screenshots/ScreenshotThumbnails.h"
+#include "shell/AfterFrame.h"
 
 #include "AuditInputs.h"
 #include "Clock.h"
@@ -19,6 +20,7 @@
 #include "json/StoredJSON.h"
 #include "text/Text.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFuture>
 #include <QHash>
@@ -26,6 +28,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <coroutine>
 #include <memory>
 #include <vector>
 
@@ -36,6 +39,17 @@ namespace {
 const QString keywordsRun = QStringLiteral("keywords");
 const QString similarRun = QStringLiteral("similar");
 const QString unreachableSentence = QStringLiteral("Couldn't reach the App Store. Check your connection and try again.");
+
+// Resumes the run once the window has shown its next frame (on the next event without a shown
+// window), and resumes it also when the model has gone meanwhile, which the run checks.
+struct NextFrame {
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> run) const
+    {
+        runAfterNextFrame(QCoreApplication::instance(), [run] { run.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
 
 // Words of more than two characters that are neither stop words nor numbers, plural-folded.
 TextOverlap::WordSet bagWords(QStringView text)
@@ -240,6 +254,12 @@ QCoro::Task<> MarketModel::researchKeywords(QStringList terms)
     const Target target{project->id()};
     const QPointer<MarketModel> self(this);
     setError(std::nullopt);
+    // The run shows at once, but its requests wait for the window's next frame: the page that
+    // starts it is drawn first (the first secure request loads the TLS backend).
+    NextFrame frame;
+    co_await frame;
+    if (!self)
+        co_return;
 
     QList<KeywordSignal> researched;
     for (const QString &term : terms.mid(0, researchLimit)) {
@@ -360,6 +380,11 @@ QCoro::Task<> MarketModel::findSimilar()
         co_return;
     }
 
+    // As with the keyword research, the requests wait for the window's next frame.
+    NextFrame frame;
+    co_await frame;
+    if (!self)
+        co_return;
     // One search alone first: a store that does not answer at all ends the run here with its
     // sentence, instead of every hint and search waiting out its own timeout.
     Expected<QList<StoreApp>, MarketError> first = co_await m_market.search(terms.first(), storefront, 50, mac);

@@ -63,7 +63,17 @@ void runAfterNextFrame(QObject *context, std::function<void()> work)
 {
     QQuickWindow *window = shownWindow();
     if (!window) {
-        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+        // A window made meanwhile (the application's, asked for before its window existed) draws
+        // its first frame first.
+        QMetaObject::invokeMethod(
+            context,
+            [context, work = std::move(work)]() mutable {
+                if (QQuickWindow *made = anyWindow())
+                    runAfterFrameOf(made, context, std::move(work));
+                else
+                    work();
+            },
+            Qt::QueuedConnection);
         return;
     }
     runAfterFrameOf(window, context, std::move(work));

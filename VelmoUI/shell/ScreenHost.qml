@@ -32,6 +32,8 @@ Item {
     // Follows the model's section. Its notifications also come with every save, so a page is
     // replaced only when the section (or the page it names) is another one.
     function showCurrent() {
+        if (!firstLayout.done)
+            return
         const name = hasPage ? model.screenName : ""
         const url = hasPage ? model.screenPage.toString() : ""
         if (pages.count > 0 && pages.get(pages.count - 1).name === name && pages.get(pages.count - 1).page === url)
@@ -73,7 +75,12 @@ Item {
         target: root.model
         function onContentChanged() { root.showCurrent() }
     }
-    Component.onCompleted: showCurrent()
+    // The first page is built in the layout of the window's first frame, once the window has its
+    // size, so that its text is laid out once, at the width it is shown at, and still in that frame.
+    FirstLayout {
+        id: firstLayout
+        onDue: root.showCurrent()
+    }
 
     Repeater {
         id: page

@@ -23,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -147,6 +149,20 @@ QJsonObject verdict(qint64 id, const QString &kind, const QString &why)
 }
 
 } // namespace
+
+// Counts the requests made through it.
+class CountingNetwork : public QNetworkAccessManager
+{
+public:
+    int requests = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        ++requests;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
 
 class TestMarketModel : public QObject
 {
@@ -592,6 +608,32 @@ private Q_SLOTS:
         QVERIFY(model.running().contains("keywords"));
         QCoro::waitFor(std::move(first));
         QCOMPARE(termsOf(model.state().keywordSignals), QStringList{"one"});
+    }
+
+    // A run shows as going at once but sends nothing before the window's next frame (without a
+    // window, the next turn of the event loop), so that the page starting it is drawn first.
+    void runsSendNothingBeforeTheNextFrame_data()
+    {
+        QTest::addColumn<bool>("similar");
+        QTest::newRow("keyword research") << false;
+        QTest::newRow("similar apps") << true;
+    }
+    void runsSendNothingBeforeTheNextFrame()
+    {
+        QFETCH(bool, similar);
+        CountingNetwork network;
+        m_market = std::make_unique<Market>(&network, m_public->baseURL(), m_public->baseURL(), &m_rig->clock());
+        MarketModel &model = makeModel();
+        m_rig->app()->openProject(addProject("Tally", "count,tally", "Tap counter"));
+        const QStringList terms{QStringLiteral("tally")};
+        QCoro::Task<> run = similar ? model.findSimilar() : model.researchKeywords(terms);
+        QVERIFY(model.isBusy());
+        QCOMPARE(network.requests, 0);
+        QCoro::waitFor(std::move(run));
+        QVERIFY(network.requests > 0);
+        QVERIFY(!model.isBusy());
+        m_rig.reset();
+        m_market.reset();
     }
 
     // --- look-alike scan ----------------------------------------------------------------------------

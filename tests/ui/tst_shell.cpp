@@ -747,6 +747,85 @@ private Q_SLOTS:
         QCOMPARE(ran, 2);
     }
 
+    // Work asked for before the window exists (a project opened at start) runs once the window
+    // made meanwhile has drawn its first frame.
+    void workAskedForBeforeTheWindowWaitsForItsFirstFrame()
+    {
+        QObject context;
+        std::atomic<int> frames = 0;
+        int framesAtRun = -1;
+        runAfterNextFrame(&context, [&] { framesAtRun = frames; });
+        QQuickWindow window;
+        window.resize(200, 100);
+        connect(&window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(framesAtRun, -1);
+        window.show();
+        QTRY_VERIFY(framesAtRun >= 0);
+        QVERIFY(framesAtRun > 0);
+    }
+
+    // The first layout pass: once, in the first frame the window draws with the item, at the
+    // window's size; what is built then is laid out and drawn in that frame. In a window shown
+    // already, that is its next frame.
+    void firstLayoutIsDueOnceInTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("a window shown after") << false;
+        QTest::newRow("a shown window") << true;
+    }
+    void firstLayoutIsDueOnceInTheFirstFrame()
+    {
+        QFETCH(bool, shownFirst);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(300, 100);
+        if (shownFirst) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Velmo.UI\n"
+                          "Item { width: parent ? parent.width : 0\n"
+                          "  property int dues: 0; property real dueWidth: -1; property Item column: column\n"
+                          "  FirstLayout { onDue: { parent.dues++; parent.dueWidth = parent.width; column.count = 2 } }\n"
+                          "  Column { id: column; property int count: 0\n"
+                          "    Repeater { model: column.count; Rectangle { width: 4; height: 4 } } } }",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *item = qobject_cast<QQuickItem *>(root.get());
+        auto *column = root->property("column").value<QQuickItem *>();
+        QVERIFY(item && column);
+        int frames = 0;
+        int duesAtFirstFrame = -1;
+        qreal heightAtFirstFrame = -1;
+        connect(&window, &QQuickWindow::frameSwapped, this, [&] {
+            if (frames++ == 0) {
+                duesAtFirstFrame = root->property("dues").toInt();
+                heightAtFirstFrame = column->height();
+            }
+        }, Qt::DirectConnection);
+        item->setParentItem(window.contentItem());
+        if (!shownFirst) {
+            // Nothing before the window is shown.
+            QCoreApplication::processEvents();
+            QCOMPARE(root->property("dues").toInt(), 0);
+            window.show();
+        }
+        QTRY_VERIFY(frames > 0);
+        QCOMPARE(duesAtFirstFrame, 1);
+        QCOMPARE(root->property("dueWidth").toReal(), 300.0);
+        QCOMPARE(heightAtFirstFrame, 8.0);
+
+        window.resize(200, 100);
+        QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        QVERIFY(drawn.wait());
+        QCOMPARE(root->property("dues").toInt(), 1);
+    }
+
     // What a page builds asynchronously starts only once the window has shown the frame with what
     // it built at once, and then finishes without another frame asked for; in a window made but
     // not shown yet (the application's first page), once it has drawn its first.

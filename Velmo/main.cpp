@@ -78,9 +78,9 @@ int main(int argc, char *argv[])
     // Before any view is built, so that every view finds the brand fonts.
     BrandFonts::ensureRegistered();
     // Beside the start, until its first frame: fontconfig's answers for the fallback families that
-    // the first page's symbols make Qt try.
-    auto fallbackPrefill =
-        std::make_unique<FontMatchCache::FamilyPrefill>(QGuiApplication::font().family().toStdString());
+    // the first page's symbols make Qt try, and the fallbacks of the text and display families.
+    auto fallbackPrefill = std::make_unique<FontMatchCache::FamilyPrefill>(
+        QGuiApplication::font().family().toStdString(), std::vector{BrandFonts::displayFamily.toStdString()});
     preferSoftwareWithoutGraphicsDevice();
 
     // The services the model is handed; they live as long as the process.

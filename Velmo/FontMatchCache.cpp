@@ -606,6 +606,21 @@ std::vector<std::string> fallbackOrder(const std::string &lead, std::unordered_s
 
 } // namespace
 
+ConfigurationLoad::ConfigurationLoad() : m_thread([] { FcInit(); })
+{
+}
+
+void ConfigurationLoad::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+ConfigurationLoad::~ConfigurationLoad()
+{
+    wait();
+}
+
 FamilyPrefill::FamilyPrefill(std::string leadFamily, std::vector<std::string> sortedToo)
 {
     // The installed families are read here, on the thread that registers fonts.

@@ -32,6 +32,22 @@ inline constexpr int capacity = 4096;
 [[nodiscard]] int substitutionsAnsweredCount();
 [[nodiscard]] int sortsAnsweredCount();
 
+// Loads fontconfig's configuration and fonts (its rules files and font caches, 10–20 ms) on a
+// thread of its own from construction, for a start that waits on something else meanwhile.
+// `wait` (or destruction) returns once it is loaded; nothing else may call fontconfig before.
+class ConfigurationLoad
+{
+public:
+    ConfigurationLoad();
+    ~ConfigurationLoad();
+    ConfigurationLoad(const ConfigurationLoad &) = delete;
+    ConfigurationLoad &operator=(const ConfigurationLoad &) = delete;
+    void wait();
+
+private:
+    std::thread m_thread;
+};
+
 // Matches every installed family by its name alone, as Qt asks while it looks for a fallback with
 // a missing character, on a thread of its own, so that the first page's symbols (an emoji, CJK
 // names) find their answers kept instead of walking hundreds of families on the GUI thread: first

@@ -63,6 +63,8 @@ int main(int argc, char *argv[])
     if (!links.isEmpty() && SignInLinkRelay().handOver(links))
         return 0;
 
+    // fontconfig reads its configuration and font caches while the keyring answers.
+    FontMatchCache::ConfigurationLoad fontconfigLoad;
     // The media key is read before the application object exists, so the first pictures find it
     // without waiting on the keyring (an unlock prompt shows before the window then). Everything
     // later asks the keychain asynchronously.
@@ -70,6 +72,7 @@ int main(int argc, char *argv[])
             SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
         vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
         MediaVault::useSharedKey(vaultKey.data);
+    fontconfigLoad.wait();
 
     // A widgets application: the trend charts need it.
     QApplication app(argc, argv);

@@ -4,7 +4,9 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -35,17 +37,60 @@ struct Answer
 struct FileIndex
 {
     FcConfig *config = nullptr;
+    unsigned generation = 0;
     int counts[2] = {-1, -1};
     std::unordered_map<std::string, std::vector<FcPattern *>> faces;
+};
+
+// A substitution's outcome: the pattern's values as fontconfig left them, in order, with their
+// own copies of what they point to.
+struct Substitution
+{
+    struct Value
+    {
+        const char *object;
+        FcValue value;
+        bool weak;
+    };
+    std::vector<Value> values;
+    std::deque<std::string> strings;
+    std::deque<FcMatrix> matrices;
+
+    // Frees the copies of sets and ranges (strings and matrices go with the object).
+    void release()
+    {
+        for (Value &entry : values) {
+            if (entry.value.type == FcTypeCharSet)
+                FcCharSetDestroy(const_cast<FcCharSet *>(entry.value.u.c));
+            else if (entry.value.type == FcTypeLangSet)
+                FcLangSetDestroy(const_cast<FcLangSet *>(entry.value.u.l));
+            else if (entry.value.type == FcTypeRange)
+                FcRangeDestroy(const_cast<FcRange *>(entry.value.u.r));
+        }
+        values.clear();
+    }
+};
+
+// A sort's outcome: the configuration's fonts in fontconfig's order, each referenced.
+struct Sort
+{
+    std::vector<FcPattern *> fonts;
+    FcResult result = FcResultNoMatch;
 };
 
 struct Cache
 {
     std::mutex mutex;
     std::unordered_map<std::string, Answer> answers;
+    std::unordered_map<std::string, Substitution> substitutions;
+    std::unordered_map<std::string, Sort> sorts;
     FileIndex files;
     int answered = 0;
     int byFile = 0;
+    int substitutionsAnswered = 0;
+    int sortsAnswered = 0;
+    // The configuration last asked about, referenced so that no other one takes its address.
+    FcConfig *lastConfig = nullptr;
 };
 
 // Never destroyed: fontconfig may still be asked while the process ends.
@@ -68,17 +113,41 @@ void appendText(std::string &key, const char *text)
     key.append(text, length);
 }
 
-// Everything fontconfig's answer depends on: the configuration and its fonts, and every value of
-// the pattern with its binding. False for a value this cannot write down exactly (a character or
-// language set, a FreeType face): such a pattern is not kept.
-bool makeKey(FcConfig *config, const FcPattern *pattern, std::string &key)
+// Changes whenever another configuration is asked about, or rules or fonts change inside one in a
+// way their counts don't show (rules loaded, the application's fonts cleared or fonts rebuilt, see
+// the definitions below): no answer kept before is given after.
+std::atomic<unsigned> configurationGeneration{0};
+
+// The configuration's identity now: its generation, then the configuration and the counts of its
+// fonts.
+void appendConfiguration(std::string &key, FcConfig *effective)
 {
-    FcConfig *effective = config ? config : FcConfigGetCurrent();
+    Cache &kept = cache();
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (kept.lastConfig != effective) {
+            FcConfig *previous = kept.lastConfig;
+            kept.lastConfig = effective ? FcConfigReference(effective) : nullptr;
+            if (previous)
+                FcConfigDestroy(previous);
+            ++configurationGeneration;
+        }
+    }
+    append(key, configurationGeneration.load());
     append(key, effective);
     for (FcSetName set : {FcSetSystem, FcSetApplication}) {
         const FcFontSet *fonts = FcConfigGetFonts(effective, set);
         append(key, fonts ? fonts->nfont : -1);
     }
+}
+
+// Everything fontconfig's answer depends on: the configuration and its fonts, and every value of
+// the pattern with its binding. False for a value this cannot write down exactly (a character or
+// language set, a FreeType face): such a pattern is not kept.
+bool makeKey(FcConfig *config, const FcPattern *pattern, std::string &key)
+{
+    key.reserve(1024);
+    appendConfiguration(key, config ? config : FcConfigGetCurrent());
     FcPatternIter it;
     FcPatternIterStart(pattern, &it);
     if (!FcPatternIterIsValid(pattern, &it))
@@ -146,11 +215,14 @@ FileIndex &indexFor(FileIndex &index, FcConfig *config)
 {
     const FcFontSet *sets[2] = {FcConfigGetFonts(config, FcSetSystem), FcConfigGetFonts(config, FcSetApplication)};
     const int counts[2] = {sets[0] ? sets[0]->nfont : -1, sets[1] ? sets[1]->nfont : -1};
-    if (index.config == config && index.counts[0] == counts[0] && index.counts[1] == counts[1])
+    const unsigned generation = configurationGeneration.load();
+    if (index.config == config && index.generation == generation && index.counts[0] == counts[0]
+        && index.counts[1] == counts[1])
         return index;
     FcConfig *previous = index.config;
     index = FileIndex{};
     index.config = FcConfigReference(config);
+    index.generation = generation;
     if (previous)
         FcConfigDestroy(previous);
     const auto fileOf = [](FcPattern *face) -> const char * {
@@ -216,6 +288,104 @@ FcPattern *copyOf(const Answer &answer, FcResult *result)
     return answer.pattern ? FcPatternDuplicate(answer.pattern) : nullptr;
 }
 
+template<typename Function>
+Function nextDefinition(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// The outcome of a substitution, kept as its own copy. False when a value can't be copied or its
+// binding written back (fontconfig leaves none such; then the pattern is not kept).
+bool keepSubstitution(const FcPattern *substituted, Substitution &out)
+{
+    FcPatternIter it;
+    FcPatternIterStart(substituted, &it);
+    if (!FcPatternIterIsValid(substituted, &it))
+        return true;
+    do {
+        const char *object = FcPatternIterGetObject(substituted, &it);
+        const int count = FcPatternIterValueCount(substituted, &it);
+        for (int i = 0; i < count; ++i) {
+            FcValue value;
+            FcValueBinding binding;
+            if (FcPatternIterGetValue(substituted, &it, i, &value, &binding) != FcResultMatch
+                || (binding != FcValueBindingStrong && binding != FcValueBindingWeak)) {
+                out.release();
+                return false;
+            }
+            switch (value.type) {
+            case FcTypeVoid:
+            case FcTypeInteger:
+            case FcTypeDouble:
+            case FcTypeBool:
+                break;
+            case FcTypeString:
+                value.u.s = reinterpret_cast<const FcChar8 *>(
+                    out.strings.emplace_back(reinterpret_cast<const char *>(value.u.s)).c_str());
+                break;
+            case FcTypeMatrix:
+                value.u.m = &out.matrices.emplace_back(*value.u.m);
+                break;
+            case FcTypeCharSet:
+                value.u.c = FcCharSetCopy(const_cast<FcCharSet *>(value.u.c));
+                break;
+            case FcTypeLangSet:
+                value.u.l = FcLangSetCopy(value.u.l);
+                break;
+            case FcTypeRange:
+                value.u.r = FcRangeCopy(value.u.r);
+                break;
+            default:
+                out.release();
+                return false;
+            }
+            out.values.push_back({object, value, binding == FcValueBindingWeak});
+        }
+    } while (FcPatternIterNext(substituted, &it));
+    return true;
+}
+
+// Makes `pattern` what the kept substitution left: the same objects with the same values, in the
+// same order and with the same bindings. Each value goes in front of those after it, which costs
+// the same for any length of list (appending walks it).
+bool writeSubstitution(FcPattern *pattern, const Substitution &kept)
+{
+    std::vector<const char *> objects;
+    FcPatternIter it;
+    FcPatternIterStart(pattern, &it);
+    if (FcPatternIterIsValid(pattern, &it)) {
+        do {
+            objects.push_back(FcPatternIterGetObject(pattern, &it));
+        } while (FcPatternIterNext(pattern, &it));
+    }
+    for (const char *object : objects)
+        FcPatternDel(pattern, object);
+    for (auto value = kept.values.rbegin(); value != kept.values.rend(); ++value) {
+        if (!(value->weak ? FcPatternAddWeak(pattern, value->object, value->value, FcFalse)
+                          : FcPatternAdd(pattern, value->object, value->value, FcFalse)))
+            return false;
+    }
+    return true;
+}
+
+FcFontSet *setOf(const Sort &sort, FcResult *result)
+{
+    if (result)
+        *result = sort.result;
+    if (sort.result != FcResultMatch)
+        return nullptr;
+    FcFontSet *set = FcFontSetCreate();
+    for (int i = 0; set && i < int(sort.fonts.size()); ++i) {
+        FcPatternReference(sort.fonts[size_t(i)]);
+        if (!FcFontSetAdd(set, sort.fonts[size_t(i)])) {
+            FcPatternDestroy(sort.fonts[size_t(i)]);
+            FcFontSetDestroy(set);
+            return nullptr;
+        }
+    }
+    return set;
+}
+
 } // namespace
 
 // Qt's calls to fontconfig's matcher bind to this definition (the executable comes first in the
@@ -258,7 +428,131 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
     return matched;
 }
 
+// Qt substitutes the configuration's rules into every pattern it matches or sorts (a font engine's
+// face and size, a family's fallbacks), about a million instructions each with a desktop's rules;
+// an equal pattern under the same configuration comes out the same, so a pattern met before is
+// written as that substitution left it.
+extern "C" FcBool FcConfigSubstitute(FcConfig *config, FcPattern *pattern, FcMatchKind kind)
+{
+    using Function = FcBool (*)(FcConfig *, FcPattern *, FcMatchKind);
+    static const auto substitute = nextDefinition<Function>("FcConfigSubstitute");
+    std::string key;
+    if (!substitute || !pattern || !makeKey(config, pattern, key))
+        return substitute ? substitute(config, pattern, kind) : FcFalse;
+    append(key, kind);
+    Cache &kept = cache();
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (const auto found = kept.substitutions.find(key); found != kept.substitutions.end()) {
+            if (writeSubstitution(pattern, found->second)) {
+                ++kept.substitutionsAnswered;
+                return FcTrue;
+            }
+            return FcFalse;
+        }
+    }
+    if (!substitute(config, pattern, kind))
+        return FcFalse;
+    Substitution outcome;
+    if (!keepSubstitution(pattern, outcome))
+        return FcTrue;
+    const std::lock_guard lock(kept.mutex);
+    if (kept.substitutions.size() >= size_t(FontMatchCache::capacity)
+        || !kept.substitutions.try_emplace(std::move(key), std::move(outcome)).second)
+        outcome.release();
+    return FcTrue;
+}
+
+// A family's fallbacks are the configuration's fonts sorted for it: Qt asks once per family and
+// script, with the same pattern for the scripts that name no language. A sort met before gives the
+// same fonts in the same order. Sorts that also build a character set are passed on.
+extern "C" FcFontSet *FcFontSort(FcConfig *config, FcPattern *pattern, FcBool trim, FcCharSet **characters,
+                                 FcResult *result)
+{
+    using Function = FcFontSet *(*)(FcConfig *, FcPattern *, FcBool, FcCharSet **, FcResult *);
+    static const auto sort = nextDefinition<Function>("FcFontSort");
+    std::string key;
+    if (!sort || !pattern || characters || !makeKey(config, pattern, key))
+        return sort ? sort(config, pattern, trim, characters, result) : nullptr;
+    append(key, trim);
+    Cache &kept = cache();
+    {
+        const std::lock_guard lock(kept.mutex);
+        if (const auto found = kept.sorts.find(key); found != kept.sorts.end()) {
+            ++kept.sortsAnswered;
+            return setOf(found->second, result);
+        }
+    }
+    FcResult outcome = FcResultNoMatch;
+    FcFontSet *sorted = sort(config, pattern, trim, nullptr, &outcome);
+    if (result)
+        *result = outcome;
+    Sort answer;
+    answer.result = sorted ? outcome : FcResultNoMatch;
+    if (sorted) {
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcPatternReference(sorted->fonts[i]);
+            answer.fonts.push_back(sorted->fonts[i]);
+        }
+    }
+    const std::lock_guard lock(kept.mutex);
+    if (kept.sorts.size() < size_t(FontMatchCache::capacity) && kept.sorts.try_emplace(std::move(key), answer).second)
+        return sorted;
+    for (FcPattern *font : answer.fonts)
+        FcPatternDestroy(font);
+    return sorted;
+}
+
+// What changes a configuration's rules or fonts in place goes on to fontconfig and starts a new
+// generation of answers.
+extern "C" FcBool FcConfigParseAndLoad(FcConfig *config, const FcChar8 *file, FcBool complain)
+{
+    using Function = FcBool (*)(FcConfig *, const FcChar8 *, FcBool);
+    static const auto load = nextDefinition<Function>("FcConfigParseAndLoad");
+    const FcBool loaded = load(config, file, complain);
+    ++configurationGeneration;
+    return loaded;
+}
+
+extern "C" FcBool FcConfigParseAndLoadFromMemory(FcConfig *config, const FcChar8 *buffer, FcBool complain)
+{
+    using Function = FcBool (*)(FcConfig *, const FcChar8 *, FcBool);
+    static const auto load = nextDefinition<Function>("FcConfigParseAndLoadFromMemory");
+    const FcBool loaded = load(config, buffer, complain);
+    ++configurationGeneration;
+    return loaded;
+}
+
+extern "C" void FcConfigAppFontClear(FcConfig *config)
+{
+    using Function = void (*)(FcConfig *);
+    static const auto clear = nextDefinition<Function>("FcConfigAppFontClear");
+    clear(config);
+    ++configurationGeneration;
+}
+
+extern "C" FcBool FcConfigBuildFonts(FcConfig *config)
+{
+    using Function = FcBool (*)(FcConfig *);
+    static const auto build = nextDefinition<Function>("FcConfigBuildFonts");
+    const FcBool built = build(config);
+    ++configurationGeneration;
+    return built;
+}
+
 namespace FontMatchCache {
+
+int substitutionsAnsweredCount()
+{
+    const std::lock_guard lock(cache().mutex);
+    return cache().substitutionsAnswered;
+}
+
+int sortsAnsweredCount()
+{
+    const std::lock_guard lock(cache().mutex);
+    return cache().sortsAnswered;
+}
 
 int keptCount()
 {
@@ -312,16 +606,42 @@ std::vector<std::string> fallbackOrder(const std::string &lead, std::unordered_s
 
 } // namespace
 
-FamilyPrefill::FamilyPrefill(std::string leadFamily)
+ConfigurationLoad::ConfigurationLoad() : m_thread([] { FcInit(); })
+{
+}
+
+void ConfigurationLoad::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+ConfigurationLoad::~ConfigurationLoad()
+{
+    wait();
+}
+
+FamilyPrefill::FamilyPrefill(std::string leadFamily, std::vector<std::string> sortedToo)
 {
     // The installed families are read here, on the thread that registers fonts.
     std::vector<std::string> installed;
     std::unordered_set<std::string> listed;
     for (FcSetName set : {FcSetSystem, FcSetApplication})
         addFamilies(FcConfigGetFonts(nullptr, set), installed, listed);
-    m_thread = std::thread([this, lead = std::move(leadFamily), installed = std::move(installed)] {
+    m_thread = std::thread([this, lead = std::move(leadFamily), installed = std::move(installed),
+                            sortedToo = std::move(sortedToo)]() mutable {
         std::unordered_set<std::string> seen;
         std::vector<std::string> families = fallbackOrder(lead, seen);
+        // The family the lead stands for (its first font's) and the others asked for have their
+        // own fallbacks sorted, as Qt sorts them for a text missing a character.
+        if (!families.empty())
+            sortedToo.insert(sortedToo.begin(), families.front());
+        for (const std::string &family : sortedToo) {
+            if (m_stop.load(std::memory_order_relaxed))
+                break;
+            std::unordered_set<std::string> none;
+            (void)fallbackOrder(family, none);
+        }
         for (const std::string &family : installed) {
             if (seen.insert(family).second)
                 families.push_back(family);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The application's answers to fontconfig's FcFontMatch, kept. Qt asks fontconfig for a match each
 // time it makes a font engine (for its hinting and antialiasing settings) and, for every fallback
@@ -12,8 +13,11 @@
 // a page asks again for the same families, and every match scores all installed fonts (0.2–1 ms
 // with a few hundred). This executable defines FcFontMatch, so Qt's calls come here; a pattern met
 // before gets a copy of the answer fontconfig gave it, a pattern naming its font file is matched
-// over that file's faces, anything else goes on to fontconfig. An answer is kept per
-// configuration and per count of its fonts, so a font added later is matched afresh.
+// over that file's faces, anything else goes on to fontconfig. Its substitution of the rules into
+// a pattern (before each engine's match and each family's fallbacks) and its sort of the fonts
+// for a family's fallbacks are kept the same way. An answer is kept per configuration and per
+// count of its fonts, so a font added later is matched afresh; rules loaded, the application's
+// fonts cleared or the fonts rebuilt start afresh too.
 namespace FontMatchCache {
 
 // How many answers are kept at most; further patterns are matched without being kept.
@@ -24,18 +28,39 @@ inline constexpr int capacity = 4096;
 [[nodiscard]] int keptCount();
 [[nodiscard]] int answeredCount();
 [[nodiscard]] int matchedByFileCount();
+// Substitutions written from a kept one, and sorts answered from a kept one, since the start.
+[[nodiscard]] int substitutionsAnsweredCount();
+[[nodiscard]] int sortsAnsweredCount();
+
+// Loads fontconfig's configuration and fonts (its rules files and font caches, 10–20 ms) on a
+// thread of its own from construction, for a start that waits on something else meanwhile.
+// `wait` (or destruction) returns once it is loaded; nothing else may call fontconfig before.
+class ConfigurationLoad
+{
+public:
+    ConfigurationLoad();
+    ~ConfigurationLoad();
+    ConfigurationLoad(const ConfigurationLoad &) = delete;
+    ConfigurationLoad &operator=(const ConfigurationLoad &) = delete;
+    void wait();
+
+private:
+    std::thread m_thread;
+};
 
 // Matches every installed family by its name alone, as Qt asks while it looks for a fallback with
 // a missing character, on a thread of its own, so that the first page's symbols (an emoji, CJK
 // names) find their answers kept instead of walking hundreds of families on the GUI thread: first
-// in the order Qt tries them after `leadFamily`, then the rest. Begins at construction, once the
+// in the order Qt tries them after `leadFamily`, then the rest. Before those matches it sorts the
+// fallbacks of the family `leadFamily` stands for and of each of `sortedToo`, so that the first
+// page's texts in them find that sort kept too. Begins at construction, once the
 // application's fonts are registered; destruction stops it after the family it is matching and
 // waits for that. It is meant to end by the first frame: fontconfig's font sets must not grow
 // (a font registered) while it matches. `stopThen` ends it without waiting.
 class FamilyPrefill
 {
 public:
-    explicit FamilyPrefill(std::string leadFamily);
+    explicit FamilyPrefill(std::string leadFamily, std::vector<std::string> sortedToo = {});
     ~FamilyPrefill();
     FamilyPrefill(const FamilyPrefill &) = delete;
     // Waits until every family is matched.

@@ -63,6 +63,8 @@ int main(int argc, char *argv[])
     if (!links.isEmpty() && SignInLinkRelay().handOver(links))
         return 0;
 
+    // fontconfig reads its configuration and font caches while the keyring answers.
+    FontMatchCache::ConfigurationLoad fontconfigLoad;
     // The media key is read before the application object exists, so the first pictures find it
     // without waiting on the keyring (an unlock prompt shows before the window then). Everything
     // later asks the keychain asynchronously.
@@ -70,6 +72,7 @@ int main(int argc, char *argv[])
             SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
         vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
         MediaVault::useSharedKey(vaultKey.data);
+    fontconfigLoad.wait();
 
     // A widgets application: the trend charts need it.
     QApplication app(argc, argv);
@@ -78,9 +81,9 @@ int main(int argc, char *argv[])
     // Before any view is built, so that every view finds the brand fonts.
     BrandFonts::ensureRegistered();
     // Beside the start, until its first frame: fontconfig's answers for the fallback families that
-    // the first page's symbols make Qt try.
-    auto fallbackPrefill =
-        std::make_unique<FontMatchCache::FamilyPrefill>(QGuiApplication::font().family().toStdString());
+    // the first page's symbols make Qt try, and the fallbacks of the text and display families.
+    auto fallbackPrefill = std::make_unique<FontMatchCache::FamilyPrefill>(
+        QGuiApplication::font().family().toStdString(), std::vector{BrandFonts::displayFamily.toStdString()});
     preferSoftwareWithoutGraphicsDevice();
 
     // The services the model is handed; they live as long as the process.

@@ -13,6 +13,8 @@
 
 #include <dlfcn.h>
 
+#include <QList>
+
 #include <atomic>
 #include <memory>
 
@@ -95,6 +97,104 @@ struct Answers
     }
     [[nodiscard]] bool same() const { return kept && direct && FcPatternEqual(kept, direct); }
 };
+
+// Each object with the binding of each of its values, in the pattern's order.
+QList<QPair<QByteArray, int>> bindingsOf(const FcPattern *pattern)
+{
+    QList<QPair<QByteArray, int>> bindings;
+    FcPatternIter it;
+    FcPatternIterStart(pattern, &it);
+    if (!FcPatternIterIsValid(pattern, &it))
+        return bindings;
+    do {
+        for (int i = 0; i < FcPatternIterValueCount(pattern, &it); ++i) {
+            FcValue value;
+            FcValueBinding binding = FcValueBindingSame;
+            FcPatternIterGetValue(pattern, &it, i, &value, &binding);
+            bindings.append({QByteArray(FcPatternIterGetObject(pattern, &it)), int(binding)});
+        }
+    } while (FcPatternIterNext(pattern, &it));
+    return bindings;
+}
+
+// Equal objects with equal values, and each value bound as strongly in both.
+bool sameWithBindings(const FcPattern *a, const FcPattern *b)
+{
+    return FcPatternEqual(a, b) && bindingsOf(a) == bindingsOf(b);
+}
+
+// Our substitution of a copy of `pattern`, fontconfig's own of another, and whether ours was kept.
+struct Substituted
+{
+    FcPattern *kept = nullptr;
+    FcPattern *direct = nullptr;
+    bool fromCache = false;
+
+    ~Substituted()
+    {
+        FcPatternDestroy(kept);
+        FcPatternDestroy(direct);
+    }
+    [[nodiscard]] bool same() const { return sameWithBindings(kept, direct); }
+};
+
+void substitute(const FcPattern *pattern, Substituted &out)
+{
+    using Function = FcBool (*)(FcConfig *, FcPattern *, FcMatchKind);
+    static const auto direct = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "FcConfigSubstitute"));
+    out.kept = FcPatternDuplicate(pattern);
+    out.direct = FcPatternDuplicate(pattern);
+    const int answered = FontMatchCache::substitutionsAnsweredCount();
+    QVERIFY(FcConfigSubstitute(nullptr, out.kept, FcMatchPattern));
+    out.fromCache = FontMatchCache::substitutionsAnsweredCount() > answered;
+    QVERIFY(direct(nullptr, out.direct, FcMatchPattern));
+}
+
+// A fallback query as Qt makes it: a family in roman, optionally in a language, substituted.
+FcPattern *fallbackPattern(const char *family, const char *language)
+{
+    FcPattern *pattern = familyPattern(family);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    if (language) {
+        FcLangSet *languages = FcLangSetCreate();
+        FcLangSetAdd(languages, reinterpret_cast<const FcChar8 *>(language));
+        FcPatternAddLangSet(pattern, FC_LANG, languages);
+        FcLangSetDestroy(languages);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The fonts of our sort and of fontconfig's, and whether ours was kept.
+struct Sorted
+{
+    QList<FcPattern *> kept;
+    QList<FcPattern *> direct;
+    bool fromCache = false;
+};
+
+QList<FcPattern *> fontsOf(FcFontSet *set)
+{
+    QList<FcPattern *> fonts;
+    for (int i = 0; set && i < set->nfont; ++i)
+        fonts.append(set->fonts[i]);
+    if (set)
+        FcFontSetDestroy(set);
+    return fonts;
+}
+
+void sort(FcPattern *pattern, Sorted &out)
+{
+    using Function = FcFontSet *(*)(FcConfig *, FcPattern *, FcBool, FcCharSet **, FcResult *);
+    static const auto direct = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "FcFontSort"));
+    const int answered = FontMatchCache::sortsAnsweredCount();
+    FcResult result;
+    // The fonts are compared by address while the sets are gone: the configuration holds them.
+    out.kept = fontsOf(FcFontSort(nullptr, pattern, FcFalse, nullptr, &result));
+    out.fromCache = FontMatchCache::sortsAnsweredCount() > answered;
+    out.direct = fontsOf(direct(nullptr, pattern, FcFalse, nullptr, &result));
+}
 
 void ask(FcPattern *pattern, Answers &out)
 {
@@ -212,21 +312,146 @@ private slots:
         }
     }
 
-    // An answer given before a font was added is not given after it: the font may match better.
+    // A substitution comes out as fontconfig's own, values and bindings, the first time and from
+    // the kept one after: an engine's face, a fallback query, a family with a weak generic one,
+    // the empty pattern of the default font.
+    void substitutesAsFontconfigAndKeepsIt_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("engine's face") << 0;
+        QTest::newRow("fallback query") << 1;
+        QTest::newRow("weak generic family") << 2;
+        QTest::newRow("empty") << 3;
+    }
+
+    void substitutesAsFontconfigAndKeepsIt()
+    {
+        QFETCH(int, shape);
+        FcPattern *pattern = nullptr;
+        if (shape == 0) {
+            QByteArray file;
+            int index = 0;
+            QVERIFY(installedFace("Noto Sans", FC_WEIGHT_BOLD, file, index));
+            pattern = familyPattern("Noto Sans");
+            FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8 *>(file.constData()));
+            FcPatternAddInteger(pattern, FC_INDEX, index);
+            FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 13);
+        } else if (shape == 1) {
+            pattern = familyPattern("Sans Serif");
+            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        } else if (shape == 2) {
+            pattern = familyPattern("JetBrains Mono");
+            FcPatternAddWeak(pattern, FC_FAMILY, FcValue{FcTypeString, {.s = reinterpret_cast<const FcChar8 *>("monospace")}}, FcTrue);
+        } else {
+            pattern = FcPatternCreate();
+        }
+        Substituted first;
+        substitute(pattern, first);
+        Substituted second;
+        substitute(pattern, second);
+        FcPatternDestroy(pattern);
+        QVERIFY(first.same());
+        QVERIFY(!first.fromCache);
+        QVERIFY(second.same());
+        QVERIFY(second.fromCache);
+    }
+
+    // A sort gives fontconfig's fonts in fontconfig's order; a pattern with a language set can't be
+    // written into a key and is sorted afresh each time.
+    void sortsAsFontconfigAndKeepsIt_data()
+    {
+        QTest::addColumn<QByteArray>("family");
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<bool>("keptAgain");
+        QTest::newRow("system family") << QByteArray("Noto Sans") << QByteArray() << true;
+        QTest::newRow("application family") << QByteArray("Bricolage Grotesque") << QByteArray() << true;
+        QTest::newRow("in a language") << QByteArray("Noto Sans") << QByteArray("ja") << false;
+    }
+
+    void sortsAsFontconfigAndKeepsIt()
+    {
+        QFETCH(QByteArray, family);
+        QFETCH(QByteArray, language);
+        QFETCH(bool, keptAgain);
+        FcPattern *pattern = fallbackPattern(family.constData(), language.isEmpty() ? nullptr : language.constData());
+        Sorted first;
+        sort(pattern, first);
+        Sorted second;
+        sort(pattern, second);
+        FcPatternDestroy(pattern);
+        QVERIFY(first.direct.size() > 1);
+        QCOMPARE(first.kept, first.direct);
+        QVERIFY(!first.fromCache);
+        QCOMPARE(second.kept, second.direct);
+        QCOMPARE(second.fromCache, keptAgain);
+    }
+
+    // An answer given before a font was added is not given after it: the font may match better or
+    // sort in between.
     void fontAddedIsMatchedAfresh()
     {
         FcPattern *pattern = familyPattern("Bricolage Grotesque");
+        FcPattern *fallbacks = fallbackPattern("Bricolage Grotesque", nullptr);
         Answers before;
         ask(pattern, before);
+        Sorted sortedBefore;
+        sort(fallbacks, sortedBefore);
         QVERIFY(QFontDatabase::addApplicationFont(BrandFonts::resourceFolder + QStringLiteral("/BricolageGrotesque-Bold.ttf")) >= 0);
         Answers after;
         ask(pattern, after);
         Answers again;
         ask(pattern, again);
+        Sorted sortedAfter;
+        sort(fallbacks, sortedAfter);
+        Sorted sortedAgain;
+        sort(fallbacks, sortedAgain);
         FcPatternDestroy(pattern);
+        FcPatternDestroy(fallbacks);
         QVERIFY(!after.fromCache);
         QVERIFY(after.same());
         QVERIFY(again.fromCache);
+        QVERIFY(!sortedAfter.fromCache);
+        QCOMPARE(sortedAfter.kept, sortedAfter.direct);
+        QCOMPARE(sortedAfter.kept.size(), sortedBefore.kept.size() + 1);
+        QVERIFY(sortedAgain.fromCache);
+    }
+
+    // Rules loaded into the configuration make every kept answer stale: a family the new rule
+    // names is substituted, matched and sorted by it.
+    void rulesLoadedAreAnsweredAfresh()
+    {
+        FcPattern *probe = familyPattern("Velmo Probe Family");
+        Substituted before;
+        substitute(probe, before);
+        FcPattern *fallbacks = fallbackPattern("Velmo Probe Family", nullptr);
+        Sorted sortedBefore;
+        sort(fallbacks, sortedBefore);
+        FcPatternDestroy(fallbacks);
+        QVERIFY(before.same());
+        const char *rule = R"(<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><match target="pattern"><test name="family"><string>Velmo Probe Family</string></test>
+<edit name="family" mode="prepend" binding="strong"><string>JetBrains Mono</string></edit></match></fontconfig>)";
+        QVERIFY(FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(rule), FcTrue));
+        Substituted after;
+        substitute(probe, after);
+        Substituted again;
+        substitute(probe, again);
+        FcPatternDestroy(probe);
+        QVERIFY(!after.fromCache);
+        QVERIFY(after.same());
+        FcChar8 *family = nullptr;
+        QCOMPARE(FcPatternGetString(after.kept, FC_FAMILY, 0, &family), FcResultMatch);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(family)), QByteArray("JetBrains Mono"));
+        QVERIFY(again.fromCache);
+        fallbacks = fallbackPattern("Velmo Probe Family", nullptr);
+        Sorted sortedAfter;
+        sort(fallbacks, sortedAfter);
+        FcPatternDestroy(fallbacks);
+        QVERIFY(!sortedAfter.fromCache);
+        QCOMPARE(sortedAfter.kept, sortedAfter.direct);
+        QVERIFY(sortedAfter.kept != sortedBefore.kept);
+        QCOMPARE(FcPatternGetString(sortedAfter.kept.first(), FC_FAMILY, 0, &family), FcResultMatch);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(family)), QByteArray("JetBrains Mono"));
     }
 
     // A character set cannot be written into the key: such a request goes to fontconfig each time.
@@ -251,8 +476,24 @@ private slots:
     // Every installed family is matched beside the start, in fontconfig's own words.
     void prefillMatchesEveryFamily()
     {
-        FontMatchCache::FamilyPrefill prefill(QGuiApplication::font().family().toStdString());
+        FontMatchCache::FamilyPrefill prefill(QGuiApplication::font().family().toStdString(), {"JetBrains Mono"});
         prefill.finish();
+        // The fallbacks of the lead's own family and of the family asked for are sorted already.
+        FcPattern *leadFallbacks = fallbackPattern(QGuiApplication::font().family().toUtf8().constData(), nullptr);
+        Sorted lead;
+        sort(leadFallbacks, lead);
+        FcPatternDestroy(leadFallbacks);
+        QVERIFY(lead.fromCache);
+        FcChar8 *stoodFor = nullptr;
+        QCOMPARE(FcPatternGetString(lead.kept.first(), FC_FAMILY, 0, &stoodFor), FcResultMatch);
+        for (const char *family : {reinterpret_cast<const char *>(stoodFor), "JetBrains Mono"}) {
+            FcPattern *fallbacks = fallbackPattern(family, nullptr);
+            Sorted sorted;
+            sort(fallbacks, sorted);
+            FcPatternDestroy(fallbacks);
+            QVERIFY2(sorted.fromCache, family);
+            QCOMPARE(sorted.kept, sorted.direct);
+        }
         for (const char *family : {"Noto Sans", "Noto Color Emoji", "WenQuanYi Micro Hei", "JetBrains Mono"}) {
             FcPattern *pattern = FcPatternCreate();
             FcValue value{FcTypeString, {.s = reinterpret_cast<const FcChar8 *>(family)}};

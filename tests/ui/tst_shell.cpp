@@ -12,6 +12,7 @@
 #include "ProjectStore.h"
 #include "ScreenRig.h"
 #include "Settings.h"
+#include "Theme.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -829,6 +830,58 @@ private Q_SLOTS:
     // What a page builds asynchronously starts only once the window has shown the frame with what
     // it built at once, and then finishes without another frame asked for; in a window made but
     // not shown yet (the application's first page), once it has drawn its first.
+    void dotGridIsTheCanvasLayerOverTheColour_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        for (const bool dark : {false, true}) {
+            for (const QSize size : {QSize(1280, 800), QSize(777, 555)})
+                QTest::addRow("%s %dx%d", dark ? "dark" : "light", size.width(), size.height()) << dark << size;
+        }
+    }
+    // The window's opaque grid shows the same pixels as the dots drawn on a canvas layered over a
+    // rectangle of the colour.
+    void dotGridIsTheCanvasLayerOverTheColour()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        const Theme theme(dark ? ColorScheme::dark : ColorScheme::light, NobiPalette::standard());
+        const auto shot = [&](const QByteArray &grid) {
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nimport Velmo.UI\nRectangle { required property color dots\n" + grid + "}",
+                              QUrl());
+            std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("color"), theme.base},
+                                                                                 {QStringLiteral("dots"), theme.dots}}));
+            if (!root) {
+                qWarning() << component.errorString();
+                return QImage();
+            }
+            QQuickWindow window;
+            window.resize(size);
+            auto *item = qobject_cast<QQuickItem *>(root.get());
+            item->setSize(size);
+            item->setParentItem(window.contentItem());
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                return QImage();
+            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+            window.update();
+            drawn.wait();
+            return window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage canvas = shot("Canvas { anchors.fill: parent; renderStrategy: Canvas.Immediate\n"
+                                   "  onPaint: { const ctx = getContext('2d'); ctx.globalAlpha = 0.5; ctx.fillStyle = parent.dots\n"
+                                   "    for (let y = 13; y < height; y += 26) for (let x = 13; x < width; x += 26) {\n"
+                                   "      ctx.beginPath(); ctx.arc(x, y, 1.6, 0, 2 * Math.PI); ctx.fill() } } }");
+        const QImage grid = shot("DotGrid { anchors.fill: parent; color: parent.color; dotColor: parent.dots }");
+        QVERIFY(!canvas.isNull());
+        QCOMPARE(grid.size(), canvas.size());
+        QVERIFY(grid == canvas);
+        QVERIFY(grid.pixel(13, 13) != theme.base.rgb()); // a dot
+    }
+
     void asynchronousBuildsWaitForTheNextFrame_data()
     {
         QTest::addColumn<bool>("shownFirst");

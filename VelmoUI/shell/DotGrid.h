@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+// A solid colour under a faint grid of dots, 26 points apart, drawn once per size and colours into
+// one opaque image: each frame shows it as a plain copy, and the scene graph draws nothing under it.
+// Its pixels are those of the dots' layer laid over the colour only where the item covers whole
+// device pixels: at a fractional size that layer would be scaled before it is laid over.
+class DotGrid : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor dotColor READ dotColor WRITE setDotColor NOTIFY appearanceChanged)
+
+public:
+    explicit DotGrid(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    [[nodiscard]] QColor dotColor() const { return m_dotColor; }
+    void setDotColor(const QColor &color);
+
+Q_SIGNALS:
+    void appearanceChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    [[nodiscard]] QImage render(QSize pixels, qreal ratio) const;
+
+    QColor m_color = Qt::white;
+    QColor m_dotColor = Qt::transparent;
+    bool m_stale = true;
+};

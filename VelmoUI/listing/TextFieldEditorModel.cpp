@@ -159,9 +159,8 @@ void TextFieldEditorModel::followStored()
 
 qint64 TextFieldEditorModel::count() const
 {
-    // The very string counted last (shared, not merely equal): a new draft is a new string.
-    if (m_counted.count < 0 || m_counted.key != m_key || m_counted.draft.constData() != m_draft.constData()
-        || m_counted.draft.size() != m_draft.size())
+    // Counting walks the draft's graphemes; comparing it with the one counted last is far cheaper.
+    if (m_counted.count < 0 || m_counted.key != m_key || m_counted.draft != m_draft)
         m_counted = Counted{.draft = m_draft, .key = m_key, .count = spec().length(m_draft)};
     return m_counted.count;
 }

@@ -577,8 +577,9 @@ Item {
                     return null
                 }
                 // The scroller's height, not the part of it the list fills: the list's height follows
-                // the rows the view has made, which follow the view's height.
-                readonly property real shownHeight: scroller ? scroller.height : height
+                // the rows the view has made, which follow the view's height. Nothing is shown once
+                // the page has left the window (a section left, its page waiting to be destroyed).
+                readonly property real shownHeight: scroller ? scroller.height : Window.window ? height : 0
                 readonly property real shownTop: {
                     if (!scroller)
                         return 0
@@ -592,25 +593,42 @@ Item {
                 ListView {
                     id: timelineView
                     objectName: "timeline"
-                    y: timelineArea.shownTop
+                    // At a whole pixel: the view moves its content by whole pixels when it lays
+                    // its rows out, and the rows keep their place only if both do.
+                    y: Math.round(timelineArea.shownTop)
                     width: parent.width
                     height: timelineArea.shownHeight
                     interactive: false
                     spacing: 10
                     model: history.timelineRows
 
+                    // The rows keep their place on the page only if the view's content follows its
+                    // origin and its place before the frame is drawn, in the pass that moved them. A
+                    // jump of more than the view's height waits for the next turn of the event loop,
+                    // as do the corrections past a few in one turn: a view whose rows were all let go
+                    // (a new field) makes its first ones where it stands before it can jump, and a
+                    // pass that keeps moving the view's estimate ends.
+                    property int corrections: 0
+                    function place() {
+                        if (Math.abs(contentY - originY - y) > 0.5)
+                            contentY = originY + y
+                    }
                     function follow() {
-                        const wanted = originY + timelineArea.shownTop
-                        if (Math.abs(contentY - wanted) > 0.5)
-                            contentY = wanted
+                        const by = Math.abs(contentY - originY - y)
+                        if (by <= 0.5)
+                            return
+                        if (by > height || corrections >= 4) {
+                            Qt.callLater(place)
+                            return
+                        }
+                        if (corrections++ === 0)
+                            Qt.callLater(() => { timelineView.corrections = 0 })
+                        contentY = originY + y
                     }
-                    onOriginYChanged: Qt.callLater(follow)
-                    onContentYChanged: Qt.callLater(follow)
-                    onCountChanged: Qt.callLater(follow)
-                    Connections {
-                        target: timelineArea
-                        function onShownTopChanged() { Qt.callLater(timelineView.follow) }
-                    }
+                    onOriginYChanged: follow()
+                    onContentYChanged: follow()
+                    onCountChanged: follow()
+                    onYChanged: follow()
 
                     delegate: Sticker {
                         id: change
@@ -645,14 +663,18 @@ Item {
                                     color: Theme.fg
                                 }
                             }
-                            Column {
+                            // Stacked by bindings, not by a Column, which places its items only in
+                            // the frame's layout pass: the row has its height when the view makes it,
+                            // so the view's estimate of the rows it has not made holds still.
+                            Item {
                                 id: changeText
                                 anchors.left: actor.right
                                 anchors.leftMargin: 12
                                 anchors.right: useValue.left
                                 anchors.rightMargin: 12
-                                spacing: 3
+                                implicitHeight: afterText.y + afterText.height
                                 Text {
+                                    id: metaText
                                     width: parent.width
                                     text: change.meta
                                     font: BrandFonts.mono(10.5, Font.Medium)
@@ -662,6 +684,8 @@ Item {
                                     elide: Text.ElideRight
                                 }
                                 Text {
+                                    id: beforeText
+                                    y: metaText.height + 3
                                     width: parent.width
                                     text: change.before
                                     font: root.struck(BrandFonts.text(12, Font.Normal))
@@ -671,6 +695,8 @@ Item {
                                     elide: Text.ElideRight
                                 }
                                 Text {
+                                    id: afterText
+                                    y: beforeText.y + beforeText.height + 3
                                     width: parent.width
                                     text: change.after
                                     font: BrandFonts.text(12.5, Font.Normal)

@@ -70,6 +70,21 @@ class TestHistoryView : public QObject
         return m_rig->show(ScreenRig::modulePage(QStringLiteral("history/History.qml")), size, scheme);
     }
 
+    // 150 edits of the subtitle, the page inside a scroller as the shell shows it.
+    std::unique_ptr<QQuickView> showLongTimeline()
+    {
+        for (int i = 0; i < 150; ++i) {
+            m_rig->store().edit(QStringLiteral("Subtitle %1").arg(i), Key::subtitle, m_project, QStringLiteral("en-US"),
+                                QStringLiteral("user"));
+        }
+        m_rig->store().save();
+        return m_rig->show(QUrl(QStringLiteral("data:text/plain,import QtQuick; import Velmo.UI;"
+                                               " Flickable { id: page; objectName: 'page'; contentWidth: width;"
+                                               " contentHeight: history.implicitHeight;"
+                                               " History { id: history; width: page.width } }")),
+                           QSize(1040, 700));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -160,20 +175,12 @@ private Q_SLOTS:
     }
 
     // Inside a page's scroller the timeline makes only the rows near the part shown: as the page
-    // moves either way, every row stays where the page first showed it (to the half pixel), and
-    // rows cover all of the timeline that is shown.
+    // moves either way, every row stays where the page first showed it (to the half pixel) in every
+    // frame drawn, not only once the page has settled, and rows cover all of the timeline that is
+    // shown.
     void aScrolledTimelineKeepsItsRowsInPlace()
     {
-        for (int i = 0; i < 150; ++i) {
-            m_rig->store().edit(QStringLiteral("Subtitle %1").arg(i), Key::subtitle, m_project, QStringLiteral("en-US"),
-                                QStringLiteral("user"));
-        }
-        m_rig->store().save();
-        auto view = m_rig->show(QUrl(QStringLiteral("data:text/plain,import QtQuick; import Velmo.UI;"
-                                                    " Flickable { id: page; objectName: 'page'; contentWidth: width;"
-                                                    " contentHeight: history.implicitHeight;"
-                                                    " History { id: history; width: page.width } }")),
-                                QSize(1040, 700));
+        auto view = showLongTimeline();
         QVERIFY(view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("tabByField")));
         auto *page = qobject_cast<QQuickItem *>(view->rootObject());
@@ -182,40 +189,71 @@ private Q_SLOTS:
         auto *rows = timeline->property("contentItem").value<QQuickItem *>();
         QQuickItem *area = timeline->parentItem();
         auto *content = page->property("contentItem").value<QQuickItem *>();
+        (void)ScreenRig::settle(*view);
 
-        // Down by steps of a wheel's frame, then back up.
-        QList<qreal> stops;
-        for (qreal y = 0; y < 2000; y += 37.5)
-            stops.append(y);
-        for (qreal y = 2000; y > 1000; y -= 41.25)
-            stops.append(y);
+        // A row the view holds in its layout, not one it let go and has yet to delete.
+        const auto laidOut = [timeline](QQuickItem *row, int index) {
+            QQuickItem *held = nullptr;
+            QMetaObject::invokeMethod(timeline, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, held), Q_ARG(int, index));
+            return held == row;
+        };
         QHash<int, qreal> placeOfRow;
-        int made = 0;
-        for (const qreal y : std::as_const(stops)) {
-            page->setProperty("contentY", y);
-            (void)ScreenRig::settle(*view);
-            const qreal areaTop = area->mapToItem(content, QPointF()).y();
-            const qreal shownTop = std::max(y, areaTop);
-            const qreal shownBottom = std::min(y + page->height(), areaTop + area->height());
-            // The view spans the part shown, so rows coming into it are made in that frame rather
-            // than left to its cache, which is made later.
-            const qreal viewTop = timeline->mapToItem(content, QPointF()).y();
-            QVERIFY2(viewTop <= shownTop + 0.5 && viewTop + timeline->height() >= shownBottom - 0.5,
-                     qPrintable(QStringLiteral("view from %1 to %2 (page at %3)")
-                                    .arg(viewTop).arg(viewTop + timeline->height()).arg(y)));
-            QList<std::pair<qreal, qreal>> covered;
+        // The first row found off its place, empty while none is.
+        const auto rowOffItsPlace = [&] {
             for (QQuickItem *row : rows->childItems()) {
                 const QVariant index = row->property("index");
-                if (!index.isValid() || !row->isVisible())
+                if (!index.isValid() || !row->isVisible() || !laidOut(row, index.toInt()))
                     continue;
                 const qreal top = row->mapToItem(content, QPointF()).y();
                 const auto first = placeOfRow.constFind(index.toInt());
                 if (first == placeOfRow.cend())
                     placeOfRow.insert(index.toInt(), top);
-                else
-                    QVERIFY2(qAbs(*first - top) <= 0.5, qPrintable(QStringLiteral("row %1 at %2, first at %3 (page at %4)")
-                                                                  .arg(index.toInt()).arg(top).arg(*first).arg(y)));
-                covered.append({top, top + row->height() + 10});
+                else if (qAbs(*first - top) > 0.5)
+                    return QStringLiteral("row %1 at %2, first at %3 (page at %4)")
+                        .arg(index.toInt()).arg(top).arg(*first).arg(page->property("contentY").toReal());
+            }
+            return QString();
+        };
+        QString offInAFrame;
+        const QMetaObject::Connection eachFrame = connect(
+            view.get(), &QQuickWindow::beforeRendering, view.get(),
+            [&] {
+                if (offInAFrame.isEmpty())
+                    offInAFrame = rowOffItsPlace();
+            },
+            Qt::DirectConnection);
+
+        // Down by steps of a wheel's frame, then back up, then a jump to the end.
+        QList<qreal> stops;
+        for (qreal y = 0; y < 2000; y += 37.5)
+            stops.append(y);
+        for (qreal y = 2000; y > 1000; y -= 41.25)
+            stops.append(y);
+        stops.append(page->property("contentHeight").toReal() - page->height());
+        int made = 0;
+        for (const qreal y : std::as_const(stops)) {
+            page->setProperty("contentY", y);
+            (void)ScreenRig::settle(*view);
+            QVERIFY2(offInAFrame.isEmpty(), qPrintable(QStringLiteral("drawn with ") + offInAFrame));
+            const qreal at = page->property("contentY").toReal();
+            const qreal areaTop = area->mapToItem(content, QPointF()).y();
+            const qreal shownTop = std::max(at, areaTop);
+            const qreal shownBottom = std::min(at + page->height(), areaTop + area->height());
+            // The view spans the part shown, so rows coming into it are made in that frame rather
+            // than left to its cache, which is made later.
+            const qreal viewTop = timeline->mapToItem(content, QPointF()).y();
+            QVERIFY2(viewTop <= shownTop + 0.5 && viewTop + timeline->height() >= shownBottom - 0.5,
+                     qPrintable(QStringLiteral("view from %1 to %2 (page at %3)")
+                                    .arg(viewTop).arg(viewTop + timeline->height()).arg(at)));
+            const QString off = rowOffItsPlace();
+            QVERIFY2(off.isEmpty(), qPrintable(off));
+            QList<std::pair<qreal, qreal>> covered;
+            for (QQuickItem *row : rows->childItems()) {
+                const QVariant index = row->property("index");
+                if (index.isValid() && row->isVisible() && laidOut(row, index.toInt())) {
+                    const qreal top = row->mapToItem(content, QPointF()).y();
+                    covered.append({top, top + row->height() + 10});
+                }
             }
             made = std::max(made, int(covered.size()));
             std::sort(covered.begin(), covered.end());
@@ -225,8 +263,9 @@ private Q_SLOTS:
                     reached = std::max(reached, bottom);
             }
             QVERIFY2(reached >= shownBottom - 0.5, qPrintable(QStringLiteral("rows reach %1 of %2 (page at %3)")
-                                                               .arg(reached).arg(shownBottom).arg(y)));
+                                                               .arg(reached).arg(shownBottom).arg(at)));
         }
+        disconnect(eachFrame);
         // Rows were made for the part shown, not for the whole timeline.
         QVERIFY2(made < 40, qPrintable(QString::number(made)));
         QVERIFY(placeOfRow.size() > 20);

@@ -69,12 +69,13 @@ public:
         : m_thread([this, &load, textFamily = std::move(textFamily), engineList = std::move(engineList)]() mutable {
               load.wait();
               BrandFonts::ensureRegistered();
+              // Before the prefill: Qt lists the fonts with no other fontconfig call under way.
+              (void)QFontDatabase::families();
               // Beside the start, until its first frame: fontconfig's answers for the fallback
               // families that the first page's symbols make Qt try, and the fallbacks of the text
               // and display families.
               m_prefill = std::make_unique<FontMatchCache::FamilyPrefill>(
                   std::move(textFamily), std::vector{BrandFonts::displayFamily.toStdString()});
-              (void)QFontDatabase::families();
               {
                   const std::lock_guard lock(m_mutex);
                   m_ready = true;

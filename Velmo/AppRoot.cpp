@@ -10,6 +10,7 @@
 #include "ProjectStore.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 
 AppRoot::AppRoot(Screen start, Services services)
@@ -76,13 +77,26 @@ AppRoot::~AppRoot()
         AppSingleton::instance = nullptr;
 }
 
-bool AppRoot::load()
+bool AppRoot::load(const std::function<void()> &beforeBuilding)
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     // Set before the window exists, which would otherwise install Qt's own.
     m_engine->setIncubationController(&m_incubation);
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml")));
+    // The application engine looks up every QML file, qmldir and image in a selector folder
+    // ("+linux/" and the like) first; the application has none, and each lookup walks every
+    // resource tree (about 10 ms of the start).
+    for (QQmlAbstractUrlInterceptor *interceptor : m_engine->urlInterceptors())
+        m_engine->removeUrlInterceptor(interceptor);
+    const QUrl main(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml"));
+    // The types load on the QML type loader's thread while this one waits; this component keeps
+    // them loaded for the engine's load below.
+    std::unique_ptr<QQmlComponent> types;
+    if (beforeBuilding) {
+        types = std::make_unique<QQmlComponent>(m_engine.get(), main);
+        beforeBuilding();
+    }
+    m_engine->load(main);
     QQuickWindow *shown = window();
     // Once the first frame is out, the pages not built yet find their fonts and locale data ready.
     if (shown)

@@ -9,8 +9,10 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +93,11 @@ struct Cache
     int sortsAnswered = 0;
     // The configuration last asked about, referenced so that no other one takes its address.
     FcConfig *lastConfig = nullptr;
+    // The font engines' patterns asked for on one thread, in fontconfig's name syntax.
+    bool recording = false;
+    std::thread::id recorder;
+    std::vector<std::string> recorded;
+    std::unordered_set<std::string> recordedSeen;
 };
 
 // Never destroyed: fontconfig may still be asked while the process ends.
@@ -443,6 +450,17 @@ extern "C" FcBool FcConfigSubstitute(FcConfig *config, FcPattern *pattern, FcMat
     Cache &kept = cache();
     {
         const std::lock_guard lock(kept.mutex);
+        // A font engine's pattern names its font file.
+        FcChar8 *file = nullptr;
+        if (kept.recording && kind == FcMatchPattern && kept.recorder == std::this_thread::get_id()
+            && FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) {
+            if (FcChar8 *name = FcNameUnparse(pattern)) {
+                std::string text(reinterpret_cast<const char *>(name));
+                if (kept.recordedSeen.insert(text).second)
+                    kept.recorded.push_back(std::move(text));
+                FcStrFree(name);
+            }
+        }
         if (const auto found = kept.substitutions.find(key); found != kept.substitutions.end()) {
             if (writeSubstitution(pattern, found->second)) {
                 ++kept.substitutionsAnswered;
@@ -570,6 +588,46 @@ int matchedByFileCount()
 {
     const std::lock_guard lock(cache().mutex);
     return cache().byFile;
+}
+
+void startRecording()
+{
+    Cache &kept = cache();
+    const std::lock_guard lock(kept.mutex);
+    kept.recording = true;
+    kept.recorder = std::this_thread::get_id();
+    kept.recorded.clear();
+    kept.recordedSeen.clear();
+}
+
+std::vector<std::string> stopRecording()
+{
+    Cache &kept = cache();
+    const std::lock_guard lock(kept.mutex);
+    kept.recording = false;
+    kept.recordedSeen.clear();
+    return std::exchange(kept.recorded, {});
+}
+
+int answerAhead(const std::vector<std::string> &names, const std::atomic<bool> &stop)
+{
+    int answered = 0;
+    for (const std::string &name : names) {
+        if (stop.load(std::memory_order_relaxed))
+            break;
+        FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(name.c_str()));
+        if (!pattern)
+            continue;
+        // As Qt does before it makes a font engine.
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        if (FcPattern *matched = FcFontMatch(nullptr, pattern, &result))
+            FcPatternDestroy(matched);
+        FcPatternDestroy(pattern);
+        ++answered;
+    }
+    return answered;
 }
 
 namespace {

@@ -32,6 +32,15 @@ inline constexpr int capacity = 4096;
 [[nodiscard]] int substitutionsAnsweredCount();
 [[nodiscard]] int sortsAnsweredCount();
 
+// Records, from now on, the patterns of the font engines Qt makes on the calling thread (in
+// fontconfig's name syntax, each once, in the order asked), until `stopRecording` returns them.
+void startRecording();
+[[nodiscard]] std::vector<std::string> stopRecording();
+// Substitutes the rules into each pattern named and matches it, as Qt does before it makes a font
+// engine, keeping both answers, so that an engine Qt makes later with that pattern finds them.
+// Stops early once `stop` is set; returns how many it answered.
+int answerAhead(const std::vector<std::string> &names, const std::atomic<bool> &stop);
+
 // Loads fontconfig's configuration and fonts (its rules files and font caches, 10–20 ms) on a
 // thread of its own from construction, for a start that waits on something else meanwhile.
 // `wait` (or destruction) returns once it is loaded; nothing else may call fontconfig before.

@@ -26,15 +26,96 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSaveFile>
+#include <QStandardPaths>
 
+#include <condition_variable>
+#include <fstream>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
+
+// Keeps the font engines' patterns for the next start; a list that cannot be written is left out.
+void writeEngineList(const QString &path, const std::vector<std::string> &names)
+{
+    QByteArray text;
+    for (const std::string &name : names)
+        text.append(name.data(), qsizetype(name.size())).append('\n');
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        (void)(file.write(text) == text.size() && file.commit());
+}
+
+// Gets the fonts ready on a thread of its own while the window's QML types load: once fontconfig's
+// configuration is in, it registers the brand fonts, begins the fallback prefill and has Qt list
+// the installed fonts (which Qt otherwise does at the first text it lays out). No text may be laid
+// out before `wait` returns. Until then it also answers ahead, for the font engines the last start
+// made before its first frame, what fontconfig will be asked for them.
+class FontStart
+{
+public:
+    FontStart(FontMatchCache::ConfigurationLoad &load, std::string textFamily, std::string engineList)
+        : m_thread([this, &load, textFamily = std::move(textFamily), engineList = std::move(engineList)]() mutable {
+              load.wait();
+              BrandFonts::ensureRegistered();
+              // Before the prefill: Qt lists the fonts with no other fontconfig call under way.
+              (void)QFontDatabase::families();
+              // Beside the start, until its first frame: fontconfig's answers for the fallback
+              // families that the first page's symbols make Qt try, and the fallbacks of the text
+              // and display families.
+              m_prefill = std::make_unique<FontMatchCache::FamilyPrefill>(
+                  std::move(textFamily), std::vector{BrandFonts::displayFamily.toStdString()});
+              {
+                  const std::lock_guard lock(m_mutex);
+                  m_ready = true;
+              }
+              m_readyChanged.notify_all();
+              std::vector<std::string> names;
+              std::ifstream list(engineList);
+              for (std::string line; std::getline(list, line);) {
+                  if (!line.empty())
+                      names.push_back(line);
+              }
+              (void)FontMatchCache::answerAhead(names, m_stop);
+          })
+    {
+    }
+    ~FontStart() { (void)wait(); }
+    FontStart(const FontStart &) = delete;
+    FontStart &operator=(const FontStart &) = delete;
+
+    // Returns the running prefill (once).
+    std::unique_ptr<FontMatchCache::FamilyPrefill> wait()
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_readyChanged.wait(lock, [this] { return m_ready; });
+        }
+        m_stop.store(true, std::memory_order_relaxed);
+        if (m_thread.joinable())
+            m_thread.join();
+        return std::move(m_prefill);
+    }
+
+private:
+    std::unique_ptr<FontMatchCache::FamilyPrefill> m_prefill;
+    std::mutex m_mutex;
+    std::condition_variable m_readyChanged;
+    bool m_ready = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 // Without a graphics device (a virtual machine, a remote or virtual display) OpenGL would be Mesa's
 // CPU rasteriser, which loads LLVM (some 60 MB more memory and a slower start) and redraws the
@@ -63,27 +144,26 @@ int main(int argc, char *argv[])
     if (!links.isEmpty() && SignInLinkRelay().handOver(links))
         return 0;
 
-    // fontconfig reads its configuration and font caches while the keyring answers.
+    // fontconfig reads its configuration and font caches, and the keyring is asked for the media key,
+    // each on a thread of its own while the application starts. The key is in before the window is
+    // built, so the first pictures find it without waiting on the keyring (an unlock prompt shows
+    // before the window then). Everything later asks the keychain asynchronously.
     FontMatchCache::ConfigurationLoad fontconfigLoad;
-    // The media key is read before the application object exists, so the first pictures find it
-    // without waiting on the keyring (an unlock prompt shows before the window then). Everything
-    // later asks the keychain asynchronously.
-    if (const SecureStore::ReadResult vaultKey =
-            SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
-        vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
-        MediaVault::useSharedKey(vaultKey.data);
-    fontconfigLoad.wait();
+    std::future<SecureStore::ReadResult> vaultKeyRead = std::async(std::launch::async, [] {
+        return SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
+    });
 
-    // A widgets application: the trend charts need it.
+    // A widgets application: the trend charts need it. It asks nothing of fontconfig.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
     QApplication::setApplicationName(QStringLiteral("Velmo"));
-    // Before any view is built, so that every view finds the brand fonts.
-    BrandFonts::ensureRegistered();
-    // Beside the start, until its first frame: fontconfig's answers for the fallback families that
-    // the first page's symbols make Qt try, and the fallbacks of the text and display families.
-    auto fallbackPrefill = std::make_unique<FontMatchCache::FamilyPrefill>(
-        QGuiApplication::font().family().toStdString(), std::vector{BrandFonts::displayFamily.toStdString()});
+    // The font engines' patterns this start asks fontconfig for before its first frame, kept for
+    // the next one.
+    const QString engineList =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/start-fonts");
+    FontMatchCache::startRecording();
+    FontStart fontStart(fontconfigLoad, QGuiApplication::font().family().toStdString(), QFile::encodeName(engineList).toStdString());
+    std::unique_ptr<FontMatchCache::FamilyPrefill> fallbackPrefill;
     preferSoftwareWithoutGraphicsDevice();
 
     // The services the model is handed; they live as long as the process.
@@ -119,9 +199,6 @@ int main(int argc, char *argv[])
         account ? std::make_unique<AccountStoreLink>(*account) : nullptr;
     FreedesktopNotifier notifier(QStringLiteral("Velmo"), QStringLiteral("velmo"));
     const AppPaths paths;
-    // Without the media key yet (a first start, or a keyring that would not give it), it is read or
-    // made now, in the background, so that it is there before the first picture needs it.
-    (void)MediaVault::loadSharedKey(paths.root(), secrets);
 
     // The assistant runs through the account; none without a cloud configuration.
     std::unique_ptr<AccountAssistant> assistant;
@@ -181,13 +258,25 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("dark")))
         root.model().setThemePreference(ThemePreference::dark);
 
-    if (!root.load())
+    // While the window's types load, the fonts and the media key get ready; the window is built
+    // once both are.
+    const bool loaded = root.load([&] {
+        fallbackPrefill = fontStart.wait();
+        if (const SecureStore::ReadResult vaultKey = vaultKeyRead.get();
+            vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
+            MediaVault::useSharedKey(vaultKey.data);
+        // Without the media key yet (a first start, or a keyring that would not give it), it is
+        // read or made now, in the background, so that it is there before the first picture needs it.
+        (void)MediaVault::loadSharedKey(paths.root(), secrets);
+    });
+    if (!loaded)
         return 1;
     // The prefill ends at the first frame; it is freed once its thread has left fontconfig, so the
     // UI thread never waits for the match under way.
     QObject::connect(
         root.window(), &QQuickWindow::frameSwapped, &app,
-        [&app, &fallbackPrefill] {
+        [&app, &fallbackPrefill, engineList] {
+            writeEngineList(engineList, FontMatchCache::stopRecording());
             fallbackPrefill->stopThen([&app, &fallbackPrefill] {
                 QMetaObject::invokeMethod(&app, [&fallbackPrefill] { fallbackPrefill.reset(); }, Qt::QueuedConnection);
             });

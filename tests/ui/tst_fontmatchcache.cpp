@@ -17,6 +17,9 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,24 @@ FcPattern *facePattern(const char *family, const QByteArray &file, int index, do
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     return pattern;
+}
+
+// A font engine's pattern exactly as Qt builds it, before any substitution.
+FcPattern *qtEnginePattern(const char *family, const QByteArray &file, int index, double pixelSize)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAdd(pattern, FC_FAMILY, FcValue{FcTypeString, {.s = reinterpret_cast<const FcChar8 *>(family)}}, FcTrue);
+    FcPatternAdd(pattern, FC_FILE, FcValue{FcTypeString, {.s = reinterpret_cast<const FcChar8 *>(file.constData())}}, FcTrue);
+    FcPatternAdd(pattern, FC_INDEX, FcValue{FcTypeInteger, {.i = index}}, FcTrue);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    return pattern;
+}
+
+void substituteCopy(const FcPattern *pattern)
+{
+    FcPattern *copy = FcPatternDuplicate(pattern);
+    FcConfigSubstitute(nullptr, copy, FcMatchPattern);
+    FcPatternDestroy(copy);
 }
 
 // Our answer, fontconfig's, and whether ours came from the cache.
@@ -505,6 +526,64 @@ private slots:
             QVERIFY2(answers.fromCache, family);
             QVERIFY2(answers.same(), family);
         }
+    }
+
+    // The engines' patterns asked for on the recording thread come back once each, in fontconfig's
+    // name syntax, and read back equal; answered ahead from such a name, a pattern then finds its
+    // substitution and its match kept, each equal to fontconfig's own.
+    void enginePatternsRecordedAreAnsweredAhead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("installed face") << QByteArray();
+        QTest::newRow("resource face") << (BrandFonts::resourceFolder + QStringLiteral("/BricolageGrotesque-Bold.ttf")).toUtf8();
+    }
+
+    void enginePatternsRecordedAreAnsweredAhead()
+    {
+        QFETCH(QByteArray, file);
+        int index = 0;
+        if (file.isEmpty())
+            QVERIFY(installedFace("Noto Sans", FC_WEIGHT_BOLD, file, index));
+        const char *family = file.startsWith(':') ? "Bricolage Grotesque" : "Noto Sans";
+        FcPattern *engine = qtEnginePattern(family, file, index, 13.5);
+        FcPattern *elsewhere = qtEnginePattern(family, file, index, 14.5);
+        FcPattern *fallback = familyPattern(family);
+        FcPatternAddInteger(fallback, FC_SLANT, FC_SLANT_ROMAN);
+
+        FontMatchCache::startRecording();
+        substituteCopy(engine);
+        substituteCopy(fallback);
+        substituteCopy(engine);
+        std::thread([elsewhere] { substituteCopy(elsewhere); }).join();
+        const std::vector<std::string> names = FontMatchCache::stopRecording();
+        FcPattern *afterwards = qtEnginePattern(family, file, index, 15.5);
+        substituteCopy(afterwards);
+        QCOMPARE(names.size(), size_t(1));
+        FcPattern *parsed = FcNameParse(reinterpret_cast<const FcChar8 *>(names.front().c_str()));
+        QVERIFY(parsed);
+        QVERIFY(sameWithBindings(parsed, engine));
+        FcPatternDestroy(parsed);
+        QVERIFY(FontMatchCache::stopRecording().empty());
+
+        FcPattern *ahead = qtEnginePattern(family, file, index, 16.5);
+        FcChar8 *name = FcNameUnparse(ahead);
+        const std::vector<std::string> aheadNames{reinterpret_cast<const char *>(name)};
+        FcStrFree(name);
+        std::atomic<bool> stop{true};
+        QCOMPARE(FontMatchCache::answerAhead(aheadNames, stop), 0);
+        stop = false;
+        QCOMPARE(FontMatchCache::answerAhead(aheadNames, stop), 1);
+        Substituted substituted;
+        substitute(ahead, substituted);
+        QVERIFY(substituted.fromCache);
+        QVERIFY(substituted.same());
+        FcDefaultSubstitute(substituted.kept);
+        Answers answers;
+        ask(substituted.kept, answers);
+        QVERIFY(answers.fromCache);
+        QVERIFY(answers.same());
+        for (FcPattern *pattern : {engine, elsewhere, fallback, afterwards, ahead})
+            FcPatternDestroy(pattern);
     }
 
     // Asked to stop while it matches or after it has ended, the prefill says so once, and freeing

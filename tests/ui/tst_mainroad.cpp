@@ -96,7 +96,15 @@ class TestMainRoad : public QObject
         m_root = std::make_unique<AppRoot>(Screen::audit, std::move(services));
         // Motion off, as in every screen test, so that pictures and clicks land on still pages.
         m_root->model().setMotionName(QStringLiteral("reduced"));
-        if (!m_root->load())
+        // As main() loads it: the window is built only after what its start waits for is in.
+        int waited = 0;
+        bool windowBeforeWait = false;
+        if (!m_root->load([&] {
+                ++waited;
+                windowBeforeWait = m_root->window() != nullptr;
+            }))
+            return false;
+        if (waited != 1 || windowBeforeWait)
             return false;
         window()->resize(1280, 800);
         return QTest::qWaitForWindowExposed(window());

@@ -111,12 +111,22 @@ QElapsedTimer swapClock;
 double lastSwapMs = 0;
 double lastSwapCpuMs = 0;
 
+// Set while a first visit runs (see below).
+const char *shownDumpName = nullptr;
+
 void watchSwaps(QQuickWindow &window)
 {
     swapClock.start();
+    // VELMO_BENCH_DUMP_SWAPS=1: under callgrind, a first visit's counts are dumped at each of its
+    // frames as well, as "<section> frame", when the frame is out and before anything it lets run.
+    static const bool dumpSwaps = qEnvironmentVariableIsSet("VELMO_BENCH_DUMP_SWAPS");
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] {
         lastSwapMs = double(swapClock.nsecsElapsed()) / 1e6;
         lastSwapCpuMs = cpuMs();
+#ifdef CALLGRIND_DUMP_STATS_AT
+        if (dumpSwaps && shownDumpName)
+            CALLGRIND_DUMP_STATS_AT((QByteArray(shownDumpName).chopped(6) + " frame").constData());
+#endif
     }, Qt::DirectConnection);
 }
 
@@ -128,9 +138,21 @@ int patience()
     return ok && times > 0 ? times : 1;
 }
 
-// Set while a first visit runs: under callgrind, the counts until the frame that shows the page
-// are dumped apart from the rest of the visit, as "<section> shown".
-const char *shownDumpName = nullptr;
+// While a first visit runs: under callgrind, the counts until the frame that shows the page are
+// dumped apart from the rest of the visit, as "<section> shown".
+
+// VELMO_BENCH_SHOTS=<folder>: motion reduced, each first visit's first frame and complete frame
+// are saved there as "<section>-shown.png" and "<section>-complete.png" (to compare two builds).
+QString shotsFolder()
+{
+    return qEnvironmentVariable("VELMO_BENCH_SHOTS");
+}
+
+void saveShot(QQuickView &view, const QString &name)
+{
+    if (!shotsFolder().isEmpty())
+        view.grabWindow().save(shotsFolder() + u'/' + name + QStringLiteral(".png"));
+}
 
 // The switch until a frame shows the page, and on until a frame shows it complete.
 Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
@@ -151,9 +173,15 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
     if (shownDumpName)
         CALLGRIND_DUMP_STATS_AT(shownDumpName);
 #endif
+    if (shownDumpName)
+        saveShot(view, rawValue(screen) + QStringLiteral("-shown"));
     while (anyLoading(view.contentItem()) && timer.elapsed() < waitMs)
         Bench::waitForFrame(view, 500);
     timing.completeWall = double(timer.nsecsElapsed()) / 1e6;
+    if (shownDumpName && !shotsFolder().isEmpty()) {
+        idle(300);
+        saveShot(view, rawValue(screen) + QStringLiteral("-complete"));
+    }
     return timing;
 }
 
@@ -251,6 +279,8 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
                    AppModel::Options{.sampleWhenEmpty = true});
     model.setShowOnboarding(false);
     model.restoreAppearance();
+    if (!shotsFolder().isEmpty())
+        model.setMotionName(QStringLiteral("reduced"));
     AppSingleton::instance = &model;
     // The listing checks its links each time it shows; here they answer at once, from no network.
     model.listing()->linkChecker = [](QString) -> QCoro::Task<std::optional<URLHealth>> { co_return std::nullopt; };
@@ -266,7 +296,10 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/shell/RootView.qml")));
-    view.resize(1280, 800);
+    // VELMO_BENCH_WIDTH=n: a window n wide instead of 1280.
+    bool wide = false;
+    const int width = qEnvironmentVariableIntValue("VELMO_BENCH_WIDTH", &wide);
+    view.resize(wide && width > 0 ? width : 1280, 800);
     // As the application does: the screens' fonts and locale data load once the first frame is out
     // (VELMO_BENCH_COLD_FONTS=1: they load as pages need them).
     PageWarmup warmup;

@@ -313,6 +313,8 @@ public:
     // Screenshot thumbnails from the media vault, shared by every screen that draws them; none while
     // the vault cannot be opened (no media folder, or the secure store refuses its key).
     [[nodiscard]] ThumbnailCache *thumbnails();
+    // The thumbnails if a screen has opened them already; opens nothing.
+    [[nodiscard]] ThumbnailCache *openedThumbnails() const { return m_thumbnails.get(); }
     // The media vault the screens read and write screenshots through, opened on first use; none
     // while it cannot be opened.
     [[nodiscard]] const MediaVault *vault();

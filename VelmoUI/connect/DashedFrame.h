@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // A rounded rectangle outlined with a dashed line drawn inside its bounds, over an optional fill.
+// Frames alike are painted once and copied.
 class DashedFrame : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -38,9 +39,14 @@ public:
 Q_SIGNALS:
     void appearanceChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
     template<typename T>
     void change(T &field, const T &value);
+    void paintFrame(QPainter *painter) const;
 
     QColor m_color = Qt::black;
     QColor m_fill = Qt::transparent;
@@ -48,4 +54,6 @@ private:
     qreal m_lineWidth = 1;
     qreal m_dash = 4;
     qreal m_gap = 3;
+    // Skipped while hidden.
+    bool m_paintWhenShown = false;
 };

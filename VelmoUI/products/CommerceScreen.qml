@@ -168,11 +168,14 @@ Item {
                 }
             }
 
-            CommerceDetailPanel {
-                visible: screen.hasItems
-                // Room on the right for the card's shadow.
-                width: (root.wide ? root.width - root.listWidth - 14 : root.width) - 6
-                model: screen.panel
+            // Made while there is a product to show.
+            Repeater {
+                model: screen.hasItems ? 1 : 0
+                delegate: CommerceDetailPanel {
+                    // Room on the right for the card's shadow.
+                    width: (root.wide ? root.width - root.listWidth - 14 : root.width) - 6
+                    model: screen.panel
+                }
             }
         }
 

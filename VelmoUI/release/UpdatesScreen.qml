@@ -14,10 +14,14 @@ Item {
                                           Theme.dark ? 0.2 : 0.12)
     // The reviews and the activity side by side from this width, else one under the other.
     readonly property bool compact: width < 860
-    // The cards built after the page's first frame are both there.
-    readonly property bool lowerBuilt: alertsCard.status !== Loader.Loading && buildsCard.status !== Loader.Loading
+    // The cards built after the page's first frame are both there (not yet while the page is built).
+    readonly property bool lowerBuilt: root.stands(alertsCard) && root.stands(buildsCard)
 
     implicitHeight: updates.available ? content.implicitHeight : placeholder.implicitHeight
+
+    function stands(loader: Loader): bool {
+        return loader.status === Loader.Ready || loader.status === Loader.Error
+    }
 
     UpdatesScreenModel {
         id: updates
@@ -162,12 +166,11 @@ Item {
         }
         // 8. Version gate, lower slot
         Item { id: gateBottom; width: parent.width; height: gateBottom.childrenRect.height; visible: root.lowerBuilt && !updates.gateOnTop }
-        // 9. Release settings, built only while shown
+        // 9. Release settings, built only while shown, with what follows the later cards
         Repeater {
-            model: updates.releaseShown ? 1 : 0
+            model: updates.releaseShown && root.lowerBuilt ? 1 : 0
             delegate: ReleaseCard {
                 objectName: "releaseSlot"
-                visible: root.lowerBuilt
                 width: root.width
             }
         }

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/ConnectionModel.h"
 #include "screenshots/ScreenshotThumbnails.h"
+#include "shell/AfterFrame.h"
 
 #include "Devices.h"
 #include "DisplayType.h"
@@ -55,8 +56,13 @@ void ScreenshotsModel::setApp(AppModel *app)
         connect(m_app, &AppModel::projectChanged, this, [this] { download(); });
         if (ProjectStore *store = m_app->store())
             connect(store, &ProjectStore::revisionChanged, this, &ScreenshotsModel::stripChanged);
-        if (ThumbnailCache *thumbnails = m_app->thumbnails())
-            connect(thumbnails, &ThumbnailCache::loaded, this, &ScreenshotsModel::changed);
+        // Opening the vault reads its key from the secure store: the page's first frame draws no
+        // thumbnail it has not decoded yet, so unless another screen opened them, that waits.
+        m_thumbnailsDue = m_app->openedThumbnails() != nullptr;
+        if (m_thumbnailsDue)
+            (void)watchThumbnails();
+        else
+            runAfterNextFrame(this, [this] { openThumbnails(); });
         download();
     }
     m_stripIDs.clear();
@@ -64,6 +70,38 @@ void ScreenshotsModel::setApp(AppModel *app)
         m_stripIDs.append(shot->id());
     Q_EMIT appChanged();
     Q_EMIT changed();
+}
+
+ThumbnailCache *ScreenshotsModel::thumbnails() const
+{
+    if (!m_app)
+        return nullptr;
+    return m_thumbnailsDue ? m_app->thumbnails() : m_app->openedThumbnails();
+}
+
+ThumbnailCache *ScreenshotsModel::watchThumbnails()
+{
+    ThumbnailCache *cache = m_app->thumbnails();
+    if (cache)
+        connect(cache, &ThumbnailCache::loaded, this, &ScreenshotsModel::changed, Qt::UniqueConnection);
+    return cache;
+}
+
+void ScreenshotsModel::openThumbnails()
+{
+    if (!m_app || m_thumbnailsDue)
+        return;
+    m_thumbnailsDue = true;
+    ThumbnailCache *cache = watchThumbnails();
+    if (!cache)
+        return;
+    // What the strip and the inspector show asks for its picture now; each one decoded redraws, and
+    // one decoded already (another screen opened them meanwhile) is drawn at once.
+    bool decoded = false;
+    for (const ScreenshotRecord *shot : currentSet())
+        decoded = !cache->image(ScreenshotThumbnails::thumbnailKey(*shot)).isNull() || decoded;
+    if (decoded)
+        Q_EMIT changed();
 }
 
 // --- what is shown ---------------------------------------------------------------------------------
@@ -185,7 +223,7 @@ QList<ScreenshotTile> ScreenshotsModel::tiles() const
 {
     const QList<ScreenshotRecord *> shots = currentSet();
     const bool menuOpen = !locked();
-    ThumbnailCache *thumbnails = m_app ? m_app->thumbnails() : nullptr;
+    ThumbnailCache *thumbnails = this->thumbnails();
     const ScreenshotRecord *shown = inspected();
     QList<ScreenshotTile> tiles;
     for (int i = 0; i < shots.size(); ++i) {
@@ -432,7 +470,7 @@ int ScreenshotsModel::inspectedIndex() const
 QImage ScreenshotsModel::previewImage() const
 {
     const ScreenshotRecord *shot = inspected();
-    ThumbnailCache *thumbnails = m_app ? m_app->thumbnails() : nullptr;
+    ThumbnailCache *thumbnails = this->thumbnails();
     return shot && thumbnails ? thumbnails->image(ScreenshotThumbnails::thumbnailKey(*shot)) : QImage();
 }
 

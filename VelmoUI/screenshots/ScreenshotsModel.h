@@ -19,6 +19,7 @@
 class AppModel;
 class ProjectRecord;
 class ScreenshotRecord;
+class ThumbnailCache;
 
 // One segment of the device-set picker.
 struct ScreenshotSetTab {
@@ -295,6 +296,11 @@ private:
     void remove(ScreenshotRecord *shot);
     void stripChanged();
     QCoro::Task<> download();
+    // The thumbnails the page draws: until its first frame is out only those open already.
+    [[nodiscard]] ThumbnailCache *thumbnails() const;
+    // The thumbnails, opened if need be, each decoded one redrawing the page.
+    ThumbnailCache *watchThumbnails();
+    void openThumbnails();
 
     QPointer<AppModel> m_app;
     AssistantModel m_assistant;
@@ -305,4 +311,5 @@ private:
     QList<QPointer<ScreenshotRecord>> m_confirmRemove;
     std::optional<QString> m_confirmName;
     bool m_dropTargeted = false;
+    bool m_thumbnailsDue = false;
 };

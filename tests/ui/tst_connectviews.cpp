@@ -2,6 +2,7 @@
 #include "app/ConnectionModel.h"
 #include "connect/AppStoreSetupSheetModel.h"
 #include "connect/ConnectPanelModel.h"
+#include "connect/DashedFrame.h"
 #include "connect/KeyWalkthroughModel.h"
 
 #include "Crypto.h"
@@ -13,12 +14,15 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QWindow>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -275,6 +279,103 @@ private Q_SLOTS:
     }
 
     // --- the window ------------------------------------------------------------------------
+
+    void dashedFramesAlikeShareTheirPixels_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<qreal>("lineWidth");
+        QTest::addColumn<qreal>("radius");
+        QTest::newRow("card") << QSizeF(398.5, 84) << QColor(Qt::transparent) << 1.5 << 20.0;
+        QTest::newRow("filled zone") << QSizeF(712, 190.25) << QColor(0xF2, 0xEE, 0xE6) << 2.0 << 18.0;
+        QTest::newRow("small tag") << QSizeF(97, 21) << QColor(Qt::transparent) << 1.5 << 4.0;
+    }
+
+    // A frame painted like an earlier one is copied from it: the copy has the pixels of the outline
+    // as it is drawn, and a frame of another colour is not taken for it.
+    void dashedFramesAlikeShareTheirPixels()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(QColor, fill);
+        QFETCH(qreal, lineWidth);
+        QFETCH(qreal, radius);
+        const auto frame = [&](const QColor &color) {
+            auto made = std::make_unique<DashedFrame>();
+            made->setSize(size);
+            made->setColor(color);
+            made->setFill(fill);
+            made->setLineWidth(lineWidth);
+            made->setRadius(radius);
+            made->setDash(6);
+            made->setGap(5);
+            return made;
+        };
+        const auto blank = [&] {
+            QImage image(size.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        const auto painted = [&](DashedFrame &item) {
+            QImage image = blank();
+            QPainter painter(&image);
+            item.paint(&painter);
+            return image;
+        };
+        // The outline drawn straight: inside the bounds, dash and gap in points.
+        const QColor ink(40, 30, 60, 140);
+        QImage drawn = blank();
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath face;
+            face.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+            if (fill.alpha() > 0)
+                painter.fillPath(face, fill);
+            QPen pen(ink, lineWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setDashPattern({6 / lineWidth, 5 / lineWidth});
+            painter.setPen(pen);
+            const qreal half = lineWidth / 2;
+            painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(half, half, -half, -half), radius - half,
+                                    radius - half);
+        }
+        const auto first = frame(ink);
+        QCOMPARE(painted(*first), drawn);
+        QCOMPARE(painted(*frame(ink)), drawn);
+        QVERIFY(painted(*frame(QColor(200, 40, 40, 140))) != drawn);
+    }
+
+    // A frame changed while hidden shows as it is once shown again, not as it was painted before.
+    void aDashedFrameChangedWhileHiddenShowsItsChange()
+    {
+        QQuickWindow window;
+        window.setColor(Qt::white);
+        window.resize(320, 120);
+        auto *holder = new QQuickItem(window.contentItem());
+        auto *frame = new DashedFrame(holder);
+        frame->setPosition({10, 10});
+        frame->setSize({200, 80});
+        frame->setColor(Qt::black);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        (void)window.grabWindow();
+        holder->setVisible(false);
+        frame->setSize({300, 100});
+        (void)window.grabWindow();
+        holder->setVisible(true);
+        const QImage shown = window.grabWindow();
+
+        QQuickWindow fresh;
+        fresh.setColor(Qt::white);
+        fresh.resize(320, 120);
+        auto *alike = new DashedFrame(fresh.contentItem());
+        alike->setPosition({10, 10});
+        alike->setSize({300, 100});
+        alike->setColor(Qt::black);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QCOMPARE(shown, fresh.grabWindow());
+    }
 
     void theWindowShowsThePanelAndTheSetupAsSheets()
     {

@@ -14,6 +14,8 @@
 #include "listing/ListingContext.h"
 #include "listing/ListingFieldKey.h"
 
+#include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -185,6 +187,19 @@ private:
         QList<FieldText> undo;
     };
 
+    // A locale's listing context and what it was made from.
+    struct KeptContext
+    {
+        QMap<QString, QString> values;
+        std::optional<QString> primaryCategory;
+        std::optional<QString> secondaryCategory;
+        QString copyright;
+        bool isFirstVersion = false;
+        ListingContext context;
+
+        [[nodiscard]] bool sameSource(const KeptContext &other) const;
+    };
+
     ProjectStore(std::unique_ptr<ModelContext> context, const Clock &clock);
 
     void endBatch();
@@ -197,6 +212,7 @@ private:
     std::optional<StoreError> m_lastSaveError;
     QPointer<UndoManager> m_undoManager;
     Batch m_batch;
+    QHash<QPair<QUuid, QString>, KeptContext> m_contexts;
     ListingHistory m_history{*this};
     ChangeDiscarder m_discarder{*this};
     ImportMapping m_import{*this};

@@ -154,7 +154,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
         QStringList lowered;
         QStringList evidence;
         for (const auto &[key, worth] : fields) {
-            if (!Text::trimmedWhitespace(context.value(key)).isEmpty())
+            if (!Text::isOnlyWhitespace(context.value(key)))
                 continue;
             const QString &label = FieldCatalog::spec(key).label;
             points += worth;

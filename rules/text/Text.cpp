@@ -352,6 +352,17 @@ QString trimmedWhitespace(QStringView text)
     return trimWith(text, isWhitespace);
 }
 
+bool isOnlyWhitespace(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const char32_t c = codePointAt(text, at);
+        if (!isWhitespace(c))
+            return false;
+        at += codePointWidth(c);
+    }
+    return true;
+}
+
 QString lowered(QStringView text)
 {
     // ASCII needs no tables; anything else takes Qt's full mapping.

@@ -79,6 +79,8 @@ void TestText::trims_data()
     QTest::newRow("line separator") << QStringLiteral("\u2028x\u0085") << QStringLiteral("x") << QStringLiteral("\u2028x\u0085");
     QTest::newRow("zero width space stays") << QStringLiteral("\u200Bx") << QStringLiteral("\u200Bx") << QStringLiteral("\u200Bx");
     QTest::newRow("only spaces") << QStringLiteral("   ") << QString() << QString();
+    QTest::newRow("spaces around a line break") << QStringLiteral(" \u3000\n\t") << QString() << QStringLiteral("\n");
+    QTest::newRow("empty") << QString() << QString() << QString();
 }
 
 void TestText::trims()
@@ -88,6 +90,7 @@ void TestText::trims()
     QFETCH(QString, whitespaceOnly);
     QCOMPARE(Text::trimmed(text), all);
     QCOMPARE(Text::trimmedWhitespace(text), whitespaceOnly);
+    QCOMPARE(Text::isOnlyWhitespace(text), whitespaceOnly.isEmpty());
 }
 
 void TestText::caseMapping()

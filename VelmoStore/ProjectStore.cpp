@@ -250,8 +250,17 @@ void ProjectStore::saveConcession(const StoredConcession &concession, ProjectRec
 
 ListingContext ProjectStore::listingContext(ProjectRecord *project, const QString &localeCode)
 {
-    // The locale is looked up once for all its fields; the audit reads every locale after every save.
-    const LocaleRecord *record = locale(project, localeCode);
+    // The locale is looked up once for all its fields.
+    return listingContext(project, locale(project, localeCode), localeCode);
+}
+
+ListingContext ProjectStore::listingContext(ProjectRecord *project, const LocaleRecord &locale)
+{
+    return listingContext(project, &locale, locale.code());
+}
+
+ListingContext ProjectStore::listingContext(ProjectRecord *project, const LocaleRecord *record, const QString &localeCode)
+{
     KeptContext source{
         .values = record ? record->values() : QMap<QString, QString>(),
         .primaryCategory = project->primaryCategory(),

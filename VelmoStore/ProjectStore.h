@@ -88,6 +88,9 @@ public:
     // Replaces the project's concession for that finding; the new one goes last.
     void saveConcession(const StoredConcession &concession, ProjectRecord *project);
     [[nodiscard]] ListingContext listingContext(ProjectRecord *project, const QString &localeCode);
+    // The same for one of the project's locales, without looking it up (the audit reads every
+    // locale after every save).
+    [[nodiscard]] ListingContext listingContext(ProjectRecord *project, const LocaleRecord &locale);
 
     // --- snapshots, history, restore -------------------------------------------------------
     SnapshotRecord *snapshot(ProjectRecord *project, const QString &label, const QString &kind,
@@ -203,6 +206,7 @@ private:
     ProjectStore(std::unique_ptr<ModelContext> context, const Clock &clock);
 
     void endBatch();
+    ListingContext listingContext(ProjectRecord *project, const LocaleRecord *record, const QString &localeCode);
     void writeField(const QString &text, ListingFieldKey key, ProjectRecord *project, const QString &localeCode);
     LocaleRecord *addLocale(ProjectRecord *project, const QString &code);
 

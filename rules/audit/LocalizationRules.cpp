@@ -45,8 +45,10 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
     std::sort(codes.begin(), codes.end());
     const QString localeList = QStringLiteral("Locales: ") + codes.join(QStringLiteral(", "));
     QSet<QString> languages;
-    for (const QString &code : std::as_const(codes))
-        languages.insert(Text::lowered(code.section(u'-', 0, 0)));
+    for (const QString &code : std::as_const(codes)) {
+        const qsizetype dash = code.indexOf(u'-');
+        languages.insert(Text::lowered(dash < 0 ? QStringView(code) : QStringView(code).first(dash)));
+    }
 
     // Countries that download without a listing in their language.
     QSet<QString> suggested;

@@ -169,6 +169,8 @@ void TestText::containsWord_data()
     QTest::newRow("dotted word") << QStringLiteral("the no. 1 app") << QStringLiteral("no. 1") << true;
     QTest::newRow("emoji separates") << QStringLiteral("👍best👍") << QStringLiteral("best") << true;
     QTest::newRow("non-latin letter joins") << QStringLiteral("bestж") << QStringLiteral("best") << false;
+    QTest::newRow("non-latin word") << QStringLiteral("сделать задачу") << QStringLiteral("задачу") << true;
+    QTest::newRow("non-latin word inside another") << QStringLiteral("сделать задачу") << QStringLiteral("дела") << false;
 }
 
 void TestText::containsWord()
@@ -178,6 +180,8 @@ void TestText::containsWord()
     QFETCH(bool, found);
     QCOMPARE(Text::containsWord(text, word), found);
     QCOMPARE(Text::containsAnyWord(text, {QStringLiteral("zzz"), word}), found);
+    // Words that start alike are each tried.
+    QCOMPARE(Text::containsAnyWord(text, {word.left(1) + QStringLiteral("\u2603"), word}), found);
 }
 
 void TestText::alphanumericWords_data()

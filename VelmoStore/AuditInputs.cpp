@@ -77,7 +77,7 @@ AuditInput auditInput(ProjectStore &store, ProjectRecord *project, const QHash<Q
 {
     QHash<QString, ListingContext> locales;
     for (const LocaleRecord *locale : project->locales())
-        locales.insert(locale->code(), store.listingContext(project, locale->code()));
+        locales.insert(locale->code(), store.listingContext(project, *locale));
     if (!locales.contains(project->primaryLocale()))
         locales.insert(project->primaryLocale(), store.listingContext(project, project->primaryLocale()));
 

@@ -250,20 +250,54 @@ void ProjectStore::saveConcession(const StoredConcession &concession, ProjectRec
 
 ListingContext ProjectStore::listingContext(ProjectRecord *project, const QString &localeCode)
 {
-    ListingContext context;
-    // The locale is looked up once for all its fields; the audit reads every locale after every save.
-    const LocaleRecord *record = locale(project, localeCode);
-    const QMap<QString, QString> values = record ? record->values() : QMap<QString, QString>();
-    const std::optional<QString> primaryCategory = project->primaryCategory();
-    const std::optional<QString> secondaryCategory = project->secondaryCategory();
-    const QString copyright = project->copyright();
-    for (const FieldSpec &spec : FieldCatalog::all()) {
-        std::optional<QString> text = appLevelText(spec.key, primaryCategory, secondaryCategory, copyright);
-        context.values.insert(spec.key, text ? *std::move(text) : values.value(rawValue(spec.key)));
+    // The locale is looked up once for all its fields.
+    return listingContext(project, locale(project, localeCode), localeCode);
+}
+
+ListingContext ProjectStore::listingContext(ProjectRecord *project, const LocaleRecord &locale)
+{
+    return listingContext(project, &locale, locale.code());
+}
+
+ListingContext ProjectStore::listingContext(ProjectRecord *project, const LocaleRecord *record, const QString &localeCode)
+{
+    KeptContext source{
+        .values = record ? record->values() : QMap<QString, QString>(),
+        .primaryCategory = project->primaryCategory(),
+        .secondaryCategory = project->secondaryCategory(),
+        .copyright = project->copyright(),
+        .isFirstVersion = project->treatsAsFirstVersion(),
+        .context = {},
+    };
+    // A save changes one locale at most: the others' contexts are the ones made before, whose texts
+    // are compared by their shared data, not character by character.
+    const QPair<QUuid, QString> slot(project->id(), localeCode);
+    if (const auto kept = m_contexts.constFind(slot); kept != m_contexts.cend() && kept->sameSource(source)) {
+        ListingContext context = kept->context;
+        context.now = m_clock.now();
+        return context;
     }
-    context.isFirstVersion = project->treatsAsFirstVersion();
+
+    ListingContext context;
+    for (const FieldSpec &spec : FieldCatalog::all()) {
+        std::optional<QString> text =
+            appLevelText(spec.key, source.primaryCategory, source.secondaryCategory, source.copyright);
+        context.values.insert(spec.key, text ? *std::move(text) : source.values.value(rawValue(spec.key)));
+    }
+    context.isFirstVersion = source.isFirstVersion;
+    source.context = context;
+    if (m_contexts.size() >= 512)
+        m_contexts.clear();
+    m_contexts.insert(slot, std::move(source));
     context.now = m_clock.now();
     return context;
+}
+
+bool ProjectStore::KeptContext::sameSource(const KeptContext &other) const
+{
+    return values == other.values && primaryCategory == other.primaryCategory
+        && secondaryCategory == other.secondaryCategory && copyright == other.copyright
+        && isFirstVersion == other.isFirstVersion;
 }
 
 void ProjectStore::stage(const StagedWrite &write, ProjectRecord *project)

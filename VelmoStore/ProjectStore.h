@@ -14,6 +14,8 @@
 #include "listing/ListingContext.h"
 #include "listing/ListingFieldKey.h"
 
+#include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -86,6 +88,9 @@ public:
     // Replaces the project's concession for that finding; the new one goes last.
     void saveConcession(const StoredConcession &concession, ProjectRecord *project);
     [[nodiscard]] ListingContext listingContext(ProjectRecord *project, const QString &localeCode);
+    // The same for one of the project's locales, without looking it up (the audit reads every
+    // locale after every save).
+    [[nodiscard]] ListingContext listingContext(ProjectRecord *project, const LocaleRecord &locale);
 
     // --- snapshots, history, restore -------------------------------------------------------
     SnapshotRecord *snapshot(ProjectRecord *project, const QString &label, const QString &kind,
@@ -185,9 +190,23 @@ private:
         QList<FieldText> undo;
     };
 
+    // A locale's listing context and what it was made from.
+    struct KeptContext
+    {
+        QMap<QString, QString> values;
+        std::optional<QString> primaryCategory;
+        std::optional<QString> secondaryCategory;
+        QString copyright;
+        bool isFirstVersion = false;
+        ListingContext context;
+
+        [[nodiscard]] bool sameSource(const KeptContext &other) const;
+    };
+
     ProjectStore(std::unique_ptr<ModelContext> context, const Clock &clock);
 
     void endBatch();
+    ListingContext listingContext(ProjectRecord *project, const LocaleRecord *record, const QString &localeCode);
     void writeField(const QString &text, ListingFieldKey key, ProjectRecord *project, const QString &localeCode);
     LocaleRecord *addLocale(ProjectRecord *project, const QString &code);
 
@@ -197,6 +216,7 @@ private:
     std::optional<StoreError> m_lastSaveError;
     QPointer<UndoManager> m_undoManager;
     Batch m_batch;
+    QHash<QPair<QUuid, QString>, KeptContext> m_contexts;
     ListingHistory m_history{*this};
     ChangeDiscarder m_discarder{*this};
     ImportMapping m_import{*this};

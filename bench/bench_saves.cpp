@@ -43,6 +43,10 @@
 #include <functional>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 namespace {
 
 double msSince(const QElapsedTimer &timer)
@@ -133,6 +137,10 @@ int storeSaves(int keystrokes)
     QMetaObject::invokeMethod(save, "clicked");
     const double handled = msSince(timer);
     Bench::nextFrame(window);
+#ifdef CALLGRIND_DUMP_STATS_AT
+    // Under callgrind each save's counts are dumped apart, so the costly ones can be read alone.
+    CALLGRIND_DUMP_STATS_AT("save");
+#endif
     return {handled, msSince(timer)};
 }
 

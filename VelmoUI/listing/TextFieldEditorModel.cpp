@@ -42,7 +42,18 @@ QString shortTime(const QDateTime &moment)
 TextFieldEditorModel::TextFieldEditorModel(QObject *parent)
     : QObject(parent)
 {
-    connect(this, &TextFieldEditorModel::stateChanged, this, &TextFieldEditorModel::draftChanged);
+    connect(this, &TextFieldEditorModel::stateChanged, this, &TextFieldEditorModel::announceDraft);
+}
+
+void TextFieldEditorModel::announceDraft()
+{
+    // The text itself is announced only when it changed: the field's binding reads the whole draft,
+    // which the script engine copies, and counts towards its next collection, on every read.
+    if (m_draft != m_announcedDraft) {
+        m_announcedDraft = m_draft;
+        Q_EMIT draftTextChanged();
+    }
+    Q_EMIT draftChanged();
 }
 
 TextFieldEditorModel::TextFieldEditorModel(ListingModel *listing, ListingFieldKey key, QObject *parent)
@@ -100,7 +111,7 @@ void TextFieldEditorModel::setDraft(const QString &draft)
     m_draft = draft;
     if (m_draft == stored())
         m_storedChangedUnderTyping = false;
-    Q_EMIT draftChanged();
+    announceDraft();
 }
 
 QString TextFieldEditorModel::stored() const

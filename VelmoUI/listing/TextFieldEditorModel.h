@@ -71,7 +71,7 @@ class TextFieldEditorModel : public QObject
     Q_PROPERTY(ListingModel *listing READ listing WRITE setListing NOTIFY stateChanged)
     // The field key's raw value ("description").
     Q_PROPERTY(QString fieldKey READ fieldKeyName WRITE setFieldKeyName NOTIFY stateChanged)
-    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftTextChanged)
     Q_PROPERTY(QString stored READ stored NOTIFY stateChanged)
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY stateChanged)
     Q_PROPERTY(bool multiline READ multiline NOTIFY stateChanged)
@@ -219,6 +219,8 @@ Q_SIGNALS:
     void stateChanged();
     // What follows the draft alone: a keystroke changes only these.
     void draftChanged();
+    // The draft's text, when it is another than last announced; draftChanged follows.
+    void draftTextChanged();
     // The text field takes keyboard focus.
     void focusRequested();
     // A request needs a signed-in account: the view opens the sign-in sheet.
@@ -227,10 +229,12 @@ Q_SIGNALS:
 private:
     void followStored();
     void startAfresh();
+    void announceDraft();
 
     QPointer<ListingModel> m_listing;
     ListingFieldKey m_key = ListingFieldKey::name;
     QString m_draft;
+    QString m_announcedDraft; // the draft the text property last announced
     // The draft's length in the field's unit, counted once per draft: the counter, the limit line
     // and the field's border all ask for it after every keystroke.
     struct Counted {

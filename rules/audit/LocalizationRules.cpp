@@ -45,8 +45,10 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
     std::sort(codes.begin(), codes.end());
     const QString localeList = QStringLiteral("Locales: ") + codes.join(QStringLiteral(", "));
     QSet<QString> languages;
-    for (const QString &code : std::as_const(codes))
-        languages.insert(Text::lowered(code.section(u'-', 0, 0)));
+    for (const QString &code : std::as_const(codes)) {
+        const qsizetype dash = code.indexOf(u'-');
+        languages.insert(Text::lowered(dash < 0 ? QStringView(code) : QStringView(code).first(dash)));
+    }
 
     // Countries that download without a listing in their language.
     QSet<QString> suggested;
@@ -154,7 +156,7 @@ QList<Finding> AuditEngine::localizationFindings(const AuditInput &input)
         QStringList lowered;
         QStringList evidence;
         for (const auto &[key, worth] : fields) {
-            if (!Text::trimmedWhitespace(context.value(key)).isEmpty())
+            if (!Text::isOnlyWhitespace(context.value(key)))
                 continue;
             const QString &label = FieldCatalog::spec(key).label;
             points += worth;

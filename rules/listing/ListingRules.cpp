@@ -5,10 +5,12 @@
 #include "text/Text.h"
 
 #include <QChar>
+#include <QHash>
 #include <QTimeZone>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace ListingRules {
 
@@ -111,9 +113,102 @@ QList<qint64> yearsIn(QStringView text)
     return years;
 }
 
+FieldCheck checkAfresh(ListingFieldKey key, const ListingContext &context);
+
+// What one check reads of its context: the field's own text and, for some fields, the name, the
+// subtitle, whether the version is the first, or the year where the listing is edited.
+struct CheckInputs {
+    ListingFieldKey key = ListingFieldKey::name;
+    QString value;
+    QString name;
+    QString subtitle;
+    bool isFirstVersion = false;
+    int year = 0;
+
+    friend bool operator==(const CheckInputs &, const CheckInputs &) = default;
+};
+
+// Lengths and a few code units at each end: cheap on a long description, and texts that differ
+// only inside are told apart by the equality.
+size_t sampledHash(QStringView text, size_t seed)
+{
+    const qsizetype ends = std::min<qsizetype>(text.size(), 8);
+    return qHashMulti(seed, text.size(), text.first(ends), text.last(ends));
+}
+
+size_t qHash(const CheckInputs &inputs, size_t seed = 0)
+{
+    seed = qHashMulti(seed, inputs.key, inputs.isFirstVersion, inputs.year);
+    seed = sampledHash(inputs.value, seed);
+    seed = sampledHash(inputs.name, seed);
+    return sampledHash(inputs.subtitle, seed);
+}
+
+CheckInputs inputsOf(ListingFieldKey key, const ListingContext &context)
+{
+    CheckInputs inputs{.key = key, .value = context.value(key), .name = {}, .subtitle = {}, .isFirstVersion = false, .year = 0};
+    switch (key) {
+    case ListingFieldKey::keywords:
+        inputs.subtitle = context.value(ListingFieldKey::subtitle);
+        [[fallthrough]];
+    case ListingFieldKey::subtitle:
+    case ListingFieldKey::description:
+        inputs.name = context.value(ListingFieldKey::name);
+        break;
+    case ListingFieldKey::whatsNew:
+        inputs.isFirstVersion = context.isFirstVersion;
+        break;
+    case ListingFieldKey::copyright:
+        if (!inputs.value.isEmpty())
+            inputs.year = context.now.toLocalTime().date().year();
+        break;
+    case ListingFieldKey::name:
+    case ListingFieldKey::category:
+    case ListingFieldKey::promotionalText:
+    case ListingFieldKey::supportURL:
+    case ListingFieldKey::privacyPolicyURL:
+    case ListingFieldKey::marketingURL:
+        break;
+    }
+    return inputs;
+}
+
+// The checks made lately, by what they read: the audit, the listing's cards and the languages'
+// readiness check the same texts after every save, and a save changes one of them. Two
+// generations, so the checks in use survive while those of texts long gone are dropped.
+class RecentChecks
+{
+public:
+    FieldCheck check(ListingFieldKey key, const ListingContext &context)
+    {
+        CheckInputs inputs = inputsOf(key, context);
+        if (const auto kept = m_recent.constFind(inputs); kept != m_recent.cend())
+            return *kept;
+        const auto older = m_older.constFind(inputs);
+        FieldCheck result = older != m_older.cend() ? *older : checkAfresh(key, context);
+        if (m_recent.size() >= generationSize)
+            m_older = std::exchange(m_recent, {});
+        m_recent.insert(std::move(inputs), result);
+        return result;
+    }
+
+private:
+    static constexpr qsizetype generationSize = 1024;
+    QHash<CheckInputs, FieldCheck> m_recent;
+    QHash<CheckInputs, FieldCheck> m_older;
+};
+
 } // namespace
 
 FieldCheck check(ListingFieldKey key, const ListingContext &context)
+{
+    thread_local RecentChecks recent;
+    return recent.check(key, context);
+}
+
+namespace {
+
+FieldCheck checkAfresh(ListingFieldKey key, const ListingContext &context)
 {
     const FieldSpec &spec = FieldCatalog::spec(key);
     const QString raw = context.value(key);
@@ -155,6 +250,8 @@ FieldCheck check(ListingFieldKey key, const ListingContext &context)
         status = std::max(status, n.status);
     return FieldCheck{key, status, notes, length, spec.limit};
 }
+
+} // namespace
 
 QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const ListingContext &context)
 {

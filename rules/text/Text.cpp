@@ -2,12 +2,15 @@
 
 #include <QChar>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -352,6 +355,17 @@ QString trimmedWhitespace(QStringView text)
     return trimWith(text, isWhitespace);
 }
 
+bool isOnlyWhitespace(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const char32_t c = codePointAt(text, at);
+        if (!isWhitespace(c))
+            return false;
+        at += codePointWidth(c);
+    }
+    return true;
+}
+
 QString lowered(QStringView text)
 {
     // ASCII needs no tables; anything else takes Qt's full mapping.
@@ -508,35 +522,54 @@ bool containsWord(QStringView text, QStringView word)
 
 bool containsAnyWord(QStringView text, const QStringList &words)
 {
-    // One pass: only positions whose code unit starts some word are tried.
-    quint64 asciiFirsts[2] = {0, 0};
-    QList<char16_t> otherFirsts;
-    for (const QString &w : words) {
-        if (w.isEmpty())
-            return containsWord(text, w);
-        const char16_t first = w.front().unicode();
-        if (first < 128)
-            asciiFirsts[first / 64] |= quint64(1) << (first % 64);
+    const auto empty = std::find_if(words.cbegin(), words.cend(), [](const QString &w) { return w.isEmpty(); });
+    if (empty != words.cend())
+        return containsWord(text, *empty);
+    if (words.size() > 64)
+        return std::any_of(words.cbegin(), words.cend(), [&](const QString &w) { return containsWord(text, w); });
+    // One pass: at each position only the words that start with its code unit are tried, found
+    // by a mask of word indices per first code unit.
+    std::array<quint64, 128> asciiFirsts{};
+    QVarLengthArray<std::pair<char16_t, quint64>, 8> otherFirsts;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const char16_t first = words[i].front().unicode();
+        const quint64 bit = quint64(1) << i;
+        if (first < 128) {
+            asciiFirsts[first] |= bit;
+            continue;
+        }
+        const auto known = std::find_if(otherFirsts.begin(), otherFirsts.end(),
+                                        [first](const std::pair<char16_t, quint64> &e) { return e.first == first; });
+        if (known != otherFirsts.end())
+            known->second |= bit;
         else
-            otherFirsts.append(first);
+            otherFirsts.append({first, bit});
     }
     const char16_t *data = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype at = 0; at < size; ++at) {
         const char16_t c = data[at];
-        if (c < 128 ? !(asciiFirsts[c / 64] & (quint64(1) << (c % 64))) : !otherFirsts.contains(c))
-            continue;
-        for (const QString &w : words) {
+        quint64 candidates = 0;
+        if (c < 128) {
+            candidates = asciiFirsts[c];
+        } else {
+            for (const auto &[first, mask] : otherFirsts)
+                candidates |= first == c ? mask : 0;
+        }
+        while (candidates) {
+            const int i = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const QString &w = words[i];
             const char16_t *wd = QStringView(w).utf16();
             const qsizetype n = w.size();
-            if (wd[0] != c || n > size - at)
+            if (n > size - at)
                 continue;
             qsizetype k = 1;
             while (k < n && wd[k] == data[at + k])
                 ++k;
             if (k < n)
                 continue;
-            if (isWordBoundaryAt(text, at) && isWordBoundaryAt(text, at + w.size()))
+            if (isWordBoundaryAt(text, at) && isWordBoundaryAt(text, at + n))
                 return true;
         }
     }

@@ -34,6 +34,8 @@ namespace Text {
 [[nodiscard]] bool isWhitespaceOrNewline(char32_t c);
 [[nodiscard]] QString trimmed(QStringView text);            // white space and line breaks
 [[nodiscard]] QString trimmedWhitespace(QStringView text);  // white space only
+// Whether trimmedWhitespace() would leave nothing, without making the trimmed copy.
+[[nodiscard]] bool isOnlyWhitespace(QStringView text);
 
 // Full, locale-independent case mapping ("İ" → "i̇", "ß" → "SS").
 [[nodiscard]] QString lowered(QStringView text);

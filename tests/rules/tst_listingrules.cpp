@@ -24,6 +24,8 @@ class TestListingRules : public QObject {
 private Q_SLOTS:
     void check_data();
     void check();
+    void checkFollowsWhatItReads_data();
+    void checkFollowsWhatItReads();
     void keywordNotes_data();
     void keywordNotes();
     void placeholderAndClaims_data();
@@ -184,6 +186,67 @@ void TestListingRules::check()
     QCOMPARE(result.key, key);
     QCOMPARE(result.limit, FieldCatalog::spec(key).limit);
     QCOMPARE(QSet<FieldCheck>({result, ListingRules::check(key, context)}).size(), 1);
+}
+
+void TestListingRules::checkFollowsWhatItReads_data()
+{
+    // One field's text checked against two contexts that differ only in what else the check
+    // reads; the note shows in the first context's verdict and not in the second's.
+    QTest::addColumn<ListingFieldKey>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("field");  // the other field that differs, or "firstVersion" / "year"
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("note");
+
+    using K = ListingFieldKey;
+    QTest::newRow("subtitle and the name") << K::subtitle << QStringLiteral("Count every habit daily") << "name"
+                                           << QStringLiteral("Count every habit daily") << QStringLiteral("Tally")
+                                           << QStringLiteral("Repeats the name.");
+    QTest::newRow("keywords and the subtitle") << K::keywords << QStringLiteral("habit,daily,counter,log") << "subtitle"
+                                               << QStringLiteral("Daily habit") << QStringLiteral("Count things")
+                                               << QStringLiteral("already come from your name or subtitle");
+    QTest::newRow("description and the name") << K::description << (QStringLiteral("Tally counts. ").repeated(30)) << "name"
+                                              << QStringLiteral("Tally") << QStringLiteral("Counter")
+                                              << QStringLiteral("Opens with the app's name.");
+    QTest::newRow("what's new and the version") << K::whatsNew << QString() << "firstVersion" << QStringLiteral("false")
+                                                << QStringLiteral("true") << QStringLiteral("needs release notes");
+    QTest::newRow("copyright and the year") << K::copyright << QStringLiteral("\u00A9 2025 Tally") << "year"
+                                            << QStringLiteral("2026") << QStringLiteral("2025")
+                                            << QStringLiteral("Still says 2025.");
+}
+
+void TestListingRules::checkFollowsWhatItReads()
+{
+    QFETCH(ListingFieldKey, key);
+    QFETCH(QString, value);
+    QFETCH(QString, field);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, note);
+
+    const auto context = [&](const QString &differing) {
+        ListingContext c;
+        c.values.insert(ListingFieldKey::name, QStringLiteral("Tally"));
+        c.values.insert(ListingFieldKey::subtitle, QStringLiteral("Count things"));
+        c.values.insert(key, value);
+        c.now = QDateTime(QDate(2026, 6, 15), QTime(12, 0));
+        if (field == u"firstVersion")
+            c.isFirstVersion = differing == u"true";
+        else if (field == u"year")
+            c.now = QDateTime(QDate(differing.toInt(), 6, 15), QTime(12, 0));
+        else
+            c.values.insert(*fromRaw<ListingFieldKey>(field), differing);
+        return c;
+    };
+    const auto notes = [&](const QString &differing) {
+        return describe(ListingRules::check(key, context(differing)).notes).join(u'\n');
+    };
+    // Back and forth: neither verdict may stand in for the other.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(notes(first).contains(note), qPrintable(notes(first)));
+        QVERIFY2(!notes(second).contains(note), qPrintable(notes(second)));
+    }
 }
 
 void TestListingRules::keywordNotes_data()

@@ -79,6 +79,8 @@ void TestText::trims_data()
     QTest::newRow("line separator") << QStringLiteral("\u2028x\u0085") << QStringLiteral("x") << QStringLiteral("\u2028x\u0085");
     QTest::newRow("zero width space stays") << QStringLiteral("\u200Bx") << QStringLiteral("\u200Bx") << QStringLiteral("\u200Bx");
     QTest::newRow("only spaces") << QStringLiteral("   ") << QString() << QString();
+    QTest::newRow("spaces around a line break") << QStringLiteral(" \u3000\n\t") << QString() << QStringLiteral("\n");
+    QTest::newRow("empty") << QString() << QString() << QString();
 }
 
 void TestText::trims()
@@ -88,6 +90,7 @@ void TestText::trims()
     QFETCH(QString, whitespaceOnly);
     QCOMPARE(Text::trimmed(text), all);
     QCOMPARE(Text::trimmedWhitespace(text), whitespaceOnly);
+    QCOMPARE(Text::isOnlyWhitespace(text), whitespaceOnly.isEmpty());
 }
 
 void TestText::caseMapping()
@@ -166,6 +169,8 @@ void TestText::containsWord_data()
     QTest::newRow("dotted word") << QStringLiteral("the no. 1 app") << QStringLiteral("no. 1") << true;
     QTest::newRow("emoji separates") << QStringLiteral("👍best👍") << QStringLiteral("best") << true;
     QTest::newRow("non-latin letter joins") << QStringLiteral("bestж") << QStringLiteral("best") << false;
+    QTest::newRow("non-latin word") << QStringLiteral("сделать задачу") << QStringLiteral("задачу") << true;
+    QTest::newRow("non-latin word inside another") << QStringLiteral("сделать задачу") << QStringLiteral("дела") << false;
 }
 
 void TestText::containsWord()
@@ -175,6 +180,8 @@ void TestText::containsWord()
     QFETCH(bool, found);
     QCOMPARE(Text::containsWord(text, word), found);
     QCOMPARE(Text::containsAnyWord(text, {QStringLiteral("zzz"), word}), found);
+    // Words that start alike are each tried.
+    QCOMPARE(Text::containsAnyWord(text, {word.left(1) + QStringLiteral("\u2603"), word}), found);
 }
 
 void TestText::alphanumericWords_data()

@@ -639,6 +639,69 @@ private Q_SLOTS:
         QVERIFY(model->groups() != before);
     }
 
+    // Field checks are kept between saves and shared by the cards and the audit: a save in one
+    // locale shows in that locale's cards and in the audit while the other locale's cards stay, and a
+    // project setting the checks read shows in every locale.
+    void checksFollowTheLocaleAndTheProject()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = importProject();
+        QVERIFY(project);
+        app.openProject(project);
+        ListingModel *model = app.listing();
+        QVERIFY(model);
+        ProjectStore &store = m_rig->store();
+        const auto rows = [&](const QString &locale) { return ListingRows::build(store, project, locale, {}, {}); };
+        const auto row = [&](const QList<ListingGroup> &groups, const QString &id) {
+            for (const ListingGroup &group : groups) {
+                for (const ListingRow &r : group.rows) {
+                    if (r.id == id)
+                        return r;
+                }
+            }
+            return ListingRow();
+        };
+        const auto noteTexts = [](const ListingRow &r) {
+            QStringList texts;
+            for (const ListingNote &note : r.notes())
+                texts.append(note.text);
+            return texts.join(u'\n');
+        };
+        const auto audited = [&](const QString &id) -> std::optional<Finding> {
+            for (const Finding &f : app.currentScorecard().findings) {
+                if (f.id == id)
+                    return f;
+            }
+            return std::nullopt;
+        };
+
+        const QList<ListingGroup> english = rows(QStringLiteral("en-US"));
+        const QString emptySubtitle = QStringLiteral("de-DE Subtitle: empty");
+        QVERIFY(audited(QStringLiteral("L-de-DE")));
+        QVERIFY(audited(QStringLiteral("L-de-DE"))->evidence.contains(emptySubtitle));
+        QVERIFY(!noteTexts(row(rows("de-DE"), "subtitle")).contains(QStringLiteral("Repeats the name.")));
+
+        store.edit(QStringLiteral("Tally"), ListingFieldKey::subtitle, project, "de-DE", "user");
+        QVERIFY(noteTexts(row(rows("de-DE"), "subtitle")).contains(QStringLiteral("Repeats the name.")));
+        QCOMPARE(rows(QStringLiteral("en-US")), english);
+        QCOMPARE(model->groups(), ListingRows::build(store, project, "en-US", app.knownURLHealth(),
+                                                     app.currentScorecard().findings));
+        QVERIFY(audited(QStringLiteral("L-de-DE")));
+        QVERIFY(!audited(QStringLiteral("L-de-DE"))->evidence.contains(emptySubtitle));
+
+        // Released with no update planned, What's New is not needed; planning one makes it so.
+        QVERIFY(project->treatsAsFirstVersion());
+        QCOMPARE(row(model->groups(), "whatsNew").status, FieldStatus::ok);
+        QVERIFY(!audited(QStringLiteral("R-missing-whatsNew")));
+        project->setPlannedVersion(QStringLiteral("2.1"));
+        store.save();
+        QCOMPARE(row(rows("en-US"), "whatsNew").status, FieldStatus::missing);
+        QCOMPARE(row(rows("de-DE"), "whatsNew").status, FieldStatus::missing);
+        QVERIFY(audited(QStringLiteral("R-missing-whatsNew")));
+        // The audit's blocker on it shows on the open listing's card.
+        QCOMPARE(row(model->groups(), "whatsNew").status, FieldStatus::blocking);
+    }
+
     void checkURLRunsOnceAndShares()
     {
         HeldLinkChecker checker;

@@ -56,7 +56,8 @@ Item {
         id: onboardingLoader
         objectName: "onboardingLoader"
         wanted: root.ready && App.showOnboarding
-        sourceComponent: OnboardingView {}
+        // By its file: a start past the onboarding loads none of its types.
+        source: Qt.resolvedUrl("../onboarding/OnboardingView.qml")
     }
     // Over the shell, the onboarding and any sheet on them.
     LinkFailure {

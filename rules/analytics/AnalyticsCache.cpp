@@ -39,8 +39,11 @@ StoredJSON::Decoded<QMap<QString, qint64>> territoryDownloads(const QJsonValue &
     StoredJSON::Reader r(value, QStringLiteral("territories"));
     QMap<QString, qint64> downloads;
     const QJsonObject &object = r.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        downloads.insert(it.key(), r.integer(it.key()));
+    // In key order, read where the iteration stands: each goes last, with no lookup.
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        downloads.insert(downloads.cend(), key, r.integerValue(it.value(), key));
+    }
     return r.finish(std::move(downloads));
 }
 

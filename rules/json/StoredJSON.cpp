@@ -479,6 +479,11 @@ int Reader::int32Value(const QJsonValue &value, const QString &key)
     return required<int>(*this, key, value, integerExpected, toInt32);
 }
 
+qint64 Reader::integerValue(const QJsonValue &value, const QString &key)
+{
+    return required<qint64>(*this, key, value, integerExpected, toInteger);
+}
+
 // --- Writer --------------------------------------------------------------------------------
 
 Writer &Writer::text(const QString &key, const QString &value)

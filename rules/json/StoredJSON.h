@@ -158,9 +158,11 @@ public:
     // An integer that fits an int; a fraction or a larger number is corrupt data.
     int int32(const QString &key);
 
-    // The same reads of a value found elsewhere (a pair in an array), failing under `key`.
+    // The same reads of a value found elsewhere (a pair in an array, a member being iterated),
+    // failing under `key`.
     QString textValue(const QJsonValue &value, const QString &key);
     int int32Value(const QJsonValue &value, const QString &key);
+    qint64 integerValue(const QJsonValue &value, const QString &key);
 
     // A required object whose every member converts; one bad member fails this reader.
     template<typename T, typename Convert>
@@ -174,7 +176,8 @@ public:
                 fail(DecodingError::Kind::typeMismatch, key, QStringLiteral("A member has the wrong type."));
                 return {};
             }
-            out.insert(it.key(), std::move(*decoded));
+            // An object's members come in key order: each goes last.
+            out.insert(out.cend(), it.key(), std::move(*decoded));
         }
         return out;
     }
@@ -222,7 +225,7 @@ public:
         for (auto it = members->begin(); it != members->end(); ++it) {
             Decoded<T> decoded = decode(it.value());
             if (decoded) {
-                out.insert(it.key(), std::move(decoded).value());
+                out.insert(out.cend(), it.key(), std::move(decoded).value());
             } else if (m_unread) {
                 m_unread->members[key].insert(it.key(), it.value());
             } else {

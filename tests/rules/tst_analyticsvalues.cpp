@@ -271,6 +271,9 @@ void TestAnalyticsValues::downloadTotalsStopAtTheLimits_data()
                                   << qint64(11) << qint64(16);
     QTest::newRow("only the newest days") << QByteArray(R"({"2026-01-01":{"DE":100},"2026-01-02":{"DE":1},"2026-01-03":{"DE":2}})")
                                           << 2 << qint64(3) << qint64(3);
+    QTest::newRow("days and territories written out of order")
+        << QByteArray(R"({"2026-01-03":{"US":4,"DE":2},"2026-01-01":{"DE":100},"2026-01-02":{"FR":7,"DE":1}})") << 2
+        << qint64(3) << qint64(14);
     QTest::newRow("one territory past the top") << QByteArray(R"({"2026-01-01":{"DE":9223372036854775807},"2026-01-02":{"DE":1}})")
                                                 << 28 << max << max;
     QTest::newRow("the total past the top") << QByteArray(R"({"2026-01-01":{"DE":9223372036854775806,"US":5}})") << 28

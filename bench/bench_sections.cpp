@@ -5,7 +5,8 @@
 // what is loaded once, fonts and compiled QML). Wall time and the process's CPU time for each.
 // Then saves of the listing's description on the listing page, until their frame: once with only
 // the first pages shown and once after every section was visited. A window holding two
-// rectangles, built the same way and switched the same way, is the reference.
+// rectangles, built the same way and switched the same way, is the reference; its text made one
+// character longer until its frame is the reference for the saves.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
@@ -382,10 +383,10 @@ int reference(int argc, char *argv[])
     if (!file.open(QIODevice::WriteOnly))
         return 1;
     file.write("import QtQuick\n"
-               "Item { property bool second: false\n"
+               "Item { id: root; property bool second: false; property string note: 'Second'\n"
                "  Rectangle { anchors.fill: parent; color: 'white'; visible: !parent.second }\n"
                "  Rectangle { anchors.fill: parent; color: 'steelblue'; visible: parent.second\n"
-               "    Text { anchors.centerIn: parent; text: 'Second' } } }\n");
+               "    Text { anchors.centerIn: parent; text: root.note } } }\n");
     file.close();
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -410,6 +411,30 @@ int reference(int argc, char *argv[])
     }
     std::printf("reference window, switch until its frame: median %.1f ms wall / %.1f ms cpu\n", median(wall),
                 median(cpu));
+
+    // Its text one character longer until its frame, as the saves below are timed: what a bare window
+    // takes from a change to the frame that shows it, Qt's wait between an update request and its
+    // frame included.
+    view.rootObject()->setProperty("second", true);
+    Bench::waitForFrame(view, 2000);
+    idle(50);
+    QString note = QStringLiteral("Second");
+    wall.clear();
+    cpu.clear();
+    for (int i = 0; i < saves; ++i) {
+        note += QChar(u'a' + i % 26);
+        QElapsedTimer timer;
+        timer.start();
+        const double before = cpuMs();
+        view.rootObject()->setProperty("note", note);
+        Bench::waitForFrame(view, 2000);
+        wall.append(double(timer.nsecsElapsed()) / 1e6);
+        cpu.append(cpuMs() - before);
+        idle(30);
+    }
+    std::printf("reference window, a text one character longer until its frame (median of %d): %.2f ms wall / %.2f ms "
+                "cpu, worst %.2f ms wall\n",
+                saves, median(wall), median(cpu), *std::max_element(wall.cbegin(), wall.cend()));
     std::fflush(stdout);
     return 0;
 }

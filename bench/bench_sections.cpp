@@ -3,8 +3,8 @@
 // (each section once since start) and revisits (back from the section before it, median of five
 // rounds; a page is built anew on every showing, so a revisit costs what a first visit does less
 // what is loaded once, fonts and compiled QML). Wall time and the process's CPU time for each.
-// Then saves of the listing's description on the listing page, until their frame: once with only
-// the first pages shown and once after every section was visited. A window holding two
+// Then saves of the listing's description on the listing page at rest (its entrance drawn), until
+// their frame: once with only the first pages shown and once after every section was visited. A window holding two
 // rectangles, built the same way and switched the same way, is the reference; its text made one
 // character longer until its frame is the reference for the saves.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
@@ -76,6 +76,20 @@ void idle(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Until the window has drawn no frame for `quietMs` (its page's entrance over), or for 5 s.
+void settle(QQuickWindow &window, int quietMs = 250)
+{
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const QMetaObject::Connection drawn =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&sinceFrame] { sinceFrame.restart(); });
+    QElapsedTimer total;
+    total.start();
+    while (sinceFrame.elapsed() < quietMs && total.elapsed() < 5000)
+        idle(25);
+    QObject::disconnect(drawn);
 }
 
 // The page of the section shown: its loader's item, built and visible.
@@ -218,6 +232,9 @@ Timing savesUntilFrame(QQuickView &view, ProjectStore &store, ProjectRecord *pro
         Bench::waitForFrame(view, 2000);
         wall.append(double(timer.nsecsElapsed()) / 1e6);
         cpu.append(cpuMs() - before);
+        // VELMO_BENCH_EACH_SAVE=1 prints every save's times (to find what an outlier shared its time with).
+        if (qEnvironmentVariableIsSet("VELMO_BENCH_EACH_SAVE"))
+            std::fprintf(stderr, "SAVE %d: %.2f ms wall / %.2f ms cpu\n", i, wall.last(), cpu.last());
         idle(30);
     }
     return {.wall = median(wall), .cpu = median(cpu), .worstWall = *std::max_element(wall.cbegin(), wall.cend())};
@@ -323,7 +340,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
 
     // Saves with the listing page and the start page built.
     switchTo(view, *shell, Screen::listing);
-    idle(300);
+    settle(view);
     const Timing fewPages = savesUntilFrame(view, *store, project);
     switchTo(view, *shell, Screen::settings);
     idle(300);
@@ -363,7 +380,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
                 firstWalls.isEmpty() ? 0.0 : *std::max_element(firstWalls.begin(), firstWalls.end()));
 
     switchTo(view, *shell, Screen::listing);
-    idle(300);
+    settle(view);
     const Timing allPages = savesUntilFrame(view, *store, project);
     std::printf("  save on the listing page until its frame (median of %d): %.2f ms wall / %.2f ms cpu, worst %.2f ms "
                 "wall with the first pages built; %.2f ms wall / %.2f ms cpu, worst %.2f ms wall after every section "

@@ -6,6 +6,7 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -47,40 +48,67 @@ void DotGrid::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
 // The dots are painted on a clear layer at half their colour's opacity, each a closed arc, and the
 // layer is then laid over the colour once, as the scene graph would lay it over a filled rectangle
 // in every frame: the same steps give the same pixels. `pixels` from `top` down: the dots of the
-// whole grid that reach into it, moved up by `top`.
+// whole grid that reach into it, moved up by `top`. Where the dots are whole device pixels apart
+// every dot's square of the layer is the same: one is painted and laid down at each dot.
 QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
 {
-    QImage dots(pixels, QImage::Format_ARGB32_Premultiplied);
-    dots.setDevicePixelRatio(ratio);
-    dots.fill(Qt::transparent);
-    const qreal radius = 1.6;
-    const qreal bottom = top + pixels.height() / ratio;
-    {
-        QPainter painter(&dots);
+    constexpr qreal step = 26;
+    constexpr qreal radius = 1.6;
+    const auto paintDot = [this](QPainter &painter, QPointF at) {
+        QPainterPath path;
+        const QRectF box(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius);
+        path.arcMoveTo(box, -0.0);
+        path.arcTo(box, -0.0, 360);
+        path.closeSubpath();
+        painter.fillPath(path, QBrush(m_dotColor));
+    };
+    const auto layerPainter = [](QPainter &painter) {
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.setOpacity(0.5);
         painter.setPen(Qt::NoPen);
-        const QBrush brush(m_dotColor);
-        for (qreal y = 13; y < height(); y += 26) {
-            if (y + radius + 1 < top || y - radius - 1 > bottom)
-                continue;
-            for (qreal x = 13; x < width(); x += 26) {
-                QPainterPath path;
-                const QRectF box(x - radius, y - top - radius, 2 * radius, 2 * radius);
-                path.arcMoveTo(box, -0.0);
-                path.arcTo(box, -0.0, 360);
-                path.closeSubpath();
-                painter.fillPath(path, brush);
-            }
-        }
-    }
+    };
+    const qreal bottom = top + pixels.height() / ratio;
+    // The dots that reach into the image: the columns and rows of the grid before the item's edges.
+    const qreal firstRow = std::max(13.0, 13 + step * std::ceil((top - 13 - radius - 1) / step));
+    const auto inRows = [&](qreal y) { return y < height() && y - radius - 1 <= bottom; };
+
     QImage image(pixels, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(QRect(QPoint(), pixels / ratio), m_color);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(QPointF(), dots);
+
+    const qreal squarePixels = step * ratio;
+    if (squarePixels == std::floor(squarePixels)) {
+        const int side = int(squarePixels);
+        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+        square.setDevicePixelRatio(ratio);
+        square.fill(Qt::transparent);
+        {
+            QPainter dots(&square);
+            layerPainter(dots);
+            paintDot(dots, QPointF(13, 13));
+        }
+        for (qreal y = firstRow; inRows(y); y += step) {
+            for (qreal x = 13; x < width(); x += step)
+                painter.drawImage(QPointF(x - 13, y - 13 - top), square);
+        }
+        return image;
+    }
+
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter dots(&layer);
+        layerPainter(dots);
+        for (qreal y = firstRow; inRows(y); y += step) {
+            for (qreal x = 13; x < width(); x += step)
+                paintDot(dots, QPointF(x, y - top));
+        }
+    }
+    painter.drawImage(QPointF(), layer);
     return image;
 }
 

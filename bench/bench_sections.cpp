@@ -4,9 +4,9 @@
 // rounds; a page is built anew on every showing, so a revisit costs what a first visit does less
 // what is loaded once, fonts and compiled QML). Wall time and the process's CPU time for each.
 // Then saves of the listing's description on the listing page at rest (its entrance drawn), until
-// their frame: once with only the first pages shown and once after every section was visited. A window holding two
-// rectangles, built the same way and switched the same way, is the reference; its text made one
-// character longer until its frame is the reference for the saves.
+// their frame: once with only the first pages shown and once after every section was visited. A
+// window holding two rectangles, built the same way and switched the same way, is the reference;
+// its text made one character longer until its frame is the reference for the saves.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"

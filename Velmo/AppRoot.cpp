@@ -89,11 +89,27 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
     for (QQmlAbstractUrlInterceptor *interceptor : m_engine->urlInterceptors())
         m_engine->removeUrlInterceptor(interceptor);
     const QUrl main(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml"));
-    // The types load on the QML type loader's thread while this one waits; this component keeps
-    // them loaded for the engine's load below.
     std::unique_ptr<QQmlComponent> types;
     if (beforeBuilding) {
-        types = std::make_unique<QQmlComponent>(m_engine.get(), main);
+        // The Qt modules the window imports come first, while this thread waits: each of their
+        // plugins has this thread set it up for the engine, so the type loader would stop at each
+        // while this thread is busy below. The Basic style before the plain Controls import, as
+        // in the window's files: the other way round, Controls also loads the platform's style.
+        {
+            QQmlComponent imports(m_engine.get());
+            imports.setData(QByteArrayLiteral("import QtQuick\n"
+                                              "import QtQuick.Window\n"
+                                              "import QtQuick.Templates\n"
+                                              "import QtQuick.Controls.Basic\n"
+                                              "import QtQuick.Controls.impl\n"
+                                              "import QtQuick.Controls\n"
+                                              "QtObject {}\n"),
+                            QUrl());
+        }
+        // The window's own types load on the type loader's thread while `beforeBuilding` runs; the
+        // engine's load below waits for what is left of them, and this component keeps them loaded
+        // until then.
+        types = std::make_unique<QQmlComponent>(m_engine.get(), main, QQmlComponent::Asynchronous);
         beforeBuilding();
     }
     m_engine->load(main);

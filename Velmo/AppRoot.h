@@ -57,8 +57,9 @@ public:
     AppRoot(const AppRoot &) = delete;
     AppRoot &operator=(const AppRoot &) = delete;
 
-    // Loads the window; false when it did not load. `beforeBuilding`, when given, runs once the
-    // window's QML types are loaded and before any of its objects is made.
+    // Loads the window; false when it did not load. `beforeBuilding`, when given, runs while the
+    // window's own QML types load on the type loader's thread (the Qt modules it imports loaded
+    // first), before any of its objects is made.
     bool load(const std::function<void()> &beforeBuilding = {});
 
     [[nodiscard]] AppModel &model() { return *m_model; }

@@ -7,6 +7,7 @@
 
 #include "AppRoot.h"
 #include "FontMatchCache.h"
+#include "StartTexts.h"
 
 #include "AccountStore.h"
 #include "AppPaths.h"
@@ -60,7 +61,7 @@ void writeEngineList(const QString &path, const std::vector<std::string> &names)
 // Gets the fonts ready on a thread of its own while the window's QML types load: once fontconfig's
 // configuration is in, it registers the brand fonts, begins the fallback prefill and has Qt list
 // the installed fonts (which Qt otherwise does at the first text it lays out). No text may be laid
-// out before `wait` returns. Until then it also answers ahead, for the font engines the last start
+// out before `wait` returns. Before that it also answers ahead, for the font engines the last start
 // made before its first frame, what fontconfig will be asked for them.
 class FontStart
 {
@@ -91,18 +92,21 @@ public:
           })
     {
     }
-    ~FontStart() { (void)wait(); }
+    ~FontStart()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        (void)wait();
+    }
     FontStart(const FontStart &) = delete;
     FontStart &operator=(const FontStart &) = delete;
 
-    // Returns the running prefill (once).
+    // Returns the running prefill (once), with the answers ahead in.
     std::unique_ptr<FontMatchCache::FamilyPrefill> wait()
     {
         {
             std::unique_lock lock(m_mutex);
             m_readyChanged.wait(lock, [this] { return m_ready; });
         }
-        m_stop.store(true, std::memory_order_relaxed);
         if (m_thread.joinable())
             m_thread.join();
         return std::move(m_prefill);
@@ -161,6 +165,9 @@ int main(int argc, char *argv[])
     // the next one.
     const QString engineList =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/start-fonts");
+    // The fonts and characters of the window's texts at the last start's first frame.
+    const QString textList =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/start-texts");
     FontMatchCache::startRecording();
     FontStart fontStart(fontconfigLoad, QGuiApplication::font().family().toStdString(), QFile::encodeName(engineList).toStdString());
     std::unique_ptr<FontMatchCache::FamilyPrefill> fallbackPrefill;
@@ -259,9 +266,12 @@ int main(int argc, char *argv[])
         root.model().setThemePreference(ThemePreference::dark);
 
     // While the window's types load, the fonts and the media key get ready; the window is built
-    // once both are.
+    // once both are. Meanwhile the last start's texts are laid out once in their fonts, and the
+    // open app's summary that the window's header shows is made.
     const bool loaded = root.load([&] {
         fallbackPrefill = fontStart.wait();
+        (void)StartTexts::layOut(StartTexts::read(textList));
+        (void)root.model().openAppSummary();
         if (const SecureStore::ReadResult vaultKey = vaultKeyRead.get();
             vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
             MediaVault::useSharedKey(vaultKey.data);
@@ -275,8 +285,9 @@ int main(int argc, char *argv[])
     // UI thread never waits for the match under way.
     QObject::connect(
         root.window(), &QQuickWindow::frameSwapped, &app,
-        [&app, &fallbackPrefill, engineList] {
+        [&app, &fallbackPrefill, &root, engineList, textList] {
             writeEngineList(engineList, FontMatchCache::stopRecording());
+            StartTexts::write(textList, StartTexts::collect(root.window()->contentItem()));
             fallbackPrefill->stopThen([&app, &fallbackPrefill] {
                 QMetaObject::invokeMethod(&app, [&fallbackPrefill] { fallbackPrefill.reset(); }, Qt::QueuedConnection);
             });

@@ -12,6 +12,7 @@ Item {
     property bool compact: false
     readonly property string band: model.readinessBand(app.localeReadiness)
 
+    // The top bar sums this width from the same texts (`localeWidth`): keep the two alike.
     implicitWidth: row.implicitWidth + 20
     implicitHeight: row.implicitHeight + 12
 

@@ -19,6 +19,7 @@ Item {
         : (level > 0 ? "" : model.syncText)
 
     visible: model.syncShown
+    // The top bar sums this width from the same texts (its RightGroupWidth): keep the two alike.
     implicitWidth: visible ? row.implicitWidth + 20 : 0
     implicitHeight: row.implicitHeight + 10
     Accessible.role: Accessible.Button

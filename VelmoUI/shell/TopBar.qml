@@ -36,6 +36,8 @@ Item {
         }
     }
 
+    // Its width at each level is summed from its texts by RightGroupWidth below: a capsule's
+    // padding changed here changes there too.
     component RightGroup: Row {
         id: group
         property int level: 0
@@ -146,36 +148,83 @@ Item {
         }
     }
 
-    // Each alternative measured at its natural width, out of sight and out of the pointer's reach:
-    // a pointer resting where they stand showed the tip of a measured copy.
+    // A row's natural width, summed as Row sums it: each shown child's width (null: hidden; a row
+    // leaves out what has no width too), the spacing between.
+    function rowWidth(widths, spacing) {
+        let width = 0
+        let shown = 0
+        for (const each of widths) {
+            if (each === null || each === 0)
+                continue
+            width += each
+            width += spacing
+            ++shown
+        }
+        return shown > 0 ? width - spacing : 0
+    }
+
+    // The right-hand group's natural width at one level, from the texts it would show: the
+    // group's capsules add their padding to them, in RightGroup and SyncPill.
+    component RightGroupWidth: Item {
+        id: measure
+        property int level: 0
+        readonly property int syncLevel: bar.compact ? Math.max(level, 1) : level
+        readonly property string syncLabel: bar.model.syncDownloading
+            ? bar.model.syncProgressTexts[Math.min(syncLevel, 2)] ?? ""
+            : (syncLevel > 0 ? "" : bar.model.syncText)
+        readonly property real naturalWidth: bar.rowWidth([
+            bar.model.pendingShown ? pendingText.implicitWidth + 24 : null,
+            bar.model.versionShown ? versionText.implicitWidth + 20 : null,
+            bar.model.syncShown
+                ? bar.rowWidth([syncGlyph.implicitWidth, syncLabel !== "" ? syncText.implicitWidth : null], 6) + 20
+                : null,
+            bar.model.askShown ? askText.implicitWidth + 24 : null], 10)
+        Text { id: pendingText; text: bar.model.pendingTexts[measure.level]; font: BrandFonts.text(12.5, Font.DemiBold) }
+        Text { id: versionText; text: bar.model.versionTexts[measure.level]; font: BrandFonts.mono(11.5, Font.DemiBold) }
+        Text { id: syncGlyph; text: "↻"; font: BrandFonts.text(12, Font.Bold) }
+        Text { id: syncText; text: measure.syncLabel; font: BrandFonts.text(12, Font.Medium) }
+        Text { id: askText; text: bar.model.askTexts[measure.level]; font: BrandFonts.text(12.5, Font.DemiBold) }
+    }
+
+    // Each alternative measured at its natural width from its texts alone, out of sight and out of
+    // the pointer's reach.
     Item {
         x: -10000
         opacity: 0
         enabled: false
-        RightGroup { id: measureFull; level: 0 }
-        RightGroup { id: measureShort; level: 1 }
-        RightGroup { id: measureMinimal; level: 2 }
-        LocalePill { id: measureNamed; model: bar.model; showName: true; compact: bar.compact }
-        LocalePill { id: measureUnnamed; model: bar.model; showName: false; compact: bar.compact }
+        RightGroupWidth { id: measureFull; level: 0 }
+        RightGroupWidth { id: measureShort; level: 1 }
+        RightGroupWidth { id: measureMinimal; level: 2 }
+        // The locale pill's texts, as LocalePill lays them out, with or without the locale's name.
+        Text { id: measureGlobe; text: "🌐"; font: BrandFonts.text(13, Font.Normal) }
+        Text { id: measureLocale; text: App.openAppSummary.locale; font: BrandFonts.mono(12, Font.Bold) }
+        Text { id: measureLocaleName; text: App.openAppSummary.localeName; font: BrandFonts.text(12.5, Font.Medium) }
+        Text { id: measureReadiness; text: App.openAppSummary.localeReadiness + "%"; font: BrandFonts.mono(11, Font.Bold) }
+        Text { id: measureArrow; text: "▼"; font: BrandFonts.text(10, Font.Normal) }
         Text { id: measureTitle; text: bar.model.screenTitle; font: BrandFonts.text(13, Font.Bold) }
         Text { id: measureName; text: bar.model.breadcrumbName; font: BrandFonts.text(13, Font.Normal) }
         Text { id: measureSlash; text: "/"; font: BrandFonts.text(13, Font.Normal) }
     }
 
     readonly property real room: width - 26 - 22 - left.width - 10
+    function localeWidth(named) {
+        return rowWidth([measureGlobe.implicitWidth, measureLocale.implicitWidth,
+                         named && !bar.compact ? measureLocaleName.implicitWidth : null,
+                         measureReadiness.implicitWidth + 16, measureArrow.implicitWidth], 8) + 20
+    }
     readonly property real titleRoom: measureTitle.implicitWidth + 10
-    readonly property real localeRoom: bar.model.appItemsShown ? measureUnnamed.implicitWidth + 10 : 0
+    readonly property real localeRoom: bar.model.appItemsShown ? localeWidth(false) + 10 : 0
     // The app's name before the title: the right-hand group steps down before the name gives way.
     readonly property real nameRoom: bar.model.breadcrumbName !== ""
         ? Math.min(220, measureName.implicitWidth) + measureSlash.implicitWidth + 16 : 0
     readonly property int level: {
         const rest = room - 18 - titleRoom - localeRoom - nameRoom
-        if (measureFull.implicitWidth <= rest) return 0
-        if (measureShort.implicitWidth <= rest) return 1
+        if (measureFull.naturalWidth <= rest) return 0
+        if (measureShort.naturalWidth <= rest) return 1
         return 2
     }
-    readonly property real rightWidth: [measureFull, measureShort, measureMinimal][level].implicitWidth
-    readonly property bool localeNamed: measureNamed.implicitWidth + 10 <= room - 18 - rightWidth - titleRoom - nameRoom
+    readonly property real rightWidth: [measureFull, measureShort, measureMinimal][level].naturalWidth
+    readonly property bool localeNamed: localeWidth(true) + 10 <= room - 18 - rightWidth - titleRoom - nameRoom
 
     Row {
         id: left
@@ -323,6 +372,7 @@ Item {
     }
 
     RightGroup {
+        objectName: "rightGroup"
         level: bar.level
         x: bar.width - 22 - width
     }

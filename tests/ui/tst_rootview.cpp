@@ -42,6 +42,21 @@ class TestRootView : public QObject
     AppModel *m_app = nullptr;
 
     // The window's content over the model, at a size, with animations stopped.
+    // The top bar decides its right-hand group's level and the locale pill's name from widths it
+    // sums from their texts: they are the widths the group and the pill take where they show.
+    static void verifyTheBarsMeasures(QQuickView &view)
+    {
+        QQuickItem *group = ScreenRig::find(view, QStringLiteral("rightGroup"));
+        QQuickItem *pill = ScreenRig::find(view, QStringLiteral("localePill"));
+        QVERIFY(group && pill);
+        QQuickItem *bar = group->parentItem();
+        QCOMPARE(group->width(), bar->property("rightWidth").toReal());
+        QVariant locale;
+        QVERIFY(QMetaObject::invokeMethod(bar, "localeWidth", Q_RETURN_ARG(QVariant, locale),
+                                          Q_ARG(QVariant, bar->property("localeNamed"))));
+        QCOMPARE(pill->width(), locale.toReal());
+    }
+
     std::unique_ptr<QQuickView> show(QSize size)
     {
         const auto scheme = m_app->themeName() == QLatin1String("dark") ? ScreenRig::Scheme::dark
@@ -597,6 +612,7 @@ private Q_SLOTS:
         QQuickItem *name = ScreenRig::find(*view, QStringLiteral("breadcrumbName"));
         QVERIFY(name);
         QVERIFY(name->isVisible());
+        verifyTheBarsMeasures(*view);
     }
 
     // A compact pill keeps a turning glyph while it imports, not an empty capsule.
@@ -659,6 +675,7 @@ private Q_SLOTS:
         const QList<QQuickItem *> filled = bar->childItems();
         QCOMPARE(filled.size(), 1);
         QCOMPARE(filled.first()->width(), bar->width() * 0.4);
+        verifyTheBarsMeasures(*view);
     }
 
     void pillsAndChips_data()

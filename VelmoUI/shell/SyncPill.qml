@@ -9,14 +9,11 @@ Item {
     id: root
 
     required property ShellModel model
-    // The detail level of the bar's right-hand group: full, short or minimal.
-    property int level: 0
+    // What it says beside its glyph, as the bar's right-hand group has room for (none: the glyph).
+    property string label: ""
     readonly property bool stale: model.syncStale
     readonly property color ink: stale ? Theme.warningText : Theme.fg
     readonly property bool busy: model.syncImporting || model.syncDownloading
-    readonly property string label: model.syncDownloading
-        ? model.syncProgressTexts[Math.min(level, 2)] ?? ""
-        : (level > 0 ? "" : model.syncText)
 
     visible: model.syncShown
     // The top bar sums this width from the same texts (its RightGroupWidth): keep the two alike.

@@ -107,8 +107,7 @@ Item {
         SyncPill {
             anchors.verticalCenter: parent.verticalCenter
             model: bar.model
-            // A compact bar shows at most the short texts.
-            level: bar.compact ? Math.max(group.level, 1) : group.level
+            label: bar.syncLabel(group.level)
         }
         Item {
             visible: bar.model.askShown
@@ -148,6 +147,14 @@ Item {
         }
     }
 
+    // The sync pill's text at a level of the right-hand group: a compact bar shows at most the short
+    // texts.
+    function syncLabel(level) {
+        const shown = bar.compact ? Math.max(level, 1) : level
+        return bar.model.syncDownloading ? bar.model.syncProgressTexts[Math.min(shown, 2)] ?? ""
+                                         : (shown > 0 ? "" : bar.model.syncText)
+    }
+
     // A row's natural width, summed as Row sums it: each shown child's width (null: hidden; a row
     // leaves out what has no width too), the spacing between.
     function rowWidth(widths, spacing) {
@@ -168,21 +175,17 @@ Item {
     component RightGroupWidth: Item {
         id: measure
         property int level: 0
-        readonly property int syncLevel: bar.compact ? Math.max(level, 1) : level
-        readonly property string syncLabel: bar.model.syncDownloading
-            ? bar.model.syncProgressTexts[Math.min(syncLevel, 2)] ?? ""
-            : (syncLevel > 0 ? "" : bar.model.syncText)
         readonly property real naturalWidth: bar.rowWidth([
             bar.model.pendingShown ? pendingText.implicitWidth + 24 : null,
             bar.model.versionShown ? versionText.implicitWidth + 20 : null,
             bar.model.syncShown
-                ? bar.rowWidth([syncGlyph.implicitWidth, syncLabel !== "" ? syncText.implicitWidth : null], 6) + 20
+                ? bar.rowWidth([syncGlyph.implicitWidth, syncText.text !== "" ? syncText.implicitWidth : null], 6) + 20
                 : null,
             bar.model.askShown ? askText.implicitWidth + 24 : null], 10)
         Text { id: pendingText; text: bar.model.pendingTexts[measure.level]; font: BrandFonts.text(12.5, Font.DemiBold) }
         Text { id: versionText; text: bar.model.versionTexts[measure.level]; font: BrandFonts.mono(11.5, Font.DemiBold) }
         Text { id: syncGlyph; text: "↻"; font: BrandFonts.text(12, Font.Bold) }
-        Text { id: syncText; text: measure.syncLabel; font: BrandFonts.text(12, Font.Medium) }
+        Text { id: syncText; text: bar.syncLabel(measure.level); font: BrandFonts.text(12, Font.Medium) }
         Text { id: askText; text: bar.model.askTexts[measure.level]; font: BrandFonts.text(12.5, Font.DemiBold) }
     }
 

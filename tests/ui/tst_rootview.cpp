@@ -41,7 +41,6 @@ class TestRootView : public QObject
     std::unique_ptr<ScreenRig> m_rig;
     AppModel *m_app = nullptr;
 
-    // The window's content over the model, at a size, with animations stopped.
     // The top bar decides its right-hand group's level and the locale pill's name from widths it
     // sums from their texts: they are the widths the group and the pill take where they show.
     static void verifyTheBarsMeasures(QQuickView &view)
@@ -57,6 +56,7 @@ class TestRootView : public QObject
         QCOMPARE(pill->width(), locale.toReal());
     }
 
+    // The window's content over the model, at a size, with animations stopped.
     std::unique_ptr<QQuickView> show(QSize size)
     {
         const auto scheme = m_app->themeName() == QLatin1String("dark") ? ScreenRig::Scheme::dark

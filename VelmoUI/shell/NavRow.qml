@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Velmo.Design
@@ -71,56 +70,64 @@ Item {
             font: BrandFonts.text(13, root.active ? Font.DemiBold : Font.Normal)
             color: root.active ? Theme.fg : Qt.rgba(Theme.fg.r, Theme.fg.g, Theme.fg.b, 0.78)
         }
-        Item {
+        // Made only while the row has a badge: most rows have none.
+        Loader {
             id: badge
             anchors.verticalCenter: parent.verticalCenter
             readonly property string style: root.row.badgeShown ? root.row.badgeStyle : ""
-            width: style === "" ? 0 : (style === "dot" ? 6 : (style === "info" ? badgeText.implicitWidth : badgeText.implicitWidth + 12))
-            height: style === "dot" ? 6 : badgeText.implicitHeight + 3
-            visible: style !== ""
+            active: style !== ""
+            visible: active
+            width: item ? item.implicitWidth : 0
+            height: item ? item.implicitHeight : 0
+            sourceComponent: Item {
+                implicitWidth: badge.style === "dot" ? 6 : (badge.style === "info" ? badgeText.implicitWidth : badgeText.implicitWidth + 12)
+                implicitHeight: badge.style === "dot" ? 6 : badgeText.implicitHeight + 3
 
-            Rectangle {
-                anchors.fill: parent
-                radius: height / 2
-                visible: badge.style !== "info"
-                color: badge.style === "action" ? Theme.danger
-                     : badge.style === "todo" ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.14)
-                     : Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.7)
-            }
-            Text {
-                id: badgeText
-                anchors.centerIn: parent
-                visible: badge.style !== "dot"
-                text: root.row.badgeText
-                font: badge.style === "info" ? BrandFonts.mono(10.5, Font.Medium)
-                                             : BrandFonts.mono(10, badge.style === "action" ? Font.Bold : Font.DemiBold)
-                color: badge.style === "action" ? "white"
-                     : badge.style === "todo" ? (Theme.dark ? Theme.palette.belly : Theme.palette.text)
-                     : Qt.rgba(Theme.mute.r, Theme.mute.g, Theme.mute.b, 0.85)
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    visible: badge.style !== "info"
+                    color: badge.style === "action" ? Theme.danger
+                         : badge.style === "todo" ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.14)
+                         : Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.7)
+                }
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    visible: badge.style !== "dot"
+                    text: root.row.badgeText
+                    font: badge.style === "info" ? BrandFonts.mono(10.5, Font.Medium)
+                                                 : BrandFonts.mono(10, badge.style === "action" ? Font.Bold : Font.DemiBold)
+                    color: badge.style === "action" ? "white"
+                         : badge.style === "todo" ? (Theme.dark ? Theme.palette.belly : Theme.palette.text)
+                         : Qt.rgba(Theme.mute.r, Theme.mute.g, Theme.mute.b, 0.85)
+                }
             }
         }
     }
 
-    // Compact row.
-    Rectangle {
-        visible: root.compact
+    // Compact row, made only while the list is compact.
+    Loader {
+        active: root.compact
         anchors.centerIn: parent
-        width: 26; height: 26; radius: 7
-        color: root.active ? Theme.palette.body : "transparent"
-        Text {
-            anchors.centerIn: parent
-            text: root.row.glyph
-            font: BrandFonts.text(13, Font.Normal)
-            color: root.active ? Theme.palette.onAccent : Theme.mute
-        }
-        Rectangle {
-            visible: root.row.compactDot
-            x: parent.width - width / 2 - 0.5
-            y: -width / 2 + 0.5
-            width: 7; height: 7; radius: 3.5
-            color: root.row.badgeStyle === "action" ? Theme.danger : Theme.palette.body
-            border.width: 1.5
-            border.color: Theme.glass
+        sourceComponent: Rectangle {
+            width: 26; height: 26; radius: 7
+            color: root.active ? Theme.palette.body : "transparent"
+            Text {
+                anchors.centerIn: parent
+                text: root.row.glyph
+                font: BrandFonts.text(13, Font.Normal)
+                color: root.active ? Theme.palette.onAccent : Theme.mute
+            }
+            Rectangle {
+                visible: root.row.compactDot
+                x: parent.width - width / 2 - 0.5
+                y: -width / 2 + 0.5
+                width: 7; height: 7; radius: 3.5
+                color: root.row.badgeStyle === "action" ? Theme.danger : Theme.palette.body
+                border.width: 1.5
+                border.color: Theme.glass
+            }
         }
     }
 

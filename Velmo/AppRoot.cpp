@@ -114,7 +114,9 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
     }
     m_engine->load(main);
     QQuickWindow *shown = window();
-    // Once the first frame is out, the pages not built yet find their fonts and locale data ready.
+    // Once the first frame is out, the pages not built yet find their fonts, locale data and types
+    // ready.
+    m_warmup.setEngine(m_engine.get());
     if (shown)
         m_warmup.startAfterFrame(shown);
     return shown != nullptr;

@@ -318,12 +318,13 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     bool wide = false;
     const int width = qEnvironmentVariableIntValue("VELMO_BENCH_WIDTH", &wide);
     view.resize(wide && width > 0 ? width : 1280, 800);
-    // As the application does: the screens' fonts and locale data load once the first frame is out
-    // (VELMO_BENCH_COLD_FONTS=1: they load as pages need them).
+    // As the application does: the screens' fonts, locale data and page types load once the first
+    // frame is out (VELMO_BENCH_COLD_FONTS=1: they load as pages need them).
     PageWarmup warmup;
     QElapsedTimer warming;
     warming.start();
     const bool warm = !qEnvironmentVariableIsSet("VELMO_BENCH_COLD_FONTS");
+    warmup.setEngine(view.engine());
     if (warm)
         warmup.startAfterFrame(&view);
     view.show();
@@ -334,7 +335,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     const qint64 warmed = warming.elapsed();
     auto *shell = view.rootObject()->property("shellModel").value<ShellModel *>();
 
-    std::printf("%s project, %lld locales (screen fonts loaded %lld ms after start)\n",
+    std::printf("%s project, %lld locales (screen fonts and page types loaded %lld ms after start)\n",
                 kind == u"forty" ? "40-locale" : "sample", static_cast<long long>(project->locales().size()),
                 static_cast<long long>(warmed));
 

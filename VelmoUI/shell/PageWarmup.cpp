@@ -1,12 +1,15 @@
 #include "PageWarmup.h"
 
 #include "app/LocaleNames.h"
+#include "app/Screen.h"
 #include "languages/LanguagesModel.h"
 
 #include "BrandFonts.h"
 #include "analytics/AnalyticsFormat.h"
 
 #include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTextLayout>
 #include <QThreadPool>
@@ -72,6 +75,13 @@ void PageWarmup::start()
         done->store(true);
     });
     m_pending = screenFonts();
+    if (m_engine) {
+        for (Screen screen : allCases<Screen>()) {
+            const QString page = Sections::page(screen);
+            if (!page.isEmpty())
+                m_pages.append(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + page));
+        }
+    }
     step();
 }
 
@@ -89,8 +99,31 @@ void PageWarmup::step()
         m_loaded.append(font);
     }
     if (m_pending.isEmpty()) {
-        Q_EMIT done();
+        loadNextPage();
         return;
     }
     QTimer::singleShot(0, this, &PageWarmup::step);
+}
+
+void PageWarmup::loadNextPage()
+{
+    m_loadingPage = false;
+    if (!m_engine || m_pages.isEmpty()) {
+        m_pages.clear();
+        Q_EMIT done();
+        return;
+    }
+    // Owned by the engine, so that the types stay loaded as long as it lives and never outlive it.
+    auto *component = new QQmlComponent(m_engine, m_pages.takeFirst(), QQmlComponent::Asynchronous, m_engine);
+    m_loadingPage = true;
+    if (!component->isLoading()) {
+        QTimer::singleShot(0, this, &PageWarmup::loadNextPage);
+        return;
+    }
+    connect(component, &QQmlComponent::statusChanged, this, [this, component](QQmlComponent::Status status) {
+        if (status == QQmlComponent::Loading)
+            return;
+        disconnect(component, nullptr, this, nullptr);
+        QTimer::singleShot(0, this, &PageWarmup::loadNextPage);
+    });
 }

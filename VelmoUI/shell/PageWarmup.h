@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
 
 #include <atomic>
 #include <memory>
@@ -18,7 +20,10 @@ class QQuickWindow;
 //   The engines stay loaded while this object lives. GUI thread only: Qt keeps font engines per
 //   thread;
 // - on a pool thread, the locale data ICU loads the first time a page names a language or formats
-//   a day (the languages and analytics pages; tens of milliseconds).
+//   a day (the languages and analytics pages; tens of milliseconds);
+// - after the fonts, the sections' page types, one after another on the engine's type loader
+//   thread (given an engine): a page's first showing otherwise loads its files and the types they
+//   use in the click, some 5 to 20 ms. The engine keeps them until it goes.
 class PageWarmup : public QObject
 {
     Q_OBJECT
@@ -32,8 +37,10 @@ public:
     // Starts once `window` has shown its next frame, so that it never delays the first one.
     void startAfterFrame(QQuickWindow *window);
     void start();
+    // The engine whose page types load after the fonts; set before starting.
+    void setEngine(QQmlEngine *engine) { m_engine = engine; }
 
-    [[nodiscard]] bool finished() const { return m_started && m_pending.isEmpty(); }
+    [[nodiscard]] bool finished() const { return m_started && m_pending.isEmpty() && m_pages.isEmpty() && !m_loadingPage; }
     [[nodiscard]] bool localeDataLoaded() const { return m_localeData->load(); }
     [[nodiscard]] qsizetype loadedCount() const { return m_loaded.size(); }
 
@@ -42,10 +49,14 @@ Q_SIGNALS:
 
 private:
     void step();
+    void loadNextPage();
 
     QList<QFont> m_pending;
     QList<QFont> m_loaded;
     QPointer<QQuickWindow> m_window;
+    QPointer<QQmlEngine> m_engine;
+    QList<QUrl> m_pages;
+    bool m_loadingPage = false;
     bool m_started = false;
     // Shared with the pool thread, which may finish after this object is gone.
     std::shared_ptr<std::atomic<bool>> m_localeData = std::make_shared<std::atomic<bool>>(false);

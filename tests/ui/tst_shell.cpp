@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/Screen.h"
 #include "shell/AfterFrame.h"
 #include "shell/PageWarmup.h"
 #include "shell/NavGroupList.h"
@@ -715,6 +716,31 @@ private Q_SLOTS:
         QVERIFY(turns > 1);
         // The locale data loads beside them, on a pool thread.
         QTRY_VERIFY(warmup.localeDataLoaded());
+    }
+
+    // Given an engine, it then loads every section's page type, which a page's first showing finds
+    // ready (an asynchronous component of it is ready at once) and which stays loaded.
+    void pageWarmupLoadsTheSectionsPageTypes()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        PageWarmup warmup;
+        warmup.setEngine(&engine);
+        QSignalSpy done(&warmup, &PageWarmup::done);
+        warmup.start();
+        QVERIFY(!warmup.finished());
+        QVERIFY(done.wait(30000));
+        QVERIFY(warmup.finished());
+        int pages = 0;
+        for (Screen screen : allCases<Screen>()) {
+            const QString page = Sections::page(screen);
+            if (page.isEmpty())
+                continue;
+            ++pages;
+            QQmlComponent again(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + page), QQmlComponent::Asynchronous);
+            QVERIFY2(again.isReady(), qPrintable(page + u' ' + again.errorString()));
+        }
+        QVERIFY(pages > 10);
     }
 
     // Work deferred past the next frame: with a window shown it runs once that frame is out, and

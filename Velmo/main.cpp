@@ -4,6 +4,7 @@
 #include "checks/LookalikeComparison.h"
 #include "checks/RiskScreen.h"
 #include "components/ThemedFileDialog.h"
+#include "shell/AfterFrame.h"
 
 #include "AppRoot.h"
 #include "FontMatchCache.h"
@@ -157,6 +158,7 @@ int main(int argc, char *argv[])
         return SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
     });
 
+    drawUpdatesAtOnce();
     // A widgets application: the trend charts need it. It asks nothing of fontconfig.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmo"));

@@ -6,7 +6,9 @@
 // Then saves of the listing's description on the listing page at rest (its entrance drawn), until
 // their frame: once with only the first pages shown and once after every section was visited. A
 // window holding two rectangles, built the same way and switched the same way, is the reference;
-// its text made one character longer until its frame is the reference for the saves.
+// its text made one character longer until its frame is the reference for the saves. The window
+// draws a change without Qt's wait of 5 ms after an update, as the application's does; the
+// reference keeps that wait, as a bare Qt window has it.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
@@ -264,6 +266,8 @@ QList<Screen> order()
 
 int child(int argc, char *argv[], const QString &folder, const QString &kind)
 {
+    // As the application does; the reference keeps Qt's wait between an update and its frame.
+    drawUpdatesAtOnce();
     QApplication app(argc, argv);
     BrandFonts::ensureRegistered();
     SystemClock clock;

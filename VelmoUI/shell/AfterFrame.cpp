@@ -59,6 +59,12 @@ void runAfterFrameOf(QQuickWindow *window, QObject *context, std::function<void(
 
 } // namespace
 
+void drawUpdatesAtOnce()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
 void runAfterNextFrame(QObject *context, std::function<void()> work)
 {
     QQuickWindow *window = shownWindow();

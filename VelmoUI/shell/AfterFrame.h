@@ -5,6 +5,12 @@
 
 #include <functional>
 
+// Has the windows draw a change at the next turn of the event loop rather than after Qt's wait of
+// 5 ms between an update asked for and its frame, which gathers the changes of that time into one
+// frame: the window draws only what changed, and a keystroke shows that much sooner. A wait the
+// environment names (QT_QPA_UPDATE_IDLE_TIME) stands. Call it before the application object exists.
+void drawUpdatesAtOnce();
+
 // Runs `work` once the application's window has shown its next frame, so that work that draws
 // nothing (a link check starts a network request) stays off the path of a page being built or of
 // the first frame. Without a shown window (tests, no window yet) it is posted to the event loop,

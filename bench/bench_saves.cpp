@@ -5,13 +5,16 @@
 // - in the window, on a linked project of 40 locales: a key typed into the description editor and
 //   its Save clicked; timed are the save's own handling (store, audit, every model and binding
 //   that follows it) and the time until the next frame shows the new score, then the key's own
-//   handling and the whole from the key to that frame. A minimal Qt Quick window built the same
-//   way (a text input whose length a text shows) is the reference.
+//   handling and the whole from the key to that frame. The window draws without Qt's wait of 5 ms
+//   between an update and its frame, as the application's does. A minimal Qt Quick window built
+//   the same way (a text input whose length a text shows), in a process of its own and with that
+//   wait, is the reference.
 // Each reports the median, the 99th percentile and the worst save, and how many took over 16 ms
 // (a frame).
 // Run with no arguments (offscreen: QT_QPA_PLATFORM=offscreen); `--store` or `--window` runs one
-// depth, and a number after it sets the count of saves.
+// depth, and a number after it sets the count of saves (`--reference-window` the reference alone).
 #include "ListingBenchProject.h"
+#include "shell/AfterFrame.h"
 
 #include "AppPaths.h"
 #include "AppRoot.h"
@@ -29,6 +32,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -143,6 +147,9 @@ int storeSaves(int keystrokes)
 #endif
     return {handled, msSince(timer)};
 }
+
+// Whether the environment named Qt's wait between an update and its frame: the reference keeps it.
+bool namedUpdateWait = false;
 
 // The minimal window: a key typed into a text input whose length a text shows, to the next frame.
 void referenceWindow(int keystrokes)
@@ -300,7 +307,17 @@ int windowSaves(int keystrokes)
     std::printf("  process CPU time over the saves (typing included): %.2f ms per save; score %d before, %d after\n",
                 cpu / keystrokes, scoreBefore, root.model().currentScore());
     std::fflush(stdout);
-    referenceWindow(keystrokes);
+    // In a process of its own: the reference keeps Qt's wait between an update and its frame.
+    QProcess reference;
+    reference.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!namedUpdateWait) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_UPDATE_IDLE_TIME"));
+        reference.setProcessEnvironment(environment);
+    }
+    reference.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--reference-window"), QString::number(keystrokes)});
+    if (!reference.waitForFinished(-1) || reference.exitCode() != 0)
+        return 1;
     return 0;
 }
 
@@ -308,6 +325,15 @@ int windowSaves(int keystrokes)
 
 int main(int argc, char *argv[])
 {
+    // The minimal window, as a bare Qt window is: with Qt's wait of 5 ms between an update and its
+    // frame, which the application's window goes without.
+    if (argc >= 2 && QByteArray(argv[1]) == "--reference-window") {
+        QApplication app(argc, argv);
+        referenceWindow(argc >= 3 ? QByteArray(argv[2]).toInt() : 1000);
+        return 0;
+    }
+    namedUpdateWait = qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME");
+    drawUpdatesAtOnce();
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString only = arguments.value(1);

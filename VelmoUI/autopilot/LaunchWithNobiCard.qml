@@ -14,49 +14,61 @@ Item {
     readonly property LaunchWithNobiCardModel model: card
 
     visible: card.shown
-    implicitHeight: card.shown ? row.implicitHeight + 24 : 0
+    implicitHeight: face.item ? face.item.implicitHeight : 0
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 16
-        color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, Theme.dark ? 0.2 : 0.12)
-    }
-    Item {
-        id: row
-        x: 18
-        y: 12
-        width: root.width - 36
-        implicitHeight: Math.max(texts.implicitHeight, button.height)
-        Column {
-            id: texts
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - button.width - 14
-            spacing: 3
-            Text {
-                objectName: "launchCardTitle"
-                width: parent.width
-                text: card.title
-                font: BrandFonts.display(16, Font.Bold)
-                color: Theme.fg
-                wrapMode: Text.WordWrap
+    // Its face is made only while it shows: most pages hold it hidden.
+    Loader {
+        id: face
+        active: card.shown
+        sourceComponent: Item {
+            // At the card's width when made, so that its texts are laid out once.
+            width: root.width
+            height: implicitHeight
+            implicitHeight: row.implicitHeight + 24
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, Theme.dark ? 0.2 : 0.12)
             }
-            Text {
-                width: parent.width
-                text: card.detail
-                font: BrandFonts.text(12, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.WordWrap
+            Item {
+                id: row
+                x: 18
+                y: 12
+                width: parent.width - 36
+                implicitHeight: Math.max(texts.implicitHeight, button.height)
+                Column {
+                    id: texts
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - button.width - 14
+                    spacing: 3
+                    Text {
+                        objectName: "launchCardTitle"
+                        width: parent.width
+                        text: card.title
+                        font: BrandFonts.display(16, Font.Bold)
+                        color: Theme.fg
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        width: parent.width
+                        text: card.detail
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                PillButton {
+                    id: button
+                    objectName: "launchCardButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.buttonTitle
+                    style: "ink"
+                    size: 12.5
+                    onClicked: card.open()
+                }
             }
-        }
-        PillButton {
-            id: button
-            objectName: "launchCardButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: card.buttonTitle
-            style: "ink"
-            size: 12.5
-            onClicked: card.open()
         }
     }
 }

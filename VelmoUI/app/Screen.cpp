@@ -81,6 +81,12 @@ QString Sections::page(Screen screen)
     return QString::fromUtf16(row(screen).page);
 }
 
+QUrl Sections::pageUrl(Screen screen)
+{
+    const QString file = page(screen);
+    return file.isEmpty() ? QUrl() : QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + file);
+}
+
 bool Sections::needsApp(Screen screen)
 {
     return screen != Screen::home && screen != Screen::settings;

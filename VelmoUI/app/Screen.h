@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -47,6 +48,8 @@ Q_ENUM_NS(Screen)
 // The section's page: its QML file under the module ("preview/Preview.qml"); empty while the
 // section has no page of its own and shows the placeholder.
 [[nodiscard]] QString page(Screen screen);
+// The section's page in the module's resources; empty with `page`.
+[[nodiscard]] QUrl pageUrl(Screen screen);
 inline size_t qHash(Screen s, size_t seed = 0) noexcept { return ::qHash(static_cast<int>(s), seed); }
 
 } // namespace Sections

@@ -77,9 +77,8 @@ void PageWarmup::start()
     m_pending = screenFonts();
     if (m_engine) {
         for (Screen screen : allCases<Screen>()) {
-            const QString page = Sections::page(screen);
-            if (!page.isEmpty())
-                m_pages.append(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + page));
+            if (const QUrl page = Sections::pageUrl(screen); !page.isEmpty())
+                m_pages.append(page);
         }
     }
     step();

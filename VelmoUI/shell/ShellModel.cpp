@@ -450,10 +450,7 @@ QString ShellModel::screenName() const
 
 QUrl ShellModel::screenPage() const
 {
-    const QString page = m_app ? Sections::page(m_app->screen()) : QString();
-    if (page.isEmpty())
-        return QUrl();
-    return QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + page);
+    return m_app ? Sections::pageUrl(m_app->screen()) : QUrl();
 }
 
 QString ShellModel::neighbourRow(const QString &name, int step) const

@@ -737,7 +737,7 @@ private Q_SLOTS:
             if (page.isEmpty())
                 continue;
             ++pages;
-            QQmlComponent again(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + page), QQmlComponent::Asynchronous);
+            QQmlComponent again(&engine, ScreenRig::modulePage(page), QQmlComponent::Asynchronous);
             QVERIFY2(again.isReady(), qPrintable(page + u' ' + again.errorString()));
         }
         QVERIFY(pages > 10);

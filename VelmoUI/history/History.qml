@@ -561,10 +561,13 @@ Item {
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.mute
             }
-            // The whole timeline's height, over a view that covers only the part of it the page's
-            // scroller shows and creates only those rows.
+            // The whole timeline's height, under a view that covers only the part of it the page's
+            // scroller shows and creates only those rows. The view is a child of the scroller, not
+            // of the page it scrolls, so that a frame of scrolling moves the rows once (the view's
+            // content), not also the page and the view's own place.
             Item {
                 id: timelineArea
+                objectName: "timelineArea"
                 width: root.width
                 height: timelineView.count > 0 ? timelineView.contentHeight : 0
 
@@ -580,42 +583,46 @@ Item {
                 // the rows the view has made, which follow the view's height. Nothing is shown once
                 // the page has left the window (a section left, its page waiting to be destroyed).
                 readonly property real shownHeight: scroller ? scroller.height : Window.window ? height : 0
-                readonly property real shownTop: {
+                // The area's place in the scroller's viewport; its top is above the viewport's once
+                // the page has scrolled past it.
+                readonly property point inView: {
                     if (!scroller)
-                        return 0
-                    // Read for their change: the list moves with the scroller and the layout above it.
-                    void (scroller.contentY + scroller.height + byField.y + y + content.y + root.y)
-                    const top = scroller.contentItem.mapToItem(timelineArea, 0, scroller.contentY).y
-                    // Past the last row the view shows nothing: no need to stop it there.
-                    return Math.max(0, top)
+                        return Qt.point(0, 0)
+                    // Read for their change: the area moves with the scroller and the layout above it.
+                    void (scroller.contentY + scroller.contentX + byField.y + y + content.y + root.y + root.x)
+                    return timelineArea.mapToItem(scroller, 0, 0)
                 }
+                // How far the page has scrolled past the area's top: the part of the timeline above the view.
+                readonly property real scrolledPast: Math.max(0, -inView.y)
 
                 ListView {
                     id: timelineView
                     objectName: "timeline"
-                    // At a whole pixel: the view moves its content by whole pixels when it lays
-                    // its rows out, and the rows keep their place only if both do.
-                    y: Math.round(timelineArea.shownTop)
-                    width: parent.width
+                    parent: timelineArea.scroller ? timelineArea.scroller : timelineArea
+                    x: timelineArea.inView.x
+                    y: timelineArea.inView.y + timelineArea.scrolledPast
+                    visible: timelineArea.visible
+                    width: timelineArea.width
                     height: timelineArea.shownHeight
                     interactive: false
                     spacing: 10
                     model: history.timelineRows
 
                     // The rows keep their place on the page only if the view's content follows its
-                    // origin and its place before the frame is drawn, in the pass that moved them. A
-                    // jump of more than the view's height waits for the next turn of the event loop,
-                    // as do the corrections past a few in one turn: a view whose rows were all let go
-                    // (a new field) makes its first ones where it stands before it can jump, and a
-                    // pass that keeps moving the view's estimate ends.
+                    // origin and the part scrolled past before the frame is drawn, in the pass that
+                    // moved them. A jump of more than the view's height waits for the next turn of the
+                    // event loop, as do the corrections past a few in one turn: a view whose rows were
+                    // all let go (a new field) makes its first ones where it stands before it can
+                    // jump, and a pass that keeps moving the view's estimate ends.
                     property int corrections: 0
+                    readonly property real target: originY + timelineArea.scrolledPast
                     function place() {
-                        if (Math.abs(contentY - originY - y) > 0.5)
-                            contentY = originY + y
+                        if (Math.abs(contentY - target) > 0.01)
+                            contentY = target
                     }
                     function follow() {
-                        const by = Math.abs(contentY - originY - y)
-                        if (by <= 0.5)
+                        const by = Math.abs(contentY - target)
+                        if (by <= 0.01)
                             return
                         if (by > height || corrections >= 4) {
                             Qt.callLater(place)
@@ -623,12 +630,11 @@ Item {
                         }
                         if (corrections++ === 0)
                             Qt.callLater(() => { timelineView.corrections = 0 })
-                        contentY = originY + y
+                        contentY = target
                     }
-                    onOriginYChanged: follow()
+                    onTargetChanged: follow()
                     onContentYChanged: follow()
                     onCountChanged: follow()
-                    onYChanged: follow()
 
                     delegate: Sticker {
                         id: change

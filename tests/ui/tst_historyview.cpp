@@ -187,7 +187,8 @@ private Q_SLOTS:
         QQuickItem *timeline = ScreenRig::find(*view, QStringLiteral("timeline"));
         QVERIFY(page && timeline);
         auto *rows = timeline->property("contentItem").value<QQuickItem *>();
-        QQuickItem *area = timeline->parentItem();
+        QQuickItem *area = ScreenRig::find(*view, QStringLiteral("timelineArea"));
+        QVERIFY(area);
         auto *content = page->property("contentItem").value<QQuickItem *>();
         (void)ScreenRig::settle(*view);
 

@@ -2,7 +2,8 @@
 // instances made in a shown window until the frame that shows them, after a first round that
 // compiled the types and loaded the fonts. Wall and CPU time, median of the rounds.
 // For instruction counts: VELMO_BENCH_ROUNDS=n valgrind --tool=callgrind --toggle-collect='*buildInstances*'
-// bench_components [case] counts n measured rounds.
+// bench_components [case] counts n measured rounds. With VELMO_BENCH_SHOTS=<prefix> each case's first
+// round is saved as <prefix>-<case>.png, to compare two builds' drawing of it.
 // Run offscreen (it sets QT_QPA_PLATFORM and the software scene graph itself).
 #include "BenchWindow.h"
 #include "BrandFonts.h"
@@ -124,6 +125,8 @@ Figures run(QQuickView &view, const Case &c, int rounds, bool measured)
         wall << double(timer.nsecsElapsed()) / 1e6;
         if (!made)
             std::printf("%s: %s\n", c.name, qPrintable(component.errorString()));
+        if (!measured && qEnvironmentVariableIsSet("VELMO_BENCH_SHOTS"))
+            view.grabWindow().save(qEnvironmentVariable("VELMO_BENCH_SHOTS") + QStringLiteral("-%1.png").arg(QLatin1String(c.name)));
         delete made;
         Bench::nextFrame(&view);
     }

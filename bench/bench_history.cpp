@@ -28,6 +28,7 @@
 #include "ProjectStore.h"
 #include "SampleProjects.h"
 #include "Settings.h"
+#include "URLHealth.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -160,26 +161,45 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
 struct StepFigures {
     double cpuPerStep = 0;
     double framesPerStep = 0;
-    // Frames drawn while the timeline's view stood elsewhere than its follow puts it (its content
-    // not at its origin plus its place on the page): its rows drawn off their place for a frame.
+    // Frames drawn while the timeline's rows stood elsewhere than the timeline's area on the page
+    // puts them: its rows drawn off their place for a frame.
     int framesOff = 0;
 };
+
+// Until the window has drawn no frame for 600 ms (at most 5 s): what the last scrolling left
+// running (the scroll bar fading out after a pause) is over before the next measure starts.
+void settle(QQuickWindow &window)
+{
+    QEventLoop settled;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &settled, &QEventLoop::quit);
+    const QMetaObject::Connection drawing =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &quiet, [&quiet] { quiet.start(600); });
+    QTimer::singleShot(5000, &settled, &QEventLoop::quit);
+    quiet.start(600);
+    settled.exec();
+    QObject::disconnect(drawing);
+}
 
 // The page moved `steps` times by 12 px (up to its end), as a turning wheel moves it between two
 // frames, 60 ms apart: the process's CPU time and the frames drawn per step. Under callgrind its count is a
 // notch's frames at any speed of the machine (the wheel's own frames follow the time taken).
 StepFigures stepFrames(QQuickWindow &window, QQuickItem *scroller, QQuickItem *timeline = nullptr, int steps = 60)
 {
+    settle(window);
     StepFigures figures;
     int frames = 0;
     const QMetaObject::Connection counting =
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; });
+    QQuickItem *rows = timeline ? timeline->property("contentItem").value<QQuickItem *>() : nullptr;
+    QQuickItem *area = timeline ? Bench::findItem(window.contentItem(), QStringLiteral("timelineArea")) : nullptr;
     const QMetaObject::Connection checking = QObject::connect(
         &window, &QQuickWindow::beforeRendering, &window,
-        [&figures, timeline] {
-            if (timeline
-                && std::abs(timeline->property("contentY").toDouble() - timeline->property("originY").toDouble()
-                            - timeline->y())
+        [&figures, timeline, rows, area] {
+            // The view's content at the area's place, less the view's origin.
+            if (rows && area
+                && std::abs(rows->mapToScene({}).y() + timeline->property("originY").toDouble() - area->mapToScene({}).y())
                        > 0.5)
                 ++figures.framesOff;
         },
@@ -308,7 +328,12 @@ int child(int argc, char *argv[], const QString &folder, int entries)
                                       .secrets = &secrets,
                                       .clock = &clock,
                                       .sleeper = &sleeper,
-                                      .riskLevels = {}},
+                                      .riskLevels = {},
+                                      // The listing's links unchecked: over no network a check
+                                      // retries for seconds, in the middle of the measures.
+                                      .checkLink = [](QString) -> QCoro::Task<std::optional<URLHealth>> {
+                                          co_return std::nullopt;
+                                      }},
                    AppModel::Options{.sampleWhenEmpty = true});
     const double projectOpen = msSince(timer);
     model.restoreAppearance();

@@ -600,7 +600,7 @@ Item {
                     objectName: "timeline"
                     parent: timelineArea.scroller ? timelineArea.scroller : timelineArea
                     x: timelineArea.inView.x
-                    y: timelineArea.inView.y + timelineArea.scrolledPast
+                    y: Math.max(0, timelineArea.inView.y)
                     visible: timelineArea.visible
                     width: timelineArea.width
                     height: timelineArea.shownHeight

@@ -8,6 +8,7 @@
 #include "analytics/AnalyticsFormat.h"
 
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -72,6 +73,8 @@ void PageWarmup::start()
             (void)LocaleNames::englishName(code);
         }
         (void)AnalyticsLocaleFormat::system();
+        // Loads the plugins; Qt gives their objects to the GUI thread.
+        (void)QImageReader::supportedImageFormats();
         done->store(true);
     });
     m_pending = screenFonts();

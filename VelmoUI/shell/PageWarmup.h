@@ -20,7 +20,8 @@ class QQuickWindow;
 //   The engines stay loaded while this object lives. GUI thread only: Qt keeps font engines per
 //   thread;
 // - on a pool thread, the locale data ICU loads the first time a page names a language or formats
-//   a day (the languages and analytics pages; tens of milliseconds);
+//   a day (the languages and analytics pages; tens of milliseconds), and the image format plugins
+//   Qt opens, every one of them, the first time a page shows an image (a check box's tick; a few ms);
 // - after the fonts, the sections' page types, one after another on the engine's type loader
 //   thread (given an engine): a page's first showing otherwise loads its files and the types they
 //   use in the click, some 5 to 20 ms. The engine keeps them until it goes.

@@ -46,8 +46,9 @@ Item {
         dropPending = pages.count > (hasPage ? 1 : 0)
     }
 
-    // The page left is hidden at once and destroyed once the new one is on screen, so that its
-    // teardown does not delay the switch; without a frame (a window not shown) a moment later.
+    // The page left is put out of sight at once and destroyed once the new one is on screen, so
+    // that its teardown does not delay the switch; without a frame (a window not shown) a moment
+    // later.
     property bool dropPending: false
     onDropPendingChanged: {
         if (dropPending)
@@ -98,7 +99,10 @@ Item {
 
             // Built at the host's width, so that its text is laid out once, not first at no width.
             width: root.width
-            visible: frame === root.shown
+            // The page left is moved out of sight rather than hidden until it goes: hiding it would
+            // tell each of its items, and drop each of their nodes, in the frame that shows the new
+            // page. Hidden or not, a focused field keeps its focus until the page is destroyed.
+            x: frame === root.shown ? 0 : -100000
             spacing: launchCard.visible ? 18 : 0
             // Made in the audit's frame only.
             Loader {

@@ -16,9 +16,6 @@ Item {
     // The sources chart beside the 300-point countries card while it keeps room for its bars;
     // narrower, the countries go under it.
     readonly property bool wide: width >= 860
-    // The cards built after the page's first frame are all there.
-    readonly property bool lowerBuilt: trend.status !== Loader.Loading && usage.status !== Loader.Loading
-                                       && insights.status !== Loader.Loading
 
     implicitHeight: body.implicitHeight
 
@@ -203,347 +200,353 @@ Item {
             Component.onCompleted: setSource("SalesCard.qml", {"model": analytics})
         }
 
-        Column {
-            id: content
-            visible: analytics.contentShown
-            width: root.width
-            spacing: 18
+        // Built only while there are days to show.
+        Repeater {
+            model: analytics.contentShown ? 1 : 0
+            delegate: Column {
+                id: content
+                // The cards built after the page's first frame are all there.
+                readonly property bool lowerBuilt: trend.status !== Loader.Loading && usage.status !== Loader.Loading
+                                                   && insights.status !== Loader.Loading
+                width: root.width
+                spacing: 18
 
-            Row {
-                id: metrics
-                width: content.width
-                spacing: 12
-                Repeater {
-                    model: analytics.metricCards
-                    delegate: Sticker {
-                        id: metric
-                        required property analyticsMetricCard modelData
-                        required property int index
-                        objectName: "metric-" + index
-                        width: (metrics.width - 36) / 4
-                        height: metricText.implicitHeight + 32
-                        radius: 18
-                        outline: 2
-                        shadow: 5
-                        fill: Theme.glass
-                        ToolTip.visible: hover.hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: modelData.tooltip
-                        HoverHandler {
-                            id: hover
-                        }
-                        Column {
-                            id: metricText
-                            x: 16
-                            y: 16
-                            width: metric.width - 32
-                            spacing: 6
-                            Text {
-                                width: parent.width
-                                elide: Text.ElideRight
-                                text: metric.modelData.title
-                                font: BrandFonts.text(12, Font.DemiBold)
-                                color: Theme.mute
-                            }
-                            Text {
-                                width: parent.width
-                                text: metric.modelData.value
-                                font: BrandFonts.display(30, Font.Black)
-                                color: Theme.fg
-                                fontSizeMode: Text.HorizontalFit
-                                minimumPointSize: 16
-                            }
-                            Text {
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                text: metric.modelData.comparison
-                                font: BrandFonts.mono(11, metric.modelData.hasChange ? Font.DemiBold : Font.Medium)
-                                color: !metric.modelData.hasChange ? Theme.mute
-                                     : metric.modelData.falling ? Theme.dangerText : Theme.successText
-                            }
-                        }
-                    }
-                }
-            }
-
-            Sticker {
-                objectName: "inShortCard"
-                width: content.width
-                height: inShortRow.implicitHeight + 36
-                radius: 22
-                outline: 2
-                shadow: 5
-                fill: Theme.glass
                 Row {
-                    id: inShortRow
-                    x: 18
-                    y: 18
-                    width: parent.width - 36
+                    id: metrics
+                    width: content.width
                     spacing: 12
-                    Text {
-                        id: inShortLabel
-                        topPadding: 3
-                        text: "In short"
-                        font: BrandFonts.mono(10.5, Font.Bold)
-                        color: root.accentText
-                    }
-                    Text {
-                        width: inShortRow.width - inShortLabel.width - 12
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: 14.5 * 1.3 + 3
-                        text: analytics.inShort
-                        font: BrandFonts.text(14.5, Font.Normal)
-                        color: Theme.fg
-                    }
-                }
-            }
-
-            SalesCard {
-                visible: analytics.dataState === "ready"
-                width: content.width
-                model: analytics
-            }
-
-            // The cards below the sales card, past the first screenful, are built over the frames
-            // after the page's first; what follows them shows once they stand, never in their place.
-            Loader {
-                id: trend
-                width: content.width
-                asynchronous: true
-                Component.onCompleted: setSource("TrendCard.qml", {"model": analytics})
-                Component.onDestruction: source = ""
-            }
-
-            Loader {
-                id: usage
-                visible: analytics.usageShown
-                width: content.width
-                asynchronous: true
-                Component.onCompleted: setSource("UsageCard.qml", {"model": analytics})
-                Component.onDestruction: source = ""
-            }
-
-            AnalyticsSection {
-                objectName: "tipsCard"
-                visible: root.lowerBuilt && analytics.tipRows.length > 0
-                width: content.width
-                title: "Tips"
-                Repeater {
-                    model: analytics.tipRows
-                    delegate: Row {
-                        id: tip
-                        required property analyticsKindRow modelData
-                        required property int index
-                        width: content.width - 36
-                        spacing: 10
-                        KindRow {
-                            width: tip.width - (go.visible ? go.width + 10 : 0)
-                            item: tip.modelData
-                        }
-                        PillButton {
-                            id: go
-                            objectName: "tipButton-" + tip.index
-                            visible: tip.modelData.button !== ""
-                            style: "line"
-                            size: 11.5
-                            text: tip.modelData.button
-                            onClicked: analytics.openTip(tip.index)
-                        }
-                    }
-                }
-            }
-
-            Loader {
-                id: insights
-                visible: root.lowerBuilt
-                width: content.width
-                asynchronous: true
-                Component.onCompleted: setSource("InsightsCard.qml", {"model": analytics})
-                Component.onDestruction: source = ""
-            }
-
-            Flow {
-                id: split
-                visible: root.lowerBuilt
-                width: content.width
-                spacing: 14
-                AnalyticsSection {
-                    id: sources
-                    objectName: "sourcesCard"
-                    width: root.wide ? split.width - 300 - 14 : split.width
-                    title: "Where downloads come from"
-                    Item {
-                        id: chart
-                        width: sources.width - 36
-                        height: 34 * Math.max(analytics.sourceBars.length, 1)
-                        readonly property real labelWidth: 120
-                        readonly property real annotationWidth: 150
-                        Repeater {
-                            model: analytics.sourceBars
-                            delegate: Item {
-                                id: source
-                                required property analyticsSourceBar modelData
-                                required property int index
-                                y: index * 34
-                                width: chart.width
-                                height: 34
+                    Repeater {
+                        model: analytics.metricCards
+                        delegate: Sticker {
+                            id: metric
+                            required property analyticsMetricCard modelData
+                            required property int index
+                            objectName: "metric-" + index
+                            width: (metrics.width - 36) / 4
+                            height: metricText.implicitHeight + 32
+                            radius: 18
+                            outline: 2
+                            shadow: 5
+                            fill: Theme.glass
+                            ToolTip.visible: hover.hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: modelData.tooltip
+                            HoverHandler {
+                                id: hover
+                            }
+                            Column {
+                                id: metricText
+                                x: 16
+                                y: 16
+                                width: metric.width - 32
+                                spacing: 6
                                 Text {
-                                    width: chart.labelWidth - 8
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    text: metric.modelData.title
+                                    font: BrandFonts.text(12, Font.DemiBold)
+                                    color: Theme.mute
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: metric.modelData.value
+                                    font: BrandFonts.display(30, Font.Black)
+                                    color: Theme.fg
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPointSize: 16
+                                }
+                                Text {
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: metric.modelData.comparison
+                                    font: BrandFonts.mono(11, metric.modelData.hasChange ? Font.DemiBold : Font.Medium)
+                                    color: !metric.modelData.hasChange ? Theme.mute
+                                         : metric.modelData.falling ? Theme.dangerText : Theme.successText
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Sticker {
+                    objectName: "inShortCard"
+                    width: content.width
+                    height: inShortRow.implicitHeight + 36
+                    radius: 22
+                    outline: 2
+                    shadow: 5
+                    fill: Theme.glass
+                    Row {
+                        id: inShortRow
+                        x: 18
+                        y: 18
+                        width: parent.width - 36
+                        spacing: 12
+                        Text {
+                            id: inShortLabel
+                            topPadding: 3
+                            text: "In short"
+                            font: BrandFonts.mono(10.5, Font.Bold)
+                            color: root.accentText
+                        }
+                        Text {
+                            width: inShortRow.width - inShortLabel.width - 12
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: 14.5 * 1.3 + 3
+                            text: analytics.inShort
+                            font: BrandFonts.text(14.5, Font.Normal)
+                            color: Theme.fg
+                        }
+                    }
+                }
+
+                SalesCard {
+                    visible: analytics.dataState === "ready"
+                    width: content.width
+                    model: analytics
+                }
+
+                // The cards below the sales card, past the first screenful, are built over the frames
+                // after the page's first; what follows them shows once they stand, never in their place.
+                Loader {
+                    id: trend
+                    width: content.width
+                    asynchronous: true
+                    Component.onCompleted: setSource("TrendCard.qml", {"model": analytics})
+                    Component.onDestruction: source = ""
+                }
+
+                Loader {
+                    id: usage
+                    visible: analytics.usageShown
+                    width: content.width
+                    asynchronous: true
+                    Component.onCompleted: setSource("UsageCard.qml", {"model": analytics})
+                    Component.onDestruction: source = ""
+                }
+
+                AnalyticsSection {
+                    objectName: "tipsCard"
+                    visible: content.lowerBuilt && analytics.tipRows.length > 0
+                    width: content.width
+                    title: "Tips"
+                    Repeater {
+                        model: analytics.tipRows
+                        delegate: Row {
+                            id: tip
+                            required property analyticsKindRow modelData
+                            required property int index
+                            width: content.width - 36
+                            spacing: 10
+                            KindRow {
+                                width: tip.width - (go.visible ? go.width + 10 : 0)
+                                item: tip.modelData
+                            }
+                            PillButton {
+                                id: go
+                                objectName: "tipButton-" + tip.index
+                                visible: tip.modelData.button !== ""
+                                style: "line"
+                                size: 11.5
+                                text: tip.modelData.button
+                                onClicked: analytics.openTip(tip.index)
+                            }
+                        }
+                    }
+                }
+
+                Loader {
+                    id: insights
+                    visible: content.lowerBuilt
+                    width: content.width
+                    asynchronous: true
+                    Component.onCompleted: setSource("InsightsCard.qml", {"model": analytics})
+                    Component.onDestruction: source = ""
+                }
+
+                Flow {
+                    id: split
+                    visible: content.lowerBuilt
+                    width: content.width
+                    spacing: 14
+                    AnalyticsSection {
+                        id: sources
+                        objectName: "sourcesCard"
+                        width: root.wide ? split.width - 300 - 14 : split.width
+                        title: "Where downloads come from"
+                        Item {
+                            id: chart
+                            width: sources.width - 36
+                            height: 34 * Math.max(analytics.sourceBars.length, 1)
+                            readonly property real labelWidth: 120
+                            readonly property real annotationWidth: 150
+                            Repeater {
+                                model: analytics.sourceBars
+                                delegate: Item {
+                                    id: source
+                                    required property analyticsSourceBar modelData
+                                    required property int index
+                                    y: index * 34
+                                    width: chart.width
+                                    height: 34
+                                    Text {
+                                        width: chart.labelWidth - 8
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        elide: Text.ElideRight
+                                        text: source.modelData.label
+                                        font: BrandFonts.text(11, Font.Normal)
+                                        color: Theme.mute
+                                    }
+                                    Rectangle {
+                                        id: bar
+                                        x: chart.labelWidth
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: (chart.width - chart.labelWidth - chart.annotationWidth) * source.modelData.length
+                                        height: 22
+                                        radius: 4
+                                        color: source.modelData.primary ? Theme.palette.body
+                                             : Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.45)
+                                    }
+                                    Text {
+                                        x: bar.x + bar.width + 6
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: source.modelData.annotation
+                                        font: BrandFonts.mono(10.5, Font.Medium)
+                                        color: Theme.mute
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    AnalyticsSection {
+                        id: countries
+                        objectName: "countriesCard"
+                        width: root.wide ? 300 : split.width
+                        title: "Top countries"
+                        Text {
+                            visible: analytics.countryRows.length === 0
+                            text: "No country breakdown yet."
+                            font: BrandFonts.text(12, Font.Normal)
+                            color: Theme.mute
+                        }
+                        Repeater {
+                            model: analytics.countryRows
+                            delegate: Row {
+                                id: country
+                                required property analyticsCountryRow modelData
+                                width: countries.width - 36
+                                spacing: 8
+                                Text {
+                                    width: 110
                                     anchors.verticalCenter: parent.verticalCenter
                                     elide: Text.ElideRight
-                                    text: source.modelData.label
-                                    font: BrandFonts.text(11, Font.Normal)
-                                    color: Theme.mute
+                                    text: country.modelData.name
+                                    font: BrandFonts.text(12.5, Font.Normal)
+                                    color: Theme.fg
                                 }
-                                Rectangle {
-                                    id: bar
-                                    x: chart.labelWidth
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: (chart.width - chart.labelWidth - chart.annotationWidth) * source.modelData.length
-                                    height: 22
-                                    radius: 4
-                                    color: source.modelData.primary ? Theme.palette.body
-                                         : Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.45)
-                                }
-                                Text {
-                                    x: bar.x + bar.width + 6
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: source.modelData.annotation
-                                    font: BrandFonts.mono(10.5, Font.Medium)
-                                    color: Theme.mute
-                                }
-                            }
-                        }
-                    }
-                }
-                AnalyticsSection {
-                    id: countries
-                    objectName: "countriesCard"
-                    width: root.wide ? 300 : split.width
-                    title: "Top countries"
-                    Text {
-                        visible: analytics.countryRows.length === 0
-                        text: "No country breakdown yet."
-                        font: BrandFonts.text(12, Font.Normal)
-                        color: Theme.mute
-                    }
-                    Repeater {
-                        model: analytics.countryRows
-                        delegate: Row {
-                            id: country
-                            required property analyticsCountryRow modelData
-                            width: countries.width - 36
-                            spacing: 8
-                            Text {
-                                width: 110
-                                anchors.verticalCenter: parent.verticalCenter
-                                elide: Text.ElideRight
-                                text: country.modelData.name
-                                font: BrandFonts.text(12.5, Font.Normal)
-                                color: Theme.fg
-                            }
-                            Item {
-                                id: region
-                                width: country.width - 110 - 52 - 16
-                                height: 8
-                                anchors.verticalCenter: parent.verticalCenter
-                                Rectangle {
-                                    width: Math.max(4, region.width * country.modelData.fraction)
+                                Item {
+                                    id: region
+                                    width: country.width - 110 - 52 - 16
                                     height: 8
-                                    radius: 4
-                                    color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.5)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    Rectangle {
+                                        width: Math.max(4, region.width * country.modelData.fraction)
+                                        height: 8
+                                        radius: 4
+                                        color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.5)
+                                    }
                                 }
-                            }
-                            Text {
-                                width: 52
-                                anchors.verticalCenter: parent.verticalCenter
-                                horizontalAlignment: Text.AlignRight
-                                text: country.modelData.count
-                                font: BrandFonts.mono(11, Font.Medium)
-                                color: Theme.mute
-                            }
-                        }
-                    }
-                }
-            }
-
-            AnalyticsSection {
-                objectName: "changesCard"
-                visible: root.lowerBuilt && analytics.impactRows.length > 0
-                width: content.width
-                title: "What changed after your updates"
-                subtitle: "14 days before vs 14 days after"
-                Repeater {
-                    model: analytics.impactRows
-                    delegate: Item {
-                        id: impact
-                        required property analyticsImpactRow modelData
-                        width: content.width - 36
-                        height: Math.max(what.implicitHeight, 24) + 8
-                        Column {
-                            id: what
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
-                            Text {
-                                text: impact.modelData.label
-                                font: BrandFonts.text(13, Font.DemiBold)
-                                color: Theme.fg
-                            }
-                            Text {
-                                text: impact.modelData.date
-                                font: BrandFonts.mono(11, Font.Medium)
-                                color: Theme.mute
-                            }
-                        }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: impact.modelData.conversion
-                                font: BrandFonts.text(12.5, Font.Normal)
-                                color: Theme.fg
-                            }
-                            Text {
-                                visible: impact.modelData.change !== ""
-                                width: 56
-                                anchors.verticalCenter: parent.verticalCenter
-                                horizontalAlignment: Text.AlignRight
-                                text: impact.modelData.change
-                                font: BrandFonts.mono(12, Font.Bold)
-                                color: impact.modelData.falling ? Theme.dangerText : Theme.successText
-                            }
-                            Rectangle {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: badge.implicitWidth + 16
-                                height: badge.implicitHeight + 6
-                                radius: height / 2
-                                color: impact.modelData.confident ? Theme.greenCard
-                                     : Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.16)
                                 Text {
-                                    id: badge
-                                    anchors.centerIn: parent
-                                    text: impact.modelData.badge
-                                    font: BrandFonts.text(10.5, Font.DemiBold)
-                                    color: impact.modelData.confident ? Theme.successText : Theme.warningText
+                                    width: 52
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    horizontalAlignment: Text.AlignRight
+                                    text: country.modelData.count
+                                    font: BrandFonts.mono(11, Font.Medium)
+                                    color: Theme.mute
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            Text {
-                objectName: "footnote"
-                visible: root.lowerBuilt
-                width: content.width
-                wrapMode: Text.Wrap
-                text: analytics.footnote
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.mute
+                AnalyticsSection {
+                    objectName: "changesCard"
+                    visible: content.lowerBuilt && analytics.impactRows.length > 0
+                    width: content.width
+                    title: "What changed after your updates"
+                    subtitle: "14 days before vs 14 days after"
+                    Repeater {
+                        model: analytics.impactRows
+                        delegate: Item {
+                            id: impact
+                            required property analyticsImpactRow modelData
+                            width: content.width - 36
+                            height: Math.max(what.implicitHeight, 24) + 8
+                            Column {
+                                id: what
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text {
+                                    text: impact.modelData.label
+                                    font: BrandFonts.text(13, Font.DemiBold)
+                                    color: Theme.fg
+                                }
+                                Text {
+                                    text: impact.modelData.date
+                                    font: BrandFonts.mono(11, Font.Medium)
+                                    color: Theme.mute
+                                }
+                            }
+                            Row {
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: impact.modelData.conversion
+                                    font: BrandFonts.text(12.5, Font.Normal)
+                                    color: Theme.fg
+                                }
+                                Text {
+                                    visible: impact.modelData.change !== ""
+                                    width: 56
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    horizontalAlignment: Text.AlignRight
+                                    text: impact.modelData.change
+                                    font: BrandFonts.mono(12, Font.Bold)
+                                    color: impact.modelData.falling ? Theme.dangerText : Theme.successText
+                                }
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: badge.implicitWidth + 16
+                                    height: badge.implicitHeight + 6
+                                    radius: height / 2
+                                    color: impact.modelData.confident ? Theme.greenCard
+                                         : Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.16)
+                                    Text {
+                                        id: badge
+                                        anchors.centerIn: parent
+                                        text: impact.modelData.badge
+                                        font: BrandFonts.text(10.5, Font.DemiBold)
+                                        color: impact.modelData.confident ? Theme.successText : Theme.warningText
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "footnote"
+                    visible: content.lowerBuilt
+                    width: content.width
+                    wrapMode: Text.Wrap
+                    text: analytics.footnote
+                    font: BrandFonts.text(11.5, Font.Normal)
+                    color: Theme.mute
+                }
             }
         }
     }

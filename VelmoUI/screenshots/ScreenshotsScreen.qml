@@ -288,360 +288,367 @@ Item {
             visible: shots.tiles.length > 0
             delay: 0.1
             width: parent.width
-            Column {
-                width: stripRise.width
-                spacing: 8
-                Flickable {
-                    objectName: "strip"
-                    width: parent.width
-                    height: stripRow.height + 12
-                    contentWidth: stripRow.width + 4
-                    flickableDirection: Flickable.HorizontalFlick
-                    clip: true
-                    Row {
-                        id: stripRow
-                        x: 2
-                        y: 6
-                        spacing: 12
-                        Repeater {
-                            model: shots.tiles
-                            delegate: Item {
-                                id: tileItem
-                                required property screenshotTile modelData
-                                objectName: "tile." + modelData.index
-                                width: Math.max(phone.implicitWidth, 60)
-                                height: phone.implicitHeight
-                                PhoneThumb {
-                                    id: phone
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    opacity: tileItem.modelData.removed ? 0.35 : 1
-                                    tile: tileItem.modelData
-                                }
-                                Rectangle {
-                                    visible: tileItem.modelData.removed
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    y: tileItem.modelData.height - height - 8
-                                    width: badge.implicitWidth + 16
-                                    height: badge.implicitHeight + 6
-                                    radius: height / 2
-                                    color: Theme.dangerText
-                                    Text {
-                                        id: badge
-                                        anchors.centerIn: parent
-                                        text: shots.removedBadge
-                                        font: BrandFonts.text(10.5, Font.Bold)
-                                        color: "white"
+            // Built only while the set has screenshots.
+            Repeater {
+                model: shots.tiles.length > 0 ? 1 : 0
+                delegate: Column {
+                    width: stripRise.width
+                    spacing: 8
+                    Flickable {
+                        objectName: "strip"
+                        width: parent.width
+                        height: stripRow.height + 12
+                        contentWidth: stripRow.width + 4
+                        flickableDirection: Flickable.HorizontalFlick
+                        clip: true
+                        Row {
+                            id: stripRow
+                            x: 2
+                            y: 6
+                            spacing: 12
+                            Repeater {
+                                model: shots.tiles
+                                delegate: Item {
+                                    id: tileItem
+                                    required property screenshotTile modelData
+                                    objectName: "tile." + modelData.index
+                                    width: Math.max(phone.implicitWidth, 60)
+                                    height: phone.implicitHeight
+                                    PhoneThumb {
+                                        id: phone
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        opacity: tileItem.modelData.removed ? 0.35 : 1
+                                        tile: tileItem.modelData
                                     }
-                                }
-                                Rectangle {
-                                    visible: shots.selecting
-                                    x: (parent.width - tileItem.modelData.width) / 2 + 10
-                                    y: 10
-                                    width: 24
-                                    height: 24
-                                    radius: 12
-                                    color: tileItem.modelData.picked ? "white" : Qt.rgba(0, 0, 0, 0.35)
-                                    border.width: 2
-                                    border.color: tileItem.modelData.picked ? Theme.palette.body : "white"
-                                    Text {
-                                        visible: tileItem.modelData.picked
-                                        anchors.centerIn: parent
-                                        text: "✓"
-                                        font: BrandFonts.text(13, Font.Black)
-                                        color: Theme.palette.body
-                                    }
-                                }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    acceptedButtons: Qt.LeftButton | Qt.RightButton
-                                    onClicked: mouse => {
-                                        if (mouse.button === Qt.RightButton) {
-                                            tileMenu.tile = tileItem.modelData
-                                            tileMenu.popup()
-                                            return
+                                    Rectangle {
+                                        visible: tileItem.modelData.removed
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        y: tileItem.modelData.height - height - 8
+                                        width: badge.implicitWidth + 16
+                                        height: badge.implicitHeight + 6
+                                        radius: height / 2
+                                        color: Theme.dangerText
+                                        Text {
+                                            id: badge
+                                            anchors.centerIn: parent
+                                            text: shots.removedBadge
+                                            font: BrandFonts.text(10.5, Font.Bold)
+                                            color: "white"
                                         }
-                                        shots.tap(tileItem.modelData.index, (mouse.modifiers & Qt.ControlModifier) !== 0,
-                                                  (mouse.modifiers & Qt.ShiftModifier) !== 0)
+                                    }
+                                    Rectangle {
+                                        visible: shots.selecting
+                                        x: (parent.width - tileItem.modelData.width) / 2 + 10
+                                        y: 10
+                                        width: 24
+                                        height: 24
+                                        radius: 12
+                                        color: tileItem.modelData.picked ? "white" : Qt.rgba(0, 0, 0, 0.35)
+                                        border.width: 2
+                                        border.color: tileItem.modelData.picked ? Theme.palette.body : "white"
+                                        Text {
+                                            visible: tileItem.modelData.picked
+                                            anchors.centerIn: parent
+                                            text: "✓"
+                                            font: BrandFonts.text(13, Font.Black)
+                                            color: Theme.palette.body
+                                        }
+                                    }
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        acceptedButtons: Qt.LeftButton | Qt.RightButton
+                                        onClicked: mouse => {
+                                            if (mouse.button === Qt.RightButton) {
+                                                tileMenu.tile = tileItem.modelData
+                                                tileMenu.popup()
+                                                return
+                                            }
+                                            shots.tap(tileItem.modelData.index, (mouse.modifiers & Qt.ControlModifier) !== 0,
+                                                      (mouse.modifiers & Qt.ShiftModifier) !== 0)
+                                        }
                                     }
                                 }
                             }
                         }
-                    }
-                    // One menu for every tile, made for the one right-clicked.
-                    Menu {
-                        id: tileMenu
-                        property screenshotTile tile
-                        MenuItem {
-                            objectName: "tileMenuItem"
-                            text: tileMenu.tile.menuTitle !== "" ? tileMenu.tile.menuTitle : shots.menuNote
-                            enabled: tileMenu.tile.menuTitle !== ""
-                            onTriggered: shots.menuAction(tileMenu.tile.index)
+                        // One menu for every tile, made for the one right-clicked.
+                        Menu {
+                            id: tileMenu
+                            property screenshotTile tile
+                            MenuItem {
+                                objectName: "tileMenuItem"
+                                text: tileMenu.tile.menuTitle !== "" ? tileMenu.tile.menuTitle : shots.menuNote
+                                enabled: tileMenu.tile.menuTitle !== ""
+                                onTriggered: shots.menuAction(tileMenu.tile.index)
+                            }
                         }
                     }
-                }
 
-                // The selection bar.
-                Item {
-                    width: parent.width
-                    height: Math.max(barText.implicitHeight, barButtons.height)
-                    Text {
-                        id: barText
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - barButtons.width - 10
-                        wrapMode: Text.Wrap
-                        text: shots.selecting ? shots.pickedText : shots.stripHint
-                        font: BrandFonts.text(shots.selecting ? 12 : 11.5, shots.selecting ? Font.DemiBold : Font.Normal)
-                        color: shots.selecting ? Theme.fg : Theme.mute
-                    }
-                    Row {
-                        id: barButtons
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        PillButton {
-                            visible: shots.selecting
-                            style: "quiet"
-                            size: 11.5
-                            text: shots.selectAllTitle
-                            onClicked: shots.toggleAll()
+                    // The selection bar.
+                    Item {
+                        width: parent.width
+                        height: Math.max(barText.implicitHeight, barButtons.height)
+                        Text {
+                            id: barText
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - barButtons.width - 10
+                            wrapMode: Text.Wrap
+                            text: shots.selecting ? shots.pickedText : shots.stripHint
+                            font: BrandFonts.text(shots.selecting ? 12 : 11.5, shots.selecting ? Font.DemiBold : Font.Normal)
+                            color: shots.selecting ? Theme.fg : Theme.mute
                         }
-                        PillButton {
-                            objectName: "removePickedButton"
-                            visible: shots.selecting
-                            style: "line"
-                            size: 11.5
-                            text: shots.removePickedTitle
-                            enabled: shots.canRemovePicked
-                            onClicked: shots.removePicked()
-                        }
-                        PillButton {
-                            visible: shots.selecting
-                            style: "ink"
-                            size: 11.5
-                            text: "Done"
-                            onClicked: shots.doneSelecting()
-                        }
-                        PillButton {
-                            objectName: "selectButton"
-                            visible: !shots.selecting && shots.showsSelect
-                            style: "quiet"
-                            size: 11.5
-                            text: "Select"
-                            onClicked: shots.startSelecting()
-                        }
-                        PillButton {
-                            objectName: "removeAllButton"
-                            visible: !shots.selecting && shots.showsSelect
-                            style: "quiet"
-                            size: 11.5
-                            text: "Remove all"
-                            onClicked: shots.removeAll()
+                        Row {
+                            id: barButtons
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            PillButton {
+                                visible: shots.selecting
+                                style: "quiet"
+                                size: 11.5
+                                text: shots.selectAllTitle
+                                onClicked: shots.toggleAll()
+                            }
+                            PillButton {
+                                objectName: "removePickedButton"
+                                visible: shots.selecting
+                                style: "line"
+                                size: 11.5
+                                text: shots.removePickedTitle
+                                enabled: shots.canRemovePicked
+                                onClicked: shots.removePicked()
+                            }
+                            PillButton {
+                                visible: shots.selecting
+                                style: "ink"
+                                size: 11.5
+                                text: "Done"
+                                onClicked: shots.doneSelecting()
+                            }
+                            PillButton {
+                                objectName: "selectButton"
+                                visible: !shots.selecting && shots.showsSelect
+                                style: "quiet"
+                                size: 11.5
+                                text: "Select"
+                                onClicked: shots.startSelecting()
+                            }
+                            PillButton {
+                                objectName: "removeAllButton"
+                                visible: !shots.selecting && shots.showsSelect
+                                style: "quiet"
+                                size: 11.5
+                                text: "Remove all"
+                                onClicked: shots.removeAll()
+                            }
                         }
                     }
                 }
             }
         }
 
-        // The inspector, the checks and the full audit's verdict.
-        Flow {
-            visible: shots.tiles.length > 0
-            width: parent.width
-            spacing: 14
+        // The inspector, the checks and the full audit's verdict, built only while the set has
+        // screenshots.
+        Repeater {
+            model: shots.tiles.length > 0 ? 1 : 0
+            delegate: Flow {
+                width: parent.width
+                spacing: 14
 
-            Item {
-                width: shots.previewWidth
-                height: shots.previewHeight
-                ClippedPicture {
-                    objectName: "inspectorPreview"
-                    anchors.fill: parent
-                    radius: shots.previewRadius
-                    image: shots.previewImage
-                    fill: Theme.pill
-                }
-                BusyIndicator {
-                    visible: !shots.hasPreviewImage
-                    anchors.centerIn: parent
-                    width: 28
-                    height: 28
-                    running: false
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: shots.previewRadius
-                    color: "transparent"
-                    border.width: 3
-                    border.color: Theme.inkBorder
-                }
-            }
-
-            Sticker {
-                id: checksCard
-                objectName: "checksCard"
-                readonly property real room: root.width - shots.previewWidth - 14
-                width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : root.width
-                height: checksColumn.implicitHeight + 36
-                radius: 22
-                outline: 2
-                shadow: 5
-                Column {
-                    id: checksColumn
-                    x: 18
-                    y: 18
-                    width: parent.width - 36
-                    spacing: 10
-                    Text {
-                        text: shots.checksTitle
-                        font: BrandFonts.display(18, Font.Bold)
-                        color: Theme.fg
+                Item {
+                    width: shots.previewWidth
+                    height: shots.previewHeight
+                    ClippedPicture {
+                        objectName: "inspectorPreview"
+                        anchors.fill: parent
+                        radius: shots.previewRadius
+                        image: shots.previewImage
+                        fill: Theme.pill
                     }
-                    Repeater {
-                        model: shots.checks
-                        delegate: Rectangle {
-                            id: checkRow
-                            required property screenshotCheck modelData
-                            width: checksColumn.width
-                            height: Math.max(20, detail.implicitHeight) + 18
-                            radius: 12
-                            color: Theme.pill
-                            Rectangle {
-                                id: mark
-                                x: 12
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 20
-                                height: 20
-                                radius: 10
-                                color: checkRow.modelData.passed ? Theme.success : Theme.danger
+                    BusyIndicator {
+                        visible: !shots.hasPreviewImage
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        running: false
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: shots.previewRadius
+                        color: "transparent"
+                        border.width: 3
+                        border.color: Theme.inkBorder
+                    }
+                }
+
+                Sticker {
+                    id: checksCard
+                    objectName: "checksCard"
+                    readonly property real room: root.width - shots.previewWidth - 14
+                    width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : root.width
+                    height: checksColumn.implicitHeight + 36
+                    radius: 22
+                    outline: 2
+                    shadow: 5
+                    Column {
+                        id: checksColumn
+                        x: 18
+                        y: 18
+                        width: parent.width - 36
+                        spacing: 10
+                        Text {
+                            text: shots.checksTitle
+                            font: BrandFonts.display(18, Font.Bold)
+                            color: Theme.fg
+                        }
+                        Repeater {
+                            model: shots.checks
+                            delegate: Rectangle {
+                                id: checkRow
+                                required property screenshotCheck modelData
+                                width: checksColumn.width
+                                height: Math.max(20, detail.implicitHeight) + 18
+                                radius: 12
+                                color: Theme.pill
+                                Rectangle {
+                                    id: mark
+                                    x: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 20
+                                    height: 20
+                                    radius: 10
+                                    color: checkRow.modelData.passed ? Theme.success : Theme.danger
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: checkRow.modelData.passed ? "✓" : "!"
+                                        font: BrandFonts.text(10.5, Font.Black)
+                                        color: "white"
+                                    }
+                                }
                                 Text {
-                                    anchors.centerIn: parent
-                                    text: checkRow.modelData.passed ? "✓" : "!"
-                                    font: BrandFonts.text(10.5, Font.Black)
-                                    color: "white"
+                                    id: checkTitle
+                                    anchors.left: mark.right
+                                    anchors.leftMargin: 10
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: checkRow.modelData.title
+                                    font: BrandFonts.text(13, Font.Medium)
+                                    color: Theme.fg
+                                }
+                                Text {
+                                    id: detail
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 12 - 20 - 10 - checkTitle.implicitWidth - 10 - 12
+                                    horizontalAlignment: Text.AlignRight
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    text: checkRow.modelData.detail
+                                    font: BrandFonts.mono(11.5, Font.Medium)
+                                    color: checkRow.modelData.passed ? Theme.mute : Theme.dangerText
                                 }
                             }
-                            Text {
-                                id: checkTitle
-                                anchors.left: mark.right
-                                anchors.leftMargin: 10
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: checkRow.modelData.title
-                                font: BrandFonts.text(13, Font.Medium)
-                                color: Theme.fg
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            PillButton {
+                                objectName: "earlierButton"
+                                style: "line"
+                                size: 12
+                                text: "← Earlier"
+                                enabled: shots.canMoveEarlier
+                                onClicked: shots.moveEarlier()
                             }
-                            Text {
-                                id: detail
-                                anchors.right: parent.right
-                                anchors.rightMargin: 12
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 12 - 20 - 10 - checkTitle.implicitWidth - 10 - 12
-                                horizontalAlignment: Text.AlignRight
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                text: checkRow.modelData.detail
-                                font: BrandFonts.mono(11.5, Font.Medium)
-                                color: checkRow.modelData.passed ? Theme.mute : Theme.dangerText
+                            PillButton {
+                                objectName: "laterButton"
+                                style: "line"
+                                size: 12
+                                text: "Later →"
+                                enabled: shots.canMoveLater
+                                onClicked: shots.moveLater()
                             }
-                        }
-                    }
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        PillButton {
-                            objectName: "earlierButton"
-                            style: "line"
-                            size: 12
-                            text: "← Earlier"
-                            enabled: shots.canMoveEarlier
-                            onClicked: shots.moveEarlier()
-                        }
-                        PillButton {
-                            objectName: "laterButton"
-                            style: "line"
-                            size: 12
-                            text: "Later →"
-                            enabled: shots.canMoveLater
-                            onClicked: shots.moveLater()
-                        }
-                        PillButton {
-                            objectName: "removeButton"
-                            style: shots.removeStyle
-                            size: 12
-                            text: shots.removeTitle
-                            enabled: shots.canRemove
-                            ToolTip.visible: hovered && shots.removeTip !== ""
-                            ToolTip.text: shots.removeTip
-                            onClicked: shots.removeInspected()
+                            PillButton {
+                                objectName: "removeButton"
+                                style: shots.removeStyle
+                                size: 12
+                                text: shots.removeTitle
+                                enabled: shots.canRemove
+                                ToolTip.visible: hovered && shots.removeTip !== ""
+                                ToolTip.text: shots.removeTip
+                                onClicked: shots.removeInspected()
+                            }
                         }
                     }
                 }
-            }
 
-            Sticker {
-                objectName: "reviewCard"
-                // Beside the checks when both fit, else the whole width under them.
-                width: checksCard.room >= 640 ? checksCard.width : root.width
-                height: reviewColumn.implicitHeight + 36
-                radius: 22
-                outline: 2
-                shadow: 5
-                Column {
-                    id: reviewColumn
-                    x: 18
-                    y: 18
-                    width: parent.width - 36
-                    spacing: 8
-                    Text {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: shots.reviewTitle
-                        font: BrandFonts.display(18, Font.Bold)
-                        color: Theme.fg
-                    }
-                    Repeater {
-                        model: shots.reviewNotes
-                        delegate: Row {
-                            required property string modelData
-                            width: reviewColumn.width
-                            spacing: 8
-                            Text {
-                                text: shots.firstThreeClear ? "✓" : "!"
-                                font: BrandFonts.text(11, Font.Black)
-                                color: shots.firstThreeClear ? Theme.successText : Theme.warningText
-                            }
-                            Text {
-                                width: reviewColumn.width - 16
-                                wrapMode: Text.Wrap
-                                textFormat: Text.PlainText
-                                text: parent.modelData
-                                font: BrandFonts.text(12.5, Font.Normal)
-                                color: Theme.fg
+                Sticker {
+                    objectName: "reviewCard"
+                    // Beside the checks when both fit, else the whole width under them.
+                    width: checksCard.room >= 640 ? checksCard.width : root.width
+                    height: reviewColumn.implicitHeight + 36
+                    radius: 22
+                    outline: 2
+                    shadow: 5
+                    Column {
+                        id: reviewColumn
+                        x: 18
+                        y: 18
+                        width: parent.width - 36
+                        spacing: 8
+                        Text {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: shots.reviewTitle
+                            font: BrandFonts.display(18, Font.Bold)
+                            color: Theme.fg
+                        }
+                        Repeater {
+                            model: shots.reviewNotes
+                            delegate: Row {
+                                required property string modelData
+                                width: reviewColumn.width
+                                spacing: 8
+                                Text {
+                                    text: shots.firstThreeClear ? "✓" : "!"
+                                    font: BrandFonts.text(11, Font.Black)
+                                    color: shots.firstThreeClear ? Theme.successText : Theme.warningText
+                                }
+                                Text {
+                                    width: reviewColumn.width - 16
+                                    wrapMode: Text.Wrap
+                                    textFormat: Text.PlainText
+                                    text: parent.modelData
+                                    font: BrandFonts.text(12.5, Font.Normal)
+                                    color: Theme.fg
+                                }
                             }
                         }
-                    }
-                    Text {
-                        visible: shots.reviewNotes.length > 0
-                        width: parent.width
-                        elide: Text.ElideRight
-                        text: shots.reviewFooter
-                        font: BrandFonts.mono(10.5, Font.Medium)
-                        color: Theme.mute
-                    }
-                    Text {
-                        visible: shots.reviewNotes.length === 0
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: shots.reviewExplainer
-                        font: BrandFonts.text(12.5, Font.Normal)
-                        color: Theme.mute
-                    }
-                    PillButton {
-                        objectName: "auditButton"
-                        visible: shots.reviewNotes.length === 0
-                        style: "soft"
-                        size: 12
-                        text: shots.auditTitle
-                        enabled: !shots.auditRunning
-                        onClicked: shots.runAudit()
+                        Text {
+                            visible: shots.reviewNotes.length > 0
+                            width: parent.width
+                            elide: Text.ElideRight
+                            text: shots.reviewFooter
+                            font: BrandFonts.mono(10.5, Font.Medium)
+                            color: Theme.mute
+                        }
+                        Text {
+                            visible: shots.reviewNotes.length === 0
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: shots.reviewExplainer
+                            font: BrandFonts.text(12.5, Font.Normal)
+                            color: Theme.mute
+                        }
+                        PillButton {
+                            objectName: "auditButton"
+                            visible: shots.reviewNotes.length === 0
+                            style: "soft"
+                            size: 12
+                            text: shots.auditTitle
+                            enabled: !shots.auditRunning
+                            onClicked: shots.runAudit()
+                        }
                     }
                 }
             }

@@ -186,94 +186,96 @@ Item {
         // 11. Submission card, lower slot
         Item { id: submissionBottom; width: parent.width; height: submissionBottom.childrenRect.height; visible: root.lowerBuilt && !updates.submissionOnTop }
 
-        // 12. Reviews and activity
-        Grid {
-            visible: root.lowerBuilt
-            width: parent.width
-            columns: root.compact ? 1 : 2
-            columnSpacing: 14
-            rowSpacing: 14
-            readonly property real cellWidth: root.compact ? width : (width - columnSpacing) / 2
+        // 12. Reviews and activity, built with what follows the later cards
+        Repeater {
+            model: root.lowerBuilt ? 1 : 0
+            delegate: Grid {
+                width: parent.width
+                columns: root.compact ? 1 : 2
+                columnSpacing: 14
+                rowSpacing: 14
+                readonly property real cellWidth: root.compact ? width : (width - columnSpacing) / 2
 
-            UpdatesCard {
-                id: reviewsCard
-                objectName: "reviewsCard"
-                width: parent.cellWidth
-                height: root.compact ? implicitHeight : Math.max(implicitHeight, activityCard.implicitHeight)
-                Text {
-                    text: "Ratings & reviews"
-                    font: BrandFonts.display(17, Font.Bold)
-                    color: Theme.fg
-                }
-                Line {
-                    visible: updates.reviewsError !== ""
-                    text: updates.reviewsError
-                    font: BrandFonts.text(12, Font.Normal)
-                }
-                Line {
-                    visible: text !== ""
-                    text: updates.reviewsEmptyText
-                }
-                Text {
-                    visible: text !== ""
-                    text: updates.ratingSummary
-                    font: BrandFonts.text(13, Font.DemiBold)
-                    color: Theme.fg
-                }
-                Repeater {
-                    model: updates.reviews
-                    delegate: ReviewRow {
-                        width: reviewsCard.width - 36
-                        list: updates.reviews
+                UpdatesCard {
+                    id: reviewsCard
+                    objectName: "reviewsCard"
+                    width: parent.cellWidth
+                    height: root.compact ? implicitHeight : Math.max(implicitHeight, activityCard.implicitHeight)
+                    Text {
+                        text: "Ratings & reviews"
+                        font: BrandFonts.display(17, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Line {
+                        visible: updates.reviewsError !== ""
+                        text: updates.reviewsError
+                        font: BrandFonts.text(12, Font.Normal)
+                    }
+                    Line {
+                        visible: text !== ""
+                        text: updates.reviewsEmptyText
+                    }
+                    Text {
+                        visible: text !== ""
+                        text: updates.ratingSummary
+                        font: BrandFonts.text(13, Font.DemiBold)
+                        color: Theme.fg
+                    }
+                    Repeater {
+                        model: updates.reviews
+                        delegate: ReviewRow {
+                            width: reviewsCard.width - 36
+                            list: updates.reviews
+                        }
                     }
                 }
-            }
 
-            UpdatesCard {
-                id: activityCard
-                objectName: "activityCard"
-                width: parent.cellWidth
-                height: root.compact ? implicitHeight : Math.max(implicitHeight, reviewsCard.implicitHeight)
-                spacing: 8
-                Text {
-                    text: "Activity"
-                    font: BrandFonts.display(17, Font.Bold)
-                    color: Theme.fg
-                }
-                Repeater {
-                    model: updates.activity
-                    delegate: Item {
-                        id: eventRow
-                        required property activityItem modelData
-                        width: activityCard.width - 36
-                        implicitHeight: eventText.implicitHeight
-                        height: implicitHeight
-                        Text {
-                            width: 18
-                            horizontalAlignment: Text.AlignHCenter
-                            anchors.baseline: eventText.baseline
-                            text: eventRow.modelData.glyph
-                            font: BrandFonts.text(12, Font.Bold)
-                            color: Theme.fg
-                        }
-                        Text {
-                            id: eventText
-                            x: 28
-                            width: parent.width - 28 - eventWhen.implicitWidth - 10
-                            text: eventRow.modelData.text
-                            font: BrandFonts.text(12.5, Font.Normal)
-                            color: Theme.fg
-                            wrapMode: Text.WordWrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            id: eventWhen
-                            anchors.right: parent.right
-                            anchors.baseline: eventText.baseline
-                            text: eventRow.modelData.when
-                            font: BrandFonts.mono(10, Font.Medium)
-                            color: Theme.mute
+                UpdatesCard {
+                    id: activityCard
+                    objectName: "activityCard"
+                    width: parent.cellWidth
+                    height: root.compact ? implicitHeight : Math.max(implicitHeight, reviewsCard.implicitHeight)
+                    spacing: 8
+                    Text {
+                        text: "Activity"
+                        font: BrandFonts.display(17, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Repeater {
+                        model: updates.activity
+                        delegate: Item {
+                            id: eventRow
+                            required property activityItem modelData
+                            width: activityCard.width - 36
+                            implicitHeight: eventText.implicitHeight
+                            height: implicitHeight
+                            Text {
+                                width: 18
+                                horizontalAlignment: Text.AlignHCenter
+                                anchors.baseline: eventText.baseline
+                                text: eventRow.modelData.glyph
+                                font: BrandFonts.text(12, Font.Bold)
+                                color: Theme.fg
+                            }
+                            Text {
+                                id: eventText
+                                x: 28
+                                width: parent.width - 28 - eventWhen.implicitWidth - 10
+                                text: eventRow.modelData.text
+                                font: BrandFonts.text(12.5, Font.Normal)
+                                color: Theme.fg
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                id: eventWhen
+                                anchors.right: parent.right
+                                anchors.baseline: eventText.baseline
+                                text: eventRow.modelData.when
+                                font: BrandFonts.mono(10, Font.Medium)
+                                color: Theme.mute
+                            }
                         }
                     }
                 }

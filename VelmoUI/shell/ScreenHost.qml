@@ -60,6 +60,16 @@ Item {
         while (pages.count > keep)
             pages.remove(0)
         dropPending = false
+        collectLater.restart()
+    }
+    // The script engine collects garbage once enough has been made since it last did, and left to
+    // itself it does so in the middle of building a page, adding several milliseconds to a click.
+    // Collected just after a page left is gone instead: its objects go too, and the next page
+    // starts on an engine that has room.
+    Timer {
+        id: collectLater
+        interval: 50
+        onTriggered: gc()
     }
     Connections {
         target: root.Window.window

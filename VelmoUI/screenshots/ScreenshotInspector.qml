@@ -1,0 +1,216 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmo.Design
+import Velmo.UI
+
+// Under the strip of the screenshots section: the inspected screenshot with its moves and removal,
+// its checks, and the full audit's verdict on the set.
+Flow {
+    id: inspector
+
+    required property ScreenshotsModel shots
+    // The page's width, which the cards share out.
+    property real pageWidth: width
+
+    width: parent.width
+    spacing: 14
+
+    Item {
+        width: inspector.shots.previewWidth
+        height: inspector.shots.previewHeight
+        ClippedPicture {
+            objectName: "inspectorPreview"
+            anchors.fill: parent
+            radius: inspector.shots.previewRadius
+            image: inspector.shots.previewImage
+            fill: Theme.pill
+        }
+        BusyIndicator {
+            visible: !inspector.shots.hasPreviewImage
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            running: false
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: inspector.shots.previewRadius
+            color: "transparent"
+            border.width: 3
+            border.color: Theme.inkBorder
+        }
+    }
+
+    Sticker {
+        id: checksCard
+        objectName: "checksCard"
+        readonly property real room: inspector.pageWidth - inspector.shots.previewWidth - 14
+        width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : inspector.pageWidth
+        height: checksColumn.implicitHeight + 36
+        radius: 22
+        outline: 2
+        shadow: 5
+        Column {
+            id: checksColumn
+            x: 18
+            y: 18
+            width: parent.width - 36
+            spacing: 10
+            Text {
+                text: inspector.shots.checksTitle
+                font: BrandFonts.display(18, Font.Bold)
+                color: Theme.fg
+            }
+            Repeater {
+                model: inspector.shots.checks
+                delegate: Rectangle {
+                    id: checkRow
+                    required property screenshotCheck modelData
+                    width: checksColumn.width
+                    height: Math.max(20, detail.implicitHeight) + 18
+                    radius: 12
+                    color: Theme.pill
+                    Rectangle {
+                        id: mark
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: checkRow.modelData.passed ? Theme.success : Theme.danger
+                        Text {
+                            anchors.centerIn: parent
+                            text: checkRow.modelData.passed ? "✓" : "!"
+                            font: BrandFonts.text(10.5, Font.Black)
+                            color: "white"
+                        }
+                    }
+                    Text {
+                        id: checkTitle
+                        anchors.left: mark.right
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: checkRow.modelData.title
+                        font: BrandFonts.text(13, Font.Medium)
+                        color: Theme.fg
+                    }
+                    Text {
+                        id: detail
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 12 - 20 - 10 - checkTitle.implicitWidth - 10 - 12
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        text: checkRow.modelData.detail
+                        font: BrandFonts.mono(11.5, Font.Medium)
+                        color: checkRow.modelData.passed ? Theme.mute : Theme.dangerText
+                    }
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                PillButton {
+                    objectName: "earlierButton"
+                    style: "line"
+                    size: 12
+                    text: "← Earlier"
+                    enabled: inspector.shots.canMoveEarlier
+                    onClicked: inspector.shots.moveEarlier()
+                }
+                PillButton {
+                    objectName: "laterButton"
+                    style: "line"
+                    size: 12
+                    text: "Later →"
+                    enabled: inspector.shots.canMoveLater
+                    onClicked: inspector.shots.moveLater()
+                }
+                PillButton {
+                    objectName: "removeButton"
+                    style: inspector.shots.removeStyle
+                    size: 12
+                    text: inspector.shots.removeTitle
+                    enabled: inspector.shots.canRemove
+                    ToolTip.visible: hovered && inspector.shots.removeTip !== ""
+                    ToolTip.text: inspector.shots.removeTip
+                    onClicked: inspector.shots.removeInspected()
+                }
+            }
+        }
+    }
+
+    Sticker {
+        objectName: "reviewCard"
+        // Beside the checks when both fit, else the whole width under them.
+        width: checksCard.room >= 640 ? checksCard.width : inspector.pageWidth
+        height: reviewColumn.implicitHeight + 36
+        radius: 22
+        outline: 2
+        shadow: 5
+        Column {
+            id: reviewColumn
+            x: 18
+            y: 18
+            width: parent.width - 36
+            spacing: 8
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: inspector.shots.reviewTitle
+                font: BrandFonts.display(18, Font.Bold)
+                color: Theme.fg
+            }
+            Repeater {
+                model: inspector.shots.reviewNotes
+                delegate: Row {
+                    required property string modelData
+                    width: reviewColumn.width
+                    spacing: 8
+                    Text {
+                        text: inspector.shots.firstThreeClear ? "✓" : "!"
+                        font: BrandFonts.text(11, Font.Black)
+                        color: inspector.shots.firstThreeClear ? Theme.successText : Theme.warningText
+                    }
+                    Text {
+                        width: reviewColumn.width - 16
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: parent.modelData
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        color: Theme.fg
+                    }
+                }
+            }
+            Text {
+                visible: inspector.shots.reviewNotes.length > 0
+                width: parent.width
+                elide: Text.ElideRight
+                text: inspector.shots.reviewFooter
+                font: BrandFonts.mono(10.5, Font.Medium)
+                color: Theme.mute
+            }
+            Text {
+                visible: inspector.shots.reviewNotes.length === 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: inspector.shots.reviewExplainer
+                font: BrandFonts.text(12.5, Font.Normal)
+                color: Theme.mute
+            }
+            PillButton {
+                objectName: "auditButton"
+                visible: inspector.shots.reviewNotes.length === 0
+                style: "soft"
+                size: 12
+                text: inspector.shots.auditTitle
+                enabled: !inspector.shots.auditRunning
+                onClicked: inspector.shots.runAudit()
+            }
+        }
+    }
+}

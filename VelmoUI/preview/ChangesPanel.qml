@@ -10,7 +10,8 @@ PreviewPanel {
     id: panel
 
     required property PreviewModel preview
-    property color accentText: Theme.fg
+    // The page's accent for text, as the page sets it.
+    required property color accentText
 
     Item {
         width: parent.width

@@ -4,16 +4,15 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// Under the strip of the screenshots section: the inspected screenshot with its moves and removal,
-// its checks, and the full audit's verdict on the set.
+// What shows under the strip of screenshots: the picked screenshot large, with the buttons that
+// move or remove it, the checks it passes or fails, and the audit's verdict on the whole set. A
+// file of its own so that the page can build it after its first frame.
 Flow {
     id: inspector
 
     required property ScreenshotsModel shots
-    // The page's width, which the cards share out.
-    property real pageWidth: width
 
-    width: parent.width
+    // Its loader gives it the page's width, which the cards share out.
     spacing: 14
 
     Item {
@@ -45,8 +44,8 @@ Flow {
     Sticker {
         id: checksCard
         objectName: "checksCard"
-        readonly property real room: inspector.pageWidth - inspector.shots.previewWidth - 14
-        width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : inspector.pageWidth
+        readonly property real room: inspector.width - inspector.shots.previewWidth - 14
+        width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : inspector.width
         height: checksColumn.implicitHeight + 36
         radius: 22
         outline: 2
@@ -147,7 +146,7 @@ Flow {
     Sticker {
         objectName: "reviewCard"
         // Beside the checks when both fit, else the whole width under them.
-        width: checksCard.room >= 640 ? checksCard.width : inspector.pageWidth
+        width: checksCard.room >= 640 ? checksCard.width : inspector.width
         height: reviewColumn.implicitHeight + 36
         radius: 22
         outline: 2

@@ -453,7 +453,7 @@ Item {
             delegate: Loader {
                 width: parent ? parent.width : 0
                 asynchronous: true
-                Component.onCompleted: setSource("ScreenshotInspector.qml", {"shots": shots, "pageWidth": Qt.binding(() => root.width)})
+                Component.onCompleted: setSource("ScreenshotInspector.qml", {"shots": shots})
                 Component.onDestruction: source = ""
             }
         }

@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QQmlEngine>
@@ -171,6 +172,70 @@ void saveShot(QQuickView &view, const QString &name)
         view.grabWindow().save(shotsFolder() + u'/' + name + QStringLiteral(".png"));
 }
 
+// VELMO_BENCH_HIDDEN=1: at the frame that shows a first visit's page, the largest subtrees built
+// but hidden (an item not visible under a visible parent), with their objects counted: what the
+// page built for nothing in that frame.
+int objectCount(QObject *object)
+{
+    int count = 1;
+    for (QObject *child : object->children())
+        count += objectCount(child);
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->parent() != item)
+                count += objectCount(child);
+        }
+    }
+    return count;
+}
+
+QString typeName(QObject *object)
+{
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    if (const qsizetype cut = name.indexOf(QStringLiteral("_QML")); cut > 0)
+        name.truncate(cut);
+    if (!object->objectName().isEmpty())
+        name += u'#' + object->objectName();
+    return name;
+}
+
+void collectHidden(QQuickItem *item, QHash<QString, std::pair<int, int>> &found)
+{
+    // The page left stands far out of the window until it goes.
+    if (item->x() < -50000)
+        return;
+    for (QQuickItem *child : item->childItems()) {
+        if (child->isVisible()) {
+            collectHidden(child, found);
+            continue;
+        }
+        QString where = typeName(child) + QStringLiteral(" in ") + typeName(item);
+        QQuickItem *up = item->parentItem();
+        for (int i = 0; i < 3 && up; ++i, up = up->parentItem())
+            where += u'<' + typeName(up);
+        auto &[objects, times] = found[where];
+        objects += objectCount(child);
+        times += 1;
+    }
+}
+
+void reportHidden(QQuickView &view, const char *name)
+{
+    if (!qEnvironmentVariableIsSet("VELMO_BENCH_HIDDEN"))
+        return;
+    QHash<QString, std::pair<int, int>> found;
+    collectHidden(view.contentItem(), found);
+    QList<std::pair<int, QString>> largest;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        largest.append({it->first, it.key()});
+    std::sort(largest.rbegin(), largest.rend());
+    std::fprintf(stderr, "hidden at %s:\n", name);
+    for (qsizetype i = 0; i < std::min<qsizetype>(12, largest.size()); ++i) {
+        std::fprintf(stderr, "  %5d objects in %3d: %s\n", largest[i].first, found[largest[i].second].second,
+                     qPrintable(largest[i].second));
+    }
+}
+
 // The switch until a frame shows the page, and on until a frame shows it complete.
 Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
 {
@@ -190,8 +255,10 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
     if (shownDumpName)
         CALLGRIND_DUMP_STATS_AT(shownDumpName);
 #endif
-    if (shownDumpName)
+    if (shownDumpName) {
         saveShot(view, rawValue(screen) + QStringLiteral("-shown"));
+        reportHidden(view, shownDumpName);
+    }
     while (anyLoading(view.contentItem()) && timer.elapsed() < waitMs)
         Bench::waitForFrame(view, 500);
     timing.completeWall = double(timer.nsecsElapsed()) / 1e6;

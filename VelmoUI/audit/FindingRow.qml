@@ -164,89 +164,91 @@ Item {
             }
         }
 
-        // The open part lines up with the title.
-        Item {
-            visible: root.row.open
-            width: parent.width
-            height: visible ? open.implicitHeight + 16 : 0
+        // The open part lines up with the title; built only while the row is open.
+        Repeater {
+            model: root.row.open ? 1 : 0
+            delegate: Item {
+                width: column.width
+                height: open.implicitHeight + 16
 
-            Column {
-                id: open
-                x: 64
-                width: parent.width - 64 - 16
-                spacing: 12
+                Column {
+                    id: open
+                    x: 64
+                    width: parent.width - 64 - 16
+                    spacing: 12
 
-                Text {
-                    width: Math.min(760, parent.width)
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: fontInfo.pixelSize * 1.25 + 4
-                    text: root.row.detail
-                    font: BrandFonts.text(14, Font.Normal)
-                    color: Theme.fg
-                }
-                FlowRow {
-                    visible: root.row.evidenceChips.length > 0
-                    width: parent.width
-                    spacing: 6
-                    Repeater {
-                        model: root.row.evidenceChips.length
-                        delegate: MonoChip {
-                            required property int index
-                            text: root.row.evidenceChips[index] ?? ""
+                    Text {
+                        width: Math.min(760, parent.width)
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: fontInfo.pixelSize * 1.25 + 4
+                        text: root.row.detail
+                        font: BrandFonts.text(14, Font.Normal)
+                        color: Theme.fg
+                    }
+                    FlowRow {
+                        visible: root.row.evidenceChips.length > 0
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: root.row.evidenceChips.length
+                            delegate: MonoChip {
+                                required property int index
+                                text: root.row.evidenceChips[index] ?? ""
+                            }
                         }
                     }
-                }
-                Item {
-                    width: parent.width
-                    height: actions.implicitHeight
+                    Item {
+                        width: parent.width
+                        height: actions.implicitHeight
 
-                    Row {
-                        id: actions
-                        spacing: 8
-                        PillButton {
-                            objectName: "findingFix-" + root.row.id
-                            visible: root.row.fixTitle !== ""
-                            style: "accent"
-                            size: 12.5
-                            text: root.row.fixTitle
-                            onClicked: root.model.fix(root.row.id)
+                        Row {
+                            id: actions
+                            spacing: 8
+                            PillButton {
+                                objectName: "findingFix-" + root.row.id
+                                visible: root.row.fixTitle !== ""
+                                style: "accent"
+                                size: 12.5
+                                text: root.row.fixTitle
+                                onClicked: root.model.fix(root.row.id)
+                            }
+                            PillButton {
+                                objectName: "findingFixWithNobi-" + root.row.id
+                                visible: root.row.canFixWithNobi
+                                style: "soft"
+                                size: 12.5
+                                text: root.model.texts.fixWithNobi
+                                onClicked: root.model.fixWithNobi(root.row.id)
+                            }
+                            PillButton {
+                                objectName: "findingAsk-" + root.row.id
+                                style: "soft"
+                                size: 12.5
+                                text: root.model.texts.askNobiWhy
+                                onClicked: root.model.askFinding(root.row.id)
+                            }
+                            PillButton {
+                                objectName: "findingDisagree-" + root.row.id
+                                style: "quiet"
+                                size: 12.5
+                                text: root.model.texts.disagree
+                                onClicked: root.model.askFinding(root.row.id)
+                            }
                         }
                         PillButton {
-                            objectName: "findingFixWithNobi-" + root.row.id
-                            visible: root.row.canFixWithNobi
-                            style: "soft"
-                            size: 12.5
-                            text: root.model.texts.fixWithNobi
-                            onClicked: root.model.fixWithNobi(root.row.id)
-                        }
-                        PillButton {
-                            objectName: "findingAsk-" + root.row.id
-                            style: "soft"
-                            size: 12.5
-                            text: root.model.texts.askNobiWhy
-                            onClicked: root.model.askFinding(root.row.id)
-                        }
-                        PillButton {
-                            objectName: "findingDisagree-" + root.row.id
+                            objectName: "findingSkip-" + root.row.id
+                            visible: root.row.canSkip
+                            anchors.right: parent.right
                             style: "quiet"
                             size: 12.5
-                            text: root.model.texts.disagree
-                            onClicked: root.model.askFinding(root.row.id)
+                            text: root.model.texts.skip
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: root.model.findings.skipTooltip
+                            onClicked: root.model.skip(root.row.id)
                         }
-                    }
-                    PillButton {
-                        objectName: "findingSkip-" + root.row.id
-                        visible: root.row.canSkip
-                        anchors.right: parent.right
-                        style: "quiet"
-                        size: 12.5
-                        text: root.model.texts.skip
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: root.model.findings.skipTooltip
-                        onClicked: root.model.skip(root.row.id)
                     }
                 }
             }

@@ -97,19 +97,22 @@ Column {
             width: root.width
             delay: 0.04 * position
 
-            FindingRow {
-                visible: !item.isGroup
-                width: item.width
-                height: visible ? implicitHeight : 0
-                row: item.row
-                model: root.model
+            // A finding or a group of them: only the one the entry is gets built.
+            Repeater {
+                model: item.isGroup ? 0 : 1
+                delegate: FindingRow {
+                    width: item.width
+                    row: item.row
+                    model: root.model
+                }
             }
-            FindingGroupRow {
-                visible: item.isGroup
-                width: item.width
-                height: visible ? implicitHeight : 0
-                group: item.group
-                model: root.model
+            Repeater {
+                model: item.isGroup ? 1 : 0
+                delegate: FindingGroupRow {
+                    width: item.width
+                    group: item.group
+                    model: root.model
+                }
             }
         }
     }

@@ -301,259 +301,262 @@ Sticker {
             }
         }
 
-        Column {
-            objectName: "review"
-            visible: card.hasResult
-            width: parent.width
-            spacing: 8
+        // The assistant's review, built once there is one.
+        Repeater {
+            model: card.hasResult ? 1 : 0
+            delegate: Column {
+                objectName: "review"
+                width: body.width
+                spacing: 8
 
-            Item {
-                width: parent.width
-                height: Math.max(reviewTitle.implicitHeight, againButton.height)
+                Item {
+                    width: parent.width
+                    height: Math.max(reviewTitle.implicitHeight, againButton.height)
+                    Text {
+                        id: reviewTitle
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Nobi's 4.3 review"
+                        font: BrandFonts.text(13, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Text {
+                        objectName: "reviewDate"
+                        anchors.right: againButton.left
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text.length > 0
+                        text: card.reviewDate
+                        font: BrandFonts.mono(10.5, Font.Medium)
+                        color: Theme.mute
+                    }
+                    PillButton {
+                        id: againButton
+                        objectName: "compareAgainButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        style: "quiet"
+                        size: 11.5
+                        text: card.compareTitle
+                        enabled: card.canCompare
+                        onClicked: card.compare()
+                    }
+                }
                 Text {
-                    id: reviewTitle
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Nobi's 4.3 review"
-                    font: BrandFonts.text(13, Font.Bold)
+                    visible: text.length > 0
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: card.appSummary
+                    font: BrandFonts.text(12.5, Font.Normal)
                     color: Theme.fg
                 }
                 Text {
-                    objectName: "reviewDate"
-                    anchors.right: againButton.left
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
                     visible: text.length > 0
-                    text: card.reviewDate
-                    font: BrandFonts.mono(10.5, Font.Medium)
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: card.features
+                    font: BrandFonts.text(12, Font.Normal)
                     color: Theme.mute
                 }
-                PillButton {
-                    id: againButton
-                    objectName: "compareAgainButton"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    style: "quiet"
-                    size: 11.5
-                    text: card.compareTitle
-                    enabled: card.canCompare
-                    onClicked: card.compare()
-                }
-            }
-            Text {
-                visible: text.length > 0
-                width: parent.width
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: card.appSummary
-                font: BrandFonts.text(12.5, Font.Normal)
-                color: Theme.fg
-            }
-            Text {
-                visible: text.length > 0
-                width: parent.width
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: card.features
-                font: BrandFonts.text(12, Font.Normal)
-                color: Theme.mute
-            }
-            Column {
-                visible: card.checks.length > 0
-                width: parent.width
-                spacing: 6
-                Text {
-                    text: "Review before you submit"
-                    font: BrandFonts.text(12, Font.DemiBold)
-                    color: Theme.fg
-                }
-                Repeater {
-                    model: card.checks
-                    delegate: Row {
-                        id: check
-                        required property standOutCheck modelData
-                        width: parent.width
-                        spacing: 8
-                        Rectangle {
-                            y: 5
-                            width: 7
-                            height: 7
-                            radius: 3.5
-                            color: check.modelData.status === "distinct" ? Theme.successText
-                                 : check.modelData.status === "similar" ? Theme.dangerText
-                                 : Theme.warningText
-                        }
-                        Column {
-                            width: check.width - 15
-                            spacing: 2
-                            Text {
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                textFormat: Text.PlainText
-                                text: check.modelData.line
-                                font: BrandFonts.text(12, Font.DemiBold)
-                                color: Theme.fg
-                            }
-                            Text {
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                textFormat: Text.PlainText
-                                text: check.modelData.note
-                                font: BrandFonts.text(12, Font.Normal)
-                                color: Theme.mute
-                            }
-                        }
-                    }
-                }
-            }
-            Text {
-                objectName: "leftOut"
-                visible: text.length > 0
-                width: parent.width
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: card.leftOut
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.mute
-            }
-            CleanLine {
-                objectName: "reviewClean"
-                visible: card.reviewClean.length > 0
-                width: parent.width
-                size: 12.5
-                text: card.reviewClean
-            }
-            Repeater {
-                model: card.flags
-                delegate: Rectangle {
-                    id: flag
-                    required property standOutFlag modelData
-                    required property int index
-                    objectName: "suggestion-" + index
-                    width: parent.width
-                    height: flagBody.implicitHeight + 20
-                    radius: 12
-                    color: Theme.pill
-                    Column {
-                        id: flagBody
-                        x: 10
-                        y: 10
-                        width: flag.width - 20
-                        spacing: 4
-                        Item {
-                            width: parent.width
-                            height: Math.max(flagTitle.implicitHeight, flagButtons.height)
-                            Text {
-                                id: flagTitle
-                                width: parent.width - flagButtons.width - 10
-                                wrapMode: Text.Wrap
-                                textFormat: Text.PlainText
-                                text: flag.modelData.title
-                                font: BrandFonts.text(12.5, Font.DemiBold)
-                                color: Theme.fg
-                            }
-                            Row {
-                                id: flagButtons
-                                anchors.right: parent.right
-                                spacing: 6
-                                PillButton {
-                                    objectName: "suggestionScreenshots-" + flag.index
-                                    visible: flag.modelData.fix === "screenshots"
-                                    style: "soft"
-                                    size: 11.5
-                                    text: "Screenshots"
-                                    onClicked: card.openFlag(flag.index, false)
-                                }
-                                PillButton {
-                                    objectName: "suggestionFixWithNobi-" + flag.index
-                                    visible: flag.modelData.fix === "field"
-                                    style: "accent"
-                                    size: 11.5
-                                    text: "✦ Fix with Nobi"
-                                    onClicked: card.openFlag(flag.index, true)
-                                }
-                                PillButton {
-                                    objectName: "suggestionFix-" + flag.index
-                                    visible: flag.modelData.fix === "field"
-                                    style: "soft"
-                                    size: 11.5
-                                    text: "Fix"
-                                    onClicked: card.openFlag(flag.index, false)
-                                }
-                            }
-                        }
-                        Text {
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
-                            text: flag.modelData.similar
-                            font: BrandFonts.text(12, Font.Normal)
-                            color: Theme.fg
-                        }
-                        Text {
-                            visible: text.length > 0
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
-                            text: flag.modelData.both
-                            font: BrandFonts.text(11.5, Font.Normal)
-                            color: Theme.mute
-                        }
-                        Text {
-                            visible: text.length > 0
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
-                            text: flag.modelData.only
-                            font: BrandFonts.text(11.5, Font.Medium)
-                            color: Theme.successText
-                        }
-                        Text {
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
-                            text: flag.modelData.change
-                            font: BrandFonts.text(12, Font.Medium)
-                            color: root.accentText
-                        }
-                    }
-                }
-            }
-            Rectangle {
-                objectName: "noteBox"
-                visible: card.reviewNote.length > 0
-                width: parent.width
-                height: visible ? noteBody.implicitHeight + 20 : 0
-                radius: 12
-                color: Theme.pill
                 Column {
-                    id: noteBody
-                    x: 10
-                    y: 10
-                    width: parent.width - 20
+                    visible: card.checks.length > 0
+                    width: parent.width
                     spacing: 6
                     Text {
-                        text: "A note for App Review"
+                        text: "Review before you submit"
                         font: BrandFonts.text(12, Font.DemiBold)
                         color: Theme.fg
                     }
-                    TextEdit {
-                        width: parent.width
-                        readOnly: true
-                        selectByMouse: true
-                        wrapMode: TextEdit.Wrap
-                        textFormat: TextEdit.PlainText
-                        text: card.reviewNote
-                        font: BrandFonts.text(12, Font.Normal)
-                        color: Theme.fg
+                    Repeater {
+                        model: card.checks
+                        delegate: Row {
+                            id: check
+                            required property standOutCheck modelData
+                            width: parent.width
+                            spacing: 8
+                            Rectangle {
+                                y: 5
+                                width: 7
+                                height: 7
+                                radius: 3.5
+                                color: check.modelData.status === "distinct" ? Theme.successText
+                                     : check.modelData.status === "similar" ? Theme.dangerText
+                                     : Theme.warningText
+                            }
+                            Column {
+                                width: check.width - 15
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    textFormat: Text.PlainText
+                                    text: check.modelData.line
+                                    font: BrandFonts.text(12, Font.DemiBold)
+                                    color: Theme.fg
+                                }
+                                Text {
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    textFormat: Text.PlainText
+                                    text: check.modelData.note
+                                    font: BrandFonts.text(12, Font.Normal)
+                                    color: Theme.mute
+                                }
+                            }
+                        }
                     }
-                    PillButton {
-                        objectName: "copyNoteButton"
-                        style: "line"
-                        size: 11.5
-                        text: card.copyTitle
-                        ToolTip.visible: hovered
-                        ToolTip.text: "Paste it into Listing → App Review info → Notes."
-                        onClicked: card.copyNote()
+                }
+                Text {
+                    objectName: "leftOut"
+                    visible: text.length > 0
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: card.leftOut
+                    font: BrandFonts.text(11.5, Font.Normal)
+                    color: Theme.mute
+                }
+                CleanLine {
+                    objectName: "reviewClean"
+                    visible: card.reviewClean.length > 0
+                    width: parent.width
+                    size: 12.5
+                    text: card.reviewClean
+                }
+                Repeater {
+                    model: card.flags
+                    delegate: Rectangle {
+                        id: flag
+                        required property standOutFlag modelData
+                        required property int index
+                        objectName: "suggestion-" + index
+                        width: parent.width
+                        height: flagBody.implicitHeight + 20
+                        radius: 12
+                        color: Theme.pill
+                        Column {
+                            id: flagBody
+                            x: 10
+                            y: 10
+                            width: flag.width - 20
+                            spacing: 4
+                            Item {
+                                width: parent.width
+                                height: Math.max(flagTitle.implicitHeight, flagButtons.height)
+                                Text {
+                                    id: flagTitle
+                                    width: parent.width - flagButtons.width - 10
+                                    wrapMode: Text.Wrap
+                                    textFormat: Text.PlainText
+                                    text: flag.modelData.title
+                                    font: BrandFonts.text(12.5, Font.DemiBold)
+                                    color: Theme.fg
+                                }
+                                Row {
+                                    id: flagButtons
+                                    anchors.right: parent.right
+                                    spacing: 6
+                                    PillButton {
+                                        objectName: "suggestionScreenshots-" + flag.index
+                                        visible: flag.modelData.fix === "screenshots"
+                                        style: "soft"
+                                        size: 11.5
+                                        text: "Screenshots"
+                                        onClicked: card.openFlag(flag.index, false)
+                                    }
+                                    PillButton {
+                                        objectName: "suggestionFixWithNobi-" + flag.index
+                                        visible: flag.modelData.fix === "field"
+                                        style: "accent"
+                                        size: 11.5
+                                        text: "✦ Fix with Nobi"
+                                        onClicked: card.openFlag(flag.index, true)
+                                    }
+                                    PillButton {
+                                        objectName: "suggestionFix-" + flag.index
+                                        visible: flag.modelData.fix === "field"
+                                        style: "soft"
+                                        size: 11.5
+                                        text: "Fix"
+                                        onClicked: card.openFlag(flag.index, false)
+                                    }
+                                }
+                            }
+                            Text {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                text: flag.modelData.similar
+                                font: BrandFonts.text(12, Font.Normal)
+                                color: Theme.fg
+                            }
+                            Text {
+                                visible: text.length > 0
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                text: flag.modelData.both
+                                font: BrandFonts.text(11.5, Font.Normal)
+                                color: Theme.mute
+                            }
+                            Text {
+                                visible: text.length > 0
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                text: flag.modelData.only
+                                font: BrandFonts.text(11.5, Font.Medium)
+                                color: Theme.successText
+                            }
+                            Text {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                text: flag.modelData.change
+                                font: BrandFonts.text(12, Font.Medium)
+                                color: root.accentText
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "noteBox"
+                    visible: card.reviewNote.length > 0
+                    width: parent.width
+                    height: visible ? noteBody.implicitHeight + 20 : 0
+                    radius: 12
+                    color: Theme.pill
+                    Column {
+                        id: noteBody
+                        x: 10
+                        y: 10
+                        width: parent.width - 20
+                        spacing: 6
+                        Text {
+                            text: "A note for App Review"
+                            font: BrandFonts.text(12, Font.DemiBold)
+                            color: Theme.fg
+                        }
+                        TextEdit {
+                            width: parent.width
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            text: card.reviewNote
+                            font: BrandFonts.text(12, Font.Normal)
+                            color: Theme.fg
+                        }
+                        PillButton {
+                            objectName: "copyNoteButton"
+                            style: "line"
+                            size: 11.5
+                            text: card.copyTitle
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Paste it into Listing → App Review info → Notes."
+                            onClicked: card.copyNote()
+                        }
                     }
                 }
             }

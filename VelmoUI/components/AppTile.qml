@@ -44,6 +44,7 @@ Item {
             anchors.centerIn: parent
             visible: root.iconSource === ""
             text: root.initial
+            // The warmup loads this font ahead for the tile sizes the screens use (PageWarmup.cpp).
             font: BrandFonts.display(root.size * 0.45, Font.Black)
             color: "white"
         }

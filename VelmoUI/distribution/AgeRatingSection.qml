@@ -37,127 +37,130 @@ Column {
         color: Theme.mute
     }
 
-    Column {
-        visible: section.model.hasAgeRating
-        width: parent.width
-        spacing: 10
+    // The questionnaire, built only for an app that has one.
+    Repeater {
+        model: section.model.hasAgeRating ? 1 : 0
+        delegate: Column {
+            width: section.width
+            spacing: 10
 
-        Text {
-            objectName: "ageHeader"
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: section.model.ageHeader
-            font: BrandFonts.text(12, Font.Normal)
-            color: Theme.mute
-        }
+            Text {
+                objectName: "ageHeader"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: section.model.ageHeader
+                font: BrandFonts.text(12, Font.Normal)
+                color: Theme.mute
+            }
 
-        Repeater {
-            model: section.model.levelRows
-            delegate: Item {
-                id: levelRow
-                required property ageLevelRow modelData
-                objectName: "level-" + modelData.key
-                // A row the repeater is taking down has no parent for a moment.
-                width: parent ? parent.width : 0
-                height: Math.max(picker.height, label.implicitHeight)
+            Repeater {
+                model: section.model.levelRows
+                delegate: Item {
+                    id: levelRow
+                    required property ageLevelRow modelData
+                    objectName: "level-" + modelData.key
+                    // A row the repeater is taking down has no parent for a moment.
+                    width: parent ? parent.width : 0
+                    height: Math.max(picker.height, label.implicitHeight)
 
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - picker.width - 12
-                    spacing: 8
-                    Text {
-                        id: label
+                    Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 8 : 0))
-                        elide: Text.ElideRight
-                        text: levelRow.modelData.label
+                        width: parent.width - picker.width - 12
+                        spacing: 8
+                        Text {
+                            id: label
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 8 : 0))
+                            elide: Text.ElideRight
+                            text: levelRow.modelData.label
+                            font: BrandFonts.text(12.5, Font.Normal)
+                            color: Theme.fg
+                        }
+                        Badge {
+                            id: badge
+                            objectName: "badge-" + levelRow.modelData.key
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: levelRow.modelData.unanswered
+                        }
+                    }
+                    ComboBox {
+                        id: picker
+                        objectName: "picker-" + levelRow.modelData.key
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 190
+                        model: levelRow.modelData.options
+                        currentIndex: levelRow.modelData.index
                         font: BrandFonts.text(12.5, Font.Normal)
-                        color: Theme.fg
+                        delegate: PlainChoice { comboBox: picker }
+                        onActivated: index => section.model.setLevel(levelRow.modelData.key, levelRow.modelData.values[index])
+                        palette.text: Theme.fg
+                        palette.buttonText: Theme.fg
+                        palette.dark: Theme.fg
+                        background: Rectangle {
+                            implicitHeight: 28
+                            radius: 8
+                            color: Theme.field
+                            border.width: 1
+                            border.color: Theme.line
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Theme.line
+            }
+
+            Repeater {
+                model: section.model.toggleRows
+                delegate: Row {
+                    id: toggleRow
+                    required property ageToggleRow modelData
+                    objectName: "yesNo-" + modelData.key
+                    width: parent ? parent.width : 0
+                    spacing: 8
+                    OnOffSwitch {
+                        objectName: "toggle-" + toggleRow.modelData.key
+                        anchors.verticalCenter: parent.verticalCenter
+                        checked: toggleRow.modelData.on
+                        text: toggleRow.modelData.label
+                        onToggled: section.model.setYesNo(toggleRow.modelData.key, checked)
                     }
                     Badge {
-                        id: badge
-                        objectName: "badge-" + levelRow.modelData.key
+                        objectName: "badge-" + toggleRow.modelData.key
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: levelRow.modelData.unanswered
+                        visible: toggleRow.modelData.unanswered
                     }
                 }
-                ComboBox {
-                    id: picker
-                    objectName: "picker-" + levelRow.modelData.key
+            }
+
+            Item {
+                width: parent.width
+                height: Math.max(summary.implicitHeight, save.implicitHeight)
+                Text {
+                    id: summary
+                    objectName: "ageSummary"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - save.width - 12
+                    wrapMode: Text.Wrap
+                    text: section.model.ageSummaryText
+                    font: BrandFonts.text(12, Font.Normal)
+                    color: Theme.warningText
+                }
+                PillButton {
+                    id: save
+                    objectName: "saveAge"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 190
-                    model: levelRow.modelData.options
-                    currentIndex: levelRow.modelData.index
-                    font: BrandFonts.text(12.5, Font.Normal)
-                    delegate: PlainChoice { comboBox: picker }
-                    onActivated: index => section.model.setLevel(levelRow.modelData.key, levelRow.modelData.values[index])
-                    palette.text: Theme.fg
-                    palette.buttonText: Theme.fg
-                    palette.dark: Theme.fg
-                    background: Rectangle {
-                        implicitHeight: 28
-                        radius: 8
-                        color: Theme.field
-                        border.width: 1
-                        border.color: Theme.line
-                    }
+                    style: "ink"
+                    size: 12
+                    text: "Save"
+                    enabled: section.model.canSaveAge
+                    onClicked: section.model.saveAge()
                 }
-            }
-        }
-
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: Theme.line
-        }
-
-        Repeater {
-            model: section.model.toggleRows
-            delegate: Row {
-                id: toggleRow
-                required property ageToggleRow modelData
-                objectName: "yesNo-" + modelData.key
-                width: parent ? parent.width : 0
-                spacing: 8
-                OnOffSwitch {
-                    objectName: "toggle-" + toggleRow.modelData.key
-                    anchors.verticalCenter: parent.verticalCenter
-                    checked: toggleRow.modelData.on
-                    text: toggleRow.modelData.label
-                    onToggled: section.model.setYesNo(toggleRow.modelData.key, checked)
-                }
-                Badge {
-                    objectName: "badge-" + toggleRow.modelData.key
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: toggleRow.modelData.unanswered
-                }
-            }
-        }
-
-        Item {
-            width: parent.width
-            height: Math.max(summary.implicitHeight, save.implicitHeight)
-            Text {
-                id: summary
-                objectName: "ageSummary"
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - save.width - 12
-                wrapMode: Text.Wrap
-                text: section.model.ageSummaryText
-                font: BrandFonts.text(12, Font.Normal)
-                color: Theme.warningText
-            }
-            PillButton {
-                id: save
-                objectName: "saveAge"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                style: "ink"
-                size: 12
-                text: "Save"
-                enabled: section.model.canSaveAge
-                onClicked: section.model.saveAge()
             }
         }
     }

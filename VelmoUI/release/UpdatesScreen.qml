@@ -284,175 +284,188 @@ Item {
     }
 
     // The version gate and the submission card, each shown once: near the top while they need the
-    // user, lower down otherwise.
+    // user, lower down otherwise. Lower down, each is built with what follows the later cards.
     Item {
         parent: updates.gateOnTop ? gateTop : gateBottom
         width: parent.width
-        height: gateCard.visible ? gateCard.height : 0
-        VersionGateCard {
-            id: gateCard
-            width: parent.width
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: gateCard.visible
-            color: "transparent"
-            radius: 22
-            border.width: updates.gateOutlined ? 3 : 0
-            border.color: Theme.palette.body
-        }
-    }
-
-    UpdatesCard {
-        id: submissionCard
-        objectName: "submissionCard"
-        parent: updates.submissionOnTop ? submissionTop : submissionBottom
-        width: parent.width
-        fill: Theme.dark ? "#1B1A36" : Theme.palette.tile
-
-        Text {
-            width: parent.width
-            text: updates.submitTitle
-            font: BrandFonts.display(17, Font.Bold)
-            color: Theme.fg
-            wrapMode: Text.WordWrap
-        }
-        Line {
-            visible: text !== ""
-            text: updates.resubmitLine
-        }
-        Item {
-            visible: updates.inReviewLine !== ""
-            width: parent.width
-            implicitHeight: Math.max(inReviewText.implicitHeight, removeButton.height)
-            height: implicitHeight
-            Line {
-                id: inReviewText
-                width: parent.width - removeButton.width - 12
-                text: updates.inReviewLine
-            }
-            PillButton {
-                id: removeButton
-                objectName: "removeFromReview"
-                anchors.right: parent.right
-                text: "Remove from review…"
-                style: "line"
-                size: 12
-                onClicked: updates.askRemove()
-            }
-        }
-        Item {
-            visible: updates.awaitingLine !== ""
-            width: parent.width
-            implicitHeight: Math.max(awaitingText.implicitHeight, releaseButton.height)
-            height: implicitHeight
-            Line {
-                id: awaitingText
-                width: parent.width - releaseButton.width - 12
-                text: updates.awaitingLine
-                color: Theme.fg
-            }
-            PillButton {
-                id: releaseButton
-                objectName: "releaseVersion"
-                anchors.right: parent.right
-                text: updates.releaseButtonTitle
-                style: "accent"
-                size: 12
-                onClicked: updates.askRelease()
-            }
-        }
-        Line {
-            visible: text !== ""
-            text: updates.reviewAction
-            font: BrandFonts.text(12.5, Font.DemiBold)
-            color: root.accentText
-        }
-        Line {
-            visible: text !== ""
-            text: updates.blockersLine
-            color: Theme.dangerText
-        }
-        Line {
-            visible: text !== ""
-            text: updates.readyLine
-            font: BrandFonts.text(12.5, Font.DemiBold)
-            color: Theme.successText
-        }
-        Flow {
-            visible: updates.pendingLine !== ""
-            width: parent.width
-            spacing: 8
-            Text {
-                width: Math.min(implicitWidth, parent.width)
-                text: updates.pendingLine
-                font: BrandFonts.text(12.5, Font.Normal)
-                color: Theme.warningText
-                wrapMode: Text.WordWrap
-            }
-            Text {
-                objectName: "openPreview"
-                text: "Open Preview & apply →"
-                font: BrandFonts.text(12.5, Font.DemiBold)
-                color: root.accentText
-                Accessible.role: Accessible.Link
-                Accessible.name: text
-                activeFocusOnTab: true
-                KeyClick.onClicked: updates.openPreview()
-                MouseArea {
+        height: childrenRect.height
+        Repeater {
+            model: updates.gateOnTop || root.lowerBuilt ? 1 : 0
+            delegate: Item {
+                width: parent.width
+                height: gateCard.visible ? gateCard.height : 0
+                VersionGateCard {
+                    id: gateCard
+                    width: parent.width
+                }
+                Rectangle {
                     anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: updates.openPreview()
+                    visible: gateCard.visible
+                    color: "transparent"
+                    radius: 22
+                    border.width: updates.gateOutlined ? 3 : 0
+                    border.color: Theme.palette.body
                 }
             }
         }
-        Line {
-            visible: text !== ""
-            text: updates.notEditableLine
-        }
-        Item {
-            visible: updates.notLinkedLine !== ""
-            width: parent.width
-            implicitHeight: Math.max(notLinkedText.implicitHeight, setupButton.height)
-            height: implicitHeight
-            Line {
-                id: notLinkedText
-                width: parent.width - setupButton.width - 10
-                text: updates.notLinkedLine
+    }
+
+    Item {
+        parent: updates.submissionOnTop ? submissionTop : submissionBottom
+        width: parent.width
+        height: childrenRect.height
+        Repeater {
+            model: updates.submissionOnTop || root.lowerBuilt ? 1 : 0
+            delegate: UpdatesCard {
+                objectName: "submissionCard"
+                width: parent.width
+                fill: Theme.dark ? "#1B1A36" : Theme.palette.tile
+
+                Text {
+                    width: parent.width
+                    text: updates.submitTitle
+                    font: BrandFonts.display(17, Font.Bold)
+                    color: Theme.fg
+                    wrapMode: Text.WordWrap
+                }
+                Line {
+                    visible: text !== ""
+                    text: updates.resubmitLine
+                }
+                Item {
+                    visible: updates.inReviewLine !== ""
+                    width: parent.width
+                    implicitHeight: Math.max(inReviewText.implicitHeight, removeButton.height)
+                    height: implicitHeight
+                    Line {
+                        id: inReviewText
+                        width: parent.width - removeButton.width - 12
+                        text: updates.inReviewLine
+                    }
+                    PillButton {
+                        id: removeButton
+                        objectName: "removeFromReview"
+                        anchors.right: parent.right
+                        text: "Remove from review…"
+                        style: "line"
+                        size: 12
+                        onClicked: updates.askRemove()
+                    }
+                }
+                Item {
+                    visible: updates.awaitingLine !== ""
+                    width: parent.width
+                    implicitHeight: Math.max(awaitingText.implicitHeight, releaseButton.height)
+                    height: implicitHeight
+                    Line {
+                        id: awaitingText
+                        width: parent.width - releaseButton.width - 12
+                        text: updates.awaitingLine
+                        color: Theme.fg
+                    }
+                    PillButton {
+                        id: releaseButton
+                        objectName: "releaseVersion"
+                        anchors.right: parent.right
+                        text: updates.releaseButtonTitle
+                        style: "accent"
+                        size: 12
+                        onClicked: updates.askRelease()
+                    }
+                }
+                Line {
+                    visible: text !== ""
+                    text: updates.reviewAction
+                    font: BrandFonts.text(12.5, Font.DemiBold)
+                    color: root.accentText
+                }
+                Line {
+                    visible: text !== ""
+                    text: updates.blockersLine
+                    color: Theme.dangerText
+                }
+                Line {
+                    visible: text !== ""
+                    text: updates.readyLine
+                    font: BrandFonts.text(12.5, Font.DemiBold)
+                    color: Theme.successText
+                }
+                Flow {
+                    visible: updates.pendingLine !== ""
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        width: Math.min(implicitWidth, parent.width)
+                        text: updates.pendingLine
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        color: Theme.warningText
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        objectName: "openPreview"
+                        text: "Open Preview & apply →"
+                        font: BrandFonts.text(12.5, Font.DemiBold)
+                        color: root.accentText
+                        Accessible.role: Accessible.Link
+                        Accessible.name: text
+                        activeFocusOnTab: true
+                        KeyClick.onClicked: updates.openPreview()
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: updates.openPreview()
+                        }
+                    }
+                }
+                Line {
+                    visible: text !== ""
+                    text: updates.notEditableLine
+                }
+                Item {
+                    visible: updates.notLinkedLine !== ""
+                    width: parent.width
+                    implicitHeight: Math.max(notLinkedText.implicitHeight, setupButton.height)
+                    height: implicitHeight
+                    Line {
+                        id: notLinkedText
+                        width: parent.width - setupButton.width - 10
+                        text: updates.notLinkedLine
+                    }
+                    PillButton {
+                        id: setupButton
+                        anchors.right: parent.right
+                        text: "Put it on the App Store →"
+                        style: "accent"
+                        size: 12.5
+                        onClicked: updates.openAppStoreSetup()
+                    }
+                }
+                Row {
+                    spacing: 8
+                    PillButton {
+                        objectName: "submitForReview"
+                        text: "Submit for review…"
+                        style: "ink"
+                        size: 13
+                        enabled: updates.canSubmit
+                        onClicked: updates.openSubmit()
+                    }
+                    PillButton {
+                        objectName: "userMark"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: updates.markTitle
+                        style: "quiet"
+                        size: 12.5
+                        onClicked: updates.toggleUserMark()
+                    }
+                }
+                Line {
+                    visible: text !== ""
+                    text: updates.submitResult
+                    font: BrandFonts.text(12.5, Font.DemiBold)
+                    color: Theme.fg
+                }
             }
-            PillButton {
-                id: setupButton
-                anchors.right: parent.right
-                text: "Put it on the App Store →"
-                style: "accent"
-                size: 12.5
-                onClicked: updates.openAppStoreSetup()
-            }
-        }
-        Row {
-            spacing: 8
-            PillButton {
-                objectName: "submitForReview"
-                text: "Submit for review…"
-                style: "ink"
-                size: 13
-                enabled: updates.canSubmit
-                onClicked: updates.openSubmit()
-            }
-            PillButton {
-                objectName: "userMark"
-                anchors.verticalCenter: parent.verticalCenter
-                text: updates.markTitle
-                style: "quiet"
-                size: 12.5
-                onClicked: updates.toggleUserMark()
-            }
-        }
-        Line {
-            visible: text !== ""
-            text: updates.submitResult
-            font: BrandFonts.text(12.5, Font.DemiBold)
-            color: Theme.fg
         }
     }
 

@@ -25,7 +25,11 @@ constexpr qint64 warmupSliceNs = 3'000'000;
 
 // Letters and figures for the engine itself; the symbols our texts use that the brand fonts may
 // lack, for their fallbacks.
-const QString warmupText = QStringLiteral("Ag09 \u203A\u2726\u00B7\u2026\u2192\u2014\u2013\u201C\u201D\u2019\u2713\u00D7\u2022");
+const QString warmupText = QStringLiteral("Ag09 \u203A\u2726\u00B7\u2026\u2192\u2014\u2013\u201C\u201D\u2019\u2713\u00D7\u2022\u2033");
+
+// The app tiles' sizes on the screens (the switcher's, the project cards', the storefront
+// previews'): a tile's initial is set at 0.45 of it, a size no screen names.
+constexpr double tileSizes[] = {36, 40, 44, 46, 48, 52, 54, 58};
 
 } // namespace
 
@@ -40,6 +44,8 @@ QList<QFont> PageWarmup::screenFonts()
 #include "ScreenFonts.inc"
         BrandFonts::monoCapsLabel(),
     };
+    for (double tile : tileSizes)
+        fonts.append(BrandFonts::display(tile * 0.45, QFont::Black));
     // Text items round point sizes to half points; an engine is kept per resulting size.
     for (QFont &font : fonts)
         font.setPointSizeF(std::round(font.pointSizeF() * 2.0) / 2.0);

@@ -4,9 +4,10 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// What shows under the strip of screenshots: the picked screenshot large, with the buttons that
-// move or remove it, the checks it passes or fails, and the audit's verdict on the whole set. A
-// file of its own so that the page can build it after its first frame.
+// Three cards that wrap to the width they are given: the large picture, the checks card with its
+// move and remove buttons, and the review card. Everything they show and do comes from
+// ScreenshotsModel. It is a file of its own because the page loads it asynchronously, after its
+// first frame, and a Loader can only do that with a file.
 Flow {
     id: inspector
 

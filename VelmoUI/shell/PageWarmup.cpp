@@ -25,7 +25,7 @@ constexpr qint64 warmupSliceNs = 3'000'000;
 
 // Letters and figures for the engine itself; the symbols our texts use that the brand fonts may
 // lack, for their fallbacks.
-const QString warmupText = QStringLiteral("Ag09 \u203A\u2726\u00B7\u2026\u2192\u2014\u2013\u201C\u201D\u2019\u2713\u00D7\u2022\u2033");
+const QString warmupText = QStringLiteral("Ag09 \u203A\u2726\u00B7\u2026\u2192\u2014\u2013\u201C\u201D\u2019\u2713\u00D7\u2022");
 
 // The app tiles' sizes on the screens (the switcher's, the project cards', the storefront
 // previews'): a tile's initial is set at 0.45 of it, a size no screen names.

@@ -114,9 +114,10 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
     }
     m_engine->load(main);
     QQuickWindow *shown = window();
-    // Once the first frame is out, the pages not built yet find their fonts, locale data and types
-    // ready.
+    // Once the first frame is out, the pages not built yet find their fonts, locale data, types
+    // and the open project's listing checks ready.
     m_warmup.setEngine(m_engine.get());
+    m_warmup.setApp(m_model.get());
     if (shown)
         m_warmup.startAfterFrame(shown);
     return shown != nullptr;

@@ -396,6 +396,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     warming.start();
     const bool warm = !qEnvironmentVariableIsSet("VELMO_BENCH_COLD_FONTS");
     warmup.setEngine(view.engine());
+    warmup.setApp(&model);
     if (warm)
         warmup.startAfterFrame(&view);
     view.show();

@@ -181,13 +181,19 @@ QList<LanguagesModel::Row> LanguagesModel::buildRows(ProjectRecord *p) const
     });
     QList<Row> out;
     for (LocaleRecord *locale : std::as_const(locales)) {
-        const ListingContext context = store()->listingContext(p, locale->code());
-        ListingReadiness readiness;
-        for (ListingFieldKey key : readinessFields)
-            readiness.statuses.append(ListingRules::check(key, context).status);
-        out.append(Row{locale, readiness.percent(), readiness.fraction()});
+        const ListingReadiness ready = readiness(*store(), p, locale->code());
+        out.append(Row{locale, ready.percent(), ready.fraction()});
     }
     return out;
+}
+
+ListingReadiness LanguagesModel::readiness(ProjectStore &store, ProjectRecord *project, const QString &code)
+{
+    const ListingContext context = store.listingContext(project, code);
+    ListingReadiness readiness;
+    for (ListingFieldKey key : readinessFields)
+        readiness.statuses.append(ListingRules::check(key, context).status);
+    return readiness;
 }
 
 LocaleRecord *LanguagesModel::localeWithCode(const QString &code) const

@@ -5,6 +5,7 @@
 #include "components/Confirmation.h"
 
 #include "listing/ListingFieldKey.h"
+#include "listing/ListingReadiness.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -148,6 +149,9 @@ public:
     // The App Store locales the picker offers, in its order.
     static const QStringList &storeLocales();
     static inline const QString startingChoice = QStringLiteral("de-DE");
+    // How ready a locale's listing is, by the fields this page counts. The rules keep their recent
+    // checks, so the page finds those of a locale checked ahead of it ready.
+    [[nodiscard]] static ListingReadiness readiness(ProjectStore &store, ProjectRecord *project, const QString &code);
 
     explicit LanguagesModel(QObject *parent = nullptr);
     explicit LanguagesModel(AppModel *app, QObject *parent = nullptr);

@@ -1,10 +1,14 @@
 #include "PageWarmup.h"
 
+#include "app/AppModel.h"
 #include "app/LocaleNames.h"
 #include "app/Screen.h"
+#include "AfterFrame.h"
 #include "languages/LanguagesModel.h"
 
 #include "BrandFonts.h"
+#include "LocaleRecord.h"
+#include "ProjectRecord.h"
 #include "analytics/AnalyticsFormat.h"
 
 #include <QElapsedTimer>
@@ -36,6 +40,9 @@ constexpr double tileSizes[] = {36, 40, 44, 46, 48, 52, 54, 58};
 PageWarmup::PageWarmup(QObject *parent)
     : QObject(parent)
 {
+    m_checkTimer.setSingleShot(true);
+    m_checkTimer.setInterval(0);
+    connect(&m_checkTimer, &QTimer::timeout, this, &PageWarmup::checkNextLocales);
 }
 
 QList<QFont> PageWarmup::screenFonts()
@@ -118,7 +125,8 @@ void PageWarmup::loadNextPage()
     m_loadingPage = false;
     if (!m_engine || m_pages.isEmpty()) {
         m_pages.clear();
-        Q_EMIT done();
+        m_pagesDone = true;
+        checkLocales();
         return;
     }
     // Owned by the engine, so that the types stay loaded as long as it lives and never outlive it.
@@ -134,4 +142,52 @@ void PageWarmup::loadNextPage()
         disconnect(component, nullptr, this, nullptr);
         QTimer::singleShot(0, this, &PageWarmup::loadNextPage);
     });
+}
+
+void PageWarmup::setApp(AppModel *app)
+{
+    if (m_app)
+        disconnect(m_app, nullptr, this, nullptr);
+    m_app = app;
+    if (!m_app)
+        return;
+    // Once the warmup is through, a project opened later has its checks made in the same way,
+    // after the frame that shows it.
+    connect(m_app, &AppModel::projectChanged, this, [this] {
+        if (m_pagesDone)
+            runAfterNextFrame(this, [this] { checkLocales(); });
+    });
+}
+
+void PageWarmup::checkLocales()
+{
+    m_localesToCheck.clear();
+    m_checking = m_app && m_app->store() ? m_app->project() : nullptr;
+    if (m_checking) {
+        for (const LocaleRecord *locale : m_checking->locales())
+            m_localesToCheck.append(locale->code());
+    }
+    if (!m_checkTimer.isActive())
+        checkNextLocales();
+}
+
+void PageWarmup::checkNextLocales()
+{
+    // Stops when the project closes or another one opens in the meantime.
+    ProjectRecord *project = m_checking;
+    const bool stillOpen = project && m_app && m_app->store() && m_app->project() == project;
+    QElapsedTimer slice;
+    slice.start();
+    while (stillOpen && !m_localesToCheck.isEmpty() && slice.nsecsElapsed() < warmupSliceNs)
+        (void)LanguagesModel::readiness(*m_app->store(), project, m_localesToCheck.takeFirst());
+    if (stillOpen && !m_localesToCheck.isEmpty()) {
+        m_checkTimer.start();
+        return;
+    }
+    m_localesToCheck.clear();
+    m_checking = nullptr;
+    if (!m_doneSent) {
+        m_doneSent = true;
+        Q_EMIT done();
+    }
 }

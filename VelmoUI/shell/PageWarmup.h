@@ -4,12 +4,16 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QQmlEngine>
 #include <QUrl>
 
 #include <atomic>
 #include <memory>
 
+class AppModel;
+class ProjectRecord;
 class QQuickWindow;
 
 // Readies what a page shown for the first time would otherwise wait for, once the window's first
@@ -24,7 +28,10 @@ class QQuickWindow;
 //   Qt opens, every one of them, the first time a page shows an image (a check box's tick; a few ms);
 // - after the fonts, the sections' page types, one after another on the engine's type loader
 //   thread (given an engine): a page's first showing otherwise loads its files and the types they
-//   use in the click, some 5 to 20 ms. The engine keeps them until it goes.
+//   use in the click, some 5 to 20 ms. The engine keeps them until it goes;
+// - then, given the app, the listing checks of every locale of the open project, a few locales at
+//   a time: the languages page reads them all on its first showing (10 ms and more at 40 locales),
+//   and the rules keep their recent checks. Again for each project opened later.
 class PageWarmup : public QObject
 {
     Q_OBJECT
@@ -40,8 +47,13 @@ public:
     void start();
     // The engine whose page types load after the fonts; set before starting.
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
+    // The app whose open project's checks come last; set before starting.
+    void setApp(AppModel *app);
 
-    [[nodiscard]] bool finished() const { return m_started && m_pending.isEmpty() && m_pages.isEmpty() && !m_loadingPage; }
+    [[nodiscard]] bool finished() const
+    {
+        return m_started && m_pending.isEmpty() && m_pages.isEmpty() && !m_loadingPage && m_localesToCheck.isEmpty();
+    }
     [[nodiscard]] bool localeDataLoaded() const { return m_localeData->load(); }
     [[nodiscard]] qsizetype loadedCount() const { return m_loaded.size(); }
 
@@ -51,6 +63,8 @@ Q_SIGNALS:
 private:
     void step();
     void loadNextPage();
+    void checkLocales();
+    void checkNextLocales();
 
     QList<QFont> m_pending;
     QList<QFont> m_loaded;
@@ -58,6 +72,12 @@ private:
     QPointer<QQmlEngine> m_engine;
     QList<QUrl> m_pages;
     bool m_loadingPage = false;
+    QPointer<AppModel> m_app;
+    QPointer<ProjectRecord> m_checking;
+    QStringList m_localesToCheck;
+    QTimer m_checkTimer;
+    bool m_pagesDone = false;
+    bool m_doneSent = false;
     bool m_started = false;
     // Shared with the pool thread, which may finish after this object is gone.
     std::shared_ptr<std::atomic<bool>> m_localeData = std::make_shared<std::atomic<bool>>(false);

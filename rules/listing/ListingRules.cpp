@@ -185,25 +185,40 @@ public:
         if (const auto kept = m_recent.constFind(inputs); kept != m_recent.cend())
             return *kept;
         const auto older = m_older.constFind(inputs);
-        FieldCheck result = older != m_older.cend() ? *older : checkAfresh(key, context);
+        const bool fresh = older == m_older.cend();
+        FieldCheck result = fresh ? checkAfresh(key, context) : *older;
+        m_fresh += fresh ? 1 : 0;
         if (m_recent.size() >= generationSize)
             m_older = std::exchange(m_recent, {});
         m_recent.insert(std::move(inputs), result);
         return result;
     }
 
+    [[nodiscard]] qint64 freshCount() const { return m_fresh; }
+
 private:
     static constexpr qsizetype generationSize = 1024;
+    qint64 m_fresh = 0;
     QHash<CheckInputs, FieldCheck> m_recent;
     QHash<CheckInputs, FieldCheck> m_older;
 };
+
+RecentChecks &recentChecks()
+{
+    thread_local RecentChecks recent;
+    return recent;
+}
 
 } // namespace
 
 FieldCheck check(ListingFieldKey key, const ListingContext &context)
 {
-    thread_local RecentChecks recent;
-    return recent.check(key, context);
+    return recentChecks().check(key, context);
+}
+
+qint64 freshCheckCount()
+{
+    return recentChecks().freshCount();
 }
 
 namespace {

@@ -10,8 +10,11 @@
 
 namespace ListingRules {
 
-// Judges one field of one locale.
+// Judges one field of one locale. Recent checks are kept per thread and given again while what
+// they read is unchanged.
 [[nodiscard]] FieldCheck check(ListingFieldKey key, const ListingContext &context);
+// How many of this thread's checks were made afresh rather than given again.
+[[nodiscard]] qint64 freshCheckCount();
 
 // Notes of the field's own content rules; `trimmed` is the trimmed value.
 [[nodiscard]] QList<FieldNote> contentNotes(ListingFieldKey key, const QString &trimmed, const ListingContext &context);

@@ -4,6 +4,8 @@
 #include "shell/PageWarmup.h"
 #include "shell/NavGroupList.h"
 #include "shell/ShellModel.h"
+#include "languages/LanguagesModel.h"
+#include "listing/ListingRules.h"
 
 #include "AppPaths.h"
 #include "BrandFonts.h"
@@ -741,6 +743,35 @@ private Q_SLOTS:
             QVERIFY2(again.isReady(), qPrintable(page + u' ' + again.errorString()));
         }
         QVERIFY(pages > 10);
+    }
+
+    // Given the app, it then checks every locale of the open project, so that the languages page
+    // finds their readiness checked; a project opened later is checked after the frame showing it.
+    void pageWarmupChecksTheOpenProjectsLocales()
+    {
+        ProjectRecord *first = addProject(QStringLiteral("Tally"));
+        first->appendLocale(new LocaleRecord("fr-FR", false, {{"name", "Tally"}, {"description", "Compter."}}));
+        ProjectRecord *second = addProject(QStringLiteral("Habit"));
+        m_rig->store().save();
+        auto model = makeModel();
+        model->openProject(first);
+        const auto checkedAfresh = [this](ProjectRecord *project) {
+            const qint64 before = ListingRules::freshCheckCount();
+            for (const LocaleRecord *locale : project->locales())
+                (void)LanguagesModel::readiness(m_rig->store(), project, locale->code());
+            return ListingRules::freshCheckCount() - before;
+        };
+
+        PageWarmup warmup;
+        warmup.setApp(model.get());
+        QSignalSpy done(&warmup, &PageWarmup::done);
+        warmup.start();
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 10000);
+        QCOMPARE(checkedAfresh(first), 0);
+
+        model->openProject(second);
+        QTRY_COMPARE(checkedAfresh(second), 0);
+        QCOMPARE(done.count(), 1);
     }
 
     // Work deferred past the next frame: with a window shown it runs once that frame is out, and

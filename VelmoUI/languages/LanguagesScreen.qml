@@ -175,12 +175,9 @@ Item {
                             source = ""
                         }
                     }
-                    Binding {
-                        target: built.item
-                        property: "card"
-                        value: slot.card
-                        when: built.item !== null
-                    }
+                    // A changed row gives its built card the new value. One still building reads the
+                    // row's value as it is built: the "card" handed to setSource reads this property.
+                    onCardChanged: if (built.item) built.item.card = card
                 }
             }
         }

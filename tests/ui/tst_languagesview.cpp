@@ -12,6 +12,8 @@
 
 #include <unicode/locid.h>
 
+#include <algorithm>
+
 using Key = ListingFieldKey;
 
 namespace {
@@ -163,14 +165,27 @@ private Q_SLOTS:
 
         auto view = show(full, ScreenRig::Scheme::light);
         QVERIFY(view);
+        // Rows changed while the later cards build, one of a card built with the page and one of a
+        // later card: each card shows its row's new value once built.
+        const QString early = codes.at(1);
+        const QString late = codes.last();
+        m_rig->store().edit(QStringLiteral("Zähle alles"), Key::subtitle, m_project, early, QStringLiteral("user"));
+        m_rig->store().edit(QStringLiteral("Tally"), Key::subtitle, m_project, late, QStringLiteral("user"));
+        m_rig->store().save();
         (void)ScreenRig::settle(*view);
+        const LanguagesModel languages(m_rig->app());
+        QHash<QString, LocaleCard> rows;
+        for (const LocaleCard &row : languages.cards())
+            rows.insert(row.code, row);
         constexpr int columns = 3; // at 1100 points
         QList<QPointF> at;
         for (const QString &code : std::as_const(codes)) {
             QQuickItem *card = ScreenRig::find(*view, QStringLiteral("card_") + code);
             QVERIFY2(card && card->isVisible(), qPrintable(code));
+            QCOMPARE(card->property("card").value<LocaleCard>(), rows.value(code));
             at.append(card->mapToScene(QPointF(0, 0)));
         }
+        QVERIFY(rows.value(early).percent > 0 && rows.value(late).percent > 0);
         // Below the window's foot too: the list is longer than the window.
         QVERIFY(at.last().y() > full.height());
         for (qsizetype i = 1; i < at.size(); ++i) {
@@ -185,6 +200,22 @@ private Q_SLOTS:
         QQuickItem *add = ScreenRig::find(*view, QStringLiteral("addLocale"));
         QVERIFY(add && add->isVisible());
         QVERIFY(add->mapToScene(QPointF(0, 0)).y() > at.last().y());
+
+        // The cards are built afresh once a locale goes; a row changed before its new card
+        // stands shows in that card.
+        LanguagesModel other(m_rig->app());
+        other.askToRemove(codes.at(2));
+        other.confirmRemove();
+        m_rig->store().edit(QStringLiteral("tally,zähler"), Key::keywords, m_project, late, QStringLiteral("user"));
+        m_rig->store().save();
+        (void)ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, QStringLiteral("card_") + codes.at(2)));
+        QQuickItem *lateCard = ScreenRig::find(*view, QStringLiteral("card_") + late);
+        QVERIFY(lateCard);
+        const QList<LocaleCard> now = other.cards();
+        const auto lateRow = std::find_if(now.begin(), now.end(), [&](const LocaleCard &row) { return row.code == late; });
+        QVERIFY(lateRow != now.end() && lateRow->percent > rows.value(late).percent);
+        QCOMPARE(lateCard->property("card").value<LocaleCard>(), *lateRow);
     }
 
     void translateFlow_data()

@@ -158,7 +158,9 @@ Item {
                         asynchronous: slot.index >= root.columns * 2
                         onStatusChanged: if (status !== Loader.Loading) slot.stopWaiting()
                         Component.onCompleted: {
+                            // Built at the slot's width, so that its texts are laid out once.
                             setSource("LocaleCardView.qml", {
+                                "width": built.width,
                                 "objectName": "card_" + slot.card.code,
                                 "card": slot.card,
                                 "languages": languages

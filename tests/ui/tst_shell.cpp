@@ -770,7 +770,10 @@ private Q_SLOTS:
         QCOMPARE(checkedAfresh(first), 0);
 
         model->openProject(second);
-        QTRY_COMPARE(checkedAfresh(second), 0);
+        // Without a window, the walk is posted to the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QTRY_VERIFY(warmup.finished());
+        QCOMPARE(checkedAfresh(second), 0);
         QCOMPARE(done.count(), 1);
     }
 

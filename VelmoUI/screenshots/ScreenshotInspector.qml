@@ -4,10 +4,10 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// Three cards that wrap to the width they are given: the large picture, the checks card with its
-// move and remove buttons, and the review card. Everything they show and do comes from
-// ScreenshotsModel. It is a file of its own because the page loads it asynchronously, after its
-// first frame, and a Loader can only do that with a file.
+// The selected screenshot at full size, with what was found about it and the buttons that act on
+// it, side by side where the page is wide and one under another where it is not. The state and the
+// actions live in ScreenshotsModel. Kept in a file of its own so that the page can build it
+// asynchronously, after its first frame, through a Loader.
 Flow {
     id: inspector
 

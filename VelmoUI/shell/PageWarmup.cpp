@@ -12,13 +12,16 @@
 #include "analytics/AnalyticsFormat.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtMath>
 
 #include <cmath>
 
@@ -30,6 +33,21 @@ constexpr qint64 warmupSliceNs = 3'000'000;
 // Letters and figures for the engine itself; the symbols our texts use that the brand fonts may
 // lack, for their fallbacks.
 const QString warmupText = QStringLiteral("Ag09 \u203A\u2726\u00B7\u2026\u2192\u2014\u2013\u201C\u201D\u2019\u2713\u00D7\u2022");
+
+// Fonts under this size (32 px) also draw the printable ASCII letters ahead, at each of the four
+// sub-pixel offsets Qt keeps a glyph's image for, so that a first page finds the images of its
+// glyphs made (otherwise a tenth of a first frame's work). Larger sizes are headings and figures:
+// few glyphs each, and each dearer to draw ahead than the page pays for its own.
+constexpr double largestDrawnPointSize = 24;
+constexpr int subPixelSteps = 4;
+
+QString drawnText()
+{
+    QString text = warmupText;
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        text.append(QChar(c));
+    return text;
+}
 
 // The app tiles' sizes on the screens (the switcher's, the project cards', the storefront
 // previews'): a tile's initial is set at 0.45 of it, a size no screen names.
@@ -104,12 +122,28 @@ void PageWarmup::step()
 {
     QElapsedTimer slice;
     slice.start();
+    static const QString drawn = drawnText();
+    // The window's scale: Qt keeps a glyph's images per transform.
+    const qreal scale = m_window ? m_window->devicePixelRatio() : 1.0;
+    QImage canvas;
     while (!m_pending.isEmpty() && slice.nsecsElapsed() < warmupSliceNs) {
         const QFont font = m_pending.takeFirst();
-        QTextLayout layout(warmupText, font);
+        const bool draws = font.pointSizeF() < largestDrawnPointSize;
+        QTextLayout layout(draws ? drawn : warmupText, font);
         layout.beginLayout();
-        layout.createLine();
+        const QTextLine line = layout.createLine();
         layout.endLayout();
+        if (draws) {
+            const QSize size(qCeil((line.naturalTextWidth() + 2) * scale), qCeil((line.height() + 2) * scale));
+            if (canvas.width() < size.width() || canvas.height() < size.height()) {
+                canvas = QImage(size.expandedTo(canvas.size()), QImage::Format_ARGB32_Premultiplied);
+                canvas.fill(Qt::transparent);
+            }
+            QPainter painter(&canvas);
+            painter.scale(scale, scale);
+            for (int step = 0; step < subPixelSteps; ++step)
+                layout.draw(&painter, QPointF(qreal(step) / (subPixelSteps * scale), 0));
+        }
         // Keeping the font keeps its engines in Qt's font cache.
         m_loaded.append(font);
     }

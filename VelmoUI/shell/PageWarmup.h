@@ -21,8 +21,9 @@ class QQuickWindow;
 // - the font engines of the fonts the screens ask for with fixed sizes, a few at a time between
 //   frames: each new engine costs a millisecond or two (fontconfig matches it against every
 //   installed font, and a missing symbol loads a fallback at that size), and a page can need fifty.
-//   The engines stay loaded while this object lives. GUI thread only: Qt keeps font engines per
-//   thread;
+//   Text sizes also make the images of their ASCII glyphs, which a first frame otherwise draws
+//   afresh. The engines stay loaded while this object lives. GUI thread only: Qt keeps font
+//   engines per thread;
 // - on a pool thread, the locale data ICU loads the first time a page names a language or formats
 //   a day (the languages and analytics pages; tens of milliseconds), and the image format plugins
 //   Qt opens, every one of them, the first time a page shows an image (a check box's tick; a few ms);

@@ -134,7 +134,8 @@ Item {
             Component.onCompleted: if (lateBuilding === 0) lateShown = true
             Repeater {
                 model: languages.cardList
-                delegate: Item {
+                // Each slot is its card's loader.
+                delegate: Loader {
                     id: slot
                     required property int index
                     required property localeCard card
@@ -142,8 +143,8 @@ Item {
                     property bool late: false
                     property bool building: false
                     width: grid.cardWidth
-                    height: built.item ? built.item.implicitHeight : 0
                     visible: !late || grid.lateShown
+                    asynchronous: index >= root.columns * 2
                     function stopWaiting() {
                         if (!building)
                             return
@@ -152,34 +153,29 @@ Item {
                         if (grid)
                             grid.lateBuilding -= 1
                     }
-                    Loader {
-                        id: built
-                        width: parent.width
-                        asynchronous: slot.index >= root.columns * 2
-                        onStatusChanged: if (status !== Loader.Loading) slot.stopWaiting()
-                        Component.onCompleted: {
-                            // Built at the slot's width, so that its texts are laid out once.
-                            setSource("LocaleCardView.qml", {
-                                "width": built.width,
-                                "objectName": "card_" + slot.card.code,
-                                "card": slot.card,
-                                "languages": languages
-                            })
-                            if (status === Loader.Loading && !grid.lateShown) {
-                                slot.late = true
-                                slot.building = true
-                                grid.lateBuilding += 1
-                            }
+                    onStatusChanged: if (status !== Loader.Loading) stopWaiting()
+                    Component.onCompleted: {
+                        // Built at the slot's width, so that its texts are laid out once.
+                        setSource("LocaleCardView.qml", {
+                            "width": slot.width,
+                            "objectName": "card_" + slot.card.code,
+                            "card": slot.card,
+                            "languages": languages
+                        })
+                        if (status === Loader.Loading && !grid.lateShown) {
+                            late = true
+                            building = true
+                            grid.lateBuilding += 1
                         }
-                        // A page left before its last cards are built stops building them.
-                        Component.onDestruction: {
-                            slot.stopWaiting()
-                            source = ""
-                        }
+                    }
+                    // A page left before its last cards are built stops building them.
+                    Component.onDestruction: {
+                        stopWaiting()
+                        source = ""
                     }
                     // A changed row gives its built card the new value. One still building reads the
                     // row's value as it is built: the "card" handed to setSource reads this property.
-                    onCardChanged: if (built.item) built.item.card = card
+                    onCardChanged: if (item) item.card = card
                 }
             }
         }

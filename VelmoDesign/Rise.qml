@@ -37,5 +37,5 @@ Item {
         transform: Translate { y: 20 * root.hiddenness }
     }
 
-    Component.onCompleted: shown = true
+    Component.onCompleted: root.shown = true
 }

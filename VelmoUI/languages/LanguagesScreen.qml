@@ -130,8 +130,8 @@ Item {
             // frames between have nothing new to draw.
             property int lateBuilding: 0
             property bool lateShown: false
-            onLateBuildingChanged: if (lateBuilding === 0) lateShown = true
-            Component.onCompleted: if (lateBuilding === 0) lateShown = true
+            onLateBuildingChanged: if (grid.lateBuilding === 0) grid.lateShown = true
+            Component.onCompleted: if (grid.lateBuilding === 0) grid.lateShown = true
             Repeater {
                 model: languages.cardList
                 // Each slot is its card's loader.
@@ -146,14 +146,14 @@ Item {
                     visible: !late || grid.lateShown
                     asynchronous: index >= root.columns * 2
                     function stopWaiting() {
-                        if (!building)
+                        if (!slot.building)
                             return
-                        building = false
+                        slot.building = false
                         // The grid may go first when the page is torn down.
                         if (grid)
                             grid.lateBuilding -= 1
                     }
-                    onStatusChanged: if (status !== Loader.Loading) stopWaiting()
+                    onStatusChanged: if (status !== Loader.Loading) slot.stopWaiting()
                     Component.onCompleted: {
                         // Built at the slot's width, so that its texts are laid out once.
                         setSource("LocaleCardView.qml", {
@@ -163,30 +163,31 @@ Item {
                             "languages": languages
                         })
                         if (status === Loader.Loading && !grid.lateShown) {
-                            late = true
-                            building = true
+                            slot.late = true
+                            slot.building = true
                             grid.lateBuilding += 1
                         }
                     }
                     // A page left before its last cards are built stops building them.
                     Component.onDestruction: {
-                        stopWaiting()
-                        source = ""
+                        slot.stopWaiting()
+                        slot.source = ""
                     }
                     // A changed row gives its built card the new value. One still building reads the
                     // row's value as it is built: the "card" handed to setSource reads this property.
-                    onCardChanged: if (item) item.card = card
+                    onCardChanged: if (slot.item) slot.item.card = slot.card
                 }
             }
         }
 
         // The row that adds a language: below every card, so built after the page's first frame.
         Loader {
+            id: addRow
             width: parent.width
             visible: grid.lateShown
             asynchronous: true
             Component.onCompleted: setSource("AddLanguageCard.qml", {"languages": languages})
-            Component.onDestruction: source = ""
+            Component.onDestruction: addRow.source = ""
         }
     }
 

@@ -4,10 +4,8 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// The selected screenshot at full size, with what was found about it and the buttons that act on
-// it, side by side where the page is wide and one under another where it is not. The state and the
-// actions live in ScreenshotsModel. Kept in a file of its own so that the page can build it
-// asynchronously, after its first frame, through a Loader.
+// ScreenshotsScreen loads this asynchronously after the page's first frame, which is why it is a file
+// of its own. Everything it reads and does goes through `shots`.
 Flow {
     id: inspector
 

@@ -86,6 +86,31 @@ LanguagesModel::LanguagesModel(AppModel *app, QObject *parent) : LanguagesModel(
     setApp(app);
 }
 
+void LanguagesModel::setFirstCards(int cards)
+{
+    cards = std::max(cards, -1);
+    if (m_allCardsAsked || cards == m_firstCards)
+        return;
+    const bool wasAll = allCardsShown();
+    m_firstCards = cards;
+    m_cardList->showFirst(cards);
+    Q_EMIT firstCardsChanged();
+    if (allCardsShown() != wasAll)
+        Q_EMIT allCardsShownChanged();
+}
+
+void LanguagesModel::showAllCards()
+{
+    m_allCardsAsked = true;
+    if (m_firstCards < 0)
+        return;
+    // The rows first: a view counts what it builds for them before it hears that none are left.
+    m_cardList->showFirst(-1);
+    m_firstCards = -1;
+    Q_EMIT firstCardsChanged();
+    Q_EMIT allCardsShownChanged();
+}
+
 void LanguagesModel::setActive(bool active)
 {
     m_shown.setActive(active, [this] { Q_EMIT activeChanged(); }, [this] { projectChanged(); });

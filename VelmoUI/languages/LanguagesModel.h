@@ -111,6 +111,10 @@ class LanguagesModel : public QObject
     Q_PROPERTY(QList<LocaleCard> cards READ cards NOTIFY contentChanged)
     // The same cards as rows, refreshed on every change: a view of them redraws only what changed.
     Q_PROPERTY(LocaleCardList *cardList READ cardList CONSTANT)
+    // The cards past this many stay out of cardList until showAllCards(), so that a page builds
+    // its first screenful of cards with itself and the rest after; -1 (the default) holds none back.
+    Q_PROPERTY(int firstCards READ firstCards WRITE setFirstCards NOTIFY firstCardsChanged)
+    Q_PROPERTY(bool allCardsShown READ allCardsShown NOTIFY allCardsShownChanged)
     // False while the page is hidden: changes to the project are then taken in once it is shown
     // again, not on every save.
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
@@ -163,6 +167,10 @@ public:
     [[nodiscard]] QString eyebrow() const;
     [[nodiscard]] QList<LocaleCard> cards() const;
     [[nodiscard]] LocaleCardList *cardList() const { return m_cardList; }
+    [[nodiscard]] int firstCards() const { return m_firstCards; }
+    void setFirstCards(int cards);
+    [[nodiscard]] bool allCardsShown() const { return m_firstCards < 0; }
+    Q_INVOKABLE void showAllCards();
     [[nodiscard]] bool active() const { return m_shown.active(); }
     void setActive(bool active);
     [[nodiscard]] QString primaryLocale() const;
@@ -227,6 +235,8 @@ Q_SIGNALS:
     void runsChanged();
     void removingChanged();
     void translatingChanged();
+    void firstCardsChanged();
+    void allCardsShownChanged();
 
 private:
     struct Row {
@@ -248,6 +258,8 @@ private:
     QPointer<AppModel> m_app;
     QMetaObject::Connection m_storeLink;
     LocaleCardList *m_cardList = nullptr;
+    int m_firstCards = -1;
+    bool m_allCardsAsked = false;
     mutable SavedRevisionCache<QList<Row>> m_rows;
     FollowWhileShown m_shown;
     QString m_adding = startingChoice;

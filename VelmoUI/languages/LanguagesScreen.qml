@@ -20,6 +20,8 @@ Item {
         id: languages
         app: App
         active: root.visible
+        // The cards of the first two rows: the rest are made once the add row is built.
+        firstCards: root.columns * 2
     }
 
     PlaceholderSlot {
@@ -123,15 +125,23 @@ Item {
             verticalItemAlignment: Grid.AlignTop
             readonly property real cardWidth: Math.max(10, (width - (columns - 1) * columnSpacing) / columns)
             // The first two rows of cards (most of the first screenful) are built with the page;
-            // the rest a few at a time on the frames after, so that a long list does not hold
-            // back the first frame. Those later cards, and the add row below them, show together
-            // once the last of them stands: the engine builds them in no set order (the last
-            // first), so one shown alone could stand in another's place, and while they build the
-            // frames between have nothing new to draw.
+            // the rest, with their slots, after its first frame and a few at a time on the frames
+            // after, so that a long list does not hold back the first frame. Those later cards,
+            // and the add row below them, show together once the last of them stands: the engine
+            // builds them in no set order (the last first), so one shown alone could stand in
+            // another's place, and while they build the frames between have nothing new to draw.
             property int lateBuilding: 0
             property bool lateShown: false
-            onLateBuildingChanged: if (grid.lateBuilding === 0) grid.lateShown = true
-            Component.onCompleted: if (grid.lateBuilding === 0) grid.lateShown = true
+            function showLateOnceBuilt() {
+                if (grid.lateBuilding === 0 && languages.allCardsShown)
+                    grid.lateShown = true
+            }
+            onLateBuildingChanged: grid.showLateOnceBuilt()
+            Component.onCompleted: grid.showLateOnceBuilt()
+            Connections {
+                target: languages
+                function onAllCardsShownChanged() { grid.showLateOnceBuilt() }
+            }
             Repeater {
                 model: languages.cardList
                 // Each slot is its card's loader.
@@ -181,6 +191,7 @@ Item {
         }
 
         // The row that adds a language: below every card, so built after the page's first frame.
+        // The cards held back follow it.
         Loader {
             id: addRow
             width: parent.width
@@ -188,6 +199,7 @@ Item {
             asynchronous: true
             Component.onCompleted: setSource("AddLanguageCard.qml", {"languages": languages})
             Component.onDestruction: addRow.source = ""
+            onLoaded: languages.showAllCards()
         }
     }
 

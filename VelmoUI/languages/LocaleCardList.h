@@ -21,6 +21,8 @@ public:
     [[nodiscard]] const QList<LocaleCard> &cards() const { return values(); }
     // The same locales in the same order change card by card; anything else resets the list.
     void setCards(QList<LocaleCard> cards);
+    // Only the first `rows` cards are rows; -1 makes them all rows.
+    void showFirst(int rows);
 
 Q_SIGNALS:
     void countChanged();

@@ -172,6 +172,44 @@ private Q_SLOTS:
         QCOMPARE(rows->cards(), model.cards());
     }
 
+    // The cards past a page's first ones stay out of the rows until it asks for them: an edit of
+    // one held back announces nothing, and they then come in at the end, that edit in, before the
+    // page hears that every card is shown. Once all are shown, holding back does nothing.
+    void heldBackCardsComeInOnceAskedFor()
+    {
+        AppModel &app = makeFixture(false);
+        LanguagesModel model(&app);
+        LocaleCardList *rows = model.cardList();
+        QVERIFY(model.allCardsShown());
+        model.setFirstCards(1);
+        QVERIFY(!model.allCardsShown());
+        QCOMPARE(rows->count(), 1);
+
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        fill("fr-FR", {{Key::subtitle, "Compter chaque habitude"}}, QStringLiteral("user"));
+        QCOMPARE(changed.count(), 0);
+        // A wider page holds back fewer.
+        model.setFirstCards(2);
+        QCOMPARE(rows->count(), 2);
+
+        QList<std::pair<int, int>> inserted;
+        bool allShownWhenInserted = true;
+        connect(rows, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+            inserted.append({first, last});
+            allShownWhenInserted = model.allCardsShown();
+        });
+        model.showAllCards();
+        QCOMPARE(inserted, (QList<std::pair<int, int>>{{2, 2}}));
+        QVERIFY(!allShownWhenInserted);
+        QVERIFY(model.allCardsShown());
+        QCOMPARE(rows->count(), 3);
+        QCOMPARE(rows->index(2).data(LocaleCardList::ValueRole).value<LocaleCard>(), model.cards().at(2));
+
+        model.setFirstCards(1);
+        QCOMPARE(rows->count(), 3);
+        QVERIFY(model.allCardsShown());
+    }
+
     void cardsShowReadinessMissingTextsAndDrift()
     {
         AppModel &app = makeFixture(false);

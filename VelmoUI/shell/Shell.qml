@@ -96,8 +96,14 @@ Item {
                 onShowingAnother: {
                     screenArea.cancelFlick()
                     screenArea.contentY = 0
+                    pageRepaint.repaint()
                 }
             }
+        }
+        // Over the page: a page replaced repaints the whole area at once.
+        RepaintArea {
+            id: pageRepaint
+            anchors.fill: screenArea
         }
     }
 

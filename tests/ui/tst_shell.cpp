@@ -2,6 +2,7 @@
 #include "app/Screen.h"
 #include "shell/AfterFrame.h"
 #include "shell/PageWarmup.h"
+#include "shell/RepaintArea.h"
 #include "shell/NavGroupList.h"
 #include "shell/ShellModel.h"
 #include "languages/LanguagesModel.h"
@@ -20,7 +21,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPainter>
 #include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +48,36 @@ QMap<QString, QStringList> visibleRows(const ShellModel &shell)
         rows.insert(group.title, titles(group.rows));
     return rows;
 }
+
+// Paints the colour it holds whenever the renderer repaints it, and tells the renderer of no
+// change: a frame that does not repaint its area leaves the last colour on screen.
+class UntoldColour : public QQuickItem
+{
+public:
+    UntoldColour() { setFlag(ItemHasContents); }
+    QColor colour = Qt::red;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override { return old ? old : new Node(this); }
+
+private:
+    struct Node : QSGRenderNode {
+        explicit Node(UntoldColour *item) : item(item) {}
+        void render(const RenderState *state) override
+        {
+            QQuickWindow *window = item->window();
+            auto *painter = static_cast<QPainter *>(
+                window->rendererInterface()->getResource(window, QSGRendererInterface::PainterResource));
+            if (const QRegion *clip = state->clipRegion(); clip && !clip->isEmpty())
+                painter->setClipRegion(*clip, Qt::ReplaceClip);
+            painter->setTransform(matrix()->toTransform());
+            painter->fillRect(rect(), item->colour);
+        }
+        [[nodiscard]] RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
+        [[nodiscard]] QRectF rect() const override { return {0, 0, item->width(), item->height()}; }
+        UntoldColour *item;
+    };
+};
 
 } // namespace
 
@@ -943,6 +977,38 @@ private Q_SLOTS:
         QCOMPARE(grid.size(), canvas.size());
         QVERIFY(grid == canvas);
         QVERIFY(grid.pixel(13, 13) != theme.base.rgb()); // a dot
+    }
+
+    // The repaint area draws nothing, and the frame after it is told repaints all it covers,
+    // though no item under it changed as far as the renderer knows; later frames do not.
+    void repaintAreaRepaintsAllItCovers()
+    {
+        QQuickWindow window;
+        window.resize(120, 80);
+        UntoldColour under;
+        under.setSize(window.size());
+        under.setParentItem(window.contentItem());
+        RepaintArea area;
+        area.setSize(window.size());
+        area.setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+        const auto onScreen = [&] {
+            drawn.clear();
+            window.update();
+            if (!drawn.wait())
+                return QColor();
+            return QColor(window.screen()->grabWindow(window.winId()).toImage().pixel(60, 40));
+        };
+        QCOMPARE(onScreen(), QColor(Qt::red));
+        under.colour = Qt::blue;
+        QCOMPARE(onScreen(), QColor(Qt::red));
+        // Exactly the colour under it: it adds nothing of its own.
+        area.repaint();
+        QCOMPARE(onScreen(), QColor(Qt::blue));
+        under.colour = Qt::green;
+        QCOMPARE(onScreen(), QColor(Qt::blue));
     }
 
     void asynchronousBuildsWaitForTheNextFrame_data()

@@ -53,11 +53,13 @@ T.AbstractButton {
         border.color: Theme.glassBorder
 
         // The solid band under accent and ink pills, drawn below the face; it takes no layout space.
+        // Under the other pills it has no size either, so that it follows none of their changes.
         Rectangle {
+            readonly property bool banded: control.style === "accent" || control.style === "ink"
             z: -1
-            visible: control.style === "accent" || control.style === "ink"
-            width: parent.width
-            height: parent.height
+            visible: banded
+            width: banded ? parent.width : 0
+            height: banded ? parent.height : 0
             y: control.style === "ink" ? 5 : 3
             radius: height / 2
             color: Theme.ink

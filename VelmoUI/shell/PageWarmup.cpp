@@ -212,8 +212,12 @@ void PageWarmup::checkNextLocales()
     const bool stillOpen = project && m_app && m_app->store() && m_app->project() == project;
     QElapsedTimer slice;
     slice.start();
-    while (stillOpen && !m_localesToCheck.isEmpty() && slice.nsecsElapsed() < warmupSliceNs)
-        (void)LanguagesModel::readiness(*m_app->store(), project, m_localesToCheck.takeFirst());
+    while (stillOpen && !m_localesToCheck.isEmpty() && slice.nsecsElapsed() < warmupSliceNs) {
+        const QString code = m_localesToCheck.takeFirst();
+        (void)LanguagesModel::readiness(*m_app->store(), project, code);
+        // Its name too, for a code outside the store's list, which the pool thread named ahead.
+        (void)LocaleNames::displayName(code);
+    }
     if (stillOpen && !m_localesToCheck.isEmpty()) {
         m_checkTimer.start();
         return;

@@ -30,9 +30,9 @@ class QQuickWindow;
 // - after the fonts, the sections' page types, one after another on the engine's type loader
 //   thread (given an engine): a page's first showing otherwise loads its files and the types they
 //   use in the click, some 5 to 20 ms. The engine keeps them until it goes;
-// - then, given the app, the listing checks of every locale of the open project, a few locales at
-//   a time: the languages page reads them all on its first showing (10 ms and more at 40 locales),
-//   and the rules keep their recent checks. Again for each project opened later.
+// - then, given the app, the listing checks and names of every locale of the open project, a few
+//   locales at a time: the languages page reads them all on its first showing (10 ms and more at
+//   40 locales), and the rules keep their recent checks. Again for each project opened later.
 class PageWarmup : public QObject
 {
     Q_OBJECT

@@ -23,6 +23,7 @@
 #include "Clock.h"
 #include "InMemorySecureStore.h"
 #include "ListingBenchProject.h"
+#include "MediaVault.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "Settings.h"
@@ -368,6 +369,9 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
                    AppModel::Options{.sampleWhenEmpty = true});
     model.setShowOnboarding(false);
     model.restoreAppearance();
+    // As the application does before its window: the media key is read, or made on a first start,
+    // so that the first page showing a picture does not make it.
+    (void)MediaVault::loadSharedKey(paths.root(), secrets);
     if (!shotsFolder().isEmpty())
         model.setMotionName(QStringLiteral("reduced"));
     AppSingleton::instance = &model;

@@ -1,5 +1,7 @@
 #include "RepaintArea.h"
 
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSGSimpleRectNode>
 
 #include <utility>
@@ -17,6 +19,11 @@ void RepaintArea::repaint()
 
 QSGNode *RepaintArea::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
+    // A graphics card's renderer draws every frame whole: it would only blend the node in.
+    if (window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software) {
+        delete old;
+        return nullptr;
+    }
     auto *node = static_cast<QSGSimpleRectNode *>(old);
     if (!node) {
         // Fully transparent: filling it draws no pixel.

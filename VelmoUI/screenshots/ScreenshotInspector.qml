@@ -4,8 +4,7 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// ScreenshotsScreen loads this asynchronously after the page's first frame, which is why it is a file
-// of its own. Everything it reads and does goes through `shots`.
+// Kept apart so that the screenshots page can build it asynchronously, once its first frame is out.
 Flow {
     id: inspector
 

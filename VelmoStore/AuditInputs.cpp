@@ -175,7 +175,7 @@ QString appDescriptionText(ProjectStore &store, ProjectRecord *project)
 
 std::optional<QHash<QString, double>> downloadShare(ProjectRecord *project)
 {
-    const AnalyticsCache::DownloadTotals downloads = project->analyticsCache().downloadTotals(28);
+    const AnalyticsCache::DownloadTotals downloads = project->analyticsDownloadTotals(28);
     if (downloads.total < 50)
         return std::nullopt;
     QHash<QString, double> shares;

@@ -173,6 +173,9 @@ bool ProjectRecord::setMarket(const MarketState &market)
 struct ProjectRecord::AnalyticsMemo {
     QByteArray source;
     QFuture<std::optional<AnalyticsCache::Salvaged>> decoded;
+    // Set by a decode ahead: the territories alone, ready before the rest. Nothing when the
+    // document is not a JSON object.
+    std::optional<QFuture<std::optional<AnalyticsCache::TerritoryDownloads>>> territories;
 };
 
 void ProjectRecord::decodeAnalyticsAhead() const
@@ -181,13 +184,42 @@ void ProjectRecord::decodeAnalyticsAhead() const
     if (!bytes || (m_analyticsMemo && m_analyticsMemo->source.isSharedWith(*bytes)))
         return;
     auto promise = std::make_shared<QPromise<std::optional<AnalyticsCache::Salvaged>>>();
-    m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise->future()});
+    auto territories = std::make_shared<QPromise<std::optional<AnalyticsCache::TerritoryDownloads>>>();
+    m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise->future(), territories->future()});
     promise->start();
+    territories->start();
     // The bytes are an implicitly shared copy; the worker touches nothing else of the record.
-    QThreadPool::globalInstance()->start([source = *bytes, promise] {
-        promise->addResult(AnalyticsCache::salvage(source));
+    QThreadPool::globalInstance()->start([source = *bytes, promise, territories] {
+        bool territoriesGiven = false;
+        std::optional<AnalyticsCache::Salvaged> salvaged =
+            AnalyticsCache::salvage(source, [&](const AnalyticsCache::TerritoryDownloads &read) {
+                territories->addResult(std::optional(read));
+                territories->finish();
+                territoriesGiven = true;
+            });
+        if (!territoriesGiven) {
+            territories->addResult(std::optional<AnalyticsCache::TerritoryDownloads>());
+            territories->finish();
+        }
+        promise->addResult(std::move(salvaged));
         promise->finish();
     });
+}
+
+AnalyticsCache::DownloadTotals ProjectRecord::analyticsDownloadTotals(qsizetype dayCount) const
+{
+    const std::optional<QByteArray> bytes = analyticsData();
+    if (!bytes)
+        return {};
+    if (m_analyticsMemo && m_analyticsMemo->source.isSharedWith(*bytes) && m_analyticsMemo->territories) {
+        // Waits for a decode under way to have read the territories; they are shared, not copied.
+        const std::optional<AnalyticsCache::TerritoryDownloads> territories = m_analyticsMemo->territories->result();
+        if (territories)
+            return AnalyticsCache::downloadTotals(*territories, dayCount);
+        reportUnreadable(QStringLiteral("analyticsData"), *bytes, -1);
+        return {};
+    }
+    return analyticsCache().downloadTotals(dayCount);
 }
 
 std::optional<AnalyticsCache::Salvaged> ProjectRecord::salvagedAnalytics() const

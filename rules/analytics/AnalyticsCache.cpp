@@ -48,13 +48,16 @@ StoredJSON::Decoded<QMap<QString, qint64>> territoryDownloads(const QJsonValue &
 }
 
 // The cache's twelve keys. Strict without `unread`; with it, what does not read is set aside there.
-StoredJSON::Decoded<AnalyticsCache> read(const QJsonObject &object, AnalyticsCache::Unread *unread)
+StoredJSON::Decoded<AnalyticsCache> read(const QJsonObject &object, AnalyticsCache::Unread *unread,
+                                         const std::function<void(const AnalyticsCache::TerritoryDownloads &)> &territoriesRead = {})
 {
     StoredJSON::Reader r(object, unread);
     AnalyticsCache cache;
     cache.days = r.optionalDecodedList<AnalyticsDay>(QStringLiteral("days"), &AnalyticsDay::fromJson).value_or(QList<AnalyticsDay>());
     cache.territories = r.optionalDecodedMap<QMap<QString, qint64>>(QStringLiteral("territories"), &territoryDownloads)
-                            .value_or(QMap<QString, QMap<QString, qint64>>());
+                            .value_or(AnalyticsCache::TerritoryDownloads());
+    if (territoriesRead)
+        territoriesRead(cache.territories);
     const QStringList seen = r.optionalDecodedList<QString>(QStringLiteral("seenInstances"), &StoredJSON::textElement)
                                  .value_or(QStringList());
     cache.seenInstances = QSet<QString>(seen.begin(), seen.end());
@@ -333,6 +336,11 @@ SalesDay AnalyticsCache::salesTotals(qsizetype dayCount) const
 
 AnalyticsCache::DownloadTotals AnalyticsCache::downloadTotals(qsizetype dayCount) const
 {
+    return downloadTotals(territories, dayCount);
+}
+
+AnalyticsCache::DownloadTotals AnalyticsCache::downloadTotals(const TerritoryDownloads &territories, qsizetype dayCount)
+{
     DownloadTotals out;
     const auto [first, last] = newest(territories, dayCount);
     for (auto day = first; day != last; ++day) {
@@ -452,12 +460,13 @@ StoredJSON::Decoded<AnalyticsCache> AnalyticsCache::decode(const QByteArray &byt
     return read(*object, nullptr);
 }
 
-std::optional<AnalyticsCache::Salvaged> AnalyticsCache::salvage(const QByteArray &bytes)
+std::optional<AnalyticsCache::Salvaged>
+AnalyticsCache::salvage(const QByteArray &bytes, const std::function<void(const TerritoryDownloads &)> &territoriesRead)
 {
     const std::optional<QJsonObject> object = StoredJSON::decodeObject(bytes);
     if (!object)
         return std::nullopt;
     Salvaged out;
-    out.cache = read(*object, &out.unread).value();
+    out.cache = read(*object, &out.unread, territoriesRead).value();
     return out;
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace StoredJSON {
@@ -70,7 +71,8 @@ struct AnalyticsCache {
     std::optional<QString> vendorNumber;
     std::optional<QDateTime> salesRefreshedAt;
     QList<AnalyticsDay> days;                         // by date, then raw source text
-    QMap<QString, QMap<QString, qint64>> territories; // day key → territory → first-time downloads
+    using TerritoryDownloads = QMap<QString, QMap<QString, qint64>>;
+    TerritoryDownloads territories; // day key → territory → first-time downloads
     QSet<QString> seenInstances;
     QStringList requestIDs;
     std::optional<QDateTime> requestedAt;
@@ -105,6 +107,7 @@ struct AnalyticsCache {
     // First-time downloads per territory over the newest `dayCount` day keys, and their sum. Stored
     // counts may be damaged or hostile: the sums stop at the 64-bit limits instead of overflowing.
     [[nodiscard]] DownloadTotals downloadTotals(qsizetype dayCount) const;
+    [[nodiscard]] static DownloadTotals downloadTotals(const TerritoryDownloads &territories, qsizetype dayCount);
 
     // --- stored form ---------------------------------------------------------------------
 
@@ -120,8 +123,10 @@ struct AnalyticsCache {
     // A missing or null key keeps its default; a value of the wrong shape fails the whole read.
     [[nodiscard]] static StoredJSON::Decoded<AnalyticsCache> decode(const QByteArray &bytes);
     // A document that does not read as a whole, read element by element: what reads, and what does
-    // not. Nothing when the bytes are not a JSON object.
-    [[nodiscard]] static std::optional<Salvaged> salvage(const QByteArray &bytes);
+    // not. Nothing when the bytes are not a JSON object. `territoriesRead`, when given, has the
+    // territories as soon as they have been read, before the rest of the document.
+    [[nodiscard]] static std::optional<Salvaged>
+    salvage(const QByteArray &bytes, const std::function<void(const TerritoryDownloads &)> &territoriesRead = {});
 };
 
 struct AnalyticsCache::Salvaged {

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void writesNotifyTheDataProperty();
     void unreadableAnalyticsReadsEmptyUntilReplaced();
     void decodedAnalyticsFollowTheStoredBytes();
+    void downloadTotalsAheadAreTheWholeCacheOnes_data();
+    void downloadTotalsAheadAreTheWholeCacheOnes();
     void aValueThatCannotBeEncodedKeepsTheStoredBytes_data();
     void aValueThatCannotBeEncodedKeepsTheStoredBytes();
     void aBadConcessionCostsOnlyItself();
@@ -150,6 +152,45 @@ void TestProjectValues::decodedAnalyticsFollowTheStoredBytes()
     project->setAnalyticsData(std::nullopt);
     QCOMPARE(project->analyticsCache(), AnalyticsCache());
     QCOMPARE(g_unreadableWarnings, 0);
+}
+
+void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("warnings");
+    // Three days; the newest two count. A damaged day is left out as the whole read leaves it out.
+    QTest::newRow("three days")
+        << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":5}}})")
+        << qint64(15) << 0;
+    QTest::newRow("a damaged day")
+        << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":"five"}}})")
+        << qint64(110) << 1;
+    QTest::newRow("territories of the wrong shape") << QByteArray(R"({"territories":[1],"vendorNumber":"1"})") << qint64(0) << 1;
+    QTest::newRow("not a JSON object") << QByteArray("[1, 2") << qint64(0) << 1;
+}
+
+void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(qint64, total);
+    QFETCH(int, warnings);
+    auto project = newProject();
+    project->setAnalyticsData(stored);
+    project->decodeAnalyticsAhead();
+    const AnalyticsCache::DownloadTotals ahead = project->analyticsDownloadTotals(2);
+    QCOMPARE(ahead.total, total);
+    const AnalyticsCache::DownloadTotals whole = project->analyticsCache().downloadTotals(2);
+    QCOMPARE(ahead.total, whole.total);
+    QCOMPARE(ahead.byTerritory, whole.byTerritory);
+    // However often the damage is met, it is told once.
+    QCOMPARE(g_unreadableWarnings, warnings);
+
+    // Bytes stored after the decode began are the ones counted.
+    project->setAnalyticsData(QByteArray(R"({"territories":{"2026-04-01":{"FR":2}}})"));
+    QCOMPARE(project->analyticsDownloadTotals(2).total, qint64(2));
+    project->setAnalyticsData(std::nullopt);
+    QCOMPARE(project->analyticsDownloadTotals(2).total, qint64(0));
 }
 
 void TestProjectValues::unreadableAnalyticsReadsEmptyUntilReplaced()

@@ -235,11 +235,14 @@ int main(int argc, char **argv)
     auto analyticsRead = [&](bool ahead) {
         ProjectStore::Opened fresh = ProjectStore::open(analyticsPath, clock);
         ProjectRecord *project = fresh.value()->projects().first();
+        QElapsedTimer timer;
         if (ahead) {
+            // What starting the decode costs the GUI thread: the stored document is read here.
+            timer.start();
             project->decodeAnalyticsAhead();
+            std::printf("%-44s %8.3f ms on the calling thread\n", "analytics, decode ahead started", double(timer.nsecsElapsed()) / 1e6);
             QThread::msleep(300);
         }
-        QElapsedTimer timer;
         timer.start();
         const qsizetype days = project->analyticsCache().days.size();
         const double first = double(timer.nsecsElapsed()) / 1e6;

@@ -102,9 +102,11 @@ void ShellModel::setApp(AppModel *app)
             if (m_app->screen() != Screen::settings)
                 m_beforeSettings = m_app->screen();
             m_content = content();
+            // The window's layout for the section first (the sidebar shown or not), so that its
+            // page is built at the width it is shown at rather than laid out again at once.
+            Q_EMIT layoutChanged();
             Q_EMIT contentChanged();
             followDownloads();
-            Q_EMIT layoutChanged();
             Q_EMIT hintChanged();
             // A folded group shows the row of the section on screen.
             if (!foldedGroups().isEmpty())

@@ -52,6 +52,24 @@ qsizetype buildReads(const FakeAppStoreConnect &peer)
 
 } // namespace
 
+// The first item a repeater adds, and how often its width changes after it was made.
+class FirstAdded : public QObject
+{
+    Q_OBJECT
+public:
+    QPointer<QQuickItem> item;
+    int resized = 0;
+
+public Q_SLOTS:
+    void take(int, QQuickItem *added)
+    {
+        if (item)
+            return;
+        item = added;
+        connect(added, &QQuickItem::widthChanged, this, [this] { ++resized; });
+    }
+};
+
 // A section shown again is built as on its first showing: what its page held is gone with it, it
 // reads its data again, and while another section shows it sends nothing.
 class TestSectionsAgain : public QObject
@@ -183,6 +201,41 @@ private Q_SLOTS:
     }
 
     // The build picker looks for builds while it is shown, and not once its section is left.
+    void aPageIsBuiltAtTheWidthItIsShownAt_data()
+    {
+        QTest::addColumn<Screen>("from");
+        QTest::addColumn<Screen>("to");
+        QTest::newRow("the sidebar comes in") << Screen::settings << Screen::keywords;
+        QTest::newRow("the sidebar goes") << Screen::keywords << Screen::home;
+        QTest::newRow("the sidebar stays") << Screen::history << Screen::keywords;
+    }
+
+    // A section whose sidebar differs from the last one's: its page is made in the new layout, not
+    // made in the old one and laid out again at once.
+    void aPageIsBuiltAtTheWidthItIsShownAt()
+    {
+        QFETCH(Screen, from);
+        QFETCH(Screen, to);
+        QVERIFY(visit(from));
+        QQuickItem *left = ScreenRig::find(*m_view, QStringLiteral("page ") + Sections::rawValue(from));
+        QVERIFY(left);
+        // The pages' frames are made by the host's repeater.
+        QQuickItem *host = left->parentItem()->parentItem();
+        QVERIFY(host);
+        FirstAdded added;
+        for (QQuickItem *child : host->childItems()) {
+            if (child->inherits("QQuickRepeater"))
+                connect(child, SIGNAL(itemAdded(int, QQuickItem *)), &added, SLOT(take(int, QQuickItem *)));
+        }
+        m_fixture->app->navigate(to);
+        QVERIFY(added.item);
+        const qreal built = added.item->width();
+        QVERIFY(visit(to));
+        QCOMPARE(added.resized, 0);
+        QCOMPARE(added.item->width(), built);
+        QVERIFY(built > 0);
+    }
+
     void buildPickerWatchEndsWithItsSection()
     {
         QVERIFY(visit(Screen::updates));

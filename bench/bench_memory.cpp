@@ -74,10 +74,7 @@ bool pageShown(QQuickWindow *window, Screen screen)
 // The child: the application over `folder`, its start, then every section twice.
 int walk(const QString &folder)
 {
-    // As main() chooses: Qt Quick's software renderer where there is no graphics device.
-    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND")
-        && QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty())
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Bench::useSoftwareWithoutGraphicsDevice();
     BrandFonts::ensureRegistered();
     // As main() does: fontconfig's answers kept, the fallback families matched beside the start.
     auto fallbackPrefill =

@@ -9,7 +9,8 @@
 // its text made one character longer until its frame is the reference for the saves. The window
 // draws a change without Qt's wait of 5 ms after an update, as the application's does; the
 // reference keeps that wait, as a bare Qt window has it.
-// Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections
+// Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections. Under an X server both windows draw as
+// the application's does, with Qt Quick's software renderer where there is no graphics device.
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "listing/ListingModel.h"
@@ -337,6 +338,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     // As the application does; the reference keeps Qt's wait between an update and its frame.
     drawUpdatesAtOnce();
     QApplication app(argc, argv);
+    Bench::useSoftwareWithoutGraphicsDevice();
     BrandFonts::ensureRegistered();
     SystemClock clock;
     TimerSleeper sleeper;
@@ -472,6 +474,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
 int reference(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Bench::useSoftwareWithoutGraphicsDevice();
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("Reference.qml")));
     if (!file.open(QIODevice::WriteOnly))

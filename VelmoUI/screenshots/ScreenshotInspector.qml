@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// Kept apart so that the screenshots page can build it asynchronously, once its first frame is out.
+// The chosen screenshot: its preview, its checks with the buttons that move or remove it, and the
+// review of the set's first three.
 Flow {
     id: inspector
 

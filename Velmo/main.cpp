@@ -33,7 +33,6 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -121,20 +120,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
-
-// Without a graphics device (a virtual machine, a remote or virtual display) OpenGL would be Mesa's
-// CPU rasteriser, which loads LLVM (some 60 MB more memory and a slower start) and redraws the
-// whole window each frame; Qt Quick's own software renderer draws only what changed. A backend the
-// user names in the environment stands.
-void preferSoftwareWithoutGraphicsDevice()
-{
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
-        return;
-    const QStringList devices = QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")},
-                                                                        QDir::System | QDir::Files);
-    if (devices.isEmpty())
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-}
 
 } // namespace
 

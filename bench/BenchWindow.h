@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -15,18 +14,6 @@
 #include <functional>
 
 namespace Bench {
-
-// As the application chooses: Qt Quick's software renderer where there is no graphics device, unless
-// the environment names a backend. Call it before the first window is made.
-inline void useSoftwareWithoutGraphicsDevice()
-{
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
-        return;
-    if (QDir(QStringLiteral("/dev/dri"))
-            .entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System | QDir::Files)
-            .isEmpty())
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-}
 
 // Resident set size in MiB of this process or of the one `pid` names, or -1 where /proc cannot be read.
 inline double residentMegabytes(qint64 pid = 0)

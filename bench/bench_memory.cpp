@@ -12,6 +12,7 @@
 
 #include "app/AppModel.h"
 #include "app/Screen.h"
+#include "shell/AfterFrame.h"
 #include "shell/ShellModel.h"
 
 #include "AppPaths.h"
@@ -26,8 +27,6 @@
 #include "Settings.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QSGRendererInterface>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QQuickItem>
@@ -74,7 +73,7 @@ bool pageShown(QQuickWindow *window, Screen screen)
 // The child: the application over `folder`, its start, then every section twice.
 int walk(const QString &folder)
 {
-    Bench::useSoftwareWithoutGraphicsDevice();
+    preferSoftwareWithoutGraphicsDevice();
     BrandFonts::ensureRegistered();
     // As main() does: fontconfig's answers kept, the fallback families matched beside the start.
     auto fallbackPrefill =

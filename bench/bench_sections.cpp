@@ -338,7 +338,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     // As the application does; the reference keeps Qt's wait between an update and its frame.
     drawUpdatesAtOnce();
     QApplication app(argc, argv);
-    Bench::useSoftwareWithoutGraphicsDevice();
+    preferSoftwareWithoutGraphicsDevice();
     BrandFonts::ensureRegistered();
     SystemClock clock;
     TimerSleeper sleeper;
@@ -474,7 +474,7 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
 int reference(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Bench::useSoftwareWithoutGraphicsDevice();
+    preferSoftwareWithoutGraphicsDevice();
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("Reference.qml")));
     if (!file.open(QIODevice::WriteOnly))

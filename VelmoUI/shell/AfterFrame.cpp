@@ -1,8 +1,10 @@
 #include "AfterFrame.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <memory>
@@ -63,6 +65,16 @@ void drawUpdatesAtOnce()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
+void preferSoftwareWithoutGraphicsDevice()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    const QStringList devices = QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")},
+                                                                        QDir::System | QDir::Files);
+    if (devices.isEmpty())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void runAfterNextFrame(QObject *context, std::function<void()> work)

@@ -11,6 +11,12 @@
 // environment names (QT_QPA_UPDATE_IDLE_TIME) stands. Call it before the application object exists.
 void drawUpdatesAtOnce();
 
+// Without a graphics device (a virtual machine, a remote or virtual display) OpenGL would be Mesa's
+// CPU rasteriser, which loads LLVM (some 60 MB more memory and a slower start) and redraws the
+// whole window each frame; Qt Quick's own software renderer draws only what changed, and is chosen
+// then. A backend the user names in the environment stands. Call it before the first window is made.
+void preferSoftwareWithoutGraphicsDevice();
+
 // Runs `work` once the application's window has shown its next frame, so that work that draws
 // nothing (a link check starts a network request) stays off the path of a page being built or of
 // the first frame. Without a shown window (tests, no window yet) it is posted to the event loop,

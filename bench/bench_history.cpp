@@ -12,7 +12,9 @@
 // Under callgrind, one child alone (`bench_history --child <empty folder> 20000`) dumps its counts
 // after each step, named after it; `--reference-list` alone does so for the list. With
 // BENCH_HISTORY_SHOTS=<prefix> a child saves the window at fixed places down the timeline first
-// (<prefix>-<contentY>.png), to compare two builds' drawing.
+// (<prefix>-<contentY>.png), to compare two builds' drawing. With BENCH_PERF_CTL and BENCH_PERF_ACK
+// naming the fifos of `perf record -D -1 --control fifo:<ctl>,<ack>` (or `perf stat`), perf counts
+// the wheel alone.
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "history/HistoryModel.h"
@@ -102,6 +104,22 @@ std::pair<double, long> systemShare()
     return {double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3, usage.ru_minflt};
 }
 
+// Tells a perf started disabled, through its control fifo, to start or stop counting.
+void perfControl(const char *command)
+{
+    const QByteArray control = qgetenv("BENCH_PERF_CTL");
+    const QByteArray ack = qgetenv("BENCH_PERF_ACK");
+    if (control.isEmpty() || ack.isEmpty())
+        return;
+    QFile out(QString::fromLocal8Bit(control));
+    QFile in(QString::fromLocal8Bit(ack));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !in.open(QIODevice::ReadOnly))
+        return;
+    out.write(command);
+    out.write("\n");
+    in.readLine();
+}
+
 struct WheelFigures {
     double cpuPerNotch = 0;
     double systemPerNotch = 0;
@@ -129,6 +147,7 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
             sentAt = -1;
         }
     });
+    perfControl("enable");
     const double cpuBefore = cpuMs();
     const auto systemBefore = systemShare();
     for (int i = 0; i < notches; ++i) {
@@ -151,6 +170,7 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
     }
     const double cpu = cpuMs() - cpuBefore;
     const auto systemAfter = systemShare();
+    perfControl("disable");
     QObject::disconnect(counting);
     std::sort(toFrame.begin(), toFrame.end());
     return {cpu / notches, (systemAfter.first - systemBefore.first) / notches,

@@ -4,14 +4,14 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// The chosen screenshot: its preview, its checks with the buttons that move or remove it, and the
-// review of the set's first three.
+// Under the strip, for the screenshot picked in it: a large preview, the picture's checks with the
+// buttons that reorder or remove it, and the assistant's review card.
 Flow {
     id: inspector
 
     required property ScreenshotsModel shots
 
-    // Its loader gives it the page's width, which the cards share out.
+    // The loader sets the width; the two cards split it when there is room.
     spacing: 14
 
     Item {
@@ -144,7 +144,7 @@ Flow {
 
     Sticker {
         objectName: "reviewCard"
-        // Beside the checks when both fit, else the whole width under them.
+        // Beside the checks when both fit, else below them at full width.
         width: checksCard.room >= 640 ? checksCard.width : inspector.width
         height: reviewColumn.implicitHeight + 36
         radius: 22

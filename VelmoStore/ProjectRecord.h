@@ -156,8 +156,8 @@ public:
     // (or waits for the rest of it). Nothing when there are none or they are decoded already.
     void decodeAnalyticsAhead() const;
     // The cached analytics' first-time downloads over their newest `dayCount` days, as
-    // `analyticsCache().downloadTotals(dayCount)`. While a decode is under way this waits only for
-    // the territories, which it reads before the rest of the document.
+    // `analyticsCache().downloadTotals(dayCount)`. While a decode is under way this waits only until
+    // it has read the territories, not for the rest of the document.
     [[nodiscard]] AnalyticsCache::DownloadTotals analyticsDownloadTotals(qsizetype dayCount) const;
 
     // A stored JSON list read element by element (absent or non-array data reads as empty).

@@ -173,8 +173,8 @@ bool ProjectRecord::setMarket(const MarketState &market)
 struct ProjectRecord::AnalyticsMemo {
     QByteArray source;
     QFuture<std::optional<AnalyticsCache::Salvaged>> decoded;
-    // Set by a decode ahead: the territories alone, ready before the rest. Nothing when the
-    // document is not a JSON object.
+    // Set by a decode ahead: the territories alone, ready before the rest is read. Its result is
+    // empty when the document is not a JSON object.
     std::optional<QFuture<std::optional<AnalyticsCache::TerritoryDownloads>>> territories;
 };
 

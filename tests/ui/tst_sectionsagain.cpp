@@ -200,7 +200,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ScreenRig::shownTexts(pageOf(screen)).join('\n').contains(shown), 5000);
     }
 
-    // The build picker looks for builds while it is shown, and not once its section is left.
     void aPageIsBuiltAtTheWidthItIsShownAt_data()
     {
         QTest::addColumn<Screen>("from");
@@ -236,6 +235,7 @@ private Q_SLOTS:
         QVERIFY(built > 0);
     }
 
+    // The build picker looks for builds while it is shown, and not once its section is left.
     void buildPickerWatchEndsWithItsSection()
     {
         QVERIFY(visit(Screen::updates));

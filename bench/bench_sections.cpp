@@ -38,6 +38,7 @@
 #include <QHash>
 #include <QMap>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -134,20 +135,47 @@ double lastSwapCpuMs = 0;
 // Set while a first visit runs (see below).
 const char *shownDumpName = nullptr;
 
-void watchSwaps(QQuickWindow &window)
+// Reads the clocks for watchSwaps().
+class SwapStamp : public QObject
 {
-    swapClock.start();
-    // VELMO_BENCH_DUMP_SWAPS=1: under callgrind, a first visit's counts are dumped at each of its
-    // frames as well, as "<section> frame", when the frame is out and before anything it lets run.
-    static const bool dumpSwaps = qEnvironmentVariableIsSet("VELMO_BENCH_DUMP_SWAPS");
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void swapped()
+    {
         lastSwapMs = double(swapClock.nsecsElapsed()) / 1e6;
         lastSwapCpuMs = cpuMs();
 #ifdef CALLGRIND_DUMP_STATS_AT
+        // VELMO_BENCH_DUMP_SWAPS=1: under callgrind, a first visit's counts are dumped at each of its
+        // frames as well, as "<section> frame", when the frame is out and before anything it lets run.
+        static const bool dumpSwaps = qEnvironmentVariableIsSet("VELMO_BENCH_DUMP_SWAPS");
         if (dumpSwaps && shownDumpName)
             CALLGRIND_DUMP_STATS_AT((QByteArray(shownDumpName).chopped(6) + " frame").constData());
 #endif
-    }, Qt::DirectConnection);
+    }
+};
+
+// Before the window's content is made. A signal reaches its QML handlers before any C++ connection,
+// in the order the handlers were made, and the page left is destroyed in one of the shell's: so the
+// stamp is taken by a QML handler made before them.
+void watchSwaps(QQuickView &view)
+{
+    swapClock.start();
+    auto *stamp = new SwapStamp(&view);
+    QQmlComponent component(view.engine());
+    component.setData("import QtQml\n"
+                      "Connections { required property QtObject stamp\n"
+                      "  function onFrameSwapped() { stamp.swapped() } }\n",
+                      QUrl());
+    QObject *watch = component.createWithInitialProperties({{QStringLiteral("stamp"), QVariant::fromValue(stamp)}});
+    if (!watch) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return;
+    }
+    watch->setParent(&view);
+    watch->setProperty("target", QVariant::fromValue<QObject *>(&view));
 }
 
 // VELMO_BENCH_PATIENCE=n: n times longer waits for a page to show and to complete (under valgrind).
@@ -564,3 +592,5 @@ int main(int argc, char *argv[])
     }
     return ok ? 0 : 1;
 }
+
+#include "bench_sections.moc"

@@ -4,14 +4,13 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// Under the strip, for the screenshot picked in it: a large preview, the picture's checks with the
-// buttons that reorder or remove it, and the assistant's review card.
+// A Flow of three items bound to ScreenshotsModel: the image, then two Sticker cards whose widths
+// come from the room the image leaves, so that they wrap under it on a narrow window.
 Flow {
     id: inspector
 
     required property ScreenshotsModel shots
 
-    // The loader sets the width; the two cards split it when there is room.
     spacing: 14
 
     Item {
@@ -144,7 +143,7 @@ Flow {
 
     Sticker {
         objectName: "reviewCard"
-        // Beside the checks when both fit, else below them at full width.
+        // As wide as checksCard while two fit beside the image (640 of room), else a line of its own.
         width: checksCard.room >= 640 ? checksCard.width : inspector.width
         height: reviewColumn.implicitHeight + 36
         radius: 22

@@ -169,13 +169,16 @@ void watchSwaps(QQuickView &view)
                       "Connections { required property QtObject stamp\n"
                       "  function onFrameSwapped() { stamp.swapped() } }\n",
                       QUrl());
-    QObject *watch = component.createWithInitialProperties({{QStringLiteral("stamp"), QVariant::fromValue(stamp)}});
+    // The target is set with the stamp, before the handler is connected: set later, the handler is
+    // checked against a target of null first, and a warning says it matches no signal.
+    QObject *watch = component.createWithInitialProperties(
+        {{QStringLiteral("stamp"), QVariant::fromValue(stamp)},
+         {QStringLiteral("target"), QVariant::fromValue<QObject *>(&view)}});
     if (!watch) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return;
     }
     watch->setParent(&view);
-    watch->setProperty("target", QVariant::fromValue<QObject *>(&view));
 }
 
 // VELMO_BENCH_PATIENCE=n: n times longer waits for a page to show and to complete (under valgrind).
@@ -463,7 +466,9 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     const QList<Screen> sections = qEnvironmentVariableIsSet("VELMO_BENCH_FIRST_ONLY") ? QList<Screen>() : order();
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const Screen screen = sections[i];
-        const Screen before = sections[i > 0 ? i - 1 : sections.size() - 1];
+        // One section alone (VELMO_BENCH_SECTIONS) is come back to from the section the bench rests on.
+        const Screen rest = screen == Screen::settings ? Screen::listing : Screen::settings;
+        const Screen before = sections.size() > 1 ? sections[i > 0 ? i - 1 : sections.size() - 1] : rest;
         switchTo(view, *shell, screen);
         idle(100);
         for (int round = 0; round < revisitRounds(); ++round) {

@@ -10,6 +10,34 @@
 #include <cmath>
 #include <memory>
 
+namespace {
+
+constexpr qreal dotStep = 26;
+
+// A copy of 96 device rows or more is split by the raster engine across its thread pool, and the
+// frame waits for the pieces: on one busy core the hand-off costs more than the copy itself.
+constexpr int pooledRows = 96;
+
+// The band's height: the most rows of dots, up to four, that make whole device pixels under
+// pooledRows; else the fewest that make whole pixels; 0 where none do. A band small enough to stay
+// in the processor's cache, where an image of the whole window would be read from memory in every
+// frame.
+qreal bandHeightFor(qreal ratio)
+{
+    qreal whole = 0;
+    for (int rows = 4; rows >= 1; --rows) {
+        const qreal pixels = rows * dotStep * ratio;
+        if (pixels != std::floor(pixels))
+            continue;
+        whole = rows * dotStep;
+        if (pixels < pooledRows)
+            return whole;
+    }
+    return whole;
+}
+
+} // namespace
+
 DotGrid::DotGrid(QQuickItem *parent)
     : QQuickItem(parent)
 {
@@ -52,7 +80,6 @@ void DotGrid::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
 // every dot's square of the layer is the same: one is painted and laid down at each dot.
 QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
 {
-    constexpr qreal step = 26;
     constexpr qreal radius = 1.6;
     const auto paintDot = [this](QPainter &painter, QPointF at) {
         QPainterPath path;
@@ -69,7 +96,7 @@ QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
     };
     const qreal bottom = top + pixels.height() / ratio;
     // The dots that reach into the image: the columns and rows of the grid before the item's edges.
-    const qreal firstRow = std::max(13.0, 13 + step * std::ceil((top - 13 - radius - 1) / step));
+    const qreal firstRow = std::max(13.0, 13 + dotStep * std::ceil((top - 13 - radius - 1) / dotStep));
     const auto inRows = [&](qreal y) { return y < height() && y - radius - 1 <= bottom; };
 
     QImage image(pixels, QImage::Format_RGB32);
@@ -79,7 +106,7 @@ QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
     painter.fillRect(QRect(QPoint(), pixels / ratio), m_color);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    const qreal squarePixels = step * ratio;
+    const qreal squarePixels = dotStep * ratio;
     if (squarePixels == std::floor(squarePixels)) {
         const int side = int(squarePixels);
         QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -90,8 +117,8 @@ QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
             layerPainter(dots);
             paintDot(dots, QPointF(13, 13));
         }
-        for (qreal y = firstRow; inRows(y); y += step) {
-            for (qreal x = 13; x < width(); x += step)
+        for (qreal y = firstRow; inRows(y); y += dotStep) {
+            for (qreal x = 13; x < width(); x += dotStep)
                 painter.drawImage(QPointF(x - 13, y - 13 - top), square);
         }
         return image;
@@ -103,8 +130,8 @@ QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
     {
         QPainter dots(&layer);
         layerPainter(dots);
-        for (qreal y = firstRow; inRows(y); y += step) {
-            for (qreal x = 13; x < width(); x += step)
+        for (qreal y = firstRow; inRows(y); y += dotStep) {
+            for (qreal x = 13; x < width(); x += dotStep)
                 paintDot(dots, QPointF(x, y - top));
         }
     }
@@ -113,10 +140,6 @@ QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
 }
 
 namespace {
-
-// Four rows of dots: a band a frame copies from an image small enough to stay in the processor's
-// cache, where one of the whole window would be read from memory in every frame.
-constexpr qreal bandHeight = 104;
 
 // The bands' images, freed with the node (on the thread that renders).
 class DotGridNode : public QSGNode
@@ -156,9 +179,10 @@ QSGNode *DotGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     node->pixels = pixels;
     node->removeBands();
     // Bands only where a band covers whole device pixels; otherwise one image of the whole.
+    const qreal bandHeight = bandHeightFor(ratio);
     const qreal bandPixels = bandHeight * ratio;
-    const bool banded = bandPixels == std::floor(bandPixels) && height() > 2 * bandHeight;
-    const int fullBands = banded ? int(std::floor(height() / bandHeight)) - 1 : 0;
+    const bool banded = bandHeight > 0 && height() >= 2 * bandHeight;
+    const int fullBands = banded ? int(std::floor(height() / bandHeight)) : 0;
     const auto image = [&](QSGTexture *texture, QRectF rect, QSizeF source) {
         QSGImageNode *band = window()->createImageNode();
         band->setOwnsTexture(false);
@@ -174,10 +198,13 @@ QSGNode *DotGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         for (int i = 0; i < fullBands; ++i)
             image(node->band.get(), QRectF(0, i * bandHeight, width(), bandHeight), QSizeF(bandSize));
     }
-    // The rest, to the bottom edge, where the last row of dots may stop short.
+    // The rest, shorter than a band, to the bottom edge, where the last row of dots may stop short.
     const qreal top = fullBands * bandHeight;
     const QSize restSize(pixels.width(), pixels.height() - int(top * ratio));
-    node->last.reset(window()->createTextureFromImage(render(restSize, ratio, top)));
-    image(node->last.get(), QRectF(0, top, width(), height() - top), QSizeF(restSize));
+    node->last.reset();
+    if (!restSize.isEmpty()) {
+        node->last.reset(window()->createTextureFromImage(render(restSize, ratio, top)));
+        image(node->last.get(), QRectF(0, top, width(), height() - top), QSizeF(restSize));
+    }
     return node;
 }

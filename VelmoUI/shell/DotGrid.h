@@ -6,10 +6,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // A solid colour under a faint grid of dots, 26 points apart, drawn once per size and colours into
-// opaque images: a band of four rows of dots shown again down the item, and the rest to its bottom
-// edge. Each frame shows them as plain copies, and the scene graph draws nothing under them. Its
-// pixels are those of the dots' layer laid over the colour only where the item covers whole device
-// pixels: at a fractional size that layer would be scaled before it is laid over.
+// opaque images: a band of up to four rows of dots shown again down the item, and the rest to its
+// bottom edge. Each frame shows them as plain copies, and the scene graph draws nothing under them.
+// Its pixels are those of the dots' layer laid over the colour only where the item covers whole
+// device pixels: at a fractional size that layer would be scaled before it is laid over.
 class DotGrid : public QQuickItem
 {
     Q_OBJECT

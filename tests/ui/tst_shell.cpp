@@ -932,7 +932,8 @@ private Q_SLOTS:
             // Bands with a shorter rest, bands that end at the edge, a last row of dots just below
             // the edge, and one image for a short window.
             for (const QSize size :
-                 {QSize(1280, 800), QSize(777, 555), QSize(640, 1040), QSize(1000, 532), QSize(300, 150)})
+                 {QSize(1280, 800), QSize(777, 555), QSize(640, 1040), QSize(900, 780), QSize(1000, 532),
+                  QSize(300, 150)})
                 QTest::addRow("%s %dx%d", dark ? "dark" : "light", size.width(), size.height()) << dark << size;
         }
     }

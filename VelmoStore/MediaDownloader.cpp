@@ -1,6 +1,7 @@
 #include "MediaDownloader.h"
 
 #include "AppPaths.h"
+#include "BackgroundPool.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -98,7 +99,7 @@ QFuture<T> onWorkerThread(Work work)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> result = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([work = std::move(work), promise] {
+    Background::pool().start([work = std::move(work), promise] {
         promise->addResult(work());
         promise->finish();
     });

@@ -4,6 +4,7 @@
 #include "LocaleRecord.h"
 #include "SnapshotRecord.h"
 
+#include "BackgroundPool.h"
 #include "ListingSnapshot.h"
 #include "analytics/AnalyticsDay.h"
 #include "listing/FieldCatalog.h"
@@ -189,7 +190,7 @@ void ProjectRecord::decodeAnalyticsAhead() const
     promise->start();
     territories->start();
     // The bytes are an implicitly shared copy; the worker touches nothing else of the record.
-    QThreadPool::globalInstance()->start([source = *bytes, promise, territories] {
+    Background::pool().start([source = *bytes, promise, territories] {
         bool territoriesGiven = false;
         std::optional<AnalyticsCache::Salvaged> salvaged =
             AnalyticsCache::salvage(source, [&](const AnalyticsCache::TerritoryDownloads &read) {
@@ -233,7 +234,7 @@ std::optional<AnalyticsCache::Salvaged> ProjectRecord::salvagedAnalytics() const
         // Read element by element, so that one damaged day or question does not hide the rest.
         promise.addResult(AnalyticsCache::salvage(*bytes));
         promise.finish();
-        m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise.future()});
+        m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise.future(), std::nullopt});
     }
     // Waits for a decode under way; the containers inside are shared, not copied.
     return m_analyticsMemo->decoded.result();

@@ -1,5 +1,6 @@
 #include "Market.h"
 
+#include "BackgroundPool.h"
 #include "BundleInfo.h"
 #include "Clock.h"
 #include "DeleteLater.h"
@@ -286,13 +287,13 @@ QCoro::Task<Market::Reply> Market::get(QNetworkRequest request, qint64 maxBytes)
 namespace {
 
 // A search answer of 50 apps takes a few milliseconds to decode, and a similar-app search gets a
-// dozen at once: they are decoded on the shared pool so the window keeps drawing.
+// dozen at once: they are decoded off the event loop so the window keeps drawing.
 QCoro::Task<std::optional<Market::Page>> decodeOffThread(QByteArray json)
 {
     auto promise = std::make_shared<QPromise<std::optional<Market::Page>>>();
     QFuture<std::optional<Market::Page>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, json = std::move(json)] {
+    Background::pool().start([promise, json = std::move(json)] {
         promise->addResult(Market::Page::decode(json));
         promise->finish();
     });

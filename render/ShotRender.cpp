@@ -227,9 +227,19 @@ private:
 // Set on a thread while it renders pictures of a set.
 thread_local bool renderingASet = false;
 
+// Starts `job` on a thread of the global pool if one more than that is free: a frame's painter
+// hands the pieces of its large fills to that pool and waits for them, so a picture never takes
+// its last free thread.
+bool startLeavingOneFree(QThreadPool *pool, std::function<void()> job)
+{
+    if (pool->activeThreadCount() >= pool->maxThreadCount() - 1)
+        return false;
+    return pool->tryStart(std::move(job));
+}
+
 // Runs `work(i)` for each i below `count` on up to `helpers` of the global pool's threads that are
-// free at once, and on the calling thread too when `callerWorks` or no pool thread was free;
-// returns when all are done.
+// free at once (one always left), and on the calling thread too when `callerWorks` or no pool
+// thread was taken; returns when all are done.
 void runEach(qsizetype count, int helpers, bool callerWorks, const std::function<void(qsizetype)> &work)
 {
     std::atomic<qsizetype> next{0};
@@ -241,7 +251,7 @@ void runEach(qsizetype count, int helpers, bool callerWorks, const std::function
     QSemaphore done;
     int started = 0;
     for (int k = 0; k < helpers; ++k) {
-        if (!pool->tryStart([&] {
+        if (!startLeavingOneFree(pool, [&] {
                 drain();
                 done.release();
             }))
@@ -359,12 +369,12 @@ std::optional<RenderedPNG> render(QSizeF logicalSize, double width, double heigh
         return std::nullopt;
     // Qt's raster painter shares a large fill among the global pool's threads, unless it paints on
     // one of them: waking them for every fill costs more than the work they share. With no pool
-    // thread free at once, the picture is painted here as before (nothing waits for a busy pool).
+    // thread to spare at once, the picture is painted here as before (nothing waits for a busy pool).
     QThreadPool *pool = QThreadPool::globalInstance();
     if (!pool->contains(QThread::currentThread())) {
         std::optional<RenderedPNG> out;
         QSemaphore done;
-        const bool started = pool->tryStart([&] {
+        const bool started = startLeavingOneFree(pool, [&] {
             out = render(logicalSize, width, height, paint, paintCoversAll);
             done.release();
         });

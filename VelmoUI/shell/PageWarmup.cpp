@@ -6,6 +6,7 @@
 #include "AfterFrame.h"
 #include "languages/LanguagesModel.h"
 
+#include "BackgroundPool.h"
 #include "BrandFonts.h"
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
@@ -98,7 +99,7 @@ void PageWarmup::start()
     if (m_started)
         return;
     m_started = true;
-    QThreadPool::globalInstance()->start([done = m_localeData] {
+    Background::pool().start([done = m_localeData] {
         for (const QString &code : LanguagesModel::storeLocales()) {
             (void)LocaleNames::displayName(code);
             (void)LocaleNames::englishName(code);

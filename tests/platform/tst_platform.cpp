@@ -1,12 +1,21 @@
 #include "AppPaths.h"
+#include "BackgroundPool.h"
 #include "BundleInfo.h"
 #include "Clock.h"
 #include "Settings.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 class TestPlatform : public QObject
 {
@@ -17,6 +26,7 @@ private Q_SLOTS:
     void appPathsUseUpperCaseUUIDs();
     void recordingSleeperAdvancesTheClock();
     void timerSleeperWaits();
+    void paintingWaitsForNoBackgroundJob();
 };
 
 void TestPlatform::bundleInfoTreatsEmptyAsMissing()
@@ -70,6 +80,46 @@ void TestPlatform::timerSleeperWaits()
     timer.start();
     QCoro::waitFor(sleeper.sleep(0.05));
     QVERIFY(timer.elapsed() >= 45);
+}
+
+// Qt's painter hands the pieces of a large fill to the global thread pool and waits for them: with
+// every thread of the background pool held, such a fill still finishes. A watchdog lets the jobs go
+// after ten seconds, so a fill that waits for them is seen instead of hanging the test.
+void TestPlatform::paintingWaitsForNoBackgroundJob()
+{
+    QThreadPool &pool = Background::pool();
+    QVERIFY(&pool != QThreadPool::globalInstance());
+    QSemaphore held;
+    QSemaphore running;
+    const int jobs = pool.maxThreadCount();
+    for (int i = 0; i < jobs; ++i) {
+        pool.start([&] {
+            running.release();
+            held.acquire();
+        });
+    }
+    QVERIFY(running.tryAcquire(jobs, 10000));
+    std::atomic<bool> painted{false};
+    std::atomic<bool> letGo{false};
+    std::unique_ptr<QThread> watchdog(QThread::create([&] {
+        for (int waited = 0; waited < 10000 && !painted; waited += 10)
+            QThread::msleep(10);
+        letGo = !painted;
+        held.release(jobs);
+    }));
+    watchdog->start();
+
+    QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor(20, 40, 60, 128));
+    }
+    painted = true;
+    watchdog->wait();
+    pool.waitForDone();
+    QVERIFY(!letGo);
+    QCOMPARE(image.pixelColor(500, 350).alpha(), 255);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -4,8 +4,6 @@ import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
-// A Flow of three items bound to ScreenshotsModel: the image, then two Sticker cards whose widths
-// come from the room the image leaves, so that they wrap under it on a narrow window.
 Flow {
     id: inspector
 
@@ -143,7 +141,6 @@ Flow {
 
     Sticker {
         objectName: "reviewCard"
-        // As wide as checksCard while two fit beside the image (640 of room), else a line of its own.
         width: checksCard.room >= 640 ? checksCard.width : inspector.width
         height: reviewColumn.implicitHeight + 36
         radius: 22

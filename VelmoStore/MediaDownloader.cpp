@@ -99,7 +99,7 @@ QFuture<T> onWorkerThread(Work work)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> result = promise->future();
     promise->start();
-    Background::pool().start([work = std::move(work), promise] {
+    Background::start([work = std::move(work), promise] {
         promise->addResult(work());
         promise->finish();
     });

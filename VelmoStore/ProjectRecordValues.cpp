@@ -190,7 +190,7 @@ void ProjectRecord::decodeAnalyticsAhead() const
     promise->start();
     territories->start();
     // The bytes are an implicitly shared copy; the worker touches nothing else of the record.
-    Background::pool().start([source = *bytes, promise, territories] {
+    Background::start([source = *bytes, promise, territories] {
         bool territoriesGiven = false;
         std::optional<AnalyticsCache::Salvaged> salvaged =
             AnalyticsCache::salvage(source, [&](const AnalyticsCache::TerritoryDownloads &read) {

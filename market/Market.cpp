@@ -293,7 +293,7 @@ QCoro::Task<std::optional<Market::Page>> decodeOffThread(QByteArray json)
     auto promise = std::make_shared<QPromise<std::optional<Market::Page>>>();
     QFuture<std::optional<Market::Page>> future = promise->future();
     promise->start();
-    Background::pool().start([promise, json = std::move(json)] {
+    Background::start([promise, json = std::move(json)] {
         promise->addResult(Market::Page::decode(json));
         promise->finish();
     });

@@ -99,7 +99,7 @@ void PageWarmup::start()
     if (m_started)
         return;
     m_started = true;
-    Background::pool().start([done = m_localeData] {
+    Background::start([done = m_localeData] {
         for (const QString &code : LanguagesModel::storeLocales()) {
             (void)LocaleNames::displayName(code);
             (void)LocaleNames::englishName(code);

@@ -2,20 +2,22 @@
 #include "BackgroundPool.h"
 #include "BundleInfo.h"
 #include "Clock.h"
+#include "HeldBackground.h"
 #include "Settings.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <atomic>
-#include <memory>
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 
 class TestPlatform : public QObject
 {
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void recordingSleeperAdvancesTheClock();
     void timerSleeperWaits();
     void paintingWaitsForNoBackgroundJob();
+    void backgroundJobsYieldToTheWindow();
 };
 
 void TestPlatform::bundleInfoTreatsEmptyAsMissing()
@@ -83,43 +86,41 @@ void TestPlatform::timerSleeperWaits()
 }
 
 // Qt's painter hands the pieces of a large fill to the global thread pool and waits for them: with
-// every thread of the background pool held, such a fill still finishes. A watchdog lets the jobs go
-// after ten seconds, so a fill that waits for them is seen instead of hanging the test.
+// every thread of the background pool held, such a fill still finishes.
 void TestPlatform::paintingWaitsForNoBackgroundJob()
 {
-    QThreadPool &pool = Background::pool();
-    QVERIFY(&pool != QThreadPool::globalInstance());
-    QSemaphore held;
-    QSemaphore running;
-    const int jobs = pool.maxThreadCount();
-    for (int i = 0; i < jobs; ++i) {
-        pool.start([&] {
-            running.release();
-            held.acquire();
-        });
-    }
-    QVERIFY(running.tryAcquire(jobs, 10000));
-    std::atomic<bool> painted{false};
-    std::atomic<bool> letGo{false};
-    std::unique_ptr<QThread> watchdog(QThread::create([&] {
-        for (int waited = 0; waited < 10000 && !painted; waited += 10)
-            QThread::msleep(10);
-        letGo = !painted;
-        held.release(jobs);
-    }));
-    watchdog->start();
-
+    QVERIFY(&Background::pool() != QThreadPool::globalInstance());
+    HeldBackground held;
+    QVERIFY(held.holding());
     QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.fillRect(image.rect(), QColor(20, 40, 60, 128));
     }
-    painted = true;
-    watchdog->wait();
-    pool.waitForDone();
-    QVERIFY(!letGo);
+    held.release();
+    QVERIFY(!held.waited());
     QCOMPARE(image.pixelColor(500, 350).alpha(), 255);
+}
+
+// A job's thread is niced to 10; the thread that started it keeps its own weight.
+void TestPlatform::backgroundJobsYieldToTheWindow()
+{
+    errno = 0;
+    const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    QCOMPARE(errno, 0);
+    if (before >= 10)
+        QSKIP("The test runs niced already.");
+    QSemaphore done;
+    std::atomic<int> jobNice{-100};
+    Background::start([&] {
+        jobNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        done.release();
+    });
+    QVERIFY(done.tryAcquire(1, 10000));
+    QCOMPARE(jobNice.load(), 10);
+    QCOMPARE(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), before);
+    QCOMPARE(getpriority(PRIO_PROCESS, 0), before);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -177,6 +177,9 @@ struct ProjectRecord::AnalyticsMemo {
     // Set by a decode ahead: the territories alone, ready before the rest is read. Its result is
     // empty when the document is not a JSON object.
     std::optional<QFuture<std::optional<AnalyticsCache::TerritoryDownloads>>> territories;
+    // What the bytes told of one day count's totals while that decode was under way; nothing when
+    // telling takes the decode.
+    std::optional<std::pair<qsizetype, std::optional<AnalyticsCache::DownloadTotals>>> scannedTotals;
 };
 
 void ProjectRecord::decodeAnalyticsAhead() const
@@ -186,7 +189,8 @@ void ProjectRecord::decodeAnalyticsAhead() const
         return;
     auto promise = std::make_shared<QPromise<std::optional<AnalyticsCache::Salvaged>>>();
     auto territories = std::make_shared<QPromise<std::optional<AnalyticsCache::TerritoryDownloads>>>();
-    m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise->future(), territories->future()});
+    m_analyticsMemo = std::make_shared<AnalyticsMemo>(
+        AnalyticsMemo{*bytes, promise->future(), territories->future(), std::nullopt});
     promise->start();
     territories->start();
     // The bytes are an implicitly shared copy; the worker touches nothing else of the record.
@@ -213,8 +217,17 @@ AnalyticsCache::DownloadTotals ProjectRecord::analyticsDownloadTotals(qsizetype 
     if (!bytes)
         return {};
     if (m_analyticsMemo && m_analyticsMemo->source.isSharedWith(*bytes) && m_analyticsMemo->territories) {
+        AnalyticsMemo &memo = *m_analyticsMemo;
+        // While the decode is still on its way to the territories, the newest days are read from
+        // the bytes instead of waiting for it: a year of analytics would hold up the first frame.
+        if (!memo.territories->isFinished()) {
+            if (!memo.scannedTotals || memo.scannedTotals->first != dayCount)
+                memo.scannedTotals.emplace(dayCount, AnalyticsCache::storedDownloadTotals(*bytes, dayCount));
+            if (memo.scannedTotals->second)
+                return *memo.scannedTotals->second;
+        }
         // Waits for a decode under way to have read the territories; they are shared, not copied.
-        const std::optional<AnalyticsCache::TerritoryDownloads> territories = m_analyticsMemo->territories->result();
+        const std::optional<AnalyticsCache::TerritoryDownloads> territories = memo.territories->result();
         if (territories)
             return AnalyticsCache::downloadTotals(*territories, dayCount);
         reportUnreadable(QStringLiteral("analyticsData"), *bytes, -1);
@@ -234,7 +247,8 @@ std::optional<AnalyticsCache::Salvaged> ProjectRecord::salvagedAnalytics() const
         // Read element by element, so that one damaged day or question does not hide the rest.
         promise.addResult(AnalyticsCache::salvage(*bytes));
         promise.finish();
-        m_analyticsMemo = std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise.future(), std::nullopt});
+        m_analyticsMemo =
+            std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise.future(), std::nullopt, std::nullopt});
     }
     // Waits for a decode under way; the containers inside are shared, not copied.
     return m_analyticsMemo->decoded.result();

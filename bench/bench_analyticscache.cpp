@@ -9,6 +9,7 @@ class BenchAnalyticsCache : public QObject {
 private slots:
     void initTestCase();
     void decode();
+    void downloadTotalsFromTheBytes();
     void encode();
     void mergeAThirtyDayFetch();
 
@@ -68,6 +69,17 @@ void BenchAnalyticsCache::decode()
     QBENCHMARK {
         const StoredJSON::Decoded<AnalyticsCache> cache = AnalyticsCache::decode(m_bytes);
         QVERIFY(cache);
+    }
+}
+
+// What a start reads before its first frame while the decode above runs: 28 days of territories.
+void BenchAnalyticsCache::downloadTotalsFromTheBytes()
+{
+    const AnalyticsCache::DownloadTotals whole = m_cache.downloadTotals(28);
+    QBENCHMARK {
+        const std::optional<AnalyticsCache::DownloadTotals> totals = AnalyticsCache::storedDownloadTotals(m_bytes, 28);
+        QVERIFY(totals);
+        QCOMPARE(totals->total, whole.total);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "analytics/AnalyticsCache.h"
 
+#include "json/JsonScan.h"
 #include "json/OrderedWriter.h"
 #include "text/Text.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -469,4 +471,62 @@ AnalyticsCache::salvage(const QByteArray &bytes, const std::function<void(const 
     Salvaged out;
     out.cache = read(*object, &out.unread, territoriesRead).value();
     return out;
+}
+
+namespace {
+
+// A key that reads as the text between its quotes and sorts as QString keys do.
+bool plainKey(QByteArrayView key)
+{
+    return std::ranges::none_of(key, [](char c) { return c == '\\' || static_cast<unsigned char>(c) >= 0x80; });
+}
+
+} // namespace
+
+std::optional<AnalyticsCache::DownloadTotals> AnalyticsCache::storedDownloadTotals(const QByteArray &bytes,
+                                                                                   qsizetype dayCount)
+{
+    const std::optional<QList<JsonScan::Member>> members = JsonScan::objectMembers(bytes);
+    if (!members)
+        return std::nullopt;
+    std::optional<QByteArrayView> stored;
+    for (const JsonScan::Member &member : *members) {
+        if (member.key.contains('\\'))
+            return std::nullopt;
+        if (member.key == "territories") {
+            if (stored)
+                return std::nullopt;
+            stored = member.value;
+        }
+    }
+    // Missing, null or of the wrong shape: the whole read has no territories either.
+    if (!stored || !stored->startsWith('{'))
+        return DownloadTotals{};
+    std::optional<QList<JsonScan::Member>> days = JsonScan::objectMembers(*stored);
+    if (!days || !std::ranges::all_of(*days, [](const JsonScan::Member &day) { return plainKey(day.key); }))
+        return std::nullopt;
+    std::ranges::sort(*days, [](const JsonScan::Member &a, const JsonScan::Member &b) { return a.key > b.key; });
+    const auto repeated = std::ranges::adjacent_find(*days, [](const JsonScan::Member &a, const JsonScan::Member &b) {
+        return a.key == b.key;
+    });
+    if (repeated != days->end())
+        return std::nullopt;
+
+    // Newest first, as many days as read; a day that doesn't read is left out, as the whole read
+    // leaves it out.
+    TerritoryDownloads newestDays;
+    for (const JsonScan::Member &day : std::as_const(*days)) {
+        if (newestDays.size() >= dayCount)
+            break;
+        if (!day.value.startsWith('{'))
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(day.value.toByteArray(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return std::nullopt;
+        StoredJSON::Decoded<QMap<QString, qint64>> read = territoryDownloads(document.object());
+        if (read)
+            newestDays.insert(QString::fromLatin1(day.key), std::move(read).value());
+    }
+    return downloadTotals(newestDays, dayCount);
 }

@@ -127,6 +127,11 @@ struct AnalyticsCache {
     // territories as soon as they have been read, before the rest of the document.
     [[nodiscard]] static std::optional<Salvaged>
     salvage(const QByteArray &bytes, const std::function<void(const TerritoryDownloads &)> &territoriesRead = {});
+    // The same sums as salvage(bytes)->cache.downloadTotals(dayCount), taken from the bytes at once:
+    // only the newest days' territories are read into values. Nothing when telling would take the
+    // whole read (the text does not scan, or keys are escaped, repeated or not ASCII).
+    [[nodiscard]] static std::optional<DownloadTotals> storedDownloadTotals(const QByteArray &bytes,
+                                                                            qsizetype dayCount);
 };
 
 struct AnalyticsCache::Salvaged {

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void salesTotalsAddByCode();
     void salesTotalsCoverCalendarDays_data();
     void salesTotalsCoverCalendarDays();
+    void downloadTotalsFromTheBytes_data();
+    void downloadTotalsFromTheBytes();
 };
 
 void TestAnalyticsCache::mergeDays_data()
@@ -233,6 +235,65 @@ void TestAnalyticsCache::salesTotalsCoverCalendarDays()
     for (const QString &key : stored)
         cache.sales.insert(key, SalesDay{.downloads = 1, .countries = {}, .proceeds = {}});
     QCOMPARE(cache.salesTotals(asked).downloads, downloads);
+}
+
+void TestAnalyticsCache::downloadTotalsFromTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("told"); // the bytes tell without a whole read
+
+    // A year of days, stored by the cache itself, with the rest of a document around them.
+    AnalyticsCache year;
+    QList<AnalyticsDay> rows;
+    for (int d = 0; d < 366; ++d)
+        rows.append(row(QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate), TrafficSource::search, d));
+    year.mergeDays(rows);
+    for (int d = 0; d < 366; ++d) {
+        const QString day = QDate(2026, 1, 1).addDays(d).toString(Qt::ISODate);
+        year.territories[day] = {{QStringLiteral("US"), d}, {QStringLiteral("DE"), 2 * d + 1}};
+    }
+    year.vendorNumber = QStringLiteral("8");
+    QTest::newRow("a year") << year.encode().value() << true;
+
+    const QByteArray three = R"("2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":5})";
+    QTest::newRow("out of order, spaced")
+        << QByteArray(R"( { "territories" : { "2026-03-03":{"DE":5}, "2026-03-01":{"US":100} , "2026-03-02":{"US":7,"MX":3} } } )")
+        << true;
+    QTest::newRow("damaged days are left out")
+        << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":1.5},"2026-03-03":{"DE":5},"2026-03-04":null,"2026-03-05":[1]}})")
+        << true;
+    QTest::newRow("no territories") << QByteArray(R"({"days":[],"vendorNumber":"1"})") << true;
+    QTest::newRow("null territories") << QByteArray(R"({"territories":null})") << true;
+    QTest::newRow("territories of the wrong shape") << QByteArray(R"({"territories":[1],"vendorNumber":"1"})") << true;
+    QTest::newRow("the rest damaged") << QByteArray("{\"territories\":{" + three + "},\"sales\":{\"x\":1},\"days\":7}")
+                                      << true;
+    QTest::newRow("a totals overflow") << QByteArray(R"({"territories":{"2026-03-01":{"US":9223372036854775807},"2026-03-02":{"US":5}}})")
+                                       << true;
+
+    QTest::newRow("not JSON") << QByteArray("{\"territories\":{" + three + "}") << false;
+    QTest::newRow("an escaped top key") << QByteArray("{\"territori\\u0065s\":{" + three + "}}") << false;
+    QTest::newRow("territories twice") << QByteArray("{\"territories\":{},\"territories\":{" + three + "}}") << false;
+    QTest::newRow("a day twice") << QByteArray(R"({"territories":{"2026-03-01":{"US":1},"2026-03-01":{"US":2}}})") << false;
+    QTest::newRow("a day key not ASCII") << QByteArray("{\"territories\":{\"2026-03-0\xc3\xa9\":{\"US\":1}}}") << false;
+}
+
+// The totals read from the bytes are the whole read's, or the bytes don't tell.
+void TestAnalyticsCache::downloadTotalsFromTheBytes()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, told);
+    const std::optional<AnalyticsCache::Salvaged> salvaged = AnalyticsCache::salvage(stored);
+    for (const qsizetype dayCount : {qsizetype(0), qsizetype(2), qsizetype(28), qsizetype(400)}) {
+        const std::optional<AnalyticsCache::DownloadTotals> fromBytes =
+            AnalyticsCache::storedDownloadTotals(stored, dayCount);
+        QCOMPARE(bool(fromBytes), told);
+        if (!fromBytes)
+            continue;
+        QVERIFY(salvaged);
+        const AnalyticsCache::DownloadTotals whole = salvaged->cache.downloadTotals(dayCount);
+        QCOMPARE(fromBytes->total, whole.total);
+        QCOMPARE(fromBytes->byTerritory, whole.byTerritory);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAnalyticsCache)

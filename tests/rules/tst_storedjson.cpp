@@ -1,7 +1,9 @@
+#include "json/JsonScan.h"
 #include "json/OrderedWriter.h"
 #include "json/StoredJSON.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -59,6 +61,9 @@ private Q_SLOTS:
     void integerKeys();
     void firstFailureIsReported_data();
     void firstFailureIsReported();
+    void scanFindsTheMembers_data();
+    void scanFindsTheMembers();
+    void scanVouchesOnlyForWhatQtReads();
 };
 
 void TestStoredJSON::reading_data()
@@ -257,6 +262,104 @@ void TestStoredJSON::firstFailureIsReported()
     QVERIFY(!reader.ok());
     QCOMPARE(int(reader.error()->kind), kind);
     QCOMPARE(reader.error()->key, key);
+}
+
+void TestStoredJSON::scanFindsTheMembers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("members"); // key=value, as written; "refused" when the scan says nothing
+    QTest::newRow("empty") << QByteArray(" {} ") << QStringList();
+    QTest::newRow("nested and spaced")
+        << QByteArray("{\n\t\"a\" : [1, {\"b\": null}] ,\"c\":{\"d\":\"}\"},\"e\":-0.5e+10 }")
+        << QStringList{"a=[1, {\"b\": null}]", "c={\"d\":\"}\"}", "e=-0.5e+10"};
+    QTest::newRow("escapes stay in the key") << QByteArray(R"({"a\"b\u00e9":"\\","":true})")
+                                             << QStringList{R"(a\"b\u00e9="\\")", "=true"};
+    QTest::newRow("UTF-8") << QByteArray("{\"k\xc3\xa9\":\"\xe2\x82\xac\xf0\x9f\x98\x80\"}")
+                           << QStringList{QString::fromUtf8("k\xc3\xa9=\"\xe2\x82\xac\xf0\x9f\x98\x80\"")};
+    const QStringList refused{"refused"};
+    QTest::newRow("an array") << QByteArray("[1]") << refused;
+    QTest::newRow("nothing") << QByteArray("") << refused;
+    QTest::newRow("cut short") << QByteArray(R"({"a":[1,2)") << refused;
+    QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})") << refused;
+    QTest::newRow("garbage after") << QByteArray(R"({"a":1} x)") << refused;
+    QTest::newRow("leading zero") << QByteArray(R"({"a":01})") << refused;
+    QTest::newRow("bare minus") << QByteArray(R"({"a":-})") << refused;
+    QTest::newRow("raw control character") << QByteArray("{\"a\":\"\x01\"}") << refused;
+    QTest::newRow("unknown escape") << QByteArray(R"({"a":"\x"})") << refused;
+    QTest::newRow("escaped surrogate") << QByteArray(R"({"a":"\ud83d\ude00"})") << refused;
+    QTest::newRow("overlong UTF-8") << QByteArray("{\"a\":\"\xc0\xaf\"}") << refused;
+    QTest::newRow("UTF-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << refused;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}") << refused;
+    QTest::newRow("exponent past 99") << QByteArray(R"({"a":1e400})") << refused;
+    QTest::newRow("nested past 512") << QByteArray("{\"a\":" + QByteArray(512, '[') + QByteArray(512, ']') + "}")
+                                     << refused;
+}
+
+void TestStoredJSON::scanFindsTheMembers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, members);
+    const std::optional<QList<JsonScan::Member>> scanned = JsonScan::objectMembers(text);
+    if (members == QStringList{"refused"}) {
+        QVERIFY(!scanned);
+        return;
+    }
+    QVERIFY(scanned);
+    QStringList found;
+    for (const JsonScan::Member &member : *scanned)
+        found.append(QString::fromUtf8(member.key) + u'=' + QString::fromUtf8(member.value));
+    QCOMPARE(found, members);
+}
+
+// Mutated documents, one byte changed, added or dropped at a time: whatever the scan vouches for,
+// Qt's reader reads, member for member.
+void TestStoredJSON::scanVouchesOnlyForWhatQtReads()
+{
+    const QByteArray seed = QByteArrayLiteral(
+        "{\"days\":[{\"date\":\"2026-03-01\",\"n\":-12.5e3}],\"t\":{\"2026-03-01\":{\"US\":7,\"MX\":0}},"
+        "\"s\":\"a\\\"b\\u00e9\\n\xc3\xa9\",\"ok\":true,\"none\":null,\"list\":[[],{},\"\",0]}");
+    const QByteArray alphabet = QByteArrayLiteral("{}[]\",:\\/ 0123456789-+.eEtrufalsn\x01\x7f\xc3\xa9\xed\xff");
+    QRandomGenerator random(20261229);
+    int vouched = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text = seed;
+        for (int change = 1 + int(random.bounded(3)); change > 0; --change) {
+            const qsizetype at = random.bounded(text.size() + 1);
+            const char byte = alphabet.at(random.bounded(alphabet.size()));
+            switch (random.bounded(3)) {
+            case 0:
+                if (at < text.size())
+                    text[at] = byte;
+                break;
+            case 1:
+                text.insert(at, byte);
+                break;
+            default:
+                if (at < text.size())
+                    text.remove(at, 1);
+            }
+        }
+        const std::optional<QList<JsonScan::Member>> scanned = JsonScan::objectMembers(text);
+        if (!scanned)
+            continue;
+        ++vouched;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), text.constData());
+        // Of a key written twice, Qt keeps the last.
+        QMap<QString, QByteArrayView> last;
+        for (const JsonScan::Member &member : *scanned) {
+            if (!member.key.contains('\\'))
+                last.insert(QString::fromUtf8(member.key), member.value);
+        }
+        for (auto it = last.cbegin(); it != last.cend(); ++it) {
+            const QJsonDocument value = QJsonDocument::fromJson("[" + it.value().toByteArray() + "]");
+            QVERIFY2(value.isArray(), text.constData());
+            QCOMPARE(document.object().value(it.key()), value.array().at(0));
+        }
+    }
+    // Some of them were valid, so the check above checked something.
+    QVERIFY(vouched > 100);
 }
 
 QTEST_GUILESS_MAIN(TestStoredJSON)

@@ -1,3 +1,4 @@
+#include "HeldBackground.h"
 #include "ListingSnapshot.h"
 #include "LocaleRecord.h"
 #include "ProjectRecord.h"
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void decodedAnalyticsFollowTheStoredBytes();
     void downloadTotalsAheadAreTheWholeCacheOnes_data();
     void downloadTotalsAheadAreTheWholeCacheOnes();
+    void downloadTotalsWaitForNoDecode_data();
+    void downloadTotalsWaitForNoDecode();
     void aValueThatCannotBeEncodedKeepsTheStoredBytes_data();
     void aValueThatCannotBeEncodedKeepsTheStoredBytes();
     void aBadConcessionCostsOnlyItself();
@@ -159,15 +162,17 @@ void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<int>("warnings");
+    QTest::addColumn<bool>("told"); // the bytes tell without the decode
     // Three days; the newest two count. A damaged day is left out as the whole read leaves it out.
     QTest::newRow("three days")
         << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":5}}})")
-        << qint64(15) << 0;
+        << qint64(15) << 0 << true;
     QTest::newRow("a damaged day")
         << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":"five"}}})")
-        << qint64(110) << 1;
-    QTest::newRow("territories of the wrong shape") << QByteArray(R"({"territories":[1],"vendorNumber":"1"})") << qint64(0) << 1;
-    QTest::newRow("not a JSON object") << QByteArray("[1, 2") << qint64(0) << 1;
+        << qint64(110) << 1 << true;
+    QTest::newRow("territories of the wrong shape")
+        << QByteArray(R"({"territories":[1],"vendorNumber":"1"})") << qint64(0) << 1 << true;
+    QTest::newRow("not a JSON object") << QByteArray("[1, 2") << qint64(0) << 1 << false;
 }
 
 void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes()
@@ -191,6 +196,35 @@ void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes()
     QCOMPARE(project->analyticsDownloadTotals(2).total, qint64(2));
     project->setAnalyticsData(std::nullopt);
     QCOMPARE(project->analyticsDownloadTotals(2).total, qint64(0));
+}
+
+void TestProjectValues::downloadTotalsWaitForNoDecode_data()
+{
+    downloadTotalsAheadAreTheWholeCacheOnes_data();
+}
+
+// With every background thread taken, the decode ahead can't start: totals the bytes tell come at
+// once, the same as the whole read's.
+void TestProjectValues::downloadTotalsWaitForNoDecode()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(qint64, total);
+    QFETCH(bool, told);
+    if (!told)
+        QSKIP("These bytes take the decode to tell.");
+    auto project = newProject();
+    project->setAnalyticsData(stored);
+    HeldBackground held;
+    QVERIFY(held.holding());
+    project->decodeAnalyticsAhead();
+    const AnalyticsCache::DownloadTotals ahead = project->analyticsDownloadTotals(2);
+    const AnalyticsCache::DownloadTotals again = project->analyticsDownloadTotals(2);
+    held.release();
+    QVERIFY(!held.waited());
+    QCOMPARE(ahead.total, total);
+    QCOMPARE(again.total, total);
+    const AnalyticsCache::DownloadTotals whole = project->analyticsCache().downloadTotals(2);
+    QCOMPARE(ahead.byTerritory, whole.byTerritory);
 }
 
 void TestProjectValues::unreadableAnalyticsReadsEmptyUntilReplaced()

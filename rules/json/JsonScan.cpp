@@ -1,0 +1,271 @@
+#include "json/JsonScan.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace JsonScan {
+
+namespace {
+
+constexpr int deepest = 512;
+constexpr int longestDigits = 40;
+constexpr int longestExponent = 2;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+class Scanner {
+public:
+    explicit Scanner(QByteArrayView text) : m_at(text.data()), m_end(text.data() + text.size()) { }
+
+    bool document(QList<Member> &members)
+    {
+        space();
+        if (!at('{') || !object(&members))
+            return false;
+        space();
+        return m_at == m_end;
+    }
+
+private:
+    const char *m_at;
+    const char *const m_end;
+    int m_depth = 0;
+
+    bool at(char c) const { return m_at != m_end && *m_at == c; }
+
+    bool take(char c)
+    {
+        if (!at(c))
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    void space()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
+
+    bool value()
+    {
+        if (m_at == m_end)
+            return false;
+        switch (*m_at) {
+        case '{':
+            return object(nullptr);
+        case '[':
+            return array();
+        case '"':
+            return string();
+        case 't':
+            return word("true");
+        case 'f':
+            return word("false");
+        case 'n':
+            return word("null");
+        default:
+            return number();
+        }
+    }
+
+    bool object(QList<Member> *members)
+    {
+        if (++m_depth > deepest)
+            return false;
+        ++m_at;
+        space();
+        if (!take('}')) {
+            do {
+                space();
+                const char *const keyStart = m_at + 1;
+                if (!at('"') || !string())
+                    return false;
+                const QByteArrayView key(keyStart, m_at - 1);
+                space();
+                if (!take(':'))
+                    return false;
+                space();
+                const char *const valueStart = m_at;
+                if (!value())
+                    return false;
+                if (members)
+                    members->append({key, QByteArrayView(valueStart, m_at)});
+                space();
+            } while (take(','));
+            if (!take('}'))
+                return false;
+        }
+        --m_depth;
+        return true;
+    }
+
+    bool array()
+    {
+        if (++m_depth > deepest)
+            return false;
+        ++m_at;
+        space();
+        if (!take(']')) {
+            do {
+                space();
+                if (!value())
+                    return false;
+                space();
+            } while (take(','));
+            if (!take(']'))
+                return false;
+        }
+        --m_depth;
+        return true;
+    }
+
+    bool word(std::string_view text)
+    {
+        if (m_end - m_at < qsizetype(text.size()) || std::memcmp(m_at, text.data(), text.size()) != 0)
+            return false;
+        m_at += text.size();
+        return true;
+    }
+
+    // At least one digit and at most `longest`.
+    bool digits(int longest)
+    {
+        const char *const start = m_at;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+            ++m_at;
+        return m_at != start && m_at - start <= longest;
+    }
+
+    bool number()
+    {
+        take('-');
+        // "0" stands alone; a digit after it fails the value's caller.
+        if (!take('0') && !digits(longestDigits))
+            return false;
+        if (take('.') && !digits(longestDigits))
+            return false;
+        if (take('e') || take('E')) {
+            if (!take('+'))
+                take('-');
+            if (!digits(longestExponent))
+                return false;
+        }
+        return true;
+    }
+
+    bool string()
+    {
+        ++m_at;
+        while (m_at != m_end) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                ++m_at;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (!escape())
+                    return false;
+            } else if (c < 0x80) {
+                ++m_at;
+            } else if (!utf8()) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool escape()
+    {
+        ++m_at;
+        if (m_at == m_end)
+            return false;
+        switch (*m_at) {
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+            ++m_at;
+            return true;
+        case 'u': {
+            if (m_end - m_at < 5)
+                return false;
+            int code = 0;
+            for (int i = 1; i <= 4; ++i) {
+                const int digit = hexValue(m_at[i]);
+                if (digit < 0)
+                    return false;
+                code = code * 16 + digit;
+            }
+            if (code >= 0xD800 && code <= 0xDFFF)
+                return false;
+            m_at += 5;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // One well-formed UTF-8 sequence of two to four bytes: shortest form, no surrogate, at most
+    // U+10FFFF.
+    bool utf8()
+    {
+        const auto lead = static_cast<unsigned char>(*m_at);
+        int following = 0;
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            following = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            following = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            following = 3;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (m_end - m_at <= following)
+            return false;
+        for (int i = 1; i <= following; ++i) {
+            const auto next = static_cast<unsigned char>(m_at[i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (following == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            return false;
+        if (following == 3 && (code < 0x10000 || code > 0x10FFFF))
+            return false;
+        m_at += following + 1;
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<QList<Member>> objectMembers(QByteArrayView text)
+{
+    QList<Member> members;
+    if (!Scanner(text).document(members))
+        return std::nullopt;
+    return members;
+}
+
+} // namespace JsonScan

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -82,9 +83,14 @@ private:
     TableRef m_table;
 };
 
-// The secret service of the session, or none when nothing answers for it.
+// The secret service of the session, or none when nothing answers for it. While a service is in
+// use, libsecret hands later calls that one, its session open; calls that came together would each
+// make a service and open a session (a key exchange each, as the start's two reads did), so they
+// take turns.
 ServiceRef secretService()
 {
+    static std::mutex opening;
+    const std::lock_guard lock(opening);
     GError *error = nullptr;
     ServiceRef service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
     if (error) {

@@ -1,5 +1,6 @@
 #include "json/JsonScan.h"
 
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -10,17 +11,6 @@ namespace {
 constexpr int deepest = 512;
 constexpr int longestDigits = 40;
 constexpr int longestExponent = 2;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 class Scanner {
 public:
@@ -205,14 +195,9 @@ private:
         case 'u': {
             if (m_end - m_at < 5)
                 return false;
-            int code = 0;
-            for (int i = 1; i <= 4; ++i) {
-                const int digit = hexValue(m_at[i]);
-                if (digit < 0)
-                    return false;
-                code = code * 16 + digit;
-            }
-            if (code >= 0xD800 && code <= 0xDFFF)
+            unsigned code = 0;
+            const auto [end, error] = std::from_chars(m_at + 1, m_at + 5, code, 16);
+            if (error != std::errc() || end != m_at + 5 || (code >= 0xD800 && code <= 0xDFFF))
                 return false;
             m_at += 5;
             return true;

@@ -286,6 +286,8 @@ void TestStoredJSON::scanFindsTheMembers_data()
     QTest::newRow("bare minus") << QByteArray(R"({"a":-})") << refused;
     QTest::newRow("raw control character") << QByteArray("{\"a\":\"\x01\"}") << refused;
     QTest::newRow("unknown escape") << QByteArray(R"({"a":"\x"})") << refused;
+    QTest::newRow("short \\u escape") << QByteArray(R"({"a":"\u12"})") << refused;
+    QTest::newRow("signed \\u escape") << QByteArray(R"({"a":"\u+12a"})") << refused;
     QTest::newRow("escaped surrogate") << QByteArray(R"({"a":"\ud83d\ude00"})") << refused;
     QTest::newRow("overlong UTF-8") << QByteArray("{\"a\":\"\xc0\xaf\"}") << refused;
     QTest::newRow("UTF-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << refused;

@@ -10,8 +10,8 @@ namespace Background {
 
 namespace {
 
-// Nice 10 weighs about a tenth of nice 0. Raising a thread's own niceness needs no privilege; a
-// thread that can't keep its weight.
+// Nice 10 weighs about a tenth of nice 0. Raising a thread's own niceness needs no privilege; where
+// it fails all the same, the thread keeps its weight.
 void yieldToTheWindow()
 {
     thread_local const bool lowered = [] {

@@ -1,14 +1,21 @@
 #include "FontMatchCache.h"
 
 #include <fontconfig/fontconfig.h>
+#include <zlib.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,6 +65,14 @@ struct Substitution
     std::deque<std::string> strings;
     std::deque<FcMatrix> matrices;
 
+    Substitution() = default;
+    // The values point into this object's own strings and matrices: a copy would point into the
+    // original's. Moved, the strings and matrices stay where they are.
+    Substitution(const Substitution &) = delete;
+    Substitution &operator=(const Substitution &) = delete;
+    Substitution(Substitution &&) = default;
+    Substitution &operator=(Substitution &&) = default;
+
     // Frees the copies of sets and ranges (strings and matrices go with the object).
     void release()
     {
@@ -80,10 +95,20 @@ struct Sort
     FcResult result = FcResultNoMatch;
 };
 
+// A match a previous start wrote down: its outcome and the face it chose, by file and index (no
+// file: no match).
+struct Restored
+{
+    FcResult result = FcResultNoMatch;
+    std::string file;
+    int index = 0;
+};
+
 struct Cache
 {
     std::mutex mutex;
     std::unordered_map<std::string, Answer> answers;
+    std::unordered_map<std::string, Restored> restored;
     std::unordered_map<std::string, Substitution> substitutions;
     std::unordered_map<std::string, Sort> sorts;
     FileIndex files;
@@ -91,6 +116,7 @@ struct Cache
     int byFile = 0;
     int substitutionsAnswered = 0;
     int sortsAnswered = 0;
+    int restoredAnswered = 0;
     // The configuration last asked about, referenced so that no other one takes its address.
     FcConfig *lastConfig = nullptr;
     // The font engines' patterns asked for on one thread, in fontconfig's name syntax.
@@ -113,11 +139,15 @@ void append(std::string &key, const T &value)
     key.append(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
+void appendBytes(std::string &key, std::string_view bytes)
+{
+    append(key, bytes.size());
+    key.append(bytes);
+}
+
 void appendText(std::string &key, const char *text)
 {
-    const size_t length = std::strlen(text);
-    append(key, length);
-    key.append(text, length);
+    appendBytes(key, text);
 }
 
 // Changes whenever another configuration is asked about, or rules or fonts change inside one in a
@@ -148,13 +178,10 @@ void appendConfiguration(std::string &key, FcConfig *effective)
     }
 }
 
-// Everything fontconfig's answer depends on: the configuration and its fonts, and every value of
-// the pattern with its binding. False for a value this cannot write down exactly (a character or
-// language set, a FreeType face): such a pattern is not kept.
-bool makeKey(FcConfig *config, const FcPattern *pattern, std::string &key)
+// Every value of the pattern with its binding. False for a value this cannot write down exactly (a
+// character or language set, a FreeType face).
+bool appendValues(const FcPattern *pattern, std::string &key)
 {
-    key.reserve(1024);
-    appendConfiguration(key, config ? config : FcConfigGetCurrent());
     FcPatternIter it;
     FcPatternIterStart(pattern, &it);
     if (!FcPatternIterIsValid(pattern, &it))
@@ -203,6 +230,15 @@ bool makeKey(FcConfig *config, const FcPattern *pattern, std::string &key)
         }
     } while (FcPatternIterNext(pattern, &it));
     return true;
+}
+
+// Everything fontconfig's answer depends on: the configuration and its fonts, then the pattern's
+// values. False for a pattern with a value `appendValues` cannot write: such a pattern is not kept.
+bool makeKey(FcConfig *config, const FcPattern *pattern, std::string &key)
+{
+    key.reserve(1024);
+    appendConfiguration(key, config ? config : FcConfigGetCurrent());
+    return appendValues(pattern, key);
 }
 
 // The file a pattern names, when it names exactly one.
@@ -393,6 +429,252 @@ FcFontSet *setOf(const Sort &sort, FcResult *result)
     return set;
 }
 
+// Rules loaded from outside fontconfig's own start (a file or text handed to it later): answers
+// given after that hold only for a start that loads the same.
+std::atomic<unsigned> rulesLoaded{0};
+
+// What `appendConfiguration` writes: the generation, the configuration and its two fonts' counts.
+constexpr size_t configurationSize = sizeof(unsigned) + sizeof(FcConfig *) + 2 * sizeof(int);
+
+// The answers written down for the next start, in this build's layout.
+constexpr std::string_view savedMagic{"velmo font answers 1\n"};
+
+struct Fingerprint
+{
+    std::uint64_t value = 14695981039346656037ull; // FNV-1a
+
+    void add(std::string_view bytes)
+    {
+        for (const char byte : bytes)
+            value = (value ^ std::uint8_t(byte)) * 1099511628211ull;
+    }
+    template<typename T>
+    void addValue(const T &number)
+    {
+        add({reinterpret_cast<const char *>(&number), sizeof number});
+    }
+    void addText(const void *text)
+    {
+        const std::string_view bytes = text ? static_cast<const char *>(text) : "";
+        addValue(bytes.size());
+        add(bytes);
+    }
+};
+
+// Everything a start's answers depend on besides the patterns asked: fontconfig's version, its
+// rules files as they are on disk, the rules loaded later, every font of both sets in order, and
+// what fontconfig adds to a pattern from the environment (the languages, the program's name).
+std::uint64_t fingerprint(FcConfig *config)
+{
+    Fingerprint print;
+    print.addValue(FcGetVersion());
+    print.addValue(rulesLoaded.load());
+    print.addText(FcConfigGetSysRoot(config));
+    // fontconfig names the program after its executable.
+    char executable[4096] = {};
+    (void)readlink("/proc/self/exe", executable, sizeof executable - 1);
+    print.addText(executable);
+    for (const char *variable : {"FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"})
+        print.addText(std::getenv(variable));
+    if (FcStrList *files = FcConfigGetConfigFiles(config)) {
+        while (const FcChar8 *file = FcStrListNext(files)) {
+            print.addText(file);
+            struct stat status {};
+            if (stat(reinterpret_cast<const char *>(file), &status) == 0) {
+                print.addValue(status.st_size);
+                print.addValue(status.st_mtim.tv_sec);
+                print.addValue(status.st_mtim.tv_nsec);
+            } else {
+                print.addValue(-1);
+            }
+        }
+        FcStrListDone(files);
+    }
+    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet *fonts = FcConfigGetFonts(config, set);
+        print.addValue(fonts ? fonts->nfont : -1);
+        for (int i = 0; fonts && i < fonts->nfont; ++i)
+            print.addValue(FcPatternHash(fonts->fonts[i]));
+    }
+    return print.value;
+}
+
+std::uint32_t checksum(std::string_view bytes)
+{
+    uLong sum = crc32(0, nullptr, 0);
+    while (!bytes.empty()) {
+        const auto part = uInt(std::min<size_t>(bytes.size(), 1u << 30));
+        sum = crc32(sum, reinterpret_cast<const Bytef *>(bytes.data()), part);
+        bytes.remove_prefix(part);
+    }
+    return std::uint32_t(sum);
+}
+
+// Reads what `append` and `appendBytes` wrote; every read is checked against the end.
+struct Reader
+{
+    std::string_view rest;
+
+    template<typename T>
+    bool read(T &value)
+    {
+        if (rest.size() < sizeof value)
+            return false;
+        std::memcpy(&value, rest.data(), sizeof value);
+        rest.remove_prefix(sizeof value);
+        return true;
+    }
+    bool bytes(std::string_view &out)
+    {
+        size_t length = 0;
+        if (!read(length) || rest.size() < length)
+            return false;
+        out = rest.substr(0, length);
+        rest.remove_prefix(length);
+        return true;
+    }
+};
+
+// The pattern whose values `appendValues` wrote, or null for bytes that don't read as such or a
+// value bound in a way no call can give it again (neither strongly nor weakly).
+FcPattern *patternOf(std::string_view values)
+{
+    Reader in{values};
+    FcPattern *pattern = FcPatternCreate();
+    const auto fail = [pattern] {
+        FcPatternDestroy(pattern);
+        return nullptr;
+    };
+    while (pattern && !in.rest.empty()) {
+        std::string_view name;
+        int count = 0;
+        if (!in.bytes(name) || name.empty() || name.find('\0') != std::string_view::npos || !in.read(count)
+            || count <= 0)
+            return fail();
+        const std::string object(name);
+        for (int i = 0; i < count; ++i) {
+            FcValueBinding binding{};
+            FcValue value{};
+            if (!in.read(binding) || !in.read(value.type))
+                return fail();
+            std::string text;
+            FcMatrix matrix{};
+            FcRange *range = nullptr;
+            bool read = true;
+            switch (value.type) {
+            case FcTypeVoid:
+                break;
+            case FcTypeInteger:
+                read = in.read(value.u.i);
+                break;
+            case FcTypeDouble:
+                read = in.read(value.u.d);
+                break;
+            case FcTypeBool:
+                read = in.read(value.u.b);
+                break;
+            case FcTypeString: {
+                std::string_view bytes;
+                read = in.bytes(bytes) && bytes.find('\0') == std::string_view::npos;
+                text = bytes;
+                value.u.s = reinterpret_cast<const FcChar8 *>(text.c_str());
+                break;
+            }
+            case FcTypeMatrix:
+                read = in.read(matrix);
+                value.u.m = &matrix;
+                break;
+            case FcTypeRange: {
+                double begin = 0;
+                double end = 0;
+                read = in.read(begin) && in.read(end) && (range = FcRangeCreateDouble(begin, end)) != nullptr;
+                value.u.r = range;
+                break;
+            }
+            default:
+                read = false;
+            }
+            // The pattern takes its own copy of what the value points to.
+            const bool added = read
+                               && ((binding == FcValueBindingStrong && FcPatternAdd(pattern, object.c_str(), value, FcTrue))
+                                   || (binding == FcValueBindingWeak
+                                       && FcPatternAddWeak(pattern, object.c_str(), value, FcTrue)));
+            if (range)
+                FcRangeDestroy(range);
+            if (!added)
+                return fail();
+        }
+    }
+    return pattern;
+}
+
+// The face a font pattern (a match's answer, a sorted font) stands for: its file and face index.
+bool identityOf(const FcPattern *font, std::string &file, int &index)
+{
+    FcChar8 *path = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch
+        || FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch)
+        return false;
+    file = reinterpret_cast<const char *>(path);
+    return true;
+}
+
+// The configuration's face with that file and index, or null: none, or several that differ (the
+// same font registered twice is one face). Under the lock.
+FcPattern *faceOf(Cache &kept, FcConfig *config, const std::string &file, int index)
+{
+    FileIndex &files = indexFor(kept.files, config);
+    const auto found = files.faces.find(file);
+    if (found == files.faces.end())
+        return nullptr;
+    FcPattern *face = nullptr;
+    for (FcPattern *candidate : found->second) {
+        std::string candidateFile;
+        int candidateIndex = 0;
+        if (identityOf(candidate, candidateFile, candidateIndex) && candidateFile == file && candidateIndex == index) {
+            if (face && !FcPatternEqual(face, candidate))
+                return nullptr;
+            face = face ? face : candidate;
+        }
+    }
+    return face;
+}
+
+// The answer to `pattern` from a match restored for its key, made over the face it names as
+// fontconfig makes a match's answer over the best face; the restored match is used up. False when
+// none was restored, or its face is gone.
+bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std::string &key, FcPattern *&answer,
+                    FcResult &outcome)
+{
+    FcConfig *effective = config ? config : FcConfigGetCurrent();
+    Restored restored;
+    FcPattern *face = nullptr;
+    {
+        const std::lock_guard lock(kept.mutex);
+        auto node = kept.restored.extract(key);
+        if (node.empty() || !effective)
+            return false;
+        restored = std::move(node.mapped());
+        if (!restored.file.empty()) {
+            face = faceOf(kept, effective, restored.file, restored.index);
+            if (!face)
+                return false;
+            FcPatternReference(face);
+        }
+    }
+    answer = face ? FcFontRenderPrepare(effective, pattern, face) : nullptr;
+    if (face)
+        FcPatternDestroy(face);
+    if (face && !answer)
+        return false;
+    outcome = restored.result;
+    const std::lock_guard lock(kept.mutex);
+    ++kept.restoredAnswered;
+    if (kept.answers.size() < size_t(FontMatchCache::capacity))
+        kept.answers.try_emplace(key, Answer{answer ? FcPatternDuplicate(answer) : nullptr, outcome});
+    return true;
+}
+
 } // namespace
 
 // Qt's calls to fontconfig's matcher bind to this definition (the executable comes first in the
@@ -410,6 +692,12 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
             ++kept.answered;
             return copyOf(found->second, result);
         }
+    }
+    FcPattern *answer = nullptr;
+    if (FcResult outcome = FcResultNoMatch; answerRestored(kept, config, pattern, key, answer, outcome)) {
+        if (result)
+            *result = outcome;
+        return answer;
     }
     if (const char *file = namedFile(pattern)) {
         const std::lock_guard lock(kept.mutex);
@@ -528,6 +816,7 @@ extern "C" FcBool FcConfigParseAndLoad(FcConfig *config, const FcChar8 *file, Fc
     using Function = FcBool (*)(FcConfig *, const FcChar8 *, FcBool);
     static const auto load = nextDefinition<Function>("FcConfigParseAndLoad");
     const FcBool loaded = load(config, file, complain);
+    ++rulesLoaded;
     ++configurationGeneration;
     return loaded;
 }
@@ -537,6 +826,7 @@ extern "C" FcBool FcConfigParseAndLoadFromMemory(FcConfig *config, const FcChar8
     using Function = FcBool (*)(FcConfig *, const FcChar8 *, FcBool);
     static const auto load = nextDefinition<Function>("FcConfigParseAndLoadFromMemory");
     const FcBool loaded = load(config, buffer, complain);
+    ++rulesLoaded;
     ++configurationGeneration;
     return loaded;
 }
@@ -588,6 +878,269 @@ int matchedByFileCount()
 {
     const std::lock_guard lock(cache().mutex);
     return cache().byFile;
+}
+
+int restoredCount()
+{
+    const std::lock_guard lock(cache().mutex);
+    return cache().restoredAnswered;
+}
+
+std::string savedAnswers()
+{
+    FcConfig *effective = FcConfigGetCurrent();
+    if (!effective)
+        return {};
+    Cache &kept = cache();
+    std::string prefix;
+    appendConfiguration(prefix, effective);
+    std::string saved;
+    const std::lock_guard lock(kept.mutex);
+    const auto ours = [&prefix](const std::string &key) { return key.starts_with(prefix); };
+    std::string entries;
+    size_t count = 0;
+    for (const auto &[key, outcome] : kept.substitutions) {
+        FcPattern *pattern = ours(key) ? FcPatternCreate() : nullptr;
+        std::string values;
+        const bool written = pattern && writeSubstitution(pattern, outcome) && appendValues(pattern, values);
+        if (pattern)
+            FcPatternDestroy(pattern);
+        if (written) {
+            appendBytes(entries, std::string_view(key).substr(prefix.size()));
+            appendBytes(entries, values);
+            ++count;
+        }
+    }
+    append(saved, count);
+    saved += entries;
+    entries.clear();
+    count = 0;
+    for (const auto &[key, answer] : kept.answers) {
+        std::string file;
+        int index = 0;
+        if (!ours(key) || (answer.pattern && !identityOf(answer.pattern, file, index)))
+            continue;
+        appendBytes(entries, std::string_view(key).substr(prefix.size()));
+        append(entries, answer.result);
+        appendBytes(entries, file);
+        append(entries, index);
+        ++count;
+    }
+    for (const auto &[key, restored] : kept.restored) {
+        if (!ours(key))
+            continue;
+        appendBytes(entries, std::string_view(key).substr(prefix.size()));
+        append(entries, restored.result);
+        appendBytes(entries, restored.file);
+        append(entries, restored.index);
+        ++count;
+    }
+    append(saved, count);
+    saved += entries;
+    entries.clear();
+    count = 0;
+    // A sort's fonts are the configuration's own, written as their places in its sets.
+    std::unordered_map<const FcPattern *, std::pair<int, int>> places;
+    for (int set : {int(FcSetSystem), int(FcSetApplication)}) {
+        const FcFontSet *fonts = FcConfigGetFonts(effective, FcSetName(set));
+        for (int i = 0; fonts && i < fonts->nfont; ++i)
+            places.try_emplace(fonts->fonts[i], set, i);
+    }
+    for (const auto &[key, sort] : kept.sorts) {
+        if (!ours(key))
+            continue;
+        std::string faces;
+        bool known = true;
+        for (const FcPattern *font : sort.fonts) {
+            const auto place = places.find(font);
+            known = known && place != places.end();
+            if (!known)
+                break;
+            append(faces, place->second.first);
+            append(faces, place->second.second);
+        }
+        if (!known)
+            continue;
+        appendBytes(entries, std::string_view(key).substr(prefix.size()));
+        append(entries, sort.result);
+        append(entries, sort.fonts.size());
+        entries += faces;
+        ++count;
+    }
+    append(saved, count);
+    saved += entries;
+    // A checksum of the rest: a damaged file reads as nothing rather than as other fonts.
+    std::string header(savedMagic);
+    append(header, fingerprint(effective));
+    append(header, std::uint32_t(checksum(saved)));
+    return header + saved;
+}
+
+bool restoreAnswers(std::string_view saved)
+{
+    FcConfig *effective = FcConfigGetCurrent();
+    Reader in{saved};
+    std::uint64_t print = 0;
+    if (!effective || !in.rest.starts_with(savedMagic))
+        return false;
+    in.rest.remove_prefix(savedMagic.size());
+    std::uint32_t sum = 0;
+    if (!in.read(print) || !in.read(sum) || sum != checksum(in.rest) || print != fingerprint(effective))
+        return false;
+
+    // Everything is read before anything is taken.
+    std::vector<std::pair<std::string_view, Substitution>> substitutions;
+    std::vector<std::pair<std::string_view, Restored>> matches;
+    struct SavedSort
+    {
+        std::string_view key;
+        FcResult result = FcResultNoMatch;
+        std::vector<std::pair<int, int>> places;
+    };
+    std::vector<SavedSort> sorts;
+    const auto readFace = [&in](std::string &file, int &index) {
+        std::string_view bytes;
+        if (!in.bytes(bytes) || !in.read(index))
+            return false;
+        file = bytes;
+        return true;
+    };
+    const auto fail = [&substitutions] {
+        for (auto &[key, outcome] : substitutions)
+            outcome.release();
+        return false;
+    };
+    size_t count = 0;
+    if (!in.read(count) || count > size_t(FontMatchCache::capacity))
+        return fail();
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view key;
+        std::string_view values;
+        if (!in.bytes(key) || !in.bytes(values))
+            return fail();
+        FcPattern *pattern = patternOf(values);
+        Substitution outcome;
+        const bool kept = pattern && keepSubstitution(pattern, outcome);
+        if (pattern)
+            FcPatternDestroy(pattern);
+        if (!kept)
+            return fail();
+        substitutions.emplace_back(key, std::move(outcome));
+    }
+    if (!in.read(count) || count > size_t(FontMatchCache::capacity))
+        return fail();
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view key;
+        Restored match;
+        if (!in.bytes(key) || !in.read(match.result) || !readFace(match.file, match.index)
+            || match.result != (match.file.empty() ? FcResultNoMatch : FcResultMatch))
+            return fail();
+        matches.emplace_back(key, std::move(match));
+    }
+    if (!in.read(count) || count > size_t(FontMatchCache::capacity))
+        return fail();
+    for (size_t i = 0; i < count; ++i) {
+        SavedSort sort;
+        size_t fonts = 0;
+        if (!in.bytes(sort.key) || !in.read(sort.result) || !in.read(fonts) || fonts > in.rest.size()
+            || (sort.result != FcResultMatch && (sort.result != FcResultNoMatch || fonts != 0)))
+            return fail();
+        sort.places.resize(fonts);
+        for (auto &[set, place] : sort.places) {
+            if (!in.read(set) || !in.read(place))
+                return fail();
+        }
+        sorts.push_back(std::move(sort));
+    }
+    if (!in.rest.empty())
+        return fail();
+
+    std::string prefix;
+    appendConfiguration(prefix, effective);
+    Cache &kept = cache();
+    const std::lock_guard lock(kept.mutex);
+    for (auto &[key, outcome] : substitutions) {
+        if (kept.substitutions.size() >= size_t(FontMatchCache::capacity)
+            || !kept.substitutions.try_emplace(prefix + std::string(key), std::move(outcome)).second)
+            outcome.release();
+    }
+    for (auto &[key, match] : matches) {
+        std::string full = prefix + std::string(key);
+        if (!kept.answers.contains(full))
+            kept.restored.try_emplace(std::move(full), std::move(match));
+    }
+    for (const SavedSort &saved : sorts) {
+        Sort sort;
+        sort.result = saved.result;
+        for (const auto &[set, place] : saved.places) {
+            const FcFontSet *fonts = set == FcSetSystem || set == FcSetApplication
+                                         ? FcConfigGetFonts(effective, FcSetName(set))
+                                         : nullptr;
+            if (!fonts || place < 0 || place >= fonts->nfont)
+                break;
+            sort.fonts.push_back(fonts->fonts[place]);
+        }
+        if (sort.fonts.size() != saved.places.size() || kept.sorts.size() >= size_t(FontMatchCache::capacity))
+            continue;
+        for (FcPattern *face : sort.fonts)
+            FcPatternReference(face);
+        if (!kept.sorts.try_emplace(prefix + std::string(saved.key), sort).second) {
+            for (FcPattern *face : sort.fonts)
+                FcPatternDestroy(face);
+        }
+    }
+    return true;
+}
+
+int prepareRestored(const std::atomic<bool> &stop)
+{
+    Cache &kept = cache();
+    std::vector<std::string> keys;
+    {
+        const std::lock_guard lock(kept.mutex);
+        for (const auto &[key, restored] : kept.restored)
+            keys.push_back(key);
+    }
+    int prepared = 0;
+    for (const std::string &key : keys) {
+        if (stop.load(std::memory_order_relaxed))
+            break;
+        // The pattern the key was made of, when it can be made again exactly; the others wait
+        // for Qt's request, which brings its pattern.
+        FcPattern *pattern = key.size() > configurationSize ? patternOf(std::string_view(key).substr(configurationSize))
+                                                            : nullptr;
+        std::string again;
+        FcPattern *answer = nullptr;
+        FcResult outcome = FcResultNoMatch;
+        if (pattern && makeKey(nullptr, pattern, again) && again == key
+            && answerRestored(kept, nullptr, pattern, key, answer, outcome))
+            ++prepared;
+        if (answer)
+            FcPatternDestroy(answer);
+        if (pattern)
+            FcPatternDestroy(pattern);
+    }
+    return prepared;
+}
+
+void forget()
+{
+    Cache &kept = cache();
+    const std::lock_guard lock(kept.mutex);
+    for (auto &[key, answer] : kept.answers) {
+        if (answer.pattern)
+            FcPatternDestroy(answer.pattern);
+    }
+    kept.answers.clear();
+    for (auto &[key, outcome] : kept.substitutions)
+        outcome.release();
+    kept.substitutions.clear();
+    for (auto &[key, sort] : kept.sorts) {
+        for (FcPattern *font : sort.fonts)
+            FcPatternDestroy(font);
+    }
+    kept.sorts.clear();
+    kept.restored.clear();
 }
 
 void startRecording()

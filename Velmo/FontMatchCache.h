@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,21 @@ inline constexpr int capacity = 4096;
 // Substitutions written from a kept one, and sorts answered from a kept one, since the start.
 [[nodiscard]] int substitutionsAnsweredCount();
 [[nodiscard]] int sortsAnsweredCount();
+
+// The substitutions, matches and sorts kept for fontconfig's configuration as it is now, written
+// down for the next start (a match by the face it chose), with what they depend on.
+[[nodiscard]] std::string savedAnswers();
+// Takes the answers a start wrote down when fontconfig's configuration is still what it was then:
+// its version, rules files, fonts and the languages the environment asks for. Taking none, false
+// otherwise, or for bytes that don't read as such. A restored match is made again over its face,
+// as fontconfig makes the answer over the best face it scored, when asked or by `prepareRestored`.
+bool restoreAnswers(std::string_view saved);
+// Makes the restored matches' answers ahead; stops early once `stop` is set. Returns how many.
+int prepareRestored(const std::atomic<bool> &stop);
+// Matches answered from restored ones since the start.
+[[nodiscard]] int restoredCount();
+// Lets go of every answer kept and restored, as a new start has none.
+void forget();
 
 // Records, from now on, the patterns of the font engines Qt makes on the calling thread (in
 // fontconfig's name syntax, each once, in the order asked), until `stopRecording` returns them.

@@ -36,6 +36,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -46,35 +47,51 @@
 
 namespace {
 
-// Keeps the font engines' patterns for the next start; a list that cannot be written is left out.
+// Keeps what the next start reads from the cache folder; a file that cannot be written is left out.
+void writeForNextStart(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        (void)(file.write(bytes) == bytes.size() && file.commit());
+}
+
+// Keeps the font engines' patterns for the next start.
 void writeEngineList(const QString &path, const std::vector<std::string> &names)
 {
     QByteArray text;
     for (const std::string &name : names)
         text.append(name.data(), qsizetype(name.size())).append('\n');
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        (void)(file.write(text) == text.size() && file.commit());
+    writeForNextStart(path, text);
 }
 
 // Gets the fonts ready on a thread of its own while the window's QML types load: once fontconfig's
 // configuration is in, it registers the brand fonts, begins the fallback prefill and has Qt list
 // the installed fonts (which Qt otherwise does at the first text it lays out). No text may be laid
 // out before `wait` returns. Before that it also answers ahead, for the font engines the last start
-// made before its first frame, what fontconfig will be asked for them.
+// made before its first frame, what fontconfig will be asked for them. While fontconfig's
+// configuration is what it was, the answers the last start wrote down (`answersFile`) stand in
+// for those, and for the prefill's, without scoring the installed fonts again.
 class FontStart
 {
 public:
-    FontStart(FontMatchCache::ConfigurationLoad &load, std::string textFamily, std::string engineList)
-        : m_thread([this, &load, textFamily = std::move(textFamily), engineList = std::move(engineList)]() mutable {
+    FontStart(FontMatchCache::ConfigurationLoad &load, std::string textFamily, std::string engineList,
+              std::string answersFile)
+        : m_thread([this, &load, textFamily = std::move(textFamily), engineList = std::move(engineList),
+                    answersFile = std::move(answersFile)]() mutable {
               load.wait();
               BrandFonts::ensureRegistered();
               // Before the prefill: Qt lists the fonts with no other fontconfig call under way.
               (void)QFontDatabase::families();
+              std::ifstream answers(answersFile, std::ios::binary | std::ios::ate);
+              std::string saved(answers ? size_t(std::max<std::streamoff>(answers.tellg(), 0)) : 0, '\0');
+              if (!answers.seekg(0).read(saved.data(), std::streamsize(saved.size())))
+                  saved.clear();
+              const bool restored = FontMatchCache::restoreAnswers(saved);
               // Beside the start, until its first frame: fontconfig's answers for the fallback
               // families that the first page's symbols make Qt try, and the fallbacks of the text
-              // and display families.
+              // and display families. Restored, most are made over their faces, and only a
+              // family new since then is scored.
               m_prefill = std::make_unique<FontMatchCache::FamilyPrefill>(
                   std::move(textFamily), std::vector{BrandFonts::displayFamily.toStdString()});
               {
@@ -82,6 +99,10 @@ public:
                   m_ready = true;
               }
               m_readyChanged.notify_all();
+              if (restored) {
+                  (void)FontMatchCache::prepareRestored(m_stop);
+                  return;
+              }
               std::vector<std::string> names;
               std::ifstream list(engineList);
               for (std::string line; std::getline(list, line);) {
@@ -155,8 +176,12 @@ int main(int argc, char *argv[])
     // The fonts and characters of the window's texts at the last start's first frame.
     const QString textList =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/start-texts");
+    // fontconfig's answers at the last start's first frame.
+    const QString answersFile =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/start-font-answers");
     FontMatchCache::startRecording();
-    FontStart fontStart(fontconfigLoad, QGuiApplication::font().family().toStdString(), QFile::encodeName(engineList).toStdString());
+    FontStart fontStart(fontconfigLoad, QGuiApplication::font().family().toStdString(),
+                        QFile::encodeName(engineList).toStdString(), QFile::encodeName(answersFile).toStdString());
     std::unique_ptr<FontMatchCache::FamilyPrefill> fallbackPrefill;
     preferSoftwareWithoutGraphicsDevice();
 
@@ -272,8 +297,10 @@ int main(int argc, char *argv[])
     // UI thread never waits for the match under way.
     QObject::connect(
         root.window(), &QQuickWindow::frameSwapped, &app,
-        [&app, &fallbackPrefill, &root, engineList, textList] {
+        [&app, &fallbackPrefill, &root, engineList, textList, answersFile] {
             writeEngineList(engineList, FontMatchCache::stopRecording());
+            const std::string answers = FontMatchCache::savedAnswers();
+            writeForNextStart(answersFile, QByteArray::fromRawData(answers.data(), qsizetype(answers.size())));
             StartTexts::write(textList, StartTexts::collect(root.window()->contentItem()));
             fallbackPrefill->stopThen([&app, &fallbackPrefill] {
                 QMetaObject::invokeMethod(&app, [&fallbackPrefill] { fallbackPrefill.reset(); }, Qt::QueuedConnection);

@@ -17,7 +17,9 @@
 
 #include <atomic>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -225,6 +227,54 @@ void ask(FcPattern *pattern, Answers &out)
     out.fromCache = FontMatchCache::answeredCount() > answered;
     out.direct = fontconfigMatch(pattern);
 }
+
+// The requests of one start: a family alone, an engine's substituted pattern, a face's settings,
+// a family's fallbacks and a substitution.
+struct RestartProbes
+{
+    FcPattern *family = familyPattern("DejaVu Sans");
+    FcPattern *engine = enginePattern("Noto Sans", 15.0);
+    FcPattern *face = nullptr;
+    FcPattern *fallbacks = fallbackPattern("Noto Sans", nullptr);
+    FcPattern *unsubstituted = familyPattern("Velmo Restart Probe");
+
+    RestartProbes()
+    {
+        QByteArray file;
+        int index = 0;
+        if (installedFace("Noto Sans", FC_WEIGHT_REGULAR, file, index))
+            face = facePattern("Noto Sans", file, index, 15.0);
+    }
+    ~RestartProbes()
+    {
+        for (FcPattern *pattern : {family, engine, face, fallbacks, unsubstituted}) {
+            if (pattern)
+                FcPatternDestroy(pattern);
+        }
+    }
+    RestartProbes(const RestartProbes &) = delete;
+    RestartProbes &operator=(const RestartProbes &) = delete;
+
+    [[nodiscard]] std::vector<FcPattern *> matches() const { return {family, engine, face}; }
+
+    // Each asked once, as a start asks; false when an answer differs from fontconfig's.
+    [[nodiscard]] bool askAll() const
+    {
+        if (!face)
+            return false;
+        for (FcPattern *pattern : matches()) {
+            Answers answers;
+            ask(pattern, answers);
+            if (!answers.same())
+                return false;
+        }
+        Sorted sorted;
+        sort(fallbacks, sorted);
+        Substituted substituted;
+        substitute(unsubstituted, substituted);
+        return sorted.kept == sorted.direct && substituted.same();
+    }
+};
 
 } // namespace
 
@@ -584,6 +634,106 @@ private slots:
         QVERIFY(answers.same());
         for (FcPattern *pattern : {engine, elsewhere, fallback, afterwards, ahead})
             FcPatternDestroy(pattern);
+    }
+
+    // What one start asked, written down, is given at the next start as fontconfig gives it, without
+    // scoring the fonts again: a family alone, an engine's substituted pattern, a face's settings,
+    // a substitution and a sort; its matches made ahead or when asked.
+    void savedAnswersAreGivenAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("made when asked") << false;
+        QTest::newRow("made ahead") << true;
+    }
+
+    void savedAnswersAreGivenAtTheNextStart()
+    {
+        QFETCH(bool, ahead);
+        const RestartProbes probes;
+        QVERIFY(probes.askAll());
+        const std::string saved = FontMatchCache::savedAnswers();
+        FontMatchCache::forget();
+        QVERIFY(FontMatchCache::restoreAnswers(saved));
+        const int restored = FontMatchCache::restoredCount();
+        if (ahead) {
+            std::atomic<bool> stop{false};
+            QVERIFY(FontMatchCache::prepareRestored(stop) > 0);
+        }
+        // Each comes from what was restored: made ahead, or made over its face when asked.
+        for (FcPattern *pattern : probes.matches()) {
+            const int before = FontMatchCache::restoredCount();
+            Answers answers;
+            ask(pattern, answers);
+            QVERIFY(answers.same());
+            QVERIFY(ahead ? answers.fromCache || FontMatchCache::restoredCount() > before
+                          : FontMatchCache::restoredCount() > before);
+        }
+        if (!ahead)
+            QCOMPARE(FontMatchCache::restoredCount() - restored, int(probes.matches().size()));
+        Sorted sorted;
+        sort(probes.fallbacks, sorted);
+        QVERIFY(sorted.fromCache);
+        QCOMPARE(sorted.kept, sorted.direct);
+        Substituted substituted;
+        substitute(probes.unsubstituted, substituted);
+        QVERIFY(substituted.fromCache);
+        QVERIFY(substituted.same());
+    }
+
+    // Answers written down under another configuration are not taken: other languages asked for,
+    // rules loaded, a font added.
+    void savedAnswersHoldForTheirConfigurationAlone_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("other languages") << QStringLiteral("languages");
+        QTest::newRow("rules loaded") << QStringLiteral("rules");
+        QTest::newRow("font added") << QStringLiteral("font");
+    }
+
+    void savedAnswersHoldForTheirConfigurationAlone()
+    {
+        QFETCH(QString, change);
+        const RestartProbes probes;
+        QVERIFY(probes.askAll());
+        const std::string saved = FontMatchCache::savedAnswers();
+        if (change == QLatin1String("languages")) {
+            const QByteArray before = qgetenv("FC_LANG");
+            qputenv("FC_LANG", "ja");
+            QVERIFY(!FontMatchCache::restoreAnswers(saved));
+            if (before.isNull())
+                qunsetenv("FC_LANG");
+            else
+                qputenv("FC_LANG", before);
+            QVERIFY(FontMatchCache::restoreAnswers(saved));
+            return;
+        }
+        if (change == QLatin1String("rules")) {
+            const char *rules = R"(<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig/>)";
+            QVERIFY(FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(rules), FcTrue));
+        } else {
+            QVERIFY(QFontDatabase::addApplicationFont(BrandFonts::resourceFolder + QStringLiteral("/BricolageGrotesque-Regular.ttf")) >= 0);
+        }
+        QVERIFY(!FontMatchCache::restoreAnswers(saved));
+    }
+
+    // Answers written down and then cut short or changed anywhere are turned down, and nothing is
+    // read past the end.
+    void damagedSavedAnswersAreTurnedDown()
+    {
+        const RestartProbes probes;
+        QVERIFY(probes.askAll());
+        const std::string saved = FontMatchCache::savedAnswers();
+        QVERIFY(saved.size() > 100);
+        for (size_t length = 0; length < saved.size(); length += 1 + saved.size() / 300)
+            QVERIFY2(!FontMatchCache::restoreAnswers(std::string_view(saved).substr(0, length)), qPrintable(QString::number(length)));
+        std::mt19937 random(20261229);
+        for (int round = 0; round < 300; ++round) {
+            std::string changed = saved;
+            const size_t at = random() % changed.size();
+            changed[at] = char(changed[at] ^ (1 + random() % 255));
+            QVERIFY2(!FontMatchCache::restoreAnswers(changed), qPrintable(QString::number(at)));
+        }
+        QVERIFY(FontMatchCache::restoreAnswers(saved));
     }
 
     // Asked to stop while it matches or after it has ended, the prefill says so once, and freeing

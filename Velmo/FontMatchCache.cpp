@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -896,17 +897,29 @@ std::string savedAnswers()
     appendConfiguration(prefix, effective);
     std::string saved;
     const std::lock_guard lock(kept.mutex);
-    const auto ours = [&prefix](const std::string &key) { return key.starts_with(prefix); };
+    // Each kind in the order of its keys, so that the same answers are written as the same bytes.
+    const auto inOrder = [&prefix](const auto &map) {
+        std::vector<const std::remove_cvref_t<decltype(*map.begin())> *> entries;
+        for (const auto &entry : map) {
+            if (entry.first.starts_with(prefix))
+                entries.push_back(&entry);
+        }
+        std::sort(entries.begin(), entries.end(), [](auto *a, auto *b) { return a->first < b->first; });
+        return entries;
+    };
+    const auto appendKey = [&prefix](std::string &out, const std::string &key) {
+        appendBytes(out, std::string_view(key).substr(prefix.size()));
+    };
     std::string entries;
     size_t count = 0;
-    for (const auto &[key, outcome] : kept.substitutions) {
-        FcPattern *pattern = ours(key) ? FcPatternCreate() : nullptr;
+    for (const auto *entry : inOrder(kept.substitutions)) {
+        FcPattern *pattern = FcPatternCreate();
         std::string values;
-        const bool written = pattern && writeSubstitution(pattern, outcome) && appendValues(pattern, values);
+        const bool written = pattern && writeSubstitution(pattern, entry->second) && appendValues(pattern, values);
         if (pattern)
             FcPatternDestroy(pattern);
         if (written) {
-            appendBytes(entries, std::string_view(key).substr(prefix.size()));
+            appendKey(entries, entry->first);
             appendBytes(entries, values);
             ++count;
         }
@@ -915,24 +928,20 @@ std::string savedAnswers()
     saved += entries;
     entries.clear();
     count = 0;
-    for (const auto &[key, answer] : kept.answers) {
-        std::string file;
-        int index = 0;
-        if (!ours(key) || (answer.pattern && !identityOf(answer.pattern, file, index)))
-            continue;
-        appendBytes(entries, std::string_view(key).substr(prefix.size()));
-        append(entries, answer.result);
-        appendBytes(entries, file);
-        append(entries, index);
-        ++count;
+    // Matches answered and matches restored but not asked for yet, both by the face they chose.
+    std::unordered_map<std::string, Restored> matches;
+    for (const auto *entry : inOrder(kept.answers)) {
+        Restored match{entry->second.result, {}, 0};
+        if (!entry->second.pattern || identityOf(entry->second.pattern, match.file, match.index))
+            matches.try_emplace(entry->first, std::move(match));
     }
-    for (const auto &[key, restored] : kept.restored) {
-        if (!ours(key))
-            continue;
-        appendBytes(entries, std::string_view(key).substr(prefix.size()));
-        append(entries, restored.result);
-        appendBytes(entries, restored.file);
-        append(entries, restored.index);
+    for (const auto *entry : inOrder(kept.restored))
+        matches.try_emplace(entry->first, entry->second);
+    for (const auto *entry : inOrder(matches)) {
+        appendKey(entries, entry->first);
+        append(entries, entry->second.result);
+        appendBytes(entries, entry->second.file);
+        append(entries, entry->second.index);
         ++count;
     }
     append(saved, count);
@@ -946,12 +955,10 @@ std::string savedAnswers()
         for (int i = 0; fonts && i < fonts->nfont; ++i)
             places.try_emplace(fonts->fonts[i], set, i);
     }
-    for (const auto &[key, sort] : kept.sorts) {
-        if (!ours(key))
-            continue;
+    for (const auto *entry : inOrder(kept.sorts)) {
         std::string faces;
         bool known = true;
-        for (const FcPattern *font : sort.fonts) {
+        for (const FcPattern *font : entry->second.fonts) {
             const auto place = places.find(font);
             known = known && place != places.end();
             if (!known)
@@ -961,9 +968,9 @@ std::string savedAnswers()
         }
         if (!known)
             continue;
-        appendBytes(entries, std::string_view(key).substr(prefix.size()));
-        append(entries, sort.result);
-        append(entries, sort.fonts.size());
+        appendKey(entries, entry->first);
+        append(entries, entry->second.result);
+        append(entries, entry->second.fonts.size());
         entries += faces;
         ++count;
     }

@@ -84,10 +84,10 @@ public:
               // Before the prefill: Qt lists the fonts with no other fontconfig call under way.
               (void)QFontDatabase::families();
               std::ifstream answers(answersFile, std::ios::binary | std::ios::ate);
-              std::string saved(answers ? size_t(std::max<std::streamoff>(answers.tellg(), 0)) : 0, '\0');
-              if (!answers.seekg(0).read(saved.data(), std::streamsize(saved.size())))
-                  saved.clear();
-              const bool restored = FontMatchCache::restoreAnswers(saved);
+              m_answers.assign(answers ? size_t(std::max<std::streamoff>(answers.tellg(), 0)) : 0, '\0');
+              if (!answers.seekg(0).read(m_answers.data(), std::streamsize(m_answers.size())))
+                  m_answers.clear();
+              const bool restored = FontMatchCache::restoreAnswers(m_answers);
               // Beside the start, until its first frame: fontconfig's answers for the fallback
               // families that the first page's symbols make Qt try, and the fallbacks of the text
               // and display families. Restored, most are made over their faces, and only a
@@ -133,8 +133,12 @@ public:
         return std::move(m_prefill);
     }
 
+    // The answers file as this start read it; after `wait`.
+    std::string takeAnswersRead() { return std::move(m_answers); }
+
 private:
     std::unique_ptr<FontMatchCache::FamilyPrefill> m_prefill;
+    std::string m_answers;
     std::mutex m_mutex;
     std::condition_variable m_readyChanged;
     bool m_ready = false;
@@ -297,10 +301,11 @@ int main(int argc, char *argv[])
     // UI thread never waits for the match under way.
     QObject::connect(
         root.window(), &QQuickWindow::frameSwapped, &app,
-        [&app, &fallbackPrefill, &root, engineList, textList, answersFile] {
+        [&app, &fallbackPrefill, &root, engineList, textList, answersFile, answersRead = fontStart.takeAnswersRead()] {
             writeEngineList(engineList, FontMatchCache::stopRecording());
-            const std::string answers = FontMatchCache::savedAnswers();
-            writeForNextStart(answersFile, QByteArray::fromRawData(answers.data(), qsizetype(answers.size())));
+            // Unchanged, as at most starts, the file stays as it is.
+            if (const std::string answers = FontMatchCache::savedAnswers(); answers != answersRead)
+                writeForNextStart(answersFile, QByteArray::fromRawData(answers.data(), qsizetype(answers.size())));
             StartTexts::write(textList, StartTexts::collect(root.window()->contentItem()));
             fallbackPrefill->stopThen([&app, &fallbackPrefill] {
                 QMetaObject::invokeMethod(&app, [&fallbackPrefill] { fallbackPrefill.reset(); }, Qt::QueuedConnection);

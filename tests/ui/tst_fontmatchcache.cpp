@@ -678,6 +678,8 @@ private slots:
         substitute(probes.unsubstituted, substituted);
         QVERIFY(substituted.fromCache);
         QVERIFY(substituted.same());
+        // Written down again, the same answers are the same bytes: the start leaves the file as it is.
+        QVERIFY(FontMatchCache::savedAnswers() == saved);
     }
 
     // Answers written down under another configuration are not taken: other languages asked for,

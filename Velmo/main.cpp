@@ -36,7 +36,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -83,8 +82,11 @@ public:
               BrandFonts::ensureRegistered();
               // Before the prefill: Qt lists the fonts with no other fontconfig call under way.
               (void)QFontDatabase::families();
+              // A file far past what the answers kept can fill is not theirs: it is not read.
+              constexpr std::streamoff largestAnswers = 64 << 20;
               std::ifstream answers(answersFile, std::ios::binary | std::ios::ate);
-              m_answers.assign(answers ? size_t(std::max<std::streamoff>(answers.tellg(), 0)) : 0, '\0');
+              const std::streamoff size = answers ? std::streamoff(answers.tellg()) : std::streamoff(0);
+              m_answers.assign(size > 0 && size <= largestAnswers ? size_t(size) : 0, '\0');
               if (!answers.seekg(0).read(m_answers.data(), std::streamsize(m_answers.size())))
                   m_answers.clear();
               const bool restored = FontMatchCache::restoreAnswers(m_answers);

@@ -525,6 +525,15 @@ struct Reader
         rest.remove_prefix(sizeof value);
         return true;
     }
+    // A match's or sort's outcome: found or not found, nothing else.
+    bool result(FcResult &out)
+    {
+        int value = -1;
+        if (!read(value) || (value != FcResultMatch && value != FcResultNoMatch))
+            return false;
+        out = FcResult(value);
+        return true;
+    }
     bool bytes(std::string_view &out)
     {
         size_t length = 0;
@@ -554,10 +563,13 @@ FcPattern *patternOf(std::string_view values)
             return fail();
         const std::string object(name);
         for (int i = 0; i < count; ++i) {
-            FcValueBinding binding{};
-            FcValue value{};
-            if (!in.read(binding) || !in.read(value.type))
+            // Read as plain numbers: bytes from a file are no enumerator until they are checked.
+            int binding = 0;
+            int type = 0;
+            if (!in.read(binding) || !in.read(type) || type < FcTypeVoid || type > FcTypeRange)
                 return fail();
+            FcValue value{};
+            value.type = FcType(type);
             std::string text;
             FcMatrix matrix{};
             FcRange *range = nullptr;
@@ -597,8 +609,8 @@ FcPattern *patternOf(std::string_view values)
             }
             // The pattern takes its own copy of what the value points to.
             const bool added = read
-                               && ((binding == FcValueBindingStrong && FcPatternAdd(pattern, object.c_str(), value, FcTrue))
-                                   || (binding == FcValueBindingWeak
+                               && ((binding == int(FcValueBindingStrong) && FcPatternAdd(pattern, object.c_str(), value, FcTrue))
+                                   || (binding == int(FcValueBindingWeak)
                                        && FcPatternAddWeak(pattern, object.c_str(), value, FcTrue)));
             if (range)
                 FcRangeDestroy(range);
@@ -931,8 +943,10 @@ std::string savedAnswers()
     // Matches answered and matches restored but not asked for yet, both by the face they chose.
     std::unordered_map<std::string, Restored> matches;
     for (const auto *entry : inOrder(kept.answers)) {
-        Restored match{entry->second.result, {}, 0};
-        if (!entry->second.pattern || identityOf(entry->second.pattern, match.file, match.index))
+        const Answer &answer = entry->second;
+        Restored match{answer.result, {}, 0};
+        if (answer.pattern ? answer.result == FcResultMatch && identityOf(answer.pattern, match.file, match.index)
+                           : answer.result == FcResultNoMatch)
             matches.try_emplace(entry->first, std::move(match));
     }
     for (const auto *entry : inOrder(kept.restored))
@@ -957,7 +971,8 @@ std::string savedAnswers()
     }
     for (const auto *entry : inOrder(kept.sorts)) {
         std::string faces;
-        bool known = true;
+        bool known = entry->second.result == FcResultMatch
+                     || (entry->second.result == FcResultNoMatch && entry->second.fonts.empty());
         for (const FcPattern *font : entry->second.fonts) {
             const auto place = places.find(font);
             known = known && place != places.end();
@@ -1039,7 +1054,7 @@ bool restoreAnswers(std::string_view saved)
     for (size_t i = 0; i < count; ++i) {
         std::string_view key;
         Restored match;
-        if (!in.bytes(key) || !in.read(match.result) || !readFace(match.file, match.index)
+        if (!in.bytes(key) || !in.result(match.result) || !readFace(match.file, match.index)
             || match.result != (match.file.empty() ? FcResultNoMatch : FcResultMatch))
             return fail();
         matches.emplace_back(key, std::move(match));
@@ -1049,8 +1064,8 @@ bool restoreAnswers(std::string_view saved)
     for (size_t i = 0; i < count; ++i) {
         SavedSort sort;
         size_t fonts = 0;
-        if (!in.bytes(sort.key) || !in.read(sort.result) || !in.read(fonts) || fonts > in.rest.size()
-            || (sort.result != FcResultMatch && (sort.result != FcResultNoMatch || fonts != 0)))
+        if (!in.bytes(sort.key) || !in.result(sort.result) || !in.read(fonts) || fonts > in.rest.size()
+            || (sort.result == FcResultNoMatch && fonts != 0))
             return fail();
         sort.places.resize(fonts);
         for (auto &[set, place] : sort.places) {

@@ -664,8 +664,12 @@ bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std
     FcPattern *face = nullptr;
     {
         const std::lock_guard lock(kept.mutex);
+        // Once the restored matches are used up, as soon after the start, a new pattern costs
+        // no more than before.
+        if (kept.restored.empty() || !effective)
+            return false;
         auto node = kept.restored.extract(key);
-        if (node.empty() || !effective)
+        if (node.empty())
             return false;
         restored = std::move(node.mapped());
         if (!restored.file.empty()) {

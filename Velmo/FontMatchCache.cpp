@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -945,21 +946,24 @@ std::string savedAnswers()
     entries.clear();
     count = 0;
     // Matches answered and matches restored but not asked for yet, both by the face they chose.
-    std::unordered_map<std::string, Restored> matches;
-    for (const auto *entry : inOrder(kept.answers)) {
-        const Answer &answer = entry->second;
+    // Keyed by views of the kept keys, which stay put under the lock; one map orders both kinds.
+    std::map<std::string_view, Restored> matches;
+    for (const auto &[key, answer] : kept.answers) {
         Restored match{answer.result, {}, 0};
-        if (answer.pattern ? answer.result == FcResultMatch && identityOf(answer.pattern, match.file, match.index)
-                           : answer.result == FcResultNoMatch)
-            matches.try_emplace(entry->first, std::move(match));
+        if (key.starts_with(prefix)
+            && (answer.pattern ? answer.result == FcResultMatch && identityOf(answer.pattern, match.file, match.index)
+                               : answer.result == FcResultNoMatch))
+            matches.try_emplace(key, std::move(match));
     }
-    for (const auto *entry : inOrder(kept.restored))
-        matches.try_emplace(entry->first, entry->second);
-    for (const auto *entry : inOrder(matches)) {
-        appendKey(entries, entry->first);
-        append(entries, entry->second.result);
-        appendBytes(entries, entry->second.file);
-        append(entries, entry->second.index);
+    for (const auto &[key, restored] : kept.restored) {
+        if (key.starts_with(prefix))
+            matches.try_emplace(key, restored);
+    }
+    for (const auto &[key, match] : matches) {
+        appendBytes(entries, key.substr(prefix.size()));
+        append(entries, match.result);
+        appendBytes(entries, match.file);
+        append(entries, match.index);
         ++count;
     }
     append(saved, count);

@@ -546,80 +546,126 @@ struct Reader
     }
 };
 
-// The pattern whose values `appendValues` wrote, or null for bytes that don't read as such or a
-// value bound in a way no call can give it again (neither strongly nor weakly).
-FcPattern *patternOf(std::string_view values)
+// Reads the values `appendValues` wrote, in order: `object` is told each object's name and gives
+// the name the values that follow are handed to `value` under; `value` is given each value (a
+// string or range only for the call) with its binding, which is checked for neither strong nor
+// weak by the caller. False for bytes that don't read as values, or once either says no.
+template<typename Object, typename Value>
+bool readValues(std::string_view values, Object &&object, Value &&value)
 {
     Reader in{values};
-    FcPattern *pattern = FcPatternCreate();
-    const auto fail = [pattern] {
-        FcPatternDestroy(pattern);
-        return nullptr;
-    };
-    while (pattern && !in.rest.empty()) {
+    while (!in.rest.empty()) {
         std::string_view name;
         int count = 0;
         if (!in.bytes(name) || name.empty() || name.find('\0') != std::string_view::npos || !in.read(count)
             || count <= 0)
-            return fail();
-        const std::string object(name);
+            return false;
+        const char *const named = object(name);
+        if (!named)
+            return false;
         for (int i = 0; i < count; ++i) {
             // Read as plain numbers: bytes from a file are no enumerator until they are checked.
             int binding = 0;
             int type = 0;
             if (!in.read(binding) || !in.read(type) || type < FcTypeVoid || type > FcTypeRange)
-                return fail();
-            FcValue value{};
-            value.type = FcType(type);
+                return false;
+            FcValue read{};
+            read.type = FcType(type);
             std::string text;
             FcMatrix matrix{};
             FcRange *range = nullptr;
-            bool read = true;
-            switch (value.type) {
+            bool whole = true;
+            switch (read.type) {
             case FcTypeVoid:
                 break;
             case FcTypeInteger:
-                read = in.read(value.u.i);
+                whole = in.read(read.u.i);
                 break;
             case FcTypeDouble:
-                read = in.read(value.u.d);
+                whole = in.read(read.u.d);
                 break;
             case FcTypeBool:
-                read = in.read(value.u.b);
+                whole = in.read(read.u.b);
                 break;
             case FcTypeString: {
                 std::string_view bytes;
-                read = in.bytes(bytes) && bytes.find('\0') == std::string_view::npos;
+                whole = in.bytes(bytes) && bytes.find('\0') == std::string_view::npos;
                 text = bytes;
-                value.u.s = reinterpret_cast<const FcChar8 *>(text.c_str());
+                read.u.s = reinterpret_cast<const FcChar8 *>(text.c_str());
                 break;
             }
             case FcTypeMatrix:
-                read = in.read(matrix);
-                value.u.m = &matrix;
+                whole = in.read(matrix);
+                read.u.m = &matrix;
                 break;
             case FcTypeRange: {
                 double begin = 0;
                 double end = 0;
-                read = in.read(begin) && in.read(end) && (range = FcRangeCreateDouble(begin, end)) != nullptr;
-                value.u.r = range;
+                whole = in.read(begin) && in.read(end) && (range = FcRangeCreateDouble(begin, end)) != nullptr;
+                read.u.r = range;
                 break;
             }
             default:
-                read = false;
+                whole = false;
             }
-            // The pattern takes its own copy of what the value points to.
-            const bool added = read
-                               && ((binding == int(FcValueBindingStrong) && FcPatternAdd(pattern, object.c_str(), value, FcTrue))
-                                   || (binding == int(FcValueBindingWeak)
-                                       && FcPatternAddWeak(pattern, object.c_str(), value, FcTrue)));
+            const bool taken = whole && value(named, read, binding);
             if (range)
                 FcRangeDestroy(range);
-            if (!added)
-                return fail();
+            if (!taken)
+                return false;
         }
     }
+    return true;
+}
+
+// The pattern whose values `appendValues` wrote, or null for bytes that don't read as such or a
+// value bound in a way no call can give it again (neither strongly nor weakly).
+FcPattern *patternOf(std::string_view values)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return nullptr;
+    std::string object;
+    const bool read = readValues(
+        values,
+        [&object](std::string_view name) {
+            object = name;
+            return object.c_str();
+        },
+        [pattern](const char *named, const FcValue &value, int binding) {
+            // The pattern takes its own copy of what the value points to.
+            return (binding == int(FcValueBindingStrong) && FcPatternAdd(pattern, named, value, FcTrue))
+                   || (binding == int(FcValueBindingWeak) && FcPatternAddWeak(pattern, named, value, FcTrue));
+        });
+    if (!read) {
+        FcPatternDestroy(pattern);
+        return nullptr;
+    }
     return pattern;
+}
+
+// What `keepSubstitution` keeps of the pattern whose values `appendValues` wrote, read straight
+// into `out`, without making the pattern; false (and `out` released) as `patternOf` gives null.
+bool substitutionOf(std::string_view values, Substitution &out)
+{
+    const bool read = readValues(
+        values, [&out](std::string_view name) { return out.strings.emplace_back(name).c_str(); },
+        [&out](const char *named, FcValue value, int binding) {
+            if (binding != int(FcValueBindingStrong) && binding != int(FcValueBindingWeak))
+                return false;
+            if (value.type == FcTypeString)
+                value.u.s = reinterpret_cast<const FcChar8 *>(
+                    out.strings.emplace_back(reinterpret_cast<const char *>(value.u.s)).c_str());
+            else if (value.type == FcTypeMatrix)
+                value.u.m = &out.matrices.emplace_back(*value.u.m);
+            else if (value.type == FcTypeRange && !(value.u.r = FcRangeCopy(value.u.r)))
+                return false;
+            out.values.push_back({named, value, binding == int(FcValueBindingWeak)});
+            return true;
+        });
+    if (!read)
+        out.release();
+    return read;
 }
 
 // The face a font pattern (a match's answer, a sorted font) stands for: its file and face index.
@@ -655,9 +701,10 @@ FcPattern *faceOf(Cache &kept, FcConfig *config, const std::string &file, int in
 }
 
 // The answer to `pattern` from a match restored for its key, made over the face it names as
-// fontconfig makes a match's answer over the best face; the restored match is used up. False when
-// none was restored, or its face is gone.
-bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std::string &key, FcPattern *&answer,
+// fontconfig makes a match's answer over the best face, and kept; the restored match is used up.
+// `answer`, when given, receives a copy of the caller's own. False when none was restored, or its
+// face is gone.
+bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std::string &key, FcPattern **answer,
                     FcResult &outcome)
 {
     FcConfig *effective = config ? config : FcConfigGetCurrent();
@@ -680,16 +727,25 @@ bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std
             FcPatternReference(face);
         }
     }
-    answer = face ? FcFontRenderPrepare(effective, pattern, face) : nullptr;
+    FcPattern *made = face ? FcFontRenderPrepare(effective, pattern, face) : nullptr;
     if (face)
         FcPatternDestroy(face);
-    if (face && !answer)
+    if (face && !made)
         return false;
     outcome = restored.result;
+    // The cache keeps the answer made; a caller that wants one too gets the copy.
+    FcPattern *keptAnswer = made;
+    if (answer) {
+        *answer = made;
+        keptAnswer = made ? FcPatternDuplicate(made) : nullptr;
+    }
     const std::lock_guard lock(kept.mutex);
     ++kept.restoredAnswered;
+    bool added = false;
     if (kept.answers.size() < size_t(FontMatchCache::capacity))
-        kept.answers.try_emplace(key, Answer{answer ? FcPatternDuplicate(answer) : nullptr, outcome});
+        added = kept.answers.try_emplace(key, Answer{keptAnswer, outcome}).second;
+    if (!added && keptAnswer)
+        FcPatternDestroy(keptAnswer);
     return true;
 }
 
@@ -712,7 +768,7 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
         }
     }
     FcPattern *answer = nullptr;
-    if (FcResult outcome = FcResultNoMatch; answerRestored(kept, config, pattern, key, answer, outcome)) {
+    if (FcResult outcome = FcResultNoMatch; answerRestored(kept, config, pattern, key, &answer, outcome)) {
         if (result)
             *result = outcome;
         return answer;
@@ -723,8 +779,11 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
         if (FcPattern *matched = matchByFile(kept, config, pattern, file, &outcome)) {
             if (result)
                 *result = outcome;
-            if (kept.answers.size() < size_t(FontMatchCache::capacity))
-                kept.answers.try_emplace(std::move(key), Answer{FcPatternDuplicate(matched), outcome});
+            if (kept.answers.size() < size_t(FontMatchCache::capacity)) {
+                const auto [entry, added] = kept.answers.try_emplace(std::move(key));
+                if (added)
+                    entry->second = {FcPatternDuplicate(matched), outcome};
+            }
             return matched;
         }
     }
@@ -1048,12 +1107,8 @@ bool restoreAnswers(std::string_view saved)
         std::string_view values;
         if (!in.bytes(key) || !in.bytes(values))
             return fail();
-        FcPattern *pattern = patternOf(values);
         Substitution outcome;
-        const bool kept = pattern && keepSubstitution(pattern, outcome);
-        if (pattern)
-            FcPatternDestroy(pattern);
-        if (!kept)
+        if (!substitutionOf(values, outcome))
             return fail();
         substitutions.emplace_back(key, std::move(outcome));
     }
@@ -1140,13 +1195,10 @@ int prepareRestored(const std::atomic<bool> &stop)
         FcPattern *pattern = key.size() > configurationSize ? patternOf(std::string_view(key).substr(configurationSize))
                                                             : nullptr;
         std::string again;
-        FcPattern *answer = nullptr;
         FcResult outcome = FcResultNoMatch;
         if (pattern && makeKey(nullptr, pattern, again) && again == key
-            && answerRestored(kept, nullptr, pattern, key, answer, outcome))
+            && answerRestored(kept, nullptr, pattern, key, nullptr, outcome))
             ++prepared;
-        if (answer)
-            FcPatternDestroy(answer);
         if (pattern)
             FcPatternDestroy(pattern);
     }

@@ -273,15 +273,18 @@ Item {
         id: signInAccount
         app: shell.model.app
     }
-    // A repeater rather than a loader: Qt 6.4's loader refuses to create a component of a file
-    // whose components are bound, so the sign-in sheet would never open.
+    // A repeater rather than a loader that comes and goes: Qt 6.4's loader refuses to create a
+    // component of a file whose components are bound, so the sign-in sheet would never open. The
+    // sheet is made from its file, so that its types load when it is first shown, not at the start.
     Repeater {
         model: (shell.model.app?.showSignIn ?? false) ? 1 : 0
-        delegate: Item {
-            SignInSheet {
-                account: signInAccount
-                shown: true
-                onCloseRequested: shell.model.app.showSignIn = false
+        delegate: Loader {
+            id: signIn
+            Component.onCompleted: setSource(Qt.resolvedUrl("../settings/SignInSheet.qml"),
+                                             {account: signInAccount, shown: true})
+            Connections {
+                target: signIn.item
+                function onCloseRequested() { shell.model.app.showSignIn = false }
             }
         }
     }

@@ -546,10 +546,10 @@ struct Reader
     }
 };
 
-// Reads the values `appendValues` wrote, in order: `object` is told each object's name and gives
-// the name the values that follow are handed to `value` under; `value` is given each value (a
-// string or range only for the call) with its binding, which is checked for neither strong nor
-// weak by the caller. False for bytes that don't read as values, or once either says no.
+// Reads the values `appendValues` wrote, in order. `object` is given each object's name and
+// returns the name its values are handed on under; `value` is given each value (its string or
+// range lasts for the call only) with its binding as read. False for bytes that don't read as
+// values, or as soon as either says no.
 template<typename Object, typename Value>
 bool readValues(std::string_view values, Object &&object, Value &&value)
 {
@@ -645,7 +645,8 @@ FcPattern *patternOf(std::string_view values)
 }
 
 // What `keepSubstitution` keeps of the pattern whose values `appendValues` wrote, read straight
-// into `out`, without making the pattern; false (and `out` released) as `patternOf` gives null.
+// into `out` without making the pattern. False, with `out` released, for bytes that don't read as
+// values or a value bound neither strongly nor weakly.
 bool substitutionOf(std::string_view values, Substitution &out)
 {
     const bool read = readValues(
@@ -702,7 +703,7 @@ FcPattern *faceOf(Cache &kept, FcConfig *config, const std::string &file, int in
 
 // The answer to `pattern` from a match restored for its key, made over the face it names as
 // fontconfig makes a match's answer over the best face, and kept; the restored match is used up.
-// `answer`, when given, receives a copy of the caller's own. False when none was restored, or its
+// `answer`, when given, receives one of the caller's own. False when none was restored, or its
 // face is gone.
 bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std::string &key, FcPattern **answer,
                     FcResult &outcome)
@@ -733,7 +734,7 @@ bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std
     if (face && !made)
         return false;
     outcome = restored.result;
-    // The cache keeps the answer made; a caller that wants one too gets the copy.
+    // The cache keeps the answer made, or a copy of it when the caller takes it.
     FcPattern *keptAnswer = made;
     if (answer) {
         *answer = made;

@@ -94,6 +94,11 @@ void PageWarmup::startAfterFrame(QQuickWindow *window)
     window->update();
 }
 
+QStringList PageWarmup::shellParts()
+{
+    return {QStringLiteral("drawer/ConversationCard.qml"), QStringLiteral("settings/SignInSheet.qml")};
+}
+
 void PageWarmup::start()
 {
     if (m_started)
@@ -115,6 +120,8 @@ void PageWarmup::start()
             if (const QUrl page = Sections::pageUrl(screen); !page.isEmpty())
                 m_pages.append(page);
         }
+        for (const QString &part : shellParts())
+            m_pages.append(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + part));
     }
     step();
 }

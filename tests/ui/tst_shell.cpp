@@ -754,8 +754,9 @@ private Q_SLOTS:
         QTRY_VERIFY(warmup.localeDataLoaded());
     }
 
-    // Given an engine, it then loads every section's page type, which a page's first showing finds
-    // ready (an asynchronous component of it is ready at once) and which stays loaded.
+    // Given an engine, it then loads every section's page type and the shell's parts made when first
+    // shown, which their first showing finds ready (an asynchronous component of it is ready at once)
+    // and which stay loaded.
     void pageWarmupLoadsTheSectionsPageTypes()
     {
         QQmlEngine engine;
@@ -777,6 +778,12 @@ private Q_SLOTS:
             QVERIFY2(again.isReady(), qPrintable(page + u' ' + again.errorString()));
         }
         QVERIFY(pages > 10);
+        // And the shell's parts that the window makes from their files when first shown.
+        QVERIFY(!PageWarmup::shellParts().isEmpty());
+        for (const QString &part : PageWarmup::shellParts()) {
+            QQmlComponent again(&engine, ScreenRig::modulePage(part), QQmlComponent::Asynchronous);
+            QVERIFY2(again.isReady(), qPrintable(part + u' ' + again.errorString()));
+        }
     }
 
     // Given the app, it then checks every locale of the open project, so that the languages page

@@ -33,7 +33,6 @@ Item {
     Repeater {
         model: drawer.open ? 1 : 0
         delegate: Loader {
-            id: conversation
             visible: drawer.open
             x: 0
             y: 10

@@ -7,8 +7,8 @@ import Velmo.UI
 
 // The open conversation's card in the ask-assistant drawer: what it is about, its messages and
 // option cards, the last applied option, the typing row and the error line, and the composer with
-// its suggested questions. In a file of its own, so that its types load when a conversation first
-// opens rather than with the window.
+// its suggested questions. In a file of its own, so that its types don't load before the window's
+// first frame.
 Sticker {
     id: root
 

@@ -275,7 +275,7 @@ Item {
     }
     // A repeater rather than a loader that comes and goes: Qt 6.4's loader refuses to create a
     // component of a file whose components are bound, so the sign-in sheet would never open. The
-    // sheet is made from its file, so that its types load when it is first shown, not at the start.
+    // sheet is made from its file, so that its types don't load before the window's first frame.
     Repeater {
         model: (shell.model.app?.showSignIn ?? false) ? 1 : 0
         delegate: Loader {

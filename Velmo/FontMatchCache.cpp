@@ -180,8 +180,47 @@ void appendConfiguration(std::string &key, FcConfig *effective)
     }
 }
 
-// Every value of the pattern with its binding. False for a value this cannot write down exactly (a
-// character or language set, a FreeType face).
+// One value with its binding. False for a value this cannot write down exactly (a character or
+// language set, a FreeType face).
+bool appendValue(std::string &key, const FcValue &value, FcValueBinding binding)
+{
+    append(key, binding);
+    append(key, value.type);
+    switch (value.type) {
+    case FcTypeVoid:
+        break;
+    case FcTypeInteger:
+        append(key, value.u.i);
+        break;
+    case FcTypeDouble:
+        append(key, value.u.d);
+        break;
+    case FcTypeBool:
+        append(key, value.u.b);
+        break;
+    case FcTypeString:
+        appendText(key, reinterpret_cast<const char *>(value.u.s));
+        break;
+    case FcTypeMatrix:
+        append(key, *value.u.m);
+        break;
+    case FcTypeRange: {
+        double begin = 0;
+        double end = 0;
+        if (!FcRangeGetDouble(value.u.r, &begin, &end))
+            return false;
+        append(key, begin);
+        append(key, end);
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Every value of the pattern with its binding, object by object. False for a value `appendValue`
+// cannot write.
 bool appendValues(const FcPattern *pattern, std::string &key)
 {
     FcPatternIter it;
@@ -195,40 +234,9 @@ bool appendValues(const FcPattern *pattern, std::string &key)
         for (int i = 0; i < count; ++i) {
             FcValue value;
             FcValueBinding binding;
-            if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) != FcResultMatch)
+            if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) != FcResultMatch
+                || !appendValue(key, value, binding))
                 return false;
-            append(key, binding);
-            append(key, value.type);
-            switch (value.type) {
-            case FcTypeVoid:
-                break;
-            case FcTypeInteger:
-                append(key, value.u.i);
-                break;
-            case FcTypeDouble:
-                append(key, value.u.d);
-                break;
-            case FcTypeBool:
-                append(key, value.u.b);
-                break;
-            case FcTypeString:
-                appendText(key, reinterpret_cast<const char *>(value.u.s));
-                break;
-            case FcTypeMatrix:
-                append(key, *value.u.m);
-                break;
-            case FcTypeRange: {
-                double begin = 0;
-                double end = 0;
-                if (!FcRangeGetDouble(value.u.r, &begin, &end))
-                    return false;
-                append(key, begin);
-                append(key, end);
-                break;
-            }
-            default:
-                return false;
-            }
         }
     } while (FcPatternIterNext(pattern, &it));
     return true;
@@ -409,6 +417,26 @@ bool writeSubstitution(FcPattern *pattern, const Substitution &kept)
         if (!(value->weak ? FcPatternAddWeak(pattern, value->object, value->value, FcFalse)
                           : FcPatternAdd(pattern, value->object, value->value, FcFalse)))
             return false;
+    }
+    return true;
+}
+
+// The values a kept substitution sets, as `appendValues` writes the pattern it leaves: the
+// substitution holds them in that pattern's order, each object's values together.
+bool appendSubstitution(const Substitution &kept, std::string &out)
+{
+    for (size_t i = 0; i < kept.values.size();) {
+        const char *object = kept.values[i].object;
+        size_t end = i + 1;
+        while (end < kept.values.size() && std::strcmp(kept.values[end].object, object) == 0)
+            ++end;
+        appendText(out, object);
+        append(out, int(end - i));
+        for (; i < end; ++i) {
+            const Substitution::Value &entry = kept.values[i];
+            if (!appendValue(out, entry.value, entry.weak ? FcValueBindingWeak : FcValueBindingStrong))
+                return false;
+        }
     }
     return true;
 }
@@ -990,12 +1018,8 @@ std::string savedAnswers()
     std::string entries;
     size_t count = 0;
     for (const auto *entry : inOrder(kept.substitutions)) {
-        FcPattern *pattern = FcPatternCreate();
         std::string values;
-        const bool written = pattern && writeSubstitution(pattern, entry->second) && appendValues(pattern, values);
-        if (pattern)
-            FcPatternDestroy(pattern);
-        if (written) {
+        if (appendSubstitution(entry->second, values)) {
             appendKey(entries, entry->first);
             appendBytes(entries, values);
             ++count;

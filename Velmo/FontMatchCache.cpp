@@ -334,11 +334,21 @@ FcPattern *matchByFile(Cache &kept, FcConfig *config, FcPattern *pattern, const 
     return matched;
 }
 
-FcPattern *copyOf(const Answer &answer, FcResult *result)
+// A kept answer is handed out shared, with a reference of the caller's own, not copied: every caller
+// in the process (Qt's font database, the prefill here) only reads an answer before it destroys
+// it, and a copy of one costs about as much again as a cache hit saves.
+FcPattern *sharedAnswer(FcPattern *pattern)
+{
+    if (pattern)
+        FcPatternReference(pattern);
+    return pattern;
+}
+
+FcPattern *answerOf(const Answer &answer, FcResult *result)
 {
     if (result)
         *result = answer.result;
-    return answer.pattern ? FcPatternDuplicate(answer.pattern) : nullptr;
+    return sharedAnswer(answer.pattern);
 }
 
 template<typename Function>
@@ -762,12 +772,10 @@ bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std
     if (face && !made)
         return false;
     outcome = restored.result;
-    // The cache keeps the answer made, or a copy of it when the caller takes it.
+    // The cache keeps the answer made, and a caller that takes it shares it.
     FcPattern *keptAnswer = made;
-    if (answer) {
-        *answer = made;
-        keptAnswer = made ? FcPatternDuplicate(made) : nullptr;
-    }
+    if (answer)
+        *answer = sharedAnswer(made);
     const std::lock_guard lock(kept.mutex);
     ++kept.restoredAnswered;
     bool added = false;
@@ -793,7 +801,7 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
         const std::lock_guard lock(kept.mutex);
         if (const auto found = kept.answers.find(key); found != kept.answers.end()) {
             ++kept.answered;
-            return copyOf(found->second, result);
+            return answerOf(found->second, result);
         }
     }
     FcPattern *answer = nullptr;
@@ -811,7 +819,7 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
             if (kept.answers.size() < size_t(FontMatchCache::capacity)) {
                 const auto [entry, added] = kept.answers.try_emplace(std::move(key));
                 if (added)
-                    entry->second = {FcPatternDuplicate(matched), outcome};
+                    entry->second = {sharedAnswer(matched), outcome};
             }
             return matched;
         }
@@ -824,7 +832,7 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
     if (kept.answers.size() < size_t(FontMatchCache::capacity)) {
         const auto [entry, added] = kept.answers.try_emplace(std::move(key));
         if (added)
-            entry->second = {matched ? FcPatternDuplicate(matched) : nullptr, outcome};
+            entry->second = {sharedAnswer(matched), outcome};
     }
     return matched;
 }

@@ -13,7 +13,7 @@
 // family a missing character makes it try, once per font engine: each family, size and weight of
 // a page asks again for the same families, and every match scores all installed fonts (0.2–1 ms
 // with a few hundred). This executable defines FcFontMatch, so Qt's calls come here; a pattern met
-// before gets a copy of the answer fontconfig gave it, a pattern naming its font file is matched
+// before shares the answer fontconfig gave it, a pattern naming its font file is matched
 // over that file's faces, anything else goes on to fontconfig. Its substitution of the rules into
 // a pattern (before each engine's match and each family's fallbacks) and its sort of the fonts
 // for a family's fallbacks are kept the same way. An answer is kept per configuration and per

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <random>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -321,13 +322,20 @@ private slots:
         ask(pattern, first);
         Answers second;
         ask(pattern, second);
-        FcPatternDestroy(pattern);
         QVERIFY(first.same());
         QVERIFY(!first.fromCache);
         QVERIFY(second.same());
         QVERIFY(second.fromCache);
-        // A copy each time: the caller owns and may destroy it.
-        QVERIFY(first.kept != second.kept);
+        // Each caller holds a reference of its own: what one destroys, the cache and the others
+        // still hold.
+        FcPatternDestroy(std::exchange(first.kept, nullptr));
+        QVERIFY(second.same());
+        FcPatternDestroy(std::exchange(second.kept, nullptr));
+        Answers third;
+        ask(pattern, third);
+        FcPatternDestroy(pattern);
+        QVERIFY(third.fromCache);
+        QVERIFY(third.same());
     }
 
     // A face's settings are matched over its file's faces alone, with fontconfig's answer over

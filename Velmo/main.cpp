@@ -65,7 +65,8 @@ void writeEngineList(const QString &path, const std::vector<std::string> &names)
 }
 
 // Gets the fonts ready on a thread of its own while the window's QML types load: once fontconfig's
-// configuration is in, it registers the brand fonts, begins the fallback prefill and has Qt list
+// configuration is in, it registers the brand fonts (from their copies in `cacheFolder`, before Qt
+// lists the fonts, so that the list takes them in), begins the fallback prefill and has Qt list
 // the installed fonts (which Qt otherwise does at the first text it lays out). No text may be laid
 // out before `wait` returns. Before that it also answers ahead, for the font engines the last start
 // made before its first frame, what fontconfig will be asked for them. While fontconfig's
@@ -75,11 +76,11 @@ class FontStart
 {
 public:
     FontStart(FontMatchCache::ConfigurationLoad &load, std::string textFamily, std::string engineList,
-              std::string answersFile)
+              std::string answersFile, QString cacheFolder)
         : m_thread([this, &load, textFamily = std::move(textFamily), engineList = std::move(engineList),
-                    answersFile = std::move(answersFile)]() mutable {
+                    answersFile = std::move(answersFile), cacheFolder = std::move(cacheFolder)]() mutable {
               load.wait();
-              BrandFonts::ensureRegistered();
+              BrandFonts::ensureRegistered(cacheFolder);
               // Before the prefill: Qt lists the fonts with no other fontconfig call under way.
               (void)QFontDatabase::families();
               // A file far past what the answers kept can fill is not theirs: it is not read.
@@ -187,7 +188,8 @@ int main(int argc, char *argv[])
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/start-font-answers");
     FontMatchCache::startRecording();
     FontStart fontStart(fontconfigLoad, QGuiApplication::font().family().toStdString(),
-                        QFile::encodeName(engineList).toStdString(), QFile::encodeName(answersFile).toStdString());
+                        QFile::encodeName(engineList).toStdString(), QFile::encodeName(answersFile).toStdString(),
+                        QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     std::unique_ptr<FontMatchCache::FamilyPrefill> fallbackPrefill;
     preferSoftwareWithoutGraphicsDevice();
 

@@ -1,12 +1,24 @@
 #include "BrandFonts.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QSaveFile>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <mutex>
 
 namespace {
+
+const QStringList &fileFilters()
+{
+    static const QStringList filters{QStringLiteral("BricolageGrotesque*.ttf"), QStringLiteral("JetBrainsMono*.ttf")};
+    return filters;
+}
 
 QFont sized(const QString &family, double size, QFont::Weight weight)
 {
@@ -25,8 +37,7 @@ namespace BrandFonts {
 int registerFolder(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList files = dir.entryList({QStringLiteral("BricolageGrotesque*.ttf"), QStringLiteral("JetBrainsMono*.ttf")},
-                                            QDir::Files, QDir::Name);
+    const QStringList files = dir.entryList(fileFilters(), QDir::Files, QDir::Name);
     int registered = 0;
     for (const QString &file : files) {
         if (QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0)
@@ -35,12 +46,45 @@ int registerFolder(const QString &folder)
     return registered;
 }
 
+bool registerCopies(const QString &cacheFolder)
+{
+    const QFileInfoList files = QDir(resourceFolder).entryInfoList(fileFilters(), QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return false;
+    qint64 newest = 0;
+    qint64 total = 0;
+    for (const QFileInfo &file : files) {
+        newest = std::max(newest, file.lastModified().toSecsSinceEpoch());
+        total += file.size();
+    }
+    const QString folder = cacheFolder + QStringLiteral("/fonts-%1-%2").arg(newest, 0, 16).arg(total, 0, 16);
+    for (const QFileInfo &file : files) {
+        const QString copy = folder + u'/' + file.fileName();
+        if (QFileInfo(copy).size() == file.size())
+            continue;
+        QFile in(file.filePath());
+        QSaveFile out(copy);
+        if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+            || out.write(in.readAll()) != file.size() || !out.commit())
+            return false;
+    }
+    return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8 *>(QFile::encodeName(folder).constData()));
+}
+
 void ensureRegistered()
 {
+    ensureRegistered(QString());
+}
+
+void ensureRegistered(const QString &cacheFolder)
+{
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&cacheFolder] {
         // The font database lives with the GUI application; without one there is nothing to register with.
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        // Copies are found by Qt's list of the fonts, as long as it wasn't made before they were added.
+        if (cacheFolder.isEmpty() || !registerCopies(cacheFolder) || !QFontDatabase::hasFamily(displayFamily))
             registerFolder(resourceFolder);
     });
 }

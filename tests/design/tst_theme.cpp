@@ -5,14 +5,43 @@
 #include "Theme.h"
 #include "ThemeProvider.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fontconfig/fontconfig.h>
 
 #include <thread>
 #include <vector>
+
+namespace {
+
+// How many of fontconfig's application fonts lie in `folder`.
+int applicationFacesIn(const QString &folder)
+{
+    const FcFontSet *fonts = FcConfigGetFonts(nullptr, FcSetApplication);
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    int count = 0;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch
+            && QByteArray(reinterpret_cast<const char *>(file)).startsWith(prefix))
+            ++count;
+    }
+    return count;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestTheme : public QObject
 {
@@ -230,6 +259,42 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(BrandFonts::display(20, QFont::Black)).styleName(), QStringLiteral("ExtraBold"));
         QCOMPARE(QFontInfo(BrandFonts::mono(11.5, QFont::DemiBold)).family(), BrandFonts::monoFamily);
         QCOMPARE(QFontDatabase::styles(BrandFonts::displayFamily).size(), 7);
+    }
+
+    // The copies are written once, a damaged one again, and fontconfig then holds every face of the
+    // copies' folder; where no folder can be made, nothing is added.
+    void brandFontCopiesAreWrittenOnceAndAdded()
+    {
+        const QFileInfoList resources = QDir(BrandFonts::resourceFolder).entryInfoList(QDir::Files, QDir::Name);
+        if (resources.isEmpty())
+            QSKIP("The brand fonts were not built in: run scripts/install-deps and build again.");
+        QTemporaryDir cache;
+        QVERIFY(BrandFonts::registerCopies(cache.path()));
+        const QStringList folders = QDir(cache.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        const QDir copies(cache.filePath(folders.first()));
+        QCOMPARE(copies.entryList(QDir::Files).size(), resources.size());
+        for (const QFileInfo &resource : resources)
+            QVERIFY2(contentOf(copies.filePath(resource.fileName())) == contentOf(resource.filePath()),
+                     qPrintable(resource.fileName()));
+        QCOMPARE(applicationFacesIn(copies.path()), int(resources.size()));
+
+        const QString damaged = copies.filePath(resources.first().fileName());
+        const QString kept = copies.filePath(resources.last().fileName());
+        const QDateTime keptWritten = QFileInfo(kept).lastModified();
+        QFile truncated(damaged);
+        QVERIFY(truncated.resize(100));
+        QVERIFY(BrandFonts::registerCopies(cache.path()));
+        QCOMPARE(contentOf(damaged), contentOf(resources.first().filePath()));
+        QCOMPARE(QFileInfo(kept).lastModified(), keptWritten);
+
+        QTemporaryDir blocked;
+        const QString notAFolder = blocked.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!BrandFonts::registerCopies(notAFolder));
+        QCOMPARE(applicationFacesIn(notAFolder), 0);
     }
 
     void missingFontFolderIsSilent()

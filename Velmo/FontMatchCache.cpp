@@ -104,6 +104,9 @@ struct Restored
     FcResult result = FcResultNoMatch;
     std::string file;
     int index = 0;
+    // The answer's own values as `appendValues` wrote them over its face, or empty: it is then made
+    // over the face again.
+    std::string whole;
 };
 
 struct Cache
@@ -219,9 +222,41 @@ bool appendValue(std::string &key, const FcValue &value, FcValueBinding binding)
     return true;
 }
 
+// Whether a value of the pattern is bound as its neighbour is ("same"), which neither FcPatternAdd
+// nor FcPatternAddWeak gives.
+bool bindsAlike(const FcPattern *pattern)
+{
+    FcPatternIter it;
+    FcPatternIterStart(pattern, &it);
+    if (!FcPatternIterIsValid(pattern, &it))
+        return false;
+    do {
+        for (int i = 0; i < FcPatternIterValueCount(pattern, &it); ++i) {
+            FcValue value;
+            FcValueBinding binding = FcValueBindingStrong;
+            if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) == FcResultMatch
+                && binding == FcValueBindingSame)
+                return true;
+        }
+    } while (FcPatternIterNext(pattern, &it));
+    return false;
+}
+
+// Where `face` holds `value` among its values of `object`, or -1.
+int placeIn(const FcPattern *face, const char *object, const FcValue &value)
+{
+    FcValue candidate;
+    for (int i = 0; FcPatternGet(face, object, i, &candidate) == FcResultMatch; ++i) {
+        if (FcValueEqual(candidate, value))
+            return i;
+    }
+    return -1;
+}
+
 // Every value of the pattern with its binding, object by object. False for a value `appendValue`
-// cannot write.
-bool appendValues(const FcPattern *pattern, std::string &key)
+// cannot write. A character or language set that `face` holds too (as an answer takes its face's)
+// is written as its place among the face's values of that object.
+bool appendValues(const FcPattern *pattern, std::string &key, const FcPattern *face = nullptr)
 {
     FcPatternIter it;
     FcPatternIterStart(pattern, &it);
@@ -234,9 +269,18 @@ bool appendValues(const FcPattern *pattern, std::string &key)
         for (int i = 0; i < count; ++i) {
             FcValue value;
             FcValueBinding binding;
-            if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) != FcResultMatch
-                || !appendValue(key, value, binding))
+            if (FcPatternIterGetValue(pattern, &it, i, &value, &binding) != FcResultMatch)
                 return false;
+            if (face && (value.type == FcTypeCharSet || value.type == FcTypeLangSet)) {
+                const int place = placeIn(face, FcPatternIterGetObject(pattern, &it), value);
+                if (place < 0)
+                    return false;
+                append(key, binding);
+                append(key, value.type);
+                append(key, place);
+            } else if (!appendValue(key, value, binding)) {
+                return false;
+            }
         }
     } while (FcPatternIterNext(pattern, &it));
     return true;
@@ -477,7 +521,7 @@ std::atomic<unsigned> rulesLoaded{0};
 constexpr size_t configurationSize = sizeof(unsigned) + sizeof(FcConfig *) + 2 * sizeof(int);
 
 // The answers written down for the next start, in this build's layout.
-constexpr std::string_view savedMagic{"velmo font answers 1\n"};
+constexpr std::string_view savedMagic{"velmo font answers 2\n"};
 
 struct Fingerprint
 {
@@ -589,7 +633,7 @@ struct Reader
 // range lasts for the call only) with its binding as read. False for bytes that don't read as
 // values, or as soon as either says no.
 template<typename Object, typename Value>
-bool readValues(std::string_view values, Object &&object, Value &&value)
+bool readValues(std::string_view values, Object &&object, Value &&value, const FcPattern *face = nullptr)
 {
     Reader in{values};
     while (!in.rest.empty()) {
@@ -643,6 +687,14 @@ bool readValues(std::string_view values, Object &&object, Value &&value)
                 read.u.r = range;
                 break;
             }
+            case FcTypeCharSet:
+            case FcTypeLangSet: {
+                // The face's own, by its place.
+                int place = -1;
+                whole = face && in.read(place) && place >= 0
+                        && FcPatternGet(face, named, place, &read) == FcResultMatch && read.type == FcType(type);
+                break;
+            }
             default:
                 whole = false;
             }
@@ -656,9 +708,10 @@ bool readValues(std::string_view values, Object &&object, Value &&value)
     return true;
 }
 
-// The pattern whose values `appendValues` wrote, or null for bytes that don't read as such or a
-// value bound in a way no call can give it again (neither strongly nor weakly).
-FcPattern *patternOf(std::string_view values)
+// The pattern whose values `appendValues` wrote (over `face`, when given), or null for bytes that
+// don't read as such or a value bound in a way no call can give it again (neither strongly nor
+// weakly).
+FcPattern *patternOf(std::string_view values, const FcPattern *face = nullptr)
 {
     FcPattern *pattern = FcPatternCreate();
     if (!pattern)
@@ -674,7 +727,8 @@ FcPattern *patternOf(std::string_view values)
             // The pattern takes its own copy of what the value points to.
             return (binding == int(FcValueBindingStrong) && FcPatternAdd(pattern, named, value, FcTrue))
                    || (binding == int(FcValueBindingWeak) && FcPatternAddWeak(pattern, named, value, FcTrue));
-        });
+        },
+        face);
     if (!read) {
         FcPatternDestroy(pattern);
         return nullptr;
@@ -739,10 +793,10 @@ FcPattern *faceOf(Cache &kept, FcConfig *config, const std::string &file, int in
     return face;
 }
 
-// The answer to `pattern` from a match restored for its key, made over the face it names as
-// fontconfig makes a match's answer over the best face, and kept; the restored match is used up.
-// `answer`, when given, receives one of the caller's own. False when none was restored, or its
-// face is gone.
+// The answer to `pattern` from a match restored for its key, and kept; the restored match is used
+// up. It is the answer as the last start kept it, over the face it names, or else made over that
+// face as fontconfig makes a match's answer over the best face (which needs `pattern`). `answer`,
+// when given, receives one of the caller's own. False when none was restored, or its face is gone.
 bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std::string &key, FcPattern **answer,
                     FcResult &outcome)
 {
@@ -766,11 +820,16 @@ bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std
             FcPatternReference(face);
         }
     }
-    FcPattern *made = face ? FcFontRenderPrepare(effective, pattern, face) : nullptr;
-    if (face)
+    FcPattern *made = nullptr;
+    if (face) {
+        // The answer as the last start kept it, else made over its face as fontconfig makes one.
+        made = restored.whole.empty() ? nullptr : patternOf(restored.whole, face);
+        if (!made && pattern)
+            made = FcFontRenderPrepare(effective, pattern, face);
         FcPatternDestroy(face);
-    if (face && !made)
-        return false;
+        if (!made)
+            return false;
+    }
     outcome = restored.result;
     // The cache keeps the answer made, and a caller that takes it shares it.
     FcPattern *keptAnswer = made;
@@ -1041,11 +1100,17 @@ std::string savedAnswers()
     // Keyed by views of the kept keys, which stay put under the lock; one map orders both kinds.
     std::map<std::string_view, Restored> matches;
     for (const auto &[key, answer] : kept.answers) {
-        Restored match{answer.result, {}, 0};
-        if (key.starts_with(prefix)
-            && (answer.pattern ? answer.result == FcResultMatch && identityOf(answer.pattern, match.file, match.index)
-                               : answer.result == FcResultNoMatch))
-            matches.try_emplace(key, std::move(match));
+        Restored match{answer.result, {}, 0, {}};
+        if (!key.starts_with(prefix)
+            || !(answer.pattern ? answer.result == FcResultMatch && identityOf(answer.pattern, match.file, match.index)
+                                : answer.result == FcResultNoMatch))
+            continue;
+        // The answer whole, where its face can stand for what it took of it and every value is bound
+        // as a call can bind it again.
+        const FcPattern *face = answer.pattern ? faceOf(kept, effective, match.file, match.index) : nullptr;
+        if (face && (!appendValues(answer.pattern, match.whole, face) || bindsAlike(answer.pattern)))
+            match.whole.clear();
+        matches.try_emplace(key, std::move(match));
     }
     for (const auto &[key, restored] : kept.restored) {
         if (key.starts_with(prefix))
@@ -1056,6 +1121,7 @@ std::string savedAnswers()
         append(entries, match.result);
         appendBytes(entries, match.file);
         append(entries, match.index);
+        appendBytes(entries, match.whole);
         ++count;
     }
     append(saved, count);
@@ -1150,9 +1216,12 @@ bool restoreAnswers(std::string_view saved)
     for (size_t i = 0; i < count; ++i) {
         std::string_view key;
         Restored match;
-        if (!in.bytes(key) || !in.result(match.result) || !readFace(match.file, match.index)
-            || match.result != (match.file.empty() ? FcResultNoMatch : FcResultMatch))
+        std::string_view whole;
+        if (!in.bytes(key) || !in.result(match.result) || !readFace(match.file, match.index) || !in.bytes(whole)
+            || match.result != (match.file.empty() ? FcResultNoMatch : FcResultMatch)
+            || (match.file.empty() && !whole.empty()))
             return fail();
+        match.whole = whole;
         matches.emplace_back(key, std::move(match));
     }
     if (!in.read(count) || count > size_t(FontMatchCache::capacity))
@@ -1213,22 +1282,29 @@ bool restoreAnswers(std::string_view saved)
 int prepareRestored(const std::atomic<bool> &stop)
 {
     Cache &kept = cache();
-    std::vector<std::string> keys;
+    // Each key, and whether its answer is made over its face from the pattern.
+    std::vector<std::pair<std::string, bool>> keys;
     {
         const std::lock_guard lock(kept.mutex);
         for (const auto &[key, restored] : kept.restored)
-            keys.push_back(key);
+            keys.emplace_back(key, !restored.file.empty() && restored.whole.empty());
     }
     int prepared = 0;
-    for (const std::string &key : keys) {
+    for (const auto &[key, fromPattern] : keys) {
         if (stop.load(std::memory_order_relaxed))
             break;
+        FcResult outcome = FcResultNoMatch;
+        // No match, or an answer kept whole: nothing to make it from.
+        if (!fromPattern) {
+            if (answerRestored(kept, nullptr, nullptr, key, nullptr, outcome))
+                ++prepared;
+            continue;
+        }
         // The pattern the key was made of, when it can be made again exactly; the others wait
         // for Qt's request, which brings its pattern.
         FcPattern *pattern = key.size() > configurationSize ? patternOf(std::string_view(key).substr(configurationSize))
                                                             : nullptr;
         std::string again;
-        FcResult outcome = FcResultNoMatch;
         if (pattern && makeKey(nullptr, pattern, again) && again == key
             && answerRestored(kept, nullptr, pattern, key, nullptr, outcome))
             ++prepared;

@@ -34,12 +34,14 @@ inline constexpr int capacity = 4096;
 [[nodiscard]] int sortsAnsweredCount();
 
 // The substitutions, matches and sorts kept for fontconfig's configuration as it is now, written
-// down for the next start (a match by the face it chose), with what they depend on.
+// down for the next start (a match by the face it chose, and its answer whole), with what they
+// depend on.
 [[nodiscard]] std::string savedAnswers();
 // Takes the answers a start wrote down when fontconfig's configuration is still what it was then:
 // its version, rules files, fonts and the languages the environment asks for. Taking none, false
-// otherwise, or for bytes that don't read as such. A restored match is made again over its face,
-// as fontconfig makes the answer over the best face it scored, when asked or by `prepareRestored`.
+// otherwise, or for bytes that don't read as such. A restored match's answer is read back over its
+// face (or, not kept whole, made again over it as fontconfig makes the answer over the best face it
+// scored), when asked or by `prepareRestored`.
 bool restoreAnswers(std::string_view saved);
 // Makes the restored matches' answers ahead; stops early once `stop` is set. Returns how many.
 int prepareRestored(const std::atomic<bool> &stop);

@@ -119,7 +119,7 @@ struct Answers
         if (direct)
             FcPatternDestroy(direct);
     }
-    [[nodiscard]] bool same() const { return kept && direct && FcPatternEqual(kept, direct); }
+    [[nodiscard]] bool same() const;
 };
 
 // Each object with the binding of each of its values, in the pattern's order.
@@ -145,6 +145,12 @@ QList<QPair<QByteArray, int>> bindingsOf(const FcPattern *pattern)
 bool sameWithBindings(const FcPattern *a, const FcPattern *b)
 {
     return FcPatternEqual(a, b) && bindingsOf(a) == bindingsOf(b);
+}
+
+// Restored answers are the answers as fontconfig made them, bindings too: Qt reads them as they are.
+bool Answers::same() const
+{
+    return kept && direct && sameWithBindings(kept, direct);
 }
 
 // Our substitution of a copy of `pattern`, fontconfig's own of another, and whether ours was kept.

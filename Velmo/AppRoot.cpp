@@ -11,6 +11,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlFileSelector>
 #include <QQuickWindow>
 
 AppRoot::AppRoot(Screen start, Services services)
@@ -85,7 +86,12 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The application engine looks up every QML file, qmldir and image in a selector folder
     // ("+linux/" and the like) first; the application has none, and each lookup walks every
-    // resource tree (about 10 ms of the start).
+    // resource tree (about 10 ms of the start). Qt 6.4 installs that selector at the engine's first
+    // load, not at its construction; asking for it installs it now, so that it can go before that.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    (void)QQmlFileSelector::get(m_engine.get());
+    QT_WARNING_POP
     for (QQmlAbstractUrlInterceptor *interceptor : m_engine->urlInterceptors())
         m_engine->removeUrlInterceptor(interceptor);
     const QUrl main(QStringLiteral("qrc:/qt/qml/Velmo/UI/Main.qml"));

@@ -220,7 +220,8 @@ void ShellModel::announce(bool withContent, bool withNav, bool withMenus)
 
 void ShellModel::setWidth(double width)
 {
-    if (width == m_width)
+    // An item not laid out yet is no wide at all: the layout keeps its width until it is.
+    if (width <= 0 || width == m_width)
         return;
     const bool wasCompact = compactSidebar();
     const bool wasCompactLayout = compactLayout();

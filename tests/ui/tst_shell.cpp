@@ -148,6 +148,24 @@ private Q_SLOTS:
         QCOMPARE(shell.compactLayout(), compactLayout);
     }
 
+    // A window's items are 0 wide until they are laid out: the shell doesn't take that for a
+    // narrow window, which would build the compact layout before the real one.
+    void aWidthOfNothingKeepsTheLayout()
+    {
+        addProject(QStringLiteral("Tally"));
+        auto app = makeModel();
+        ShellModel shell(app.get(), {});
+        shell.setWidth(1280);
+        QSignalSpy changed(&shell, &ShellModel::layoutChanged);
+        shell.setWidth(0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(shell.width(), 1280.0);
+        QVERIFY(!shell.compactSidebar());
+        shell.setWidth(900);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(shell.compactSidebar());
+    }
+
     void rowsShowTheirSection()
     {
         addProject(QStringLiteral("Tally"));

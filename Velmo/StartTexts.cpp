@@ -84,6 +84,9 @@ void write(const QString &path, const QList<Sample> &samples)
     for (const Sample &sample : samples)
         text += key(sample.font) + QLatin1Char('\t') + sample.characters + QLatin1Char('\n');
     const QByteArray bytes = text.toUtf8();
+    // Unchanged, as at most starts, the file stays as it is: writing it would wait for the disk.
+    if (QFile kept(path); kept.size() == bytes.size() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes)
+        return;
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))

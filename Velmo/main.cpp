@@ -47,8 +47,12 @@
 namespace {
 
 // Keeps what the next start reads from the cache folder; a file that cannot be written is left out.
+// One that already holds these bytes, as at most starts, is left as it is: writing it again would
+// wait for the disk on the UI thread.
 void writeForNextStart(const QString &path, const QByteArray &bytes)
 {
+    if (QFile kept(path); kept.size() == bytes.size() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes)
+        return;
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))

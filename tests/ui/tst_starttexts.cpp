@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
@@ -118,6 +120,18 @@ private Q_SLOTS:
         QCOMPARE(back[0].characters, QStringLiteral("…STORE 文🌐"));
         QCOMPARE(back[1].font, text);
         QCOMPARE(back[1].characters, QStringLiteral("a,b"));
+
+        // The same texts again leave the file as it is (no write to wait for); others replace it.
+        const auto inode = [&path] {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+        };
+        const ino_t written = inode();
+        StartTexts::write(path, {{mono, QStringLiteral("…STORE 文🌐")}, {text, QStringLiteral("a,b")}});
+        QCOMPARE(inode(), written);
+        StartTexts::write(path, {{mono, QStringLiteral("…STORE 文🌐")}, {text, QStringLiteral("a,b,c")}});
+        QVERIFY(inode() != written);
+        QCOMPARE(StartTexts::read(path).at(1).characters, QStringLiteral("a,b,c"));
 
         // A line that does not parse is left out; the others still count.
         QFile file(path);

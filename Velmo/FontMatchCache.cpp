@@ -1,7 +1,6 @@
 #include "FontMatchCache.h"
 
 #include <fontconfig/fontconfig.h>
-#include <zlib.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -39,6 +38,9 @@ struct Answer
 {
     FcPattern *pattern = nullptr; // owned; null for "no match"
     FcResult result = FcResultNoMatch;
+    // The answer's values over its face as the answers file holds them, when it was read from
+    // there: written down again as they are.
+    std::string whole;
 };
 
 // Per font file of one configuration, the faces fontconfig would compare first for a pattern
@@ -521,7 +523,7 @@ std::atomic<unsigned> rulesLoaded{0};
 constexpr size_t configurationSize = sizeof(unsigned) + sizeof(FcConfig *) + 2 * sizeof(int);
 
 // The answers written down for the next start, in this build's layout.
-constexpr std::string_view savedMagic{"velmo font answers 2\n"};
+constexpr std::string_view savedMagic{"velmo font answers 3\n"};
 
 struct Fingerprint
 {
@@ -583,15 +585,27 @@ std::uint64_t fingerprint(FcConfig *config)
     return print.value;
 }
 
-std::uint32_t checksum(std::string_view bytes)
+// A checksum of the bytes, eight at a time. Each step is a bijection of the sum so far, so one
+// word changed always changes the result, and the length counts too; about a quarter of what a
+// CRC-32 costs on the file's several hundred kilobytes, read and written at every start.
+std::uint64_t checksum(std::string_view bytes)
 {
-    uLong sum = crc32(0, nullptr, 0);
-    while (!bytes.empty()) {
-        const auto part = uInt(std::min<size_t>(bytes.size(), 1u << 30));
-        sum = crc32(sum, reinterpret_cast<const Bytef *>(bytes.data()), part);
-        bytes.remove_prefix(part);
+    std::uint64_t sum = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    const auto mix = [&sum](std::uint64_t word) {
+        sum = (sum ^ word) * 0x100000001B3ull;
+        sum ^= sum >> 29;
+    };
+    size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        mix(word);
     }
-    return std::uint32_t(sum);
+    std::uint64_t last = 0;
+    if (at < bytes.size())
+        std::memcpy(&last, bytes.data() + at, bytes.size() - at);
+    mix(last);
+    return sum;
 }
 
 // Reads what `append` and `appendBytes` wrote; every read is checked against the end.
@@ -821,9 +835,11 @@ bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std
         }
     }
     FcPattern *made = nullptr;
+    bool keptWhole = false;
     if (face) {
         // The answer as the last start kept it, else made over its face as fontconfig makes one.
         made = restored.whole.empty() ? nullptr : patternOf(restored.whole, face);
+        keptWhole = made != nullptr;
         if (!made && pattern)
             made = FcFontRenderPrepare(effective, pattern, face);
         FcPatternDestroy(face);
@@ -839,7 +855,9 @@ bool answerRestored(Cache &kept, FcConfig *config, FcPattern *pattern, const std
     ++kept.restoredAnswered;
     bool added = false;
     if (kept.answers.size() < size_t(FontMatchCache::capacity))
-        added = kept.answers.try_emplace(key, Answer{keptAnswer, outcome}).second;
+        added = kept.answers
+                    .try_emplace(key, Answer{keptAnswer, outcome, keptWhole ? std::move(restored.whole) : std::string()})
+                    .second;
     if (!added && keptAnswer)
         FcPatternDestroy(keptAnswer);
     return true;
@@ -878,7 +896,7 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
             if (kept.answers.size() < size_t(FontMatchCache::capacity)) {
                 const auto [entry, added] = kept.answers.try_emplace(std::move(key));
                 if (added)
-                    entry->second = {sharedAnswer(matched), outcome};
+                    entry->second = {sharedAnswer(matched), outcome, {}};
             }
             return matched;
         }
@@ -891,7 +909,7 @@ extern "C" FcPattern *FcFontMatch(FcConfig *config, FcPattern *pattern, FcResult
     if (kept.answers.size() < size_t(FontMatchCache::capacity)) {
         const auto [entry, added] = kept.answers.try_emplace(std::move(key));
         if (added)
-            entry->second = {sharedAnswer(matched), outcome};
+            entry->second = {sharedAnswer(matched), outcome, {}};
     }
     return matched;
 }
@@ -1106,10 +1124,13 @@ std::string savedAnswers()
                                 : answer.result == FcResultNoMatch))
             continue;
         // The answer whole, where its face can stand for what it took of it and every value is bound
-        // as a call can bind it again.
-        const FcPattern *face = answer.pattern ? faceOf(kept, effective, match.file, match.index) : nullptr;
-        if (face && (!appendValues(answer.pattern, match.whole, face) || bindsAlike(answer.pattern)))
+        // as a call can bind it again; as read, when it was.
+        if (!answer.whole.empty()) {
+            match.whole = answer.whole;
+        } else if (const FcPattern *face = answer.pattern ? faceOf(kept, effective, match.file, match.index) : nullptr;
+                   face && (!appendValues(answer.pattern, match.whole, face) || bindsAlike(answer.pattern))) {
             match.whole.clear();
+        }
         matches.try_emplace(key, std::move(match));
     }
     for (const auto &[key, restored] : kept.restored) {
@@ -1160,7 +1181,7 @@ std::string savedAnswers()
     // A checksum of the rest: a damaged file reads as nothing rather than as other fonts.
     std::string header(savedMagic);
     append(header, fingerprint(effective));
-    append(header, std::uint32_t(checksum(saved)));
+    append(header, checksum(saved));
     return header + saved;
 }
 
@@ -1172,7 +1193,7 @@ bool restoreAnswers(std::string_view saved)
     if (!effective || !in.rest.starts_with(savedMagic))
         return false;
     in.rest.remove_prefix(savedMagic.size());
-    std::uint32_t sum = 0;
+    std::uint64_t sum = 0;
     if (!in.read(print) || !in.read(sum) || sum != checksum(in.rest) || print != fingerprint(effective))
         return false;
 

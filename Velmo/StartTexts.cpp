@@ -78,19 +78,22 @@ QList<Sample> collect(const QQuickItem *root, qsizetype maxCharacters)
     return samples;
 }
 
-void write(const QString &path, const QList<Sample> &samples)
+void keepForNextStart(const QString &path, const QByteArray &bytes)
 {
-    QString text;
-    for (const Sample &sample : samples)
-        text += key(sample.font) + QLatin1Char('\t') + sample.characters + QLatin1Char('\n');
-    const QByteArray bytes = text.toUtf8();
-    // Unchanged, as at most starts, the file stays as it is: writing it would wait for the disk.
     if (QFile kept(path); kept.size() == bytes.size() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes)
         return;
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
         (void)(file.write(bytes) == bytes.size() && file.commit());
+}
+
+void write(const QString &path, const QList<Sample> &samples)
+{
+    QString text;
+    for (const Sample &sample : samples)
+        text += key(sample.font) + QLatin1Char('\t') + sample.characters + QLatin1Char('\n');
+    keepForNextStart(path, text.toUtf8());
 }
 
 QList<Sample> read(const QString &path)

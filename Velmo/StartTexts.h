@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -23,8 +24,13 @@ struct Sample {
 // characters per font.
 [[nodiscard]] QList<Sample> collect(const QQuickItem *root, qsizetype maxCharacters = 400);
 
-// A line per font: its hinting, its description and its characters, tab-separated. A file that
-// cannot be written is left out.
+// Writes `bytes` to the file at `path`, for the next start to read. A file that already holds them,
+// as at most starts, is left as it is (writing it again would wait for the disk); one that cannot
+// be written is left out.
+void keepForNextStart(const QString &path, const QByteArray &bytes);
+
+// A line per font: its hinting, its description and its characters, tab-separated, kept as
+// `keepForNextStart` keeps a file.
 void write(const QString &path, const QList<Sample> &samples);
 // What `write` kept; nothing from a missing or unreadable file, and no line that does not parse.
 [[nodiscard]] QList<Sample> read(const QString &path);

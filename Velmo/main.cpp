@@ -27,13 +27,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <condition_variable>
@@ -46,26 +44,13 @@
 
 namespace {
 
-// Keeps what the next start reads from the cache folder; a file that cannot be written is left out.
-// One that already holds these bytes, as at most starts, is left as it is: writing it again would
-// wait for the disk on the UI thread.
-void writeForNextStart(const QString &path, const QByteArray &bytes)
-{
-    if (QFile kept(path); kept.size() == bytes.size() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes)
-        return;
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        (void)(file.write(bytes) == bytes.size() && file.commit());
-}
-
 // Keeps the font engines' patterns for the next start.
 void writeEngineList(const QString &path, const std::vector<std::string> &names)
 {
     QByteArray text;
     for (const std::string &name : names)
         text.append(name.data(), qsizetype(name.size())).append('\n');
-    writeForNextStart(path, text);
+    StartTexts::keepForNextStart(path, text);
 }
 
 // Gets the fonts ready on a thread of its own while the window's QML types load: once fontconfig's
@@ -313,7 +298,7 @@ int main(int argc, char *argv[])
             writeEngineList(engineList, FontMatchCache::stopRecording());
             // Unchanged, as at most starts, the file stays as it is.
             if (const std::string answers = FontMatchCache::savedAnswers(); answers != answersRead)
-                writeForNextStart(answersFile, QByteArray::fromRawData(answers.data(), qsizetype(answers.size())));
+                StartTexts::keepForNextStart(answersFile, QByteArray::fromRawData(answers.data(), qsizetype(answers.size())));
             StartTexts::write(textList, StartTexts::collect(root.window()->contentItem()));
             fallbackPrefill->stopThen([&app, &fallbackPrefill] {
                 QMetaObject::invokeMethod(&app, [&fallbackPrefill] { fallbackPrefill.reset(); }, Qt::QueuedConnection);

@@ -151,120 +151,28 @@ Item {
         }
     }
 
-    UpdateAlert {
+    UpdateAlertModel {
+        id: updateAlert
         app: shell.model.app
-    }
-
-    // The App Store Connect connection and the new-app setup, as sheets over the window; the
-    // connection over any other sheet that asked for it.
-    SheetFrame {
-        shown: App.showConnect
-        z: 1
-        sheetWidth: 760
-        onDismissed: App.showConnect = false
-        source: Qt.resolvedUrl("../connect/ConnectPanel.qml")
-    }
-    SheetFrame {
-        shown: App.showAppStoreSetup
-        sheetWidth: 720
-        onDismissed: App.showAppStoreSetup = false
-        source: Qt.resolvedUrl("../connect/AppStoreSetupSheet.qml")
-    }
-    SheetFrame {
-        shown: App.showNewProject
-        sheetWidth: 620
-        onDismissed: App.showNewProject = false
-        source: Qt.resolvedUrl("../home/NewProjectSheet.qml")
     }
     XcodeImportModel {
         id: pendingImport
         app: App
     }
-    SheetFrame {
-        shown: pendingImport.pending
-        sheetWidth: 680
-        onDismissed: pendingImport.close()
-        source: Qt.resolvedUrl("../home/XcodeImportSheet.qml")
-    }
-
-    // "Fill with Nobi", asked for from the listing, in its flow frame over the window; built
-    // afresh each time so that it starts from the open project. Closing clears the app's flow.
-    Popup {
-        id: fillFlow
-        objectName: "fillFlowSheet"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        padding: 0
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        focus: true
-        readonly property bool shown: App.flow === "fill"
-        onShownChanged: shown ? open() : close()
-        Component.onCompleted: if (shown) open()
-        background: null
-        T.Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
+    // The update alert, the sheets and the Nobi flows over the window, made from their file the first
+    // time one of them is asked for, so that a start loads none of their types, and kept from then
+    // on: a sheet once made closes with its own animation and hands the focus back as before.
+    Loader {
+        id: sheets
+        objectName: "shellSheets"
+        readonly property bool wanted: App.showConnect || App.showAppStoreSetup || App.showNewProject
+                                       || pendingImport.pending || App.flow !== "" || updateAlert.shown
+        function make() {
+            if (wanted && source.toString() === "")
+                setSource(Qt.resolvedUrl("ShellSheets.qml"), {updateAlert: updateAlert, pendingImport: pendingImport})
         }
-        contentItem: Loader {
-            active: fillFlow.shown
-            focus: true
-            source: Qt.resolvedUrl("../flows/FillWithNobi.qml")
-            onLoaded: item.flowWindowSize = Qt.binding(
-                () => Qt.size(fillFlow.parent?.width ?? 1440, fillFlow.parent?.height ?? 900))
-        }
-    }
-
-    // "Create with Nobi", the screenshot studio, shown the same way while the app's flow is "create".
-    Popup {
-        id: createFlow
-        objectName: "createFlowSheet"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        padding: 0
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        focus: true
-        readonly property bool shown: App.flow === "create"
-        onShownChanged: shown ? open() : close()
-        Component.onCompleted: if (shown) open()
-        background: null
-        T.Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
-        }
-        contentItem: Loader {
-            active: createFlow.shown
-            focus: true
-            source: Qt.resolvedUrl("../studio/CreateWithNobiFlow.qml")
-            onLoaded: item.flowWindowSize = Qt.binding(
-                () => Qt.size(createFlow.parent?.width ?? 1440, createFlow.parent?.height ?? 900))
-        }
-    }
-
-    // "Launch with Nobi", the guided launch, shown the same way while the app's flow is "autopilot".
-    // The launch itself is the app's: closing the sheet leaves a run going.
-    Popup {
-        id: autopilotFlow
-        objectName: "autopilotFlowSheet"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        padding: 0
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        focus: true
-        readonly property bool shown: App.flow === "autopilot"
-        onShownChanged: shown ? open() : close()
-        Component.onCompleted: if (shown) open()
-        background: null
-        T.Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
-        }
-        contentItem: Loader {
-            active: autopilotFlow.shown
-            focus: true
-            source: Qt.resolvedUrl("../autopilot/AutopilotFlow.qml")
-            onLoaded: item.flowWindowSize = Qt.binding(
-                () => Qt.size(autopilotFlow.parent?.width ?? 1440, autopilotFlow.parent?.height ?? 900))
-        }
+        onWantedChanged: make()
+        Component.onCompleted: make()
     }
 
     // The sign-in sheet, built afresh for each showing; a build without the cloud shows it too, saying

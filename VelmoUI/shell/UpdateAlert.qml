@@ -9,11 +9,8 @@ import Velmo.UI
 Popup {
     id: alert
 
-    // Null only while the shell has no model.
-    required property AppModel app
-    readonly property UpdateAlertModel model: UpdateAlertModel {
-        app: alert.app
-    }
+    // The shell's: it decides when the alert is first made.
+    required property UpdateAlertModel model
 
     objectName: "updateAlert"
     parent: T.Overlay.overlay

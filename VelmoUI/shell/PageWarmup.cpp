@@ -96,7 +96,8 @@ void PageWarmup::startAfterFrame(QQuickWindow *window)
 
 QStringList PageWarmup::shellParts()
 {
-    return {QStringLiteral("drawer/ConversationCard.qml"), QStringLiteral("settings/SignInSheet.qml")};
+    return {QStringLiteral("drawer/ConversationCard.qml"), QStringLiteral("settings/SignInSheet.qml"),
+            QStringLiteral("shell/ShellSheets.qml")};
 }
 
 void PageWarmup::start()

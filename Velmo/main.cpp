@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <condition_variable>
 #include <fstream>
@@ -276,10 +277,14 @@ int main(int argc, char *argv[])
 
     // While the window's types load, the fonts and the media key get ready; the window is built
     // once both are. Meanwhile the last start's texts are laid out once in their fonts, and the
-    // open app's summary that the window's header shows is made.
+    // open app's summary that the window's header shows is made. The texts only fill time this
+    // thread would spend waiting while another core loads the types: on a single core the loading
+    // waits for them instead, and the window's own texts make the same font engines anyway.
+    const bool layOutAhead = QThread::idealThreadCount() > 1;
     const bool loaded = root.load([&] {
         fallbackPrefill = fontStart.wait();
-        (void)StartTexts::layOut(StartTexts::read(textList));
+        if (layOutAhead)
+            (void)StartTexts::layOut(StartTexts::read(textList));
         (void)root.model().openAppSummary();
         if (const SecureStore::ReadResult vaultKey = vaultKeyRead.get();
             vaultKey.outcome == SecureStore::ReadResult::Outcome::found)

@@ -99,8 +99,9 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
     if (beforeBuilding) {
         // The Qt modules the window imports come first, while this thread waits: each of their
         // plugins has this thread set it up for the engine, so the type loader would stop at each
-        // while this thread is busy below. The Basic style before the plain Controls import, as
-        // in the window's files: the other way round, Controls also loads the platform's style.
+        // while this thread is busy below. Not the plain Controls module: the window's first
+        // frame doesn't need it, and it comes after the Basic style, as the pages import them
+        // (the other way round, it would also load the platform's style).
         {
             QQmlComponent imports(m_engine.get());
             imports.setData(QByteArrayLiteral("import QtQuick\n"
@@ -108,7 +109,6 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
                                               "import QtQuick.Templates\n"
                                               "import QtQuick.Controls.Basic\n"
                                               "import QtQuick.Controls.impl\n"
-                                              "import QtQuick.Controls\n"
                                               "QtObject {}\n"),
                             QUrl());
         }

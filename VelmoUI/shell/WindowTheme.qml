@@ -1,6 +1,5 @@
 import QtQuick
-// Plain Controls, as the pages import them: a style module imported first would become their style.
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Window
 import Velmo.Design
 
@@ -34,10 +33,9 @@ Item {
         palette.disabled.buttonText = Theme.mute
     }
 
-    Component.onCompleted: {
-        apply()
+    function placeToolTip() {
         // Above what it explains, or below when the window's top edge leaves no room: never over it.
-        const tip = root.ToolTip.toolTip
+        const tip = T.ToolTip.toolTip
         tip.y = Qt.binding(function() {
             const owner = tip.parent
             if (!owner)
@@ -47,6 +45,20 @@ Item {
         })
         // A long help text wraps into a block rather than running across the window.
         tip.contentWidth = Qt.binding(function() { return Math.min(tip.contentItem.implicitWidth, 360) })
+    }
+
+    Component.onCompleted: apply()
+
+    // The shared tooltip, and with it the plain Controls module its file imports, is made once the
+    // first frame is out: nothing can be hovered for long enough to show it before then.
+    Connections {
+        id: firstFrame
+        target: root.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            // Not while the frame's signal is still being delivered.
+            Qt.callLater(root.placeToolTip)
+        }
     }
 
     Connections {

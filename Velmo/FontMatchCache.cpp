@@ -960,17 +960,44 @@ extern "C" FcBool FcConfigSubstitute(FcConfig *config, FcPattern *pattern, FcMat
     return FcTrue;
 }
 
+// Leaves the first font of each family (its first name) in `set`, in order.
+static void keepFirstOfEachFamily(FcFontSet *set)
+{
+    if (!set)
+        return;
+    std::unordered_set<std::string_view> families;
+    int kept = 0;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcChar8 *family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch
+            && !families.insert(reinterpret_cast<const char *>(family)).second) {
+            FcPatternDestroy(set->fonts[i]);
+            continue;
+        }
+        set->fonts[kept++] = set->fonts[i];
+    }
+    set->nfont = kept;
+}
+
 // A family's fallbacks are the configuration's fonts sorted for it: Qt asks once per family and
 // script, with the same pattern for the scripts that name no language. A sort met before gives the
 // same fonts in the same order. Sorts that also build a character set are passed on.
+//
+// An untrimmed sort keeps only each family's first font: Qt reads a sort for its families alone,
+// each once in the sort's order, and a desktop has about two fonts a family.
 extern "C" FcFontSet *FcFontSort(FcConfig *config, FcPattern *pattern, FcBool trim, FcCharSet **characters,
                                  FcResult *result)
 {
     using Function = FcFontSet *(*)(FcConfig *, FcPattern *, FcBool, FcCharSet **, FcResult *);
     static const auto sort = nextDefinition<Function>("FcFontSort");
     std::string key;
-    if (!sort || !pattern || characters || !makeKey(config, pattern, key))
-        return sort ? sort(config, pattern, trim, characters, result) : nullptr;
+    if (!sort || !pattern || characters || !makeKey(config, pattern, key)) {
+        FcFontSet *sorted = sort ? sort(config, pattern, trim, characters, result) : nullptr;
+        // A character set covers every font sorted, so that sort stays whole.
+        if (!trim && !characters)
+            keepFirstOfEachFamily(sorted);
+        return sorted;
+    }
     append(key, trim);
     Cache &kept = cache();
     {
@@ -984,6 +1011,8 @@ extern "C" FcFontSet *FcFontSort(FcConfig *config, FcPattern *pattern, FcBool tr
     FcFontSet *sorted = sort(config, pattern, trim, nullptr, &outcome);
     if (result)
         *result = outcome;
+    if (!trim)
+        keepFirstOfEachFamily(sorted);
     Sort answer;
     answer.result = sorted ? outcome : FcResultNoMatch;
     if (sorted) {

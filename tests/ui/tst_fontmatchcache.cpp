@@ -201,6 +201,8 @@ struct Sorted
 {
     QList<FcPattern *> kept;
     QList<FcPattern *> direct;
+    // Fontconfig's own sort, each family's first font.
+    QList<FcPattern *> directFamilies;
     bool fromCache = false;
 };
 
@@ -224,6 +226,15 @@ void sort(FcPattern *pattern, Sorted &out)
     out.kept = fontsOf(FcFontSort(nullptr, pattern, FcFalse, nullptr, &result));
     out.fromCache = FontMatchCache::sortsAnsweredCount() > answered;
     out.direct = fontsOf(direct(nullptr, pattern, FcFalse, nullptr, &result));
+    QSet<QByteArray> families;
+    for (FcPattern *font : std::as_const(out.direct)) {
+        FcChar8 *family = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch
+            || !families.contains(reinterpret_cast<const char *>(family))) {
+            families.insert(reinterpret_cast<const char *>(family));
+            out.directFamilies.append(font);
+        }
+    }
 }
 
 void ask(FcPattern *pattern, Answers &out)
@@ -279,7 +290,7 @@ struct RestartProbes
         sort(fallbacks, sorted);
         Substituted substituted;
         substitute(unsubstituted, substituted);
-        return sorted.kept == sorted.direct && substituted.same();
+        return sorted.kept == sorted.directFamilies && substituted.same();
     }
 };
 
@@ -441,8 +452,8 @@ private slots:
         QVERIFY(second.fromCache);
     }
 
-    // A sort gives fontconfig's fonts in fontconfig's order; a pattern with a language set can't be
-    // written into a key and is sorted afresh each time.
+    // A sort gives fontconfig's fonts in fontconfig's order, each family's first; a pattern with a
+    // language set can't be written into a key and is sorted afresh each time.
     void sortsAsFontconfigAndKeepsIt_data()
     {
         QTest::addColumn<QByteArray>("family");
@@ -464,10 +475,12 @@ private slots:
         Sorted second;
         sort(pattern, second);
         FcPatternDestroy(pattern);
-        QVERIFY(first.direct.size() > 1);
-        QCOMPARE(first.kept, first.direct);
+        QVERIFY(first.directFamilies.size() > 1);
+        // The set has families of several fonts, so the sort had some to leave out.
+        QVERIFY(first.direct.size() > first.directFamilies.size());
+        QCOMPARE(first.kept, first.directFamilies);
         QVERIFY(!first.fromCache);
-        QCOMPARE(second.kept, second.direct);
+        QCOMPARE(second.kept, second.directFamilies);
         QCOMPARE(second.fromCache, keptAgain);
     }
 
@@ -496,8 +509,8 @@ private slots:
         QVERIFY(after.same());
         QVERIFY(again.fromCache);
         QVERIFY(!sortedAfter.fromCache);
-        QCOMPARE(sortedAfter.kept, sortedAfter.direct);
-        QCOMPARE(sortedAfter.kept.size(), sortedBefore.kept.size() + 1);
+        QCOMPARE(sortedAfter.kept, sortedAfter.directFamilies);
+        QCOMPARE(sortedAfter.direct.size(), sortedBefore.direct.size() + 1);
         QVERIFY(sortedAgain.fromCache);
     }
 
@@ -533,7 +546,7 @@ private slots:
         sort(fallbacks, sortedAfter);
         FcPatternDestroy(fallbacks);
         QVERIFY(!sortedAfter.fromCache);
-        QCOMPARE(sortedAfter.kept, sortedAfter.direct);
+        QCOMPARE(sortedAfter.kept, sortedAfter.directFamilies);
         QVERIFY(sortedAfter.kept != sortedBefore.kept);
         QCOMPARE(FcPatternGetString(sortedAfter.kept.first(), FC_FAMILY, 0, &family), FcResultMatch);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(family)), QByteArray("JetBrains Mono"));
@@ -577,7 +590,7 @@ private slots:
             sort(fallbacks, sorted);
             FcPatternDestroy(fallbacks);
             QVERIFY2(sorted.fromCache, family);
-            QCOMPARE(sorted.kept, sorted.direct);
+            QCOMPARE(sorted.kept, sorted.directFamilies);
         }
         for (const char *family : {"Noto Sans", "Noto Color Emoji", "WenQuanYi Micro Hei", "JetBrains Mono"}) {
             FcPattern *pattern = FcPatternCreate();
@@ -687,7 +700,7 @@ private slots:
         Sorted sorted;
         sort(probes.fallbacks, sorted);
         QVERIFY(sorted.fromCache);
-        QCOMPARE(sorted.kept, sorted.direct);
+        QCOMPARE(sorted.kept, sorted.directFamilies);
         Substituted substituted;
         substitute(probes.unsubstituted, substituted);
         QVERIFY(substituted.fromCache);

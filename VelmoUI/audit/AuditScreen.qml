@@ -146,13 +146,15 @@ Item {
                 width: root.rightWidth
                 spacing: 14
 
+                // The bars and the two cards under them fade in after the ring: with motion they
+                // are built over the frames after the page's first, which shows the ring at once.
                 Rise {
                     width: parent.width
                     delay: 0.12
-                    CategoryBars {
-                        objectName: "categoryBars"
+                    Loader {
                         width: right.width
-                        model: audit
+                        asynchronous: Motion.animates
+                        Component.onCompleted: setSource("CategoryBars.qml", {"objectName": "categoryBars", "model": audit})
                     }
                 }
 
@@ -168,12 +170,12 @@ Item {
                         width: pair.blockingWidth
                         height: root.logBeside ? pair.height : blockingCard.implicitHeight
                         delay: 0.2
-                        BlockingCard {
+                        Loader {
                             id: blockingCard
-                            objectName: "blockingCard"
                             width: blockingRise.width
                             height: blockingRise.height
-                            model: audit
+                            asynchronous: Motion.animates
+                            Component.onCompleted: setSource("BlockingCard.qml", {"objectName": "blockingCard", "model": audit})
                         }
                     }
                     Rise {
@@ -183,12 +185,12 @@ Item {
                         width: root.logBeside ? pair.width - pair.blockingWidth - 14 : pair.width
                         height: root.logBeside ? pair.height : logCard.implicitHeight
                         delay: 0.28
-                        ScoreLogCard {
+                        Loader {
                             id: logCard
-                            objectName: "scoreLog"
                             width: logRise.width
                             height: logRise.height
-                            model: audit
+                            asynchronous: Motion.animates
+                            Component.onCompleted: setSource("ScoreLogCard.qml", {"objectName": "scoreLog", "model": audit})
                         }
                     }
                 }

@@ -547,12 +547,18 @@ struct Fingerprint
     }
 };
 
-// Everything a start's answers depend on besides the patterns asked: fontconfig's version, its
-// rules files as they are on disk, the rules loaded later, every font of both sets in order, and
-// what fontconfig adds to a pattern from the environment (the languages, the program's name).
+// How this file makes its answers: a change that makes one otherwise (a sort keeping a font a
+// family) counts up, so that a file kept by an earlier build is made again.
+constexpr int answersMade = 2;
+
+// Everything a start's answers depend on besides the patterns asked: how they are made here,
+// fontconfig's version, its rules files as they are on disk, the rules loaded later, every font of
+// both sets in order, and what fontconfig adds to a pattern from the environment (the languages,
+// the program's name).
 std::uint64_t fingerprint(FcConfig *config)
 {
     Fingerprint print;
+    print.addValue(answersMade);
     print.addValue(FcGetVersion());
     print.addValue(rulesLoaded.load());
     print.addText(FcConfigGetSysRoot(config));

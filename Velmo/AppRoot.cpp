@@ -99,16 +99,13 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
     if (beforeBuilding) {
         // The Qt modules the window imports come first, while this thread waits: each of their
         // plugins has this thread set it up for the engine, so the type loader would stop at each
-        // while this thread is busy below. Not the plain Controls module: the window's first
-        // frame doesn't need it, and it comes after the Basic style, as the pages import them
-        // (the other way round, it would also load the platform's style).
+        // while this thread is busy below. Not the controls' style: the window's first frame is
+        // drawn from the templates alone, and the pages that use the style import it later.
         {
             QQmlComponent imports(m_engine.get());
             imports.setData(QByteArrayLiteral("import QtQuick\n"
                                               "import QtQuick.Window\n"
                                               "import QtQuick.Templates\n"
-                                              "import QtQuick.Controls.Basic\n"
-                                              "import QtQuick.Controls.impl\n"
                                               "QtObject {}\n"),
                             QUrl());
         }

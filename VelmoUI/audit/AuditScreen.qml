@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -89,9 +89,9 @@ Item {
                         style: "line"
                         size: 13
                         text: audit.runTitle
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: audit.texts.runTooltip
+                        T.ToolTip.visible: hovered
+                        T.ToolTip.delay: 600
+                        T.ToolTip.text: audit.texts.runTooltip
                         onClicked: audit.run()
                     }
                     PillButton {

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -244,9 +244,9 @@ Item {
                             style: "quiet"
                             size: 12.5
                             text: root.model.texts.skip
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 600
-                            ToolTip.text: root.model.findings.skipTooltip
+                            T.ToolTip.visible: hovered
+                            T.ToolTip.delay: 600
+                            T.ToolTip.text: root.model.findings.skipTooltip
                             onClicked: root.model.skip(root.row.id)
                         }
                     }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
@@ -43,11 +42,11 @@ Item {
     }
 
     // The new-version sheet while an option waits for a version; dismissing it drops the option.
-    Popup {
+    BarePopup {
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        closePolicy: Popup.NoAutoClose
+        closePolicy: T.Popup.NoAutoClose
         visible: drawer.nextVersionSheet !== null
         padding: 0
         background: null

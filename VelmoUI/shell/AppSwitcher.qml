@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQml.Models
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
@@ -8,7 +7,7 @@ import Velmo.UI
 // copy, until it is put away or the next link opens. It stands over the page's own column, clear
 // of what is fixed at the window's left and foot (the sidebar, the onboarding's panel and footer
 // with its buttons), so that it hides no control.
-Popup {
+BarePopup {
     id: root
 
     // The width at the window's left and the height at its foot that hold controls of their own.
@@ -23,7 +22,7 @@ Popup {
     padding: 0
     modal: false
     focus: false
-    closePolicy: Popup.NoAutoClose
+    closePolicy: T.Popup.NoAutoClose
     visible: App.linkFailure !== ""
 
     // Its face and sentence are built only while shown: it stands over every window from the

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -99,9 +99,9 @@ Column {
                     }
                     onExited: clicked = false
                 }
-                ToolTip.visible: headerArea.containsMouse && !headerArea.clicked
-                ToolTip.delay: 600
-                ToolTip.text: block.group.tooltip
+                T.ToolTip.visible: headerArea.containsMouse && !headerArea.clicked
+                T.ToolTip.delay: 600
+                T.ToolTip.text: block.group.tooltip
             }
 
             // Rule in place of a header in the compact sidebar.

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -138,9 +138,9 @@ Item {
         onClicked: root.shell.showSectionNamed(root.row.name)
     }
 
-    ToolTip.visible: !root.compact && root.hovered && root.row.tooltip !== ""
-    ToolTip.delay: 600
-    ToolTip.text: root.row.tooltip
+    T.ToolTip.visible: !root.compact && root.hovered && root.row.tooltip !== ""
+    T.ToolTip.delay: 600
+    T.ToolTip.text: root.row.tooltip
 
     onHoveredChanged: {
         if (!compact)

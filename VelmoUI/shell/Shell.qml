@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -84,7 +84,7 @@ Item {
             contentWidth: width
             contentHeight: host.implicitHeight + 6 + 40
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            T.ScrollBar.vertical: PageScrollBar { policy: T.ScrollBar.AsNeeded }
 
             ScreenHost {
                 id: host

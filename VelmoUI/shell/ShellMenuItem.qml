@@ -1,12 +1,17 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 
 // One entry of a shell menu; a divider draws a thin rule and takes no clicks.
-MenuItem {
+T.MenuItem {
     id: item
 
     property bool divider: false
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
 
     enabled: !divider
     height: divider ? 9 : implicitHeight

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
@@ -47,14 +46,14 @@ Item {
 
     // "Fill with Nobi", asked for from the listing, in its flow frame over the window; built
     // afresh each time so that it starts from the open project. Closing clears the app's flow.
-    Popup {
+    BarePopup {
         id: fillFlow
         objectName: "fillFlowSheet"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         padding: 0
         modal: true
-        closePolicy: Popup.NoAutoClose
+        closePolicy: T.Popup.NoAutoClose
         focus: true
         readonly property bool shown: App.flow === "fill"
         onShownChanged: shown ? open() : close()
@@ -73,14 +72,14 @@ Item {
     }
 
     // "Create with Nobi", the screenshot studio, shown the same way while the app's flow is "create".
-    Popup {
+    BarePopup {
         id: createFlow
         objectName: "createFlowSheet"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         padding: 0
         modal: true
-        closePolicy: Popup.NoAutoClose
+        closePolicy: T.Popup.NoAutoClose
         focus: true
         readonly property bool shown: App.flow === "create"
         onShownChanged: shown ? open() : close()
@@ -100,14 +99,14 @@ Item {
 
     // "Launch with Nobi", the guided launch, shown the same way while the app's flow is "autopilot".
     // The launch itself is the app's: closing the sheet leaves a run going.
-    Popup {
+    BarePopup {
         id: autopilotFlow
         objectName: "autopilotFlowSheet"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         padding: 0
         modal: true
-        closePolicy: Popup.NoAutoClose
+        closePolicy: T.Popup.NoAutoClose
         focus: true
         readonly property bool shown: App.flow === "autopilot"
         onShownChanged: shown ? open() : close()

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 
 // The top bar's square glyph button on a sticker card; its active look takes the palette's colour.
@@ -40,7 +40,7 @@ Item {
         hoverEnabled: true
         onClicked: root.clicked()
     }
-    ToolTip.visible: area.containsMouse && !menuOpen
-    ToolTip.delay: 600
-    ToolTip.text: help
+    T.ToolTip.visible: area.containsMouse && !menuOpen
+    T.ToolTip.delay: 600
+    T.ToolTip.text: help
 }

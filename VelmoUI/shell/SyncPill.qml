@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -92,7 +92,7 @@ Item {
         enabled: !root.model.syncImporting
         onClicked: root.model.refreshApp()
     }
-    ToolTip.visible: area.containsMouse
-    ToolTip.delay: 600
-    ToolTip.text: model.syncDownloading ? model.syncProgressText + "\n" + model.texts.syncHelp : model.texts.syncHelp
+    T.ToolTip.visible: area.containsMouse
+    T.ToolTip.delay: 600
+    T.ToolTip.text: model.syncDownloading ? model.syncProgressText + "\n" + model.texts.syncHelp : model.texts.syncHelp
 }

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQml.Models
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -68,9 +68,9 @@ Item {
                 hoverEnabled: true
                 onClicked: bar.model.showSectionNamed("preview")
             }
-            ToolTip.visible: pendingArea.containsMouse
-            ToolTip.delay: 600
-            ToolTip.text: bar.model.texts.pendingHelp
+            T.ToolTip.visible: pendingArea.containsMouse
+            T.ToolTip.delay: 600
+            T.ToolTip.text: bar.model.texts.pendingHelp
         }
         Item {
             visible: bar.model.versionShown
@@ -100,9 +100,9 @@ Item {
                 hoverEnabled: true
                 onClicked: bar.model.showSectionNamed("updates")
             }
-            ToolTip.visible: versionArea.containsMouse
-            ToolTip.delay: 600
-            ToolTip.text: bar.model.versionHelp
+            T.ToolTip.visible: versionArea.containsMouse
+            T.ToolTip.delay: 600
+            T.ToolTip.text: bar.model.versionHelp
         }
         SyncPill {
             anchors.verticalCenter: parent.verticalCenter
@@ -134,9 +134,9 @@ Item {
                 font: BrandFonts.text(12.5, Font.DemiBold)
                 color: Theme.fg
             }
-            ToolTip.visible: askArea.containsMouse
-            ToolTip.delay: 600
-            ToolTip.text: bar.model.texts.askHelp
+            T.ToolTip.visible: askArea.containsMouse
+            T.ToolTip.delay: 600
+            T.ToolTip.text: bar.model.texts.askHelp
             MouseArea {
                 id: askArea
                 objectName: "askNobi"
@@ -303,9 +303,9 @@ Item {
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
                             onClicked: bar.model.backToApp()
-                            ToolTip.visible: containsMouse
-                            ToolTip.text: bar.model.breadcrumbHelp
-                            ToolTip.delay: 600
+                            T.ToolTip.visible: containsMouse
+                            T.ToolTip.text: bar.model.breadcrumbHelp
+                            T.ToolTip.delay: 600
                         }
                     }
                     Text {

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
 // The answer of "Check for Updates…": a small modal card over the window. Closing it any other
 // way than with a button counts as the last button ("Later", or the only "OK").
-Popup {
+BarePopup {
     id: alert
 
     // The shell's: it decides when the alert is first made.
@@ -18,7 +17,7 @@ Popup {
     width: 400
     padding: 22
     modal: true
-    closePolicy: Popup.CloseOnEscape
+    closePolicy: T.Popup.CloseOnEscape
     onClosed: model.dismiss()
 
     // Opened and closed from the model: the popup's own closing would undo a binding of `visible`.

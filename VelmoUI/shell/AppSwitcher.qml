@@ -20,7 +20,15 @@ Item {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: model.switcherAccessibleName
     activeFocusOnTab: true
-    KeyClick.onClicked: menu.popup(root, 0, root.height)
+    KeyClick.onClicked: openMenu()
+
+    // The menu is made at its first opening, and kept: most sessions never open it.
+    property ShellMenu menu: null
+    function openMenu() {
+        if (!menu)
+            menu = menuMaker.createObject(root)
+        menu.popup(root, 0, root.height)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -78,31 +86,34 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        onClicked: menu.popup(root, 0, root.height)
+        onClicked: root.openMenu()
     }
 
-    ShellMenu {
-        id: menu
-        objectName: "switcherMenu"
-        Instantiator {
-            active: menu.filled
-            model: root.model.switcherEntries
-            delegate: ShellMenuItem {
-                required property switcherEntry modelData
-                required property int index
-                objectName: "switcherItem-" + index
-                divider: modelData.divider
-                text: divider ? "" : modelData.title
-                enabled: modelData.enabled
-                // Closed first: the choice rebuilds the entries, this one with them, before the
-                // menu would close itself.
-                onTriggered: {
-                    menu.close()
-                    root.model.chooseSwitcherEntry(index)
+    Component {
+        id: menuMaker
+        ShellMenu {
+            id: items
+            objectName: "switcherMenu"
+            Instantiator {
+                active: items.filled
+                model: root.model.switcherEntries
+                delegate: ShellMenuItem {
+                    required property switcherEntry modelData
+                    required property int index
+                    objectName: "switcherItem-" + index
+                    divider: modelData.divider
+                    text: divider ? "" : modelData.title
+                    enabled: modelData.enabled
+                    // Closed first: the choice rebuilds the entries, this one with them, before the
+                    // menu would close itself.
+                    onTriggered: {
+                        items.close()
+                        root.model.chooseSwitcherEntry(index)
+                    }
                 }
+                onObjectAdded: (index, object) => items.insertItem(index, object)
+                onObjectRemoved: (index, object) => items.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 }

@@ -14,38 +14,48 @@ SquareButton {
     glyph: "?"
     bold: true
     help: model.texts.help
-    menuOpen: menu.visible
-    onClicked: menu.popup(root, 0, root.height + 4)
+    menuOpen: menu?.visible ?? false
+    onClicked: {
+        if (!menu)
+            menu = menuMaker.createObject(root)
+        menu.popup(root, 0, root.height + 4)
+    }
 
-    ShellMenu {
-        id: menu
-        objectName: "helpMenu"
-        Instantiator {
-            active: menu.filled
-            model: root.model.helpItems
-            delegate: ShellMenuItem {
-                required property helpMenuItem modelData
-                divider: modelData.divider
-                text: modelData.title
-                // Only https pages open; the model refuses anything else.
-                onTriggered: root.model.app?.openExternalURL(modelData.url)
+    // The menu is made at its first opening, and kept: most sessions never open it.
+    property ShellMenu menu: null
+
+    Component {
+        id: menuMaker
+        ShellMenu {
+            id: items
+            objectName: "helpMenu"
+            Instantiator {
+                active: items.filled
+                model: root.model.helpItems
+                delegate: ShellMenuItem {
+                    required property helpMenuItem modelData
+                    divider: modelData.divider
+                    text: modelData.title
+                    // Only https pages open; the model refuses anything else.
+                    onTriggered: root.model.app?.openExternalURL(modelData.url)
+                }
+                onObjectAdded: (index, object) => items.insertItem(index, object)
+                onObjectRemoved: (index, object) => items.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
-        }
-        // After the help entries, whichever of the two lists is made first.
-        Instantiator {
-            active: menu.filled
-            model: root.model.checkForUpdatesShown ? [true, false] : []
-            delegate: ShellMenuItem {
-                required property bool modelData
-                objectName: divider ? "" : "checkForUpdates"
-                divider: modelData
-                text: divider ? "" : root.model.texts.checkForUpdates
-                onTriggered: root.model.app?.startCheckForUpdates()
+            // After the help entries, whichever of the two lists is made first.
+            Instantiator {
+                active: items.filled
+                model: root.model.checkForUpdatesShown ? [true, false] : []
+                delegate: ShellMenuItem {
+                    required property bool modelData
+                    objectName: divider ? "" : "checkForUpdates"
+                    divider: modelData
+                    text: divider ? "" : root.model.texts.checkForUpdates
+                    onTriggered: root.model.app?.startCheckForUpdates()
+                }
+                onObjectAdded: (index, object) => items.addItem(object)
+                onObjectRemoved: (index, object) => items.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.addItem(object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 }

@@ -340,36 +340,46 @@ Item {
         Accessible.name: bar.model.texts.localeHeader
         Accessible.description: App.openAppSummary.locale
         activeFocusOnTab: true
-        KeyClick.onClicked: localeItems.popup(localeMenu, 0, localeMenu.height + 4)
+        KeyClick.onClicked: openMenu()
         MouseArea {
             anchors.fill: parent
-            onClicked: localeItems.popup(localeMenu, 0, localeMenu.height + 4)
+            onClicked: localeMenu.openMenu()
         }
-        ShellMenu {
-            id: localeItems
-            objectName: "localeMenu"
-            ShellMenuItem {
-                text: bar.model.texts.localeHeader
-                enabled: false
-                visible: bar.model.localeItems.length > 0
-                height: visible ? implicitHeight : 0
-            }
-            Instantiator {
-                active: localeItems.filled
-                model: bar.model.localeItems
-                delegate: ShellMenuItem {
-                    required property localeMenuItem modelData
-                    objectName: "localeItem-" + modelData.code
-                    text: modelData.text
-                    // Closed first: the choice rebuilds the items, this one with them, before the
-                    // menu would close itself.
-                    onTriggered: {
-                        localeItems.close()
-                        bar.model.chooseLocale(modelData.code)
-                    }
+        // The menu is made at its first opening, and kept: most sessions never open it.
+        property ShellMenu menu: null
+        function openMenu() {
+            if (!menu)
+                menu = menuMaker.createObject(localeMenu)
+            menu.popup(localeMenu, 0, localeMenu.height + 4)
+        }
+        Component {
+            id: menuMaker
+            ShellMenu {
+                id: localeItems
+                objectName: "localeMenu"
+                ShellMenuItem {
+                    text: bar.model.texts.localeHeader
+                    enabled: false
+                    visible: bar.model.localeItems.length > 0
+                    height: visible ? implicitHeight : 0
                 }
-                onObjectAdded: (index, object) => localeItems.insertItem(index + 1, object)
-                onObjectRemoved: (index, object) => localeItems.removeItem(object)
+                Instantiator {
+                    active: localeItems.filled
+                    model: bar.model.localeItems
+                    delegate: ShellMenuItem {
+                        required property localeMenuItem modelData
+                        objectName: "localeItem-" + modelData.code
+                        text: modelData.text
+                        // Closed first: the choice rebuilds the items, this one with them, before the
+                        // menu would close itself.
+                        onTriggered: {
+                            localeItems.close()
+                            bar.model.chooseLocale(modelData.code)
+                        }
+                    }
+                    onObjectAdded: (index, object) => localeItems.insertItem(index + 1, object)
+                    onObjectRemoved: (index, object) => localeItems.removeItem(object)
+                }
             }
         }
     }

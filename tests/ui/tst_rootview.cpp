@@ -261,9 +261,11 @@ private Q_SLOTS:
                                     QStringLiteral("linkFailure"), QStringLiteral("syncNotice"),
                                     QStringLiteral("composerField")})
             QVERIFY2(!holds(view->contentItem(), name), qPrintable(name));
+        // The menu itself is made at its first opening.
+        QVERIFY(!view->rootObject()->findChild<QObject *>(QStringLiteral("localeMenu")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("localePill")));
         auto *localeMenu = view->rootObject()->findChild<QObject *>(QStringLiteral("localeMenu"));
         QVERIFY(localeMenu);
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("localePill")));
         QVERIFY(ScreenRig::find(*view, locale));
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!localeMenu->property("visible").toBool());
@@ -277,9 +279,9 @@ private Q_SLOTS:
         auto view = show(QSize(1280, 800));
         QVERIFY(view);
         settle(*view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("localePill")));
         auto *localeMenu = view->rootObject()->findChild<QObject *>(QStringLiteral("localeMenu"));
         QVERIFY(localeMenu);
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("localePill")));
         QTRY_VERIFY(localeMenu->property("opened").toBool());
         const QString first = m_app->listingLocale();
         const auto back = qScopeGuard([this, first] { m_app->setListingLocale(first); });
@@ -289,9 +291,9 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app->listingLocale(), other);
         QTRY_VERIFY(!localeMenu->property("visible").toBool());
 
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("appSwitcher")));
         auto *switcherMenu = view->rootObject()->findChild<QObject *>(QStringLiteral("switcherMenu"));
         QVERIFY(switcherMenu);
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("appSwitcher")));
         QTRY_VERIFY(switcherMenu->property("opened").toBool());
         const QList<SwitcherEntry> entries = shellOf(*view)->switcherEntries();
         QCOMPARE(entries.last().title, QStringLiteral("All apps"));
@@ -308,8 +310,6 @@ private Q_SLOTS:
         settle(*view);
         QQuickItem *button = ScreenRig::find(*view, QStringLiteral("helpButton"));
         QVERIFY(button);
-        auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("helpMenu"));
-        QVERIFY(menu);
         const QString tip = button->property("help").toString();
         QVERIFY(!tip.isEmpty());
         // A text of that tip drawn anywhere over the window.
@@ -325,6 +325,8 @@ private Q_SLOTS:
         QTest::mouseMove(view.get(), centre);
         QTRY_VERIFY(drawn(view->contentItem()));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre);
+        auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("helpMenu"));
+        QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
         QTRY_VERIFY(!drawn(view->contentItem()));
         QVERIFY(settle(*view).save(QStringLiteral("ui-artifacts/shell-help-menu-open.png")));

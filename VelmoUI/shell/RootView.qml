@@ -59,11 +59,27 @@ Item {
         // By its file: a start past the onboarding loads none of its types.
         source: Qt.resolvedUrl("../onboarding/OnboardingView.qml")
     }
-    // Over the shell, the onboarding and any sheet on them.
-    LinkFailure {
+    // Over the shell, the onboarding and any sheet on them. Made from its file the first time an
+    // outside link fails to open, and kept: most sessions never need it.
+    Loader {
+        id: linkFailure
         readonly property Item onboarding: onboardingLoader.wanted ? onboardingLoader.item : null
-        clearLeft: onboarding ? onboarding.panelWidth : shellModel.sidebarWidth
-        clearBottom: onboarding ? onboarding.footerHeight : 0
+        function make() {
+            if (App.linkFailure !== "")
+                active = true
+        }
+        active: false
+        source: Qt.resolvedUrl("LinkFailure.qml")
+        onLoaded: {
+            item.clearLeft = Qt.binding(() => linkFailure.onboarding ? linkFailure.onboarding.panelWidth
+                                                                   : shellModel.sidebarWidth)
+            item.clearBottom = Qt.binding(() => linkFailure.onboarding ? linkFailure.onboarding.footerHeight : 0)
+        }
+        Connections {
+            target: App
+            function onLinkFailureChanged() { linkFailure.make() }
+        }
+        Component.onCompleted: make()
     }
 
     Component.onCompleted: {

@@ -16,7 +16,4 @@ T.Popup {
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0x28 / 255, 0x28 / 255, 0x2a / 255, 0.5)
     }
-    T.Overlay.modeless: Rectangle {
-        color: Qt.rgba(0x28 / 255, 0x28 / 255, 0x2a / 255, 0.12)
-    }
 }

@@ -3,9 +3,10 @@
 // frame, the click on History until its first frame, "By field" until its frame and a scroll to
 // the timeline's end until its frame, with the resident memory after each; then the later showings
 // (another field, the first field again, the section left and shown again) and the wheel turned
-// over the timeline: the process's CPU time per notch (its system part and page faults beside),
-// until the scrolling stops, and the page moved 12 px at a time with the frames drawn per step and
-// those that drew the timeline's rows off their place. A window
+// over the timeline: the process's CPU time per notch (its system part and page faults beside, how
+// far a notch moved and the GUI thread's share in each phase of the frames), until the scrolling
+// stops, and the page moved 12 px at a time with the frames drawn per step and those that drew the
+// timeline's rows off their place. A window
 // holding one text, built the same way, is the reference for the first frame; a window holding a
 // list of cards much like the timeline's is the reference for the wheel and the steps.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_history
@@ -126,6 +127,67 @@ struct WheelFigures {
     double faultsPerNotch = 0;
     double framesPerNotch = 0;
     double notchToFrameMedian = 0;
+    // How far the scroller moved per notch: the CPU per notch compares only at like distances.
+    double pixelsPerNotch = 0;
+    // The GUI thread's CPU time per notch in the frames' phases: polishing, the scene graph's
+    // sync, its rendering and the flush to the window; the rest (animation ticks, bindings,
+    // delegates made and let go, events) went between frames.
+    double polishPerNotch = 0;
+    double syncPerNotch = 0;
+    double renderPerNotch = 0;
+    double flushPerNotch = 0;
+};
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The GUI thread's CPU time in each phase of the frames a window draws while it lives. The software
+// scene graph draws on the GUI thread, so every phase is timed on one clock.
+class FramePhases
+{
+public:
+    explicit FramePhases(QQuickWindow &window)
+    {
+        const auto mark = [this](double *into) {
+            return [this, into] {
+                const double now = threadCpuMs();
+                if (into && m_last >= 0)
+                    *into += now - m_last;
+                m_last = now;
+            };
+        };
+        m_connections = {
+            QObject::connect(&window, &QQuickWindow::afterAnimating, &window, mark(nullptr), Qt::DirectConnection),
+            QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, mark(&polish), Qt::DirectConnection),
+            QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, mark(&sync), Qt::DirectConnection),
+            QObject::connect(&window, &QQuickWindow::beforeRendering, &window, mark(nullptr), Qt::DirectConnection),
+            QObject::connect(&window, &QQuickWindow::afterRendering, &window, mark(&render), Qt::DirectConnection),
+            QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+                if (m_last >= 0)
+                    flush += threadCpuMs() - m_last;
+                m_last = -1;
+            }, Qt::DirectConnection)};
+    }
+    ~FramePhases()
+    {
+        for (const QMetaObject::Connection &connection : m_connections)
+            QObject::disconnect(connection);
+    }
+    FramePhases(const FramePhases &) = delete;
+    FramePhases &operator=(const FramePhases &) = delete;
+
+    double polish = 0;
+    double sync = 0;
+    double render = 0;
+    double flush = 0;
+
+private:
+    double m_last = -1;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 constexpr int notches = 20;
@@ -147,7 +209,9 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
             sentAt = -1;
         }
     });
+    const FramePhases phases(window);
     perfControl("enable");
+    const double startY = scroller->property("contentY").toDouble();
     const double cpuBefore = cpuMs();
     const auto systemBefore = systemShare();
     for (int i = 0; i < notches; ++i) {
@@ -175,7 +239,12 @@ WheelFigures turnWheel(QQuickWindow &window, QPointF at, QQuickItem *scroller)
     std::sort(toFrame.begin(), toFrame.end());
     return {cpu / notches, (systemAfter.first - systemBefore.first) / notches,
             double(systemAfter.second - systemBefore.second) / notches, double(frames) / notches,
-            toFrame.isEmpty() ? -1 : toFrame.at(toFrame.size() / 2)};
+            toFrame.isEmpty() ? -1 : toFrame.at(toFrame.size() / 2),
+            (scroller->property("contentY").toDouble() - startY) / notches,
+            phases.polish / notches,
+            phases.sync / notches,
+            phases.render / notches,
+            phases.flush / notches};
 }
 
 struct StepFigures {
@@ -248,10 +317,12 @@ void printSteps(const StepFigures &steps)
 
 void printWheel(const WheelFigures &wheel)
 {
-    std::printf("wheel %.1f ms cpu per notch (system %.1f ms, %.0f page faults), %.1f frames per notch, notch to frame "
-                "median %.1f ms",
-                wheel.cpuPerNotch, wheel.systemPerNotch, wheel.faultsPerNotch, wheel.framesPerNotch,
-                wheel.notchToFrameMedian);
+    std::printf("wheel %.1f ms cpu per notch (system %.1f ms, %.0f page faults), %.0f px and %.1f frames per notch, "
+                "notch to frame median %.1f ms (per notch: polish %.1f, sync %.1f, render %.1f, flush %.1f ms, "
+                "the rest between frames)",
+                wheel.cpuPerNotch, wheel.systemPerNotch, wheel.faultsPerNotch, wheel.pixelsPerNotch,
+                wheel.framesPerNotch, wheel.notchToFrameMedian, wheel.polishPerNotch, wheel.syncPerNotch,
+                wheel.renderPerNotch, wheel.flushPerNotch);
 }
 
 // The sample project with `entries` edits spread over five fields of its primary locale, one

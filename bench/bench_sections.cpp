@@ -303,11 +303,16 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
 }
 
 // A first visit, apart so that a profiler can count it alone (--toggle-collect=*firstVisit*); under
-// callgrind each visit's counts are dumped apart, named by the section: until the frame that
-// shows the page ("<section> shown"), then the rest until it is complete ("<section>").
+// callgrind each visit's counts are dumped apart, named by the section: what ran before it since
+// the last visit ("<section> before"), until the frame that shows the page ("<section> shown"),
+// then the rest until it is complete ("<section>").
 [[gnu::noinline]] Timing firstVisit(QQuickView &view, ShellModel &shell, Screen screen)
 {
     const QByteArray shown = rawValue(screen).toLatin1() + " shown";
+#ifdef CALLGRIND_DUMP_STATS_AT
+    // What ran since the last visit (the idle wait, what the last page left running) apart.
+    CALLGRIND_DUMP_STATS_AT((rawValue(screen).toLatin1() + " before").constData());
+#endif
     shownDumpName = shown.constData();
     const Timing timing = switchTo(view, shell, screen);
     shownDumpName = nullptr;

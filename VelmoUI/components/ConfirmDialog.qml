@@ -27,12 +27,8 @@ Popup {
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 
-    T.Overlay.modal: MouseArea {
-        onClicked: dialog.cancelled()
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
-        }
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
     }
 
     // The face and the content are built only while shown, at once when it opens: a page holds
@@ -46,6 +42,10 @@ Popup {
             fill: Theme.glassStrong
             shadow: 4
             outline: 2
+            OutsideClickArea {
+                popup: dialog
+                onClicked: dialog.cancelled()
+            }
         }
     }
 

@@ -38,12 +38,8 @@ Popup {
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 
-    T.Overlay.modal: MouseArea {
-        onClicked: sheet.dismissed()
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
-        }
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
     }
 
     // Its own face, texts and scroll bar are built only while shown, at once when it opens: a page
@@ -56,6 +52,10 @@ Popup {
             fill: Theme.glassStrong
             shadow: 5
             outline: 2
+            OutsideClickArea {
+                popup: sheet
+                onClicked: sheet.dismissed()
+            }
         }
     }
 

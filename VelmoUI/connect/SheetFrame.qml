@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmo.Design
+import Velmo.UI
 
 // A modal sheet whose content brings its own header: the connect panel and the new-app setup.
 // The content is built each time the sheet opens, so that it starts afresh, and scrolls when the
@@ -29,12 +30,8 @@ Popup {
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 
-    T.Overlay.modal: MouseArea {
-        onClicked: sheet.dismissed()
-        Rectangle {
-            anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
-        }
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
     }
 
     // Its face and frame are built only while shown, as its content is: the window holds several
@@ -46,6 +43,10 @@ Popup {
             fill: Theme.glassStrong
             shadow: 5
             outline: 2
+            OutsideClickArea {
+                popup: sheet
+                onClicked: sheet.dismissed()
+            }
         }
     }
 

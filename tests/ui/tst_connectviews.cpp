@@ -396,11 +396,12 @@ private Q_SLOTS:
             QVERIFY(app.showConnect());
             QVERIFY(m_asc->watchingDownloads());
         };
-        // "Close" beside the way on, or Escape, closes the panel alone: the setup is there again,
-        // with its way to connect.
+        // "Close" beside the way on, Escape, or a click on the dimmed window beside both sheets
+        // closes the panel alone: the setup is there again, with its way to connect.
         const QList<std::function<void()>> waysOut{
             [&] { QVERIFY(ScreenRig::click(*view, QStringLiteral("closeConnect"))); },
             [&] { QTest::keyClick(view.get(), Qt::Key_Escape); },
+            [&] { QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(20, 400)); },
         };
         for (qsizetype way = 0; way < waysOut.size(); ++way) {
             connectFirst();

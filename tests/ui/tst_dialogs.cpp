@@ -115,9 +115,17 @@ private Q_SLOTS:
         QTRY_COMPARE(root->property("confirmations").toInt(), 1);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("cancelButton")));
         QTRY_COMPARE(root->property("cancellations").toInt(), 1);
-        // Escape cancels; the dialog stays up until the model says otherwise.
+        // Escape cancels, and so does a click on the dimmed window around the card, not one on the
+        // card itself; the dialog stays up until the model says otherwise.
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QTRY_COMPARE(root->property("cancellations").toInt(), 2);
+        QQuickItem *title = ScreenRig::find(*view, QStringLiteral("confirmTitle"));
+        QVERIFY(title);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, title->mapToScene(QPointF(2, 2)).toPoint());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(root->property("cancellations").toInt(), 3);
+        QTest::qWait(50);
+        QCOMPARE(root->property("cancellations").toInt(), 3);
         QVERIFY(ScreenRig::find(*view, QStringLiteral("confirmTitle")));
         QCOMPARE(root->property("confirmations").toInt(), 1);
     }
@@ -191,6 +199,14 @@ private Q_SLOTS:
         QObject *root = view->rootObject();
         QTest::keyClick(view.get(), Qt::Key_Escape);
         QTRY_COMPARE(root->property("dismissals").toInt(), 1);
+        QQuickItem *title = ScreenRig::find(*view, QStringLiteral("sheetTitle"));
+        QVERIFY(title);
+        // A click on the sheet's own face asks nothing; one on the dimmed window beside it asks.
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, title->mapToScene(QPointF(2, 2)).toPoint());
+        QTest::qWait(50);
+        QCOMPARE(root->property("dismissals").toInt(), 1);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(root->property("dismissals").toInt(), 2);
         QVERIFY(ScreenRig::find(*view, QStringLiteral("sheetTitle")));
 
         root->setProperty("popover", true);
@@ -200,7 +216,7 @@ private Q_SLOTS:
         QQuickItem *anchor = ScreenRig::find(*view, QStringLiteral("popoverAnchor"));
         QVERIFY(text->mapToScene(QPointF()).y() > anchor->mapToScene(QPointF(0, anchor->height())).y());
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(600, 400));
-        QTRY_COMPARE(root->property("dismissals").toInt(), 2);
+        QTRY_COMPARE(root->property("dismissals").toInt(), 3);
     }
 };
 

@@ -94,6 +94,35 @@ void PageWarmup::startAfterFrame(QQuickWindow *window)
     window->update();
 }
 
+QStringList PageWarmup::pageParts()
+{
+    return {QStringLiteral("shell/PlaceholderScreen.qml"),
+            QStringLiteral("autopilot/LaunchWithNobiCard.qml"),
+            QStringLiteral("release/VersionGateCard.qml"),
+            QStringLiteral("audit/NobiReadCard.qml"),
+            QStringLiteral("audit/CategoryBars.qml"),
+            QStringLiteral("audit/BlockingCard.qml"),
+            QStringLiteral("audit/ScoreLogCard.qml"),
+            QStringLiteral("audit/CategoryCheckCard.qml"),
+            QStringLiteral("audit/FindingsList.qml"),
+            QStringLiteral("listing/editor/GroupCard.qml"),
+            QStringLiteral("screenshots/ScreenshotInspector.qml"),
+            QStringLiteral("screenshots/AppPreviewSection.qml"),
+            QStringLiteral("screenshots/CreativeAssetsSection.qml"),
+            QStringLiteral("languages/LocaleCardView.qml"),
+            QStringLiteral("languages/LocaleDriftNotes.qml"),
+            QStringLiteral("languages/AddLanguageCard.qml"),
+            QStringLiteral("preview/ChangesPanel.qml"),
+            QStringLiteral("analytics/SalesCard.qml"),
+            QStringLiteral("analytics/TrendCard.qml"),
+            QStringLiteral("analytics/UsageCard.qml"),
+            QStringLiteral("analytics/InsightsCard.qml"),
+            QStringLiteral("distribution/AccessibilityCard.qml"),
+            QStringLiteral("distribution/AgeRatingSection.qml"),
+            QStringLiteral("release/ReviewAlertsCard.qml"),
+            QStringLiteral("release/BuildsCard.qml")};
+}
+
 QStringList PageWarmup::shellParts()
 {
     return {QStringLiteral("drawer/ConversationCard.qml"), QStringLiteral("settings/SignInSheet.qml"),
@@ -121,8 +150,10 @@ void PageWarmup::start()
             if (const QUrl page = Sections::pageUrl(screen); !page.isEmpty())
                 m_pages.append(page);
         }
-        for (const QString &part : shellParts())
-            m_pages.append(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + part));
+        for (const QStringList &parts : {pageParts(), shellParts()}) {
+            for (const QString &part : parts)
+                m_pages.append(QUrl(QStringLiteral("qrc:/qt/qml/Velmo/UI/") + part));
+        }
     }
     step();
 }

@@ -29,9 +29,10 @@ class QQuickWindow;
 //   Qt opens, every one of them, the first time a page shows an image (a check box's tick; a few ms);
 // - after the fonts, the sections' page types, one after another on the engine's type loader
 //   thread (given an engine): a page's first showing otherwise loads its files and the types they
-//   use in the click, some 5 to 20 ms. Then the types of the shell's parts that are made from their
-//   files when first shown (`shellParts`), which the window no longer loads before its first
-//   frame. The engine keeps them until it goes;
+//   use in the click, some 5 to 20 ms. Then the parts the pages make from their files as they are
+//   built (`pageParts`), which a page's type does not load, and the types of the shell's parts that
+//   are made from their files when first shown (`shellParts`), which the window no longer loads
+//   before its first frame. The engine keeps them until it goes;
 // - then, given the app, the listing checks and names of every locale of the open project, a few
 //   locales at a time: the languages page reads them all on its first showing (10 ms and more at
 //   40 locales), and the rules keep their recent checks. Again for each project opened later.
@@ -44,6 +45,9 @@ public:
 
     // The screens' fonts as their text items lay them out (at half-point sizes).
     [[nodiscard]] static QList<QFont> screenFonts();
+    // The parts of the sections' pages that the pages make from their files on every showing (by
+    // name, so that the page's own type does not load them), by their paths in the UI module.
+    [[nodiscard]] static QStringList pageParts();
     // The shell's parts made from their files when first shown, by their paths in the UI module.
     [[nodiscard]] static QStringList shellParts();
 

@@ -796,11 +796,13 @@ private Q_SLOTS:
             QVERIFY2(again.isReady(), qPrintable(page + u' ' + again.errorString()));
         }
         QVERIFY(pages > 10);
-        // And the shell's parts that the window makes from their files when first shown.
-        QVERIFY(!PageWarmup::shellParts().isEmpty());
-        for (const QString &part : PageWarmup::shellParts()) {
-            QQmlComponent again(&engine, ScreenRig::modulePage(part), QQmlComponent::Asynchronous);
-            QVERIFY2(again.isReady(), qPrintable(part + u' ' + again.errorString()));
+        // And the parts that the pages and the window make from their files.
+        for (const QStringList &parts : {PageWarmup::pageParts(), PageWarmup::shellParts()}) {
+            QVERIFY(!parts.isEmpty());
+            for (const QString &part : parts) {
+                QQmlComponent again(&engine, ScreenRig::modulePage(part), QQmlComponent::Asynchronous);
+                QVERIFY2(again.isReady(), qPrintable(part + u' ' + again.errorString()));
+            }
         }
     }
 

@@ -223,12 +223,13 @@ Item {
                     readonly property listingGroup modelData: root.model.groups[index]
                     width: cards.width
                     delay: 0.14 + 0.04 * index
-                    // The first two cards fill the first screenful and are built with the page; the
-                    // rest over the frames after its first.
+                    // The first two cards fill the first screenful. With motion they fade in after
+                    // the page's first frame, so they are built over the frames after it, as the
+                    // rest always are; at reduced motion, which shows them at once, with the page.
                     Loader {
                         id: card
                         width: rise.width
-                        asynchronous: rise.index >= 2
+                        asynchronous: rise.index >= 2 || Motion.animates
                         Component.onCompleted: setSource("GroupCard.qml", {"group": rise.modelData, "screen": root.model})
                         // A page left before its last cards are built stops building them.
                         Component.onDestruction: source = ""

@@ -197,15 +197,23 @@ Item {
             }
         }
 
+        // Mostly below the first screenful, and hidden until it fades in after the page's first
+        // frame: with motion it is built over the frames after that one, and the note under it
+        // waits for it, so as not to stand in its place first. At reduced motion, which shows it
+        // at once, it is built with the page.
         Rise {
             width: root.width
             delay: 0.1
-            StandOutCard {
+            Loader {
+                id: standOut
                 width: root.width
+                asynchronous: Motion.animates
+                Component.onCompleted: setSource("StandOutCard.qml")
             }
         }
 
         Text {
+            visible: standOut.status !== Loader.Loading
             width: root.width
             wrapMode: Text.Wrap
             text: risk.note

@@ -111,9 +111,10 @@ QQuickItem *targetAt(QQuickWindow *window, QPointF scenePosition, QPoint delta)
         // A popup's content ends at the overlay: what lies under the popup is not what holds it.
         if (item->inherits("QQuickOverlay"))
             return nullptr;
-        // Over a popup's margin or header, the wheel moves its body.
+        // Over a popup's margin or header, the wheel moves its body; beside it (what catches a
+        // click outside a modal popup reaches over the window), the window has it as before.
         if (item->inherits("QQuickPopupItem"))
-            return bodyOfPopup(item, delta);
+            return item->contains(item->mapFromScene(scenePosition)) ? bodyOfPopup(item, delta) : nullptr;
         if (item->inherits("QQuickFlickable") && canMove(item, delta))
             return item;
         // Over a scroll bar, the wheel moves what the bar moves, then what holds that.

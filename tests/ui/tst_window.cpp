@@ -513,6 +513,25 @@ private Q_SLOTS:
         QTRY_VERIFY(contentY(body) < down);
     }
 
+    // Beside a modal sheet, over the dimmed window, the wheel moves neither the sheet nor the page
+    // under it.
+    void theWheelBesideASheetMovesNothing()
+    {
+        std::unique_ptr<QQuickView> view;
+        QVERIFY(!open(QStringLiteral("connect key"), view, QSize(1280, 560), false).isEmpty());
+        QQuickItem *body = nullptr;
+        QTRY_VERIFY((body = ScreenRig::find(*view, QStringLiteral("sheetBody"))));
+        QVERIFY(settled(*view, QStringLiteral("connect key")));
+        ScreenRig::waitForLayout(*view);
+        QTRY_VERIFY2(body->property("contentHeight").toReal() > body->height() + 20, "nothing to scroll");
+        const QPointF beside(20, 280);
+        QVERIFY(body->mapToScene(QPointF()).x() > beside.x());
+        wheel(*view, beside, -1);
+        QTest::qWait(200);
+        QCOMPARE(contentY(body), 0.0);
+        QCOMPARE(body->property("moving").toBool(), false);
+    }
+
     // "Choose captures…" from the studio, a modal flow: the chooser is a window of its own over the
     // flow, whose file list scrolls with the wheel sent to that window.
     void theFileDialogOfAFlowScrollsWithTheWheel()

@@ -106,6 +106,7 @@ QStringList PageWarmup::pageParts()
             QStringLiteral("audit/CategoryCheckCard.qml"),
             QStringLiteral("audit/FindingsList.qml"),
             QStringLiteral("listing/editor/GroupCard.qml"),
+            QStringLiteral("checks/StandOutCard.qml"),
             QStringLiteral("screenshots/ScreenshotInspector.qml"),
             QStringLiteral("screenshots/AppPreviewSection.qml"),
             QStringLiteral("screenshots/CreativeAssetsSection.qml"),

@@ -21,8 +21,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSGRenderNode>
 #include <QScreen>
 #include <QSignalSpy>
@@ -804,6 +808,29 @@ private Q_SLOTS:
                 QVERIFY2(again.isReady(), qPrintable(part + u' ' + again.errorString()));
             }
         }
+    }
+
+    // Every part a file of the module makes from a file by name is among the warmup's page parts,
+    // so that a page given a new one does not load it in the click of its first visit.
+    void pageWarmupKnowsEveryPartMadeByName()
+    {
+        const QString module = QStringLiteral(":/qt/qml/Velmo/UI/");
+        const QStringList parts = PageWarmup::pageParts();
+        const QRegularExpression byName(QStringLiteral("setSource\\(\"([^\"]+\\.qml)\""));
+        int found = 0;
+        QDirIterator files(module, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            const QString folder = QFileInfo(file.fileName()).path().mid(module.size());
+            for (auto match = byName.globalMatch(text); match.hasNext();) {
+                const QString part = QDir::cleanPath(folder + u'/' + match.next().captured(1));
+                QVERIFY2(parts.contains(part), qPrintable(file.fileName() + QStringLiteral(" makes ") + part));
+                ++found;
+            }
+        }
+        QVERIFY(found > 10);
     }
 
     // Given the app, it then checks every locale of the open project, so that the languages page

@@ -209,6 +209,8 @@ Item {
                 width: root.width
                 asynchronous: Motion.animates
                 Component.onCompleted: setSource("StandOutCard.qml")
+                // A page left before the card is built stops building it.
+                Component.onDestruction: source = ""
             }
         }
 

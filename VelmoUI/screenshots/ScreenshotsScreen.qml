@@ -288,170 +288,28 @@ Item {
             visible: shots.tiles.length > 0
             delay: 0.1
             width: parent.width
-            // Built only while the set has screenshots.
-            Repeater {
-                model: shots.tiles.length > 0 ? 1 : 0
-                delegate: Column {
-                    width: stripRise.width
-                    spacing: 8
-                    Flickable {
-                        objectName: "strip"
-                        width: parent.width
-                        height: stripRow.height + 12
-                        contentWidth: stripRow.width + 4
-                        flickableDirection: Flickable.HorizontalFlick
-                        clip: true
-                        Row {
-                            id: stripRow
-                            x: 2
-                            y: 6
-                            spacing: 12
-                            Repeater {
-                                model: shots.tiles
-                                delegate: Item {
-                                    id: tileItem
-                                    required property screenshotTile modelData
-                                    objectName: "tile." + modelData.index
-                                    width: Math.max(phone.implicitWidth, 60)
-                                    height: phone.implicitHeight
-                                    PhoneThumb {
-                                        id: phone
-                                        anchors.horizontalCenter: parent.horizontalCenter
-                                        opacity: tileItem.modelData.removed ? 0.35 : 1
-                                        tile: tileItem.modelData
-                                    }
-                                    Rectangle {
-                                        visible: tileItem.modelData.removed
-                                        anchors.horizontalCenter: parent.horizontalCenter
-                                        y: tileItem.modelData.height - height - 8
-                                        width: badge.implicitWidth + 16
-                                        height: badge.implicitHeight + 6
-                                        radius: height / 2
-                                        color: Theme.dangerText
-                                        Text {
-                                            id: badge
-                                            anchors.centerIn: parent
-                                            text: shots.removedBadge
-                                            font: BrandFonts.text(10.5, Font.Bold)
-                                            color: "white"
-                                        }
-                                    }
-                                    Rectangle {
-                                        visible: shots.selecting
-                                        x: (parent.width - tileItem.modelData.width) / 2 + 10
-                                        y: 10
-                                        width: 24
-                                        height: 24
-                                        radius: 12
-                                        color: tileItem.modelData.picked ? "white" : Qt.rgba(0, 0, 0, 0.35)
-                                        border.width: 2
-                                        border.color: tileItem.modelData.picked ? Theme.palette.body : "white"
-                                        Text {
-                                            visible: tileItem.modelData.picked
-                                            anchors.centerIn: parent
-                                            text: "✓"
-                                            font: BrandFonts.text(13, Font.Black)
-                                            color: Theme.palette.body
-                                        }
-                                    }
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        acceptedButtons: Qt.LeftButton | Qt.RightButton
-                                        onClicked: mouse => {
-                                            if (mouse.button === Qt.RightButton) {
-                                                tileMenu.tile = tileItem.modelData
-                                                tileMenu.popup()
-                                                return
-                                            }
-                                            shots.tap(tileItem.modelData.index, (mouse.modifiers & Qt.ControlModifier) !== 0,
-                                                      (mouse.modifiers & Qt.ShiftModifier) !== 0)
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                        // One menu for every tile, made for the one right-clicked.
-                        Menu {
-                            id: tileMenu
-                            property screenshotTile tile
-                            MenuItem {
-                                objectName: "tileMenuItem"
-                                text: tileMenu.tile.menuTitle !== "" ? tileMenu.tile.menuTitle : shots.menuNote
-                                enabled: tileMenu.tile.menuTitle !== ""
-                                onTriggered: shots.menuAction(tileMenu.tile.index)
-                            }
-                        }
-                    }
-
-                    // The selection bar.
-                    Item {
-                        width: parent.width
-                        height: Math.max(barText.implicitHeight, barButtons.height)
-                        Text {
-                            id: barText
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - barButtons.width - 10
-                            wrapMode: Text.Wrap
-                            text: shots.selecting ? shots.pickedText : shots.stripHint
-                            font: BrandFonts.text(shots.selecting ? 12 : 11.5, shots.selecting ? Font.DemiBold : Font.Normal)
-                            color: shots.selecting ? Theme.fg : Theme.mute
-                        }
-                        Row {
-                            id: barButtons
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 10
-                            PillButton {
-                                visible: shots.selecting
-                                style: "quiet"
-                                size: 11.5
-                                text: shots.selectAllTitle
-                                onClicked: shots.toggleAll()
-                            }
-                            PillButton {
-                                objectName: "removePickedButton"
-                                visible: shots.selecting
-                                style: "line"
-                                size: 11.5
-                                text: shots.removePickedTitle
-                                enabled: shots.canRemovePicked
-                                onClicked: shots.removePicked()
-                            }
-                            PillButton {
-                                visible: shots.selecting
-                                style: "ink"
-                                size: 11.5
-                                text: "Done"
-                                onClicked: shots.doneSelecting()
-                            }
-                            PillButton {
-                                objectName: "selectButton"
-                                visible: !shots.selecting && shots.showsSelect
-                                style: "quiet"
-                                size: 11.5
-                                text: "Select"
-                                onClicked: shots.startSelecting()
-                            }
-                            PillButton {
-                                objectName: "removeAllButton"
-                                visible: !shots.selecting && shots.showsSelect
-                                style: "quiet"
-                                size: 11.5
-                                text: "Remove all"
-                                onClicked: shots.removeAll()
-                            }
-                        }
-                    }
-                }
+            // Built only while the set has screenshots. Hidden until it fades in after the page's
+            // first frame: with motion it is built over the frames after that one; at reduced
+            // motion, which shows it at once, with the page.
+            Loader {
+                id: strip
+                width: stripRise.width
+                active: shots.tiles.length > 0
+                asynchronous: Motion.animates
+                Component.onCompleted: setSource("ScreenshotStrip.qml", {"shots": shots, "width": stripRise.width})
+                // A page left before the strip is built stops building it.
+                Component.onDestruction: source = ""
             }
         }
 
         // The inspector, the checks and the full audit's verdict, built only while the set has
-        // screenshots; below the strip, so over the frames after the page's first.
+        // screenshots; below the strip, so over the frames after the page's first. Shown once the
+        // strip stands, so as not to stand in its place first.
         Repeater {
             model: shots.tiles.length > 0 ? 1 : 0
             delegate: Loader {
                 width: parent ? parent.width : 0
+                visible: strip.status !== Loader.Loading
                 asynchronous: true
                 Component.onCompleted: setSource("ScreenshotInspector.qml", {"shots": shots})
                 Component.onDestruction: source = ""

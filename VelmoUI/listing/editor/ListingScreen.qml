@@ -161,28 +161,38 @@ Item {
             }
         }
 
+        // Hidden until it fades in after the page's first frame: with motion it is built over the
+        // frames after that one, and the rows under it wait for it, so as not to stand in its place
+        // first. At reduced motion, which shows it at once, it is built with the page.
         Rise {
             width: parent.width
             delay: 0.1
-            ReadinessCard {
-                objectName: "readinessCard"
+            Loader {
+                id: readiness
                 width: root.width
-                percent: root.model.percent
-                fraction: root.model.fraction
-                chips: root.model.countChips
+                asynchronous: Motion.animates
+                Component.onCompleted: setSource("ReadinessCard.qml", {
+                    "objectName": "readinessCard",
+                    "width": root.width,
+                    "percent": Qt.binding(() => root.model.percent),
+                    "fraction": Qt.binding(() => root.model.fraction),
+                    "chips": Qt.binding(() => root.model.countChips)
+                })
+                // A page left before the card is built stops building it.
+                Component.onDestruction: source = ""
             }
         }
 
         SendWithApply {
             objectName: "sendFooter"
-            visible: root.model.showsFooter && model.shown
+            visible: root.model.showsFooter && model.shown && readiness.status !== Loader.Loading
             width: root.width
             app: App
         }
 
         Rectangle {
             objectName: "linksNotice"
-            visible: root.model.linksNotice !== ""
+            visible: root.model.linksNotice !== "" && readiness.status !== Loader.Loading
             width: root.width
             height: Math.max(notice.implicitHeight, links.implicitHeight) + 20
             radius: 14

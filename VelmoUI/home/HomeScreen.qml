@@ -183,16 +183,29 @@ Item {
                     required property int index
                     delay: 0.05 * index
                     width: grid.cardWidth
-                    height: card.implicitHeight
-                    ProjectCard {
+                    height: card.item ? card.item.implicitHeight : 0
+                    // Hidden until it fades in after the page's first frame: with motion it is built
+                    // over the frames after that one (a later row's cards fade in later still, so
+                    // none is seen before the row above it stands); at reduced motion, which shows
+                    // it at once, with the page.
+                    Loader {
                         id: card
-                        objectName: "projectCard"
                         width: cell.width
-                        card: cell.modelData
-                        metaLine: home.metaLines[cell.index] ?? cell.modelData.metaLine
-                        onOpenRequested: home.openProject(cell.modelData.id)
-                        onRefreshRequested: home.refreshProject(cell.modelData.id)
-                        onRemoveRequested: home.askToRemove(cell.modelData.id)
+                        asynchronous: Motion.animates
+                        Component.onCompleted: setSource("ProjectCard.qml", {
+                            "objectName": "projectCard",
+                            "width": cell.width,
+                            "card": cell.modelData,
+                            "metaLine": Qt.binding(() => home.metaLines[cell.index] ?? cell.modelData.metaLine)
+                        })
+                        // A page left before its cards are built stops building them.
+                        Component.onDestruction: source = ""
+                    }
+                    Connections {
+                        target: card.item
+                        function onOpenRequested() { home.openProject(cell.modelData.id) }
+                        function onRefreshRequested() { home.refreshProject(cell.modelData.id) }
+                        function onRemoveRequested() { home.askToRemove(cell.modelData.id) }
                     }
                 }
             }

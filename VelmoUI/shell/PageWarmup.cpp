@@ -105,6 +105,7 @@ QStringList PageWarmup::pageParts()
             QStringLiteral("audit/ScoreLogCard.qml"),
             QStringLiteral("audit/CategoryCheckCard.qml"),
             QStringLiteral("audit/FindingsList.qml"),
+            QStringLiteral("home/ProjectCard.qml"),
             QStringLiteral("listing/editor/ReadinessCard.qml"),
             QStringLiteral("listing/editor/GroupCard.qml"),
             QStringLiteral("checks/StandOutCard.qml"),

@@ -29,13 +29,11 @@ Item {
         active: root.visible
     }
 
-    PlaceholderScreen {
+    // Without the store or an open app: the stand-in page only.
+    PlaceholderSlot {
         id: placeholder
         width: root.width
-        visible: !history.available
-        // Follows the app only while shown: a page showing its own screen skips the shell's work on
-        // every save.
-        model: ShellModel { app: placeholder.visible ? App : null }
+        shown: !history.available
     }
 
     Column {
@@ -364,152 +362,155 @@ Item {
                 }
             }
 
-            Sticker {
-                id: comparison
-                visible: history.comparisonShown
-                width: root.compact ? root.width : root.width - list.width - 14
-                height: compareColumn.implicitHeight + 36
-                radius: 22
-                fill: Theme.glass
-                outline: 2
-                shadow: 5
-                Column {
-                    id: compareColumn
-                    x: 18
-                    y: 18
-                    width: parent.width - 36
-                    spacing: 10
+            // The comparison of the snapshot picked: built only while one is.
+            Repeater {
+                model: history.comparisonShown ? 1 : 0
+                delegate: Sticker {
+                    id: comparison
+                    width: root.compact ? root.width : root.width - list.width - 14
+                    height: compareColumn.implicitHeight + 36
+                    radius: 22
+                    fill: Theme.glass
+                    outline: 2
+                    shadow: 5
+                    Column {
+                        id: compareColumn
+                        x: 18
+                        y: 18
+                        width: parent.width - 36
+                        spacing: 10
 
-                    Item {
-                        width: parent.width
-                        height: Math.max(compareTitle.implicitHeight, restoreAll.implicitHeight)
+                        Item {
+                            width: parent.width
+                            height: Math.max(compareTitle.implicitHeight, restoreAll.implicitHeight)
+                            Text {
+                                id: compareTitle
+                                anchors.left: parent.left
+                                anchors.right: restoreAll.visible ? restoreAll.left : parent.right
+                                anchors.rightMargin: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: history.comparisonTitle
+                                font: BrandFonts.display(17, Font.Bold)
+                                color: Theme.fg
+                                wrapMode: Text.WordWrap
+                            }
+                            PillButton {
+                                id: restoreAll
+                                objectName: "restoreAll"
+                                visible: history.canRestoreAll
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Restore all as a draft"
+                                style: "line"
+                                size: 12
+                                onClicked: history.restoreAll()
+                            }
+                        }
                         Text {
-                            id: compareTitle
-                            anchors.left: parent.left
-                            anchors.right: restoreAll.visible ? restoreAll.left : parent.right
-                            anchors.rightMargin: 10
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: history.comparisonTitle
-                            font: BrandFonts.display(17, Font.Bold)
-                            color: Theme.fg
+                            visible: !history.comparisonReadable
+                            width: parent.width
+                            text: "This snapshot can't be read."
+                            font: BrandFonts.text(12.5, Font.Normal)
+                            color: Theme.mute
                             wrapMode: Text.WordWrap
                         }
-                        PillButton {
-                            id: restoreAll
-                            objectName: "restoreAll"
-                            visible: history.canRestoreAll
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "Restore all as a draft"
-                            style: "line"
-                            size: 12
-                            onClicked: history.restoreAll()
+                        Text {
+                            visible: history.comparisonReadable && history.differences.length === 0
+                            width: parent.width
+                            text: "Identical to your current draft."
+                            font: BrandFonts.text(12.5, Font.Normal)
+                            color: Theme.mute
                         }
-                    }
-                    Text {
-                        visible: !history.comparisonReadable
-                        width: parent.width
-                        text: "This snapshot can't be read."
-                        font: BrandFonts.text(12.5, Font.Normal)
-                        color: Theme.mute
-                        wrapMode: Text.WordWrap
-                    }
-                    Text {
-                        visible: history.comparisonReadable && history.differences.length === 0
-                        width: parent.width
-                        text: "Identical to your current draft."
-                        font: BrandFonts.text(12.5, Font.Normal)
-                        color: Theme.mute
-                    }
-                    Repeater {
-                        model: history.differences
-                        delegate: Rectangle {
-                            id: block
-                            required property historyDifference modelData
-                            required property int index
-                            width: compareColumn.width
-                            height: blockColumn.implicitHeight + 20
-                            radius: 12
-                            color: Theme.pill
-                            Column {
-                                id: blockColumn
-                                x: 10
-                                y: 10
-                                width: parent.width - 20
-                                spacing: 4
-                                Item {
-                                    width: parent.width
-                                    height: Math.max(fieldLabel.implicitHeight, revert.implicitHeight)
-                                    Row {
-                                        id: fieldLabel
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 6
-                                        Text {
+                        Repeater {
+                            model: history.differences
+                            delegate: Rectangle {
+                                id: block
+                                required property historyDifference modelData
+                                required property int index
+                                width: compareColumn.width
+                                height: blockColumn.implicitHeight + 20
+                                radius: 12
+                                color: Theme.pill
+                                Column {
+                                    id: blockColumn
+                                    x: 10
+                                    y: 10
+                                    width: parent.width - 20
+                                    spacing: 4
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(fieldLabel.implicitHeight, revert.implicitHeight)
+                                        Row {
+                                            id: fieldLabel
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: block.modelData.label
-                                            font: BrandFonts.text(12.5, Font.DemiBold)
-                                            color: Theme.fg
+                                            spacing: 6
+                                            Text {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                text: block.modelData.label
+                                                font: BrandFonts.text(12.5, Font.DemiBold)
+                                                color: Theme.fg
+                                            }
+                                            Text {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                visible: block.modelData.otherLocale
+                                                text: block.modelData.localeCode
+                                                font: BrandFonts.mono(10.5, Font.Medium)
+                                                color: root.accentText
+                                            }
                                         }
-                                        Text {
+                                        PillButton {
+                                            id: revert
+                                            objectName: "revert" + block.index
+                                            anchors.right: parent.right
                                             anchors.verticalCenter: parent.verticalCenter
-                                            visible: block.modelData.otherLocale
-                                            text: block.modelData.localeCode
-                                            font: BrandFonts.mono(10.5, Font.Medium)
-                                            color: root.accentText
+                                            text: "Revert this field"
+                                            style: "soft"
+                                            size: 11.5
+                                            onClicked: history.revertField(block.modelData.field, block.modelData.localeCode)
                                         }
                                     }
-                                    PillButton {
-                                        id: revert
-                                        objectName: "revert" + block.index
-                                        anchors.right: parent.right
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: "Revert this field"
-                                        style: "soft"
-                                        size: 11.5
-                                        onClicked: history.revertField(block.modelData.field, block.modelData.localeCode)
+                                    Text {
+                                        width: parent.width
+                                        text: block.modelData.snapshotLine
+                                        font: BrandFonts.text(12, Font.Normal)
+                                        color: Theme.mute
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 3
+                                        elide: Text.ElideRight
                                     }
-                                }
-                                Text {
-                                    width: parent.width
-                                    text: block.modelData.snapshotLine
-                                    font: BrandFonts.text(12, Font.Normal)
-                                    color: Theme.mute
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 3
-                                    elide: Text.ElideRight
-                                }
-                                Text {
-                                    width: parent.width
-                                    text: block.modelData.draftLine
-                                    font: BrandFonts.text(12, Font.Normal)
-                                    color: Theme.fg
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 3
-                                    elide: Text.ElideRight
+                                    Text {
+                                        width: parent.width
+                                        text: block.modelData.draftLine
+                                        font: BrandFonts.text(12, Font.Normal)
+                                        color: Theme.fg
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 3
+                                        elide: Text.ElideRight
+                                    }
                                 }
                             }
                         }
-                    }
-                    Repeater {
-                        model: [history.addedLocalesNote, history.removedLocalesNote]
-                        delegate: Text {
-                            required property string modelData
-                            objectName: "localesNote"
-                            visible: modelData !== ""
+                        Repeater {
+                            model: [history.addedLocalesNote, history.removedLocalesNote]
+                            delegate: Text {
+                                required property string modelData
+                                objectName: "localesNote"
+                                visible: modelData !== ""
+                                width: parent ? parent.width : 0
+                                text: modelData
+                                font: BrandFonts.text(12, Font.Normal)
+                                color: Theme.fg
+                                wrapMode: Text.WordWrap
+                            }
+                        }
+                        Text {
+                            visible: history.comparisonReadable
                             width: parent.width
-                            text: modelData
-                            font: BrandFonts.text(12, Font.Normal)
-                            color: Theme.fg
+                            text: "Reverts become new, auditable changes. Apple isn't touched until you apply."
+                            font: BrandFonts.text(11, Font.Normal)
+                            color: Theme.mute
                             wrapMode: Text.WordWrap
                         }
-                    }
-                    Text {
-                        visible: history.comparisonReadable
-                        width: parent.width
-                        text: "Reverts become new, auditable changes. Apple isn't touched until you apply."
-                        font: BrandFonts.text(11, Font.Normal)
-                        color: Theme.mute
-                        wrapMode: Text.WordWrap
                     }
                 }
             }

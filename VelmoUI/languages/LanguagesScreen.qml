@@ -80,29 +80,32 @@ Item {
             }
         }
 
-        // Locales held back from the bulk run, and the switch that includes them.
-        Row {
-            visible: languages.heldBackNote.length > 0
-            width: parent.width
-            spacing: 10
-            Text {
-                id: heldNote
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width - includeBox.width - 10)
-                text: languages.heldBackNote
-                font: BrandFonts.text(12, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.WordWrap
-            }
-            CheckBox {
-                id: includeBox
-                objectName: "includeHeldBack"
-                anchors.verticalCenter: parent.verticalCenter
-                text: languages.includeHeldBackTitle
-                font: BrandFonts.text(12, Font.Normal)
-                checked: languages.includeHeldBack
-                onToggled: languages.includeHeldBack = checked
-                palette.windowText: Theme.fg
+        // Locales held back from the bulk run, and the switch that includes them: built only while
+        // there are any.
+        Repeater {
+            model: languages.heldBackNote.length > 0 ? 1 : 0
+            delegate: Row {
+                width: content.width
+                spacing: 10
+                Text {
+                    id: heldNote
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - includeBox.width - 10)
+                    text: languages.heldBackNote
+                    font: BrandFonts.text(12, Font.Normal)
+                    color: Theme.mute
+                    wrapMode: Text.WordWrap
+                }
+                CheckBox {
+                    id: includeBox
+                    objectName: "includeHeldBack"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: languages.includeHeldBackTitle
+                    font: BrandFonts.text(12, Font.Normal)
+                    checked: languages.includeHeldBack
+                    onToggled: languages.includeHeldBack = checked
+                    palette.windowText: Theme.fg
+                }
             }
         }
 

@@ -201,15 +201,18 @@ Item {
                     enabled: distribution.connected
                     onChosen: value => distribution.answerContentRights(value)
                 }
-                QuestionRow {
-                    objectName: "exportRow"
-                    visible: distribution.hasBuild
-                    width: parent.width
-                    question: distribution.exportQuestion
-                    answer: distribution.exportAnswer
-                    namePrefix: "export-"
-                    enabled: distribution.connected
-                    onChosen: value => distribution.answerExportCompliance(value)
+                // Asked only once there is a build: built only then.
+                Repeater {
+                    model: distribution.hasBuild ? 1 : 0
+                    delegate: QuestionRow {
+                        objectName: "exportRow"
+                        width: parent ? parent.width : 0
+                        question: distribution.exportQuestion
+                        answer: distribution.exportAnswer
+                        namePrefix: "export-"
+                        enabled: distribution.connected
+                        onChosen: value => distribution.answerExportCompliance(value)
+                    }
                 }
                 Text {
                     visible: distribution.hasBuild

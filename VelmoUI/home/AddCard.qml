@@ -15,7 +15,7 @@ T.AbstractButton {
     property bool tall: false
 
     hoverEnabled: true
-    implicitHeight: tall ? Math.max(220, tallColumn.implicitHeight + 40) : Math.max(84, rowLayout.implicitHeight + 28)
+    implicitHeight: tall ? Math.max(220, tallLayout.implicitHeight + 40) : Math.max(84, rowLayout.implicitHeight + 28)
 
     background: DashedFrame {
         radius: 20
@@ -42,65 +42,71 @@ T.AbstractButton {
         }
     }
 
+    // Only the layout shown is built.
     contentItem: Item {
-        Column {
-            id: tallColumn
-            visible: root.tall
+        Loader {
+            id: tallLayout
+            active: root.tall
             anchors.centerIn: parent
             width: parent.width - 32
-            spacing: 10
-            Badge {
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Column {
-                width: parent.width
-                spacing: 3
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: root.title
-                    font: BrandFonts.display(15.5, Font.Bold)
-                    color: Theme.fg
-                    wrapMode: Text.WordWrap
+            sourceComponent: Column {
+                spacing: 10
+                Badge {
+                    anchors.horizontalCenter: parent.horizontalCenter
                 }
-                Text {
+                Column {
                     width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: root.subtitle
-                    font: BrandFonts.text(12, Font.Normal)
-                    color: Theme.mute
-                    wrapMode: Text.WordWrap
+                    spacing: 3
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.title
+                        font: BrandFonts.display(15.5, Font.Bold)
+                        color: Theme.fg
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.subtitle
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.WordWrap
+                    }
                 }
             }
         }
-        Row {
+        Loader {
             id: rowLayout
-            visible: !root.tall
+            active: !root.tall
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 32
-            spacing: 14
-            Badge {
-                id: rowBadge
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                width: rowLayout.width - rowBadge.width - rowLayout.spacing
-                spacing: 3
-                Text {
-                    width: parent.width
-                    text: root.title
-                    font: BrandFonts.display(15.5, Font.Bold)
-                    color: Theme.fg
-                    wrapMode: Text.WordWrap
+            sourceComponent: Row {
+                id: row
+                spacing: 14
+                Badge {
+                    id: rowBadge
+                    anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
-                    width: parent.width
-                    text: root.subtitle
-                    font: BrandFonts.text(12, Font.Normal)
-                    color: Theme.mute
-                    wrapMode: Text.WordWrap
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.width - rowBadge.width - row.spacing
+                    spacing: 3
+                    Text {
+                        width: parent.width
+                        text: root.title
+                        font: BrandFonts.display(15.5, Font.Bold)
+                        color: Theme.fg
+                        wrapMode: Text.WordWrap
+                    }
+                    Text {
+                        width: parent.width
+                        text: root.subtitle
+                        font: BrandFonts.text(12, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.WordWrap
+                    }
                 }
             }
         }

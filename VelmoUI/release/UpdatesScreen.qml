@@ -332,45 +332,52 @@ Item {
                     visible: text !== ""
                     text: updates.resubmitLine
                 }
-                Item {
-                    visible: updates.inReviewLine !== ""
+                // The rows with a button of their own are built only while they show.
+                Loader {
+                    active: updates.inReviewLine !== ""
+                    visible: active
                     width: parent.width
-                    implicitHeight: Math.max(inReviewText.implicitHeight, removeButton.height)
-                    height: implicitHeight
-                    Line {
-                        id: inReviewText
-                        width: parent.width - removeButton.width - 12
-                        text: updates.inReviewLine
-                    }
-                    PillButton {
-                        id: removeButton
-                        objectName: "removeFromReview"
-                        anchors.right: parent.right
-                        text: "Remove from review…"
-                        style: "line"
-                        size: 12
-                        onClicked: updates.askRemove()
+                    sourceComponent: Item {
+                        implicitHeight: Math.max(inReviewText.implicitHeight, removeButton.height)
+                        height: implicitHeight
+                        Line {
+                            id: inReviewText
+                            width: parent.width - removeButton.width - 12
+                            text: updates.inReviewLine
+                        }
+                        PillButton {
+                            id: removeButton
+                            objectName: "removeFromReview"
+                            anchors.right: parent.right
+                            text: "Remove from review…"
+                            style: "line"
+                            size: 12
+                            onClicked: updates.askRemove()
+                        }
                     }
                 }
-                Item {
-                    visible: updates.awaitingLine !== ""
+                Loader {
+                    active: updates.awaitingLine !== ""
+                    visible: active
                     width: parent.width
-                    implicitHeight: Math.max(awaitingText.implicitHeight, releaseButton.height)
-                    height: implicitHeight
-                    Line {
-                        id: awaitingText
-                        width: parent.width - releaseButton.width - 12
-                        text: updates.awaitingLine
-                        color: Theme.fg
-                    }
-                    PillButton {
-                        id: releaseButton
-                        objectName: "releaseVersion"
-                        anchors.right: parent.right
-                        text: updates.releaseButtonTitle
-                        style: "accent"
-                        size: 12
-                        onClicked: updates.askRelease()
+                    sourceComponent: Item {
+                        implicitHeight: Math.max(awaitingText.implicitHeight, releaseButton.height)
+                        height: implicitHeight
+                        Line {
+                            id: awaitingText
+                            width: parent.width - releaseButton.width - 12
+                            text: updates.awaitingLine
+                            color: Theme.fg
+                        }
+                        PillButton {
+                            id: releaseButton
+                            objectName: "releaseVersion"
+                            anchors.right: parent.right
+                            text: updates.releaseButtonTitle
+                            style: "accent"
+                            size: 12
+                            onClicked: updates.askRelease()
+                        }
                     }
                 }
                 Line {
@@ -421,23 +428,26 @@ Item {
                     visible: text !== ""
                     text: updates.notEditableLine
                 }
-                Item {
-                    visible: updates.notLinkedLine !== ""
+                Loader {
+                    active: updates.notLinkedLine !== ""
+                    visible: active
                     width: parent.width
-                    implicitHeight: Math.max(notLinkedText.implicitHeight, setupButton.height)
-                    height: implicitHeight
-                    Line {
-                        id: notLinkedText
-                        width: parent.width - setupButton.width - 10
-                        text: updates.notLinkedLine
-                    }
-                    PillButton {
-                        id: setupButton
-                        anchors.right: parent.right
-                        text: "Put it on the App Store →"
-                        style: "accent"
-                        size: 12.5
-                        onClicked: updates.openAppStoreSetup()
+                    sourceComponent: Item {
+                        implicitHeight: Math.max(notLinkedText.implicitHeight, setupButton.height)
+                        height: implicitHeight
+                        Line {
+                            id: notLinkedText
+                            width: parent.width - setupButton.width - 10
+                            text: updates.notLinkedLine
+                        }
+                        PillButton {
+                            id: setupButton
+                            anchors.right: parent.right
+                            text: "Put it on the App Store →"
+                            style: "accent"
+                            size: 12.5
+                            onClicked: updates.openAppStoreSetup()
+                        }
                     }
                 }
                 Row {

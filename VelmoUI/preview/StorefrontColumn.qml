@@ -113,21 +113,24 @@ Column {
         property bool centred: false
         width: parent?.width ?? 0
         implicitHeight: root.column.stripHeight
-        Row {
-            visible: root.column.video || root.column.shots.length > 0
+        // Built only while there is something to show in it.
+        Loader {
+            active: root.column.video || root.column.shots.length > 0
             anchors.verticalCenter: parent.verticalCenter
             anchors.horizontalCenter: parent.centred ? parent.horizontalCenter : undefined
-            spacing: root.column.stripSpacing
-            Poster { visible: root.column.video }
-            Repeater {
-                model: root.column.shots
-                delegate: ClippedPicture {
-                    required property shotBox modelData
-                    width: modelData.width
-                    height: modelData.height
-                    radius: modelData.radius
-                    image: modelData.image
-                    fill: Theme.pill
+            sourceComponent: Row {
+                spacing: root.column.stripSpacing
+                Poster { visible: root.column.video }
+                Repeater {
+                    model: root.column.shots
+                    delegate: ClippedPicture {
+                        required property shotBox modelData
+                        width: modelData.width
+                        height: modelData.height
+                        radius: modelData.radius
+                        image: modelData.image
+                        fill: Theme.pill
+                    }
                 }
             }
         }

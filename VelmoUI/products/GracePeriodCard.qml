@@ -16,72 +16,82 @@ Item {
     property alias model: grace
 
     visible: grace.shown
-    implicitHeight: grace.shown ? row.implicitHeight + 28 : 0
+    implicitHeight: face.item ? face.item.implicitHeight : 0
 
-    Rectangle {
-        anchors.fill: parent
-        visible: grace.shown
-        radius: 14
-        color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, Theme.pill.a * 0.6)
-    }
+    // Made only while shown: until App Store Connect has answered, and without subscriptions, the
+    // page holds it hidden.
+    Loader {
+        id: face
+        active: grace.shown
+        width: card.width
+        sourceComponent: Item {
+            implicitHeight: row.implicitHeight + 28
+            height: implicitHeight
 
-    Row {
-        id: row
-        visible: grace.shown
-        x: 14
-        y: 14
-        width: card.width - 28
-        spacing: 12
+            Rectangle {
+                anchors.fill: parent
+                radius: 14
+                color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, Theme.pill.a * 0.6)
+            }
 
-        Column {
-            anchors.verticalCenter: parent.verticalCenter
-            width: row.width - (picker.visible ? picker.width + 12 : 0) - toggle.width - 12
-            spacing: 2
-            Text {
-                text: grace.title
-                font: BrandFonts.text(13, Font.DemiBold)
-                color: Theme.fg
-            }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: grace.explanation
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.mute
-            }
-            Text {
-                objectName: "graceError"
-                width: parent.width
-                visible: text.length > 0
-                wrapMode: Text.Wrap
-                text: grace.error
-                font: BrandFonts.text(11.5, Font.Normal)
-                color: Theme.dangerText
-            }
-        }
-        ProductChoice {
-            id: picker
-            objectName: "graceDuration"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: grace.optIn
-            width: 110
-            model: grace.durationLabels
-            currentIndex: grace.durationIndex
-            onActivated: index => {
-                grace.chooseDurationAt(index);
-                currentIndex = Qt.binding(() => grace.durationIndex);
-            }
-        }
-        ProductSwitch {
-            id: toggle
-            objectName: "graceSwitch"
-            anchors.verticalCenter: parent.verticalCenter
-            checked: grace.optIn
-            enabled: !grace.busy
-            // The switch shows what App Store Connect holds: a refused change springs back.
-            onToggled: {
-                grace.switchOptIn(checked);
-                checked = Qt.binding(() => grace.optIn);
+            Row {
+                id: row
+                x: 14
+                y: 14
+                width: card.width - 28
+                spacing: 12
+
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.width - (picker.visible ? picker.width + 12 : 0) - toggle.width - 12
+                    spacing: 2
+                    Text {
+                        text: grace.title
+                        font: BrandFonts.text(13, Font.DemiBold)
+                        color: Theme.fg
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: grace.explanation
+                        font: BrandFonts.text(11.5, Font.Normal)
+                        color: Theme.mute
+                    }
+                    Text {
+                        objectName: "graceError"
+                        width: parent.width
+                        visible: text.length > 0
+                        wrapMode: Text.Wrap
+                        text: grace.error
+                        font: BrandFonts.text(11.5, Font.Normal)
+                        color: Theme.dangerText
+                    }
+                }
+                ProductChoice {
+                    id: picker
+                    objectName: "graceDuration"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: grace.optIn
+                    width: 110
+                    model: grace.durationLabels
+                    currentIndex: grace.durationIndex
+                    onActivated: index => {
+                        grace.chooseDurationAt(index);
+                        currentIndex = Qt.binding(() => grace.durationIndex);
+                    }
+                }
+                ProductSwitch {
+                    id: toggle
+                    objectName: "graceSwitch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: grace.optIn
+                    enabled: !grace.busy
+                    // The switch shows what App Store Connect holds: a refused change springs back.
+                    onToggled: {
+                        grace.switchOptIn(checked);
+                        checked = Qt.binding(() => grace.optIn);
+                    }
+                }
             }
         }
     }

@@ -148,45 +148,48 @@ Item {
             }
         }
 
-        Sticker {
-            objectName: "turnOnCard"
-            visible: analytics.dataState === "notRequested"
-            width: root.width
-            height: turnOn.implicitHeight + 40
-            radius: 22
-            outline: 2
-            shadow: 5
-            fill: Theme.glass
-            Column {
-                id: turnOn
-                x: 20
-                y: 20
-                width: parent.width - 40
-                spacing: 10
-                Text {
-                    text: "Turn on App Analytics"
-                    font: BrandFonts.display(19, Font.Bold)
-                    color: Theme.fg
-                }
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: "Velmo asks Apple to prepare daily App Analytics reports for this app: impressions, product page views, downloads and where they come from. The reports stay between Apple and this computer. Apple takes a day or two to publish the first ones."
-                    font: BrandFonts.text(13, Font.Normal)
-                    color: Theme.mute
-                }
-                PillButton {
-                    objectName: "turnOnButton"
-                    style: "ink"
-                    size: 13
-                    text: analytics.turnOnTitle
-                    enabled: !root.busy
-                    onClicked: analytics.turnOn()
-                }
-                Text {
-                    text: "Needs an App Store Connect key with the Admin role."
-                    font: BrandFonts.text(11.5, Font.Normal)
-                    color: Theme.mute
+        // Made only while App Analytics is not yet asked for.
+        Repeater {
+            model: analytics.dataState === "notRequested" ? 1 : 0
+            delegate: Sticker {
+                objectName: "turnOnCard"
+                width: root.width
+                height: turnOn.implicitHeight + 40
+                radius: 22
+                outline: 2
+                shadow: 5
+                fill: Theme.glass
+                Column {
+                    id: turnOn
+                    x: 20
+                    y: 20
+                    width: parent.width - 40
+                    spacing: 10
+                    Text {
+                        text: "Turn on App Analytics"
+                        font: BrandFonts.display(19, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: "Velmo asks Apple to prepare daily App Analytics reports for this app: impressions, product page views, downloads and where they come from. The reports stay between Apple and this computer. Apple takes a day or two to publish the first ones."
+                        font: BrandFonts.text(13, Font.Normal)
+                        color: Theme.mute
+                    }
+                    PillButton {
+                        objectName: "turnOnButton"
+                        style: "ink"
+                        size: 13
+                        text: analytics.turnOnTitle
+                        enabled: !root.busy
+                        onClicked: analytics.turnOn()
+                    }
+                    Text {
+                        text: "Needs an App Store Connect key with the Admin role."
+                        font: BrandFonts.text(11.5, Font.Normal)
+                        color: Theme.mute
+                    }
                 }
             }
         }

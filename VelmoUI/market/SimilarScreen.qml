@@ -294,49 +294,52 @@ Item {
             wrapMode: Text.WordWrap
         }
 
-        Sticker {
-            objectName: "categoryCard"
-            visible: root.market !== null && root.market.categoryShown
-            width: parent.width
-            height: categoryRow.height + 32
-            radius: 18
-            outline: 1.5
-            shadow: 3
-            fill: root.dark ? "#1B1A36" : Theme.palette.tile
-            Item {
-                id: categoryRow
-                x: 16
-                y: 16
-                width: parent.width - 32
-                height: Math.max(categoryTitle.implicitHeight, categoryEvidence.implicitHeight, useButton.height)
-                Text {
-                    id: categoryTitle
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Category check"
-                    font: BrandFonts.display(16, Font.Bold)
-                    color: Theme.fg
-                }
-                Text {
-                    id: categoryEvidence
-                    anchors.left: categoryTitle.right
-                    anchors.leftMargin: 12
-                    anchors.right: useButton.left
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.market ? root.market.categoryEvidence : ""
-                    font: BrandFonts.text(12.5, Font.Normal)
-                    color: Theme.mute
-                    wrapMode: Text.WordWrap
-                }
-                PillButton {
-                    id: useButton
-                    objectName: "useCategory"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.market ? root.market.categoryTitle : ""
-                    style: "accent"
-                    size: 12
-                    onClicked: root.market.applyCategory()
+        // Made only while there is a category to check.
+        Repeater {
+            model: root.market !== null && root.market.categoryShown ? 1 : 0
+            delegate: Sticker {
+                objectName: "categoryCard"
+                width: parent ? parent.width : 0
+                height: categoryRow.height + 32
+                radius: 18
+                outline: 1.5
+                shadow: 3
+                fill: root.dark ? "#1B1A36" : Theme.palette.tile
+                Item {
+                    id: categoryRow
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    height: Math.max(categoryTitle.implicitHeight, categoryEvidence.implicitHeight, useButton.height)
+                    Text {
+                        id: categoryTitle
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Category check"
+                        font: BrandFonts.display(16, Font.Bold)
+                        color: Theme.fg
+                    }
+                    Text {
+                        id: categoryEvidence
+                        anchors.left: categoryTitle.right
+                        anchors.leftMargin: 12
+                        anchors.right: useButton.left
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.market ? root.market.categoryEvidence : ""
+                        font: BrandFonts.text(12.5, Font.Normal)
+                        color: Theme.mute
+                        wrapMode: Text.WordWrap
+                    }
+                    PillButton {
+                        id: useButton
+                        objectName: "useCategory"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.market ? root.market.categoryTitle : ""
+                        style: "accent"
+                        size: 12
+                        onClicked: root.market.applyCategory()
+                    }
                 }
             }
         }

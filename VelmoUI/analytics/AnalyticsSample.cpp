@@ -3,10 +3,12 @@
 // and one day with a spike of web visitors.
 #include "analytics/AnalyticsModel.h"
 
+#include <QMutex>
 #include <QTimeZone>
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -37,6 +39,16 @@ qint64 whole(double value)
 
 AnalyticsCache AnalyticsModel::makeSampleCache()
 {
+    // The same numbers each time for one time zone: made once (a twentieth of a sample analytics
+    // page's first showing) and again only when the zone changes.
+    static QMutex lock;
+    static QByteArray madeForZone;
+    static std::optional<AnalyticsCache> made;
+    const QByteArray zoneID = QTimeZone::systemTimeZoneId();
+    const QMutexLocker locked(&lock);
+    if (made && zoneID == madeForZone)
+        return *made;
+
     AnalyticsCache cache;
     QList<AnalyticsDay> rows;
     const QTimeZone zone = QTimeZone::systemTimeZone();
@@ -83,6 +95,8 @@ AnalyticsCache AnalyticsModel::makeSampleCache()
         cache.territories.insert(day.key(), split);
     }
     cache.refreshedAt = sampleEndDate();
+    made = cache;
+    madeForZone = zoneID;
     return cache;
 }
 

@@ -4,6 +4,7 @@
 #include "app/LocaleNames.h"
 #include "app/Screen.h"
 #include "AfterFrame.h"
+#include "analytics/AnalyticsModel.h"
 #include "languages/LanguagesModel.h"
 
 #include "BackgroundPool.h"
@@ -204,6 +205,9 @@ void PageWarmup::loadNextPage()
     if (!m_engine || m_pages.isEmpty()) {
         m_pages.clear();
         m_pagesDone = true;
+        // The sample app's analytics numbers, which its analytics page would otherwise make in
+        // the click that shows it (a millisecond or two).
+        (void)AnalyticsModel::makeSampleCache();
         checkLocales();
         return;
     }

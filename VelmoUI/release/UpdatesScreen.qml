@@ -332,12 +332,12 @@ Item {
                     visible: text !== ""
                     text: updates.resubmitLine
                 }
-                // The rows with a button of their own are built only while they show.
-                Loader {
-                    active: updates.inReviewLine !== ""
-                    visible: active
-                    width: parent.width
-                    sourceComponent: Item {
+                // The rows with a button of their own are built only while they show (Repeaters: a
+                // Loader can't make an inline component of this file).
+                Repeater {
+                    model: updates.inReviewLine !== "" ? 1 : 0
+                    delegate: Item {
+                        width: parent ? parent.width : 0
                         implicitHeight: Math.max(inReviewText.implicitHeight, removeButton.height)
                         height: implicitHeight
                         Line {
@@ -356,11 +356,10 @@ Item {
                         }
                     }
                 }
-                Loader {
-                    active: updates.awaitingLine !== ""
-                    visible: active
-                    width: parent.width
-                    sourceComponent: Item {
+                Repeater {
+                    model: updates.awaitingLine !== "" ? 1 : 0
+                    delegate: Item {
+                        width: parent ? parent.width : 0
                         implicitHeight: Math.max(awaitingText.implicitHeight, releaseButton.height)
                         height: implicitHeight
                         Line {
@@ -428,11 +427,10 @@ Item {
                     visible: text !== ""
                     text: updates.notEditableLine
                 }
-                Loader {
-                    active: updates.notLinkedLine !== ""
-                    visible: active
-                    width: parent.width
-                    sourceComponent: Item {
+                Repeater {
+                    model: updates.notLinkedLine !== "" ? 1 : 0
+                    delegate: Item {
+                        width: parent ? parent.width : 0
                         implicitHeight: Math.max(notLinkedText.implicitHeight, setupButton.height)
                         height: implicitHeight
                         Line {
@@ -442,6 +440,7 @@ Item {
                         }
                         PillButton {
                             id: setupButton
+                            objectName: "putOnAppStore"
                             anchors.right: parent.right
                             text: "Put it on the App Store →"
                             style: "accent"

@@ -199,6 +199,38 @@ private Q_SLOTS:
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("pushVersion")));
     }
 
+    // The submission card's rows with a button of their own show with their state, and their
+    // buttons act: pulling the version back and releasing it ask first.
+    void submissionRowButtons_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("in review") << "WAITING_FOR_REVIEW" << true << "removeFromReview";
+        QTest::newRow("awaiting release") << "PENDING_DEVELOPER_RELEASE" << true << "releaseVersion";
+        QTest::newRow("not linked") << "PREPARE_FOR_SUBMISSION" << false << "putOnAppStore";
+    }
+    void submissionRowButtons()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, linked);
+        QFETCH(QString, button);
+        QVERIFY(makeFixture());
+        m_project->setAscVersionState(state);
+        if (!linked)
+            m_project->setAscAppID(std::nullopt);
+        m_rig->store().save();
+        auto view = show({1100, 1400}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QTRY_VERIFY(ScreenRig::find(*view, button));
+        QVERIFY(ScreenRig::find(*view, button)->isVisible());
+        QVERIFY(ScreenRig::click(*view, button));
+        if (linked)
+            QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("confirmTitle")));
+        else
+            QTRY_VERIFY(m_rig->app()->showAppStoreSetup());
+    }
+
     // The submit sheet: typing the version arms the button; closing it clears the text.
     void submitSheetByHand()
     {

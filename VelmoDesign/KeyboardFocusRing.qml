@@ -4,7 +4,7 @@ import Velmo.Design
 // The ring around the item that has keyboard focus (see `KeyboardFocus`), a child of that item
 // drawn over it: a band 2.5 points wide, 2 points outside its edge and rounded as the item is; just
 // inside the edge where a clip or the edge of a list would cut it. It takes no room.
-Rectangle {
+RoundRect {
     id: ring
 
     // The item whose `radius` rounds the focused one; none for square corners rounded a little.

@@ -22,7 +22,7 @@ Item {
     // Only the shadow's bottom, as far up as the face's straight sides: the face hides the rest, and
     // the renderer would fill it under the face in every frame that draws the card. Its top is cut
     // by whole pixels, so that it is drawn as the whole shadow would be.
-    Rectangle {
+    RoundRect {
         visible: root.opaqueFace && root.shadow > 0
         readonly property real shadow: Math.max(0, root.shadow)
         readonly property real cut: Math.max(0, Math.floor(root.height - 2 * root.cornerRadius - shadow - 1))
@@ -33,7 +33,7 @@ Item {
         color: root.shadowColor
         antialiasing: true
     }
-    Rectangle {
+    RoundRect {
         visible: root.opaqueFace
         width: root.width
         height: root.height
@@ -53,7 +53,7 @@ Item {
         }
     }
 
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         z: 1
         visible: root.outline > 0

@@ -39,7 +39,7 @@ T.AbstractButton {
     }
 
     background: Item {
-        Rectangle {
+        RoundRect {
             width: parent.width
             height: parent.height
             y: control.shadow
@@ -47,7 +47,7 @@ T.AbstractButton {
             color: Theme.ink
             antialiasing: true
         }
-        Rectangle {
+        RoundRect {
             width: parent.width
             height: parent.height
             y: control.shownLift
@@ -56,7 +56,7 @@ T.AbstractButton {
             antialiasing: true
         }
         // A stroke of its own, so that a translucent border blends over the face.
-        Rectangle {
+        RoundRect {
             width: parent.width
             height: parent.height
             y: control.shownLift

@@ -60,7 +60,7 @@ Item {
                         font: BrandFonts.displayHeading(46, -0.045)
                         color: Theme.fg
                     }
-                    Rectangle {
+                    RoundRect {
                         id: sampleBadge
                         objectName: "sampleBadge"
                         visible: analytics.sampleBadge !== ""
@@ -402,7 +402,7 @@ Item {
                                         font: BrandFonts.text(11, Font.Normal)
                                         color: Theme.mute
                                     }
-                                    Rectangle {
+                                    RoundRect {
                                         id: bar
                                         x: chart.labelWidth
                                         anchors.verticalCenter: parent.verticalCenter
@@ -454,7 +454,7 @@ Item {
                                     width: country.width - 110 - 52 - 16
                                     height: 8
                                     anchors.verticalCenter: parent.verticalCenter
-                                    Rectangle {
+                                    RoundRect {
                                         width: Math.max(4, region.width * country.modelData.fraction)
                                         height: 8
                                         radius: 4
@@ -521,7 +521,7 @@ Item {
                                     font: BrandFonts.mono(12, Font.Bold)
                                     color: impact.modelData.falling ? Theme.dangerText : Theme.successText
                                 }
-                                Rectangle {
+                                RoundRect {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: badge.implicitWidth + 16
                                     height: badge.implicitHeight + 6

@@ -40,7 +40,7 @@ Column {
             Item {
                 width: entry.width
                 height: bubble.height
-                Rectangle {
+                RoundRect {
                     id: bubble
                     anchors.right: parent.right
                     width: Math.min(entry.width, bubbleText.implicitWidth + 24)
@@ -120,7 +120,7 @@ Column {
                     font: BrandFonts.text(12, Font.Normal)
                     color: Theme.fg
                 }
-                background: Rectangle {
+                background: RoundRect {
                     radius: height / 2
                     color: Theme.glass
                     border.width: 1
@@ -144,7 +144,7 @@ Column {
             font: BrandFonts.text(13, Font.Normal)
             color: Theme.fg
             onAccepted: block.model.send(text)
-            background: Rectangle {
+            background: RoundRect {
                 radius: 10
                 color: Theme.field
                 border.width: 1

@@ -5,7 +5,7 @@ import Velmo.UI
 
 // The assistant's reading of the window, the button that asks for a new one, and the questions
 // block under a divider.
-Rectangle {
+RoundRect {
     id: card
 
     required property AnalyticsModel model

@@ -13,7 +13,7 @@ Row {
 
     spacing: 10
 
-    Rectangle {
+    RoundRect {
         width: 84
         height: badge.implicitHeight + 6
         radius: height / 2

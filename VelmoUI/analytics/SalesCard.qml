@@ -116,7 +116,7 @@ Sticker {
                     font: BrandFonts.text(12.5, Font.Normal)
                     color: Theme.fg
                     onAccepted: card.model.submitVendorNumber(text)
-                    background: Rectangle {
+                    background: RoundRect {
                         radius: 8
                         color: Theme.field
                         border.width: 1
@@ -169,7 +169,7 @@ Sticker {
             spacing: 10
             Repeater {
                 model: card.model.salesTiles
-                delegate: Rectangle {
+                delegate: RoundRect {
                     id: salesTile
                     required property analyticsTile modelData
                     width: (tiles.width - 40) / 5
@@ -242,7 +242,7 @@ Sticker {
                         width: country.width - 170 - 52 - 40 - 24
                         height: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        Rectangle {
+                        RoundRect {
                             width: Math.max(4, barRegion.width * country.modelData.fraction)
                             height: 8
                             radius: 4

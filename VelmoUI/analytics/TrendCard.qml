@@ -96,7 +96,7 @@ Sticker {
                 }
                 Repeater {
                     model: card.trend.rules
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         required property analyticsTrendRule modelData
                         x: modelData.trailing ? modelData.x * plotArea.width - width : modelData.x * plotArea.width
                         y: -height - 2

@@ -44,7 +44,7 @@ Sticker {
             spacing: 10
             Repeater {
                 model: card.model.usageTiles
-                delegate: Rectangle {
+                delegate: RoundRect {
                     id: usageTile
                     required property analyticsTile modelData
                     width: (tiles.width - 60) / 7

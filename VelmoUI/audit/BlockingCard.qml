@@ -73,12 +73,12 @@ Sticker {
                 width: 42
                 height: 42
                 anchors.verticalCenter: parent.verticalCenter
-                Rectangle {
+                RoundRect {
                     anchors.fill: parent
                     radius: width / 2
                     color: Qt.rgba(Theme.danger.r, Theme.danger.g, Theme.danger.b, 0.15)
                 }
-                Rectangle {
+                RoundRect {
                     anchors.centerIn: parent
                     width: 30
                     height: 30
@@ -113,7 +113,7 @@ Sticker {
 
         Repeater {
             model: card.model.blockers
-            delegate: Rectangle {
+            delegate: RoundRect {
                 id: row
                 required property blockingRow modelData
                 width: column.width

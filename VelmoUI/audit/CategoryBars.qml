@@ -55,12 +55,12 @@ Sticker {
                     width: Math.max(0, row.width - 180 - 62 - 84 - 3 * row.spacing)
                     height: 14
 
-                    Rectangle {
+                    RoundRect {
                         anchors.fill: parent
                         radius: height / 2
                         color: Theme.line
                     }
-                    Rectangle {
+                    RoundRect {
                         objectName: "bar-" + row.modelData.category
                         height: parent.height
                         radius: height / 2

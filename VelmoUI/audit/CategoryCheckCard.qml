@@ -26,7 +26,7 @@ Sticker {
         y: card.stacked ? 18 : (card.height - height) / 2
         spacing: 12
 
-        Rectangle {
+        RoundRect {
             id: now
             width: nowColumn.implicitWidth + 28
             height: Math.max(nowColumn.implicitHeight, recColumn.implicitHeight) + 24
@@ -60,7 +60,7 @@ Sticker {
             font: BrandFonts.text(22, Font.Normal)
             color: card.accentText
         }
-        Rectangle {
+        RoundRect {
             width: recColumn.implicitWidth + 28
             height: now.height
             radius: 16

@@ -41,7 +41,7 @@ Item {
                 activeFocusOnTab: true
                 KeyClick.onClicked: root.model.findings.toggleGroup(root.group.id)
             }
-            Rectangle {
+            RoundRect {
                 id: tile
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -81,7 +81,7 @@ Item {
                     color: Theme.mute
                 }
             }
-            Rectangle {
+            RoundRect {
                 id: total
                 anchors.right: chevron.left
                 anchors.rightMargin: 14

@@ -65,7 +65,7 @@ Item {
                 activeFocusOnTab: true
                 KeyClick.onClicked: root.model.findings.toggleRow(root.row.id)
             }
-            Rectangle {
+            RoundRect {
                 id: tile
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -106,7 +106,7 @@ Item {
                         font: BrandFonts.text(11.5, Font.Normal)
                         color: Theme.mute
                     }
-                    Rectangle {
+                    RoundRect {
                         visible: root.row.byNobi
                         anchors.verticalCenter: parent.verticalCenter
                         width: badge.implicitWidth + 12
@@ -143,7 +143,7 @@ Item {
                 font: BrandFonts.mono(11, Font.Medium)
                 color: Theme.mute
             }
-            Rectangle {
+            RoundRect {
                 id: points
                 anchors.right: parent.right
                 anchors.rightMargin: 16

@@ -28,7 +28,7 @@ Column {
             font: { const f = BrandFonts.display(24, Font.Black); f.letterSpacing = -0.5; return f }
             color: Theme.fg
         }
-        Rectangle {
+        RoundRect {
             id: chips
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
@@ -46,7 +46,7 @@ Column {
                 spacing: 2
                 Repeater {
                     model: root.list.chips
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: chip
                         required property findingFilterChip modelData
                         objectName: "filter-" + (modelData.type === "" ? "all" : modelData.type)
@@ -188,7 +188,7 @@ Column {
 
                 Repeater {
                     model: root.list.skippedRows
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: skipped
                         required property skippedFindingRow modelData
                         width: root.width

@@ -47,7 +47,7 @@ Sticker {
             width: 250
             height: 250
 
-            Rectangle {
+            RoundRect {
                 anchors.centerIn: parent
                 width: 236
                 height: 236
@@ -85,7 +85,7 @@ Sticker {
             }
         }
 
-        Rectangle {
+        RoundRect {
             anchors.horizontalCenter: parent.horizontalCenter
             width: potential.implicitWidth + 28
             height: potential.implicitHeight + 14

@@ -24,7 +24,7 @@ T.AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
-    background: Rectangle {
+    background: RoundRect {
         radius: height / 2
         color: chip.selected ? Theme.fg : "transparent"
     }

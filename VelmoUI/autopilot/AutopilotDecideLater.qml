@@ -4,7 +4,7 @@ import Velmo.UI
 
 // "Decide later" for the launch's products or screenshots, framed on the mascot's tint; while on,
 // a note says what is left out and where to do it afterwards.
-Rectangle {
+RoundRect {
     id: root
 
     required property AutopilotFlowModel flow

@@ -38,7 +38,7 @@ Column {
 
     Repeater {
         model: done.todos
-        delegate: Rectangle {
+        delegate: RoundRect {
             id: todoRow
             required property autopilotTodo modelData
             objectName: "todo-" + modelData.id

@@ -57,7 +57,7 @@ Column {
     // --- about the app ---
     AutopilotSectionHeader { title: "About the app" }
 
-    Rectangle {
+    RoundRect {
         objectName: "modeSwitch"
         width: modes.implicitWidth + 8
         height: modes.implicitHeight + 8
@@ -87,7 +87,7 @@ Column {
         visible: !root.flow.byQuestions
         text: "For example: what it does and what someone gets from it · who it's for · the main features · why it's better than the alternatives · how it makes money · how it should sound. Rough notes are fine."
     }
-    Rectangle {
+    RoundRect {
         visible: !root.flow.byQuestions
         width: parent.width
         height: Math.max(180, storyArea.implicitHeight)
@@ -154,7 +154,7 @@ Column {
         onToggled: wanted => root.flow.skipProducts = wanted
     }
 
-    Rectangle {
+    RoundRect {
         objectName: "productsPanel"
         visible: root.flow.includesProducts
         width: parent.width

@@ -100,7 +100,7 @@ Column {
                 leftPadding: 0
                 topPadding: 3
                 bottomPadding: 3
-                indicator: Rectangle {
+                indicator: RoundRect {
                     implicitWidth: 16
                     implicitHeight: 16
                     y: (choice.height - height) / 2
@@ -108,7 +108,7 @@ Column {
                     color: Theme.field
                     border.width: 1.5
                     border.color: choice.checked ? Theme.fg : Theme.line
-                    Rectangle {
+                    RoundRect {
                         anchors.centerIn: parent
                         width: 8
                         height: 8

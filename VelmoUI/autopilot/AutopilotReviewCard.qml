@@ -4,7 +4,7 @@ import Velmo.UI
 
 // A card of the launch review: its title, an optional link to the screen where its content is
 // edited, and its lines below.
-Rectangle {
+RoundRect {
     id: card
 
     property string title

@@ -26,7 +26,7 @@ Item {
             height: implicitHeight
             implicitHeight: row.implicitHeight + 24
 
-            Rectangle {
+            RoundRect {
                 anchors.fill: parent
                 radius: 16
                 color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, Theme.dark ? 0.2 : 0.12)

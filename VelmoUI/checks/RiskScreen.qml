@@ -100,7 +100,7 @@ Item {
                 spacing: 8
                 Repeater {
                     model: risk.rows
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: card
                         required property riskRowValue modelData
                         objectName: "riskRow-" + modelData.id
@@ -118,7 +118,7 @@ Item {
                             width: parent.width - 24
                             spacing: 12
 
-                            Rectangle {
+                            RoundRect {
                                 id: chip
                                 width: 64
                                 height: chipText.implicitHeight + 8

@@ -32,7 +32,7 @@ Sticker {
         property alias text: line.text
         property real size: 13
         spacing: 6
-        Rectangle {
+        RoundRect {
             width: clean.size + 2
             height: width
             radius: width / 2
@@ -181,7 +181,7 @@ Sticker {
             }
             Repeater {
                 model: card.rows
-                delegate: Rectangle {
+                delegate: RoundRect {
                     id: row
                     required property standOutRow modelData
                     required property int index
@@ -191,7 +191,7 @@ Sticker {
                     radius: 12
                     color: Theme.pill
 
-                    Rectangle {
+                    RoundRect {
                         id: rowIcon
                         x: 10
                         y: 10
@@ -375,7 +375,7 @@ Sticker {
                             required property standOutCheck modelData
                             width: parent.width
                             spacing: 8
-                            Rectangle {
+                            RoundRect {
                                 y: 5
                                 width: 7
                                 height: 7
@@ -426,7 +426,7 @@ Sticker {
                 }
                 Repeater {
                     model: card.flags
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: flag
                         required property standOutFlag modelData
                         required property int index
@@ -520,7 +520,7 @@ Sticker {
                         }
                     }
                 }
-                Rectangle {
+                RoundRect {
                     objectName: "noteBox"
                     visible: card.reviewNote.length > 0
                     width: parent.width

@@ -243,7 +243,7 @@ Item {
                     Item {
                         width: parent.width
                         height: Math.max(88, targetInfo.implicitHeight, picker.visible ? picker.height : 0)
-                        Rectangle {
+                        RoundRect {
                             id: iconTile
                             width: 88
                             height: 88
@@ -384,7 +384,7 @@ Item {
                     }
                     Repeater {
                         model: code.checks
-                        delegate: Rectangle {
+                        delegate: RoundRect {
                             id: check
                             required property codeLine modelData
                             required property int index
@@ -881,7 +881,7 @@ Item {
                 }
 
                 // What the app says
-                Rectangle {
+                RoundRect {
                     id: stringsSection
                     objectName: "stringsSection"
                     visible: code.hasScan

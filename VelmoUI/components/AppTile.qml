@@ -20,7 +20,7 @@ Item {
     // colour for a letter tile.
     Repeater {
         model: 5
-        Rectangle {
+        RoundRect {
             id: glow
             required property int index
             readonly property real spread: 1 + index * 1.5
@@ -33,7 +33,7 @@ Item {
         }
     }
 
-    Rectangle {
+    RoundRect {
         id: face
         anchors.fill: parent
         radius: root.size * 0.2237
@@ -58,7 +58,7 @@ Item {
         mipmap: true
         layer.enabled: visible
     }
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         radius: face.radius
         color: "transparent"

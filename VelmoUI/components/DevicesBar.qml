@@ -43,7 +43,7 @@ Item {
             }
             Repeater {
                 model: bar.familyNames
-                Rectangle {
+                RoundRect {
                     id: chip
                     required property string modelData
                     // Unparented as the row goes.
@@ -87,7 +87,7 @@ Item {
     Repeater {
         id: card
         model: bar.shown && bar.editorShown ? 1 : 0
-        delegate: Rectangle {
+        delegate: RoundRect {
             objectName: "devicesEditor"
             width: root.width
             implicitWidth: 420
@@ -131,7 +131,7 @@ Item {
                             implicitWidth: choiceText.implicitWidth + 24
                             implicitHeight: choiceText.implicitHeight + 12
                             hoverEnabled: true
-                            background: Rectangle {
+                            background: RoundRect {
                                 radius: height / 2
                                 color: choice.picked ? Theme.palette.body : Theme.pill
                             }

@@ -2,7 +2,7 @@ import QtQuick
 import Velmo.Design
 
 // A small read-only value in the monospaced brand font on a capsule.
-Rectangle {
+RoundRect {
     id: root
 
     property string text

@@ -40,7 +40,7 @@ T.AbstractButton {
     scale: style === "soft" ? 1 + 0.04 * lift : 1
     transform: Translate { y: control.rises ? -2 * control.lift : 0 }
 
-    background: Rectangle {
+    background: RoundRect {
         radius: height / 2
         color: control.style === "accent" ? control.body
              : control.style === "soft" ? Qt.rgba(control.body.r, control.body.g, control.body.b, Theme.dark ? 0.2 : 0.12)
@@ -54,7 +54,7 @@ T.AbstractButton {
 
         // The solid band under accent and ink pills, drawn below the face; it takes no layout space.
         // Under the other pills it has no size either, so that it follows none of their changes.
-        Rectangle {
+        RoundRect {
             readonly property bool banded: control.style === "accent" || control.style === "ink"
             z: -1
             visible: banded

@@ -42,7 +42,7 @@ Popup {
         onPressed: popover.dismissed()
     }
 
-    background: Rectangle {
+    background: RoundRect {
         radius: 12
         color: Theme.glassStrong
         border.width: 1

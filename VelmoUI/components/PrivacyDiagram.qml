@@ -26,7 +26,7 @@ Item {
                 id: computer
                 width: parent.width
 
-                Rectangle {
+                RoundRect {
                     id: screen
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 236
@@ -49,7 +49,7 @@ Item {
                                 spacing: 5
                                 Repeater {
                                     model: root.model.chips
-                                    Rectangle {
+                                    RoundRect {
                                         id: chip
                                         required property int index
                                         required property string icon
@@ -84,7 +84,7 @@ Item {
                     }
 
                     // The lock badge overhangs the top-right corner and takes no room.
-                    Rectangle {
+                    RoundRect {
                         x: parent.width - width + 10
                         y: -10
                         width: 30
@@ -107,7 +107,7 @@ Item {
                     width: 270
                     height: 9
                     clip: true
-                    Rectangle {
+                    RoundRect {
                         width: parent.width
                         height: 17
                         y: -8
@@ -186,7 +186,7 @@ Item {
             spacing: 18
             Repeater {
                 model: root.model.nodes
-                Rectangle {
+                RoundRect {
                     id: node
                     required property string icon
                     required property string title
@@ -202,7 +202,7 @@ Item {
                         x: 8
                         y: 8
                         spacing: 8
-                        Rectangle {
+                        RoundRect {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 32
                             height: 32

@@ -32,7 +32,7 @@ Column {
         spacing: 8
         Repeater {
             model: promise.rows
-            Rectangle {
+            RoundRect {
                 id: row
                 required property string icon
                 required property string title
@@ -43,7 +43,7 @@ Column {
                 radius: 12
                 color: Theme.pill
 
-                Rectangle {
+                RoundRect {
                     id: tile
                     x: promise.rowMargin
                     y: promise.rowMargin

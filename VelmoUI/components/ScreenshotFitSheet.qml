@@ -75,7 +75,7 @@ Item {
             Item {
                 width: 260
                 height: 420
-                Rectangle {
+                RoundRect {
                     anchors.fill: parent
                     visible: !sheet.canUse
                     radius: 12
@@ -87,7 +87,7 @@ Item {
                     anchors.fill: parent
                     image: sheet.fittedImage
                 }
-                Rectangle {
+                RoundRect {
                     anchors.fill: parent
                     radius: 6
                     color: "transparent"
@@ -123,7 +123,7 @@ Item {
                             currentIndex: sheet.targetIndex
                             font: BrandFonts.text(12.5, Font.Medium)
                             onActivated: index => sheet.chooseTarget(index)
-                            background: Rectangle {
+                            background: RoundRect {
                                 implicitHeight: 32
                                 radius: 10
                                 color: Theme.field
@@ -159,12 +159,12 @@ Item {
                                     color: Theme.fg
                                     verticalAlignment: Text.AlignVCenter
                                 }
-                                background: Rectangle {
+                                background: RoundRect {
                                     radius: 6
                                     color: entry.highlighted ? Theme.line : "transparent"
                                 }
                             }
-                            popup.background: Rectangle {
+                            popup.background: RoundRect {
                                 radius: 10
                                 color: Theme.glassStrong
                                 border.width: 1
@@ -174,7 +174,7 @@ Item {
                     }
 
                     // The two modes as one segmented capsule.
-                    Rectangle {
+                    RoundRect {
                         width: segments.implicitWidth + 6
                         height: segments.implicitHeight + 6
                         radius: height / 2
@@ -195,7 +195,7 @@ Item {
                                     objectName: "fitMode " + modelData
                                     implicitWidth: segmentText.implicitWidth + 28
                                     implicitHeight: segmentText.implicitHeight + 12
-                                    background: Rectangle {
+                                    background: RoundRect {
                                         radius: height / 2
                                         color: segment.chosen ? Theme.fg : "transparent"
                                     }
@@ -242,21 +242,21 @@ Item {
                                 to: 1
                                 value: sheet.position
                                 onMoved: sheet.position = value
-                                background: Rectangle {
+                                background: RoundRect {
                                     x: keep.leftPadding
                                     y: keep.topPadding + keep.availableHeight / 2 - height / 2
                                     width: keep.availableWidth
                                     height: 4
                                     radius: 2
                                     color: Theme.line
-                                    Rectangle {
+                                    RoundRect {
                                         width: keep.visualPosition * parent.width
                                         height: parent.height
                                         radius: 2
                                         color: Theme.palette.body
                                     }
                                 }
-                                handle: Rectangle {
+                                handle: RoundRect {
                                     x: keep.leftPadding + keep.visualPosition * (keep.availableWidth - width)
                                     y: keep.topPadding + keep.availableHeight / 2 - height / 2
                                     width: 18
@@ -299,7 +299,7 @@ Item {
                                     objectName: "fitSwatch " + modelData
                                     implicitWidth: 24
                                     implicitHeight: 24
-                                    background: Rectangle {
+                                    background: RoundRect {
                                         radius: 12
                                         color: swatch.modelData
                                         border.width: swatch.chosen ? 2.5 : 1

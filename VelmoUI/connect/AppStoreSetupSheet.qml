@@ -88,7 +88,7 @@ Item {
                     required property setupStepItem modelData
                     required property int index
                     spacing: 6
-                    Rectangle {
+                    RoundRect {
                         width: 20
                         height: 20
                         radius: 10
@@ -179,7 +179,7 @@ Item {
         placeholderTextColor: Theme.placeholder
         color: Theme.fg
         selectByMouse: true
-        background: Rectangle {
+        background: RoundRect {
             radius: 8
             color: Theme.field
             border.width: 1
@@ -349,7 +349,7 @@ Item {
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.mute
             }
-            Rectangle {
+            RoundRect {
                 width: stepArea.width
                 height: rows.implicitHeight
                 radius: 12
@@ -364,7 +364,7 @@ Item {
                             required property setupInstruction modelData
                             width: rows.width
                             height: Math.max(rowText.implicitHeight, 20) + 14
-                            Rectangle {
+                            RoundRect {
                                 x: 12
                                 y: 7
                                 width: 20

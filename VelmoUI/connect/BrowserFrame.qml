@@ -17,7 +17,7 @@ Item {
     }
 
     // The toolbar's top corners follow the window's.
-    Rectangle {
+    RoundRect {
         id: toolbar
         width: parent.width
         height: Math.max(8, address.implicitHeight) + 14
@@ -37,7 +37,7 @@ Item {
             spacing: 6
             Repeater {
                 model: ["#FF5F57", "#FEBC2E", "#28C840"]
-                delegate: Rectangle {
+                delegate: RoundRect {
                     required property string modelData
                     width: 8
                     height: 8
@@ -52,7 +52,7 @@ Item {
             x: dots.x + dots.width + 6
             width: parent.width - 2 * (dots.x + dots.width + 6)
             height: parent.height
-            Rectangle {
+            RoundRect {
                 id: address
                 objectName: "browserAddress"
                 anchors.centerIn: parent
@@ -83,7 +83,7 @@ Item {
     }
 
     // The outline is drawn again over the toolbar.
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         color: "transparent"
         radius: 14

@@ -22,7 +22,7 @@ Item {
         height: root.height - 4
     }
 
-    Rectangle {
+    RoundRect {
         id: ring
         anchors.fill: parent
         anchors.margins: -3

@@ -53,7 +53,7 @@ Item {
         spacing: 18
 
         // --- banner ---
-        Rectangle {
+        RoundRect {
             objectName: "connectBanner"
             visible: root.offersPrePublish || root.offersLater
             width: parent.width
@@ -160,7 +160,7 @@ Item {
                         id: chipColumn
                         width: parent.width
                         spacing: 6
-                        Rectangle {
+                        RoundRect {
                             width: parent.width
                             height: 4
                             radius: 2
@@ -168,7 +168,7 @@ Item {
                         }
                         Row {
                             spacing: 6
-                            Rectangle {
+                            RoundRect {
                                 width: 20
                                 height: 20
                                 radius: 10
@@ -342,7 +342,7 @@ Item {
             color: Theme.fg
             selectByMouse: true
             onTextEdited: field.edited(text)
-            background: Rectangle {
+            background: RoundRect {
                 radius: 11
                 color: Theme.field
                 border.width: 1.5
@@ -527,7 +527,7 @@ Item {
                                 width: 20
                                 height: 20
                                 anchors.verticalCenter: parent.verticalCenter
-                                Rectangle {
+                                RoundRect {
                                     visible: check.modelData.state !== "running"
                                     anchors.centerIn: parent
                                     width: 18
@@ -582,7 +582,7 @@ Item {
                 }
                 Repeater {
                     model: panel.apps
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: appRow
                         required property connectAppItem modelData
                         // On a narrow sheet the import date moves under the identifier.
@@ -592,7 +592,7 @@ Item {
                         height: Math.max(56, nameColumn.implicitHeight + 20)
                         radius: 14
                         color: Theme.pill
-                        Rectangle {
+                        RoundRect {
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
                             width: 36
@@ -727,12 +727,12 @@ Item {
                     font: BrandFonts.text(13, Font.DemiBold)
                     color: Theme.fg
                 }
-                Rectangle {
+                RoundRect {
                     width: parent.width
                     height: 6
                     radius: 3
                     color: Theme.line
-                    Rectangle {
+                    RoundRect {
                         width: parent.width * panel.importStatus.fraction
                         height: parent.height
                         radius: 3

@@ -56,7 +56,7 @@ Column {
     Row {
         width: root.width
         spacing: 10
-        Rectangle {
+        RoundRect {
             width: 22
             height: 22
             radius: 11
@@ -103,7 +103,7 @@ Column {
                     Accessible.role: Accessible.Button
                     Accessible.name: "Step " + (index + 1)
                     onClicked: walk.go(index)
-                    Rectangle {
+                    RoundRect {
                         anchors.centerIn: parent
                         width: walk.index === dot.index ? 22 : 8
                         height: 8
@@ -145,7 +145,7 @@ Column {
         Accessible.name: tip
         activeFocusOnTab: true
         KeyClick.onClicked: control.clicked(null)
-        Rectangle {
+        RoundRect {
             anchors.fill: parent
             radius: 12
             color: Theme.pill
@@ -179,7 +179,7 @@ Column {
                 spacing: 8
                 Repeater {
                     model: [60, 90 - 14 * placeholderRow.index, 50]
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         required property int modelData
                         width: modelData
                         height: 6
@@ -204,7 +204,7 @@ Column {
             font: BrandFonts.text(11, Font.Normal)
             color: Theme.mute
         }
-        Rectangle {
+        RoundRect {
             width: field.width - 56
             height: valueText.implicitHeight + 8
             radius: 6
@@ -259,8 +259,8 @@ Column {
                     model: 4
                     delegate: Column {
                         spacing: 4
-                        Rectangle { width: 44; height: 44; radius: 9; color: Theme.line }
-                        Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 5; radius: 2.5; color: Theme.line }
+                        RoundRect { width: 44; height: 44; radius: 9; color: Theme.line }
+                        RoundRect { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 5; radius: 2.5; color: Theme.line }
                     }
                 }
             }
@@ -281,7 +281,7 @@ Column {
                     id: integrations
                     text: "Integrations"
                     active: true
-                    Rectangle {
+                    RoundRect {
                         width: parent.width
                         height: 2
                         radius: 1
@@ -296,7 +296,7 @@ Column {
                 Column {
                     width: 150
                     spacing: 6
-                    Rectangle {
+                    RoundRect {
                         width: activeSide.implicitWidth + 12
                         height: activeSide.implicitHeight + 6
                         radius: 5
@@ -308,7 +308,7 @@ Column {
                 }
                 Column {
                     spacing: 8
-                    Rectangle {
+                    RoundRect {
                         width: segments.implicitWidth + 4
                         height: segments.implicitHeight + 4
                         radius: height / 2
@@ -316,7 +316,7 @@ Column {
                         Row {
                             id: segments
                             anchors.centerIn: parent
-                            Rectangle {
+                            RoundRect {
                                 width: teamKeys.implicitWidth + 16
                                 height: teamKeys.implicitHeight + 6
                                 radius: height / 2
@@ -340,7 +340,7 @@ Column {
                         }
                         Callout {
                             anchors.verticalCenter: parent.verticalCenter
-                            Rectangle {
+                            RoundRect {
                                 implicitWidth: 20
                                 implicitHeight: 20
                                 radius: 10
@@ -369,7 +369,7 @@ Column {
                 count: 4
                 opacity: 0.35
             }
-            Rectangle {
+            RoundRect {
                 anchors.centerIn: parent
                 width: 290
                 height: dialog.implicitHeight + 24
@@ -378,7 +378,7 @@ Column {
                 border.width: 1
                 border.color: Theme.line
                 // The dialog's soft shadow, 4 down.
-                Rectangle {
+                RoundRect {
                     z: -1
                     anchors.fill: parent
                     anchors.topMargin: 4
@@ -414,7 +414,7 @@ Column {
                             Callout {
                                 id: generate
                                 anchors.verticalCenter: parent.verticalCenter
-                                Rectangle {
+                                RoundRect {
                                     implicitWidth: generateText.implicitWidth + 20
                                     implicitHeight: generateText.implicitHeight + 8
                                     radius: height / 2
@@ -486,7 +486,7 @@ Column {
                     }
                 }
             }
-            Rectangle {
+            RoundRect {
                 x: 14
                 width: parent.width - 28
                 height: keyRow.implicitHeight + 12

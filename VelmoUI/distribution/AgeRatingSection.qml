@@ -97,7 +97,7 @@ Column {
                         palette.text: Theme.fg
                         palette.buttonText: Theme.fg
                         palette.dark: Theme.fg
-                        background: Rectangle {
+                        background: RoundRect {
                             implicitHeight: 28
                             radius: 8
                             color: Theme.field

@@ -5,7 +5,7 @@ import Velmo.Design
 
 // A segmented answer: one segment per label, the one whose value is `current` raised. Choosing
 // one reports its value and leaves `current` to the caller's binding.
-Rectangle {
+RoundRect {
     id: picker
 
     required property var labels // list of string
@@ -44,7 +44,7 @@ Rectangle {
                 hoverEnabled: true
                 onClicked: picker.chosen(value)
 
-                background: Rectangle {
+                background: RoundRect {
                     radius: 7
                     color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
                     border.width: segment.selected ? 1 : 0

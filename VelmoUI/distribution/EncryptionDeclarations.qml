@@ -6,7 +6,7 @@ import Velmo.UI
 
 // The app's encryption declarations for the attached build: attach one, or create one and attach
 // it in one step. Everything goes to App Store Connect at once.
-Rectangle {
+RoundRect {
     id: card
 
     required property string buildID
@@ -116,7 +116,7 @@ Rectangle {
                 color: Theme.fg
                 placeholderTextColor: Theme.placeholder
                 onTextEdited: declarations.text = text
-                background: Rectangle {
+                background: RoundRect {
                     implicitHeight: 28
                     radius: 6
                     color: Theme.field

@@ -21,13 +21,13 @@ Switch {
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
     }
-    indicator: Rectangle {
+    indicator: RoundRect {
         implicitWidth: 36
         implicitHeight: 20
         y: (toggle.height - height) / 2
         radius: 10
         color: toggle.checked ? Theme.successText : Theme.line
-        Rectangle {
+        RoundRect {
             x: toggle.checked ? parent.width - width - 2 : 2
             y: 2
             width: 16

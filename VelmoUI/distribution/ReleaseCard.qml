@@ -33,7 +33,7 @@ Sticker {
         leftPadding: 0
         topPadding: 3
         bottomPadding: 3
-        indicator: Rectangle {
+        indicator: RoundRect {
             implicitWidth: 16
             implicitHeight: 16
             y: (choice.height - height) / 2
@@ -41,7 +41,7 @@ Sticker {
             color: Theme.field
             border.width: 1.5
             border.color: choice.checked ? Theme.fg : Theme.line
-            Rectangle {
+            RoundRect {
                 anchors.centerIn: parent
                 width: 8
                 height: 8
@@ -110,7 +110,7 @@ Sticker {
                         readonly property date typed: Date.fromLocaleString(Qt.locale("C"), text, "yyyy-MM-dd HH:mm")
                         readonly property bool acceptableInput: !isNaN(typed.getTime()) && typed.getTime() >= Date.now()
                         onEditingFinished: if (acceptableInput) release.date = typed
-                        background: Rectangle {
+                        background: RoundRect {
                             implicitHeight: 28
                             radius: 6
                             color: Theme.field

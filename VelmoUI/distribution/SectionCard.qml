@@ -43,7 +43,7 @@ Item {
     }
 
     // The ring takes no room: 3 points wide, just outside the card.
-    Rectangle {
+    RoundRect {
         objectName: "focusRing"
         anchors.fill: parent
         anchors.margins: -3

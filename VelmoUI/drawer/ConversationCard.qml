@@ -307,7 +307,7 @@ Sticker {
                             field.forceActiveFocus();
                             field.cursorPosition = field.length;
                         }
-                        background: Rectangle {
+                        background: RoundRect {
                             radius: height / 2
                             color: Theme.pill
                             border.width: 1
@@ -327,7 +327,7 @@ Sticker {
             Item {
                 width: parent.width
                 height: Math.max(fieldFrame.height, send.height)
-                Rectangle {
+                RoundRect {
                     id: fieldFrame
                     anchors.bottom: parent.bottom
                     width: parent.width - send.width - 8

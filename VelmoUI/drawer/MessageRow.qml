@@ -21,7 +21,7 @@ Item {
         text: root.message.text
         font: BrandFonts.text(13, Font.Normal)
     }
-    Rectangle {
+    RoundRect {
         id: bubble
         objectName: "userBubble"
         visible: root.message.user
@@ -96,7 +96,7 @@ Item {
                     font: BrandFonts.mono(10.5, Font.Medium)
                     color: Theme.mute
                 }
-                Rectangle {
+                RoundRect {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.message.badge !== ""
                     width: badge.implicitWidth + 16

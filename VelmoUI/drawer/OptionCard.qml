@@ -5,7 +5,7 @@ import Velmo.UI
 
 // One proposed rewrite under an assistant message: every field with its counter and lock note, and
 // the buttons that apply it to the draft or ask the assistant to rework it.
-Rectangle {
+RoundRect {
     id: root
 
     required property optionItem card
@@ -81,7 +81,7 @@ Rectangle {
                         color: change.modelData.overLimit ? Theme.dangerText : Theme.mute
                     }
                 }
-                Rectangle {
+                RoundRect {
                     width: parent.width
                     height: value.implicitHeight + 16
                     radius: 10

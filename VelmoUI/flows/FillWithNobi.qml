@@ -68,7 +68,7 @@ NobiFlowShell {
                 color: reviewField.state.over ? Theme.dangerText : Theme.mute
             }
         }
-        Rectangle {
+        RoundRect {
             width: parent.width
             height: Math.min(area.implicitHeight, metrics.height * reviewField.lines + 20)
             radius: 11
@@ -112,7 +112,7 @@ NobiFlowShell {
             color: Theme.fg
             wrapMode: Text.WordWrap
         }
-        Rectangle {
+        RoundRect {
             width: modeRow.width + 8
             height: modeRow.height + 8
             radius: height / 2
@@ -124,7 +124,7 @@ NobiFlowShell {
                 spacing: 4
                 Repeater {
                     model: ["In my own words", "Answer questions"]
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: modeButton
                         required property string modelData
                         required property int index
@@ -184,7 +184,7 @@ NobiFlowShell {
                 color: Theme.mute
                 wrapMode: Text.WordWrap
             }
-            Rectangle {
+            RoundRect {
                 width: parent.width
                 height: Math.max(220, storyArea.implicitHeight)
                 radius: 12
@@ -286,7 +286,7 @@ NobiFlowShell {
                 }
                 Repeater {
                     model: fill.nameRows
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: nameRow
                         required property fillNameRow modelData
                         required property int index

@@ -43,7 +43,7 @@ Column {
         spacing: 6
         Repeater {
             model: root.chips
-            delegate: Rectangle {
+            delegate: RoundRect {
                 id: chip
                 required property string modelData
                 readonly property bool chosen: InterviewAnswers.isChosen(modelData, root.answer)
@@ -73,7 +73,7 @@ Column {
             }
         }
     }
-    Rectangle {
+    RoundRect {
         width: root.width
         height: Math.min(area.implicitHeight, area.lineHeight * 4 + 20)
         radius: 11

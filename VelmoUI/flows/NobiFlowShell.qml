@@ -82,7 +82,7 @@ FocusScope {
                     still: false
                 }
             }
-            Rectangle {
+            RoundRect {
                 width: tag.implicitWidth + 18
                 height: tag.implicitHeight + 6
                 radius: height / 2
@@ -119,7 +119,7 @@ FocusScope {
                         required property int index
                         objectName: "step" + index
                         spacing: 8
-                        Rectangle {
+                        RoundRect {
                             width: 22
                             height: 22
                             radius: 11

@@ -67,7 +67,7 @@ Item {
                         lineHeight: 0.95
                     }
                 }
-                Rectangle {
+                RoundRect {
                     id: tabs
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
@@ -82,7 +82,7 @@ Item {
                         anchors.margins: 2
                         Repeater {
                             model: ["By update", "By field"]
-                            delegate: Rectangle {
+                            delegate: RoundRect {
                                 id: segment
                                 required property string modelData
                                 required property int index
@@ -130,7 +130,7 @@ Item {
                 onTextEdited: history.checkpointName = text
                 font: BrandFonts.text(13, Font.Normal)
                 color: Theme.fg
-                background: Rectangle {
+                background: RoundRect {
                     implicitHeight: 30
                     radius: 8
                     color: Theme.field
@@ -150,7 +150,7 @@ Item {
         }
 
         // Version banner
-        Rectangle {
+        RoundRect {
             visible: history.bannerShown
             width: parent.width
             height: banner.implicitHeight + 24
@@ -220,7 +220,7 @@ Item {
                         y: 12
                         width: parent.width - 24
                         implicitHeight: Math.max(draftText.implicitHeight, draftScore.implicitHeight)
-                        Rectangle {
+                        RoundRect {
                             id: dot
                             anchors.verticalCenter: parent.verticalCenter
                             width: 12
@@ -281,7 +281,7 @@ Item {
                         snapshotCards.itemAt(to)?.forceActiveFocus(Qt.TabFocusReason)
                     }
                     model: history.snapshots
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: card
                         required property historySnapshot modelData
                         required property int index
@@ -298,7 +298,7 @@ Item {
                             y: 12
                             width: parent.width - 24
                             implicitHeight: Math.max(cardText.implicitHeight, 22)
-                            Rectangle {
+                            RoundRect {
                                 id: markCircle
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 22
@@ -423,7 +423,7 @@ Item {
                         }
                         Repeater {
                             model: history.differences
-                            delegate: Rectangle {
+                            delegate: RoundRect {
                                 id: block
                                 required property historyDifference modelData
                                 required property int index
@@ -532,7 +532,7 @@ Item {
                 font: BrandFonts.text(12.5, Font.Medium)
                 delegate: PlainChoice { comboBox: fieldMenu }
                 onActivated: index => history.fieldIndex = index
-                background: Rectangle {
+                background: RoundRect {
                     implicitHeight: 32
                     radius: 10
                     color: Theme.field
@@ -657,7 +657,7 @@ Item {
                             y: 12
                             width: parent.width - 24
                             implicitHeight: Math.max(changeText.implicitHeight, 24)
-                            Rectangle {
+                            RoundRect {
                                 id: actor
                                 width: 24
                                 height: 24

@@ -45,7 +45,7 @@ Item {
             palette.text: Theme.fg
             palette.buttonText: Theme.fg
             palette.dark: Theme.fg
-            background: Rectangle {
+            background: RoundRect {
                 implicitHeight: 32
                 radius: 8
                 color: Theme.field
@@ -113,7 +113,7 @@ Item {
                 font: BrandFonts.text(14, Font.Normal)
                 text: sheet.name
                 onTextEdited: sheet.name = text
-                background: Rectangle {
+                background: RoundRect {
                     radius: 8
                     color: Theme.field
                     border.width: 1

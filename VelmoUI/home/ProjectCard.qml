@@ -180,7 +180,7 @@ Item {
             }
 
             // The state pill.
-            Rectangle {
+            RoundRect {
                 width: pillRow.implicitWidth + 20
                 height: pillRow.implicitHeight + 8
                 radius: height / 2
@@ -189,7 +189,7 @@ Item {
                     id: pillRow
                     anchors.centerIn: parent
                     spacing: 6
-                    Rectangle {
+                    RoundRect {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 7
                         height: 7
@@ -248,7 +248,7 @@ Item {
                             font: BrandFonts.text(12.5, Font.Normal)
                             color: Theme.mute
                         }
-                        Rectangle {
+                        RoundRect {
                             objectName: "ruleChecksBadge"
                             visible: !root.card.hasSearchData
                             width: badgeText.implicitWidth + 12
@@ -284,14 +284,14 @@ Item {
                             color: Theme.fg
                         }
                     }
-                    Rectangle {
+                    RoundRect {
                         width: parent.width
                         height: 10
                         radius: 5
                         color: Theme.glass
                         border.width: 1.5
                         border.color: Theme.inkBorder
-                        Rectangle {
+                        RoundRect {
                             width: parent.width * root.card.readiness / 100
                             height: parent.height
                             radius: 5

@@ -46,7 +46,7 @@ Item {
             palette.text: Theme.fg
             palette.buttonText: Theme.fg
             palette.dark: Theme.fg
-            background: Rectangle {
+            background: RoundRect {
                 implicitHeight: 32
                 radius: 8
                 color: Theme.field
@@ -212,7 +212,7 @@ Item {
                                 font: BrandFonts.text(13, Font.Normal)
                                 text: sheet.name
                                 onTextEdited: sheet.name = text
-                                background: Rectangle {
+                                background: RoundRect {
                                     radius: 8
                                     color: Theme.field
                                     border.width: 1
@@ -275,7 +275,7 @@ Item {
                         color: Theme.mute
                         wrapMode: Text.WordWrap
                     }
-                    Rectangle {
+                    RoundRect {
                         width: parent.width
                         height: Math.max(130, storyEdit.implicitHeight + 16)
                         radius: 10
@@ -297,7 +297,7 @@ Item {
                         }
                     }
                     // A draft that came back after the user had typed: offered, not imposed.
-                    Rectangle {
+                    RoundRect {
                         visible: sheet.offeredDraft !== ""
                         width: parent.width
                         height: offered.implicitHeight + 20

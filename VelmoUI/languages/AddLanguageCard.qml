@@ -45,7 +45,7 @@ Sticker {
                 palette.text: Theme.fg
                 palette.buttonText: Theme.fg
                 palette.dark: Theme.fg
-                background: Rectangle {
+                background: RoundRect {
                     implicitHeight: 32
                     radius: 8
                     color: Theme.field

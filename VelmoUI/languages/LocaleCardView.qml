@@ -59,7 +59,7 @@ Item {
                     maximumLineCount: 1
                 }
             }
-            Rectangle {
+            RoundRect {
                 id: primaryBadge
                 visible: root.card.primary
                 anchors.right: parent.right
@@ -93,7 +93,7 @@ Item {
                 visible: root.card.notSent
                 width: notSentBadge.width
                 height: percentText.implicitHeight
-                Rectangle {
+                RoundRect {
                     id: notSentBadge
                     anchors.verticalCenter: parent.verticalCenter
                     width: notSentText.implicitWidth + 16
@@ -115,12 +115,12 @@ Item {
         }
 
         // Readiness bar
-        Rectangle {
+        RoundRect {
             width: parent.width
             height: 8
             radius: 4
             color: Theme.line
-            Rectangle {
+            RoundRect {
                 width: parent.width * Math.max(0, Math.min(1, root.card.fraction))
                 height: parent.height
                 radius: 4

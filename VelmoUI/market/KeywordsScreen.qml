@@ -50,12 +50,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 70
             height: 7
-            Rectangle {
+            RoundRect {
                 anchors.fill: parent
                 radius: height / 2
                 color: Theme.line
             }
-            Rectangle {
+            RoundRect {
                 width: bar.value * 70 / 100
                 height: parent.height
                 radius: height / 2
@@ -113,7 +113,7 @@ Item {
                     }
                 }
                 // The tab switch.
-                Rectangle {
+                RoundRect {
                     id: tabSwitch
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
@@ -139,7 +139,7 @@ Item {
                                 height: parent.height
                                 hoverEnabled: true
                                 onClicked: if (root.market) root.market.keywordsTab = index
-                                background: Rectangle {
+                                background: RoundRect {
                                     radius: 8
                                     color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
                                     border.width: segment.selected ? 1 : 0
@@ -188,12 +188,12 @@ Item {
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     height: 10
-                    Rectangle {
+                    RoundRect {
                         anchors.fill: parent
                         radius: height / 2
                         color: Theme.line
                     }
-                    Rectangle {
+                    RoundRect {
                         objectName: "meterFill"
                         width: Math.min(root.bytes / 100, 1) * parent.width
                         height: parent.height
@@ -230,7 +230,7 @@ Item {
                     placeholderTextColor: Theme.placeholder
                     font: BrandFonts.text(13, Font.Normal)
                     color: Theme.fg
-                    background: Rectangle {
+                    background: RoundRect {
                         implicitHeight: 30
                         radius: 8
                         color: Theme.field

@@ -58,7 +58,7 @@ Item {
             width: parent.width - 20
             height: Math.max(icon.height, details.implicitHeight, controls.implicitHeight)
 
-            Rectangle {
+            RoundRect {
                 id: icon
                 width: 44
                 height: 44
@@ -92,7 +92,7 @@ Item {
                         color: Theme.fg
                         elide: Text.ElideRight
                     }
-                    Rectangle {
+                    RoundRect {
                         id: badge
                         objectName: "badge_" + cardView.card.appID
                         readonly property string kind: cardView.card.verdictKind

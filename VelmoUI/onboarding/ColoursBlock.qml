@@ -41,7 +41,7 @@ Column {
                     visible: swatch.hovered
                     text: swatch.modelData.name
                 }
-                background: Rectangle {
+                background: RoundRect {
                     radius: 10
                     color: Theme.dark ? "#141327" : swatch.modelData.tile
                     border.width: swatch.chosen ? 2.5 : 1

@@ -31,7 +31,7 @@ Column {
         font: BrandFonts.text(15, Font.Normal)
         text: root.model.newName
         onTextEdited: root.model.newName = text
-        background: Rectangle {
+        background: RoundRect {
             radius: 8
             color: Theme.field
             border.width: 1
@@ -58,7 +58,7 @@ Column {
             palette.text: Theme.fg
             palette.buttonText: Theme.fg
             palette.dark: Theme.fg
-            background: Rectangle {
+            background: RoundRect {
                 implicitHeight: 32
                 radius: 8
                 color: Theme.field

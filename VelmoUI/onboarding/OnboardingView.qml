@@ -93,7 +93,7 @@ Item {
                 spacing: 6
                 Repeater {
                     model: flow.names.length
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         required property int index
                         width: index === flow.step ? 26 : 8
                         height: 8

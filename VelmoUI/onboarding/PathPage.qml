@@ -35,7 +35,7 @@ Column {
                 selected: card.selected
             }
             contentItem: Item {
-                Rectangle {
+                RoundRect {
                     id: tile
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter

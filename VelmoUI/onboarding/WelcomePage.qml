@@ -82,7 +82,7 @@ Column {
         popoverWidth: 620
         padding: 0
         onDismissed: root.showPrivacy = false
-        background: Rectangle {
+        background: RoundRect {
             color: Theme.base
             radius: 14
             border.width: 1

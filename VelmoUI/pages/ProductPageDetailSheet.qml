@@ -50,7 +50,7 @@ Sheet {
             text: sheet.model.text
             onTextChanged: if (text !== sheet.model.text) sheet.model.text = text
             // The outline keeps the field visible on the light sheet, where its fill nearly matches.
-            background: Rectangle {
+            background: RoundRect {
                 radius: 10
                 color: Theme.field
                 border.width: 1
@@ -91,7 +91,7 @@ Sheet {
             visible: sheet.model.hasKeywords
             Repeater {
                 model: sheet.model.chips
-                Rectangle {
+                RoundRect {
                     id: chip
                     required property pageKeywordChip modelData
                     objectName: "keyword-" + modelData.keyword

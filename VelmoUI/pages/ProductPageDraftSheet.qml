@@ -89,7 +89,7 @@ Sheet {
                 color: Theme.fg
                 text: sheet.model?.promotionalText ?? ""
                 onTextChanged: if (sheet.model && text !== sheet.model.promotionalText) sheet.model.promotionalText = text
-                background: Rectangle {
+                background: RoundRect {
                     radius: 10
                     color: Theme.field
                     border.width: 1
@@ -116,7 +116,7 @@ Sheet {
         }
         Repeater {
             model: sheet.model?.takes ?? []
-            Rectangle {
+            RoundRect {
                 id: take
                 required property string modelData
                 required property int index

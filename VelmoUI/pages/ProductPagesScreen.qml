@@ -106,7 +106,7 @@ Item {
             font: BrandFonts.text(12.5, Font.Normal)
             color: Theme.dangerText
         }
-        Rectangle {
+        RoundRect {
             objectName: "notice"
             width: parent.width
             visible: pages.notice.length > 0
@@ -260,7 +260,7 @@ Item {
                             font: BrandFonts.text(14, Font.DemiBold)
                             color: Theme.fg
                         }
-                        Rectangle {
+                        RoundRect {
                             id: chip
                             anchors.verticalCenter: parent.verticalCenter
                             width: chipText.implicitWidth + 16

@@ -6,7 +6,7 @@ import Velmo.UI
 
 // The apply run from its start to "Done": the outcome, a tally, one row per step and the closing
 // sentence. Everything comes from the sheet model; the host shows it while `model.shown`.
-Rectangle {
+RoundRect {
     id: root
 
     required property ApplySheetModel model

@@ -6,7 +6,7 @@ import Velmo.UI
 
 // Picks the next marketing version: three bumps of the live number or a custom one. The opener's
 // model does the work and closes the sheet.
-Rectangle {
+RoundRect {
     id: root
 
     required property NextVersionSheetModel model
@@ -57,7 +57,7 @@ Rectangle {
             spacing: 8
             Repeater {
                 model: root.model.choices
-                delegate: Rectangle {
+                delegate: RoundRect {
                     id: choiceRow
                     required property versionChoice modelData
                     objectName: "versionChoice" + modelData.kind
@@ -116,7 +116,7 @@ Rectangle {
                     }
                 }
             }
-            Rectangle {
+            RoundRect {
                 width: parent.width
                 height: customRow.implicitHeight + 24
                 radius: 14

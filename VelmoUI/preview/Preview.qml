@@ -162,7 +162,7 @@ Item {
                                 color: root.accentText
                             }
                         }
-                        Rectangle {
+                        RoundRect {
                             anchors.bottom: parent.bottom
                             anchors.bottomMargin: 2
                             width: deltaText.implicitWidth + 24
@@ -306,7 +306,7 @@ Item {
             anchors.margins: 2
             Repeater {
                 model: segmented.labels
-                delegate: Rectangle {
+                delegate: RoundRect {
                     required property int index
                     required property string modelData
                     objectName: segmented.objectName + "." + modelData

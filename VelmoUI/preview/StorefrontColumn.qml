@@ -152,7 +152,7 @@ Column {
         radius: root.column.poster.radius
         fill: Qt.rgba(0, 0, 0, 0.8)
         source: root.column.posterURL
-        Rectangle {
+        RoundRect {
             x: 5
             y: parent.height - height - 5
             width: play.implicitWidth + 10
@@ -183,7 +183,7 @@ Column {
         z: -1
         Repeater {
             model: 6
-            Rectangle {
+            RoundRect {
                 required property int index
                 readonly property real spread: shadow.blur * (index + 1) / 6
                 x: -spread / 2
@@ -210,7 +210,7 @@ Column {
             color: root.column.color
             hasIconData: icon.hasPicture
         }
-        Rectangle {
+        RoundRect {
             visible: icon.round
             anchors.fill: parent
             radius: width / 2
@@ -261,7 +261,7 @@ Column {
                 : root.device === "watch" ? watch : root.device === "tv" ? tv
                 : root.device === "vision" ? vision : phone
         }
-        Rectangle {
+        RoundRect {
             anchors.fill: parent
             anchors.margins: -6
             radius: (loader.item?.cornerRadius ?? 0) + 6
@@ -280,7 +280,7 @@ Column {
 
     Component {
         id: phone
-        Rectangle {
+        RoundRect {
             readonly property real cornerRadius: 36
             width: 250
             height: 470
@@ -302,7 +302,7 @@ Column {
                         font: BrandFonts.text(12, Font.DemiBold)
                         color: Theme.fg
                     }
-                    Rectangle {
+                    RoundRect {
                         anchors.centerIn: parent
                         width: 70
                         height: 20
@@ -337,7 +337,7 @@ Column {
 
     Component {
         id: tablet
-        Rectangle {
+        RoundRect {
             readonly property real cornerRadius: 26
             width: 360
             height: 470
@@ -385,7 +385,7 @@ Column {
 
     Component {
         id: macWindow
-        Rectangle {
+        RoundRect {
             readonly property real cornerRadius: 12
             width: 470
             height: 300
@@ -412,7 +412,7 @@ Column {
                             bottomPadding: 4
                             Repeater {
                                 model: ["#FF5F57", "#FEBC2E", "#28C840"]
-                                delegate: Rectangle {
+                                delegate: RoundRect {
                                     required property string modelData
                                     width: 9
                                     height: 9
@@ -421,7 +421,7 @@ Column {
                                 }
                             }
                         }
-                        Rectangle {
+                        RoundRect {
                             width: parent.width
                             height: macSearch.implicitHeight + 10
                             radius: 6
@@ -490,7 +490,7 @@ Column {
             readonly property real cornerRadius: 46
             width: 200
             height: 300
-            Rectangle {
+            RoundRect {
                 width: 180
                 height: 300
                 radius: 46
@@ -512,8 +512,8 @@ Column {
                 x: 178
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 22
-                Rectangle { width: 9; height: 34; radius: 3; color: Theme.ink }
-                Rectangle { width: 6; height: 44; radius: 2; color: Theme.ink }
+                RoundRect { width: 9; height: 34; radius: 3; color: Theme.ink }
+                RoundRect { width: 6; height: 44; radius: 2; color: Theme.ink }
             }
         }
     }
@@ -546,7 +546,7 @@ Column {
                     }
                     Row {
                         spacing: 14
-                        Rectangle {
+                        RoundRect {
                             width: 100
                             height: 60
                             radius: 8
@@ -597,7 +597,7 @@ Column {
                 height: 16
                 color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b, Theme.ink.a * 0.85)
             }
-            Rectangle {
+            RoundRect {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 150
                 height: 6
@@ -623,7 +623,7 @@ Column {
                 anchors.centerIn: parent
                 spacing: 8
                 // Qt 6.4's software renderer draws no backdrop blur: the glass is a flat translucent fill.
-                Rectangle {
+                RoundRect {
                     anchors.verticalCenter: parent.verticalCenter
                     width: ornament.implicitWidth + 16
                     height: ornament.implicitHeight + 24
@@ -644,7 +644,7 @@ Column {
                         }
                     }
                 }
-                Rectangle {
+                RoundRect {
                     width: 400
                     height: 250
                     radius: 30
@@ -674,7 +674,7 @@ Column {
                     }
                 }
             }
-            Rectangle {
+            RoundRect {
                 x: parent.width / 2 + 22 - 30
                 y: parent.height / 2 + 140 - 2.5
                 width: 60

@@ -52,7 +52,7 @@ Sticker {
                     font: BrandFonts.display(20, Font.Bold)
                     color: Theme.fg
                 }
-                Rectangle {
+                RoundRect {
                     id: chip
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -88,7 +88,7 @@ Sticker {
         }
 
         // Status card.
-        Rectangle {
+        RoundRect {
             objectName: "statusCard"
             visible: panel.model.hasDetail
             width: parent.width
@@ -172,7 +172,7 @@ Sticker {
         }
 
         // Trial notice.
-        Rectangle {
+        RoundRect {
             objectName: "trialNotice"
             visible: panel.model.trialNotice.length > 0
             width: parent.width
@@ -339,7 +339,7 @@ Sticker {
                     visible: panel.model.hasShot
                     width: 90
                     height: 160 + 14
-                    Rectangle {
+                    RoundRect {
                         width: 90
                         height: 160
                         radius: 10
@@ -363,7 +363,7 @@ Sticker {
                             color: Theme.mute
                         }
                     }
-                    Rectangle {
+                    RoundRect {
                         objectName: "sizeBadge"
                         visible: panel.model.sizeBadge.length > 0
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -451,7 +451,7 @@ Sticker {
                 color: Theme.fg
                 text: panel.model.editNote
                 onTextChanged: if (text !== panel.model.editNote) panel.model.editNote = text
-                background: Rectangle {
+                background: RoundRect {
                     radius: 8
                     color: Theme.field
                     border.width: 1

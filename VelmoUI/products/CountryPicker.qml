@@ -56,7 +56,7 @@ Sheet {
         }
     }
 
-    Rectangle {
+    RoundRect {
         width: parent.width
         height: 360
         radius: 12

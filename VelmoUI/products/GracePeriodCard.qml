@@ -28,7 +28,7 @@ Item {
             implicitHeight: row.implicitHeight + 28
             height: implicitHeight
 
-            Rectangle {
+            RoundRect {
                 anchors.fill: parent
                 radius: 14
                 color: Qt.rgba(Theme.pill.r, Theme.pill.g, Theme.pill.b, Theme.pill.a * 0.6)

@@ -80,7 +80,7 @@ Sheet {
         spacing: 12
 
         // The kind: one segment each.
-        Rectangle {
+        RoundRect {
             objectName: "kindPicker"
             width: parent.width
             height: 32
@@ -103,7 +103,7 @@ Sheet {
                         height: parent.height
                         hoverEnabled: true
                         onClicked: sheet.model.kindIndex = index
-                        background: Rectangle {
+                        background: RoundRect {
                             radius: 8
                             color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
                             border.width: segment.selected ? 1 : 0
@@ -329,7 +329,7 @@ Sheet {
             rightPadding: 10
             text: sheet.model.reviewNote
             onTextChanged: if (text !== sheet.model.reviewNote) sheet.model.reviewNote = text
-            background: Rectangle {
+            background: RoundRect {
                 radius: 8
                 color: Theme.field
                 border.width: 1

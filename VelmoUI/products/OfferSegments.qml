@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Velmo.Design
 
 // Choices side by side in one capsule; the chosen one is drawn solid.
-Rectangle {
+RoundRect {
     id: segments
 
     property var labels: []
@@ -32,7 +32,7 @@ Rectangle {
                 objectName: segments.objectName + " " + modelData
                 implicitWidth: label.implicitWidth + 28
                 implicitHeight: label.implicitHeight + 10
-                background: Rectangle {
+                background: RoundRect {
                     radius: height / 2
                     color: segment.picked ? Theme.fg : "transparent"
                 }

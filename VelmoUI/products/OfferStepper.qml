@@ -25,7 +25,7 @@ Row {
         // Held down, it keeps stepping: dates are months away.
         autoRepeat: true
         opacity: enabled ? 1 : 0.35
-        background: Rectangle {
+        background: RoundRect {
             radius: 7
             color: step.hovered ? Theme.pill : Theme.field
             border.width: 1

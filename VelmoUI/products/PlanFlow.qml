@@ -38,7 +38,7 @@ NobiFlowShell {
             wrapMode: Text.WordWrap
         }
 
-        Rectangle {
+        RoundRect {
             width: parent.width
             height: lineupEditor.implicitHeight + 24
             radius: 12
@@ -71,7 +71,7 @@ NobiFlowShell {
                 color: Theme.fg
             }
             // "All countries" or "All except some…", one segment each.
-            Rectangle {
+            RoundRect {
                 objectName: "wherePicker"
                 width: 300
                 height: 30
@@ -94,7 +94,7 @@ NobiFlowShell {
                             height: parent.height
                             hoverEnabled: true
                             onClicked: root.model.everywhere = index === 0
-                            background: Rectangle {
+                            background: RoundRect {
                                 radius: 7
                                 color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
                                 border.width: segment.selected ? 1 : 0

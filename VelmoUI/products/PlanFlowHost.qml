@@ -40,7 +40,7 @@ Popup {
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
     }
-    background: Rectangle {
+    background: RoundRect {
         radius: 22
         color: Theme.glassStrong
     }

@@ -66,7 +66,7 @@ Sheet {
         color: Theme.mute
     }
 
-    Rectangle {
+    RoundRect {
         objectName: "previewList"
         visible: sheet.model.preview.length > 0
         width: parent.width
@@ -80,7 +80,7 @@ Sheet {
             model: sheet.model.preview
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            delegate: Rectangle {
+            delegate: RoundRect {
                 id: previewRow
                 required property pricePreviewRow modelData
                 width: ListView.view.width

@@ -11,7 +11,7 @@ ComboBox {
     palette.text: Theme.fg
     palette.buttonText: Theme.fg
     palette.dark: Theme.fg
-    background: Rectangle {
+    background: RoundRect {
         implicitHeight: 30
         radius: 8
         color: Theme.field

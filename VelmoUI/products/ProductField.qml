@@ -11,7 +11,7 @@ TextField {
     font: BrandFonts.text(12.5, Font.Normal)
     color: Theme.fg
     selectByMouse: true
-    background: Rectangle {
+    background: RoundRect {
         radius: 8
         color: Theme.field
         border.width: 1

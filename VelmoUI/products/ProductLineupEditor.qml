@@ -32,7 +32,7 @@ Column {
             color: item.enabled ? Theme.fg : Theme.mute
             verticalAlignment: Text.AlignVCenter
         }
-        background: Rectangle {
+        background: RoundRect {
             radius: 6
             color: item.highlighted ? Theme.line : "transparent"
         }
@@ -151,7 +151,7 @@ Column {
             }
 
             // A filled circle with a cross, in the muted colour.
-            Rectangle {
+            RoundRect {
                 id: remove
                 objectName: "removeProduct"
                 x: (row.subscription ? trial.x + trial.width : priceBox.x + priceBox.width) + 8
@@ -212,7 +212,7 @@ Column {
                 objectName: "addMenu"
                 width: 300
                 padding: 5
-                background: Rectangle {
+                background: RoundRect {
                     radius: 10
                     color: Theme.base
                     border.width: 1

@@ -4,7 +4,7 @@ import Velmo.Design
 import Velmo.UI
 
 // One product of the list: its icon, name, ID and period, and its state chip.
-Rectangle {
+RoundRect {
     id: row
 
     required property productRow product
@@ -32,7 +32,7 @@ Rectangle {
         y: 10
         width: parent.width - 20
         spacing: 10
-        Rectangle {
+        RoundRect {
             anchors.verticalCenter: parent.verticalCenter
             width: 26
             height: 26
@@ -64,7 +64,7 @@ Rectangle {
                 color: Theme.mute
             }
         }
-        Rectangle {
+        RoundRect {
             id: chip
             objectName: "chip"
             anchors.verticalCenter: parent.verticalCenter

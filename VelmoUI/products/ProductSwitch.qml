@@ -14,13 +14,13 @@ Switch {
         color: Theme.fg
         verticalAlignment: Text.AlignVCenter
     }
-    indicator: Rectangle {
+    indicator: RoundRect {
         implicitWidth: 36
         implicitHeight: 20
         y: (control.height - height) / 2
         radius: 10
         color: control.checked ? Theme.successText : Theme.line
-        Rectangle {
+        RoundRect {
             x: control.checked ? parent.width - width - 2 : 2
             y: 2
             width: 16

@@ -17,11 +17,11 @@ Item {
     activeFocusOnTab: true
     KeyClick.onClicked: root.toggled(!root.on)
 
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         radius: height / 2
         color: root.on ? Theme.palette.body : Theme.line
-        Rectangle {
+        RoundRect {
             width: parent.height - 4
             height: width
             radius: width / 2

@@ -6,7 +6,7 @@ import Velmo.UI
 
 // The builds of one version inside the checklist: those still processing at Apple and those ready
 // to attach, looked for again every minute while shown.
-Rectangle {
+RoundRect {
     id: root
 
     required property string version
@@ -64,7 +64,7 @@ Rectangle {
                 required property buildRow modelData
                 spacing: 8
                 // A small ring, turning while motion is on.
-                Rectangle {
+                RoundRect {
                     width: 12
                     height: 12
                     radius: 6
@@ -72,7 +72,7 @@ Rectangle {
                     color: "transparent"
                     border.width: 2
                     border.color: Theme.warningText
-                    Rectangle {
+                    RoundRect {
                         width: 4
                         height: 4
                         radius: 2

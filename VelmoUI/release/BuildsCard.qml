@@ -92,7 +92,7 @@ UpdatesCard {
                     color: Theme.mute
                     elide: Text.ElideRight
                 }
-                Rectangle {
+                RoundRect {
                     readonly property color tone: Theme[buildRow.modelData.badgeRole]
                     anchors.verticalCenter: parent.verticalCenter
                     width: badgeText.implicitWidth + 16

@@ -5,7 +5,7 @@ import Velmo.Design
 import Velmo.UI
 
 // One customer review with the public reply and its editor.
-Rectangle {
+RoundRect {
     id: row
 
     required property ReviewList list
@@ -64,7 +64,7 @@ Rectangle {
             color: Theme.mute
             elide: Text.ElideRight
         }
-        Rectangle {
+        RoundRect {
             visible: row.responseShown
             width: parent.width
             implicitHeight: response.implicitHeight + 16
@@ -142,7 +142,7 @@ Rectangle {
                 onTextChanged: if (text !== row.draft) row.list.setDraft(row.index, text)
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.fg
-                background: Rectangle {
+                background: RoundRect {
                     radius: 8
                     color: Theme.field
                     border.width: 1

@@ -59,7 +59,7 @@ UpdatesCard {
         }
     }
 
-    Rectangle {
+    RoundRect {
         width: parent.width
         implicitHeight: checkColumn.implicitHeight + 24
         height: implicitHeight
@@ -80,7 +80,7 @@ UpdatesCard {
                     width: checkColumn.width
                     implicitHeight: Math.max(20, texts.implicitHeight)
                     height: implicitHeight
-                    Rectangle {
+                    RoundRect {
                         width: 20
                         height: 20
                         radius: 10

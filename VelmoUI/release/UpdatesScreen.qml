@@ -98,7 +98,7 @@ Item {
                     font: BrandFonts.display(17, Font.Bold)
                     color: Theme.fg
                 }
-                Rectangle {
+                RoundRect {
                     id: stateTag
                     anchors.right: parent.right
                     width: tagText.implicitWidth + 20
@@ -127,7 +127,7 @@ Item {
                         required property int index
                         width: (track.width - 4 * track.spacing) / 5
                         spacing: 6
-                        Rectangle {
+                        RoundRect {
                             width: parent.width
                             height: 6
                             radius: 3
@@ -298,7 +298,7 @@ Item {
                     id: gateCard
                     width: parent.width
                 }
-                Rectangle {
+                RoundRect {
                     anchors.fill: parent
                     visible: gateCard.visible
                     color: "transparent"
@@ -510,7 +510,7 @@ Item {
                     onTextEdited: updates.confirmText = text
                     font: BrandFonts.text(13, Font.Normal)
                     color: Theme.fg
-                    background: Rectangle {
+                    background: RoundRect {
                         implicitHeight: 30
                         radius: 8
                         color: Theme.field

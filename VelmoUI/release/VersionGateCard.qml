@@ -35,7 +35,7 @@ UpdatesCard {
             color: Theme.fg
             wrapMode: Text.WordWrap
         }
-        Rectangle {
+        RoundRect {
             id: pill
             visible: gate.buildPill !== ""
             anchors.right: parent.right

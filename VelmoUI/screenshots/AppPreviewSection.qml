@@ -6,7 +6,7 @@ import Velmo.UI
 
 // The app previews of one set: what App Store Connect holds, the rules, and the upload of a
 // checked video, which goes to App Store Connect at once.
-Rectangle {
+RoundRect {
     id: section
 
     property alias locale: previews.locale

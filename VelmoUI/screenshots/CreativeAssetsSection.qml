@@ -9,7 +9,7 @@ import Velmo.UI
 // locale as App Store Connect holds them, the upload, replacement and removal of each (at once,
 // after a confirmation), and Nobi's designer. The designer's loader lives in a file without bound
 // components: Qt 6.4's loader refuses to create a bound one.
-Rectangle {
+RoundRect {
     id: section
 
     property alias locale: creatives.locale
@@ -48,7 +48,7 @@ Rectangle {
                     font: BrandFonts.display(16, Font.Bold)
                     color: Theme.fg
                 }
-                Rectangle {
+                RoundRect {
                     anchors.verticalCenter: parent.verticalCenter
                     width: badge.implicitWidth + 12
                     height: badge.implicitHeight + 4
@@ -117,7 +117,7 @@ Rectangle {
                     }
                     // Both previews as tall as the header's at full width (at most 200 points), so
                     // that the cards line up; the search-results one keeps its 3:2 and is narrower.
-                    Rectangle {
+                    RoundRect {
                         height: Math.min(200, Math.round(card.width * 3 / 7))
                         width: Math.min(card.width, Math.round(height * card.modelData.aspect))
                         radius: 10
@@ -147,7 +147,7 @@ Rectangle {
                         }
                         // Rounds the thumbnail's corners: a ring of the section's colour whose
                         // inner edge is the preview's outline.
-                        Rectangle {
+                        RoundRect {
                             visible: thumbnail.visible
                             anchors.fill: parent
                             anchors.margins: -4
@@ -156,7 +156,7 @@ Rectangle {
                             border.width: 4
                             border.color: section.color
                         }
-                        Rectangle {
+                        RoundRect {
                             visible: card.modelData.video
                             x: 8
                             y: parent.height - height - 8
@@ -303,7 +303,7 @@ Rectangle {
         T.Overlay.modal: Rectangle {
             color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22)
         }
-        background: Rectangle {
+        background: RoundRect {
             radius: 22
             color: Theme.glassStrong
         }

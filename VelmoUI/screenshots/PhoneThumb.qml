@@ -37,14 +37,14 @@ Column {
             font: BrandFonts.mono(9, Font.Medium)
             color: Theme.mute
         }
-        Rectangle {
+        RoundRect {
             anchors.fill: parent
             radius: thumb.tile.radius
             color: "transparent"
             border.width: thumb.tile.selected ? 3 : thumb.tile.firstThree ? 2.5 : 1.5
             border.color: thumb.tile.selected ? Theme.palette.body : thumb.tile.firstThree ? Theme.inkBorder : Theme.line
         }
-        Rectangle {
+        RoundRect {
             objectName: "warningDot"
             visible: !thumb.tile.valid
             x: parent.width - width + 4

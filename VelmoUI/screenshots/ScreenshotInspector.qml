@@ -28,7 +28,7 @@ Flow {
             height: 28
             running: false
         }
-        Rectangle {
+        RoundRect {
             anchors.fill: parent
             radius: inspector.shots.previewRadius
             color: "transparent"
@@ -59,14 +59,14 @@ Flow {
             }
             Repeater {
                 model: inspector.shots.checks
-                delegate: Rectangle {
+                delegate: RoundRect {
                     id: checkRow
                     required property screenshotCheck modelData
                     width: checksColumn.width
                     height: Math.max(20, detail.implicitHeight) + 18
                     radius: 12
                     color: Theme.pill
-                    Rectangle {
+                    RoundRect {
                         id: mark
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter

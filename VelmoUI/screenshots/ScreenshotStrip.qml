@@ -36,7 +36,7 @@ Column {
                         opacity: tileItem.modelData.removed ? 0.35 : 1
                         tile: tileItem.modelData
                     }
-                    Rectangle {
+                    RoundRect {
                         visible: tileItem.modelData.removed
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: tileItem.modelData.height - height - 8
@@ -52,7 +52,7 @@ Column {
                             color: "white"
                         }
                     }
-                    Rectangle {
+                    RoundRect {
                         visible: strip.shots.selecting
                         x: (parent.width - tileItem.modelData.width) / 2 + 10
                         y: 10

@@ -162,7 +162,7 @@ Item {
                 y: 14
                 width: parent.width - 32
                 spacing: 12
-                Rectangle {
+                RoundRect {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 22
                     height: 22
@@ -235,7 +235,7 @@ Item {
             }
         }
 
-        Rectangle {
+        RoundRect {
             id: picker
             objectName: "devicePicker"
             visible: shots.sets.length > 1
@@ -250,7 +250,7 @@ Item {
                 anchors.margins: 3
                 Repeater {
                     model: shots.sets
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: segment
                         required property screenshotSetTab modelData
                         readonly property bool current: modelData.type === shots.currentType

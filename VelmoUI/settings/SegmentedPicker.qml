@@ -6,7 +6,7 @@ import Velmo.UI
 
 // A row of equal segments on one track; the segment whose value is `current` is raised. Choosing
 // one reports its value and leaves `current` to the caller's binding.
-Rectangle {
+RoundRect {
     id: picker
 
     required property var choices // a list of settingsChoice
@@ -39,7 +39,7 @@ Rectangle {
                 hoverEnabled: true
                 onClicked: picker.chosen(modelData.value)
 
-                background: Rectangle {
+                background: RoundRect {
                     radius: 8
                     color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
                     border.width: segment.selected ? 1 : 0

@@ -108,7 +108,7 @@ Item {
                                         ToolTip.visible: hovered
                                         ToolTip.text: modelData.name
                                         onClicked: settings.choosePalette(modelData.name)
-                                        background: Rectangle {
+                                        background: RoundRect {
                                             radius: 12
                                             color: swatch.modelData.selected
                                                    ? Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b,
@@ -290,14 +290,14 @@ Item {
                                         color: Theme.fg
                                         verticalAlignment: Text.AlignVCenter
                                     }
-                                    indicator: Rectangle {
+                                    indicator: RoundRect {
                                         implicitWidth: 36
                                         implicitHeight: 20
                                         y: (alwaysAsk.height - height) / 2
                                         radius: 10
                                         color: Theme.successText
                                         opacity: 0.85
-                                        Rectangle {
+                                        RoundRect {
                                             x: parent.width - width - 2
                                             y: 2
                                             width: 16

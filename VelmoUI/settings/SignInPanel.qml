@@ -137,7 +137,7 @@ Column {
                 leftPadding: 12
                 rightPadding: 12
                 verticalAlignment: TextInput.AlignVCenter
-                background: Rectangle {
+                background: RoundRect {
                     radius: 12
                     color: Theme.field
                     border.width: 2

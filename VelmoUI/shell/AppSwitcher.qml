@@ -30,7 +30,7 @@ Item {
         menu.popup(root, 0, root.height)
     }
 
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         radius: 14
         color: hover.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.12) : "transparent"

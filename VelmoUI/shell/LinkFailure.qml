@@ -29,7 +29,7 @@ BarePopup {
     // start and is rarely needed. The popup sizes the loaders, and they their items.
     background: Loader {
         active: App.linkFailure !== "" || root.visible
-        sourceComponent: Rectangle {
+        sourceComponent: RoundRect {
             radius: 12
             color: Theme.glassStrong
             border.width: 1

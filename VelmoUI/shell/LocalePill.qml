@@ -16,14 +16,14 @@ Item {
     implicitWidth: row.implicitWidth + 20
     implicitHeight: row.implicitHeight + 12
 
-    Rectangle {
+    RoundRect {
         y: 3
         width: parent.width
         height: parent.height
         radius: height / 2
         color: Theme.ink
     }
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         radius: height / 2
         color: Theme.glass
@@ -55,7 +55,7 @@ Item {
             font: BrandFonts.text(12.5, Font.Medium)
             color: Theme.mute
         }
-        Rectangle {
+        RoundRect {
             anchors.verticalCenter: parent.verticalCenter
             width: readiness.implicitWidth + 16
             height: readiness.implicitHeight + 4

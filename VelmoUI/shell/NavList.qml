@@ -60,7 +60,7 @@ Column {
                         font: BrandFonts.mono(9.5, Font.Bold)
                         color: Qt.rgba(Theme.mute.r, Theme.mute.g, Theme.mute.b, 0.7)
                     }
-                    Rectangle {
+                    RoundRect {
                         visible: block.group.dot
                         anchors.verticalCenter: parent.verticalCenter
                         width: 5; height: 5; radius: 2.5

@@ -32,7 +32,7 @@ Item {
     Accessible.description: row.badgeText
     Accessible.selected: active
 
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         radius: root.compact ? 10 : 7
         color: root.active ? Theme.pill
@@ -49,7 +49,7 @@ Item {
         height: parent.height
         spacing: 9
 
-        Rectangle {
+        RoundRect {
             id: glyphTile
             anchors.verticalCenter: parent.verticalCenter
             width: 18; height: 18; radius: 5
@@ -83,7 +83,7 @@ Item {
                 implicitWidth: badge.style === "dot" ? 6 : (badge.style === "info" ? badgeText.implicitWidth : badgeText.implicitWidth + 12)
                 implicitHeight: badge.style === "dot" ? 6 : badgeText.implicitHeight + 3
 
-                Rectangle {
+                RoundRect {
                     anchors.fill: parent
                     radius: height / 2
                     visible: badge.style !== "info"
@@ -110,7 +110,7 @@ Item {
     Loader {
         active: root.compact
         anchors.centerIn: parent
-        sourceComponent: Rectangle {
+        sourceComponent: RoundRect {
             width: 26; height: 26; radius: 7
             color: root.active ? Theme.palette.body : "transparent"
             Text {
@@ -119,7 +119,7 @@ Item {
                 font: BrandFonts.text(13, Font.Normal)
                 color: root.active ? Theme.palette.onAccent : Theme.mute
             }
-            Rectangle {
+            RoundRect {
                 visible: root.row.compactDot
                 x: parent.width - width / 2 - 0.5
                 y: -width / 2 + 0.5

@@ -63,7 +63,7 @@ T.Menu {
         }
     }
 
-    background: Rectangle {
+    background: RoundRect {
         implicitWidth: 200
         radius: 10
         color: Theme.glass

@@ -29,7 +29,7 @@ T.MenuItem {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
-    background: Rectangle {
+    background: RoundRect {
         radius: 6
         color: item.highlighted && !item.divider ? Theme.line : "transparent"
         Rectangle {

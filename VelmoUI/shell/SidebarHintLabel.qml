@@ -14,13 +14,13 @@ Item {
     height: implicitHeight
 
     // A soft shadow 2 points down, stacked in place of a blur.
-    Rectangle {
+    RoundRect {
         x: 0; y: 2
         width: parent.width; height: parent.height
         radius: 9
         color: Qt.rgba(0, 0, 0, 0.10)
     }
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         radius: 8
         color: Theme.glass
@@ -40,7 +40,7 @@ Item {
             font: BrandFonts.text(12.5, Font.DemiBold)
             color: Theme.fg
         }
-        Rectangle {
+        RoundRect {
             visible: root.hint.hasDetail
             anchors.verticalCenter: parent.verticalCenter
             width: detail.implicitWidth + 10

@@ -15,7 +15,7 @@ Item {
     width: 4
     height: visibleHeight
 
-    Rectangle {
+    RoundRect {
         visible: root.geometry.shown
         y: root.geometry.y
         width: 4

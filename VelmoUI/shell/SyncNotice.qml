@@ -18,7 +18,7 @@ Item {
         x: 26
         width: parent.width - 52
         active: root.model.syncNotice !== ""
-        sourceComponent: Rectangle {
+        sourceComponent: RoundRect {
             objectName: "syncNotice"
             height: Math.max(row.implicitHeight, sentence.implicitHeight) + 16
             radius: 10

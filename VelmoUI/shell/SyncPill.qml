@@ -26,7 +26,7 @@ Item {
     activeFocusOnTab: !model.syncImporting || activeFocus
     KeyClick.onClicked: if (!root.model.syncImporting) root.model.refreshApp()
 
-    Rectangle {
+    RoundRect {
         anchors.fill: parent
         radius: height / 2
         color: root.stale ? Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.16) : Theme.pill
@@ -69,7 +69,7 @@ Item {
         }
     }
     // How far the screenshots are, along the capsule's foot.
-    Rectangle {
+    RoundRect {
         objectName: "syncProgress"
         visible: root.model.syncDownloading
         x: root.height / 2
@@ -78,7 +78,7 @@ Item {
         height: 2
         radius: 1
         color: Theme.line
-        Rectangle {
+        RoundRect {
             width: parent.width * root.model.syncFraction
             height: parent.height
             radius: 1

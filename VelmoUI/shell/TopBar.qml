@@ -54,7 +54,7 @@ Item {
             Accessible.name: pending.text
             activeFocusOnTab: true
             KeyClick.onClicked: bar.model.showSectionNamed("preview")
-            Rectangle { anchors.fill: parent; radius: height / 2; color: Theme.palette.body }
+            RoundRect { anchors.fill: parent; radius: height / 2; color: Theme.palette.body }
             Text {
                 id: pending
                 anchors.centerIn: parent
@@ -82,7 +82,7 @@ Item {
             Accessible.name: version.text
             activeFocusOnTab: true
             KeyClick.onClicked: bar.model.showSectionNamed("updates")
-            Rectangle {
+            RoundRect {
                 anchors.fill: parent
                 radius: height / 2
                 color: Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.14)
@@ -120,7 +120,7 @@ Item {
             Accessible.name: ask.text
             activeFocusOnTab: true
             KeyClick.onClicked: bar.model.askNobi()
-            Rectangle {
+            RoundRect {
                 anchors.fill: parent
                 radius: height / 2
                 color: Qt.rgba(parent.body.r, parent.body.g, parent.body.b, Theme.dark ? 0.2 : 0.12)

@@ -15,7 +15,7 @@ Row {
             { "kind": "minimize", "fill": "#FEBC2E" },
             { "kind": "zoom", "fill": "#28C840" }
         ]
-        delegate: Rectangle {
+        delegate: RoundRect {
             id: button
             required property var modelData
             width: 12

@@ -24,7 +24,7 @@ Row {
         implicitHeight: 22
         hoverEnabled: true
         onClicked: dialog.open()
-        background: Rectangle {
+        background: RoundRect {
             radius: 6
             color: well.colour
             border.width: 1

@@ -155,7 +155,7 @@ NobiFlowShell {
                     palette.text: Theme.fg
                     palette.buttonText: Theme.fg
                     palette.dark: Theme.fg
-                    background: Rectangle {
+                    background: RoundRect {
                         implicitHeight: 30
                         radius: 8
                         color: Theme.field
@@ -287,7 +287,7 @@ NobiFlowShell {
                                / Math.max(1, studio.directionCards.length)
                         height: cardContent.implicitHeight + 20
                         onClicked: studio.chosen = index
-                        background: Rectangle {
+                        background: RoundRect {
                             radius: 14
                             color: card.chosen ? root.tint : Theme.pill
                             border.width: 2
@@ -312,7 +312,7 @@ NobiFlowShell {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                 }
-                                Rectangle {
+                                RoundRect {
                                     id: pick
                                     visible: card.modelData.recommended
                                     anchors.verticalCenter: parent.verticalCenter
@@ -365,7 +365,7 @@ NobiFlowShell {
                 flow: studio
             }
 
-            Rectangle {
+            RoundRect {
                 width: parent.width
                 height: feedbackColumn.implicitHeight + 24
                 radius: 14
@@ -399,7 +399,7 @@ NobiFlowShell {
                             font: BrandFonts.text(12.5, Font.Normal)
                             color: Theme.fg
                             onTextEdited: studio.feedback = text
-                            background: Rectangle {
+                            background: RoundRect {
                                 implicitHeight: 30
                                 radius: 8
                                 color: Theme.field

@@ -140,7 +140,7 @@ NobiFlowShell {
                             }
                         }
                     }
-                    Rectangle {
+                    RoundRect {
                         objectName: "addScreen"
                         visible: sheet.canAddScreens
                         width: 80
@@ -184,13 +184,13 @@ NobiFlowShell {
                         wrapMode: Text.WordWrap
                         verticalAlignment: Text.AlignVCenter
                     }
-                    indicator: Rectangle {
+                    indicator: RoundRect {
                         implicitWidth: 36
                         implicitHeight: 20
                         y: (designedToggle.height - height) / 2
                         radius: 10
                         color: designedToggle.checked ? Theme.successText : Theme.line
-                        Rectangle {
+                        RoundRect {
                             x: designedToggle.checked ? parent.width - width - 2 : 2
                             y: 2
                             width: 16
@@ -241,7 +241,7 @@ NobiFlowShell {
                 spacing: 12
                 Repeater {
                     model: sheet.looks
-                    delegate: Rectangle {
+                    delegate: RoundRect {
                         id: card
                         required property creativeLookCard modelData
                         readonly property bool picked: modelData.index === sheet.chosen
@@ -283,7 +283,7 @@ NobiFlowShell {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                 }
-                                Rectangle {
+                                RoundRect {
                                     id: badge
                                     visible: card.modelData.recommended
                                     anchors.verticalCenter: parent.verticalCenter

@@ -49,7 +49,7 @@ Column {
                     anchors.right: parent.right
                     padding: 3
                     onClicked: pictures.removeReference(example.index)
-                    background: Rectangle {
+                    background: RoundRect {
                         radius: 4
                         color: Theme.glass
                     }

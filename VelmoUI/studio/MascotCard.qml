@@ -25,7 +25,7 @@ Column {
         width: card.width
         spacing: 10
 
-        Rectangle {
+        RoundRect {
             id: tile
             visible: pictures.hasMascot
             anchors.verticalCenter: parent.verticalCenter

@@ -35,7 +35,7 @@ Column {
         text: captionField.editorModel.revision >= 0
               ? captionField.editorModel.captionText(captionField.shot, captionField.field) : ""
         onTextEdited: captionField.editorModel.setCaptionText(captionField.shot, captionField.field, captionField.text)
-        background: Rectangle {
+        background: RoundRect {
             radius: 7
             color: Theme.field
             border.width: 1
@@ -91,7 +91,7 @@ Column {
                                 fill: Theme.pill
                                 image: editor.revision >= 0 ? editor.shotImage(shot.index) : null
                             }
-                            Rectangle {
+                            RoundRect {
                                 anchors.fill: parent
                                 radius: 10
                                 color: "transparent"
@@ -132,7 +132,7 @@ Column {
                 current: String(editor.selectedShot)
                 onChosen: key => editor.selectedShot = parseInt(key)
             }
-            Rectangle {
+            RoundRect {
                 id: segments
                 objectName: "shotSegments"
                 visible: !editor.shotPickerIsMenu
@@ -156,7 +156,7 @@ Column {
                             width: (segments.width - 4) / editor.shotChoices.length
                             height: parent.height
                             onClicked: editor.selectedShot = parseInt(modelData.key)
-                            background: Rectangle {
+                            background: RoundRect {
                                 radius: 6
                                 color: segment.chosen ? Theme.field : "transparent"
                                 border.width: segment.chosen ? 1 : 0

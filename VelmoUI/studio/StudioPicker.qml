@@ -49,7 +49,7 @@ Row {
         palette.text: Theme.fg
         palette.buttonText: Theme.fg
         palette.dark: Theme.fg
-        background: Rectangle {
+        background: RoundRect {
             implicitHeight: 28
             radius: 8
             color: Theme.field

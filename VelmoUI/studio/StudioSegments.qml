@@ -6,7 +6,7 @@ import Velmo.UI
 
 // A track of equal segments with the titles given; `current` is the raised one's index. Choosing
 // one reports its index and leaves `current` to the caller's binding.
-Rectangle {
+RoundRect {
     id: track
     property var titles: []
     property int current: 0
@@ -34,7 +34,7 @@ Rectangle {
                 height: parent.height
                 hoverEnabled: true
                 onClicked: track.chosen(index)
-                background: Rectangle {
+                background: RoundRect {
                     radius: 7
                     color: segment.selected ? Theme.base : (segment.hovered ? Theme.line : "transparent")
                     border.width: segment.selected ? 1 : 0

@@ -146,7 +146,7 @@ Item {
                     }
                     Repeater {
                         model: flight.groupRows
-                        Rectangle {
+                        RoundRect {
                             id: groupRow
                             required property betaGroupRow modelData
                             objectName: "group-" + modelData.name
@@ -429,7 +429,7 @@ Item {
                                 palette.text: Theme.fg
                                 palette.buttonText: Theme.fg
                                 palette.dark: Theme.fg
-                                background: Rectangle {
+                                background: RoundRect {
                                     implicitHeight: 30
                                     radius: 8
                                     color: Theme.field

@@ -32,7 +32,7 @@ Item {
         active: view.fixing
         sourceComponent: Rectangle {
             color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.07)
-            Rectangle {
+            RoundRect {
                 anchors.fill: parent
                 anchors.margins: 2
                 color: "transparent"
@@ -64,7 +64,7 @@ Item {
     property bool pulse: fixing
     Component.onCompleted: pulse = fixing
 
-    Rectangle {
+    RoundRect {
         id: button
         objectName: "row-" + view.row.id
         width: view.width
@@ -86,7 +86,7 @@ Item {
             width: parent.width - 32
             implicitHeight: Math.max(26, labels.implicitHeight)
 
-            Rectangle {
+            RoundRect {
                 id: glyph
                 anchors.verticalCenter: parent.verticalCenter
                 width: 26
@@ -150,7 +150,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(92, word.width)
                     height: word.height
-                    Rectangle {
+                    RoundRect {
                         id: word
                         anchors.right: parent.right
                         width: wordText.implicitWidth + 20

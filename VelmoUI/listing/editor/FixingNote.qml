@@ -3,7 +3,7 @@ import Velmo.Design
 import Velmo.UI
 
 // The audit finding the user came to fix, above the row's editor, with "Done" to put it away.
-Rectangle {
+RoundRect {
     id: note
 
     property string title
@@ -18,7 +18,7 @@ Rectangle {
     border.width: 1
     border.color: Qt.rgba(body.r, body.g, body.b, 0.50)
 
-    Rectangle {
+    RoundRect {
         id: badge
         x: 12
         y: 12

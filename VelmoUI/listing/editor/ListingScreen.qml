@@ -190,7 +190,7 @@ Item {
             app: App
         }
 
-        Rectangle {
+        RoundRect {
             objectName: "linksNotice"
             visible: root.model.linksNotice !== "" && readiness.status !== Loader.Loading
             width: root.width

@@ -4,7 +4,7 @@ import Velmo.UI
 
 // In place of an editor while the live version locks the field: the lock sentence and a way to
 // start the next version.
-Rectangle {
+RoundRect {
     id: note
 
     property string text

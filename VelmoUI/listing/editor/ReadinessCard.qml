@@ -46,7 +46,7 @@ Sticker {
         y: 18 + (stacked ? 0 : (Math.max(figure.implicitHeight, 70, countsColumn.implicitHeight) - 70) / 2)
         width: (card.stacked ? card.width - 24 : countsColumn.x - 26) - x
         height: 70
-        Rectangle {
+        RoundRect {
             id: track
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width
@@ -56,7 +56,7 @@ Sticker {
             border.width: 2
             border.color: Theme.inkBorder
         }
-        Rectangle {
+        RoundRect {
             anchors.verticalCenter: parent.verticalCenter
             height: 16
             radius: 8
@@ -81,7 +81,7 @@ Sticker {
             spacing: 6
             Repeater {
                 model: card.chips
-                delegate: Rectangle {
+                delegate: RoundRect {
                     id: chip
                     required property string modelData
                     required property int index

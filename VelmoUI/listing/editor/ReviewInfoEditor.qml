@@ -23,7 +23,7 @@ Column {
         font: BrandFonts.text(12.5, Font.Normal)
         color: Theme.fg
         selectByMouse: true
-        background: Rectangle {
+        background: RoundRect {
             radius: 8
             color: Theme.field
             border.width: 1
@@ -95,7 +95,7 @@ Column {
         font: BrandFonts.text(12, Font.DemiBold)
         color: Theme.fg
     }
-    Rectangle {
+    RoundRect {
         width: editor.width
         height: notes.implicitHeight
         radius: 8
@@ -137,13 +137,13 @@ Column {
             color: Theme.fg
             verticalAlignment: Text.AlignVCenter
         }
-        indicator: Rectangle {
+        indicator: RoundRect {
             implicitWidth: 36
             implicitHeight: 20
             y: (demo.height - height) / 2
             radius: 10
             color: demo.checked ? Theme.successText : Theme.line
-            Rectangle {
+            RoundRect {
                 x: demo.checked ? parent.width - width - 2 : 2
                 y: 2
                 width: 16

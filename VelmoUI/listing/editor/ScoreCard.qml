@@ -4,7 +4,7 @@ import Velmo.Design
 
 // The assistant's score of the typed text: the number out of 10 beside the verdict, the reasons,
 // the keywords it misses and how sure the assistant is.
-Rectangle {
+RoundRect {
     id: card
 
     property int score

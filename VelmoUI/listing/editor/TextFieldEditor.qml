@@ -112,7 +112,7 @@ Column {
                 onTextEdited: editor.model.locked = text
                 ToolTip.visible: hovered
                 ToolTip.text: "Nobi keeps these words in every suggestion."
-                background: Rectangle {
+                background: RoundRect {
                     radius: height / 2
                     color: Theme.field
                     border.width: 1.2
@@ -194,7 +194,7 @@ Column {
             }
         }
 
-        Rectangle {
+        RoundRect {
             width: parent.width
             height: input.implicitHeight
             radius: 12

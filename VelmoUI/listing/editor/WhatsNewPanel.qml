@@ -6,7 +6,7 @@ import Velmo.UI
 
 // Above the What's New takes: what changed in the store listing since the live version, and what
 // changed in the app itself, which the takes are written from.
-Rectangle {
+RoundRect {
     id: panel
 
     required property TextFieldEditorModel model
@@ -73,7 +73,7 @@ Rectangle {
                 }
             }
         }
-        Rectangle {
+        RoundRect {
             visible: panel.model.releaseKind === "features"
             width: parent.width
             height: features.implicitHeight

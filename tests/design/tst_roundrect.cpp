@@ -1,0 +1,169 @@
+#include "RoundRect.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+// The same properties on Qt's Rectangle (left) and on a RoundRect (right), 200 pixels apart, each in
+// a view that clips.
+QByteArray scene(const QByteArray &properties)
+{
+    return "import QtQuick\nimport Velmo.Design\n"
+           "Rectangle { width: 420; height: 120; color: '#FFD23F'\n"
+           "  Rectangle { x: 110; y: 10; width: 100; height: 100; color: '#12B886' }\n"
+           "  Rectangle { x: 310; y: 10; width: 100; height: 100; color: '#12B886' }\n"
+           "  Item { x: 10; y: 10; width: 200; height: 100; clip: true\n"
+           "    Rectangle { objectName: 'stock'; "
+           + properties
+           + " } }\n"
+             "  Item { x: 210; y: 10; width: 200; height: 100; clip: true\n"
+             "    RoundRect { objectName: 'ours'; "
+           + properties + " } }\n}\n";
+}
+
+// How many pixels of the right half differ from the left half's, and by how much at most.
+std::pair<int, int> difference(const QImage &picture)
+{
+    int pixels = 0;
+    int most = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 10; x < 210; ++x) {
+            const QColor a = picture.pixelColor(x, y);
+            const QColor b = picture.pixelColor(x + 200, y);
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            if (d > 0)
+                ++pixels;
+            most = std::max(most, d);
+        }
+    }
+    return {pixels, most};
+}
+
+} // namespace
+
+class TestRoundRect : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> show(const QByteArray &properties)
+    {
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        auto *component = new QQmlComponent(view->engine(), view.get());
+        component->setData(scene(properties), QUrl(QStringLiteral("qrc:/tst_roundrect/Scene.qml")));
+        QObject *root = component->create();
+        if (!root) {
+            qWarning() << component->errors();
+            return nullptr;
+        }
+        view->setContent(component->url(), component, root);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+
+    static void save(const QImage &image, const char *row)
+    {
+        const QString folder = qEnvironmentVariable("VELMO_RENDER_DIR");
+        if (!folder.isEmpty())
+            image.save(QDir(folder).filePath(QStringLiteral("roundrect-%1.png").arg(QString::fromLatin1(row))));
+    }
+
+private Q_SLOTS:
+    void cleanup() { RoundRect::setHoldsStockRectangle(false); }
+
+    void drawnAsARectangle_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<bool>("stock");
+        const QByteArray fill = "color: '#3355FF'; ";
+        QTest::newRow("rounded corners") << fill + "width: 90; height: 60; radius: 8" << QByteArray("color: '#E8590C'")
+                                         << false;
+        QTest::newRow("capsule") << fill + "width: 120; height: 31; radius: height / 2"
+                                 << QByteArray("height: 25") << false;
+        QTest::newRow("circle") << fill + "width: 24; height: 24; radius: 12" << QByteArray("radius: 6") << false;
+        QTest::newRow("radius beyond half") << fill + "width: 40; height: 20; radius: 30"
+                                            << QByteArray("width: 70") << false;
+        QTest::newRow("border alone") << QByteArray("color: 'transparent'; width: 150; height: 80; radius: 20; "
+                                                    "border.width: 2; border.color: '#1B1A36'")
+                                      << QByteArray("border.width: 3") << false;
+        QTest::newRow("border over a fill") << fill + "width: 150; height: 80; radius: 20; border.width: 1.5; "
+                                                      "border.color: '#80FFFFFF'"
+                                            << QByteArray("border.color: '#E8590C'") << false;
+        QTest::newRow("border wider than the corners")
+            << fill + "width: 90; height: 60; radius: 3; border.width: 6; border.color: '#1B1A36'"
+            << QByteArray("radius: 0") << false;
+        QTest::newRow("border not given") << fill + "width: 90; height: 60; radius: 10" << QByteArray("border.width: 0")
+                                          << false;
+        QTest::newRow("see-through fill") << QByteArray("color: Qt.rgba(1, 1, 1, 0.35); width: 180; height: 70; radius: 22")
+                                          << QByteArray("color: Qt.rgba(0, 0, 0, 0.6)") << false;
+        QTest::newRow("square with a border") << fill + "width: 90; height: 60; border.width: 2; border.color: 'black'"
+                                              << QByteArray("radius: 12") << false;
+        QTest::newRow("between pixels") << fill + "x: 10.5; y: 3.25; width: 80.6; height: 30.3; radius: 9.7"
+                                        << QByteArray("x: 11.75") << false;
+        QTest::newRow("scaled") << fill + "x: 20; y: 20; width: 120; height: 30; radius: 15; scale: 1.04"
+                                << QByteArray("scale: 1") << false;
+        QTest::newRow("half opacity") << fill + "width: 150; height: 80; radius: 20; opacity: 0.5"
+                                      << QByteArray("opacity: 1") << false;
+        QTest::newRow("turned") << fill + "x: 40; y: 20; width: 100; height: 50; radius: 14; rotation: 12"
+                                << QByteArray("rotation: 0") << false;
+        QTest::newRow("partly clipped") << fill + "x: 150; y: 40; width: 100; height: 80; radius: 20"
+                                        << QByteArray("x: 120") << false;
+        QTest::newRow("clipped away") << fill + "x: -150; width: 100; height: 80; radius: 20"
+                                      << QByteArray("color: '#E8590C'") << false;
+        QTest::newRow("no size") << fill + "width: 0; height: 60; radius: 10" << QByteArray("width: 50") << false;
+        // Outside the software scene graph it holds Qt's Rectangle and passes every change on.
+        QTest::newRow("holding a stock rectangle")
+            << fill + "width: 150; height: 80; radius: 20; border.width: 2; border.color: '#1B1A36'"
+            << QByteArray("color: '#E8590C'; radius: 8; border.width: 4; width: 100") << true;
+    }
+
+    // Drawn as Qt's Rectangle draws the same properties, and again after they change.
+    void drawnAsARectangle()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(QByteArray, change);
+        QFETCH(bool, stock);
+        RoundRect::setHoldsStockRectangle(stock);
+        auto view = show(properties);
+        QVERIFY(view);
+        QImage picture = view->grabWindow();
+        save(picture, QTest::currentDataTag());
+        auto [pixels, most] = difference(picture);
+        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(pixels).arg(most)));
+
+        for (const char *name : {"stock", "ours"}) {
+            auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+            QVERIFY(item);
+            for (const QByteArray &assignment : change.split(';')) {
+                const QList<QByteArray> parts = assignment.split(':');
+                QQmlComponent value(view->engine());
+                value.setData("import QtQuick\nQtObject { property var v: " + parts.at(1).trimmed() + " }\n", QUrl());
+                std::unique_ptr<QObject> holder(value.create());
+                QVERIFY(holder);
+                const QByteArray key = parts.at(0).trimmed();
+                QObject *target = item;
+                QByteArray property = key;
+                if (key.startsWith("border.")) {
+                    target = item->property("border").value<QObject *>();
+                    property = key.mid(7);
+                }
+                QVERIFY(target->setProperty(property.constData(), holder->property("v")));
+            }
+        }
+        picture = view->grabWindow();
+        std::tie(pixels, most) = difference(picture);
+        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("after the change %1 pixels differ, by up to %2").arg(pixels).arg(most)));
+    }
+};
+
+QTEST_MAIN(TestRoundRect)
+#include "tst_roundrect.moc"

@@ -5,24 +5,24 @@ import Velmo.Design
 import Velmo.UI
 
 Flow {
-    id: inspector
+    id: root
 
     required property ScreenshotsModel shots
 
     spacing: 14
 
     Item {
-        width: inspector.shots.previewWidth
-        height: inspector.shots.previewHeight
+        width: root.shots.previewWidth
+        height: root.shots.previewHeight
         ClippedPicture {
-            objectName: "inspectorPreview"
+            objectName: "previewPicture"
             anchors.fill: parent
-            radius: inspector.shots.previewRadius
-            image: inspector.shots.previewImage
+            radius: root.shots.previewRadius
+            image: root.shots.previewImage
             fill: Theme.pill
         }
         BusyIndicator {
-            visible: !inspector.shots.hasPreviewImage
+            visible: !root.shots.hasPreviewImage
             anchors.centerIn: parent
             width: 28
             height: 28
@@ -30,7 +30,7 @@ Flow {
         }
         RoundRect {
             anchors.fill: parent
-            radius: inspector.shots.previewRadius
+            radius: root.shots.previewRadius
             color: "transparent"
             border.width: 3
             border.color: Theme.inkBorder
@@ -40,8 +40,8 @@ Flow {
     Sticker {
         id: checksCard
         objectName: "checksCard"
-        readonly property real room: inspector.width - inspector.shots.previewWidth - 14
-        width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : inspector.width
+        readonly property real room: root.width - root.shots.previewWidth - 14
+        width: room >= 640 ? (room - 14) / 2 : room >= 320 ? room : root.width
         height: checksColumn.implicitHeight + 36
         radius: 22
         outline: 2
@@ -53,12 +53,12 @@ Flow {
             width: parent.width - 36
             spacing: 10
             Text {
-                text: inspector.shots.checksTitle
+                text: root.shots.checksTitle
                 font: BrandFonts.display(18, Font.Bold)
                 color: Theme.fg
             }
             Repeater {
-                model: inspector.shots.checks
+                model: root.shots.checks
                 delegate: RoundRect {
                     id: checkRow
                     required property screenshotCheck modelData
@@ -114,26 +114,26 @@ Flow {
                     style: "line"
                     size: 12
                     text: "← Earlier"
-                    enabled: inspector.shots.canMoveEarlier
-                    onClicked: inspector.shots.moveEarlier()
+                    enabled: root.shots.canMoveEarlier
+                    onClicked: root.shots.moveEarlier()
                 }
                 PillButton {
                     objectName: "laterButton"
                     style: "line"
                     size: 12
                     text: "Later →"
-                    enabled: inspector.shots.canMoveLater
-                    onClicked: inspector.shots.moveLater()
+                    enabled: root.shots.canMoveLater
+                    onClicked: root.shots.moveLater()
                 }
                 PillButton {
                     objectName: "removeButton"
-                    style: inspector.shots.removeStyle
+                    style: root.shots.removeStyle
                     size: 12
-                    text: inspector.shots.removeTitle
-                    enabled: inspector.shots.canRemove
-                    ToolTip.visible: hovered && inspector.shots.removeTip !== ""
-                    ToolTip.text: inspector.shots.removeTip
-                    onClicked: inspector.shots.removeInspected()
+                    text: root.shots.removeTitle
+                    enabled: root.shots.canRemove
+                    ToolTip.visible: hovered && root.shots.removeTip !== ""
+                    ToolTip.text: root.shots.removeTip
+                    onClicked: root.shots.removeInspected()
                 }
             }
         }
@@ -141,7 +141,7 @@ Flow {
 
     Sticker {
         objectName: "reviewCard"
-        width: checksCard.room >= 640 ? checksCard.width : inspector.width
+        width: checksCard.room >= 640 ? checksCard.width : root.width
         height: reviewColumn.implicitHeight + 36
         radius: 22
         outline: 2
@@ -155,20 +155,20 @@ Flow {
             Text {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: inspector.shots.reviewTitle
+                text: root.shots.reviewTitle
                 font: BrandFonts.display(18, Font.Bold)
                 color: Theme.fg
             }
             Repeater {
-                model: inspector.shots.reviewNotes
+                model: root.shots.reviewNotes
                 delegate: Row {
                     required property string modelData
                     width: reviewColumn.width
                     spacing: 8
                     Text {
-                        text: inspector.shots.firstThreeClear ? "✓" : "!"
+                        text: root.shots.firstThreeClear ? "✓" : "!"
                         font: BrandFonts.text(11, Font.Black)
-                        color: inspector.shots.firstThreeClear ? Theme.successText : Theme.warningText
+                        color: root.shots.firstThreeClear ? Theme.successText : Theme.warningText
                     }
                     Text {
                         width: reviewColumn.width - 16
@@ -181,29 +181,29 @@ Flow {
                 }
             }
             Text {
-                visible: inspector.shots.reviewNotes.length > 0
+                visible: root.shots.reviewNotes.length > 0
                 width: parent.width
                 elide: Text.ElideRight
-                text: inspector.shots.reviewFooter
+                text: root.shots.reviewFooter
                 font: BrandFonts.mono(10.5, Font.Medium)
                 color: Theme.mute
             }
             Text {
-                visible: inspector.shots.reviewNotes.length === 0
+                visible: root.shots.reviewNotes.length === 0
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: inspector.shots.reviewExplainer
+                text: root.shots.reviewExplainer
                 font: BrandFonts.text(12.5, Font.Normal)
                 color: Theme.mute
             }
             PillButton {
                 objectName: "auditButton"
-                visible: inspector.shots.reviewNotes.length === 0
+                visible: root.shots.reviewNotes.length === 0
                 style: "soft"
                 size: 12
-                text: inspector.shots.auditTitle
-                enabled: !inspector.shots.auditRunning
-                onClicked: inspector.shots.runAudit()
+                text: root.shots.auditTitle
+                enabled: !root.shots.auditRunning
+                onClicked: root.shots.runAudit()
             }
         }
     }

@@ -735,7 +735,7 @@ private Q_SLOTS:
         const QImage tileImage = model->tiles().first().image;
         QVERIFY(near(tileImage.pixel(tileImage.width() / 2, tileImage.height() / 2)));
         const QImage grab = ScreenRig::settle(*view);
-        for (const char *name : {"tile.0", "inspectorPreview"}) {
+        for (const char *name : {"tile.0", "previewPicture"}) {
             QQuickItem *item = ScreenRig::find(*view, name);
             QVERIFY2(item, name);
             // A tile's picture stands above its label.

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -140,24 +142,18 @@ private Q_SLOTS:
         auto [pixels, most] = difference(picture);
         QVERIFY2(pixels == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(pixels).arg(most)));
 
+        // The change is given as properties; each item runs it as assignments in its own scope.
+        QByteArray statements;
+        for (const QByteArray &assignment : change.split(';')) {
+            const qsizetype colon = assignment.indexOf(':');
+            statements += assignment.left(colon).trimmed() + " = " + assignment.mid(colon + 1).trimmed() + ";\n";
+        }
         for (const char *name : {"stock", "ours"}) {
             auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
             QVERIFY(item);
-            for (const QByteArray &assignment : change.split(';')) {
-                const QList<QByteArray> parts = assignment.split(':');
-                QQmlComponent value(view->engine());
-                value.setData("import QtQuick\nQtObject { property var v: " + parts.at(1).trimmed() + " }\n", QUrl());
-                std::unique_ptr<QObject> holder(value.create());
-                QVERIFY(holder);
-                const QByteArray key = parts.at(0).trimmed();
-                QObject *target = item;
-                QByteArray property = key;
-                if (key.startsWith("border.")) {
-                    target = item->property("border").value<QObject *>();
-                    property = key.mid(7);
-                }
-                QVERIFY(target->setProperty(property.constData(), holder->property("v")));
-            }
+            QQmlExpression assign(qmlContext(item), item, QString::fromUtf8(statements));
+            assign.evaluate();
+            QVERIFY2(!assign.hasError(), qPrintable(assign.error().toString()));
         }
         picture = view->grabWindow();
         std::tie(pixels, most) = difference(picture);

@@ -34,7 +34,7 @@ NobiFlowShell {
     }
 
     // A titled list of what happens, one dash line per item.
-    component ListCard: Rectangle {
+    component ListCard: RoundRect {
         id: card
         property string heading
         property var items: []

@@ -55,7 +55,7 @@ Item {
         color: Theme.fg
     }
 
-    component Chip: Rectangle {
+    component Chip: RoundRect {
         id: chip
         property alias text: chipText.text
         property color textColor: Theme.fg

@@ -153,7 +153,7 @@ Item {
         onCancelled: setup.cancelRegistration()
     }
 
-    component NoteBox: Rectangle {
+    component NoteBox: RoundRect {
         id: note
         property string text
         width: stepArea.width

@@ -13,7 +13,7 @@ Column {
 
     spacing: 10
 
-    component Badge: Rectangle {
+    component Badge: RoundRect {
         implicitWidth: badgeText.implicitWidth + 14
         implicitHeight: badgeText.implicitHeight + 4
         radius: height / 2

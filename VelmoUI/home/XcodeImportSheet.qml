@@ -80,7 +80,7 @@ Item {
         }
     }
 
-    component Section: Rectangle {
+    component Section: RoundRect {
         id: section
         property string title
         default property alias content: body.data

@@ -31,7 +31,7 @@ NobiFlowShell {
         onCloseRequested: root.dismissed()
     }
 
-    component RouteCard: Rectangle {
+    component RouteCard: RoundRect {
         id: card
         required property TranslateFlowModel flow
         property string key

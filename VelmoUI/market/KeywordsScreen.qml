@@ -70,7 +70,7 @@ Item {
         }
     }
 
-    component RowCard: Rectangle {
+    component RowCard: RoundRect {
         radius: 12
         color: Theme.glass
         border.width: 1

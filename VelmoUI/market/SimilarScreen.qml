@@ -40,7 +40,7 @@ Item {
         }
     }
 
-    component AppCard: Rectangle {
+    component AppCard: RoundRect {
         id: cardView
         required property similarCard card
         objectName: "card_" + card.appID

@@ -21,7 +21,7 @@ Item {
     implicitWidth: rowWidth
     implicitHeight: inRow ? chipRow.implicitHeight : chipColumn.implicitHeight
 
-    component Chip: Rectangle {
+    component Chip: RoundRect {
         id: chip
         required property string modelData
         implicitWidth: label.implicitWidth + 20

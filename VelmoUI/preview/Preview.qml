@@ -291,7 +291,7 @@ Item {
         }
     }
 
-    component Segmented: Rectangle {
+    component Segmented: RoundRect {
         id: segmented
         property var labels: []
         property int current: 0

@@ -17,7 +17,7 @@ Column {
     spacing: 8
 
     // --- shared pieces ---
-    component GetButton: Rectangle {
+    component GetButton: RoundRect {
         property real size: 11
         property bool dark: false
         implicitWidth: getText.implicitWidth + 2.2 * size
@@ -33,7 +33,7 @@ Column {
             color: parent.dark ? "white" : Theme.palette.text
         }
     }
-    component SearchField: Rectangle {
+    component SearchField: RoundRect {
         property bool dark: false
         width: parent?.width ?? 0
         implicitHeight: searchText.implicitHeight + 16

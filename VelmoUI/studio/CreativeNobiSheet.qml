@@ -53,7 +53,7 @@ NobiFlowShell {
         color: Theme.mute
     }
 
-    component NoteField: Rectangle {
+    component NoteField: RoundRect {
         id: noteField
         property alias placeholder: area.placeholderText
         property alias objectTag: area.objectName

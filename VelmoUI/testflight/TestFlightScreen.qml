@@ -34,7 +34,7 @@ Item {
     }
 
     // A rounded text field that grows with its text between two line counts.
-    component GrowingField: Rectangle {
+    component GrowingField: RoundRect {
         id: growing
         property alias text: area.text
         property alias placeholderText: area.placeholderText

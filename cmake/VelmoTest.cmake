@@ -51,10 +51,13 @@ function(velmo_add_ctest name views)
     if(views)
         list(APPEND labels views)
     endif()
+    # No QML disk cache: the test stages are files read from the sources, and Qt's cache of one keeps
+    # the property indexes of the types it builds on without noticing when one of those gains a
+    # property (an alias of the stage then writes another property).
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.*=false")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.*=false;QML_DISABLE_DISK_CACHE=1")
 endfunction()
 
 # The sanitizer build links the tests' own code from the optimised build's tree instead of compiling

@@ -11,6 +11,7 @@
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -152,8 +153,9 @@ void paintShape(QPainter &painter, const Shape &shape, const QImage &tile)
     painter.fillRect(QRectF(QPointF(x1 - inner, y0 + inner), QPointF(x1, y1 - inner)), shape.fill);
 }
 
-// One item's drawing, painted by the software scene graph's painter. The renderer clips it to what
-// the frame repaints, but counts the whole item as flushed to the window whenever any of it repaints.
+// One item's drawing, painted by the software scene graph's painter: the drop, if any, then the face.
+// The renderer clips it to what the frame repaints, but counts the whole item as flushed to the window
+// whenever any of it repaints.
 class RoundRectNode final : public QSGRenderNode
 {
 public:
@@ -161,14 +163,17 @@ public:
 
     Shape shape;
     QImage tile;
+    bool faceShows = true;
+    std::optional<Shape> drop;
+    QImage dropTile;
 
     [[nodiscard]] RenderingFlags flags() const override
     {
-        const bool opaque = shape.radius == 0 && shape.fill.alpha() == 255
+        const bool opaque = faceShows && !drop && shape.radius == 0 && shape.fill.alpha() == 255
                             && (shape.penWidth == 0 || shape.pen.alpha() == 255);
         return opaque ? RenderingFlags(BoundedRectRendering | OpaqueRendering) : RenderingFlags(BoundedRectRendering);
     }
-    [[nodiscard]] QRectF rect() const override { return shape.rect; }
+    [[nodiscard]] QRectF rect() const override { return bounds(); }
 
     void render(const RenderState *state) override
     {
@@ -190,26 +195,42 @@ public:
         const qreal dpr = painter->device()->devicePixelRatio();
         if (shape.radius > 0 && !qFuzzyCompare(tile.devicePixelRatio(), dpr))
             tile = cornerTile(shape, dpr);
+        if (drop && drop->radius > 0 && !qFuzzyCompare(dropTile.devicePixelRatio(), dpr))
+            dropTile = cornerTile(*drop, dpr);
         if (!transform.isRotating()) {
-            paintShape(*painter, shape, tile);
+            paint(*painter, {0, 0});
             return;
         }
-        // Turned, straight fills and blits would look jagged: the shape is drawn upright and the
+        // Turned, straight fills and blits would look jagged: the shapes are drawn upright and the
         // picture turned smoothly.
-        QImage upright(qRound(shape.rect.width() * dpr), qRound(shape.rect.height() * dpr),
-                       QImage::Format_ARGB32_Premultiplied);
+        const QRect area = bounds();
+        QImage upright(qRound(area.width() * dpr), qRound(area.height() * dpr), QImage::Format_ARGB32_Premultiplied);
         upright.setDevicePixelRatio(dpr);
         upright.fill(Qt::transparent);
         QPainter uprightPainter(&upright);
-        Shape atOrigin = shape;
-        atOrigin.rect.moveTopLeft({0, 0});
-        paintShape(uprightPainter, atOrigin, tile);
+        paint(uprightPainter, -area.topLeft());
         uprightPainter.end();
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter->drawImage(QRectF(shape.rect), upright);
+        painter->drawImage(QRectF(area), upright);
     }
 
 private:
+    [[nodiscard]] QRect bounds() const { return drop ? shape.rect.united(drop->rect) : shape.rect; }
+
+    void paint(QPainter &painter, QPoint offset) const
+    {
+        if (drop) {
+            Shape moved = *drop;
+            moved.rect.translate(offset);
+            paintShape(painter, moved, dropTile);
+        }
+        if (faceShows) {
+            Shape moved = shape;
+            moved.rect.translate(offset);
+            paintShape(painter, moved, tile);
+        }
+    }
+
     QQuickWindow *m_window;
 };
 
@@ -282,14 +303,41 @@ void RoundRect::setRadius(qreal radius)
     Q_EMIT radiusChanged();
 }
 
-void RoundRect::componentComplete()
+void RoundRect::setDrop(qreal drop)
 {
-    QQuickItem::componentComplete();
-    if (!holdsStockRectangle())
+    if (m_drop == drop)
         return;
+    m_drop = drop;
+    appearanceChanged();
+    Q_EMIT dropChanged();
+}
+
+void RoundRect::setDropColor(const QColor &color)
+{
+    if (m_dropColor == color)
+        return;
+    m_dropColor = color;
+    appearanceChanged();
+    Q_EMIT dropColorChanged();
+}
+
+QRectF RoundRect::dropRect() const
+{
+    const qreal corner = std::min({m_radius, width() / 2, height() / 2});
+    const bool outlined = m_border.isSet() && qRound(m_border.width()) >= 1 && m_border.color().alpha() != 0;
+    const bool opaqueFace = m_color.alpha() == 255 && (!outlined || m_border.color().alpha() == 255);
+    // An opaque face hides the drop down to where its straight sides end: the drop starts there, by
+    // whole pixels, so that what shows is drawn as the whole drop would be.
+    const qreal cut = opaqueFace ? std::max<qreal>(0, std::floor(height() - 2 * std::max<qreal>(0, corner) - m_drop - 1))
+                                 : 0;
+    return {0, m_drop + cut, width(), height() - cut};
+}
+
+QQuickItem *RoundRect::makeStockRectangle()
+{
     QQmlEngine *engine = qmlEngine(this);
     if (!engine)
-        return;
+        return nullptr;
     // One component per engine, kept by the engine.
     const QString name = QStringLiteral("RoundRect.stock");
     auto *component = engine->findChild<QQmlComponent *>(name, Qt::FindDirectChildrenOnly);
@@ -298,11 +346,22 @@ void RoundRect::componentComplete()
         component->setObjectName(name);
         component->setData("import QtQuick\nRectangle {}\n", QUrl());
     }
-    m_stock = qobject_cast<QQuickItem *>(component->create(qmlContext(this)));
+    auto *stock = qobject_cast<QQuickItem *>(component->create(qmlContext(this)));
+    if (!stock)
+        return nullptr;
+    stock->setParent(this);
+    stock->setParentItem(this);
+    return stock;
+}
+
+void RoundRect::componentComplete()
+{
+    QQuickItem::componentComplete();
+    if (!holdsStockRectangle())
+        return;
+    m_stock = makeStockRectangle();
     if (!m_stock)
         return;
-    m_stock->setParent(this);
-    m_stock->setParentItem(this);
     // Under every child, as a Rectangle's own drawing is; children with a negative z go below it.
     if (const QList<QQuickItem *> children = childItems(); !children.isEmpty() && children.first() != m_stock)
         m_stock->stackBefore(children.first());
@@ -324,6 +383,20 @@ void RoundRect::appearanceChanged()
                 pen->setProperty("color", m_border.color());
             }
         }
+        if (dropShows() && !m_stockDrop) {
+            m_stockDrop = makeStockRectangle();
+            if (m_stockDrop)
+                m_stockDrop->stackBefore(m_stock);
+        }
+        if (m_stockDrop) {
+            m_stockDrop->setVisible(dropShows());
+            const QRectF place = dropRect();
+            m_stockDrop->setPosition(place.topLeft());
+            m_stockDrop->setSize(place.size());
+            m_stockDrop->setProperty("color", m_dropColor);
+            m_stockDrop->setProperty("radius", m_radius);
+            m_stockDrop->setAntialiasing(antialiasing());
+        }
         return;
     }
     update();
@@ -340,7 +413,8 @@ QSGNode *RoundRect::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     // A Rectangle draws nothing without a size, or when neither its colour nor its border shows.
     const bool outlined = m_border.isSet() && m_border.width() != 0 && m_border.color().alpha() != 0;
-    if (m_stock || width() <= 0 || height() <= 0 || (m_color.alpha() == 0 && !outlined)) {
+    const bool faceShows = m_color.alpha() != 0 || outlined;
+    if (m_stock || width() <= 0 || height() <= 0 || (!faceShows && !dropShows())) {
         delete old;
         return nullptr;
     }
@@ -355,14 +429,24 @@ QSGNode *RoundRect::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         shape.pen = m_border.color();
         shape.penWidth = m_border.width();
     }
+    std::optional<Shape> drop;
+    if (dropShows()) {
+        drop = Shape{};
+        drop->rect = dropRect().toAlignedRect();
+        drop->radius = int(std::floor(std::min(std::min(drop->rect.width(), drop->rect.height()) * 0.5, m_radius)));
+        drop->fill = m_dropColor;
+    }
 
     auto *node = static_cast<RoundRectNode *>(old);
     if (!node)
         node = new RoundRectNode(shown);
-    else if (node->shape == shape)
+    else if (node->shape == shape && node->faceShows == faceShows && node->drop == drop)
         return node;
     node->shape = shape;
-    node->tile = shape.radius > 0 ? cornerTile(shape, dpr) : QImage();
+    node->faceShows = faceShows;
+    node->tile = faceShows && shape.radius > 0 ? cornerTile(shape, dpr) : QImage();
+    node->drop = drop;
+    node->dropTile = drop && drop->radius > 0 ? cornerTile(*drop, dpr) : QImage();
     node->markDirty(QSGNode::DirtyMaterial);
     return node;
 }

@@ -36,6 +36,11 @@ private:
 // which is up to a tenth of a new page's first frame; this one shares that image among all items of the
 // same radius and colours. Under any other scene graph it holds a Rectangle of Qt's and passes its
 // properties on.
+//
+// `drop` above 0 draws a solid copy of the shape that many points lower, in `dropColor`, under it: a
+// hard shadow in the same item, where it would otherwise be a Rectangle of its own. Under an opaque
+// face its top is cut, by whole pixels, down to where the face's straight sides end: the face covers
+// that part.
 class RoundRect : public QQuickItem
 {
     Q_OBJECT
@@ -43,6 +48,8 @@ class RoundRect : public QQuickItem
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(RoundRectBorder *border READ border CONSTANT)
+    Q_PROPERTY(qreal drop READ drop WRITE setDrop NOTIFY dropChanged)
+    Q_PROPERTY(QColor dropColor READ dropColor WRITE setDropColor NOTIFY dropColorChanged)
 
 public:
     explicit RoundRect(QQuickItem *parent = nullptr);
@@ -52,6 +59,10 @@ public:
     [[nodiscard]] qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
     [[nodiscard]] RoundRectBorder *border() { return &m_border; }
+    [[nodiscard]] qreal drop() const { return m_drop; }
+    void setDrop(qreal drop);
+    [[nodiscard]] QColor dropColor() const { return m_dropColor; }
+    void setDropColor(const QColor &color);
 
     // Whether new items hold Qt's Rectangle instead of drawing themselves (the default outside the
     // software scene graph; tests set it to compare the two).
@@ -61,6 +72,8 @@ public:
 Q_SIGNALS:
     void colorChanged();
     void radiusChanged();
+    void dropChanged();
+    void dropColorChanged();
 
 protected:
     void componentComplete() override;
@@ -69,10 +82,17 @@ protected:
 
 private:
     void appearanceChanged();
+    [[nodiscard]] QQuickItem *makeStockRectangle();
+    [[nodiscard]] bool dropShows() const { return m_drop > 0 && m_dropColor.alpha() != 0; }
+    // The drop's place in the item: its top, below what an opaque face hides, and its bottom.
+    [[nodiscard]] QRectF dropRect() const;
 
     QColor m_color = Qt::white;
     qreal m_radius = 0;
     RoundRectBorder m_border;
-    // Qt's Rectangle, outside the software scene graph.
+    qreal m_drop = 0;
+    QColor m_dropColor = Qt::black;
+    // Qt's Rectangles, outside the software scene graph: the face, and the drop once it shows.
     QQuickItem *m_stock = nullptr;
+    QQuickItem *m_stockDrop = nullptr;
 };

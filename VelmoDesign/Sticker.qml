@@ -13,32 +13,20 @@ Item {
     property color shadowColor: Theme.ink
     property color outlineColor: Theme.inkBorder
 
-    // An opaque face hides the shadow under it by itself: two rectangles the scene graph draws with
-    // no image of their own. Only a see-through face needs the painted surface that cuts the card's
-    // area out of its shadow.
+    // An opaque face draws the shadow under itself, leaving out the part it hides (which the renderer
+    // would otherwise fill under the face in every frame that draws the card). Only a see-through
+    // face needs the painted surface that cuts the card's area out of its shadow.
     readonly property bool opaqueFace: root.fill.a >= 1
     readonly property real cornerRadius: Math.min(root.radius, width / 2, height / 2)
 
-    // Only the shadow's bottom, as far up as the face's straight sides: the face hides the rest, and
-    // the renderer would fill it under the face in every frame that draws the card. Its top is cut
-    // by whole pixels, so that it is drawn as the whole shadow would be.
-    RoundRect {
-        visible: root.opaqueFace && root.shadow > 0
-        readonly property real shadow: Math.max(0, root.shadow)
-        readonly property real cut: Math.max(0, Math.floor(root.height - 2 * root.cornerRadius - shadow - 1))
-        y: shadow + cut
-        height: root.height - cut
-        width: root.width
-        radius: root.cornerRadius
-        color: root.shadowColor
-        antialiasing: true
-    }
     RoundRect {
         visible: root.opaqueFace
         width: root.width
         height: root.height
         radius: root.cornerRadius
         color: root.fill
+        drop: Math.max(0, root.shadow)
+        dropColor: root.shadowColor
         antialiasing: true
     }
     Loader {

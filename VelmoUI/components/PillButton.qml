@@ -51,19 +51,9 @@ T.AbstractButton {
              : "transparent"
         border.width: control.style === "glass" ? 1 : 0
         border.color: Theme.glassBorder
-
         // The solid band under accent and ink pills, drawn below the face; it takes no layout space.
-        // Under the other pills it has no size either, so that it follows none of their changes.
-        RoundRect {
-            readonly property bool banded: control.style === "accent" || control.style === "ink"
-            z: -1
-            visible: banded
-            width: banded ? parent.width : 0
-            height: banded ? parent.height : 0
-            y: control.style === "ink" ? 5 : 3
-            radius: height / 2
-            color: Theme.ink
-        }
+        drop: control.style === "ink" ? 5 : control.style === "accent" ? 3 : 0
+        dropColor: Theme.ink
     }
 
     contentItem: Text {

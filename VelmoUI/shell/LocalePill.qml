@@ -17,18 +17,13 @@ Item {
     implicitHeight: row.implicitHeight + 12
 
     RoundRect {
-        y: 3
-        width: parent.width
-        height: parent.height
-        radius: height / 2
-        color: Theme.ink
-    }
-    RoundRect {
         anchors.fill: parent
         radius: height / 2
         color: Theme.glass
         border.width: 2
         border.color: Theme.inkBorder
+        drop: 3
+        dropColor: Theme.ink
     }
 
     Row {

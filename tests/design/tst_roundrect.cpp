@@ -11,21 +11,25 @@
 
 namespace {
 
-// The same properties on Qt's Rectangle (left) and on a RoundRect (right), 200 pixels apart, each in
-// a view that clips.
-QByteArray scene(const QByteArray &properties)
+// Qt's drawing (left) and a RoundRect's (right), 200 pixels apart, each in a view that clips.
+QByteArray scene(const QByteArray &stock, const QByteArray &ours)
 {
     return "import QtQuick\nimport Velmo.Design\n"
            "Rectangle { width: 420; height: 120; color: '#FFD23F'\n"
            "  Rectangle { x: 110; y: 10; width: 100; height: 100; color: '#12B886' }\n"
            "  Rectangle { x: 310; y: 10; width: 100; height: 100; color: '#12B886' }\n"
-           "  Item { x: 10; y: 10; width: 200; height: 100; clip: true\n"
-           "    Rectangle { objectName: 'stock'; "
-           + properties
-           + " } }\n"
-             "  Item { x: 210; y: 10; width: 200; height: 100; clip: true\n"
-             "    RoundRect { objectName: 'ours'; "
-           + properties + " } }\n}\n";
+           "  Item { x: 10; y: 10; width: 200; height: 100; clip: true\n    "
+           + stock
+           + " }\n"
+             "  Item { x: 210; y: 10; width: 200; height: 100; clip: true\n    "
+           + ours + " }\n}\n";
+}
+
+// The same properties on Qt's Rectangle and on a RoundRect.
+QByteArray scene(const QByteArray &properties)
+{
+    return scene("Rectangle { objectName: 'stock'; " + properties + " }",
+                 "RoundRect { objectName: 'ours'; " + properties + " }");
 }
 
 // How many pixels of the right half differ from the left half's, and by how much at most.
@@ -53,12 +57,12 @@ class TestRoundRect : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QQuickView> show(const QByteArray &properties)
+    std::unique_ptr<QQuickView> show(const QByteArray &qml)
     {
         auto view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         auto *component = new QQmlComponent(view->engine(), view.get());
-        component->setData(scene(properties), QUrl(QStringLiteral("qrc:/tst_roundrect/Scene.qml")));
+        component->setData(qml, QUrl(QStringLiteral("qrc:/tst_roundrect/Scene.qml")));
         QObject *root = component->create();
         if (!root) {
             qWarning() << component->errors();
@@ -69,6 +73,24 @@ class TestRoundRect : public QObject
         if (!QTest::qWaitForWindowExposed(view.get()))
             return nullptr;
         return view;
+    }
+
+    // Runs `change`, given as properties, as assignments in the scope of the item named `name`.
+    static bool assign(QQuickView &view, const char *name, const QByteArray &change)
+    {
+        QByteArray statements;
+        for (const QByteArray &assignment : change.split(';')) {
+            const qsizetype colon = assignment.indexOf(':');
+            statements += assignment.left(colon).trimmed() + " = " + assignment.mid(colon + 1).trimmed() + ";\n";
+        }
+        auto *item = view.rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        if (!item)
+            return false;
+        QQmlExpression expression(qmlContext(item), item, QString::fromUtf8(statements));
+        expression.evaluate();
+        if (expression.hasError())
+            qWarning() << expression.error().toString();
+        return !expression.hasError();
     }
 
     static void save(const QImage &image, const char *row)
@@ -135,26 +157,88 @@ private Q_SLOTS:
         QFETCH(QByteArray, change);
         QFETCH(bool, stock);
         RoundRect::setHoldsStockRectangle(stock);
-        auto view = show(properties);
+        auto view = show(scene(properties));
         QVERIFY(view);
         QImage picture = view->grabWindow();
         save(picture, QTest::currentDataTag());
         auto [pixels, most] = difference(picture);
         QVERIFY2(pixels == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(pixels).arg(most)));
 
-        // The change is given as properties; each item runs it as assignments in its own scope.
-        QByteArray statements;
-        for (const QByteArray &assignment : change.split(';')) {
-            const qsizetype colon = assignment.indexOf(':');
-            statements += assignment.left(colon).trimmed() + " = " + assignment.mid(colon + 1).trimmed() + ";\n";
-        }
-        for (const char *name : {"stock", "ours"}) {
-            auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
-            QVERIFY(item);
-            QQmlExpression assign(qmlContext(item), item, QString::fromUtf8(statements));
-            assign.evaluate();
-            QVERIFY2(!assign.hasError(), qPrintable(assign.error().toString()));
-        }
+        // Each item runs the change in its own scope.
+        QVERIFY(assign(*view, "stock", change));
+        QVERIFY(assign(*view, "ours", change));
+        picture = view->grabWindow();
+        std::tie(pixels, most) = difference(picture);
+        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("after the change %1 pixels differ, by up to %2").arg(pixels).arg(most)));
+    }
+
+    void dropsAShadow_data()
+    {
+        QTest::addColumn<QByteArray>("place");
+        QTest::addColumn<QByteArray>("face");
+        QTest::addColumn<QByteArray>("radius");
+        QTest::addColumn<QByteArray>("drop");
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<bool>("stock");
+        const QByteArray ink = "drop: 3; dropColor: '#15142E'";
+        const QByteArray card = "x: 10; y: 5; width: 170; height: 80";
+        QTest::newRow("under a capsule") << QByteArray("x: 20; y: 20; width: 120; height: 31")
+                                         << QByteArray("color: '#3355FF'") << QByteArray("radius: height / 2") << ink
+                                         << QByteArray("drop: 5") << false;
+        // The part the opaque face hides is left out; what shows is drawn as the whole drop would be.
+        QTest::newRow("under an opaque card") << card << QByteArray("color: 'white'") << QByteArray("radius: 20")
+                                              << QByteArray("drop: 5; dropColor: '#15142E'")
+                                              << QByteArray("height: 60") << false;
+        QTest::newRow("under a see-through face") << card << QByteArray("color: Qt.rgba(1, 1, 1, 0.5)")
+                                                  << QByteArray("radius: 20") << QByteArray("drop: 4; dropColor: 'black'")
+                                                  << QByteArray("dropColor: '#E8590C'") << false;
+        QTest::newRow("under a see-through border")
+            << card << QByteArray("color: 'white'; border.width: 2; border.color: '#80000000'")
+            << QByteArray("radius: 16") << QByteArray("drop: 5; dropColor: '#15142E'") << QByteArray("drop: 0") << false;
+        QTest::newRow("under a square") << card << QByteArray("color: 'white'") << QByteArray("radius: 0")
+                                        << QByteArray("drop: 6; dropColor: '#15142E'") << QByteArray("width: 100")
+                                        << false;
+        QTest::newRow("alone") << card << QByteArray("color: 'transparent'") << QByteArray("radius: 12")
+                               << QByteArray("drop: 5; dropColor: '#15142E'") << QByteArray("drop: 8") << false;
+        QTest::newRow("holding stock rectangles") << card << QByteArray("color: 'white'") << QByteArray("radius: 20")
+                                                  << QByteArray("drop: 5; dropColor: '#15142E'")
+                                                  << QByteArray("height: 60") << true;
+    }
+
+    // Drawn as a Rectangle of the drop's colour that many pixels lower, under the face, would be:
+    // after a change too.
+    void dropsAShadow()
+    {
+        QFETCH(QByteArray, place);
+        QFETCH(QByteArray, face);
+        QFETCH(QByteArray, radius);
+        QFETCH(QByteArray, drop);
+        QFETCH(QByteArray, change);
+        QFETCH(bool, stock);
+        RoundRect::setHoldsStockRectangle(stock);
+        // Qt's side, as a sticker drew its shadow: a Rectangle of its own under the face, shown while
+        // the drop is above 0, and under an opaque face (border included) cut at the top by whole
+        // pixels down to where the face's straight sides end.
+        const QByteArray stocks =
+            "Item { objectName: 'stock'; " + place + "; " + drop
+            + "; property real drop; property color dropColor\n"
+              "      Rectangle { id: under; visible: parent.drop > 0; width: parent.width; " + radius + "; color: parent.dropColor\n"
+              "        readonly property bool opaqueFace: face.color.a >= 1 && (face.border.width < 0.5 || face.border.color.a >= 1)\n"
+              "        readonly property real cut: opaqueFace ? Math.max(0, Math.floor(parent.height"
+              " - 2 * Math.min(face.radius, parent.width / 2, parent.height / 2) - parent.drop - 1)) : 0\n"
+              "        y: parent.drop + cut; height: parent.height - cut }\n"
+              "      Rectangle { id: face; width: parent.width; height: parent.height; "
+            + radius + "; " + face + " } }";
+        const QByteArray ours = "RoundRect { objectName: 'ours'; " + place + "; " + face + "; " + radius + "; " + drop + " }";
+        auto view = show(scene(stocks, ours));
+        QVERIFY(view);
+        QImage picture = view->grabWindow();
+        save(picture, QTest::currentDataTag());
+        auto [pixels, most] = difference(picture);
+        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(pixels).arg(most)));
+
+        QVERIFY(assign(*view, "stock", change));
+        QVERIFY(assign(*view, "ours", change));
         picture = view->grabWindow();
         std::tie(pixels, most) = difference(picture);
         QVERIFY2(pixels == 0, qPrintable(QStringLiteral("after the change %1 pixels differ, by up to %2").arg(pixels).arg(most)));

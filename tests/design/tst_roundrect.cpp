@@ -100,6 +100,27 @@ class TestRoundRect : public QObject
             image.save(QDir(folder).filePath(QStringLiteral("roundrect-%1.png").arg(QString::fromLatin1(row))));
     }
 
+    // Empty when the two halves of the scene match, and again after each item ran `change` in its
+    // own scope; else what differed.
+    QString matchesBeforeAndAfter(const QByteArray &qml, const QByteArray &change)
+    {
+        auto view = show(qml);
+        if (!view)
+            return QStringLiteral("the scene did not show");
+        QImage picture = view->grabWindow();
+        save(picture, QTest::currentDataTag());
+        auto [pixels, most] = difference(picture);
+        if (pixels != 0)
+            return QStringLiteral("%1 pixels differ, by up to %2").arg(pixels).arg(most);
+        if (!assign(*view, "stock", change) || !assign(*view, "ours", change))
+            return QStringLiteral("the change did not run");
+        picture = view->grabWindow();
+        std::tie(pixels, most) = difference(picture);
+        if (pixels != 0)
+            return QStringLiteral("after the change %1 pixels differ, by up to %2").arg(pixels).arg(most);
+        return {};
+    }
+
 private Q_SLOTS:
     void cleanup() { RoundRect::setHoldsStockRectangle(false); }
 
@@ -157,19 +178,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, change);
         QFETCH(bool, stock);
         RoundRect::setHoldsStockRectangle(stock);
-        auto view = show(scene(properties));
-        QVERIFY(view);
-        QImage picture = view->grabWindow();
-        save(picture, QTest::currentDataTag());
-        auto [pixels, most] = difference(picture);
-        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(pixels).arg(most)));
-
-        // Each item runs the change in its own scope.
-        QVERIFY(assign(*view, "stock", change));
-        QVERIFY(assign(*view, "ours", change));
-        picture = view->grabWindow();
-        std::tie(pixels, most) = difference(picture);
-        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("after the change %1 pixels differ, by up to %2").arg(pixels).arg(most)));
+        const QString failure = matchesBeforeAndAfter(scene(properties), change);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void dropsAShadow_data()
@@ -230,18 +240,8 @@ private Q_SLOTS:
               "      Rectangle { id: face; width: parent.width; height: parent.height; "
             + radius + "; " + face + " } }";
         const QByteArray ours = "RoundRect { objectName: 'ours'; " + place + "; " + face + "; " + radius + "; " + drop + " }";
-        auto view = show(scene(stocks, ours));
-        QVERIFY(view);
-        QImage picture = view->grabWindow();
-        save(picture, QTest::currentDataTag());
-        auto [pixels, most] = difference(picture);
-        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(pixels).arg(most)));
-
-        QVERIFY(assign(*view, "stock", change));
-        QVERIFY(assign(*view, "ours", change));
-        picture = view->grabWindow();
-        std::tie(pixels, most) = difference(picture);
-        QVERIFY2(pixels == 0, qPrintable(QStringLiteral("after the change %1 pixels differ, by up to %2").arg(pixels).arg(most)));
+        const QString failure = matchesBeforeAndAfter(scene(stocks, ours), change);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 

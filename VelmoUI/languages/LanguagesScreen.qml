@@ -71,7 +71,8 @@ Item {
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 4
-                    text: languages.bulkTitle
+                    // Laid out only while it shows.
+                    text: languages.bulkShown ? languages.bulkTitle : ""
                     style: "accent"
                     size: 12.5
                     enabled: languages.canBulkTranslate

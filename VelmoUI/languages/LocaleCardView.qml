@@ -71,7 +71,8 @@ Item {
                 Text {
                     id: primaryText
                     anchors.centerIn: parent
-                    text: "primary"
+                    // Laid out only where it shows (one card of many).
+                    text: root.card.primary ? "primary" : ""
                     font: BrandFonts.mono(10, Font.DemiBold)
                     color: Theme.fg
                 }
@@ -142,7 +143,7 @@ Item {
         Text {
             visible: root.card.needsReview
             width: parent.width
-            text: "✦ Nobi draft · needs your review"
+            text: root.card.needsReview ? "✦ Nobi draft · needs your review" : ""
             font: BrandFonts.text(11.5, Font.DemiBold)
             color: Theme.warningText
             wrapMode: Text.WordWrap

@@ -190,9 +190,11 @@ Item {
                         color: Theme.fg
                     }
                     Text {
-                        visible: preview.moves.length === 0
+                        readonly property bool shown: preview.moves.length === 0
+                        visible: shown
                         width: parent.width
-                        text: "Nothing changed yet. Edit fields in Listing or accept Nobi's suggestions, and each point shows up here with its reason."
+                        // Laid out only while it shows.
+                        text: shown ? "Nothing changed yet. Edit fields in Listing or accept Nobi's suggestions, and each point shows up here with its reason." : ""
                         wrapMode: Text.Wrap
                         font: BrandFonts.text(12.5, Font.Normal)
                         color: Theme.mute

@@ -326,8 +326,8 @@ QRectF RoundRect::dropRect() const
     const qreal corner = std::min({m_radius, width() / 2, height() / 2});
     const bool outlined = m_border.isSet() && qRound(m_border.width()) >= 1 && m_border.color().alpha() != 0;
     const bool opaqueFace = m_color.alpha() == 255 && (!outlined || m_border.color().alpha() == 255);
-    // An opaque face hides the drop down to where its straight sides end: the drop starts there, by
-    // whole pixels, so that what shows is drawn as the whole drop would be.
+    // An opaque face hides the drop above where its straight sides end, but for a trace at its top
+    // corners: the drop starts there, by whole pixels.
     const qreal cut = opaqueFace ? std::max<qreal>(0, std::floor(height() - 2 * std::max<qreal>(0, corner) - m_drop - 1))
                                  : 0;
     return {0, m_drop + cut, width(), height() - cut};

@@ -39,8 +39,8 @@ private:
 //
 // `drop` above 0 draws a solid copy of the shape that many points lower, in `dropColor`, under it: a
 // hard shadow in the same item, where it would otherwise be a Rectangle of its own. Under an opaque
-// face its top is cut, by whole pixels, down to where the face's straight sides end: the face covers
-// that part.
+// face its top is cut, by whole pixels, down to where the face's straight sides end, as a sticker's
+// shadow always was: the face covers that part, but for a trace at its top corners.
 class RoundRect : public QQuickItem
 {
     Q_OBJECT

@@ -558,7 +558,7 @@ bool ScreenshotsModel::canRemove() const
     return shot->isLocalOnly() || shot->removeOnApply() || !locked();
 }
 
-void ScreenshotsModel::removeInspected()
+void ScreenshotsModel::removeShown()
 {
     ScreenshotRecord *shot = inspected();
     ProjectRecord *open = project();

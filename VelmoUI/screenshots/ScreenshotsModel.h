@@ -275,8 +275,9 @@ public:
     Q_INVOKABLE void cancelRemoval();
     Q_INVOKABLE void moveEarlier() { move(-1); }
     Q_INVOKABLE void moveLater() { move(+1); }
-    // The inspector's remove: asks before deleting a local screenshot, marks or keeps an uploaded one.
-    Q_INVOKABLE void removeInspected();
+    // Removes the screenshot the detail panel shows: asks before deleting a local one, marks or keeps
+    // an uploaded one.
+    Q_INVOKABLE void removeShown();
     Q_INVOKABLE void why();
     Q_INVOKABLE void design();
     Q_INVOKABLE void runAudit();

@@ -311,7 +311,7 @@ Item {
                 width: parent ? parent.width : 0
                 visible: strip.status !== Loader.Loading
                 asynchronous: true
-                Component.onCompleted: setSource("ScreenshotInspector.qml", {"shots": shots})
+                Component.onCompleted: setSource("ScreenshotDetail.qml", {"shots": shots})
                 Component.onDestruction: source = ""
             }
         }

@@ -111,7 +111,7 @@ QStringList PageWarmup::pageParts()
             QStringLiteral("listing/editor/GroupCard.qml"),
             QStringLiteral("checks/StandOutCard.qml"),
             QStringLiteral("screenshots/ScreenshotStrip.qml"),
-            QStringLiteral("screenshots/ScreenshotInspector.qml"),
+            QStringLiteral("screenshots/ScreenshotDetail.qml"),
             QStringLiteral("screenshots/AppPreviewSection.qml"),
             QStringLiteral("screenshots/CreativeAssetsSection.qml"),
             QStringLiteral("languages/LocaleCardView.qml"),

@@ -133,7 +133,7 @@ Flow {
                     enabled: root.shots.canRemove
                     ToolTip.visible: hovered && root.shots.removeTip !== ""
                     ToolTip.text: root.shots.removeTip
-                    onClicked: root.shots.removeInspected()
+                    onClicked: root.shots.removeShown()
                 }
             }
         }

@@ -42,6 +42,12 @@ struct TileKey
     bool operator==(const TileKey &) const = default;
 };
 
+// The radius a shape of whole pixels is drawn with: at most half its shorter side.
+int wholeRadius(QRect rect, qreal radius)
+{
+    return int(std::floor(std::min(std::min(rect.width(), rect.height()) * 0.5, radius)));
+}
+
 size_t qHash(const TileKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.radius, key.dpr, key.fill, key.pen, key.penWidth);
@@ -324,8 +330,7 @@ void RoundRect::setDropColor(const QColor &color)
 QRectF RoundRect::dropRect() const
 {
     const qreal corner = std::min({m_radius, width() / 2, height() / 2});
-    const bool outlined = m_border.isSet() && qRound(m_border.width()) >= 1 && m_border.color().alpha() != 0;
-    const bool opaqueFace = m_color.alpha() == 255 && (!outlined || m_border.color().alpha() == 255);
+    const bool opaqueFace = m_color.alpha() == 255 && (!borderShows() || m_border.color().alpha() == 255);
     // An opaque face hides the drop above where its straight sides end, but for a trace at its top
     // corners: the drop starts there, by whole pixels.
     const qreal cut = opaqueFace ? std::max<qreal>(0, std::floor(height() - 2 * std::max<qreal>(0, corner) - m_drop - 1))
@@ -412,8 +417,7 @@ void RoundRect::geometryChange(const QRectF &newGeometry, const QRectF &oldGeome
 QSGNode *RoundRect::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     // A Rectangle draws nothing without a size, or when neither its colour nor its border shows.
-    const bool outlined = m_border.isSet() && m_border.width() != 0 && m_border.color().alpha() != 0;
-    const bool faceShows = m_color.alpha() != 0 || outlined;
+    const bool faceShows = m_color.alpha() != 0 || borderShows();
     if (m_stock || width() <= 0 || height() <= 0 || (!faceShows && !dropShows())) {
         delete old;
         return nullptr;
@@ -422,10 +426,9 @@ QSGNode *RoundRect::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const qreal dpr = shown->effectiveDevicePixelRatio();
     Shape shape;
     shape.rect = QRectF(0, 0, width(), height()).toAlignedRect();
-    shape.radius = int(std::floor(std::min(std::min(shape.rect.width(), shape.rect.height()) * 0.5, m_radius)));
+    shape.radius = wholeRadius(shape.rect, m_radius);
     shape.fill = m_color;
-    // A border shows from a width that rounds to a whole pixel, and is drawn as wide as it is given.
-    if (m_border.isSet() && m_border.color().alpha() != 0 && qRound(m_border.width()) >= 1) {
+    if (borderShows()) {
         shape.pen = m_border.color();
         shape.penWidth = m_border.width();
     }
@@ -433,7 +436,7 @@ QSGNode *RoundRect::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     if (dropShows()) {
         drop = Shape{};
         drop->rect = dropRect().toAlignedRect();
-        drop->radius = int(std::floor(std::min(std::min(drop->rect.width(), drop->rect.height()) * 0.5, m_radius)));
+        drop->radius = wholeRadius(drop->rect, m_radius);
         drop->fill = m_dropColor;
     }
 

@@ -83,6 +83,11 @@ protected:
 private:
     void appearanceChanged();
     [[nodiscard]] QQuickItem *makeStockRectangle();
+    // A border shows from a width that rounds to a whole pixel, and is drawn as wide as it is given.
+    [[nodiscard]] bool borderShows() const
+    {
+        return m_border.isSet() && m_border.color().alpha() != 0 && qRound(m_border.width()) >= 1;
+    }
     [[nodiscard]] bool dropShows() const { return m_drop > 0 && m_dropColor.alpha() != 0; }
     // The drop's place in the item: its top, below what an opaque face hides, and its bottom.
     [[nodiscard]] QRectF dropRect() const;

@@ -114,6 +114,10 @@ Item {
             // page. Hidden or not, a focused field keeps its focus until the page is destroyed.
             x: frame === root.shown ? 0 : -100000
             spacing: launchCard.visible ? 18 : 0
+            // A control asks each item above it by name for a `locale` until one answers. The
+            // window has none, so without this each control a page builds asks every item up to
+            // the window. The answer is the window's: the default locale.
+            readonly property var locale: Qt.locale()
             // Made in the audit's frame only.
             Loader {
                 id: launchCard

@@ -152,9 +152,14 @@ public:
     // stored value (a year of days takes over 100 ms) and kept with the record.
     [[nodiscard]] AnalyticsCache analyticsCache() const;
     bool setAnalyticsCache(const AnalyticsCache &cache);
-    // Starts decoding the stored analytics on a pooled thread, so that a later read finds it done
-    // (or waits for the rest of it). Nothing when there are none or they are decoded already.
-    void decodeAnalyticsAhead() const;
+    // Sets up decoding the stored analytics on a pooled thread, so that a later read finds it done
+    // (or waits for the rest of it), and starts it; `later` leaves the start to
+    // startAnalyticsDecode(), or to the first read that needs the decode. Nothing when there are
+    // none or they are decoded already.
+    enum class DecodeStart { now, later };
+    void decodeAnalyticsAhead(DecodeStart start = DecodeStart::now) const;
+    // Starts the decode set up for later; nothing when none waits.
+    void startAnalyticsDecode() const;
     // The cached analytics' first-time downloads over their newest `dayCount` days, as
     // `analyticsCache().downloadTotals(dayCount)`. While a decode is under way this waits only until
     // it has read the territories, not for the rest of the document.

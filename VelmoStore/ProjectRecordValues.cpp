@@ -17,6 +17,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcProjectValues, "velmo.store.values")
 
@@ -180,9 +182,18 @@ struct ProjectRecord::AnalyticsMemo {
     // What the bytes told of one day count's totals while that decode was under way; nothing when
     // telling takes the decode.
     std::optional<std::pair<qsizetype, std::optional<AnalyticsCache::DownloadTotals>>> scannedTotals;
+    // The decode set up for later, until it is handed to the pool.
+    std::function<void()> waiting;
+
+    // Hands a decode still waiting to the pool, before a read waits for its results.
+    void start()
+    {
+        if (waiting)
+            Background::start(std::exchange(waiting, {}));
+    }
 };
 
-void ProjectRecord::decodeAnalyticsAhead() const
+void ProjectRecord::decodeAnalyticsAhead(DecodeStart start) const
 {
     const std::optional<QByteArray> bytes = analyticsData();
     if (!bytes || (m_analyticsMemo && m_analyticsMemo->source.isSharedWith(*bytes)))
@@ -190,11 +201,11 @@ void ProjectRecord::decodeAnalyticsAhead() const
     auto promise = std::make_shared<QPromise<std::optional<AnalyticsCache::Salvaged>>>();
     auto territories = std::make_shared<QPromise<std::optional<AnalyticsCache::TerritoryDownloads>>>();
     m_analyticsMemo = std::make_shared<AnalyticsMemo>(
-        AnalyticsMemo{*bytes, promise->future(), territories->future(), std::nullopt});
+        AnalyticsMemo{*bytes, promise->future(), territories->future(), std::nullopt, {}});
     promise->start();
     territories->start();
     // The bytes are an implicitly shared copy; the worker touches nothing else of the record.
-    Background::start([source = *bytes, promise, territories] {
+    m_analyticsMemo->waiting = [source = *bytes, promise, territories] {
         bool territoriesGiven = false;
         std::optional<AnalyticsCache::Salvaged> salvaged =
             AnalyticsCache::salvage(source, [&](const AnalyticsCache::TerritoryDownloads &read) {
@@ -208,7 +219,15 @@ void ProjectRecord::decodeAnalyticsAhead() const
         }
         promise->addResult(std::move(salvaged));
         promise->finish();
-    });
+    };
+    if (start == DecodeStart::now)
+        m_analyticsMemo->start();
+}
+
+void ProjectRecord::startAnalyticsDecode() const
+{
+    if (m_analyticsMemo)
+        m_analyticsMemo->start();
 }
 
 AnalyticsCache::DownloadTotals ProjectRecord::analyticsDownloadTotals(qsizetype dayCount) const
@@ -227,6 +246,7 @@ AnalyticsCache::DownloadTotals ProjectRecord::analyticsDownloadTotals(qsizetype 
                 return *memo.scannedTotals->second;
         }
         // Waits for a decode under way to have read the territories; they are shared, not copied.
+        memo.start();
         const std::optional<AnalyticsCache::TerritoryDownloads> territories = memo.territories->result();
         if (territories)
             return AnalyticsCache::downloadTotals(*territories, dayCount);
@@ -248,9 +268,10 @@ std::optional<AnalyticsCache::Salvaged> ProjectRecord::salvagedAnalytics() const
         promise.addResult(AnalyticsCache::salvage(*bytes));
         promise.finish();
         m_analyticsMemo =
-            std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise.future(), std::nullopt, std::nullopt});
+            std::make_shared<AnalyticsMemo>(AnalyticsMemo{*bytes, promise.future(), std::nullopt, std::nullopt, {}});
     }
     // Waits for a decode under way; the containers inside are shared, not copied.
+    m_analyticsMemo->start();
     return m_analyticsMemo->decoded.result();
 }
 

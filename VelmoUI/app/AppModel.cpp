@@ -488,8 +488,11 @@ void AppModel::openProject(ProjectRecord *project)
         return;
     m_project = project;
     m_listingLocale = project->primaryLocale();
-    // Its analytics decode beside the page's building; the audit and the analytics screen read them.
-    project->decodeAnalyticsAhead();
+    // Its analytics decode once the window has drawn what the opening shows: on a single or busy
+    // core the decode would take its share of that frame. The audit reads the newest days' totals
+    // from the bytes meanwhile; a read that needs the whole decode before then starts it.
+    project->decodeAnalyticsAhead(ProjectRecord::DecodeStart::later);
+    runAfterNextFrame(project, [project] { project->startAnalyticsDecode(); });
     // Every edit of the open project is undoable, whichever screen makes it.
     m_store->setUndoManager(m_undoManager);
     replaceListing(project);

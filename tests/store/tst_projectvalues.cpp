@@ -163,16 +163,20 @@ void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes_data()
     QTest::addColumn<qint64>("total");
     QTest::addColumn<int>("warnings");
     QTest::addColumn<bool>("told"); // the bytes tell without the decode
-    // Three days; the newest two count. A damaged day is left out as the whole read leaves it out.
-    QTest::newRow("three days")
-        << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":5}}})")
-        << qint64(15) << 0 << true;
-    QTest::newRow("a damaged day")
-        << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":"five"}}})")
-        << qint64(110) << 1 << true;
-    QTest::newRow("territories of the wrong shape")
-        << QByteArray(R"({"territories":[1],"vendorNumber":"1"})") << qint64(0) << 1 << true;
-    QTest::newRow("not a JSON object") << QByteArray("[1, 2") << qint64(0) << 1 << false;
+    QTest::addColumn<ProjectRecord::DecodeStart>("start");
+    for (const auto &[when, start] : {std::pair("now", ProjectRecord::DecodeStart::now),
+                                      std::pair("left for later", ProjectRecord::DecodeStart::later)}) {
+        // Three days; the newest two count. A damaged day is left out as the whole read leaves it out.
+        QTest::addRow("three days, %s", when)
+            << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":5}}})")
+            << qint64(15) << 0 << true << start;
+        QTest::addRow("a damaged day, %s", when)
+            << QByteArray(R"({"territories":{"2026-03-01":{"US":100},"2026-03-02":{"US":7,"MX":3},"2026-03-03":{"DE":"five"}}})")
+            << qint64(110) << 1 << true << start;
+        QTest::addRow("territories of the wrong shape, %s", when)
+            << QByteArray(R"({"territories":[1],"vendorNumber":"1"})") << qint64(0) << 1 << true << start;
+        QTest::addRow("not a JSON object, %s", when) << QByteArray("[1, 2") << qint64(0) << 1 << false << start;
+    }
 }
 
 void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes()
@@ -180,9 +184,14 @@ void TestProjectValues::downloadTotalsAheadAreTheWholeCacheOnes()
     QFETCH(QByteArray, stored);
     QFETCH(qint64, total);
     QFETCH(int, warnings);
+    QFETCH(ProjectRecord::DecodeStart, start);
     auto project = newProject();
     project->setAnalyticsData(stored);
-    project->decodeAnalyticsAhead();
+    Background::pool().waitForDone();
+    project->decodeAnalyticsAhead(start);
+    // A decode left for later takes no thread until it is started or a read needs it.
+    if (start == ProjectRecord::DecodeStart::later)
+        QCOMPARE(Background::pool().activeThreadCount(), 0);
     const AnalyticsCache::DownloadTotals ahead = project->analyticsDownloadTotals(2);
     QCOMPARE(ahead.total, total);
     const AnalyticsCache::DownloadTotals whole = project->analyticsCache().downloadTotals(2);
@@ -210,13 +219,14 @@ void TestProjectValues::downloadTotalsWaitForNoDecode()
     QFETCH(QByteArray, stored);
     QFETCH(qint64, total);
     QFETCH(bool, told);
+    QFETCH(ProjectRecord::DecodeStart, start);
     if (!told)
         QSKIP("These bytes take the decode to tell.");
     auto project = newProject();
     project->setAnalyticsData(stored);
     HeldBackground held;
     QVERIFY(held.holding());
-    project->decodeAnalyticsAhead();
+    project->decodeAnalyticsAhead(start);
     const AnalyticsCache::DownloadTotals ahead = project->analyticsDownloadTotals(2);
     const AnalyticsCache::DownloadTotals again = project->analyticsDownloadTotals(2);
     held.release();

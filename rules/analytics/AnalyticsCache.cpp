@@ -486,7 +486,9 @@ bool plainKey(QByteArrayView key)
 std::optional<AnalyticsCache::DownloadTotals> AnalyticsCache::storedDownloadTotals(const QByteArray &bytes,
                                                                                    qsizetype dayCount)
 {
-    const std::optional<QList<JsonScan::Member>> members = JsonScan::objectMembers(bytes);
+    // The territories' days are read in the same scan as the document's members.
+    QList<JsonScan::Member> days;
+    const std::optional<QList<JsonScan::Member>> members = JsonScan::objectMembers(bytes, "territories", &days);
     if (!members)
         return std::nullopt;
     std::optional<QByteArrayView> stored;
@@ -502,20 +504,19 @@ std::optional<AnalyticsCache::DownloadTotals> AnalyticsCache::storedDownloadTota
     // Missing, null or of the wrong shape: the whole read has no territories either.
     if (!stored || !stored->startsWith('{'))
         return DownloadTotals{};
-    std::optional<QList<JsonScan::Member>> days = JsonScan::objectMembers(*stored);
-    if (!days || !std::ranges::all_of(*days, [](const JsonScan::Member &day) { return plainKey(day.key); }))
+    if (!std::ranges::all_of(days, [](const JsonScan::Member &day) { return plainKey(day.key); }))
         return std::nullopt;
-    std::ranges::sort(*days, [](const JsonScan::Member &a, const JsonScan::Member &b) { return a.key > b.key; });
-    const auto repeated = std::ranges::adjacent_find(*days, [](const JsonScan::Member &a, const JsonScan::Member &b) {
+    std::ranges::sort(days, [](const JsonScan::Member &a, const JsonScan::Member &b) { return a.key > b.key; });
+    const auto repeated = std::ranges::adjacent_find(days, [](const JsonScan::Member &a, const JsonScan::Member &b) {
         return a.key == b.key;
     });
-    if (repeated != days->end())
+    if (repeated != days.end())
         return std::nullopt;
 
     // Newest first, as many days as read; a day that doesn't read is left out, as the whole read
     // leaves it out.
     TerritoryDownloads newestDays;
-    for (const JsonScan::Member &day : std::as_const(*days)) {
+    for (const JsonScan::Member &day : std::as_const(days)) {
         if (newestDays.size() >= dayCount)
             break;
         if (!day.value.startsWith('{'))

@@ -14,10 +14,14 @@ constexpr int longestExponent = 2;
 
 class Scanner {
 public:
-    explicit Scanner(QByteArrayView text) : m_at(text.data()), m_end(text.data() + text.size()) { }
+    Scanner(QByteArrayView text, QByteArrayView innerKey, QList<Member> *inner)
+        : m_at(text.data()), m_end(text.data() + text.size()), m_innerKey(innerKey), m_inner(inner)
+    {
+    }
 
     bool document(QList<Member> &members)
     {
+        m_outer = &members;
         space();
         if (!at('{') || !object(&members))
             return false;
@@ -28,6 +32,9 @@ public:
 private:
     const char *m_at;
     const char *const m_end;
+    const QByteArrayView m_innerKey;
+    QList<Member> *const m_inner;
+    QList<Member> *m_outer = nullptr;
     int m_depth = 0;
 
     bool at(char c) const { return m_at != m_end && *m_at == c; }
@@ -86,7 +93,8 @@ private:
                     return false;
                 space();
                 const char *const valueStart = m_at;
-                if (!value())
+                const bool innerWanted = m_inner && members == m_outer && at('{') && key == m_innerKey;
+                if (!(innerWanted ? object(m_inner) : value()))
                     return false;
                 if (members)
                     members->append({key, QByteArrayView(valueStart, m_at)});
@@ -245,10 +253,10 @@ private:
 
 } // namespace
 
-std::optional<QList<Member>> objectMembers(QByteArrayView text)
+std::optional<QList<Member>> objectMembers(QByteArrayView text, QByteArrayView innerKey, QList<Member> *inner)
 {
     QList<Member> members;
-    if (!Scanner(text).document(members))
+    if (!Scanner(text, innerKey, inner).document(members))
         return std::nullopt;
     return members;
 }

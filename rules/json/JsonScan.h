@@ -18,7 +18,10 @@ struct Member {
 };
 
 // The members of the object `text` holds, in the order written; nothing when the scan can't vouch
-// for the text.
-[[nodiscard]] std::optional<QList<Member>> objectMembers(QByteArrayView text);
+// for the text. Given `inner`, the members of each object that a member keyed `innerKey` (as
+// written) holds are appended to it too, in the order written: read in the same scan, where a scan
+// of that member's value would read its text a second time.
+[[nodiscard]] std::optional<QList<Member>> objectMembers(QByteArrayView text, QByteArrayView innerKey = {},
+                                                         QList<Member> *inner = nullptr);
 
 } // namespace JsonScan

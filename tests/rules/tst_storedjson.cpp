@@ -2,10 +2,13 @@
 #include "json/OrderedWriter.h"
 #include "json/StoredJSON.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -268,49 +271,66 @@ void TestStoredJSON::scanFindsTheMembers_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("members"); // key=value, as written; "refused" when the scan says nothing
-    QTest::newRow("empty") << QByteArray(" {} ") << QStringList();
+    QTest::addColumn<QStringList>("inner");   // those of the objects held by "c", read in the same scan
+    QTest::newRow("empty") << QByteArray(" {} ") << QStringList() << QStringList();
     QTest::newRow("nested and spaced")
         << QByteArray("{\n\t\"a\" : [1, {\"b\": null}] ,\"c\":{\"d\":\"}\"},\"e\":-0.5e+10 }")
-        << QStringList{"a=[1, {\"b\": null}]", "c={\"d\":\"}\"}", "e=-0.5e+10"};
+        << QStringList{"a=[1, {\"b\": null}]", "c={\"d\":\"}\"}", "e=-0.5e+10"} << QStringList{"d=\"}\""};
+    QTest::newRow("an inner key written twice")
+        << QByteArray(R"({"c":{"x":1},"c":{ "y" : [2] }})") << QStringList{R"(c={"x":1})", R"(c={ "y" : [2] })"}
+        << QStringList{"x=1", "y=[2]"};
+    QTest::newRow("an inner key deeper down") << QByteArray(R"({"a":{"c":{"x":1}}})")
+                                              << QStringList{R"(a={"c":{"x":1}})"} << QStringList();
+    QTest::newRow("an inner key holding no object")
+        << QByteArray(R"({"c":[{"x":1}]})") << QStringList{R"(c=[{"x":1}])"} << QStringList();
+    QTest::newRow("a bad inner object") << QByteArray(R"({"c":{"x":}})") << QStringList{"refused"} << QStringList();
     QTest::newRow("escapes stay in the key") << QByteArray(R"({"a\"b\u00e9":"\\","":true})")
-                                             << QStringList{R"(a\"b\u00e9="\\")", "=true"};
+                                             << QStringList{R"(a\"b\u00e9="\\")", "=true"} << QStringList();
     QTest::newRow("UTF-8") << QByteArray("{\"k\xc3\xa9\":\"\xe2\x82\xac\xf0\x9f\x98\x80\"}")
-                           << QStringList{QString::fromUtf8("k\xc3\xa9=\"\xe2\x82\xac\xf0\x9f\x98\x80\"")};
+                           << QStringList{QString::fromUtf8("k\xc3\xa9=\"\xe2\x82\xac\xf0\x9f\x98\x80\"")} << QStringList();
     const QStringList refused{"refused"};
-    QTest::newRow("an array") << QByteArray("[1]") << refused;
-    QTest::newRow("nothing") << QByteArray("") << refused;
-    QTest::newRow("cut short") << QByteArray(R"({"a":[1,2)") << refused;
-    QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})") << refused;
-    QTest::newRow("garbage after") << QByteArray(R"({"a":1} x)") << refused;
-    QTest::newRow("leading zero") << QByteArray(R"({"a":01})") << refused;
-    QTest::newRow("bare minus") << QByteArray(R"({"a":-})") << refused;
-    QTest::newRow("raw control character") << QByteArray("{\"a\":\"\x01\"}") << refused;
-    QTest::newRow("unknown escape") << QByteArray(R"({"a":"\x"})") << refused;
-    QTest::newRow("short \\u escape") << QByteArray(R"({"a":"\u12"})") << refused;
-    QTest::newRow("signed \\u escape") << QByteArray(R"({"a":"\u+12a"})") << refused;
-    QTest::newRow("escaped surrogate") << QByteArray(R"({"a":"\ud83d\ude00"})") << refused;
-    QTest::newRow("overlong UTF-8") << QByteArray("{\"a\":\"\xc0\xaf\"}") << refused;
-    QTest::newRow("UTF-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << refused;
-    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}") << refused;
-    QTest::newRow("exponent past 99") << QByteArray(R"({"a":1e400})") << refused;
+    QTest::newRow("an array") << QByteArray("[1]") << refused << QStringList();
+    QTest::newRow("nothing") << QByteArray("") << refused << QStringList();
+    QTest::newRow("cut short") << QByteArray(R"({"a":[1,2)") << refused << QStringList();
+    QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})") << refused << QStringList();
+    QTest::newRow("garbage after") << QByteArray(R"({"a":1} x)") << refused << QStringList();
+    QTest::newRow("leading zero") << QByteArray(R"({"a":01})") << refused << QStringList();
+    QTest::newRow("bare minus") << QByteArray(R"({"a":-})") << refused << QStringList();
+    QTest::newRow("raw control character") << QByteArray("{\"a\":\"\x01\"}") << refused << QStringList();
+    QTest::newRow("unknown escape") << QByteArray(R"({"a":"\x"})") << refused << QStringList();
+    QTest::newRow("short \\u escape") << QByteArray(R"({"a":"\u12"})") << refused << QStringList();
+    QTest::newRow("signed \\u escape") << QByteArray(R"({"a":"\u+12a"})") << refused << QStringList();
+    QTest::newRow("escaped surrogate") << QByteArray(R"({"a":"\ud83d\ude00"})") << refused << QStringList();
+    QTest::newRow("overlong UTF-8") << QByteArray("{\"a\":\"\xc0\xaf\"}") << refused << QStringList();
+    QTest::newRow("UTF-8 surrogate") << QByteArray("{\"a\":\"\xed\xa0\x80\"}") << refused << QStringList();
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}") << refused << QStringList();
+    QTest::newRow("exponent past 99") << QByteArray(R"({"a":1e400})") << refused << QStringList();
     QTest::newRow("nested past 512") << QByteArray("{\"a\":" + QByteArray(512, '[') + QByteArray(512, ']') + "}")
-                                     << refused;
+                                     << refused << QStringList();
 }
 
 void TestStoredJSON::scanFindsTheMembers()
 {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, members);
-    const std::optional<QList<JsonScan::Member>> scanned = JsonScan::objectMembers(text);
+    QFETCH(QStringList, inner);
+    QList<JsonScan::Member> innerScanned;
+    const std::optional<QList<JsonScan::Member>> scanned = JsonScan::objectMembers(text, "c", &innerScanned);
     if (members == QStringList{"refused"}) {
         QVERIFY(!scanned);
+        QVERIFY(!JsonScan::objectMembers(text));
         return;
     }
     QVERIFY(scanned);
-    QStringList found;
-    for (const JsonScan::Member &member : *scanned)
-        found.append(QString::fromUtf8(member.key) + u'=' + QString::fromUtf8(member.value));
-    QCOMPARE(found, members);
+    const auto written = [](const QList<JsonScan::Member> &list) {
+        QStringList out;
+        for (const JsonScan::Member &member : list)
+            out.append(QString::fromUtf8(member.key) + u'=' + QString::fromUtf8(member.value));
+        return out;
+    };
+    QCOMPARE(written(*scanned), members);
+    QCOMPARE(written(innerScanned), inner);
+    QCOMPARE(written(JsonScan::objectMembers(text).value()), members);
 }
 
 // Mutated documents, one byte changed, added or dropped at a time: whatever the scan vouches for,
@@ -341,7 +361,9 @@ void TestStoredJSON::scanVouchesOnlyForWhatQtReads()
                     text.remove(at, 1);
             }
         }
-        const std::optional<QList<JsonScan::Member>> scanned = JsonScan::objectMembers(text);
+        QList<JsonScan::Member> inner;
+        const std::optional<QList<JsonScan::Member>> scanned = JsonScan::objectMembers(text, "t", &inner);
+        QCOMPARE(bool(scanned), bool(JsonScan::objectMembers(text)));
         if (!scanned)
             continue;
         ++vouched;
@@ -358,6 +380,23 @@ void TestStoredJSON::scanVouchesOnlyForWhatQtReads()
             const QJsonDocument value = QJsonDocument::fromJson("[" + it.value().toByteArray() + "]");
             QVERIFY2(value.isArray(), text.constData());
             QCOMPARE(document.object().value(it.key()), value.array().at(0));
+        }
+        // The inner members read in the same scan are those of the object "t" holds.
+        if (std::ranges::count_if(*scanned, [](const JsonScan::Member &member) { return member.key == "t"; }) == 1
+            && document.object().value(u"t").isObject()) {
+            const QJsonObject t = document.object().value(u"t").toObject();
+            QMap<QString, QJsonValue> read;
+            bool escaped = false;
+            for (const JsonScan::Member &member : std::as_const(inner)) {
+                escaped = escaped || member.key.contains('\\');
+                if (!member.key.contains('\\'))
+                    read.insert(QString::fromUtf8(member.key),
+                                QJsonDocument::fromJson("[" + member.value.toByteArray() + "]").array().at(0));
+            }
+            for (auto it = read.cbegin(); it != read.cend(); ++it)
+                QCOMPARE(t.value(it.key()), it.value());
+            if (!escaped)
+                QCOMPARE(qsizetype(read.size()), t.size());
         }
     }
     // Some of them were valid, so the check above checked something.

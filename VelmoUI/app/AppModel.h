@@ -57,7 +57,8 @@ class UndoManager;
 
 // The central state every screen observes: the section shown, the appearance, the open project
 // and the sheets, with the operations that open, create and delete projects and score them.
-// Built once at start-up with its collaborators handed in. Main thread only.
+// Built once at start-up with its collaborators handed in. Main thread only. Its properties are
+// FINAL, as ShellModel's are, so that the QML compiler compiles the bindings that read them.
 class AppModel : public QObject
 {
     Q_OBJECT
@@ -66,59 +67,59 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("listing/ListingModel.h")
     Q_MOC_INCLUDE("market/MarketModel.h")
 
-    Q_PROPERTY(Sections::Screen screen READ screen WRITE setScreen NOTIFY screenChanged)
-    Q_PROPERTY(QString paletteName READ paletteName WRITE setPaletteName NOTIFY paletteNameChanged)
+    Q_PROPERTY(Sections::Screen screen READ screen WRITE setScreen NOTIFY screenChanged FINAL)
+    Q_PROPERTY(QString paletteName READ paletteName WRITE setPaletteName NOTIFY paletteNameChanged FINAL)
     // The raw value: "light", "dark" or "system"; other texts are ignored.
-    Q_PROPERTY(QString theme READ themeName WRITE setThemeName NOTIFY themePreferenceChanged)
+    Q_PROPERTY(QString theme READ themeName WRITE setThemeName NOTIFY themePreferenceChanged FINAL)
     // "full", "calm" or "reduced"; not kept across launches.
-    Q_PROPERTY(QString motion READ motionName WRITE setMotionName NOTIFY motionChanged)
-    Q_PROPERTY(bool showSignIn READ showSignIn WRITE setShowSignIn NOTIFY showSignInChanged)
-    Q_PROPERTY(bool showConnect READ showConnect WRITE setShowConnect NOTIFY showConnectChanged)
+    Q_PROPERTY(QString motion READ motionName WRITE setMotionName NOTIFY motionChanged FINAL)
+    Q_PROPERTY(bool showSignIn READ showSignIn WRITE setShowSignIn NOTIFY showSignInChanged FINAL)
+    Q_PROPERTY(bool showConnect READ showConnect WRITE setShowConnect NOTIFY showConnectChanged FINAL)
     // Where a file chooser opens: the folder of the last file chosen in one, kept across launches;
     // the home folder at first or once that folder is gone.
-    Q_PROPERTY(QUrl fileFolder READ fileFolder NOTIFY fileFolderChanged)
-    Q_PROPERTY(bool showAppStoreSetup READ showAppStoreSetup WRITE setShowAppStoreSetup NOTIFY showAppStoreSetupChanged)
-    Q_PROPERTY(bool showNewProject READ showNewProject WRITE setShowNewProject NOTIFY showNewProjectChanged)
-    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    Q_PROPERTY(QUrl fileFolder READ fileFolder NOTIFY fileFolderChanged FINAL)
+    Q_PROPERTY(bool showAppStoreSetup READ showAppStoreSetup WRITE setShowAppStoreSetup NOTIFY showAppStoreSetupChanged FINAL)
+    Q_PROPERTY(bool showNewProject READ showNewProject WRITE setShowNewProject NOTIFY showNewProjectChanged FINAL)
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged FINAL)
     // A step and an app name for the onboarding to show; -1 and empty mean none.
     Q_PROPERTY(int demoOnboardingStep READ demoOnboardingStepOrNone WRITE setDemoOnboardingStepOrNone
-                   NOTIFY demoOnboardingStepChanged)
+                   NOTIFY demoOnboardingStepChanged FINAL)
     Q_PROPERTY(QString demoOnboardingName READ demoOnboardingNameOrNone WRITE setDemoOnboardingNameOrNone
-                   NOTIFY demoOnboardingNameChanged)
+                   NOTIFY demoOnboardingNameChanged FINAL)
     // The flow's raw value, empty while none is shown.
-    Q_PROPERTY(QString flow READ flowName WRITE setFlowName NOTIFY flowChanged)
+    Q_PROPERTY(QString flow READ flowName WRITE setFlowName NOTIFY flowChanged FINAL)
     // Empty means none.
-    Q_PROPERTY(QString listingFocus READ listingFocus WRITE setListingFocus NOTIFY listingFocusChanged)
+    Q_PROPERTY(QString listingFocus READ listingFocus WRITE setListingFocus NOTIFY listingFocusChanged FINAL)
     // The window's undo stack: the shell's undo and redo act on it, and a screen that edits hands
     // it to the store.
-    Q_PROPERTY(UndoManager *undoManager READ undoManager CONSTANT)
+    Q_PROPERTY(UndoManager *undoManager READ undoManager CONSTANT FINAL)
     Q_MOC_INCLUDE("UndoManager.h")
-    Q_PROPERTY(QString screenFocus READ screenFocus WRITE setScreenFocus NOTIFY screenFocusChanged)
-    Q_PROPERTY(bool focusVersion READ focusVersion WRITE setFocusVersion NOTIFY focusVersionChanged)
-    Q_PROPERTY(bool autoRefreshApps READ autoRefreshApps WRITE setAutoRefreshApps NOTIFY autoRefreshAppsChanged)
-    Q_PROPERTY(bool hasStore READ hasStore CONSTANT)
+    Q_PROPERTY(QString screenFocus READ screenFocus WRITE setScreenFocus NOTIFY screenFocusChanged FINAL)
+    Q_PROPERTY(bool focusVersion READ focusVersion WRITE setFocusVersion NOTIFY focusVersionChanged FINAL)
+    Q_PROPERTY(bool autoRefreshApps READ autoRefreshApps WRITE setAutoRefreshApps NOTIFY autoRefreshAppsChanged FINAL)
+    Q_PROPERTY(bool hasStore READ hasStore CONSTANT FINAL)
     // What a flow that needs the assistant says first in a build without the online service; empty otherwise.
-    Q_PROPERTY(QString serviceMissing READ serviceMissing CONSTANT)
+    Q_PROPERTY(QString serviceMissing READ serviceMissing CONSTANT FINAL)
 
     // The open project (null while none is open) and the locale its listing shows.
-    Q_PROPERTY(ProjectRecord *project READ project NOTIFY projectChanged)
-    Q_PROPERTY(QString listingLocale READ listingLocale WRITE setListingLocale NOTIFY listingLocaleChanged)
+    Q_PROPERTY(ProjectRecord *project READ project NOTIFY projectChanged FINAL)
+    Q_PROPERTY(QString listingLocale READ listingLocale WRITE setListingLocale NOTIFY listingLocaleChanged FINAL)
     // The open project's listing model, one per opened project; null while none is open.
-    Q_PROPERTY(ListingModel *listing READ listing NOTIFY listingChanged)
+    Q_PROPERTY(ListingModel *listing READ listing NOTIFY listingChanged FINAL)
     // The market research of whichever project is open; null without the public store's client.
-    Q_PROPERTY(MarketModel *market READ market CONSTANT)
+    Q_PROPERTY(MarketModel *market READ market CONSTANT FINAL)
 
     // Values derived from the store; they follow every save, project switch and link check.
-    Q_PROPERTY(QList<ProjectRecord *> projects READ projects NOTIFY projectsChanged)
-    Q_PROPERTY(AppSummary openAppSummary READ openAppSummary NOTIFY projectDataChanged)
-    Q_PROPERTY(int currentScore READ currentScore NOTIFY projectDataChanged)
-    Q_PROPERTY(QString researchNote READ researchNoteText NOTIFY projectDataChanged)
+    Q_PROPERTY(QList<ProjectRecord *> projects READ projects NOTIFY projectsChanged FINAL)
+    Q_PROPERTY(AppSummary openAppSummary READ openAppSummary NOTIFY projectDataChanged FINAL)
+    Q_PROPERTY(int currentScore READ currentScore NOTIFY projectDataChanged FINAL)
+    Q_PROPERTY(QString researchNote READ researchNoteText NOTIFY projectDataChanged FINAL)
 
     // --- update check ---
     // Whether this build checks for updates at all (the direct-download build).
-    Q_PROPERTY(bool updateCheckOffered READ updateCheckOffered CONSTANT)
+    Q_PROPERTY(bool updateCheckOffered READ updateCheckOffered CONSTANT FINAL)
     // The sentence of the last outside link no browser opened; empty once one opens or it is dismissed.
-    Q_PROPERTY(QString linkFailure READ linkFailure NOTIFY linkFailureChanged)
+    Q_PROPERTY(QString linkFailure READ linkFailure NOTIFY linkFailureChanged FINAL)
 
 public:
     // What the model is handed; the optional ones are null when missing.

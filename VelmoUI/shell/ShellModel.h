@@ -27,11 +27,11 @@ class ProjectRecord;
 struct SidebarHint {
     Q_GADGET
     QML_VALUE_TYPE(sidebarHint)
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString detail READ detailOrNone CONSTANT)
-    Q_PROPERTY(bool hasDetail READ hasDetail CONSTANT)
-    Q_PROPERTY(bool warn MEMBER warn CONSTANT)
-    Q_PROPERTY(QRectF frame MEMBER frame CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT FINAL)
+    Q_PROPERTY(QString detail READ detailOrNone CONSTANT FINAL)
+    Q_PROPERTY(bool hasDetail READ hasDetail CONSTANT FINAL)
+    Q_PROPERTY(bool warn MEMBER warn CONSTANT FINAL)
+    Q_PROPERTY(QRectF frame MEMBER frame CONSTANT FINAL)
 
 public:
     QString title;
@@ -49,18 +49,18 @@ public:
 struct NavRowItem {
     Q_GADGET
     QML_VALUE_TYPE(navRowItem)
-    Q_PROPERTY(Sections::Screen screen MEMBER screen CONSTANT)
+    Q_PROPERTY(Sections::Screen screen MEMBER screen CONSTANT FINAL)
     // The section's raw value ("home", "audit"…).
-    Q_PROPERTY(QString name MEMBER name CONSTANT)
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString glyph MEMBER glyph CONSTANT)
-    Q_PROPERTY(bool active MEMBER active CONSTANT)
-    Q_PROPERTY(QString badgeText MEMBER badgeText CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT FINAL)
+    Q_PROPERTY(QString title MEMBER title CONSTANT FINAL)
+    Q_PROPERTY(QString glyph MEMBER glyph CONSTANT FINAL)
+    Q_PROPERTY(bool active MEMBER active CONSTANT FINAL)
+    Q_PROPERTY(QString badgeText MEMBER badgeText CONSTANT FINAL)
     // "action", "todo", "info", "dot", or empty without a badge.
-    Q_PROPERTY(QString badgeStyle MEMBER badgeStyle CONSTANT)
-    Q_PROPERTY(bool badgeShown MEMBER badgeShown CONSTANT)
-    Q_PROPERTY(bool compactDot MEMBER compactDot CONSTANT)
-    Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT)
+    Q_PROPERTY(QString badgeStyle MEMBER badgeStyle CONSTANT FINAL)
+    Q_PROPERTY(bool badgeShown MEMBER badgeShown CONSTANT FINAL)
+    Q_PROPERTY(bool compactDot MEMBER compactDot CONSTANT FINAL)
+    Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT FINAL)
 
 public:
     Sections::Screen screen = Sections::Screen::home;
@@ -82,14 +82,14 @@ struct NavGroupItem {
     Q_GADGET
     QML_VALUE_TYPE(navGroupItem)
     // Empty for the untitled first group.
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString header MEMBER header CONSTANT)
-    Q_PROPERTY(bool folded MEMBER folded CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT FINAL)
+    Q_PROPERTY(QString header MEMBER header CONSTANT FINAL)
+    Q_PROPERTY(bool folded MEMBER folded CONSTANT FINAL)
     // Folded with an urgent badge inside.
-    Q_PROPERTY(bool dot MEMBER dot CONSTANT)
-    Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT)
-    Q_PROPERTY(QString accessibleName MEMBER accessibleName CONSTANT)
-    Q_PROPERTY(QList<NavRowItem> rows MEMBER rows CONSTANT)
+    Q_PROPERTY(bool dot MEMBER dot CONSTANT FINAL)
+    Q_PROPERTY(QString tooltip MEMBER tooltip CONSTANT FINAL)
+    Q_PROPERTY(QString accessibleName MEMBER accessibleName CONSTANT FINAL)
+    Q_PROPERTY(QList<NavRowItem> rows MEMBER rows CONSTANT FINAL)
 
 public:
     QString title;
@@ -108,10 +108,10 @@ struct SwitcherEntry {
     Q_GADGET
     QML_VALUE_TYPE(switcherEntry)
     // "project", "divider", "refresh" or "allApps".
-    Q_PROPERTY(QString kind MEMBER kind CONSTANT)
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(bool enabled MEMBER enabled CONSTANT)
-    Q_PROPERTY(bool divider READ divider CONSTANT)
+    Q_PROPERTY(QString kind MEMBER kind CONSTANT FINAL)
+    Q_PROPERTY(QString title MEMBER title CONSTANT FINAL)
+    Q_PROPERTY(bool enabled MEMBER enabled CONSTANT FINAL)
+    Q_PROPERTY(bool divider READ divider CONSTANT FINAL)
 
 public:
     QString kind;
@@ -126,9 +126,9 @@ public:
 struct HelpMenuItem {
     Q_GADGET
     QML_VALUE_TYPE(helpMenuItem)
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString url MEMBER url CONSTANT)
-    Q_PROPERTY(bool divider MEMBER divider CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT FINAL)
+    Q_PROPERTY(QString url MEMBER url CONSTANT FINAL)
+    Q_PROPERTY(bool divider MEMBER divider CONSTANT FINAL)
 
 public:
     QString title;
@@ -142,8 +142,8 @@ public:
 struct LocaleMenuItem {
     Q_GADGET
     QML_VALUE_TYPE(localeMenuItem)
-    Q_PROPERTY(QString code MEMBER code CONSTANT)
-    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(QString code MEMBER code CONSTANT FINAL)
+    Q_PROPERTY(QString text MEMBER text CONSTANT FINAL)
 
 public:
     QString code;
@@ -156,9 +156,9 @@ public:
 struct ThumbGeometry {
     Q_GADGET
     QML_VALUE_TYPE(thumbGeometry)
-    Q_PROPERTY(bool shown MEMBER shown CONSTANT)
-    Q_PROPERTY(double length MEMBER length CONSTANT)
-    Q_PROPERTY(double y MEMBER y CONSTANT)
+    Q_PROPERTY(bool shown MEMBER shown CONSTANT FINAL)
+    Q_PROPERTY(double length MEMBER length CONSTANT FINAL)
+    Q_PROPERTY(double y MEMBER y CONSTANT FINAL)
 
 public:
     bool shown = false;
@@ -172,17 +172,17 @@ public:
 struct ShellTexts {
     Q_GADGET
     QML_VALUE_TYPE(shellTexts)
-    Q_PROPERTY(QString help MEMBER help CONSTANT)
-    Q_PROPERTY(QString pendingHelp MEMBER pendingHelp CONSTANT)
-    Q_PROPERTY(QString syncHelp MEMBER syncHelp CONSTANT)
-    Q_PROPERTY(QString syncRetry MEMBER syncRetry CONSTANT)
-    Q_PROPERTY(QString syncDismiss MEMBER syncDismiss CONSTANT)
-    Q_PROPERTY(QString askHelp MEMBER askHelp CONSTANT)
-    Q_PROPERTY(QString localeHeader MEMBER localeHeader CONSTANT)
-    Q_PROPERTY(QString checkForUpdates MEMBER checkForUpdates CONSTANT)
-    Q_PROPERTY(QString close MEMBER close CONSTANT)
-    Q_PROPERTY(QString minimize MEMBER minimize CONSTANT)
-    Q_PROPERTY(QString zoom MEMBER zoom CONSTANT)
+    Q_PROPERTY(QString help MEMBER help CONSTANT FINAL)
+    Q_PROPERTY(QString pendingHelp MEMBER pendingHelp CONSTANT FINAL)
+    Q_PROPERTY(QString syncHelp MEMBER syncHelp CONSTANT FINAL)
+    Q_PROPERTY(QString syncRetry MEMBER syncRetry CONSTANT FINAL)
+    Q_PROPERTY(QString syncDismiss MEMBER syncDismiss CONSTANT FINAL)
+    Q_PROPERTY(QString askHelp MEMBER askHelp CONSTANT FINAL)
+    Q_PROPERTY(QString localeHeader MEMBER localeHeader CONSTANT FINAL)
+    Q_PROPERTY(QString checkForUpdates MEMBER checkForUpdates CONSTANT FINAL)
+    Q_PROPERTY(QString close MEMBER close CONSTANT FINAL)
+    Q_PROPERTY(QString minimize MEMBER minimize CONSTANT FINAL)
+    Q_PROPERTY(QString zoom MEMBER zoom CONSTANT FINAL)
 
 public:
     QString help;
@@ -201,86 +201,88 @@ public:
 // What the window shell shows, worked out from the application model and the window's width: which
 // columns are shown and how wide, the sidebar's groups and rows with their folding, the app
 // switcher's menu, and the top bar's texts. QML lays these out; every text and rule is here.
+// Its properties are FINAL: the QML compiler reads only a property no subclass could shadow, and the
+// shell's bindings read these on every section shown.
 class ShellModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(AppModel *app READ app WRITE setApp NOTIFY appChanged FINAL)
     // The width of the shell's content, as the window last reported it.
-    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
-    Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY layoutChanged)
-    Q_PROPERTY(bool compactSidebar READ compactSidebar NOTIFY layoutChanged)
-    Q_PROPERTY(bool compactLayout READ compactLayout NOTIFY layoutChanged)
-    Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(bool compactSidebar READ compactSidebar NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(bool compactLayout READ compactLayout NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(double sidebarWidth READ sidebarWidth NOTIFY layoutChanged FINAL)
     // Launched with "-demo": the sidebar's column is laid out without scrolling.
-    Q_PROPERTY(bool plainSidebar READ plainSidebar CONSTANT)
+    Q_PROPERTY(bool plainSidebar READ plainSidebar CONSTANT FINAL)
 
     // Sidebar: groups of rows, and the app switcher.
     // Changed only when the groups, badges or folding change, and then only in the groups that
     // changed: a change of section alone moves the active row (unless a folded group shows it).
     Q_MOC_INCLUDE("shell/NavGroupList.h")
-    Q_PROPERTY(NavGroupList *navList READ navList CONSTANT)
-    Q_PROPERTY(QString foldedRaw READ foldedRaw NOTIFY navChanged)
-    Q_PROPERTY(QList<SwitcherEntry> switcherEntries READ switcherEntries NOTIFY menusChanged)
-    Q_PROPERTY(QString switcherAccessibleName READ switcherAccessibleName NOTIFY menusChanged)
-    Q_PROPERTY(SidebarHint hint READ hintOrEmpty NOTIFY hintChanged)
+    Q_PROPERTY(NavGroupList *navList READ navList CONSTANT FINAL)
+    Q_PROPERTY(QString foldedRaw READ foldedRaw NOTIFY navChanged FINAL)
+    Q_PROPERTY(QList<SwitcherEntry> switcherEntries READ switcherEntries NOTIFY menusChanged FINAL)
+    Q_PROPERTY(QString switcherAccessibleName READ switcherAccessibleName NOTIFY menusChanged FINAL)
+    Q_PROPERTY(SidebarHint hint READ hintOrEmpty NOTIFY hintChanged FINAL)
     // Only while a hint is set and the compact sidebar is shown.
-    Q_PROPERTY(bool hintShown READ hintShown NOTIFY hintChanged)
+    Q_PROPERTY(bool hintShown READ hintShown NOTIFY hintChanged FINAL)
 
     // Top bar.
     // The raw value of the section shown ("home", "audit"…).
-    Q_PROPERTY(QString screenName READ screenName NOTIFY contentChanged)
+    Q_PROPERTY(QString screenName READ screenName NOTIFY contentChanged FINAL)
     // The section's own page, empty while it has none (the screen host shows the placeholder).
-    Q_PROPERTY(QUrl screenPage READ screenPage NOTIFY contentChanged)
-    Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY contentChanged)
-    Q_PROPERTY(QString breadcrumbName READ breadcrumbName NOTIFY contentChanged)
+    Q_PROPERTY(QUrl screenPage READ screenPage NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString breadcrumbName READ breadcrumbName NOTIFY contentChanged FINAL)
     // On Settings the breadcrumb's app name leads back to the app, with this tip.
-    Q_PROPERTY(bool breadcrumbLeadsBack READ breadcrumbLeadsBack NOTIFY contentChanged)
-    Q_PROPERTY(QString breadcrumbHelp READ breadcrumbHelp NOTIFY contentChanged)
+    Q_PROPERTY(bool breadcrumbLeadsBack READ breadcrumbLeadsBack NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString breadcrumbHelp READ breadcrumbHelp NOTIFY contentChanged FINAL)
     // The settings button's tip: on Settings it leads back to the section shown before.
-    Q_PROPERTY(QString settingsHelp READ settingsHelp NOTIFY contentChanged)
-    Q_PROPERTY(bool appItemsShown READ appItemsShown NOTIFY contentChanged)
-    Q_PROPERTY(QList<LocaleMenuItem> localeItems READ localeItems NOTIFY menusChanged)
-    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY contentChanged)
-    Q_PROPERTY(bool pendingShown READ pendingShown NOTIFY contentChanged)
+    Q_PROPERTY(QString settingsHelp READ settingsHelp NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool appItemsShown READ appItemsShown NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QList<LocaleMenuItem> localeItems READ localeItems NOTIFY menusChanged FINAL)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool pendingShown READ pendingShown NOTIFY contentChanged FINAL)
     // The texts of the three detail levels: full, short, minimal.
-    Q_PROPERTY(QStringList pendingTexts READ pendingTexts NOTIFY contentChanged)
-    Q_PROPERTY(QStringList versionTexts READ versionTexts NOTIFY contentChanged)
-    Q_PROPERTY(QStringList askTexts READ askTexts NOTIFY contentChanged)
-    Q_PROPERTY(bool versionShown READ versionShown NOTIFY contentChanged)
-    Q_PROPERTY(QString versionHelp READ versionHelp NOTIFY contentChanged)
-    Q_PROPERTY(bool syncShown READ syncShown NOTIFY contentChanged)
-    Q_PROPERTY(bool syncImporting READ syncImporting NOTIFY contentChanged)
-    Q_PROPERTY(bool syncStale READ syncStale NOTIFY contentChanged)
-    Q_PROPERTY(QString syncText READ syncText NOTIFY contentChanged)
+    Q_PROPERTY(QStringList pendingTexts READ pendingTexts NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QStringList versionTexts READ versionTexts NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QStringList askTexts READ askTexts NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool versionShown READ versionShown NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString versionHelp READ versionHelp NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool syncShown READ syncShown NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool syncImporting READ syncImporting NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool syncStale READ syncStale NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString syncText READ syncText NOTIFY contentChanged FINAL)
     // While the open app's screenshots download (after its reads, which the pill shows as
     // refreshing): "Downloading screenshots · d of t", its texts at the three detail levels
     // ("Downloading d of t" short, "d of t" minimal), and done of total from 0 to 1. Sent apart
     // from the content, as they change with every screenshot.
-    Q_PROPERTY(bool syncDownloading READ syncDownloading NOTIFY syncProgressChanged)
-    Q_PROPERTY(QString syncProgressText READ syncProgressText NOTIFY syncProgressChanged)
-    Q_PROPERTY(QStringList syncProgressTexts READ syncProgressTexts NOTIFY syncProgressChanged)
-    Q_PROPERTY(double syncFraction READ syncFraction NOTIFY syncProgressChanged)
+    Q_PROPERTY(bool syncDownloading READ syncDownloading NOTIFY syncProgressChanged FINAL)
+    Q_PROPERTY(QString syncProgressText READ syncProgressText NOTIFY syncProgressChanged FINAL)
+    Q_PROPERTY(QStringList syncProgressTexts READ syncProgressTexts NOTIFY syncProgressChanged FINAL)
+    Q_PROPERTY(double syncFraction READ syncFraction NOTIFY syncProgressChanged FINAL)
     // Why the open app's last refresh failed, or what its screenshot downloads left missing; empty
     // when nothing failed or the user dismissed that sentence.
-    Q_PROPERTY(QString syncNotice READ syncNotice NOTIFY contentChanged)
-    Q_PROPERTY(bool canRetrySync READ canRetrySync NOTIFY contentChanged)
-    Q_PROPERTY(bool askShown READ askShown NOTIFY contentChanged)
-    Q_PROPERTY(QList<HelpMenuItem> helpItems READ helpItems CONSTANT)
+    Q_PROPERTY(QString syncNotice READ syncNotice NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool canRetrySync READ canRetrySync NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool askShown READ askShown NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QList<HelpMenuItem> helpItems READ helpItems CONSTANT FINAL)
     // The window's Help menu and whether the application menu offers "Check for Updates…".
-    Q_PROPERTY(QList<HelpMenuItem> helpMenuItems READ helpMenuItems CONSTANT)
-    Q_PROPERTY(bool checkForUpdatesShown READ checkForUpdatesShown NOTIFY appChanged)
+    Q_PROPERTY(QList<HelpMenuItem> helpMenuItems READ helpMenuItems CONSTANT FINAL)
+    Q_PROPERTY(bool checkForUpdatesShown READ checkForUpdatesShown NOTIFY appChanged FINAL)
     // The open app's icon as a data URL; empty without icon bytes or when they do not decode.
-    Q_PROPERTY(QString appIconSource READ appIconSource NOTIFY contentChanged)
+    Q_PROPERTY(QString appIconSource READ appIconSource NOTIFY contentChanged FINAL)
     // Icon bytes are present, whether or not they decode (the tile's shadow follows this).
-    Q_PROPERTY(bool appHasIconData READ appHasIconData NOTIFY contentChanged)
-    Q_PROPERTY(QString placeholderCaption READ placeholderCaption NOTIFY contentChanged)
+    Q_PROPERTY(bool appHasIconData READ appHasIconData NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString placeholderCaption READ placeholderCaption NOTIFY contentChanged FINAL)
     // Says why a page stands in for the section: without the project store, what happened and
     // where the store's file is.
-    Q_PROPERTY(QString placeholderNote READ placeholderNote NOTIFY contentChanged)
+    Q_PROPERTY(QString placeholderNote READ placeholderNote NOTIFY contentChanged FINAL)
     // The fixed sentences of the shell's tooltips and notes, by name.
-    Q_PROPERTY(ShellTexts texts READ texts CONSTANT)
+    Q_PROPERTY(ShellTexts texts READ texts CONSTANT FINAL)
 
 public:
     explicit ShellModel(QObject *parent = nullptr);

@@ -155,7 +155,7 @@ public:
     // Sets up decoding the stored analytics on a pooled thread, so that a later read finds it done
     // (or waits for the rest of it), and starts it; `later` leaves the start to
     // startAnalyticsDecode(), or to the first read that needs the decode. Nothing when there are
-    // none or they are decoded already.
+    // none or they are decoded or under way already; `now` starts a decode set up for later.
     enum class DecodeStart { now, later };
     void decodeAnalyticsAhead(DecodeStart start = DecodeStart::now) const;
     // Starts the decode set up for later; nothing when none waits.

@@ -196,8 +196,14 @@ struct ProjectRecord::AnalyticsMemo {
 void ProjectRecord::decodeAnalyticsAhead(DecodeStart start) const
 {
     const std::optional<QByteArray> bytes = analyticsData();
-    if (!bytes || (m_analyticsMemo && m_analyticsMemo->source.isSharedWith(*bytes)))
+    if (!bytes)
         return;
+    if (m_analyticsMemo && m_analyticsMemo->source.isSharedWith(*bytes)) {
+        // Set up before: one left for later starts now when asked to.
+        if (start == DecodeStart::now)
+            m_analyticsMemo->start();
+        return;
+    }
     auto promise = std::make_shared<QPromise<std::optional<AnalyticsCache::Salvaged>>>();
     auto territories = std::make_shared<QPromise<std::optional<AnalyticsCache::TerritoryDownloads>>>();
     m_analyticsMemo = std::make_shared<AnalyticsMemo>(

@@ -51,6 +51,11 @@ void NobiCanvas::tick()
     // rendering): its motion keeps its timing at about 30 frames a second.
     if (m_sinceFrame.isValid() && m_sinceFrame.elapsed() < minFrameMs)
         return;
+    // Out of the window's area (a page just left stands aside until the next one has drawn) a
+    // frame would be painted for nobody.
+    if (const QQuickWindow *shownIn = window();
+        !shownIn || !mapRectToScene(boundingRect()).intersects(QRectF(QPointF(0, 0), shownIn->size())))
+        return;
     // The scan shows work under way, so it never rests.
     if (m_mood != NobiMood::scan && m_now() - m_lastInput >= restAfterSeconds) {
         m_resting = true;

@@ -22,7 +22,8 @@ class TrackPointer;
 // The mascot's canvas inside `NobiView`: draws the bird with `KibRenderer` and, unless it holds
 // still, asks for a new frame on every display frame while it is seen: visible, in a shown window
 // that is active and not minimised, and only until the window has had no input for a while (it
-// goes on at the next one). Anywhere else the mood's clock stops and the canvas keeps its last
+// goes on at the next one). Its clock runs on while it is moved out of the window's area, but it
+// asks for no frame there. Anywhere else the mood's clock stops and the canvas keeps its last
 // frame, so a window that nobody looks at or uses costs nothing. The view resolves the palette and the
 // motion level from the theme and motion in force.
 class NobiCanvas : public QQuickPaintedItem

@@ -596,6 +596,29 @@ private Q_SLOTS:
         QTRY_VERIFY(frames.count() >= 3);
     }
 
+    // Moved out of the window's area, as a page just left is until the next one has drawn, the bird
+    // paints no frames; moved back, it goes on.
+    void paintsNothingOutOfTheWindow()
+    {
+        Scene s = load();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        QVERIFY(s.canvas->running());
+        QQuickItem *view = s.canvas->parentItem();
+        QSignalSpy frames(s.canvas, &NobiCanvas::painted);
+        QTRY_VERIFY(frames.count() >= 2);
+
+        const qreal x = view->x();
+        view->setX(-100000);
+        QTest::qWait(100); // a frame asked for before the move
+        frames.clear();
+        QTest::qWait(300);
+        QCOMPARE(frames.count(), 0);
+        QVERIFY(s.canvas->running());
+
+        view->setX(x);
+        QTRY_VERIFY(frames.count() >= 3);
+    }
+
     // A bird that has never been seen shows its resting frame; its clock starts when it is first seen.
     void clockStartsWhenFirstSeen()
     {

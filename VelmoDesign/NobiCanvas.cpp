@@ -5,10 +5,14 @@
 #include "TrackPointer.h"
 
 #include <QAbstractAnimation>
+#include <QCache>
+#include <QMutex>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -34,6 +38,80 @@ protected:
 private:
     std::function<void()> m_tick;
 };
+
+// What a still frame's pixels depend on: the bird, and the painter it is painted with.
+struct StillFrameKey
+{
+    NobiMood mood;
+    NobiPalette palette;
+    bool tight;
+    QRectF square;
+    QSize pixels;
+    qreal ratio;
+    QTransform world;
+    int hints;
+
+    bool operator==(const StillFrameKey &) const = default;
+};
+
+size_t qHash(const StillFrameKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, int(key.mood), key.palette, key.tight, key.square.x(), key.square.width(),
+                      key.pixels.width(), key.pixels.height(), key.ratio, key.world.m11(), key.world.m22(),
+                      key.world.dx(), key.world.dy(), key.hints);
+}
+
+QMutex stillFramesLock;
+// A picker's swatches and the like: a few dozen small pictures.
+QCache<StillFrameKey, QImage> stillFrames(8 * 1024 * 1024);
+std::atomic<int> stillFramesMade = 0;
+
+// The key of a painter that paints a whole canvas afresh, as the software scene graph does: on a
+// cleared raster image, with nothing clipped, faded or mixed in another way.
+std::optional<StillFrameKey> stillFrameKey(const QPainter &painter, NobiMood mood, const NobiPalette &palette,
+                                           bool tight, const QRectF &square)
+{
+    const QPaintDevice *device = painter.device();
+    if (!device || !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster
+        || painter.hasClipping() || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const QTransform world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale)
+        return std::nullopt;
+    return StillFrameKey{mood,
+                         palette,
+                         tight,
+                         square,
+                         QSize(device->width(), device->height()),
+                         device->devicePixelRatio(),
+                         world,
+                         int(painter.renderHints())};
+}
+
+// The frame for `key`, painted by `paint` into a cleared image the first time.
+QImage stillFrame(const StillFrameKey &key, const std::function<void(QPainter &)> &paint)
+{
+    {
+        const QMutexLocker locked(&stillFramesLock);
+        if (const QImage *frame = stillFrames.object(key))
+            return *frame;
+    }
+    auto frame = std::make_unique<QImage>(key.pixels, QImage::Format_ARGB32_Premultiplied);
+    frame->setDevicePixelRatio(key.ratio);
+    frame->fill(Qt::transparent);
+    {
+        QPainter painter(frame.get());
+        painter.setRenderHints(QPainter::RenderHints(key.hints));
+        painter.setWorldTransform(key.world);
+        paint(painter);
+    }
+    ++stillFramesMade;
+    const QImage copy = *frame;
+    const QMutexLocker locked(&stillFramesLock);
+    stillFrames.insert(key, frame.release(), int(copy.sizeInBytes()));
+    return copy;
+}
 
 } // namespace
 
@@ -99,11 +177,56 @@ void NobiCanvas::paint(QPainter *painter)
     const std::optional<double> t = m_resting ? std::nullopt : elapsed();
     const KibRenderer renderer{.mood = m_mood, .P = m_palette, .t = t, .bubble = m_bubble, .look = m_look};
     const QRectF bird = square();
-    painter->save();
-    painter->translate(bird.topLeft());
-    renderer.draw(*painter, bird.size(), m_tight);
-    painter->restore();
+    const auto draw = [&](QPainter &on) {
+        on.save();
+        on.translate(bird.topLeft());
+        renderer.draw(on, bird.size(), m_tight);
+        on.restore();
+    };
+    // A still bird without a bubble or a gaze is one picture wherever it shows (a palette picker
+    // shows eight): it is painted once, and copied pixel for pixel onto a cleared canvas.
+    const std::optional<StillFrameKey> key =
+        !t && !m_bubble && !m_look ? stillFrameKey(*painter, m_mood, m_palette, m_tight, bird) : std::nullopt;
+    if (key) {
+        const QImage frame = stillFrame(*key, draw);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(QPointF(0, 0), frame);
+        painter->restore();
+    } else {
+        draw(*painter);
+    }
     Q_EMIT painted();
+}
+
+void NobiCanvas::paintStillAhead(NobiMood mood, const NobiPalette &palette, double side, bool tight, qreal ratio)
+{
+    // As the software scene graph paints the canvas: its size in device pixels, scaled to them.
+    const double margin = std::ceil(KibRenderer::reach(tight) * side);
+    const QSizeF size(side + 2 * margin, side + 2 * margin);
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+    const QRectF bird(margin, margin, side, side);
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(pixels.width() / size.width(), pixels.height() / size.height());
+    std::optional<StillFrameKey> key = stillFrameKey(painter, mood, palette, tight, bird);
+    painter.end();
+    if (!key)
+        return;
+    key->pixels = pixels;
+    key->ratio = 1;
+    const KibRenderer renderer{
+        .mood = mood, .P = palette, .t = std::nullopt, .bubble = std::nullopt, .look = std::nullopt};
+    (void)stillFrame(*key, [&](QPainter &on) {
+        on.translate(bird.topLeft());
+        renderer.draw(on, bird.size(), tight);
+    });
+}
+
+int NobiCanvas::stillFramesPainted()
+{
+    return stillFramesMade;
 }
 
 std::optional<double> NobiCanvas::elapsed() const

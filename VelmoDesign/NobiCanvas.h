@@ -88,6 +88,13 @@ public:
     // clock runs only while the canvas runs: a canvas that comes back shows on from where it stopped.
     [[nodiscard]] std::optional<double> elapsed() const;
 
+    // Paints a still bird without a bubble ahead, as a canvas of `side` points shown at `ratio`
+    // device pixels a point paints it, so that the canvas copies it when it first shows. Kept for
+    // the process; GUI thread or any other.
+    static void paintStillAhead(NobiMood mood, const NobiPalette &palette, double side, bool tight, qreal ratio);
+    // How many still frames were painted afresh, in the process.
+    [[nodiscard]] static int stillFramesPainted();
+
     // The clock the animations run on, in seconds; a steady clock unless a test hands in its own.
     void setTimeSource(std::function<double()> now);
 

@@ -10,6 +10,7 @@
 #include "BackgroundPool.h"
 #include "BrandFonts.h"
 #include "LocaleRecord.h"
+#include "NobiCanvas.h"
 #include "ProjectRecord.h"
 #include "analytics/AnalyticsFormat.h"
 
@@ -150,6 +151,7 @@ void PageWarmup::start()
         done->store(true);
     });
     m_pending = screenFonts();
+    m_mascots = NobiPalette::all();
     if (m_engine) {
         for (Screen screen : allCases<Screen>()) {
             if (const QUrl page = Sections::pageUrl(screen); !page.isEmpty())
@@ -192,7 +194,11 @@ void PageWarmup::step()
         // Keeping the font keeps its engines in Qt's font cache.
         m_loaded.append(font);
     }
-    if (m_pending.isEmpty()) {
+    // Then the still birds of the settings' palette picker (`SettingsScreen.qml`: idle, tight, 54
+    // points), a few milliseconds of painting in its first frame otherwise.
+    while (m_pending.isEmpty() && !m_mascots.isEmpty() && slice.nsecsElapsed() < warmupSliceNs)
+        NobiCanvas::paintStillAhead(NobiMood::idle, m_mascots.takeFirst(), 54, true, scale);
+    if (m_pending.isEmpty() && m_mascots.isEmpty()) {
         loadNextPage();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NobiPalette.h"
+
 #include <QFont>
 #include <QList>
 #include <QObject>
@@ -24,6 +26,7 @@ class QQuickWindow;
 //   Text sizes also make the images of their ASCII glyphs, which a first frame otherwise draws
 //   afresh. The engines stay loaded while this object lives. GUI thread only: Qt keeps font
 //   engines per thread;
+// - then the still birds of the palette picker, which the settings' first frame would paint;
 // - on a pool thread, the locale data ICU loads the first time a page names a language or formats
 //   a day (the languages and analytics pages; tens of milliseconds), and the image format plugins
 //   Qt opens, every one of them, the first time a page shows an image (a check box's tick; a few ms);
@@ -62,7 +65,8 @@ public:
 
     [[nodiscard]] bool finished() const
     {
-        return m_started && m_pending.isEmpty() && m_pages.isEmpty() && !m_loadingPage && m_localesToCheck.isEmpty();
+        return m_started && m_pending.isEmpty() && m_mascots.isEmpty() && m_pages.isEmpty() && !m_loadingPage
+               && m_localesToCheck.isEmpty();
     }
     [[nodiscard]] bool localeDataLoaded() const { return m_localeData->load(); }
     [[nodiscard]] qsizetype loadedCount() const { return m_loaded.size(); }
@@ -77,6 +81,7 @@ private:
     void checkNextLocales();
 
     QList<QFont> m_pending;
+    QList<NobiPalette> m_mascots;
     QList<QFont> m_loaded;
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;

@@ -880,6 +880,61 @@ private Q_SLOTS:
         QVERIFY(qAlpha(icon.pixel(104, 104)) < 40);
     }
 
+    // Still birds of the same look are painted once for the process, or ahead, and show the pixels
+    // the bird painted on its own canvas would.
+    void stillBirdsArePaintedOnce()
+    {
+        const NobiPalette ahead = NobiPalette::all().at(2);
+        NobiCanvas::paintStillAhead(NobiMood::idle, ahead, 54, true, 1);
+        const int before = NobiCanvas::stillFramesPainted();
+        QQuickView view;
+        view.setColor(Qt::white);
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData(R"(
+import QtQuick
+import Velmo.Design
+Item {
+    width: 400; height: 120
+    component Swatch: NobiView {
+        y: 30; mood: "idle"; size: 54; bubble: undefined
+        tight: true; tracksPointer: false; still: true
+    }
+    Swatch { objectName: "first"; x: 30; palette: Theme.palettes[5] }
+    Swatch { objectName: "second"; x: 130; palette: Theme.palettes[5] }
+    Swatch { objectName: "ahead"; x: 230; palette: Theme.palettes[2] }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/tst_mascot/Swatches.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        view.setContent(component.url(), &component, root.get());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(!view.grabWindow().isNull());
+        const QImage shot = view.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // The two of one palette made one frame; the one painted ahead none.
+        QCOMPARE(NobiCanvas::stillFramesPainted() - before, 1);
+
+        for (const auto &[name, palette] : {std::pair{"first", NobiPalette::all().at(5)},
+                                            std::pair{"second", NobiPalette::all().at(5)}, std::pair{"ahead", ahead}}) {
+            auto *canvas = root->findChild<QQuickItem *>(QLatin1String(name))->findChild<NobiCanvas *>();
+            QVERIFY(canvas);
+            const QRect place = canvas->mapRectToScene(canvas->boundingRect()).toRect();
+            const double margin = canvas->margin();
+            QImage own(place.size(), QImage::Format_ARGB32_Premultiplied);
+            own.fill(Qt::transparent);
+            {
+                QPainter painter(&own);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                                       | QPainter::SmoothPixmapTransform);
+                painter.translate(margin, margin);
+                bird(NobiMood::idle, std::nullopt, palette).draw(painter, {54, 54}, true);
+            }
+            QCOMPARE(shot.copy(place), over(own, Qt::white));
+        }
+    }
+
     // One sheet per mood for looking at: still and at 1.3 s, light and dark, at 320 and 120 points.
     void renders()
     {

@@ -2,10 +2,12 @@
 #include "app/ConnectionModel.h"
 #include "settings/AccountModel.h"
 #include "settings/SettingsModel.h"
+#include "shell/PageWarmup.h"
 
 #include "AccountStore.h"
 #include "BundleInfo.h"
 #include "FakeBackend.h"
+#include "NobiCanvas.h"
 #include "ScreenRig.h"
 
 #include <QNetworkAccessManager>
@@ -13,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSslConfiguration>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -78,6 +81,23 @@ private Q_SLOTS:
         m_opened.clear();
     }
     void cleanup() { m_rig.reset(); }
+
+    // The warmup paints the palette picker's birds as the page shows them (first, before any page
+    // here has painted one): the page's first showing paints none of its own.
+    void paletteBirdsArePaintedAhead()
+    {
+        const int before = NobiCanvas::stillFramesPainted();
+        PageWarmup warmup;
+        QSignalSpy done(&warmup, &PageWarmup::done);
+        warmup.start();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(NobiCanvas::stillFramesPainted() - before, int(NobiPalette::all().size()));
+        fullApp();
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("settings/SettingsScreen.qml")), {966, 800});
+        QVERIFY(view);
+        (void)ScreenRig::settle(*view);
+        QCOMPARE(NobiCanvas::stillFramesPainted() - before, int(NobiPalette::all().size()));
+    }
 
     void settingsPictures_data()
     {

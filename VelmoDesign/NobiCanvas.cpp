@@ -201,24 +201,24 @@ void NobiCanvas::paint(QPainter *painter)
 
 void NobiCanvas::paintStillAhead(NobiMood mood, const NobiPalette &palette, double side, bool tight, qreal ratio)
 {
-    // As the software scene graph paints the canvas: its size in device pixels, scaled to them.
+    // As the software scene graph paints the canvas: its size in device pixels, scaled to them,
+    // with smooth painting.
     const double margin = std::ceil(KibRenderer::reach(tight) * side);
     const QSizeF size(side + 2 * margin, side + 2 * margin);
     const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
     const QRectF bird(margin, margin, side, side);
-    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&probe);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.scale(pixels.width() / size.width(), pixels.height() / size.height());
-    std::optional<StillFrameKey> key = stillFrameKey(painter, mood, palette, tight, bird);
-    painter.end();
-    if (!key)
-        return;
-    key->pixels = pixels;
-    key->ratio = 1;
+    const StillFrameKey key{
+        mood,
+        palette,
+        tight,
+        bird,
+        pixels,
+        1,
+        QTransform::fromScale(pixels.width() / size.width(), pixels.height() / size.height()),
+        int(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform)};
     const KibRenderer renderer{
         .mood = mood, .P = palette, .t = std::nullopt, .bubble = std::nullopt, .look = std::nullopt};
-    (void)stillFrame(*key, [&](QPainter &on) {
+    (void)stillFrame(key, [&](QPainter &on) {
         on.translate(bird.topLeft());
         renderer.draw(on, bird.size(), tight);
     });

@@ -48,18 +48,24 @@ Item {
                                  : header.implicitHeight + 12 + pickers.implicitHeight
             Row {
                 id: pickers
+                readonly property bool choosesDevice: preview.deviceLabels.length > 1
                 x: headerRise.wide ? parent.width - width : 0
                 y: parent.height - height
+                // The row's own width comes only when it is laid out; the title beside would be laid
+                // out twice.
+                width: (choosesDevice ? devicePicker.width + spacing : 0) + facePicker.width
                 spacing: 8
                 Segmented {
+                    id: devicePicker
                     objectName: "devicePicker"
-                    visible: preview.deviceLabels.length > 1
+                    visible: pickers.choosesDevice
                     segmentWidth: 90
                     labels: preview.deviceLabels
                     current: preview.deviceIndex
                     onPicked: index => preview.deviceIndex = index
                 }
                 Segmented {
+                    id: facePicker
                     objectName: "facePicker"
                     segmentWidth: 130
                     labels: ["Search result", "Product page"]
@@ -95,18 +101,24 @@ Item {
             width: parent.width
             spacing: 18
 
-            readonly property bool wide: root.width >= columns.implicitWidth + 18 + 340
+            readonly property bool wide: root.width >= columns.settledWidth + 18 + 340
 
             Grid {
                 id: columns
+                // The grid's width before it is laid out, from its devices: the panels' text is laid
+                // out once, at its final width.
+                readonly property real settledWidth: implicitWidth > 0 ? implicitWidth
+                    : preview.stacked ? nowColumn.frameWidth : nowColumn.frameWidth + columnSpacing + proposedColumn.frameWidth
                 columns: preview.stacked ? 1 : 2
                 rowSpacing: 22
                 columnSpacing: 18
                 StorefrontColumn {
+                    id: nowColumn
                     objectName: "nowColumn"
                     column: preview.nowColumn
                 }
                 StorefrontColumn {
+                    id: proposedColumn
                     objectName: "proposedColumn"
                     column: preview.proposedColumn
                 }
@@ -114,7 +126,7 @@ Item {
 
             Column {
                 id: panels
-                width: body.wide ? body.width - columns.width - 18 : body.width
+                width: body.wide ? body.width - columns.settledWidth - 18 : body.width
                 spacing: 14
 
                 // --- the score ---

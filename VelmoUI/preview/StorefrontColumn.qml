@@ -13,6 +13,10 @@ Column {
     readonly property bool darkScreen: device === "watch" || device === "tv" || device === "vision"
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
     readonly property color bodyTint: Theme.palette.body
+    // The device's width, known as the column is made: the page sizes what stands beside the
+    // columns from it before they are laid out, so nothing there is laid out twice.
+    readonly property real frameWidth: device === "iPad" ? 360 : device === "mac" ? 470
+        : device === "watch" ? 200 : device === "tv" ? 470 : device === "vision" ? 490 : 250
 
     spacing: 8
 
@@ -282,7 +286,7 @@ Column {
         id: phone
         RoundRect {
             readonly property real cornerRadius: 36
-            width: 250
+            width: root.frameWidth
             height: 470
             radius: cornerRadius
             color: Theme.base
@@ -339,7 +343,7 @@ Column {
         id: tablet
         RoundRect {
             readonly property real cornerRadius: 26
-            width: 360
+            width: root.frameWidth
             height: 470
             radius: cornerRadius
             color: Theme.base
@@ -387,7 +391,7 @@ Column {
         id: macWindow
         RoundRect {
             readonly property real cornerRadius: 12
-            width: 470
+            width: root.frameWidth
             height: 300
             radius: cornerRadius
             color: Theme.base
@@ -488,7 +492,7 @@ Column {
         id: watch
         Item {
             readonly property real cornerRadius: 46
-            width: 200
+            width: root.frameWidth
             height: 300
             RoundRect {
                 width: 180
@@ -522,7 +526,7 @@ Column {
         id: tv
         Column {
             readonly property real cornerRadius: 6
-            width: 470
+            width: root.frameWidth
             Rectangle {
                 width: 470
                 height: 264
@@ -611,7 +615,7 @@ Column {
         id: vision
         Rectangle {
             readonly property real cornerRadius: 18
-            width: 490
+            width: root.frameWidth
             height: 320
             radius: 18
             gradient: Gradient {

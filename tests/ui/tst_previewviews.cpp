@@ -353,6 +353,10 @@ private Q_SLOTS:
         QVERIFY(view);
         VELMO_COMPARE_GOLDEN(ScreenRig::settle(*view), goldenDir(),
                              QStringLiteral("storefront-%1-%2.png").arg(device, schemeName(scheme)));
+        // The page sizes the panels beside the columns from this width before laying them out.
+        const QQuickItem *shown = view->rootObject()->childItems().value(0);
+        QVERIFY(shown);
+        QCOMPARE(shown->width(), shown->property("frameWidth").toReal());
     }
 
     // The poster that arrives from its address is clipped to the strip's rounded corners.
@@ -405,6 +409,18 @@ private Q_SLOTS:
         QQuickItem *picker = ScreenRig::find(*view, "devicePicker");
         QVERIFY(picker);
         QCOMPARE(picker->width(), 270.0);
+        // The pickers' row and the columns' grid are as wide before their layout as after it: the
+        // title and the panels beside them take their widths from that.
+        QQuickItem *pickers = picker->parentItem();
+        const auto widthsHold = [&] {
+            ScreenRig::settle(*view);
+            const QQuickItem *now = ScreenRig::find(*view, "nowColumn");
+            const qreal frame = now->property("frameWidth").toReal();
+            const qreal grid = preview->isStacked() ? frame : 2 * frame + 18;
+            return pickers->width() == pickers->implicitWidth() && now->width() == frame
+                && now->parentItem()->implicitWidth() == grid;
+        };
+        QVERIFY(widthsHold());
         QCOMPARE(preview->deviceLabels(), (QStringList{"iPhone", "iPad", "Mac"}));
         QCOMPARE(preview->device(), DeviceFamily::iPhone);
 
@@ -417,6 +433,7 @@ private Q_SLOTS:
         QVERIFY(now && proposed);
         QCOMPARE(proposed->y(), now->y());
         QCOMPARE(proposed->x(), now->x() + now->width() + 18);
+        QVERIFY(widthsHold());
 
         QVERIFY(ScreenRig::click(*view, "devicePicker.Mac"));
         QCOMPARE(preview->device(), DeviceFamily::mac);
@@ -424,6 +441,7 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         QCOMPARE(proposed->x(), now->x());
         QCOMPARE(proposed->y(), now->y() + now->height() + 22);
+        QVERIFY(widthsHold());
 
         project->setDeviceList(QStringLiteral("iPad,iPhone"));
         m_rig->store().save();
@@ -437,6 +455,7 @@ private Q_SLOTS:
         ScreenRig::settle(*view);
         QVERIFY(!ScreenRig::find(*view, "devicePicker"));
         QCOMPARE(preview->device(), DeviceFamily::watch);
+        QVERIFY(widthsHold());
     }
 
     // A locked change of a live version: "Start next version…" opens the sheet, which refuses a

@@ -51,11 +51,11 @@ Sticker {
                 width: column.width
                 implicitHeight: Math.max(texts.implicitHeight, link.implicitHeight)
 
+                // Sized by a binding rather than anchors: anchors apply only once the column is
+                // complete, after its text was laid out at no width.
                 Column {
                     id: texts
-                    anchors.left: parent.left
-                    anchors.right: link.left
-                    anchors.rightMargin: 10
+                    width: parent.width - link.width - 10
                     spacing: 2
                     Text {
                         width: parent.width

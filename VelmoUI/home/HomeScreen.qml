@@ -78,11 +78,11 @@ Item {
                 id: header
                 width: parent.width
                 height: Math.max(greeting.implicitHeight, stats.height)
+                // Sized by a binding, not anchors: anchors apply only once the column is complete,
+                // after its text was laid out at no width.
                 Column {
                     id: greeting
-                    anchors.left: parent.left
-                    anchors.right: stats.left
-                    anchors.rightMargin: 14
+                    width: parent.width - stats.width - 14
                     anchors.bottom: parent.bottom
                     spacing: 8
                     Text {

@@ -43,11 +43,11 @@ Item {
                 id: header
                 width: parent.width
                 height: Math.max(headerText.implicitHeight, bulkButton.visible ? bulkButton.height : 0)
+                // Sized by a binding, not anchors: anchors apply only once the column is complete,
+                // after its heading was laid out at no width.
                 Column {
                     id: headerText
-                    anchors.left: parent.left
-                    anchors.right: bulkButton.visible ? bulkButton.left : parent.right
-                    anchors.rightMargin: 14
+                    width: parent.width - (languages.bulkShown ? bulkButton.width : 0) - 14
                     anchors.bottom: parent.bottom
                     spacing: 8
                     Text {

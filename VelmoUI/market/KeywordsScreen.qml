@@ -89,11 +89,11 @@ Item {
                 id: header
                 width: parent.width
                 height: Math.max(headerText.implicitHeight, tabSwitch.height)
+                // Sized by a binding, not anchors: anchors apply only once the column is complete,
+                // after its heading was laid out at no width.
                 Column {
                     id: headerText
-                    anchors.left: parent.left
-                    anchors.right: tabSwitch.left
-                    anchors.rightMargin: 14
+                    width: parent.width - tabSwitch.width - 14
                     anchors.bottom: parent.bottom
                     spacing: 8
                     Text {

@@ -107,12 +107,19 @@ Item {
             required property string name
             required property string page
 
+            readonly property bool isShown: frame === root.shown
             // Built at the host's width, so that its text is laid out once, not first at no width.
             width: root.width
+            // The page left keeps its width until it goes: following the host's, as the sidebar
+            // comes or goes, would lay its text out again in the frames that show the new page.
+            onIsShownChanged: {
+                if (!isShown)
+                    width = width
+            }
             // The page left is moved out of sight rather than hidden until it goes: hiding it would
             // tell each of its items, and drop each of their nodes, in the frame that shows the new
             // page. Hidden or not, a focused field keeps its focus until the page is destroyed.
-            x: frame === root.shown ? 0 : -100000
+            x: isShown ? 0 : -100000
             spacing: launchCard.visible ? 18 : 0
             // A control asks each item above it by name for a `locale` until one answers. The
             // window has none, so without this each control a page builds asks every item up to

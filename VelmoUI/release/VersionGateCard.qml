@@ -29,7 +29,9 @@ UpdatesCard {
         height: implicitHeight
         Text {
             id: gateTitle
-            width: parent.width - (pill.visible ? pill.width + 12 : 0)
+            // The pill's own condition, not its visibility: the card is hidden until its state is
+            // known, and the title would be laid out again when it shows.
+            width: parent.width - (gate.buildPill !== "" ? pill.width + 12 : 0)
             text: gate.title
             font: BrandFonts.display(root.gateState === "connected" ? 17 : 19, Font.Bold)
             color: Theme.fg

@@ -14,7 +14,7 @@ ConfirmDialog {
     }
 
     objectName: "pushConfirmation"
-    width: Math.min(440, (parent?.width ?? 440) - 48)
+    cardWidth: 440
     confirmation: dialog.pushModel.confirmation
     onConfirmed: dialog.pushModel.push()
 }

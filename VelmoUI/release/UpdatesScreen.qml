@@ -478,7 +478,7 @@ Item {
         }
     }
 
-    Sheet {
+    LazySheet {
         shown: updates.showSubmit
         title: updates.sheetTitle
         sheetWidth: 520
@@ -486,7 +486,7 @@ Item {
         // Its content and buttons are made only while it is shown.
         shownContent: Component {
             Column {
-                width: parent.width
+                width: parent?.width ?? 0
                 spacing: 14
                 Text {
                     width: parent.width

@@ -199,7 +199,7 @@ UpdatesCard {
         onConfirmed: gate.startPush()
         onCancelled: gate.cancelDialogs()
     }
-    Sheet {
+    LazySheet {
         shown: gate.discarding
         title: gate.discardTitle
         subtitle: gate.discardMessage

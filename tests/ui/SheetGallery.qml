@@ -7,7 +7,7 @@ Rectangle {
     id: root
 
     property bool popover: false
-    // A second sheet, given its content and buttons as components.
+    // A second sheet, given its content and buttons as components, made whole only while shown.
     property bool later: false
     property int dismissals: 0
 
@@ -42,14 +42,14 @@ Rectangle {
         ]
     }
 
-    Sheet {
+    LazySheet {
         objectName: "laterSheet"
         shown: root.later
         title: "Fit later"
         shownContent: Component {
             Text {
                 objectName: "laterText"
-                width: parent.width
+                width: parent?.width ?? 0
                 text: "Made on opening"
                 font: BrandFonts.text(13, Font.Normal)
                 color: Theme.fg

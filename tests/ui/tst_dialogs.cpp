@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -130,10 +129,15 @@ private Q_SLOTS:
         QCOMPARE(root->property("confirmations").toInt(), 1);
     }
 
-    // A closed confirmation or sheet keeps none of its own face, texts or buttons (a page holds
-    // several that are never opened), and has them all at once when it opens.
+    // A closed confirmation keeps no popup at all, and a closed sheet none of its own face, texts
+    // or buttons (a page holds several that are never opened); each has them all at once when it
+    // opens.
     void closedDialogsBuildTheirOwnItemsOnlyWhileShown()
     {
+        const auto popupsUnder = [](QObject *holder) {
+            const QList<QObject *> made = holder->findChildren<QObject *>();
+            return std::count_if(made.cbegin(), made.cend(), [](QObject *o) { return o->inherits("QQuickPopup"); });
+        };
         const auto ownItems = [](QObject *popup) {
             qsizetype count = 0;
             for (const char *name : {"background", "contentItem"})
@@ -148,13 +152,19 @@ private Q_SLOTS:
         QVERIFY(confirm);
         auto *dialog = confirm->rootObject()->findChild<QObject *>(QStringLiteral("dialog"));
         QVERIFY(dialog);
-        QCOMPARE(ownItems(dialog), 0);
+        const auto popups = [&] { return popupsUnder(dialog); };
+        QCOMPARE(popups(), 0);
         confirm->rootObject()->setProperty("shown", true);
         QQuickItem *title = ScreenRig::find(*confirm, QStringLiteral("confirmTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Delete \u201CTally\u201D?"));
+        QCOMPARE(popups(), 1);
         confirm->rootObject()->setProperty("shown", false);
-        QTRY_COMPARE(ownItems(dialog), 0);
+        QTRY_COMPARE(popups(), 0);
+        QVERIFY(!ScreenRig::find(*confirm, QStringLiteral("confirmTitle")));
+        // And it opens again.
+        confirm->rootObject()->setProperty("shown", true);
+        QVERIFY(ScreenRig::find(*confirm, QStringLiteral("confirmTitle")));
 
         auto sheets = m_rig->show(gallery("SheetGallery.qml"), QSize(640, 420), ScreenRig::Scheme::light,
                                   {{QStringLiteral("popover"), true}});
@@ -171,25 +181,18 @@ private Q_SLOTS:
         sheets->rootObject()->setProperty("popover", true);
         QTRY_COMPARE(ownItems(sheet), closed);
 
-        // Content and buttons given as components are made only while their sheet is shown.
+        // A sheet given its content and buttons as components is made whole only while shown.
         auto *later = sheets->rootObject()->findChild<QObject *>(QStringLiteral("laterSheet"));
         QVERIFY(later);
-        auto *frame = later->property("contentItem").value<QQuickItem *>();
-        const std::function<bool(QQuickItem *, const QString &)> holds = [&holds](QQuickItem *item,
-                                                                                 const QString &name) {
-            const QList<QQuickItem *> children = item->childItems();
-            return std::any_of(children.cbegin(), children.cend(), [&](QQuickItem *child) {
-                return child->objectName() == name || holds(child, name);
-            });
-        };
-        QVERIFY(!holds(frame, QStringLiteral("laterText")));
-        QVERIFY(!holds(frame, QStringLiteral("laterPrimary")));
+        const auto laterPopups = [&] { return popupsUnder(later); };
+        QCOMPARE(laterPopups(), 0);
         sheets->rootObject()->setProperty("later", true);
         QVERIFY(ScreenRig::find(*sheets, QStringLiteral("laterText")));
         QVERIFY(ScreenRig::find(*sheets, QStringLiteral("laterPrimary")));
+        QCOMPARE(laterPopups(), 1);
         sheets->rootObject()->setProperty("later", false);
-        QTRY_VERIFY(!holds(frame, QStringLiteral("laterText")));
-        QVERIFY(!holds(frame, QStringLiteral("laterPrimary")));
+        QTRY_COMPARE(laterPopups(), 0);
+        QVERIFY(!ScreenRig::find(*sheets, QStringLiteral("laterText")));
     }
 
     void sheetAndPopoverAskToBeDismissed()

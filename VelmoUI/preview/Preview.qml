@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -254,55 +253,12 @@ Item {
         onCancelled: preview.cancelConfirmation()
     }
 
-    Popup {
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        visible: applySheet.shown
-        padding: 0
-        background: null
-        // Built while shown only, from its file as the next version's sheet below.
-        Loader {
-            id: applySheetView
-            readonly property bool shown: applySheet.shown
-            onShownChanged: {
-                if (shown)
-                    setSource(Qt.resolvedUrl("ApplySheet.qml"),
-                              {model: applySheet, width: Math.min(600, (root.Window.width || 600) - 48)})
-                else
-                    setSource("")
-            }
-            Component.onCompleted: shownChanged()
-        }
-        Binding {
-            target: applySheetView.item
-            property: "width"
-            value: Math.min(600, (root.Window.width || 600) - 48)
-            when: applySheetView.item !== null
-        }
+    ApplySheetPopup {
+        model: applySheet
     }
 
-    Popup {
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        visible: preview.nextVersionSheet !== null
-        padding: 0
-        background: null
-        // Built from its file: a bound inline component cannot be instantiated from the popup's
-        // overlay ("outside its creation context").
-        Loader {
-            readonly property NextVersionSheetModel sheet: preview.nextVersionSheet
-            onSheetChanged: {
-                if (sheet)
-                    setSource(Qt.resolvedUrl("NextVersionSheet.qml"),
-                              {model: sheet, width: Math.min(560, (root.Window.width || 560) - 48)})
-                else
-                    setSource("")
-            }
-        }
+    NextVersionPopup {
+        sheet: preview.nextVersionSheet
     }
 
     component Segmented: RoundRect {

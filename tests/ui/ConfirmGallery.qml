@@ -15,6 +15,12 @@ Rectangle {
     height: 360
     color: Theme.base
 
+    // What holds the keyboard on the page before the dialog opens; it draws nothing.
+    Item {
+        objectName: "pageFocus"
+        focus: true
+    }
+
     ConfirmDialog {
         objectName: "dialog"
         shown: root.shown

@@ -129,6 +129,29 @@ private Q_SLOTS:
         QCOMPARE(root->property("confirmations").toInt(), 1);
     }
 
+    // A confirmation takes the keyboard while it shows (Return confirms, Escape cancels) and gives
+    // it back to the page once it has closed and gone.
+    void confirmationGivesTheKeyboardBack()
+    {
+        auto view = m_rig->show(gallery("ConfirmGallery.qml"), QSize(640, 360), ScreenRig::Scheme::light,
+                                {{QStringLiteral("confirmation"), QVariant::fromValue(deleteProject)},
+                                 {QStringLiteral("shown"), false}});
+        QVERIFY(view);
+        QQuickItem *page = ScreenRig::find(*view, QStringLiteral("pageFocus"));
+        QVERIFY(page);
+        QTRY_COMPARE(view->activeFocusItem(), page);
+        view->rootObject()->setProperty("shown", true);
+        QTRY_VERIFY(view->activeFocusItem() != page);
+        // Return confirms, Escape cancels.
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(view->rootObject()->property("confirmations").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(view->rootObject()->property("cancellations").toInt(), 1);
+        view->rootObject()->setProperty("shown", false);
+        QTRY_VERIFY(!ScreenRig::find(*view, QStringLiteral("confirmTitle")));
+        QTRY_COMPARE(view->activeFocusItem(), page);
+    }
+
     // A closed confirmation keeps no popup at all, and a closed sheet none of its own face, texts
     // or buttons (a page holds several that are never opened); each has them all at once when it
     // opens.

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmo.Design
 import Velmo.UI
 
@@ -253,12 +252,15 @@ Item {
         onCancelled: preview.cancelConfirmation()
     }
 
-    ApplySheetPopup {
-        model: applySheet
+    SheetPopup {
+        source: "ApplySheet.qml"
+        model: applySheet.shown ? applySheet : null
+        sheetWidth: 600
     }
 
-    NextVersionPopup {
-        sheet: preview.nextVersionSheet
+    SheetPopup {
+        source: "NextVersionSheet.qml"
+        model: preview.nextVersionSheet
     }
 
     component Segmented: RoundRect {

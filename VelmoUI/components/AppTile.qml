@@ -17,26 +17,55 @@ Item {
     height: size
 
     // The soft shadow 6 points down, stacked in place of a blur: black for an icon, the app's own
-    // colour for a letter tile.
-    Repeater {
-        model: 5
-        RoundRect {
-            id: glow
-            required property int index
-            readonly property real spread: 1 + index * 1.5
-            x: -glow.spread
-            y: 6 - glow.spread
-            width: root.size + 2 * glow.spread
-            height: root.size + 2 * glow.spread
-            radius: root.size * 0.2237 + glow.spread
-            color: root.hasIconData ? Qt.rgba(0, 0, 0, 0.035) : Qt.rgba(root.color.r, root.color.g, root.color.b, 0.12)
-        }
+    // colour for a letter tile. Five layers, each 1.5 points wider than the last, declared one by
+    // one: a repeater would make each through a model at several times the cost.
+    readonly property color glowColor: hasIconData ? Qt.rgba(0, 0, 0, 0.035) : Qt.rgba(color.r, color.g, color.b, 0.12)
+    readonly property real cornerRadius: size * 0.2237
+    RoundRect {
+        x: -1
+        y: 5
+        width: root.size + 2
+        height: root.size + 2
+        radius: root.cornerRadius + 1
+        color: root.glowColor
+    }
+    RoundRect {
+        x: -2.5
+        y: 3.5
+        width: root.size + 5
+        height: root.size + 5
+        radius: root.cornerRadius + 2.5
+        color: root.glowColor
+    }
+    RoundRect {
+        x: -4
+        y: 2
+        width: root.size + 8
+        height: root.size + 8
+        radius: root.cornerRadius + 4
+        color: root.glowColor
+    }
+    RoundRect {
+        x: -5.5
+        y: 0.5
+        width: root.size + 11
+        height: root.size + 11
+        radius: root.cornerRadius + 5.5
+        color: root.glowColor
+    }
+    RoundRect {
+        x: -7
+        y: -1
+        width: root.size + 14
+        height: root.size + 14
+        radius: root.cornerRadius + 7
+        color: root.glowColor
     }
 
     RoundRect {
         id: face
         anchors.fill: parent
-        radius: root.size * 0.2237
+        radius: root.cornerRadius
         color: root.color
         clip: true
 

@@ -199,39 +199,52 @@ Column {
             }
         }
     }
-    // The app icon: its picture clipped to the tile's corners (or a circle), else the initial.
+    // The app icon: its picture clipped to the tile's corners, else the initial on the app's tile.
+    // The picture is made only while there is one.
     component Icon: Item {
         id: icon
-        property bool round: false
         property real size: 40
         readonly property bool hasPicture: root.column.hasIcon
         width: size
         height: size
         AppTile {
-            visible: !icon.round
             size: icon.size
             initial: icon.hasPicture ? "" : root.column.initial
             color: root.column.color
             hasIconData: icon.hasPicture
         }
-        RoundRect {
-            visible: icon.round
+        Loader {
+            active: icon.hasPicture
             anchors.fill: parent
-            radius: width / 2
-            color: root.column.color
-            Text {
-                anchors.centerIn: parent
-                visible: !icon.hasPicture
-                text: root.column.initial
-                font: BrandFonts.display(icon.size * 0.45, Font.Black)
-                color: "white"
+            sourceComponent: ClippedPicture {
+                radius: icon.size * 0.2237
+                image: root.column.icon
             }
         }
-        ClippedPicture {
-            visible: icon.hasPicture
+    }
+    // The same in a circle, as the watch and the headset show it.
+    component RoundIcon: RoundRect {
+        id: roundIcon
+        property real size: 40
+        readonly property bool hasPicture: root.column.hasIcon
+        width: size
+        height: size
+        radius: size / 2
+        color: root.column.color
+        Text {
+            anchors.centerIn: parent
+            visible: !roundIcon.hasPicture
+            text: roundIcon.hasPicture ? "" : root.column.initial
+            font: BrandFonts.display(roundIcon.size * 0.45, Font.Black)
+            color: "white"
+        }
+        Loader {
+            active: roundIcon.hasPicture
             anchors.fill: parent
-            radius: icon.round ? icon.size / 2 : icon.size * 0.2237
-            image: root.column.icon
+            sourceComponent: ClippedPicture {
+                radius: roundIcon.size / 2
+                image: root.column.icon
+            }
         }
     }
 
@@ -506,7 +519,7 @@ Column {
                     x: 12
                     width: parent.width - 24
                     spacing: 8
-                    Icon { size: 44; round: true; anchors.horizontalCenter: parent.horizontalCenter }
+                    RoundIcon { size: 44; anchors.horizontalCenter: parent.horizontalCenter }
                     NameBlock { width: parent.width; size: 11; dark: true; centred: true }
                     GetButton { size: 10; dark: true; anchors.horizontalCenter: parent.horizontalCenter }
                     Strip { dark: true; centred: true }
@@ -664,7 +677,7 @@ Column {
                         Row {
                             width: parent.width
                             spacing: 10
-                            Icon { id: visionIcon; size: 46; round: true; anchors.verticalCenter: parent.verticalCenter }
+                            RoundIcon { id: visionIcon; size: 46; anchors.verticalCenter: parent.verticalCenter }
                             NameBlock {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - visionIcon.width - visionGet.width - 24

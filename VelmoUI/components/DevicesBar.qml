@@ -170,13 +170,16 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
-                        PillButton {
-                            objectName: "devicesCancel"
-                            visible: bar.cancelShown
-                            text: bar.cancelTitle
-                            style: "quiet"
-                            size: 12
-                            onClicked: bar.cancel()
+                        // Made only while it shows: a hidden pill costs a third of a shown one.
+                        Repeater {
+                            model: bar.cancelShown ? 1 : 0
+                            delegate: PillButton {
+                                objectName: "devicesCancel"
+                                text: bar.cancelTitle
+                                style: "quiet"
+                                size: 12
+                                onClicked: bar.cancel()
+                            }
                         }
                         PillButton {
                             objectName: "devicesSave"

@@ -58,7 +58,8 @@ Item {
                     objectName: "devicePicker"
                     visible: pickers.choosesDevice
                     segmentWidth: 90
-                    labels: preview.deviceLabels
+                    // No segments are made while it is hidden.
+                    labels: pickers.choosesDevice ? preview.deviceLabels : []
                     current: preview.deviceIndex
                     onPicked: index => preview.deviceIndex = index
                 }

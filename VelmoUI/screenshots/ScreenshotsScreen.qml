@@ -216,22 +216,25 @@ Item {
             }
         }
 
-        Sticker {
-            objectName: "localeNote"
-            visible: shots.localeNote !== ""
-            width: parent.width
-            height: visible ? note.implicitHeight + 28 : 0
-            fill: Theme.dark ? "#1B1A36" : Theme.palette.tile
-            Text {
-                id: note
-                x: 16
-                y: 14
-                width: parent.width - 32
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: shots.localeNote
-                font: BrandFonts.text(13, Font.Normal)
-                color: Theme.fg
+        // Made only while there is a note.
+        Repeater {
+            model: shots.localeNote !== "" ? 1 : 0
+            delegate: Sticker {
+                objectName: "localeNote"
+                width: column.width
+                height: note.implicitHeight + 28
+                fill: Theme.dark ? "#1B1A36" : Theme.palette.tile
+                Text {
+                    id: note
+                    x: 16
+                    y: 14
+                    width: parent.width - 32
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: shots.localeNote
+                    font: BrandFonts.text(13, Font.Normal)
+                    color: Theme.fg
+                }
             }
         }
 
@@ -249,7 +252,8 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 3
                 Repeater {
-                    model: shots.sets
+                    // No segments are made while the picker is hidden.
+                    model: shots.sets.length > 1 ? shots.sets : []
                     delegate: RoundRect {
                         id: segment
                         required property screenshotSetTab modelData

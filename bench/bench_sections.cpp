@@ -11,6 +11,8 @@
 // reference keeps that wait, as a bare Qt window has it.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_sections. Under an X server both windows draw as
 // the application's does, with Qt Quick's software renderer where there is no graphics device.
+// VELMO_BENCH_RUNS=n repeats it all and ends with each section's median first visit over the runs,
+// as multiples of the reference switch.
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "listing/ListingModel.h"
@@ -75,6 +77,18 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Appends one line of figures to the file the parent named (VELMO_BENCH_RESULTS), for its summary
+// over several runs.
+void record(const QString &line)
+{
+    const QString path = qEnvironmentVariable("VELMO_BENCH_RESULTS");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write((line + u'\n').toUtf8());
 }
 
 void idle(int ms)
@@ -490,6 +504,8 @@ int child(int argc, char *argv[], const QString &folder, const QString &kind)
     for (Screen screen : order()) {
         const Timing f = first.value(screen);
         firstWalls.append(f.wall);
+        if (kind == u"forty")
+            record(QStringLiteral("first\t%1\t%2").arg(Sections::title(screen)).arg(f.wall));
         std::printf("  %-24s %10.1f /%6.1f ms %7.1f ms %10.1f /%6.1f ms\n", qPrintable(Sections::title(screen)), f.wall,
                     f.cpu, f.completeWall, median(revisitWall.value(screen)), median(revisitCpu.value(screen)));
     }
@@ -546,6 +562,7 @@ int reference(int argc, char *argv[])
     }
     std::printf("reference window, switch until its frame: median %.1f ms wall / %.1f ms cpu\n", median(wall),
                 median(cpu));
+    record(QStringLiteral("reference\t%1").arg(median(wall)));
 
     // Its text one character longer until its frame, as the saves below are timed: what a bare window
     // takes from a change to the frame that shows it, Qt's wait between an update request and its
@@ -574,6 +591,59 @@ int reference(int argc, char *argv[])
     return 0;
 }
 
+// Over several runs: each section's median first visit on the 40-locale project, and the median
+// and worst of those, as multiples of the reference window's switch (its median over the runs).
+void summarize(const QString &path, int runs)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QList<double> references;
+    QList<QString> sections;
+    QHash<QString, QList<double>> visits;
+    QList<double> all;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 2 && fields[0] == "reference") {
+            references.append(fields[1].toDouble());
+        } else if (fields.size() == 3 && fields[0] == "first") {
+            const QString section = QString::fromUtf8(fields[1]);
+            if (!visits.contains(section))
+                sections.append(section);
+            visits[section].append(fields[2].toDouble());
+            all.append(fields[2].toDouble());
+        }
+    }
+    if (sections.isEmpty())
+        return;
+    const double reference = median(references);
+    const auto times = [reference](double ms) {
+        return reference > 0 ? QStringLiteral(" (%1\u00D7)").arg(ms / reference, 0, 'f', 1) : QString();
+    };
+    std::printf("40-locale project over %d runs%s\n", runs,
+                reference > 0 ? qPrintable(QStringLiteral(", against the reference switch's %1 ms").arg(reference, 0, 'f', 1))
+                              : "");
+    std::printf("  %-24s %14s %14s\n", "section", "median visit", "slowest visit");
+    QList<double> medians;
+    QString worstSection;
+    double worstMedian = 0;
+    for (const QString &section : sections) {
+        const QList<double> &walls = visits.value(section);
+        const double m = median(walls);
+        medians.append(m);
+        if (m > worstMedian) {
+            worstMedian = m;
+            worstSection = section;
+        }
+        std::printf("  %-24s %11.1f ms %11.1f ms\n", qPrintable(section), m, *std::max_element(walls.cbegin(), walls.cend()));
+    }
+    const double slowest = *std::max_element(all.cbegin(), all.cend());
+    std::printf("  sections' medians: median %.1f ms%s, worst %.1f ms%s (%s); slowest single visit %.1f ms%s\n",
+                median(medians), qPrintable(times(median(medians))), worstMedian, qPrintable(times(worstMedian)),
+                qPrintable(worstSection), slowest, qPrintable(times(slowest)));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -593,13 +663,31 @@ int main(int argc, char *argv[])
     };
     // VELMO_BENCH_PROJECT="forty" (or "sample") runs that project alone, without the reference.
     const QString project = qEnvironmentVariable("VELMO_BENCH_PROJECT");
-    bool ok = project.isEmpty() ? run({QStringLiteral("--reference")}) : true;
-    for (const QString &kind : {QStringLiteral("sample"), QStringLiteral("forty")}) {
-        if (!project.isEmpty() && kind != project)
-            continue;
-        QTemporaryDir folder;
-        ok = run({QStringLiteral("--child"), folder.path(), kind}) && ok;
+    // VELMO_BENCH_RUNS=n runs it all n times, one after the other, and then sums the 40-locale
+    // project's first visits up over the runs: one slow stretch of the machine moves a single run's
+    // worst visit, where it moves a section's median over the runs much less. An odd n gives each
+    // section a middle run.
+    const int runs = std::max(1, qEnvironmentVariableIntValue("VELMO_BENCH_RUNS"));
+    QTemporaryDir results;
+    const QString resultsPath = results.filePath(QStringLiteral("results.tsv"));
+    if (runs > 1)
+        qputenv("VELMO_BENCH_RESULTS", QFile::encodeName(resultsPath));
+    bool ok = true;
+    for (int round = 0; round < runs; ++round) {
+        if (runs > 1)
+            std::printf("run %d of %d\n", round + 1, runs);
+        std::fflush(stdout);
+        if (project.isEmpty())
+            ok = run({QStringLiteral("--reference")}) && ok;
+        for (const QString &kind : {QStringLiteral("sample"), QStringLiteral("forty")}) {
+            if (!project.isEmpty() && kind != project)
+                continue;
+            QTemporaryDir folder;
+            ok = run({QStringLiteral("--child"), folder.path(), kind}) && ok;
+        }
     }
+    if (runs > 1)
+        summarize(resultsPath, runs);
     return ok ? 0 : 1;
 }
 

@@ -130,28 +130,34 @@ Item {
                 visible: code.hasScan
                 x: root.wide ? parent.width - width : 0
                 y: parent.height - height
-                spacing: 8
-                PillButton {
-                    objectName: "rescanButton"
-                    style: "glass"
-                    size: 12.5
-                    text: code.rescanTitle
-                    enabled: !code.busy
-                    onClicked: code.rescan()
-                }
-                PillButton {
-                    objectName: "changeFolderButton"
-                    style: "line"
-                    size: 12.5
-                    text: "Change folder…"
-                    onClicked: code.chooseFolder()
-                }
-                PillButton {
-                    objectName: "unlinkButton"
-                    style: "quiet"
-                    size: 12.5
-                    text: "Unlink"
-                    onClicked: code.unlink()
+                // The buttons are made only once there is a scan to act on.
+                Repeater {
+                    model: code.hasScan ? 1 : 0
+                    delegate: Row {
+                        spacing: 8
+                        PillButton {
+                            objectName: "rescanButton"
+                            style: "glass"
+                            size: 12.5
+                            text: code.rescanTitle
+                            enabled: !code.busy
+                            onClicked: code.rescan()
+                        }
+                        PillButton {
+                            objectName: "changeFolderButton"
+                            style: "line"
+                            size: 12.5
+                            text: "Change folder…"
+                            onClicked: code.chooseFolder()
+                        }
+                        PillButton {
+                            objectName: "unlinkButton"
+                            style: "quiet"
+                            size: 12.5
+                            text: "Unlink"
+                            onClicked: code.unlink()
+                        }
+                    }
                 }
             }
         }

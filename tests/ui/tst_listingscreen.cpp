@@ -304,6 +304,39 @@ private Q_SLOTS:
         QCOMPARE(m_rig->store().value(project, ListingFieldKey::subtitle, locale), before);
     }
 
+    // On the page: the links notice shows under the readiness card while the locale lacks links of
+    // its own, and its button copies them and puts the notice away.
+    void linksNoticeOnThePage()
+    {
+        AppModel &app = m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        ListingModel *listing = app.listing();
+        ProjectStore &store = m_rig->store();
+        const QString primary = project->primaryLocale();
+        QString other;
+        for (const QString &code : listing->localeCodes()) {
+            if (code != primary)
+                other = code;
+        }
+        QVERIFY(!other.isEmpty());
+        store.edit(QStringLiteral("https://loop.example/help"), ListingFieldKey::supportURL, project, primary, "user");
+        for (ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL})
+            store.edit(QString(), key, project, other, "user");
+        auto view = m_rig->show(ScreenRig::modulePage("listing/editor/ListingScreen.qml"), {1100, 1600});
+        QVERIFY(view);
+        ScreenRig::settle(*view);
+        QVERIFY(!ScreenRig::find(*view, "linksNotice"));
+
+        listing->setLocaleCode(other);
+        QTRY_VERIFY(ScreenRig::find(*view, "linksNotice"));
+        QQuickItem *notice = ScreenRig::find(*view, "linksNotice");
+        QVERIFY(notice->height() > 20);
+        QVERIFY(ScreenRig::click(*view, "useLinksButton"));
+        QCOMPARE(store.value(project, ListingFieldKey::supportURL, other), QStringLiteral("https://loop.example/help"));
+        QTRY_VERIFY(!ScreenRig::find(*view, "linksNotice"));
+    }
+
     // The version gate stands above the listing only while the live version locks it.
     void versionGateAboveALockedListing()
     {

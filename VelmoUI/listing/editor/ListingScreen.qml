@@ -190,32 +190,36 @@ Item {
             app: App
         }
 
-        RoundRect {
-            objectName: "linksNotice"
-            visible: root.model.linksNotice !== "" && readiness.status !== Loader.Loading
-            width: root.width
-            height: Math.max(notice.implicitHeight, links.implicitHeight) + 20
-            radius: 14
-            color: Theme.pill
-            Text {
-                id: notice
-                x: 14
-                anchors.verticalCenter: parent.verticalCenter
-                width: links.x - 12 - x
-                text: root.model.linksNotice
-                wrapMode: Text.Wrap
-                font: BrandFonts.text(12.5, Font.Normal)
-                color: Theme.fg
-            }
-            PillButton {
-                id: links
-                objectName: "useLinksButton"
-                x: parent.width - width - 14
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.model.linksTitle
-                style: "line"
-                size: 12.5
-                onClicked: root.model.useLinks()
+        // Made only while a notice is due.
+        Repeater {
+            model: root.model.linksNotice !== "" ? 1 : 0
+            delegate: RoundRect {
+                objectName: "linksNotice"
+                visible: readiness.status !== Loader.Loading
+                width: root.width
+                height: Math.max(notice.implicitHeight, links.implicitHeight) + 20
+                radius: 14
+                color: Theme.pill
+                Text {
+                    id: notice
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: links.x - 12 - x
+                    text: root.model.linksNotice
+                    wrapMode: Text.Wrap
+                    font: BrandFonts.text(12.5, Font.Normal)
+                    color: Theme.fg
+                }
+                PillButton {
+                    id: links
+                    objectName: "useLinksButton"
+                    x: parent.width - width - 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.linksTitle
+                    style: "line"
+                    size: 12.5
+                    onClicked: root.model.useLinks()
+                }
             }
         }
 

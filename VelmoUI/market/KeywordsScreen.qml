@@ -263,11 +263,13 @@ Item {
 
             // Column titles
             Row {
-                visible: root.market !== null && root.market.keywordRows.length > 0
+                readonly property bool shown: root.market !== null && root.market.keywordRows.length > 0
+                visible: shown
                 x: 12
                 width: parent.width - 24
                 Repeater {
-                    model: ["Term", "Demand · est.", "Competition · est.", "Your rank · observed", ""]
+                    // No titles are made over no rows.
+                    model: parent.shown ? ["Term", "Demand · est.", "Competition · est.", "Your rank · observed", ""] : []
                     delegate: Text {
                         required property string modelData
                         required property int index
@@ -389,92 +391,94 @@ Item {
             }
         }
 
-        // Competitor gaps tab
-        Column {
-            visible: root.tab !== 0
-            width: parent.width
-            spacing: 8
+        // Competitor gaps tab, made only while it is the tab shown
+        Repeater {
+            model: root.tab !== 0 ? 1 : 0
+            delegate: Column {
+                width: content.width
+                spacing: 8
 
-            Text {
-                visible: !(root.market && root.market.hasVisibleCompetitors)
-                width: parent.width
-                text: "Find similar apps first; gaps come from the words rivals put in their public names and descriptions."
-                font: BrandFonts.text(12.5, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.WordWrap
-            }
-            PillButton {
-                objectName: "findSimilar"
-                visible: !(root.market && root.market.hasVisibleCompetitors)
-                text: "Find similar apps"
-                style: "accent"
-                size: 12.5
-                onClicked: if (root.market) root.market.findSimilarApps()
-            }
-
-            Repeater {
-                model: root.market ? root.market.gapRows : []
-                delegate: RowCard {
-                    id: gapCard
-                    required property gapRow modelData
-                    objectName: "gap_" + modelData.term
+                Text {
+                    visible: !(root.market && root.market.hasVisibleCompetitors)
                     width: parent.width
-                    height: gapCells.height + 16
-                    Item {
-                        id: gapCells
-                        x: 12
-                        y: 8
-                        width: parent.width - 24
-                        height: Math.max(gapTerm.implicitHeight, gapButtons.height)
-                        Text {
-                            id: gapTerm
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(200, parent.width / 3)
-                            text: gapCard.modelData.term
-                            font: BrandFonts.text(13.5, Font.DemiBold)
-                            color: Theme.fg
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            anchors.left: gapTerm.right
-                            anchors.right: gapButtons.left
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: gapCard.modelData.usage
-                            font: BrandFonts.text(12, Font.Normal)
-                            color: Theme.mute
-                            elide: Text.ElideRight
-                        }
-                        Row {
-                            id: gapButtons
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 6
-                            PillButton {
-                                objectName: "research_" + gapCard.modelData.term
-                                text: "Research"
-                                style: "line"
-                                size: 11.5
-                                onClicked: root.market.researchTerm(gapCard.modelData.term)
+                    text: "Find similar apps first; gaps come from the words rivals put in their public names and descriptions."
+                    font: BrandFonts.text(12.5, Font.Normal)
+                    color: Theme.mute
+                    wrapMode: Text.WordWrap
+                }
+                PillButton {
+                    objectName: "findSimilar"
+                    visible: !(root.market && root.market.hasVisibleCompetitors)
+                    text: "Find similar apps"
+                    style: "accent"
+                    size: 12.5
+                    onClicked: if (root.market) root.market.findSimilarApps()
+                }
+
+                Repeater {
+                    model: root.market ? root.market.gapRows : []
+                    delegate: RowCard {
+                        id: gapCard
+                        required property gapRow modelData
+                        objectName: "gap_" + modelData.term
+                        width: parent.width
+                        height: gapCells.height + 16
+                        Item {
+                            id: gapCells
+                            x: 12
+                            y: 8
+                            width: parent.width - 24
+                            height: Math.max(gapTerm.implicitHeight, gapButtons.height)
+                            Text {
+                                id: gapTerm
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(200, parent.width / 3)
+                                text: gapCard.modelData.term
+                                font: BrandFonts.text(13.5, Font.DemiBold)
+                                color: Theme.fg
+                                elide: Text.ElideRight
                             }
-                            PillButton {
-                                objectName: "addGap_" + gapCard.modelData.term
-                                text: "+ Field"
-                                style: "soft"
-                                size: 11.5
-                                onClicked: root.addToField(gapCard.modelData.term)
+                            Text {
+                                anchors.left: gapTerm.right
+                                anchors.right: gapButtons.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: gapCard.modelData.usage
+                                font: BrandFonts.text(12, Font.Normal)
+                                color: Theme.mute
+                                elide: Text.ElideRight
+                            }
+                            Row {
+                                id: gapButtons
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 6
+                                PillButton {
+                                    objectName: "research_" + gapCard.modelData.term
+                                    text: "Research"
+                                    style: "line"
+                                    size: 11.5
+                                    onClicked: root.market.researchTerm(gapCard.modelData.term)
+                                }
+                                PillButton {
+                                    objectName: "addGap_" + gapCard.modelData.term
+                                    text: "+ Field"
+                                    style: "soft"
+                                    size: 11.5
+                                    onClicked: root.addToField(gapCard.modelData.term)
+                                }
                             }
                         }
                     }
                 }
-            }
 
-            Text {
-                width: parent.width
-                text: "Observed in public metadata only. A rival's private keyword field is never visible and never guessed."
-                font: BrandFonts.text(11, Font.Normal)
-                color: Theme.mute
-                wrapMode: Text.WordWrap
+                Text {
+                    width: parent.width
+                    text: "Observed in public metadata only. A rival's private keyword field is never visible and never guessed."
+                    font: BrandFonts.text(11, Font.Normal)
+                    color: Theme.mute
+                    wrapMode: Text.WordWrap
+                }
             }
         }
 

@@ -516,211 +516,213 @@ Item {
             }
         }
 
-        // By field
-        Column {
-            id: byField
-            visible: history.tab === 1
-            width: parent.width
-            spacing: 10
+        // By field, made only while it is the tab shown
+        Repeater {
+            model: history.tab === 1 ? 1 : 0
+            delegate: Column {
+                id: byField
+                width: content.width
+                spacing: 10
 
-            ComboBox {
-                id: fieldMenu
-                objectName: "fieldChooser"
-                width: Math.min(320, parent.width)
-                model: history.fieldLabels
-                currentIndex: history.fieldIndex
-                font: BrandFonts.text(12.5, Font.Medium)
-                delegate: PlainChoice { comboBox: fieldMenu }
-                onActivated: index => history.fieldIndex = index
-                background: RoundRect {
-                    implicitHeight: 32
-                    radius: 10
-                    color: Theme.field
-                    border.width: 1
-                    border.color: fieldMenu.hovered ? Theme.inkBorder : Theme.line
+                ComboBox {
+                    id: fieldMenu
+                    objectName: "fieldChooser"
+                    width: Math.min(320, parent.width)
+                    model: history.fieldLabels
+                    currentIndex: history.fieldIndex
+                    font: BrandFonts.text(12.5, Font.Medium)
+                    delegate: PlainChoice { comboBox: fieldMenu }
+                    onActivated: index => history.fieldIndex = index
+                    background: RoundRect {
+                        implicitHeight: 32
+                        radius: 10
+                        color: Theme.field
+                        border.width: 1
+                        border.color: fieldMenu.hovered ? Theme.inkBorder : Theme.line
+                    }
+                    contentItem: Text {
+                        leftPadding: 12
+                        rightPadding: fieldMenu.indicator.width + 8
+                        text: "Field: " + fieldMenu.displayText
+                        font: fieldMenu.font
+                        color: Theme.fg
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                    indicator: Text {
+                        x: fieldMenu.width - width - 12
+                        y: (fieldMenu.height - height) / 2
+                        text: "▾"
+                        font: BrandFonts.text(12, Font.Bold)
+                        color: Theme.mute
+                    }
                 }
-                contentItem: Text {
-                    leftPadding: 12
-                    rightPadding: fieldMenu.indicator.width + 8
-                    text: "Field: " + fieldMenu.displayText
-                    font: fieldMenu.font
-                    color: Theme.fg
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-                indicator: Text {
-                    x: fieldMenu.width - width - 12
-                    y: (fieldMenu.height - height) / 2
-                    text: "▾"
-                    font: BrandFonts.text(12, Font.Bold)
+                Text {
+                    visible: history.timelineRows.count === 0
+                    text: history.timelineEmptyText
+                    font: BrandFonts.text(12.5, Font.Normal)
                     color: Theme.mute
                 }
-            }
-            Text {
-                visible: history.timelineRows.count === 0
-                text: history.timelineEmptyText
-                font: BrandFonts.text(12.5, Font.Normal)
-                color: Theme.mute
-            }
-            // The whole timeline's height, under a view that covers only the part of it the page's
-            // scroller shows and creates only those rows. The view is a child of the scroller, not
-            // of the page it scrolls, so that a frame of scrolling moves the rows once (the view's
-            // content), not also the page and the view's own place.
-            Item {
-                id: timelineArea
-                objectName: "timelineArea"
-                width: root.width
-                height: timelineView.count > 0 ? timelineView.contentHeight : 0
+                // The whole timeline's height, under a view that covers only the part of it the page's
+                // scroller shows and creates only those rows. The view is a child of the scroller, not
+                // of the page it scrolls, so that a frame of scrolling moves the rows once (the view's
+                // content), not also the page and the view's own place.
+                Item {
+                    id: timelineArea
+                    objectName: "timelineArea"
+                    width: root.width
+                    height: timelineView.count > 0 ? timelineView.contentHeight : 0
 
-                // The page's scroller, if any; without one every row is shown.
-                readonly property Item scroller: {
-                    for (let item = root.parent; item; item = item.parent) {
-                        if (item.contentItem !== undefined && item.contentY !== undefined && item.flicking !== undefined)
-                            return item
-                    }
-                    return null
-                }
-                // The scroller's height, not the part of it the list fills: the list's height follows
-                // the rows the view has made, which follow the view's height. Nothing is shown once
-                // the page has left the window (a section left, its page waiting to be destroyed).
-                readonly property real shownHeight: scroller ? scroller.height : Window.window ? height : 0
-                // The area's place in the scroller's viewport; its top is above the viewport's once
-                // the page has scrolled past it.
-                readonly property point inView: {
-                    if (!scroller)
-                        return Qt.point(0, 0)
-                    // Read for their change: the area moves with the scroller and the layout above it.
-                    void (scroller.contentY + scroller.contentX + byField.y + y + content.y + root.y + root.x)
-                    return timelineArea.mapToItem(scroller, 0, 0)
-                }
-                // How far the page has scrolled past the area's top: the part of the timeline above the view.
-                readonly property real scrolledPast: Math.max(0, -inView.y)
-
-                ListView {
-                    id: timelineView
-                    objectName: "timeline"
-                    parent: timelineArea.scroller ? timelineArea.scroller : timelineArea
-                    x: timelineArea.inView.x
-                    y: Math.max(0, timelineArea.inView.y)
-                    visible: timelineArea.visible
-                    width: timelineArea.width
-                    height: timelineArea.shownHeight
-                    interactive: false
-                    spacing: 10
-                    model: history.timelineRows
-
-                    // The rows keep their place on the page only if the view's content follows its
-                    // origin and the part scrolled past before the frame is drawn, in the pass that
-                    // moved them. A jump of more than the view's height waits for the next turn of the
-                    // event loop, as do the corrections past a few in one turn: a view whose rows were
-                    // all let go (a new field) makes its first ones where it stands before it can
-                    // jump, and a pass that keeps moving the view's estimate ends.
-                    property int corrections: 0
-                    readonly property real target: originY + timelineArea.scrolledPast
-                    function place() {
-                        if (Math.abs(contentY - target) > 0.01)
-                            contentY = target
-                    }
-                    function follow() {
-                        const by = Math.abs(contentY - target)
-                        if (by <= 0.01)
-                            return
-                        if (by > height || corrections >= 4) {
-                            Qt.callLater(place)
-                            return
+                    // The page's scroller, if any; without one every row is shown.
+                    readonly property Item scroller: {
+                        for (let item = root.parent; item; item = item.parent) {
+                            if (item.contentItem !== undefined && item.contentY !== undefined && item.flicking !== undefined)
+                                return item
                         }
-                        if (corrections++ === 0)
-                            Qt.callLater(() => { timelineView.corrections = 0 })
-                        contentY = target
+                        return null
                     }
-                    onTargetChanged: follow()
-                    onContentYChanged: follow()
-                    onCountChanged: follow()
+                    // The scroller's height, not the part of it the list fills: the list's height follows
+                    // the rows the view has made, which follow the view's height. Nothing is shown once
+                    // the page has left the window (a section left, its page waiting to be destroyed).
+                    readonly property real shownHeight: scroller ? scroller.height : Window.window ? height : 0
+                    // The area's place in the scroller's viewport; its top is above the viewport's once
+                    // the page has scrolled past it.
+                    readonly property point inView: {
+                        if (!scroller)
+                            return Qt.point(0, 0)
+                        // Read for their change: the area moves with the scroller and the layout above it.
+                        void (scroller.contentY + scroller.contentX + byField.y + y + content.y + root.y + root.x)
+                        return timelineArea.mapToItem(scroller, 0, 0)
+                    }
+                    // How far the page has scrolled past the area's top: the part of the timeline above the view.
+                    readonly property real scrolledPast: Math.max(0, -inView.y)
 
-                    delegate: Sticker {
-                        id: change
-                        required property string changeID
-                        required property string mark
-                        required property string meta
-                        required property string before
-                        required property string after
-                        required property int index
-                        width: timelineView.width
-                        height: changeRow.implicitHeight + 24
-                        radius: 14
-                        fill: Theme.glass
-                        outline: 1.5
-                        shadow: 3
-                        Item {
-                            id: changeRow
-                            x: 12
-                            y: 12
-                            width: parent.width - 24
-                            implicitHeight: Math.max(changeText.implicitHeight, 24)
-                            RoundRect {
-                                id: actor
-                                width: 24
-                                height: 24
-                                radius: 12
-                                color: root.tint
-                                Text {
-                                    anchors.centerIn: parent
-                                    text: change.mark
-                                    font: BrandFonts.text(12, Font.Bold)
-                                    color: Theme.fg
-                                }
+                    ListView {
+                        id: timelineView
+                        objectName: "timeline"
+                        parent: timelineArea.scroller ? timelineArea.scroller : timelineArea
+                        x: timelineArea.inView.x
+                        y: Math.max(0, timelineArea.inView.y)
+                        visible: timelineArea.visible
+                        width: timelineArea.width
+                        height: timelineArea.shownHeight
+                        interactive: false
+                        spacing: 10
+                        model: history.timelineRows
+
+                        // The rows keep their place on the page only if the view's content follows its
+                        // origin and the part scrolled past before the frame is drawn, in the pass that
+                        // moved them. A jump of more than the view's height waits for the next turn of the
+                        // event loop, as do the corrections past a few in one turn: a view whose rows were
+                        // all let go (a new field) makes its first ones where it stands before it can
+                        // jump, and a pass that keeps moving the view's estimate ends.
+                        property int corrections: 0
+                        readonly property real target: originY + timelineArea.scrolledPast
+                        function place() {
+                            if (Math.abs(contentY - target) > 0.01)
+                                contentY = target
+                        }
+                        function follow() {
+                            const by = Math.abs(contentY - target)
+                            if (by <= 0.01)
+                                return
+                            if (by > height || corrections >= 4) {
+                                Qt.callLater(place)
+                                return
                             }
-                            // Stacked by bindings, not by a Column, which places its items only in
-                            // the frame's layout pass: the row has its height when the view makes it,
-                            // so the view's estimate of the rows it has not made holds still.
+                            if (corrections++ === 0)
+                                Qt.callLater(() => { timelineView.corrections = 0 })
+                            contentY = target
+                        }
+                        onTargetChanged: follow()
+                        onContentYChanged: follow()
+                        onCountChanged: follow()
+
+                        delegate: Sticker {
+                            id: change
+                            required property string changeID
+                            required property string mark
+                            required property string meta
+                            required property string before
+                            required property string after
+                            required property int index
+                            width: timelineView.width
+                            height: changeRow.implicitHeight + 24
+                            radius: 14
+                            fill: Theme.glass
+                            outline: 1.5
+                            shadow: 3
                             Item {
-                                id: changeText
-                                anchors.left: actor.right
-                                anchors.leftMargin: 12
-                                anchors.right: useValue.left
-                                anchors.rightMargin: 12
-                                implicitHeight: afterText.y + afterText.height
-                                Text {
-                                    id: metaText
-                                    width: parent.width
-                                    text: change.meta
-                                    font: BrandFonts.mono(10.5, Font.Medium)
-                                    color: Theme.mute
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
+                                id: changeRow
+                                x: 12
+                                y: 12
+                                width: parent.width - 24
+                                implicitHeight: Math.max(changeText.implicitHeight, 24)
+                                RoundRect {
+                                    id: actor
+                                    width: 24
+                                    height: 24
+                                    radius: 12
+                                    color: root.tint
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: change.mark
+                                        font: BrandFonts.text(12, Font.Bold)
+                                        color: Theme.fg
+                                    }
                                 }
-                                Text {
-                                    id: beforeText
-                                    y: metaText.height + 3
-                                    width: parent.width
-                                    text: change.before
-                                    font: root.struck(BrandFonts.text(12, Font.Normal))
-                                    color: Theme.mute
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
+                                // Stacked by bindings, not by a Column, which places its items only in
+                                // the frame's layout pass: the row has its height when the view makes it,
+                                // so the view's estimate of the rows it has not made holds still.
+                                Item {
+                                    id: changeText
+                                    anchors.left: actor.right
+                                    anchors.leftMargin: 12
+                                    anchors.right: useValue.left
+                                    anchors.rightMargin: 12
+                                    implicitHeight: afterText.y + afterText.height
+                                    Text {
+                                        id: metaText
+                                        width: parent.width
+                                        text: change.meta
+                                        font: BrandFonts.mono(10.5, Font.Medium)
+                                        color: Theme.mute
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                    }
+                                    Text {
+                                        id: beforeText
+                                        y: metaText.height + 3
+                                        width: parent.width
+                                        text: change.before
+                                        font: root.struck(BrandFonts.text(12, Font.Normal))
+                                        color: Theme.mute
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                    }
+                                    Text {
+                                        id: afterText
+                                        y: beforeText.y + beforeText.height + 3
+                                        width: parent.width
+                                        text: change.after
+                                        font: BrandFonts.text(12.5, Font.Normal)
+                                        color: Theme.fg
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 3
+                                        elide: Text.ElideRight
+                                    }
                                 }
-                                Text {
-                                    id: afterText
-                                    y: beforeText.y + beforeText.height + 3
-                                    width: parent.width
-                                    text: change.after
-                                    font: BrandFonts.text(12.5, Font.Normal)
-                                    color: Theme.fg
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 3
-                                    elide: Text.ElideRight
+                                PillButton {
+                                    id: useValue
+                                    objectName: "useValue" + change.index
+                                    anchors.right: parent.right
+                                    text: "Use this value"
+                                    style: "soft"
+                                    size: 11.5
+                                    onClicked: history.useValue(change.changeID)
                                 }
-                            }
-                            PillButton {
-                                id: useValue
-                                objectName: "useValue" + change.index
-                                anchors.right: parent.right
-                                text: "Use this value"
-                                style: "soft"
-                                size: 11.5
-                                onClicked: history.useValue(change.changeID)
                             }
                         }
                     }

@@ -37,6 +37,26 @@ class TestListingScreen : public QObject
 
     static QQuickItem *rowButton(QQuickView &view, const QString &id) { return ScreenRig::find(view, "row-" + id); }
 
+    // The listing's locale other than the primary one, left with no links of its own while the
+    // primary has all three; empty when there is no other locale.
+    static QString otherWithoutLinks(const ListingModel &listing, ProjectStore &store, ProjectRecord *project)
+    {
+        const QString primary = project->primaryLocale();
+        QString other;
+        for (const QString &code : listing.localeCodes()) {
+            if (code != primary)
+                other = code;
+        }
+        if (other.isEmpty())
+            return other;
+        store.edit(QStringLiteral("https://loop.example/help"), ListingFieldKey::supportURL, project, primary, "user");
+        store.edit(QStringLiteral("https://loop.example/privacy"), ListingFieldKey::privacyPolicyURL, project, primary, "user");
+        store.edit(QStringLiteral("https://loop.example"), ListingFieldKey::marketingURL, project, primary, "user");
+        for (ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL})
+            store.edit(QString(), key, project, other, "user");
+        return other;
+    }
+
 private Q_SLOTS:
     void init() { m_rig = std::make_unique<ScreenRig>(); }
     void cleanup() { m_rig.reset(); }
@@ -153,21 +173,12 @@ private Q_SLOTS:
         ListingModel *listing = app.listing();
         ProjectStore &store = m_rig->store();
         const QString primary = project->primaryLocale();
-        QString other;
-        for (const QString &code : listing->localeCodes()) {
-            if (code != primary)
-                other = code;
-        }
-        QVERIFY(!other.isEmpty());
         ListingScreenModel screen;
         screen.setApp(&app);
+        const QString other = otherWithoutLinks(*listing, store, project);
+        QVERIFY(!other.isEmpty());
         listing->setLocaleCode(other);
         QCOMPARE(screen.assistantTitle(), QStringLiteral("✦ Translate with Nobi"));
-        store.edit(QStringLiteral("https://loop.example/help"), ListingFieldKey::supportURL, project, primary, "user");
-        store.edit(QStringLiteral("https://loop.example/privacy"), ListingFieldKey::privacyPolicyURL, project, primary, "user");
-        store.edit(QStringLiteral("https://loop.example"), ListingFieldKey::marketingURL, project, primary, "user");
-        for (ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL})
-            store.edit(QString(), key, project, other, "user");
         QCOMPARE(screen.linksNotice(), other + QStringLiteral(" has no support, privacy policy, marketing link. Using the ")
                  + primary + QStringLiteral(" pages is fine with Apple."));
         QCOMPARE(screen.linksTitle(), QStringLiteral("Use ") + primary + QStringLiteral(" links"));
@@ -311,24 +322,15 @@ private Q_SLOTS:
         AppModel &app = m_rig->makeApp(Screen::listing);
         ProjectRecord *project = m_rig->openLinkedSample();
         QVERIFY(project);
-        ListingModel *listing = app.listing();
         ProjectStore &store = m_rig->store();
-        const QString primary = project->primaryLocale();
-        QString other;
-        for (const QString &code : listing->localeCodes()) {
-            if (code != primary)
-                other = code;
-        }
+        const QString other = otherWithoutLinks(*app.listing(), store, project);
         QVERIFY(!other.isEmpty());
-        store.edit(QStringLiteral("https://loop.example/help"), ListingFieldKey::supportURL, project, primary, "user");
-        for (ListingFieldKey key : {ListingFieldKey::supportURL, ListingFieldKey::privacyPolicyURL, ListingFieldKey::marketingURL})
-            store.edit(QString(), key, project, other, "user");
         auto view = m_rig->show(ScreenRig::modulePage("listing/editor/ListingScreen.qml"), {1100, 1600});
         QVERIFY(view);
         ScreenRig::settle(*view);
         QVERIFY(!ScreenRig::find(*view, "linksNotice"));
 
-        listing->setLocaleCode(other);
+        app.listing()->setLocaleCode(other);
         QTRY_VERIFY(ScreenRig::find(*view, "linksNotice"));
         QQuickItem *notice = ScreenRig::find(*view, "linksNotice");
         QVERIFY(notice->height() > 20);

@@ -396,30 +396,32 @@ Item {
                     font: BrandFonts.text(12.5, Font.DemiBold)
                     color: Theme.successText
                 }
-                Flow {
-                    visible: updates.pendingLine !== ""
-                    width: parent.width
-                    spacing: 8
-                    Text {
-                        width: Math.min(implicitWidth, parent.width)
-                        text: updates.pendingLine
-                        font: BrandFonts.text(12.5, Font.Normal)
-                        color: Theme.warningText
-                        wrapMode: Text.WordWrap
-                    }
-                    Text {
-                        objectName: "openPreview"
-                        text: "Open Preview & apply →"
-                        font: BrandFonts.text(12.5, Font.DemiBold)
-                        color: root.accentText
-                        Accessible.role: Accessible.Link
-                        Accessible.name: text
-                        activeFocusOnTab: true
-                        KeyClick.onClicked: updates.openPreview()
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: updates.openPreview()
+                Repeater {
+                    model: updates.pendingLine !== "" ? 1 : 0
+                    delegate: Flow {
+                        width: parent ? parent.width : 0
+                        spacing: 8
+                        Text {
+                            width: Math.min(implicitWidth, parent.width)
+                            text: updates.pendingLine
+                            font: BrandFonts.text(12.5, Font.Normal)
+                            color: Theme.warningText
+                            wrapMode: Text.WordWrap
+                        }
+                        Text {
+                            objectName: "openPreview"
+                            text: "Open Preview & apply →"
+                            font: BrandFonts.text(12.5, Font.DemiBold)
+                            color: root.accentText
+                            Accessible.role: Accessible.Link
+                            Accessible.name: text
+                            activeFocusOnTab: true
+                            KeyClick.onClicked: updates.openPreview()
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: updates.openPreview()
+                            }
                         }
                     }
                 }

@@ -231,6 +231,18 @@ private Q_SLOTS:
             QTRY_VERIFY(m_rig->app()->showAppStoreSetup());
     }
 
+    // Changes not yet in App Store Connect put the pending line in the submission card, and its
+    // link opens Preview & apply.
+    void pendingLineOpensPreview()
+    {
+        QVERIFY(makeFixture());
+        auto view = show({1100, 1400}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("openPreview")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("openPreview")));
+        QCOMPARE(m_rig->app()->screen(), Screen::preview);
+    }
+
     // The submit sheet: typing the version arms the button; closing it clears the text.
     void submitSheetByHand()
     {

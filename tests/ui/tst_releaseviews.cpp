@@ -199,22 +199,26 @@ private Q_SLOTS:
         QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("pushVersion")));
     }
 
-    // The submission card's rows with a button of their own show with their state, and their
-    // buttons act: pulling the version back and releasing it ask first.
+    // The submission card's rows with a button or link of their own show with their state, and
+    // they act: pulling the version back and releasing it ask first; changes not yet in App Store
+    // Connect link to Preview & apply.
     void submissionRowButtons_data()
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("linked");
         QTest::addColumn<QString>("button");
-        QTest::newRow("in review") << "WAITING_FOR_REVIEW" << true << "removeFromReview";
-        QTest::newRow("awaiting release") << "PENDING_DEVELOPER_RELEASE" << true << "releaseVersion";
-        QTest::newRow("not linked") << "PREPARE_FOR_SUBMISSION" << false << "putOnAppStore";
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("in review") << "WAITING_FOR_REVIEW" << true << "removeFromReview" << "confirm";
+        QTest::newRow("awaiting release") << "PENDING_DEVELOPER_RELEASE" << true << "releaseVersion" << "confirm";
+        QTest::newRow("not linked") << "PREPARE_FOR_SUBMISSION" << false << "putOnAppStore" << "setup";
+        QTest::newRow("changes waiting") << "PREPARE_FOR_SUBMISSION" << true << "openPreview" << "preview";
     }
     void submissionRowButtons()
     {
         QFETCH(QString, state);
         QFETCH(bool, linked);
         QFETCH(QString, button);
+        QFETCH(QString, outcome);
         QVERIFY(makeFixture());
         m_project->setAscVersionState(state);
         if (!linked)
@@ -225,22 +229,12 @@ private Q_SLOTS:
         QTRY_VERIFY(ScreenRig::find(*view, button));
         QVERIFY(ScreenRig::find(*view, button)->isVisible());
         QVERIFY(ScreenRig::click(*view, button));
-        if (linked)
+        if (outcome == u"confirm")
             QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("confirmTitle")));
-        else
+        else if (outcome == u"setup")
             QTRY_VERIFY(m_rig->app()->showAppStoreSetup());
-    }
-
-    // Changes not yet in App Store Connect put the pending line in the submission card, and its
-    // link opens Preview & apply.
-    void pendingLineOpensPreview()
-    {
-        QVERIFY(makeFixture());
-        auto view = show({1100, 1400}, ScreenRig::Scheme::light);
-        QVERIFY(view);
-        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("openPreview")));
-        QVERIFY(ScreenRig::click(*view, QStringLiteral("openPreview")));
-        QCOMPARE(m_rig->app()->screen(), Screen::preview);
+        else
+            QCOMPARE(m_rig->app()->screen(), Screen::preview);
     }
 
     // The submit sheet: typing the version arms the button; closing it clears the text.

@@ -15,7 +15,8 @@
 // BENCH_HISTORY_SHOTS=<prefix> a child saves the window at fixed places down the timeline first
 // (<prefix>-<contentY>.png), to compare two builds' drawing. With BENCH_PERF_CTL and BENCH_PERF_ACK
 // naming the fifos of `perf record -D -1 --control fifo:<ctl>,<ack>` (or `perf stat`), perf counts
-// the wheel alone.
+// the wheel alone. With BENCH_HISTORY_CENSUS set, a child prints the window's shown items by kind after
+// the wheel, and how many of those that draw lie outside the window.
 #include "app/AppModel.h"
 #include "app/AppSingleton.h"
 #include "history/HistoryModel.h"
@@ -37,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -49,6 +51,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -481,6 +484,28 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     if (area)
         wheel = turnWheel(view, area->mapToScene(QPointF(area->width() / 2, area->height() / 2)), area);
     BENCH_STEP_DONE("wheel");
+    if (qEnvironmentVariableIsSet("BENCH_HISTORY_CENSUS")) {
+        QMap<QByteArray, int> kinds;
+        int all = 0, drawing = 0, outside = 0;
+        const QRectF shown(0, 0, view.width(), view.height());
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() == 0)
+                return;
+            ++all;
+            ++kinds[QByteArray(item->metaObject()->className()).left(40)];
+            if (item->flags() & QQuickItem::ItemHasContents) {
+                ++drawing;
+                if (!item->mapRectToScene(item->boundingRect()).intersects(shown))
+                    ++outside;
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(view.contentItem());
+        std::fprintf(stderr, "census: %d items, %d drawing, %d of them outside\n", all, drawing, outside);
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+            std::fprintf(stderr, "  %5d %s\n", it.value(), it.key().constData());
+    }
     const StepFigures steps =
         area ? stepFrames(view, area, Bench::findItem(view.rootObject(), QStringLiteral("timeline"))) : StepFigures{};
     BENCH_STEP_DONE("steps");

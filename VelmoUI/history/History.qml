@@ -607,6 +607,9 @@ Item {
                         width: timelineArea.width
                         height: timelineArea.shownHeight
                         interactive: false
+                        // A row scrolled out is kept to show the next entry that comes in, or another
+                        // field's: making one anew costs more than the frame that shows it.
+                        reuseItems: true
                         spacing: 10
                         model: history.timelineRows
 

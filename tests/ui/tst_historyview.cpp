@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "history/HistoryModel.h"
 
 #include "LocaleRecord.h"
 #include "ModelContext.h"
@@ -7,6 +8,7 @@
 #include "ScreenRig.h"
 #include "SnapshotRecord.h"
 
+#include <QAbstractItemModel>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -215,6 +217,23 @@ private Q_SLOTS:
             }
             return QString();
         };
+        // Every row laid out shows its own entry, a row kept from another entry or field included.
+        const auto aRowShowingAnotherEntry = [&] {
+            auto *entries = timeline->property("model").value<QAbstractItemModel *>();
+            const QHash<int, QByteArray> roles = entries->roleNames();
+            for (QQuickItem *row : rows->childItems()) {
+                const QVariant index = row->property("index");
+                if (!index.isValid() || !row->isVisible() || !laidOut(row, index.toInt()))
+                    continue;
+                const QModelIndex entry = entries->index(index.toInt(), 0);
+                for (auto role = roles.cbegin(); role != roles.cend(); ++role) {
+                    if (row->property(role.value()) != entry.data(role.key()))
+                        return QStringLiteral("row %1 shows %2 %3").arg(index.toInt()).arg(QString::fromLatin1(role.value()),
+                                                                                     row->property(role.value()).toString());
+                }
+            }
+            return QString();
+        };
         QString offInAFrame;
         const QMetaObject::Connection eachFrame = connect(
             view.get(), &QQuickWindow::beforeRendering, view.get(),
@@ -248,6 +267,8 @@ private Q_SLOTS:
                                     .arg(viewTop).arg(viewTop + timeline->height()).arg(at)));
             const QString off = rowOffItsPlace();
             QVERIFY2(off.isEmpty(), qPrintable(off));
+            const QString another = aRowShowingAnotherEntry();
+            QVERIFY2(another.isEmpty(), qPrintable(another));
             QList<std::pair<qreal, qreal>> covered;
             for (QQuickItem *row : rows->childItems()) {
                 const QVariant index = row->property("index");
@@ -270,6 +291,19 @@ private Q_SLOTS:
         // Rows were made for the part shown, not for the whole timeline.
         QVERIFY2(made < 40, qPrintable(QString::number(made)));
         QVERIFY(placeOfRow.size() > 20);
+
+        // Another field, then the first again, from the top: the rows show their entries.
+        auto *history = page->findChild<HistoryModel *>();
+        QVERIFY(history);
+        page->setProperty("contentY", 0);
+        for (const QString &field : {QStringLiteral("name"), QStringLiteral("subtitle")}) {
+            history->setField(field);
+            (void)ScreenRig::settle(*view);
+            QCOMPARE(history->field(), field);
+            const QString another = aRowShowingAnotherEntry();
+            QVERIFY2(another.isEmpty(), qPrintable(another));
+        }
+        QVERIFY(ScreenRig::find(*view, QStringLiteral("useValue0")));
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <utility>
 
@@ -187,6 +188,61 @@ private Q_SLOTS:
         auto *fresh = set->rootObject()->findChild<QQuickItem *>(QStringLiteral("fieldInput"));
         QVERIFY(fresh);
         QCOMPARE(after, layout(fresh));
+    }
+
+    // A text of more than 14 lines scrolls inside its box: the cursor's line stays in view as it
+    // moves and as keys are typed at the end, and the wheel over the box moves the text. A text
+    // that fits stands still and leaves the wheel to the page.
+    void aLongTextScrollsInsideItsBox()
+    {
+        m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        const QString paragraph = QStringLiteral("Tally counts what matters to you, every day. ").repeated(80);
+        m_rig->store().edit(paragraph, ListingFieldKey::description, project, project->primaryLocale(), "user");
+        auto view = m_rig->show(stage, {900, 700}, ScreenRig::Scheme::light, {{"fieldKey", "description"}});
+        QVERIFY(view);
+        auto *input = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("fieldInput"));
+        QVERIFY(input && input->parentItem());
+        QQuickItem *box = input->parentItem()->parentItem();
+        QVERIFY(box && box->inherits("QQuickFlickable"));
+        (void)ScreenRig::settle(*view);
+        const qreal line = input->property("lineHeight").toReal();
+        QCOMPARE(box->height(), 14 * line + 20);
+        QVERIFY(input->height() > box->height() + 3 * line);
+        QCOMPARE(box->property("contentY").toReal(), 0.0);
+
+        const auto cursorInView = [&] {
+            const QRectF cursor = input->property("cursorRectangle").toRectF();
+            const qreal top = box->property("contentY").toReal();
+            return cursor.top() >= top - 0.5 && cursor.bottom() <= top + box->height() + 0.5;
+        };
+        input->forceActiveFocus();
+        input->setProperty("cursorPosition", input->property("length"));
+        QVERIFY(cursorInView());
+        QCOMPARE(box->property("contentY").toReal(), input->height() - box->height());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTest::keyClick(view.get(), 'x');
+        QVERIFY(input->property("text").toString().endsWith(u"\nx"));
+        QVERIFY(cursorInView());
+        QCOMPARE(box->property("contentY").toReal(), input->height() - box->height());
+        input->setProperty("cursorPosition", 0);
+        QVERIFY(cursorInView());
+        QCOMPARE(box->property("contentY").toReal(), 0.0);
+
+        const QPointF middle = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+        QWheelEvent wheel(middle, view->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &wheel);
+        QTRY_VERIFY(box->property("contentY").toReal() > 0);
+
+        auto *model = view->rootObject()->property("model").value<TextFieldEditorModel *>();
+        QVERIFY(model);
+        model->setDraft(QStringLiteral("Short."));
+        (void)ScreenRig::settle(*view);
+        QCOMPARE(box->property("contentY").toReal(), 0.0);
+        QCOMPARE(input->height(), box->height());
+        QVERIFY(!box->property("interactive").toBool());
     }
 
     // The takes and the score of a subtitle, and the What's New panel before a release kind is

@@ -82,6 +82,19 @@ class TestFieldEditorViews : public QObject
         ScreenRig::fitToContent(view);
     }
 
+    // The linked sample on the listing with its description made of `sentences` times one sentence:
+    // a single long paragraph.
+    ProjectRecord *openWithLongDescription(int sentences)
+    {
+        m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        if (project) {
+            m_rig->store().edit(QStringLiteral("Tally counts what matters to you, every day. ").repeated(sentences),
+                                ListingFieldKey::description, project, project->primaryLocale(), "user");
+        }
+        return project;
+    }
+
 private Q_SLOTS:
     void init() { m_rig = std::make_unique<ScreenRig>(); }
     void cleanup() { m_rig.reset(); }
@@ -148,11 +161,9 @@ private Q_SLOTS:
     // the field keeps between layouts are those of the edited text.
     void typedKeysLayOutAsTheTextSetAtOnce()
     {
-        m_rig->makeApp(Screen::listing);
-        ProjectRecord *project = m_rig->openLinkedSample();
+        ProjectRecord *project = openWithLongDescription(30);
         QVERIFY(project);
-        const QString paragraph = QStringLiteral("Tally counts what matters to you, every day. ").repeated(30);
-        m_rig->store().edit(paragraph, ListingFieldKey::description, project, project->primaryLocale(), "user");
+        const QString paragraph = m_rig->store().value(project, ListingFieldKey::description, project->primaryLocale());
         const auto layout = [](QQuickItem *input) {
             QRectF end;
             QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, end),
@@ -195,11 +206,7 @@ private Q_SLOTS:
     // that fits stands still and leaves the wheel to the page.
     void aLongTextScrollsInsideItsBox()
     {
-        m_rig->makeApp(Screen::listing);
-        ProjectRecord *project = m_rig->openLinkedSample();
-        QVERIFY(project);
-        const QString paragraph = QStringLiteral("Tally counts what matters to you, every day. ").repeated(80);
-        m_rig->store().edit(paragraph, ListingFieldKey::description, project, project->primaryLocale(), "user");
+        QVERIFY(openWithLongDescription(80));
         auto view = m_rig->show(stage, {900, 700}, ScreenRig::Scheme::light, {{"fieldKey", "description"}});
         QVERIFY(view);
         auto *input = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("fieldInput"));

@@ -519,7 +519,8 @@ int child(int argc, char *argv[], const QString &folder, int entries)
     }
     BENCH_STEP_DONE("to the end");
     const double atEnd = Bench::residentMegabytes();
-    // The rows the timeline's view holds: those on screen and its cache, not one per entry.
+    // The rows the timeline's view holds: those on screen, its cache and those kept for reuse, not
+    // one per entry.
     qsizetype made = -1;
     if (QQuickItem *timeline = Bench::findItem(view.rootObject(), QStringLiteral("timeline"))) {
         if (auto *rows = timeline->property("contentItem").value<QQuickItem *>())

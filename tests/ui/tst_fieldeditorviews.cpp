@@ -202,14 +202,22 @@ private Q_SLOTS:
     }
 
     // A text of more than 14 lines scrolls inside its box: the cursor's line stays in view as it
-    // moves and as keys are typed at the end, and the wheel over the box moves the text. A text
-    // that fits stands still and leaves the wheel to the page.
+    // moves and as keys are typed at the end, and the wheel over the box moves the text until its
+    // end, then the page. A text that fits stands still and leaves the wheel to the page.
     void aLongTextScrollsInsideItsBox()
     {
         QVERIFY(openWithLongDescription(80));
-        auto view = m_rig->show(stage, {900, 700}, ScreenRig::Scheme::light, {{"fieldKey", "description"}});
+        // The editor inside a page's scroller, as the listing shows it.
+        auto view = m_rig->show(QUrl(QStringLiteral(
+                                    "data:text/plain,import QtQuick; import Velmo.Design; import Velmo.UI;"
+                                    " Flickable { id: page; objectName: 'page'; contentWidth: width;"
+                                    " contentHeight: editor.height + 2000; boundsBehavior: Flickable.StopAtBounds;"
+                                    " readonly property TextFieldEditorModel model: editor.model;"
+                                    " TextFieldEditor { id: editor; x: 24; y: 24; width: page.width - 48; fieldKey: 'description' } }")),
+                                {900, 700});
         QVERIFY(view);
-        auto *input = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("fieldInput"));
+        QQuickItem *page = view->rootObject();
+        auto *input = page->findChild<QQuickItem *>(QStringLiteral("fieldInput"));
         QVERIFY(input && input->parentItem());
         QQuickItem *box = input->parentItem()->parentItem();
         QVERIFY(box && box->inherits("QQuickFlickable"));
@@ -218,6 +226,7 @@ private Q_SLOTS:
         QCOMPARE(box->height(), 14 * line + 20);
         QVERIFY(input->height() > box->height() + 3 * line);
         QCOMPARE(box->property("contentY").toReal(), 0.0);
+        const qreal end = input->height() - box->height();
 
         const auto cursorInView = [&] {
             const QRectF cursor = input->property("cursorRectangle").toRectF();
@@ -227,7 +236,7 @@ private Q_SLOTS:
         input->forceActiveFocus();
         input->setProperty("cursorPosition", input->property("length"));
         QVERIFY(cursorInView());
-        QCOMPARE(box->property("contentY").toReal(), input->height() - box->height());
+        QCOMPARE(box->property("contentY").toReal(), end);
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTest::keyClick(view.get(), 'x');
         QVERIFY(input->property("text").toString().endsWith(u"\nx"));
@@ -237,19 +246,34 @@ private Q_SLOTS:
         QVERIFY(cursorInView());
         QCOMPARE(box->property("contentY").toReal(), 0.0);
 
-        const QPointF middle = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
-        QWheelEvent wheel(middle, view->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(view.get(), &wheel);
+        // A notch at a time, a second apart as a hand turns the wheel: notches that carry one time
+        // stamp move a scroller once.
+        quint64 stamp = 0;
+        const auto turnWheelOverTheBox = [&] {
+            const QPointF middle = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+            QWheelEvent wheel(middle, view->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            stamp += 1000;
+            wheel.setTimestamp(stamp);
+            QCoreApplication::sendEvent(view.get(), &wheel);
+        };
+        turnWheelOverTheBox();
         QTRY_VERIFY(box->property("contentY").toReal() > 0);
+        QCOMPARE(page->property("contentY").toReal(), 0.0);
+        box->setProperty("contentY", input->height() - box->height());
+        turnWheelOverTheBox();
+        QTRY_VERIFY(page->property("contentY").toReal() > 0);
 
-        auto *model = view->rootObject()->property("model").value<TextFieldEditorModel *>();
+        page->setProperty("contentY", 0);
+        auto *model = page->property("model").value<TextFieldEditorModel *>();
         QVERIFY(model);
         model->setDraft(QStringLiteral("Short."));
         (void)ScreenRig::settle(*view);
         QCOMPARE(box->property("contentY").toReal(), 0.0);
         QCOMPARE(input->height(), box->height());
-        QVERIFY(!box->property("interactive").toBool());
+        turnWheelOverTheBox();
+        QTRY_VERIFY(page->property("contentY").toReal() > 0);
+        QCOMPARE(box->property("contentY").toReal(), 0.0);
     }
 
     // The takes and the score of a subtitle, and the What's New panel before a release kind is

@@ -95,31 +95,21 @@ Column {
         font: BrandFonts.text(12, Font.DemiBold)
         color: Theme.fg
     }
-    RoundRect {
+    // Two to six lines, then the notes scroll.
+    TextBox {
         width: editor.width
-        height: notes.implicitHeight
         radius: 8
         color: Theme.field
         border.width: 1
         border.color: Theme.line
-        TextArea {
-            id: notes
-            objectName: "notesField"
-            width: parent.width
-            padding: 8
-            text: editor.model.notes
-            placeholderText: "How to reach the core feature, test accounts, anything unusual"
-            placeholderTextColor: Theme.placeholder
-            wrapMode: TextEdit.Wrap
-            font: BrandFonts.text(12.5, Font.Normal)
-            color: Theme.fg
-            selectByMouse: true
-            background: null
-            FontMetrics { id: notesMetrics; font: notes.font }
-            // Two to six lines visible.
-            implicitHeight: Math.min(Math.max(contentHeight, 2 * notesMetrics.lineSpacing), 6 * notesMetrics.lineSpacing) + 16
-            onTextChanged: if (text !== editor.model.notes) editor.model.notes = text
-        }
+        minimumLines: 2
+        maximumLines: 6
+        input.objectName: "notesField"
+        padding: 8
+        text: editor.model.notes
+        placeholderText: "How to reach the core feature, test accounts, anything unusual"
+        font: BrandFonts.text(12.5, Font.Normal)
+        onTextChanged: if (text !== editor.model.notes) editor.model.notes = text
     }
 
     Switch {

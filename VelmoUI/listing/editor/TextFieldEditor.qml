@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Velmo.Design
 import Velmo.UI
 
@@ -16,7 +15,7 @@ Column {
     readonly property TextFieldEditorModel model: TextFieldEditorModel {
         listing: editor.listing
         fieldKey: editor.fieldKey
-        onFocusRequested: input.forceActiveFocus()
+        onFocusRequested: field.input.forceActiveFocus()
         onSignInRequested: editor.onSignIn()
     }
     readonly property color accentText: Theme.dark ? Theme.palette.belly : Theme.palette.text
@@ -195,82 +194,23 @@ Column {
             }
         }
 
-        RoundRect {
+        // A multi-line field grows from 3 lines to 14, then scrolls its text.
+        TextBox {
+            id: field
             width: parent.width
-            height: inputScroller.height
             radius: 12
             color: Theme.field
             border.width: editor.model.over ? 2 : 1.5
             border.color: editor.model.over ? Theme.danger : Theme.inkBorder
-
-            // A multi-line field grows up to 14 lines; past them its text scrolls inside the box,
-            // by the wheel and with the cursor. A text that fits takes no wheel from the page.
-            Flickable {
-                id: inputScroller
-                width: parent.width
-                height: editor.model.multiline
-                    ? Math.min(Math.max(input.contentHeight, 3 * input.lineHeight), 14 * input.lineHeight) + 20
-                    : input.lineHeight + 20
-                contentWidth: width
-                contentHeight: input.height
-                readonly property bool overflows: contentHeight > height + 0.5
-                onOverflowsChanged: if (!overflows) contentY = 0
-                interactive: overflows
-                clip: overflows
-                boundsBehavior: Flickable.StopAtBounds
-                T.ScrollBar.vertical: PageScrollBar {
-                    policy: inputScroller.overflows ? T.ScrollBar.AlwaysOn : T.ScrollBar.AlwaysOff
-                }
-                // The cursor's line in view, as the text under it grows or the cursor moves.
-                function follow(cursor: rect) {
-                    if (!overflows) {
-                        contentY = 0
-                    } else if (cursor.y < contentY) {
-                        contentY = Math.max(0, cursor.y - input.topPadding)
-                    } else if (cursor.y + cursor.height > contentY + height) {
-                        contentY = Math.min(cursor.y + cursor.height + input.bottomPadding, contentHeight) - height
-                    }
-                }
-
-                TextArea {
-                    id: input
-                    objectName: "fieldInput"
-                    width: inputScroller.width
-                    // The whole box takes clicks, a text shorter than its three lines included; one
-                    // line stands in a box of one line's height.
-                    height: editor.model.multiline ? Math.max(implicitHeight, inputScroller.height) : inputScroller.height
-                    padding: 10
-                    onCursorRectangleChanged: inputScroller.follow(cursorRectangle)
-                    text: editor.model.draft
-                    placeholderText: editor.model.placeholder
-                    placeholderTextColor: Theme.placeholder
-                    wrapMode: editor.model.multiline ? TextEdit.Wrap : TextEdit.NoWrap
-                    font: editor.model.monospaced ? BrandFonts.mono(13, Font.Medium) : BrandFonts.text(13.5, Font.Normal)
-                    color: Theme.fg
-                    selectByMouse: true
-                    background: null
-                    readonly property real lineHeight: fontMetrics.lineSpacing
-                    FontMetrics { id: fontMetrics; font: input.font }
-                    KeptTextLayout { document: input.textDocument }
-                    onTextChanged: if (text !== editor.model.draft) editor.model.draft = text
-                    Keys.onReturnPressed: event => {
-                        if (editor.model.multiline) {
-                            event.accepted = false
-                        } else {
-                            editor.model.submit()
-                        }
-                    }
-                }
-            }
-            // Over a text scrolled under the box's edge, the edge again.
-            RoundRect {
-                anchors.fill: parent
-                visible: inputScroller.overflows
-                color: "transparent"
-                radius: parent.radius
-                border.width: parent.border.width
-                border.color: parent.border.color
-            }
+            minimumLines: editor.model.multiline ? 3 : 1
+            maximumLines: editor.model.multiline ? 14 : 1
+            input.objectName: "fieldInput"
+            padding: 10
+            text: editor.model.draft
+            placeholderText: editor.model.placeholder
+            font: editor.model.monospaced ? BrandFonts.mono(13, Font.Medium) : BrandFonts.text(13.5, Font.Normal)
+            onTextChanged: if (text !== editor.model.draft) editor.model.draft = text
+            onSubmitted: editor.model.submit()
         }
 
         Text {

@@ -73,31 +73,22 @@ RoundRect {
                 }
             }
         }
-        RoundRect {
+        // One to three lines, then the features scroll.
+        TextBox {
             visible: panel.model.releaseKind === "features"
             width: parent.width
-            height: features.implicitHeight
             radius: 8
             color: Theme.field
             border.width: 1
             border.color: Theme.line
-            TextArea {
-                id: features
-                objectName: "releaseFeatures"
-                width: parent.width
-                padding: 8
-                text: panel.model.releaseFeatures
-                placeholderText: "What's new? e.g. grading history, faster card scans, iPad support"
-                placeholderTextColor: Theme.placeholder
-                wrapMode: TextEdit.Wrap
-                font: BrandFonts.text(12.5, Font.Normal)
-                color: Theme.fg
-                background: null
-                FontMetrics { id: metrics; font: features.font }
-                // One to three lines visible.
-                implicitHeight: Math.min(Math.max(contentHeight, metrics.lineSpacing), 3 * metrics.lineSpacing) + 16
-                onTextChanged: if (text !== panel.model.releaseFeatures) panel.model.releaseFeatures = text
-            }
+            minimumLines: 1
+            maximumLines: 3
+            input.objectName: "releaseFeatures"
+            padding: 8
+            text: panel.model.releaseFeatures
+            placeholderText: "What's new? e.g. grading history, faster card scans, iPad support"
+            font: BrandFonts.text(12.5, Font.Normal)
+            onTextChanged: if (text !== panel.model.releaseFeatures) panel.model.releaseFeatures = text
         }
         Text {
             visible: panel.model.releaseKind === ""

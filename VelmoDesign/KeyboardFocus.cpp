@@ -73,6 +73,21 @@ QQuickItem *shapeOf(QQuickItem *item)
     return nullptr;
 }
 
+// What wears the ring of `item`: the item, but for a text area that fills the scroller it scrolls
+// in (a field whose text scrolls inside its box). Such a text area is taller than what shows of it,
+// so the ring goes round the box (the shape that holds the scroller, else the scroller itself).
+QQuickItem *ringHolder(QQuickItem *item)
+{
+    QQuickItem *content = item && item->inherits("QQuickTextEdit") ? item->parentItem() : nullptr;
+    QQuickItem *scroller = content ? content->parentItem() : nullptr;
+    if (!scroller || !scroller->inherits("QQuickFlickable")
+        || qvariant_cast<QQuickItem *>(scroller->property("contentItem")) != content
+        || std::abs(item->width() - scroller->width()) > 1.5)
+        return item;
+    QQuickItem *box = scroller->parentItem();
+    return box && hasRadius(box) && covers(scroller, box) ? box : scroller;
+}
+
 // Whether a ring drawn just outside `item` by `outset` would be cut: by the item's own clip, by a
 // clipping item around it, or by the edges of a list or menu that it fills.
 bool ringWouldBeCut(QQuickItem *item, qreal outset)
@@ -212,7 +227,7 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
                 [this] {
                     QQuickItem *now = m_window ? m_window->activeFocusItem() : nullptr;
                     if (m_keyboard && now != m_ringed && takesKeyboardFocus(now)) {
-                        bringIntoView(now);
+                        bringIntoView(ringHolder(now));
                         ring(now);
                     }
                 },
@@ -246,7 +261,7 @@ void KeyboardFocus::focusMoved()
         m_opened.append({popup, m_focus});
     m_focus = item;
     if (m_keyboard && takesKeyboardFocus(item)) {
-        bringIntoView(item);
+        bringIntoView(ringHolder(item));
         ring(item);
     } else {
         ring(nullptr);
@@ -294,12 +309,13 @@ void KeyboardFocus::ring(QQuickItem *item)
         return;
     m_ringed = item;
     if (QQuickItem *shown = item ? ringItem() : m_ring.data()) {
-        if (item) {
+        QQuickItem *holder = ringHolder(item);
+        if (holder) {
             const qreal outset = shown->property("outset").toReal();
-            shown->setProperty("inside", ringWouldBeCut(item, outset));
-            shown->setProperty("shape", QVariant::fromValue(shapeOf(item)));
+            shown->setProperty("inside", ringWouldBeCut(holder, outset));
+            shown->setProperty("shape", QVariant::fromValue(shapeOf(holder)));
         }
-        shown->setParentItem(item);
+        shown->setParentItem(holder);
         shown->setVisible(item != nullptr);
     }
     Q_EMIT ringedChanged();

@@ -17,7 +17,8 @@ class KeyboardFocus : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
-    // The item that wears the ring now; none while focus came from the pointer.
+    // The item that wears the ring now; none while focus came from the pointer. A text area that
+    // scrolls inside its box wears it round the box.
     Q_PROPERTY(QQuickItem *ringed READ ringed NOTIFY ringedChanged)
 
 public:

@@ -1,8 +1,8 @@
 import QtQuick
 import Velmo.Design
 
-// The ring around the item that has keyboard focus (see `KeyboardFocus`), a child of that item
-// drawn over it: a band 2.5 points wide, 2 points outside its edge and rounded as the item is; just
+// The ring around the item that has keyboard focus (see `KeyboardFocus`), a child of that item (or
+// of the box its text scrolls in) drawn over it: a band 2.5 points wide, 2 points outside its edge and rounded as the item is; just
 // inside the edge where a clip or the edge of a list would cut it. It takes no room.
 RoundRect {
     id: ring

@@ -9,7 +9,7 @@ import Velmo.UI
 // text from `minimumLines` to `maximumLines`, and past them scrolls the text inside the box, by the
 // wheel and with the cursor, with a scroll bar and the box's edge drawn over the text. A text that
 // fits stands still and leaves the wheel to the page. A box of one line does not wrap, and Return
-// in it is `submitted()`.
+// in it is `submitted()`. Tab and Shift+Tab move on from the box, as from any field.
 RoundRect {
     id: box
 
@@ -75,6 +75,13 @@ RoundRect {
                     event.accepted = false
                 else
                     box.submitted()
+            }
+            // Tab goes on to the next stop, as Shift+Tab goes back: a field of the form, not a
+            // place for tab characters.
+            Keys.onTabPressed: event => {
+                const next = input.nextItemInFocusChain(true)
+                if (next && next !== input)
+                    next.forceActiveFocus(Qt.TabFocusReason)
             }
         }
     }

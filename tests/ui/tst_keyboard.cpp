@@ -6,6 +6,7 @@
 
 #include "KeyboardFocus.h"
 #include "ProjectRecord.h"
+#include "ProjectStore.h"
 #include "audit/Scorecard.h"
 #include "ScreenRig.h"
 
@@ -413,6 +414,56 @@ private Q_SLOTS:
         QTRY_COMPARE(view->activeFocusItem(), button);
         QTRY_COMPARE(keyboard->ringed(), button);
         QVERIFY(ringShare(*view, ringOf(button)) > 0.6);
+    }
+
+    void aTextThatScrollsInItsBoxWearsTheRingRoundTheBox_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // A description longer than its box scrolls inside it: Tab leaves it for the next stop rather
+    // than typing a tab, Shift+Tab comes back, and the ring goes round the box, all of it seen,
+    // not round the text that runs past the box's edges.
+    void aTextThatScrollsInItsBoxWearsTheRingRoundTheBox()
+    {
+        QFETCH(bool, dark);
+        m_rig = std::make_unique<ScreenRig>();
+        m_rig->makeApp(Screen::listing);
+        ProjectRecord *project = m_rig->openLinkedSample();
+        QVERIFY(project);
+        m_rig->store().edit(QStringLiteral("Tally counts what matters to you, every day. ").repeated(80),
+                            ListingFieldKey::description, project, project->primaryLocale(), "user");
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/EditorStage.qml")), {900, 700},
+                                dark ? ScreenRig::Scheme::dark : ScreenRig::Scheme::light, {{"fieldKey", "description"}});
+        QVERIFY(view);
+        KeyboardFocus *keyboard = keyboardOf(*view);
+        QVERIFY(keyboard);
+        auto *input = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("fieldInput"));
+        QVERIFY(input);
+        // The text area, in the scroller's content, in the box.
+        QQuickItem *scroller = input->parentItem() ? input->parentItem()->parentItem() : nullptr;
+        QVERIFY(scroller && scroller->inherits("QQuickFlickable"));
+        QQuickItem *box = scroller->parentItem();
+        QVERIFY(box);
+        (void)ScreenRig::settle(*view);
+        QVERIFY(input->height() > box->height());
+
+        input->forceActiveFocus();
+        input->setProperty("cursorPosition", 1000);
+        const QString text = input->property("text").toString();
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(view->activeFocusItem() && view->activeFocusItem() != input);
+        QCOMPARE(input->property("text").toString(), text);
+        QTest::keyClick(view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(view->activeFocusItem(), input);
+        QTRY_COMPARE(keyboard->ringed(), input);
+        QCOMPARE(ringOf(input), nullptr);
+        QQuickItem *ring = ringOf(box);
+        QVERIFY(ring);
+        const double share = ringShare(*view, ring);
+        QVERIFY2(share > 0.6, qPrintable(QStringLiteral("the ring changes %1 of its band").arg(share)));
     }
 };
 

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,16 +57,61 @@ QString nameIn(const QString &code, const icu::Locale &language)
     return name;
 }
 
-// ICU's own date format of the user's locale; ICU's default time zone is the system's.
+// ICU's own date format of the user's locale; ICU's default time zone is the system's. Making a
+// format costs about three times what formatting one date does, and the History timeline dates
+// every row it shows, so each thread keeps the formats it made (ICU's are not to be shared).
+const icu::DateFormat *dateFormat(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
+{
+    struct Kept {
+        std::string locale;
+        icu::DateFormat::EStyle date;
+        icu::DateFormat::EStyle time;
+        std::unique_ptr<icu::DateFormat> format;
+    };
+    thread_local std::vector<Kept> kept;
+    const icu::Locale &locale = icu::Locale::getDefault();
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
+        return k.date == dateStyle && k.time == timeStyle && k.locale == locale.getName();
+    });
+    if (found != kept.end())
+        return found->format.get();
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, locale));
+    if (!format)
+        return nullptr;
+    kept.push_back({locale.getName(), dateStyle, timeStyle, std::move(format)});
+    return kept.back().format.get();
+}
+
 QString formatted(const QDateTime &date, icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
 {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, icu::Locale::getDefault()));
+    const icu::DateFormat *format = dateFormat(dateStyle, timeStyle);
     if (!format)
         return date.toString(Qt::ISODate);
     icu::UnicodeString text;
     format->format(UDate(date.toMSecsSinceEpoch()), text);
     return fromIcu(text);
+}
+
+// The user's locale's relative dates, kept as the date formats are.
+const icu::RelativeDateTimeFormatter *relativeFormatter()
+{
+    struct Kept {
+        std::string locale;
+        std::unique_ptr<icu::RelativeDateTimeFormatter> formatter;
+    };
+    thread_local std::vector<Kept> kept;
+    const icu::Locale &locale = icu::Locale::getDefault();
+    const auto found =
+        std::find_if(kept.begin(), kept.end(), [&](const Kept &k) { return k.locale == locale.getName(); });
+    if (found != kept.end())
+        return found->formatter.get();
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter = std::make_unique<icu::RelativeDateTimeFormatter>(locale, nullptr, UDAT_STYLE_LONG,
+                                                                      UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    kept.push_back({locale.getName(), std::move(formatter)});
+    return kept.back().formatter.get();
 }
 
 } // namespace
@@ -100,11 +147,12 @@ QString LocaleNames::relativeDate(const QDateTime &date, const QDateTime &now)
             break;
         }
     }
+    const icu::RelativeDateTimeFormatter *formatter = relativeFormatter();
+    if (!formatter)
+        return date.toString(Qt::ISODate);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::RelativeDateTimeFormatter formatter(icu::Locale::getDefault(), nullptr, UDAT_STYLE_LONG,
-                                                   UDISPCTX_CAPITALIZATION_NONE, status);
     icu::UnicodeString text;
-    formatter.format(offset, unit, text, status);
+    formatter->format(offset, unit, text, status);
     if (U_FAILURE(status))
         return date.toString(Qt::ISODate);
     return fromIcu(text);

@@ -218,6 +218,17 @@ private Q_SLOTS:
         QCOMPARE(LocaleNames::mediumDate(moment), QStringLiteral("Dec 15, 2026"));
         QCOMPARE(LocaleNames::mediumDateTime(moment), QStringLiteral("Dec 15, 2026, 3:04\u202FPM"));
         QCOMPARE(LocaleNames::relativeDate(moment.addDays(-1), moment), QStringLiteral("yesterday"));
+
+        // The formats are kept between calls; another language gets its own.
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale::getGermany(), status);
+        QVERIFY(U_SUCCESS(status));
+        const QString german = LocaleNames::mediumDate(moment);
+        const QString germanYesterday = LocaleNames::relativeDate(moment.addDays(-1), moment);
+        icu::Locale::setDefault(icu::Locale::getUS(), status);
+        QCOMPARE(german, QStringLiteral("15.12.2026"));
+        QCOMPARE(germanYesterday, QStringLiteral("gestern"));
+        QCOMPARE(LocaleNames::mediumDate(moment), QStringLiteral("Dec 15, 2026"));
     }
     void cleanup() { m_rig.reset(); }
 

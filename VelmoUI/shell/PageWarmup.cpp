@@ -214,6 +214,13 @@ void PageWarmup::loadNextPage()
         // The sample app's analytics numbers, which its analytics page would otherwise make in
         // the click that shows it (a millisecond or two).
         (void)AnalyticsModel::makeSampleCache();
+        // The user's date formats, which the first page that dates something (History's rows,
+        // Analytics' changes, Updates' events) would otherwise make in its click; each thread
+        // keeps its own.
+        const QDateTime now = QDateTime::currentDateTime();
+        (void)LocaleNames::mediumDate(now);
+        (void)LocaleNames::mediumDateTime(now);
+        (void)LocaleNames::relativeDate(now, now);
         checkLocales();
         return;
     }

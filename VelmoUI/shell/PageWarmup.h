@@ -36,7 +36,8 @@ class QQuickWindow;
 //   built (`pageParts`), which a page's type does not load, and the types of the shell's parts that
 //   are made from their files when first shown (`shellParts`), which the window no longer loads
 //   before its first frame. The engine keeps them until it goes;
-// - then the sample app's analytics numbers, which its analytics page would make in its click;
+// - then the sample app's analytics numbers, which its analytics page would make in its click,
+//   and the GUI thread's date formats, which the first page that dates something would make;
 // - then, given the app, the listing checks and names of every locale of the open project, a few
 //   locales at a time: the languages page reads them all on its first showing (10 ms and more at
 //   40 locales), and the rules keep their recent checks. Again for each project opened later.

@@ -209,8 +209,8 @@ Item {
             delegate: Column {
                 id: content
                 // The cards built after the page's first frame are all there.
-                readonly property bool lowerBuilt: trend.status !== Loader.Loading && usage.status !== Loader.Loading
-                                                   && insights.status !== Loader.Loading
+                readonly property bool lowerBuilt: [trend, usage, tips, insights, split, changes].every(
+                                                       card => card.status !== Loader.Loading)
                 width: root.width
                 spacing: 18
 
@@ -305,10 +305,12 @@ Item {
                     }
                 }
 
-                SalesCard {
-                    visible: analytics.dataState === "ready"
+                // Made only while it shows: sample numbers have no sales.
+                Loader {
+                    active: analytics.dataState === "ready"
+                    visible: active
                     width: content.width
-                    model: analytics
+                    Component.onCompleted: setSource("SalesCard.qml", {"model": analytics})
                 }
 
                 // The cards below the sales card, past the first screenful, are built over the frames
@@ -330,34 +332,13 @@ Item {
                     Component.onDestruction: source = ""
                 }
 
-                AnalyticsSection {
-                    objectName: "tipsCard"
+                Loader {
+                    id: tips
                     visible: content.lowerBuilt && analytics.tipRows.length > 0
                     width: content.width
-                    title: "Tips"
-                    Repeater {
-                        model: analytics.tipRows
-                        delegate: Row {
-                            id: tip
-                            required property analyticsKindRow modelData
-                            required property int index
-                            width: content.width - 36
-                            spacing: 10
-                            KindRow {
-                                width: tip.width - (go.visible ? go.width + 10 : 0)
-                                item: tip.modelData
-                            }
-                            PillButton {
-                                id: go
-                                objectName: "tipButton-" + tip.index
-                                visible: tip.modelData.button !== ""
-                                style: "line"
-                                size: 11.5
-                                text: tip.modelData.button
-                                onClicked: analytics.openTip(tip.index)
-                            }
-                        }
-                    }
+                    asynchronous: true
+                    Component.onCompleted: setSource("TipsCard.qml", {"model": analytics})
+                    Component.onDestruction: source = ""
                 }
 
                 Loader {
@@ -369,176 +350,22 @@ Item {
                     Component.onDestruction: source = ""
                 }
 
-                Flow {
+                Loader {
                     id: split
                     visible: content.lowerBuilt
                     width: content.width
-                    spacing: 14
-                    AnalyticsSection {
-                        id: sources
-                        objectName: "sourcesCard"
-                        width: root.wide ? split.width - 300 - 14 : split.width
-                        title: "Where downloads come from"
-                        Item {
-                            id: chart
-                            width: sources.width - 36
-                            height: 34 * Math.max(analytics.sourceBars.length, 1)
-                            readonly property real labelWidth: 120
-                            readonly property real annotationWidth: 150
-                            Repeater {
-                                model: analytics.sourceBars
-                                delegate: Item {
-                                    id: source
-                                    required property analyticsSourceBar modelData
-                                    required property int index
-                                    y: index * 34
-                                    width: chart.width
-                                    height: 34
-                                    Text {
-                                        width: chart.labelWidth - 8
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        elide: Text.ElideRight
-                                        text: source.modelData.label
-                                        font: BrandFonts.text(11, Font.Normal)
-                                        color: Theme.mute
-                                    }
-                                    RoundRect {
-                                        id: bar
-                                        x: chart.labelWidth
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: (chart.width - chart.labelWidth - chart.annotationWidth) * source.modelData.length
-                                        height: 22
-                                        radius: 4
-                                        color: source.modelData.primary ? Theme.palette.body
-                                             : Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.45)
-                                    }
-                                    Text {
-                                        x: bar.x + bar.width + 6
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: source.modelData.annotation
-                                        font: BrandFonts.mono(10.5, Font.Medium)
-                                        color: Theme.mute
-                                    }
-                                }
-                            }
-                        }
-                    }
-                    AnalyticsSection {
-                        id: countries
-                        objectName: "countriesCard"
-                        width: root.wide ? 300 : split.width
-                        title: "Top countries"
-                        Text {
-                            visible: analytics.countryRows.length === 0
-                            text: "No country breakdown yet."
-                            font: BrandFonts.text(12, Font.Normal)
-                            color: Theme.mute
-                        }
-                        Repeater {
-                            model: analytics.countryRows
-                            delegate: Row {
-                                id: country
-                                required property analyticsCountryRow modelData
-                                width: countries.width - 36
-                                spacing: 8
-                                Text {
-                                    width: 110
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    elide: Text.ElideRight
-                                    text: country.modelData.name
-                                    font: BrandFonts.text(12.5, Font.Normal)
-                                    color: Theme.fg
-                                }
-                                Item {
-                                    id: region
-                                    width: country.width - 110 - 52 - 16
-                                    height: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    RoundRect {
-                                        width: Math.max(4, region.width * country.modelData.fraction)
-                                        height: 8
-                                        radius: 4
-                                        color: Qt.rgba(Theme.palette.body.r, Theme.palette.body.g, Theme.palette.body.b, 0.5)
-                                    }
-                                }
-                                Text {
-                                    width: 52
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    horizontalAlignment: Text.AlignRight
-                                    text: country.modelData.count
-                                    font: BrandFonts.mono(11, Font.Medium)
-                                    color: Theme.mute
-                                }
-                            }
-                        }
-                    }
+                    asynchronous: true
+                    Component.onCompleted: setSource("SourcesCountriesCards.qml", {"model": analytics, "wide": Qt.binding(() => root.wide)})
+                    Component.onDestruction: source = ""
                 }
 
-                AnalyticsSection {
-                    objectName: "changesCard"
+                Loader {
+                    id: changes
                     visible: content.lowerBuilt && analytics.impactRows.length > 0
                     width: content.width
-                    title: "What changed after your updates"
-                    subtitle: "14 days before vs 14 days after"
-                    Repeater {
-                        model: analytics.impactRows
-                        delegate: Item {
-                            id: impact
-                            required property analyticsImpactRow modelData
-                            width: content.width - 36
-                            height: Math.max(what.implicitHeight, 24) + 8
-                            Column {
-                                id: what
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
-                                Text {
-                                    text: impact.modelData.label
-                                    font: BrandFonts.text(13, Font.DemiBold)
-                                    color: Theme.fg
-                                }
-                                Text {
-                                    text: impact.modelData.date
-                                    font: BrandFonts.mono(11, Font.Medium)
-                                    color: Theme.mute
-                                }
-                            }
-                            Row {
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 12
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: impact.modelData.conversion
-                                    font: BrandFonts.text(12.5, Font.Normal)
-                                    color: Theme.fg
-                                }
-                                Text {
-                                    visible: impact.modelData.change !== ""
-                                    width: 56
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    horizontalAlignment: Text.AlignRight
-                                    text: impact.modelData.change
-                                    font: BrandFonts.mono(12, Font.Bold)
-                                    color: impact.modelData.falling ? Theme.dangerText : Theme.successText
-                                }
-                                RoundRect {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: badge.implicitWidth + 16
-                                    height: badge.implicitHeight + 6
-                                    radius: height / 2
-                                    color: impact.modelData.confident ? Theme.greenCard
-                                         : Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.16)
-                                    Text {
-                                        id: badge
-                                        anchors.centerIn: parent
-                                        text: impact.modelData.badge
-                                        font: BrandFonts.text(10.5, Font.DemiBold)
-                                        color: impact.modelData.confident ? Theme.successText : Theme.warningText
-                                    }
-                                }
-                            }
-                        }
-                    }
+                    asynchronous: true
+                    Component.onCompleted: setSource("ImpactCard.qml", {"model": analytics})
+                    Component.onDestruction: source = ""
                 }
 
                 Text {

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -439,6 +440,30 @@ private Q_SLOTS:
         QCOMPARE(focus.size(), 2); // on, then off
         QCOMPARE(model->focus(), std::nullopt);
         QCOMPARE(m_rig->sleeper.waits().mid(m_rig->sleeper.waits().size() - 2), QList<double>({0.45, 3.5}));
+    }
+
+    // In the shell's scrolling area, the section another screen opens this one at is scrolled to
+    // the middle of the view, as far as the page's ends allow.
+    void focusScrollsTheSectionIntoView()
+    {
+        AppModel *app = linkedApp();
+        QVERIFY(app);
+        auto view = m_rig->show(QUrl::fromLocalFile(QStringLiteral(VELMO_SOURCE_DIR "/tests/ui/DistributionScrollStage.qml")),
+                                {1100, 400}, ScreenRig::Scheme::light);
+        QVERIFY(view);
+        QVERIFY(shownModel(*view));
+        QQuickItem *flick = view->rootObject();
+        const auto contentY = [flick] { return flick->property("contentY").toDouble(); };
+        QCOMPARE(contentY(), 0.0);
+        QQuickItem *age = ScreenRig::find(*view, "ageCard");
+        QVERIFY(age);
+        app->setScreenFocus("age");
+        QTRY_VERIFY(contentY() > 0);
+        QTRY_COMPARE(app->screenFocus(), QString());
+        const auto *content = flick->property("contentItem").value<QQuickItem *>();
+        const double middle = age->mapToItem(content, QPointF(0, age->height() / 2)).y();
+        const double end = flick->property("contentHeight").toDouble() - flick->height();
+        QCOMPARE(contentY(), std::clamp(middle - flick->height() / 2, 0.0, end));
     }
 
     // --- accessibility declarations --------------------------------------------------------------

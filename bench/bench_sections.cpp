@@ -246,14 +246,19 @@ QString typeName(QObject *object)
     return name;
 }
 
-void collectHidden(QQuickItem *item, QHash<QString, std::pair<int, int>> &found)
+// VELMO_BENCH_BELOW=1 lists, in the same way, the subtrees built and shown but wholly below the
+// window's bottom in that frame: what the page could build after it.
+void collectHidden(QQuickItem *item, QHash<QString, std::pair<int, int>> &found, bool below, qreal bottom)
 {
     // The page left stands far out of the window until it goes.
     if (item->x() < -50000)
         return;
     for (QQuickItem *child : item->childItems()) {
-        if (child->isVisible()) {
-            collectHidden(child, found);
+        const bool counted = below ? child->isVisible() && child->mapToScene(QPointF(0, 0)).y() >= bottom
+                                   : !child->isVisible();
+        if (!counted) {
+            if (child->isVisible())
+                collectHidden(child, found, below, bottom);
             continue;
         }
         QString where = typeName(child) + QStringLiteral(" in ") + typeName(item);
@@ -268,15 +273,16 @@ void collectHidden(QQuickItem *item, QHash<QString, std::pair<int, int>> &found)
 
 void reportHidden(QQuickView &view, const char *name)
 {
-    if (!qEnvironmentVariableIsSet("VELMO_BENCH_HIDDEN"))
+    const bool below = qEnvironmentVariableIsSet("VELMO_BENCH_BELOW");
+    if (!qEnvironmentVariableIsSet("VELMO_BENCH_HIDDEN") && !below)
         return;
     QHash<QString, std::pair<int, int>> found;
-    collectHidden(view.contentItem(), found);
+    collectHidden(view.contentItem(), found, below, view.height());
     QList<std::pair<int, QString>> largest;
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         largest.append({it->first, it.key()});
     std::sort(largest.rbegin(), largest.rend());
-    std::fprintf(stderr, "hidden at %s:\n", name);
+    std::fprintf(stderr, "%s at %s:\n", below ? "below the window" : "hidden", name);
     for (qsizetype i = 0; i < std::min<qsizetype>(12, largest.size()); ++i) {
         std::fprintf(stderr, "  %5d objects in %3d: %s\n", largest[i].first, found[largest[i].second].second,
                      qPrintable(largest[i].second));

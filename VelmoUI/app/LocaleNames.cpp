@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,34 +59,31 @@ QString nameIn(const QString &code, const icu::Locale &language)
     return name;
 }
 
-// ICU's own date format of the user's locale; ICU's default time zone is the system's. Making a
-// format costs about three times what formatting one date does, and the History timeline dates
-// every row it shows, so each thread keeps the formats it made (ICU's are not to be shared).
-const icu::DateFormat *dateFormat(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
+// Making an ICU formatter costs about three times what using it once does, and the History
+// timeline dates every row it shows: each thread keeps the formatters it made, one for each key
+// (ICU's are not to be shared between threads). Null where ICU could make none.
+template<typename Formatter, typename Key, typename Make>
+const Formatter *kept(const Key &key, Make make)
 {
-    struct Kept {
-        std::string locale;
-        icu::DateFormat::EStyle date;
-        icu::DateFormat::EStyle time;
-        std::unique_ptr<icu::DateFormat> format;
-    };
-    thread_local std::vector<Kept> kept;
-    const icu::Locale &locale = icu::Locale::getDefault();
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) {
-        return k.date == dateStyle && k.time == timeStyle && k.locale == locale.getName();
-    });
-    if (found != kept.end())
-        return found->format.get();
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, locale));
-    if (!format)
+    thread_local std::vector<std::pair<Key, std::unique_ptr<Formatter>>> made;
+    const auto found = std::find_if(made.begin(), made.end(), [&](const auto &entry) { return entry.first == key; });
+    if (found != made.end())
+        return found->second.get();
+    std::unique_ptr<Formatter> formatter = make();
+    if (!formatter)
         return nullptr;
-    kept.push_back({locale.getName(), dateStyle, timeStyle, std::move(format)});
-    return kept.back().format.get();
+    made.emplace_back(key, std::move(formatter));
+    return made.back().second.get();
 }
 
+// ICU's own date format of the user's locale; ICU's default time zone is the system's.
 QString formatted(const QDateTime &date, icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
 {
-    const icu::DateFormat *format = dateFormat(dateStyle, timeStyle);
+    const icu::Locale &locale = icu::Locale::getDefault();
+    const icu::DateFormat *format =
+        kept<icu::DateFormat>(std::tuple(std::string(locale.getName()), dateStyle, timeStyle), [&] {
+            return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, locale));
+        });
     if (!format)
         return date.toString(Qt::ISODate);
     icu::UnicodeString text;
@@ -92,26 +91,16 @@ QString formatted(const QDateTime &date, icu::DateFormat::EStyle dateStyle, icu:
     return fromIcu(text);
 }
 
-// The user's locale's relative dates, kept as the date formats are.
+// The user's locale's relative dates.
 const icu::RelativeDateTimeFormatter *relativeFormatter()
 {
-    struct Kept {
-        std::string locale;
-        std::unique_ptr<icu::RelativeDateTimeFormatter> formatter;
-    };
-    thread_local std::vector<Kept> kept;
     const icu::Locale &locale = icu::Locale::getDefault();
-    const auto found =
-        std::find_if(kept.begin(), kept.end(), [&](const Kept &k) { return k.locale == locale.getName(); });
-    if (found != kept.end())
-        return found->formatter.get();
-    UErrorCode status = U_ZERO_ERROR;
-    auto formatter = std::make_unique<icu::RelativeDateTimeFormatter>(locale, nullptr, UDAT_STYLE_LONG,
-                                                                      UDISPCTX_CAPITALIZATION_NONE, status);
-    if (U_FAILURE(status))
-        return nullptr;
-    kept.push_back({locale.getName(), std::move(formatter)});
-    return kept.back().formatter.get();
+    return kept<icu::RelativeDateTimeFormatter>(std::string(locale.getName()), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto formatter = std::make_unique<icu::RelativeDateTimeFormatter>(locale, nullptr, UDAT_STYLE_LONG,
+                                                                          UDISPCTX_CAPITALIZATION_NONE, status);
+        return U_SUCCESS(status) ? std::move(formatter) : nullptr;
+    });
 }
 
 } // namespace

@@ -624,6 +624,10 @@ Item {
                         property int corrections: 0
                         readonly property real target: originY + timelineArea.scrolledPast
                         function place() {
+                            // Not for a page that has left the view, waiting to be destroyed.
+                            const scroller = timelineArea.scroller
+                            if (scroller && timelineArea.mapToItem(scroller, 0, 0).x + timelineArea.width <= 0)
+                                return
                             if (Math.abs(contentY - target) > 0.01)
                                 contentY = target
                         }

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "history/HistoryModel.h"
+#include "shell/ShellModel.h"
 
 #include "LocaleRecord.h"
 #include "ModelContext.h"
@@ -9,8 +10,10 @@
 #include "SnapshotRecord.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -72,14 +75,19 @@ class TestHistoryView : public QObject
         return m_rig->show(ScreenRig::modulePage(QStringLiteral("history/History.qml")), size, scheme);
     }
 
-    // 150 edits of the subtitle, the page inside a scroller as the shell shows it.
-    std::unique_ptr<QQuickView> showLongTimeline()
+    void editSubtitle150Times()
     {
         for (int i = 0; i < 150; ++i) {
             m_rig->store().edit(QStringLiteral("Subtitle %1").arg(i), Key::subtitle, m_project, QStringLiteral("en-US"),
                                 QStringLiteral("user"));
         }
         m_rig->store().save();
+    }
+
+    // 150 edits of the subtitle, the page inside a scroller as the shell shows it.
+    std::unique_ptr<QQuickView> showLongTimeline()
+    {
+        editSubtitle150Times();
         return m_rig->show(QUrl(QStringLiteral("data:text/plain,import QtQuick; import Velmo.UI;"
                                                " Flickable { id: page; objectName: 'page'; contentWidth: width;"
                                                " contentHeight: history.implicitHeight;"
@@ -304,6 +312,51 @@ private Q_SLOTS:
             QVERIFY2(another.isEmpty(), qPrintable(another));
         }
         QVERIFY(ScreenRig::find(*view, QStringLiteral("useValue0")));
+    }
+
+    // The shell takes its scroller back to the top as it leaves a section, then drops the page. A
+    // timeline left far down makes no rows for its top in that switch: the next page's first frame
+    // waits for none of them.
+    void aTimelineLeftFarDownMakesNoRowsForItsTop()
+    {
+        editSubtitle150Times();
+        m_rig->app()->setShowOnboarding(false);
+        auto view = m_rig->show(ScreenRig::modulePage(QStringLiteral("shell/RootView.qml")), {1280, 800});
+        QVERIFY(view);
+        auto *shell = view->rootObject()->property("shellModel").value<ShellModel *>();
+        QVERIFY(shell);
+        shell->showSection(Screen::history);
+        QTRY_VERIFY(ScreenRig::find(*view, QStringLiteral("tabByField")));
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("tabByField")));
+        (void)ScreenRig::settle(*view);
+        auto *area = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("screenArea"));
+        const QPointer<QQuickItem> timeline = ScreenRig::find(*view, QStringLiteral("timeline"));
+        QVERIFY(area && timeline);
+        area->setProperty("contentY", area->property("contentHeight").toReal() - area->height());
+        (void)ScreenRig::settle(*view);
+        const auto rowAt = [&timeline](int index) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(timeline, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+            return row;
+        };
+        QVERIFY(!rowAt(0));
+        QVERIFY(rowAt(timeline->property("count").toInt() - 1));
+
+        // Read as the frame that shows the next page is made: the page left is dropped after it.
+        bool topMade = false;
+        const QMetaObject::Connection reading = connect(
+            view.get(), &QQuickWindow::beforeSynchronizing, view.get(),
+            [&] {
+                if (timeline && rowAt(0))
+                    topMade = true;
+            },
+            Qt::DirectConnection);
+        QSignalSpy framed(view.get(), &QQuickWindow::frameSwapped);
+        shell->showSection(Screen::audit);
+        QVERIFY(framed.wait());
+        disconnect(reading);
+        QVERIFY2(!topMade, "the page left made the rows of its timeline's top");
+        QTRY_VERIFY(!timeline);
     }
 };
 

@@ -612,8 +612,6 @@ Item {
                         reuseItems: true
                         spacing: 10
                         model: history.timelineRows
-                        // A page left while rows are still being made stops making them.
-                        Component.onDestruction: timelineView.model = null
 
                         // The rows keep their place on the page only if the view's content follows its
                         // origin and the part scrolled past before the frame is drawn, in the pass that

@@ -75,6 +75,14 @@ class TestHistoryView : public QObject
         return m_rig->show(ScreenRig::modulePage(QStringLiteral("history/History.qml")), size, scheme);
     }
 
+    // The row the timeline holds in its layout for an entry, if it made one.
+    static QQuickItem *rowAt(QQuickItem *timeline, int index)
+    {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(timeline, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        return row;
+    }
+
     void editSubtitle150Times()
     {
         for (int i = 0; i < 150; ++i) {
@@ -203,11 +211,7 @@ private Q_SLOTS:
         (void)ScreenRig::settle(*view);
 
         // A row the view holds in its layout, not one it let go and has yet to delete.
-        const auto laidOut = [timeline](QQuickItem *row, int index) {
-            QQuickItem *held = nullptr;
-            QMetaObject::invokeMethod(timeline, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, held), Q_ARG(int, index));
-            return held == row;
-        };
+        const auto laidOut = [timeline](QQuickItem *row, int index) { return rowAt(timeline, index) == row; };
         QHash<int, qreal> placeOfRow;
         // The first row found off its place, empty while none is.
         const auto rowOffItsPlace = [&] {
@@ -334,20 +338,15 @@ private Q_SLOTS:
         QVERIFY(area && timeline);
         area->setProperty("contentY", area->property("contentHeight").toReal() - area->height());
         (void)ScreenRig::settle(*view);
-        const auto rowAt = [&timeline](int index) {
-            QQuickItem *row = nullptr;
-            QMetaObject::invokeMethod(timeline, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
-            return row;
-        };
-        QVERIFY(!rowAt(0));
-        QVERIFY(rowAt(timeline->property("count").toInt() - 1));
+        QVERIFY(!rowAt(timeline, 0));
+        QVERIFY(rowAt(timeline, timeline->property("count").toInt() - 1));
 
         // Read as the frame that shows the next page is made: the page left is dropped after it.
         bool topMade = false;
         const QMetaObject::Connection reading = connect(
             view.get(), &QQuickWindow::beforeSynchronizing, view.get(),
             [&] {
-                if (timeline && rowAt(0))
+                if (timeline && rowAt(timeline, 0))
                     topMade = true;
             },
             Qt::DirectConnection);

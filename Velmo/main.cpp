@@ -18,6 +18,7 @@
 #include "CloudConfig.h"
 #include "Market.h"
 #include "MediaVault.h"
+#include "NetworkAccess.h"
 #include "Notifier.h"
 #include "SecretServiceStore.h"
 #include "Settings.h"
@@ -29,7 +30,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFontDatabase>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -190,7 +190,7 @@ int main(int argc, char *argv[])
     TimerSleeper sleeper;
     Settings settings;
     SecretServiceStore secrets;
-    QNetworkAccessManager network;
+    NetworkAccess network;
     // No backend configuration in this build: no account, and no cloud features.
     const std::unique_ptr<AccountStore> account =
         AccountStore::create(BundleInfo::fromBuild(), secrets, settings, network);

@@ -1,6 +1,7 @@
 #include "BackendTransport.h"
 
 #include "DeleteLater.h"
+#include "NetworkAccess.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -64,7 +65,7 @@ BackendTransport::send(QByteArray method, QString path, Query query, std::option
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     if (!m_trusted.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration tls = NetworkAccess::defaultTlsConfiguration();
         tls.setCaCertificates(m_trusted);
         request.setSslConfiguration(tls);
     }

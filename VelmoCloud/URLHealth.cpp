@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DeleteLater.h"
+#include "NetworkAccess.h"
 #include "text/Text.h"
 
 #include <QCoroNetworkReply>
@@ -116,7 +117,7 @@ QCoro::Task<Outcome> request(QNetworkAccessManager &session, QByteArray method, 
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setRawHeader("User-Agent", userAgent);
         if (!options.trustedCertificates.isEmpty()) {
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            QSslConfiguration tls = NetworkAccess::defaultTlsConfiguration();
             tls.setCaCertificates(options.trustedCertificates);
             request.setSslConfiguration(tls);
         }
@@ -169,7 +170,7 @@ QCoro::Task<std::optional<URLHealth>> attempt(QString address, double timeoutSec
         co_return URLHealth{std::nullopt, 0, std::nullopt, false, notWebURL, nowFrom(options)};
 
     // A session of its own for each attempt: no cookies, cache or credentials are shared.
-    QNetworkAccessManager session;
+    NetworkAccess session;
     session.setCache(nullptr);
     const int timeoutMs = int(timeoutSeconds * 1000.0);
     QElapsedTimer clock;

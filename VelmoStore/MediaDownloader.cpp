@@ -2,12 +2,12 @@
 
 #include "AppPaths.h"
 #include "BackgroundPool.h"
+#include "NetworkAccess.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
@@ -39,7 +39,7 @@ QString timedOutSentence()
 // and nothing more is sent.
 struct MediaDownloader::Host {
     // The run's own connections, gone with it.
-    QNetworkAccessManager network;
+    NetworkAccess network;
     QSet<QNetworkReply *> inFlight;
     int timeoutsInARow = 0;
     bool givenUp = false;

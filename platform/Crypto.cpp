@@ -2,6 +2,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/crypto.h>
 #include <openssl/ec.h>
 #include <openssl/ecdsa.h>
 #include <openssl/evp.h>
@@ -18,6 +19,7 @@ namespace {
 // its first frame, and binding its symbols cost every start more than a millisecond. The major
 // version is the one the build compiled against.
 #define VELMO_CRYPTO_FUNCTIONS(X) \
+    X(OPENSSL_init_crypto) \
     X(BIO_new_mem_buf) \
     X(BIO_new) \
     X(BIO_s_mem) \
@@ -89,7 +91,11 @@ const Library &ssl()
     all = all && out.name;
         VELMO_CRYPTO_FUNCTIONS(VELMO_CRYPTO_RESOLVE)
 #undef VELMO_CRYPTO_RESOLVE
-        out.loaded = all;
+        // Without OpenSSL's exit handler: it frees every thread's OpenSSL state, while a network
+        // thread that Qt has already waited for can still be freeing its own as it ends, and the
+        // same memory is then freed twice. What the handler would free goes with the process.
+        // Only the first start of OpenSSL in the process decides this.
+        out.loaded = all && out.OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
         return out;
     }();
     return library;
@@ -178,6 +184,11 @@ QByteArray digest(const EVP_MD *md, const QByteArray &data)
 } // namespace
 
 namespace Crypto {
+
+bool start()
+{
+    return ssl().loaded;
+}
 
 std::optional<QByteArray> signES256(const QByteArray &privateKeyPem, const QByteArray &message)
 {

@@ -10,6 +10,11 @@
 // keys); no function ever prompts for a passphrase.
 namespace Crypto {
 
+// Loads libcrypto and starts OpenSSL the application's way, without an exit handler, unless
+// something in the process started it before. Anything that may start Qt's TLS backend calls this
+// first (NetworkAccess does). False when libcrypto is missing.
+bool start();
+
 // ES256 over `message` (SHA-256 then ECDSA P-256). The signature is the raw 64-byte R‖S form,
 // each half left-padded to 32 bytes. Empty when the key is not a usable P-256 private key.
 [[nodiscard]] std::optional<QByteArray> signES256(const QByteArray &privateKeyPem, const QByteArray &message);

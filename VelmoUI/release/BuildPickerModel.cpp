@@ -55,16 +55,21 @@ QCoro::Task<> BuildPickerModel::watch(int round)
 {
     const QPointer<BuildPickerModel> self(this);
     while (self && round == m_round && m_app) {
-        UpdatesModel updates(m_app);
-        auto listing = updates.recentBuilds();
-        const Expected<QList<Writer::BuildInfo>, UpdatesModel::VersionError> listed = co_await listing;
+        // In a scope of its own: the call and its answer are gone before the sleep.
+        {
+            UpdatesModel updates(m_app);
+            auto listing = updates.recentBuilds();
+            const Expected<QList<Writer::BuildInfo>, UpdatesModel::VersionError> listed = co_await listing;
+            if (!self || round != m_round || !m_app)
+                co_return;
+            if (listed) {
+                m_builds = listed.value();
+                m_checked = m_app->clock()->now();
+                Q_EMIT changed();
+            }
+        }
         if (!self || round != m_round || !m_app)
             co_return;
-        if (listed) {
-            m_builds = listed.value();
-            m_checked = m_app->clock()->now();
-            Q_EMIT changed();
-        }
         Sleeper *sleeper = m_app->services().sleeper;
         if (!sleeper)
             co_return;

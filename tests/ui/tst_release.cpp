@@ -585,6 +585,23 @@ private Q_SLOTS:
         QCOMPARE(picker.emptyLine(), QString());
     }
 
+    // A sheet can close as the list comes in: its picker goes in the middle of telling about it.
+    void aPickerGoneWithItsFirstListWaitsNoMore()
+    {
+        ProjectRecord *project = linkOnPeers(true);
+        QVERIFY(project);
+        const int waitingBefore = m_held.waiting;
+        auto *picker = new BuildPickerModel(m_rig->app(), project->version());
+        bool told = false;
+        QObject::connect(picker, &BuildPickerModel::changed, [&] {
+            told = true;
+            delete picker;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return told; }));
+        QTest::qWait(20);
+        QCOMPARE(m_held.waiting, waitingBefore);
+    }
+
     void checklistOfAFirstSubmission()
     {
         m_rig->makeApp(Screen::updates);

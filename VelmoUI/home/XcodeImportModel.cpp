@@ -357,8 +357,11 @@ QCoro::Task<> XcodeImportModel::draft()
     }
     if (!m_scan)
         co_return;
+    const QPointer<XcodeImportModel> self = this;
     m_drafting = true;
     Q_EMIT draftChanged();
+    if (!self)
+        co_return;
     setError(std::nullopt);
 
     BriefInput input;
@@ -371,7 +374,6 @@ QCoro::Task<> XcodeImportModel::draft()
     }
     // A draft may only replace the text it was asked about.
     const QString storyAsked = m_story;
-    const QPointer<XcodeImportModel> self = this;
     QString task = QStringLiteral("project_brief");
     QString idempotencyKey = NobiClient::newIdempotencyKey();
     const Expected<NobiResponse<BriefResult>, NobiError> reply = co_await assistant->nobi().run<BriefResult>(
@@ -457,6 +459,9 @@ QCoro::Task<bool> XcodeImportModel::create()
         co_return true;
     }
     Q_EMIT closeRequested();
+    // The sheet may have gone with its model as it closed.
+    if (!self)
+        co_return true;
     close();
     setCreating(false);
     co_return true;

@@ -123,7 +123,11 @@ QCoro::Task<> TranslateFlowModel::generate()
     const QPointer<ProjectRecord> started = listing ? listing->project() : nullptr;
     m_running = true;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     Q_EMIT inputChanged();
+    if (!self)
+        co_return;
 
     std::optional<QString> failure;
     if (m_mode == LocaleGeneration::adaptMode) {
@@ -141,7 +145,8 @@ QCoro::Task<> TranslateFlowModel::generate()
         m_error = failure;
         m_running = false;
         Q_EMIT stateChanged();
-        Q_EMIT inputChanged();
+        if (self)
+            Q_EMIT inputChanged();
     }
     if (failure || !app)
         co_return;

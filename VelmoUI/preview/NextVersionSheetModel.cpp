@@ -121,6 +121,8 @@ QCoro::Task<> NextVersionSheetModel::create()
     const QPointer<NextVersionSheetModel> self(this);
     m_working = true;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     auto creating = m_onCreate(chosenVersion());
     const std::optional<QString> error = co_await creating;
     // The opener may have closed the sheet on success.

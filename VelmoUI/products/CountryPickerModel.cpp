@@ -79,15 +79,17 @@ QCoro::Task<> CountryPickerModel::save()
 {
     if (!canSave())
         co_return;
+    const QPointer<CountryPickerModel> self(this);
     m_saving = true;
     Q_EMIT stateChanged();
-    const QPointer<CountryPickerModel> self(this);
+    if (!self)
+        co_return;
     const std::optional<QString> failure = co_await m_save(m_selected, m_newTerritories);
     if (!self)
         co_return;
     m_error = failure;
     m_saving = false;
     Q_EMIT stateChanged();
-    if (!failure)
+    if (self && !failure)
         Q_EMIT closeRequested();
 }

@@ -394,6 +394,8 @@ QCoro::Task<> NewOfferSheetModel::runCreate()
         co_return;
     m_saving = false;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     Q_EMIT done(winBack ? QStringLiteral("Win-back offer created. Apple shows it to eligible people from ")
                               + dateText(taken.start) + QLatin1Char('.')
                         : QStringLiteral("Offer code created. Use “Get codes…” to make codes to share."));

@@ -353,9 +353,12 @@ QCoro::Task<> PlanFlowModel::draft()
     ProjectRecord *record = openProject(*m_app);
     if (!m_app->store() || !record)
         co_return;
+    const QPointer<PlanFlowModel> self(this);
     m_running = true;
     m_error.reset();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
 
     PlanInput input;
     input.context = m_app->listing()->nobiContext();
@@ -371,7 +374,6 @@ QCoro::Task<> PlanFlowModel::draft()
     const quint64 ticket = PlanRequests::of(*m_app).issue(projectID);
     // What is excluded when the sheet is gone before the reply.
     const QStringList excludedAtRequest = excludedIDs();
-    const QPointer<PlanFlowModel> self(this);
     const QPointer<AppModel> app = m_app;
     QCoro::Task<Expected<NobiResponse<PlanResult>, NobiError>> call =
         assistant->nobi().run<PlanResult>(QStringLiteral("plan_with_nobi"), std::move(input), NobiClient::newIdempotencyKey());
@@ -398,9 +400,10 @@ QCoro::Task<> PlanFlowModel::draft()
     PlanResult plan = reply->result;
     plan.excludedTerritories = self ? self->excludedIDs() : excludedAtRequest;
     storePlan(*app, projectID, ticket, plan);
-    if (self) {
-        self->m_running = false;
-        Q_EMIT self->stateChanged();
+    if (!self)
+        co_return;
+    self->m_running = false;
+    Q_EMIT self->stateChanged();
+    if (self)
         Q_EMIT self->closeRequested();
-    }
 }

@@ -207,6 +207,7 @@ void PriceSheetModel::choosePoint(const QString &pointID)
 QCoro::Task<> PriceSheetModel::loadPoints()
 {
     const quint64 generation = ++m_pointsGeneration;
+    const QPointer<PriceSheetModel> self(this);
     // A new base drops the chosen point and the preview with it; a preview load under way is stale.
     m_points.clear();
     m_pointID.clear();
@@ -220,7 +221,8 @@ QCoro::Task<> PriceSheetModel::loadPoints()
         m_pointsFailed = false;
     }
     Q_EMIT stateChanged();
-    const QPointer<PriceSheetModel> self(this);
+    if (!self)
+        co_return;
     const Expected<QList<PricePoint>, QString> points = co_await m_source.loadPoints(m_base);
     if (!self || generation != m_pointsGeneration)
         co_return;
@@ -248,9 +250,11 @@ QCoro::Task<> PriceSheetModel::loadPreview()
         co_return;
     }
     // The previous preview stays on screen until the new one comes, but cannot be saved meanwhile.
+    const QPointer<PriceSheetModel> self(this);
     m_loadingPreview = true;
     Q_EMIT stateChanged();
-    const QPointer<PriceSheetModel> self(this);
+    if (!self)
+        co_return;
     const Expected<QList<TerritoryPrice>, QString> preview = co_await m_source.loadEqualizations(*point);
     if (!self || generation != m_previewGeneration)
         co_return;
@@ -291,10 +295,12 @@ QCoro::Task<> PriceSheetModel::save()
     if (!point || m_saving || m_previewPointID != m_pointID)
         co_return;
     const quint64 generation = ++m_saveGeneration;
+    const QPointer<PriceSheetModel> self(this);
     // The base country alone is one to save.
     m_saving = std::pair(0, m_explainsPerCountry ? std::max(int(m_preview.size()), 1) : 1);
     Q_EMIT stateChanged();
-    const QPointer<PriceSheetModel> self(this);
+    if (!self)
+        co_return;
     // Reports arrive on the main thread, queued; one for an earlier save, or after this one ended, is dropped.
     Progress progress = [self, generation](int done, int total) {
         if (!self)
@@ -317,6 +323,6 @@ QCoro::Task<> PriceSheetModel::save()
     if (failure)
         m_error = failure;
     Q_EMIT stateChanged();
-    if (!failure)
+    if (self && !failure)
         Q_EMIT closeRequested();
 }

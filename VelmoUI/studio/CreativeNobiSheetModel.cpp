@@ -308,12 +308,14 @@ QCoro::Task<> CreativeNobiSheetModel::runLooks()
     }
     if (!m_app->listing())
         co_return;
+    const QPointer<CreativeNobiSheetModel> self(this);
     m_running = true;
     m_error.reset();
     Q_EMIT changed();
+    if (!self)
+        co_return;
 
     CreativeDirectionsInput input = directionsInput();
-    const QPointer<CreativeNobiSheetModel> self(this);
     const QPointer<AppModel> app = m_app;
     auto call = assistant->nobi().run<CreativeDirectionsResult>(QStringLiteral("creative_directions"), std::move(input),
                                                                 NobiClient::newIdempotencyKey());
@@ -331,10 +333,13 @@ QCoro::Task<> CreativeNobiSheetModel::runLooks()
         m_feedback.clear();
         m_done.clear();
         Q_EMIT feedbackChanged();
+        if (!self)
+            co_return;
     }
     m_running = false;
     Q_EMIT changed();
-    Q_EMIT settled();
+    if (self)
+        Q_EMIT settled();
 }
 
 // --- looks -----------------------------------------------------------------------------------------
@@ -468,13 +473,17 @@ QCoro::Task<> CreativeNobiSheetModel::upload(QList<CreativePlacement> placements
     const std::shared_ptr<ASCClient> client = connection ? connection->client() : nullptr;
     if (!look || !localization || !appID || !client || m_uploading)
         co_return;
+    const QPointer<CreativeNobiSheetModel> self(this);
     m_error.reset();
     Q_EMIT changed();
-    const QPointer<CreativeNobiSheetModel> self(this);
+    if (!self)
+        co_return;
     Sleeper *sleeper = m_app->services().sleeper;
     for (const CreativePlacement placement : placements) {
         self->m_uploading = placement;
         Q_EMIT self->changed();
+        if (!self)
+            co_return;
         const std::optional<RenderedPNG> drawn = self->render(*look, placement);
         if (!drawn) {
             self->m_error = QStringLiteral("Couldn't draw the ") + lowerTitle(placement) + QLatin1Char('.');
@@ -498,10 +507,13 @@ QCoro::Task<> CreativeNobiSheetModel::upload(QList<CreativePlacement> placements
         self->m_done.append(placement);
         self->m_uploading.reset();
         Q_EMIT self->changed();
+        if (!self)
+            co_return;
     }
     self->m_uploading.reset();
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }
 
 void CreativeNobiSheetModel::exportTo(const QUrl &folder)

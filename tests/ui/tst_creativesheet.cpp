@@ -509,6 +509,48 @@ private Q_SLOTS:
         QVERIFY(rig.appStoreConnect()->violations().isEmpty());
     }
 
+    // The sheet can close as its header lands: the search results are then left alone.
+    void aSheetGoneAfterItsHeaderUploadsNoMore()
+    {
+        ScreenRig rig;
+        QVERIFY(rig.signInToBackend());
+        rig.backend()->handle("POST", aiPath, [](const RecordedRequest &) { return looksReply({look("Calm")}); });
+        ConnectionModel *connection = rig.connectAppStoreConnect();
+        QVERIFY(connection);
+        rig.appStoreConnect()->setClock(&rig.clock());
+        FakeAssetLibrary library(*rig.appStoreConnect());
+        AppModel::Services services = rig.services();
+        services.assistant = rig.assistant();
+        services.connection = connection;
+        AppModel &app = rig.makeApp(Screen::screenshots, services);
+        ProjectRecord *project = rig.openLinkedSample();
+        for (LocaleRecord *locale : project->locales())
+            locale->setVersionLocalizationID(QStringLiteral("vloc-") + locale->code());
+        QImage screen(QSize(1179, 2556), QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        auto *sheet = new CreativeNobiSheetModel;
+        sheet->setApp(&app);
+        sheet->setLocale(project->primaryLocale());
+        sheet->setScreens({screen});
+        QSignalSpy settled(sheet, &CreativeNobiSheetModel::settled);
+        sheet->requestLooks();
+        QVERIFY(settled.wait());
+        bool gone = false;
+        QObject::connect(sheet, &CreativeNobiSheetModel::changed, [&] {
+            if (sheet->done().isEmpty())
+                return;
+            gone = true;
+            delete sheet;
+        });
+        sheet->askUploadBoth();
+        sheet->confirmUpload();
+        QVERIFY(QTest::qWaitFor([&] { return gone; }, 20000));
+        QTest::qWait(50);
+        QCOMPARE(library.placed(headerType).size(), 1);
+        QVERIFY(library.placed(searchType).isEmpty());
+        QCOMPARE(rig.appStoreConnect()->requests("POST", "/v1/appAssetLibraryImages").size(), 1);
+    }
+
     // A failed header upload names App Store Connect's reason and leaves the search results untried.
     void aFailedUploadStopsTheRun()
     {

@@ -239,6 +239,25 @@ private Q_SLOTS:
         QVERIFY(!model->creating());
     }
 
+    // The sheet can go with its model as it closes; the model leaves the rest to whoever closed it.
+    void aModelGoneAsItsSheetClosesDoesNothingMore()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        const QString folder = xcodeFolder("p0deje__Maccy");
+        app.requestCodeImport(QUrl::fromLocalFile(folder));
+        XcodeImportModel *model = sheet(app, folder).release();
+        QCoro::waitFor(model->readFolder());
+        bool closed = false;
+        QObject::connect(model, &XcodeImportModel::closeRequested, [&] {
+            closed = true;
+            delete model;
+        });
+        QVERIFY(QCoro::waitFor(model->create()));
+        QVERIFY(closed);
+        QVERIFY(app.codeImport());
+        QCOMPARE(app.projects().size(), 1);
+    }
+
     // A folder that cannot be linked: the project stands and is shown, and the sheet stays to say
     // why, offering only to close.
     void aFolderThatCannotBeLinkedIsSaidOnTheSheet()

@@ -359,6 +359,8 @@ QCoro::Task<> AccessibilityCardModel::save(bool publish)
     m_error.reset();
     m_message.reset();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     std::optional<AccessibilityDeclaration> existing = current();
     const ASCResult<QString> saved =
@@ -373,6 +375,8 @@ QCoro::Task<> AccessibilityCardModel::save(bool publish)
     }
     m_message = publish ? QStringLiteral("Published to your App Store page.") : QStringLiteral("Draft saved in App Store Connect.");
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     co_await load();
     if (!self)
         co_return;

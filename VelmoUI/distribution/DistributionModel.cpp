@@ -760,6 +760,8 @@ QCoro::Task<> DistributionModel::load()
     const std::optional<QString> versionID = open->ascVersionID();
     m_loading = true;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
 
     const ASCResult<QList<Territory>> territories = co_await writer.territories();
@@ -807,6 +809,8 @@ QCoro::Task<> DistributionModel::load()
         m_build = build ? *build : std::nullopt;
         Q_EMIT stateChanged();
     }
+    if (!self)
+        co_return;
 
     restoreStaged();
     m_loading = false;
@@ -871,6 +875,6 @@ QCoro::Task<> DistributionModel::showFocus()
         co_return;
     m_focus.reset();
     Q_EMIT focusChanged();
-    if (m_app)
+    if (self && m_app)
         m_app->setScreenFocus(QString());
 }

@@ -115,6 +115,8 @@ QCoro::Task<> EncryptionDeclarationsModel::attach(QString declarationID)
     const QPointer<EncryptionDeclarationsModel> self(this);
     m_busy = true;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     const ASCResult<void> linked = co_await writer.linkEncryptionDeclaration(m_buildID, declarationID);
     if (!self)
@@ -136,6 +138,8 @@ QCoro::Task<> EncryptionDeclarationsModel::createAndAttach()
     const QString buildID = m_buildID;
     m_busy = true;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     const ASCResult<QString> created =
         co_await writer.createEncryptionDeclaration(*open->ascAppID(), m_text, m_proprietary, m_thirdParty, m_french);
@@ -159,6 +163,8 @@ QCoro::Task<> EncryptionDeclarationsModel::createAndAttach()
     m_note = QStringLiteral("Declaration created and attached. Apple reviews it before the build can ship.");
     m_creating = false;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     co_await load();
     if (!self)
         co_return;

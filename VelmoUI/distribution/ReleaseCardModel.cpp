@@ -232,6 +232,8 @@ QCoro::Task<> ReleaseCardModel::setPhasedState(QString target)
         m_working = true;
         m_error.reset();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
         Writer writer(*client, m_app->services().sleeper);
         const ASCResult<void> sent = co_await writer.updatePhasedReleaseState(*m_phasedID, target);
         if (!self)
@@ -242,6 +244,8 @@ QCoro::Task<> ReleaseCardModel::setPhasedState(QString target)
             m_error = sent.error().errorDescription();
         m_working = false;
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
     co_await load();
 }

@@ -159,6 +159,8 @@ QCoro::Task<> BuildPickerModel::attach(QString buildID)
     const QPointer<BuildPickerModel> self(this);
     m_working = buildID;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     UpdatesModel updates(m_app);
     auto attaching = updates.attachBuild(Writer::BuildInfo{.id = build->id, .number = build->number, .uploaded = build->uploaded});
     const std::optional<QString> failure = co_await attaching;

@@ -102,6 +102,8 @@ QCoro::Task<> BuildsCardModel::load()
     const QPointer<BuildsCardModel> self(this);
     m_loading = true;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     UpdatesModel updates(m_app);
     auto listing = updates.recentBuilds();
     const Expected<QList<Writer::BuildInfo>, UpdatesModel::VersionError> listed = co_await listing;
@@ -131,6 +133,8 @@ QCoro::Task<> BuildsCardModel::attach(QString buildID)
     const QPointer<BuildsCardModel> self(this);
     m_working = buildID;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     UpdatesModel updates(m_app);
     auto attaching = updates.attachBuild(Writer::BuildInfo{.id = build->id, .number = build->number, .uploaded = build->uploaded});
     const std::optional<QString> failure = co_await attaching;
@@ -139,6 +143,8 @@ QCoro::Task<> BuildsCardModel::attach(QString buildID)
     m_error = failure;
     m_working.reset();
     Q_EMIT changed();
+    if (!self)
+        co_return;
     auto reloading = load();
     co_await reloading;
 }

@@ -125,6 +125,8 @@ QCoro::Task<> ReviewAlertsModel::setAlerts(bool on)
     m_busy = true;
     m_error.reset();
     Q_EMIT changed();
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
 
     std::optional<QString> failure;

@@ -232,9 +232,12 @@ Confirmation ReviewList::deleteConfirmation() const
 
 QCoro::Task<> ReviewList::confirmDelete()
 {
+    const QPointer<ReviewList> self(this);
     const std::optional<QString> id = m_deletingID;
     m_deletingID.reset();
     Q_EMIT deletingChanged();
+    if (!self)
+        co_return;
     std::optional<QString> responseID;
     for (const CustomerReview &r : m_reviews) {
         if (r.id == id)
@@ -245,7 +248,6 @@ QCoro::Task<> ReviewList::confirmDelete()
     std::unique_ptr<ASCClient> client = m_app->connection()->client();
     if (!client)
         co_return;
-    const QPointer<ReviewList> self(this);
     Writer writer(*client, m_app->services().sleeper);
     auto deleting = writer.deleteReviewResponse(*responseID);
     const ASCResult<void> deleted = co_await deleting;

@@ -368,6 +368,8 @@ QCoro::Task<> VersionGateModel::push()
     const QPointer<VersionGateModel> self(this);
     m_working = true;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     UpdatesModel updates(m_app);
     auto pushing = updates.pushPlannedVersion();
     const std::optional<QString> failure = co_await pushing;
@@ -385,6 +387,8 @@ QCoro::Task<> VersionGateModel::loadBuilds()
     const QPointer<VersionGateModel> self(this);
     m_loadingBuilds = true;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     UpdatesModel updates(m_app);
     auto listing = updates.buildsForVersion();
     const Expected<QList<Writer::Build>, UpdatesModel::VersionError> listed = co_await listing;
@@ -408,6 +412,8 @@ QCoro::Task<> VersionGateModel::attach(int index)
     const QPointer<VersionGateModel> self(this);
     m_working = true;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     UpdatesModel updates(m_app);
     auto attaching = updates.attachBuild(Writer::BuildInfo{.id = build.id, .number = build.number, .uploaded = build.uploaded});
     const std::optional<QString> failure = co_await attaching;

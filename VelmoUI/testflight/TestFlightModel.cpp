@@ -450,11 +450,15 @@ QCoro::Task<> TestFlightModel::load(bool readInfo)
         m_infoDescription = info->description;
         m_feedbackEmail = info->feedbackEmail;
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
 
     if (!m_selectedGroup && !m_groups.isEmpty()) {
         m_selectedGroup = m_groups.first().id;
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
     if (m_selectedGroup) {
         co_await loadTesters(*m_selectedGroup);
@@ -575,6 +579,8 @@ QCoro::Task<TestFlightModel::ActOutcome> TestFlightModel::act(Call call, QString
     ++m_running;
     m_error.reset();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return ActOutcome::stale;
     Writer writer(*ascClient, m_app->services().sleeper);
     const ASCResult<void> result = co_await call(writer);
     if (!self || epoch != m_epoch)
@@ -619,6 +625,8 @@ QCoro::Task<> TestFlightModel::createGroup(QString name, bool internal)
     if (outcome == ActOutcome::succeeded) {
         m_newGroup.clear();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
     co_await load();
 }
@@ -706,6 +714,8 @@ QCoro::Task<> TestFlightModel::invite(BetaGroup group, QString email, QString fi
         m_firstName.clear();
         m_lastName.clear();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
     co_await loadTesters(group.id);
 }

@@ -870,6 +870,27 @@ private Q_SLOTS:
         QCOMPARE(requestCount("PATCH", "/v1/appStoreVersions/" + versionID + "/relationships/build"), 1);
     }
 
+    // A gate can go as it turns busy: then no build is attached.
+    void aGateGoneAsItStartsAttachingSendsNothing()
+    {
+        ProjectRecord *project = linkOnPeers();
+        QVERIFY(project);
+        project->setAscVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.addPreReleaseVersion(*project->ascAppID(), "pre-1", project->version(), "IOS");
+        apps.addBuild(*project->ascAppID(), "b-1", {{"version", "11"}, {"uploadedDate", "2031-05-04T08:00:00Z"},
+                                                     {"processingState", "VALID"}, {"expired", false}}, "pre-1");
+        auto *gate = new VersionGateModel(m_rig->app());
+        QTRY_COMPARE(gate->buildButtons(), QStringList{QStringLiteral("Attach build 11")});
+        QObject::connect(gate, &VersionGateModel::changed, [gate] {
+            if (gate->isWorking())
+                delete gate;
+        });
+        QCoro::waitFor(gate->attach(0));
+        QTest::qWait(20);
+        QCOMPARE(requestCount("PATCH", "/v1/appStoreVersions/" + versionID + "/relationships/build"), 0);
+    }
+
     void versionGateTexts()
     {
         m_rig->makeApp(Screen::updates);

@@ -599,6 +599,8 @@ QCoro::Task<> AnalyticsModel::ask(QString question)
                 cache.questions = cache.questions.mid(cache.questions.size() - questionsKept);
         });
         Q_EMIT self->questionAnswered(question);
+        if (!self)
+            co_return;
     } else {
         app->handleNobiError(reply.error());
         self->setError(reply.error().sentence(), askField);

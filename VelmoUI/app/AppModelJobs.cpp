@@ -25,8 +25,10 @@ QCoro::Task<> AppModel::pollReviewAlerts()
 {
     if (!m_account || !m_account->isSignedIn())
         co_return;
-    Q_EMIT reviewAlertsDue();
     const QPointer<AppModel> self(this);
+    Q_EMIT reviewAlertsDue();
+    if (!self)
+        co_return;
     AccountLink *account = m_account;
     const qint64 lastSeen = m_services.settings->value(Settings::lastEventIDKey, 0).toLongLong();
     // A first pass on this computer takes the whole feed as read, however long it is.
@@ -58,6 +60,8 @@ QCoro::Task<> AppModel::pollReviewAlerts()
         if (m_reviewEvents.size() > reviewEventsKept)
             m_reviewEvents.remove(0, m_reviewEvents.size() - reviewEventsKept);
         Q_EMIT reviewEventsChanged();
+        if (!self)
+            co_return;
     }
     if (!firstPass && !received.isEmpty()) {
         auto announcing = announceReviewEvents(received);

@@ -853,6 +853,8 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
     const ImportState before = m_importState;
     m_downloading.insert(projectID, {0, int(jobs.size())});
     Q_EMIT downloadsChanged();
+    if (!self)
+        co_return;
     setImportState(ImportState::downloading(0, int(jobs.size())));
     const auto report = [self, projectID](int done, int total) {
         const auto apply = [self, projectID, done, total] {
@@ -862,6 +864,8 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
                 *found = {done, total};
                 Q_EMIT self->downloadsChanged();
             }
+            if (!self)
+                return;
             if (self->m_importState.kind == ImportState::Kind::downloading)
                 self->setImportState(ImportState::downloading(done, total));
         };
@@ -882,6 +886,8 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
     else
         self->m_downloadFailures.remove(projectID);
     Q_EMIT self->downloadsChanged();
+    if (!self)
+        co_return;
     if (target)
         self->m_services.store->applyDownloads(results, target);
     // A later import's reads may have taken the state over meanwhile; they keep it.

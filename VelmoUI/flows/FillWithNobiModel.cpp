@@ -298,7 +298,11 @@ QCoro::Task<> FillWithNobiModel::run()
     };
     m_keywordsEdited = false;
     Q_EMIT draftChanged();
+    if (!self)
+        co_return;
     Q_EMIT reviewChanged();
+    if (!self)
+        co_return;
     setState(2, false, m_error);
 }
 

@@ -365,7 +365,9 @@ QCoro::Task<> LanguagesModel::bulkTranslate()
     m_bulkRunning = true;
     m_bulkError.reset();
     Q_EMIT runsChanged();
-    Q_EMIT contentChanged();
+    // The runs go on without the model: they write into the project.
+    if (self)
+        Q_EMIT contentChanged();
     for (const QString &code : codes) {
         // Each run writes into the open project: once another one is open the rest are left alone.
         if (!app || !started || app->project() != started.data())
@@ -383,7 +385,8 @@ QCoro::Task<> LanguagesModel::bulkTranslate()
         co_return;
     m_bulkRunning = false;
     Q_EMIT runsChanged();
-    Q_EMIT contentChanged();
+    if (self)
+        Q_EMIT contentChanged();
 }
 
 // --- drift -------------------------------------------------------------------------------------------
@@ -406,6 +409,8 @@ QCoro::Task<> LanguagesModel::updateDrift(QString code)
     const QPointer<LanguagesModel> self(this);
     m_updating = code;
     Q_EMIT runsChanged();
+    if (!self)
+        co_return;
     QCoro::Task<std::optional<QString>> run =
         runLocaleGeneration(m_app, code, LocaleGeneration::adaptTask, LocaleGeneration::adaptMode, {}, only);
     const std::optional<QString> failure = co_await run;

@@ -151,6 +151,8 @@ QCoro::Task<> ListingModel::checkURL(QString url)
     const QUuid projectID = m_project->id();
     m_checkingURLs.insert(url);
     Q_EMIT checkingURLsChanged();
+    if (!self)
+        co_return;
 
     const std::optional<URLHealth> health = co_await linkChecker(url);
     // The model goes with its project; nothing of it may be touched then.
@@ -158,7 +160,7 @@ QCoro::Task<> ListingModel::checkURL(QString url)
         co_return;
     m_checkingURLs.remove(url);
     Q_EMIT checkingURLsChanged();
-    if (!health || !stillOpen(projectID))
+    if (!self || !health || !stillOpen(projectID))
         co_return;
     QMap<QString, URLHealth> updated = m_urlHealth;
     updated.insert(url, *health);

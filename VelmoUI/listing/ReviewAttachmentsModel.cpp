@@ -168,10 +168,12 @@ QCoro::Task<> ReviewAttachmentsModel::upload(QList<QUrl> files)
     std::optional<Call> call = this->call();
     if (!call)
         co_return;
+    const QPointer<ReviewAttachmentsModel> self(this);
     m_busy = true;
     setNote({}, false);
     Q_EMIT stateChanged();
-    const QPointer<ReviewAttachmentsModel> self(this);
+    if (!self)
+        co_return;
     Writer writer(*call->client, call->sleeper);
 
     std::optional<QString> detail = m_detailID;
@@ -240,6 +242,8 @@ QCoro::Task<> ReviewAttachmentsModel::upload(QList<QUrl> files)
         note += QLatin1Char(' ') + unread;
     setNote(note, false);
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     co_await load();
     if (!self)
         co_return;
@@ -281,9 +285,9 @@ QCoro::Task<> ReviewAttachmentsModel::remove(QString attachmentID)
     std::optional<Call> call = this->call();
     if (!call)
         co_return;
+    const QPointer<ReviewAttachmentsModel> self(this);
     m_busy = true;
     Q_EMIT stateChanged();
-    const QPointer<ReviewAttachmentsModel> self(this);
     Writer writer(*call->client, call->sleeper);
     const ASCResult<void> removed = co_await writer.deleteReviewAttachment(attachmentID);
     if (!self)

@@ -502,9 +502,12 @@ QCoro::Task<> TextFieldEditorModel::suggest()
 {
     if (!m_listing)
         co_return;
+    const QPointer<TextFieldEditorModel> self(this);
     m_loading = QStringLiteral("suggest");
     m_error.clear();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     std::optional<QString> issue;
     if (m_key == ListingFieldKey::whatsNew) {
         issue = whatsNewBrief();
@@ -515,7 +518,6 @@ QCoro::Task<> TextFieldEditorModel::suggest()
         if (finding)
             issue = issueText(*finding);
     }
-    const QPointer<TextFieldEditorModel> self(this);
     const int round = m_requestRound;
     QStringList locked = lockedWords();
     const ListingModel::TaskResult<FieldSuggestions> result
@@ -534,10 +536,12 @@ QCoro::Task<> TextFieldEditorModel::rescore()
 {
     if (!m_listing)
         co_return;
+    const QPointer<TextFieldEditorModel> self(this);
     m_loading = QStringLiteral("score");
     m_error.clear();
     Q_EMIT stateChanged();
-    const QPointer<TextFieldEditorModel> self(this);
+    if (!self)
+        co_return;
     const int round = m_requestRound;
     const ListingModel::TaskResult<FieldScore> result = co_await m_listing->rescoreField(m_key, m_draft);
     if (!self || round != m_requestRound)

@@ -698,6 +698,8 @@ QCoro::Task<> MarketModel::runLookalikeCheck()
             m_lookalikeAgain = true;
             co_return;
         }
+        if (!self)
+            co_return;
         m_lookalikeAgain = false;
 
         const std::optional<MediaVault> vault = openVault ? openVault() : std::nullopt;
@@ -739,13 +741,17 @@ QCoro::Task<> MarketModel::runLookalikeCheck()
         if (m_lookalikes != report) {
             m_lookalikes = std::move(report);
             Q_EMIT lookalikesChanged();
+            if (!self)
+                co_return;
         }
         if (m_lookalikeKey != key) {
             m_lookalikeKey = key;
             Q_EMIT lookalikesChanged();
+            if (!self)
+                co_return;
         }
         end(lookalikeRun);
-        if (!m_lookalikeAgain)
+        if (!self || !m_lookalikeAgain)
             co_return;
     }
 }

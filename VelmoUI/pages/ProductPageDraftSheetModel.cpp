@@ -101,12 +101,14 @@ QCoro::Task<> ProductPageDraftSheetModel::writeWithNobi()
     ListingModel *listing = m_app ? m_app->listing() : nullptr;
     if (!listing || !canWrite())
         co_return;
+    const QPointer<ProductPageDraftSheetModel> self(this);
     m_writing = true;
     m_error.clear();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     const QString issue = QStringLiteral("Write promotional text for a custom product page aimed at: ") + m_draft.audience
                           + QStringLiteral(". Speak to what they care about, using only verified facts.");
-    const QPointer<ProductPageDraftSheetModel> self(this);
     const QPointer<AppModel> app = m_app;
     QStringList lockedWords;
     std::optional<QString> asked = issue;

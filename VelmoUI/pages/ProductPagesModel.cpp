@@ -259,8 +259,11 @@ QCoro::Task<> ProductPagesModel::createPage(CustomProductPageDraft draft)
     const QPointer<ProjectRecord> open = project();
     if (!open || !open->ascAppID())
         co_return;
+    const QPointer<ProductPagesModel> self(this);
     m_busy = draft.idText();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     const QString done = QStringLiteral("Created “") + draft.name
                          + QStringLiteral("” in App Store Connect. Add keywords or screenshots, then submit it for review.");
     std::unique_ptr<ASCClient> ascClient = client();
@@ -272,7 +275,8 @@ QCoro::Task<> ProductPagesModel::createPage(CustomProductPageDraft draft)
     m_error.reset();
     m_message.reset();
     Q_EMIT stateChanged();
-    const QPointer<ProductPagesModel> self(this);
+    if (!self)
+        co_return;
     const QPointer<AppModel> app = m_app;
     const std::optional<QString> deepLink = draft.deepLink.isEmpty() ? std::nullopt : std::optional<QString>(draft.deepLink);
     const std::optional<QString> templateID = draft.useLiveScreenshots ? m_liveVersionID : std::nullopt;
@@ -298,6 +302,8 @@ QCoro::Task<> ProductPagesModel::createPage(CustomProductPageDraft draft)
     }
     m_message = done;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     co_await load();
     if (!self || project() != open)
         co_return;
@@ -372,6 +378,8 @@ QCoro::Task<> ProductPagesModel::setShown(QString pageID, bool shown)
         m_error.reset();
         m_message.reset();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
         Writer writer(*ascClient, m_app->services().sleeper);
         std::optional<QString> name;
         const ASCResult<void> changed = co_await writer.updateCustomProductPage(pageID, std::move(name), shown);
@@ -382,6 +390,8 @@ QCoro::Task<> ProductPagesModel::setShown(QString pageID, bool shown)
         else
             m_error = changed.error().errorDescription();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
     co_await load();
 }
@@ -392,14 +402,18 @@ QCoro::Task<> ProductPagesModel::submit(QString pageID)
     const QPointer<ProjectRecord> open = project();
     if (!found || !open || !open->ascAppID() || !found->versionID || m_busy)
         co_return;
+    const QPointer<ProductPagesModel> self(this);
     m_busy = QStringLiteral("submit");
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     const QString done = QStringLiteral("Sent “") + found->name + QStringLiteral("” to App Review.");
-    const QPointer<ProductPagesModel> self(this);
     if (std::unique_ptr<ASCClient> ascClient = client()) {
         m_error.reset();
         m_message.reset();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
         Writer writer(*ascClient, m_app->services().sleeper);
         QString platform = ascPlatform(open->platform());
         const ASCResult<Writer::SubmitResult> sent
@@ -411,6 +425,8 @@ QCoro::Task<> ProductPagesModel::submit(QString pageID)
         else
             m_error = sent.error().errorDescription();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
     co_await load();
     if (!self || project() != open)
@@ -431,6 +447,8 @@ QCoro::Task<> ProductPagesModel::deletePage(QString pageID)
         m_error.reset();
         m_message.reset();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
         Writer writer(*ascClient, m_app->services().sleeper);
         const ASCResult<void> deleted = co_await writer.deleteCustomProductPage(pageID);
         if (!self || project() != open)
@@ -440,6 +458,8 @@ QCoro::Task<> ProductPagesModel::deletePage(QString pageID)
         else
             m_error = deleted.error().errorDescription();
         Q_EMIT stateChanged();
+        if (!self)
+            co_return;
     }
     co_await load();
 }

@@ -928,5 +928,6 @@ QCoro::Task<> PreviewModel::loadPosters(QString key)
         co_return;
     self->m_posters = found;
     Q_EMIT self->changed();
-    Q_EMIT self->postersLoaded();
+    if (self)
+        Q_EMIT self->postersLoaded();
 }

@@ -492,9 +492,9 @@ QCoro::Task<> CommerceDetailPanelModel::load()
     const quint64 generation = m_productGeneration;
     const QString productID = m_item.id;
     const Writer::CommerceKind kind = this->kind();
+    const QPointer<CommerceDetailPanelModel> self(this);
     ++m_readsRunning;
     Q_EMIT stateChanged();
-    const QPointer<CommerceDetailPanelModel> self(this);
     Writer writer(*call->client, call->sleeper);
     const ASCResult<CommerceDetail> read = co_await writer.commerceDetail(productID, kind);
     // A read of a product no longer shown would drive this product's actions: drop it.
@@ -524,6 +524,8 @@ QCoro::Task<> CommerceDetailPanelModel::perform(Action action)
     setWorking(true);
     m_error.reset();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
 
     const auto finish = [self] {
         if (!self)
@@ -611,7 +613,9 @@ QCoro::Task<> CommerceDetailPanelModel::perform(Action action)
     if (action != Action::deleteProduct) {
         m_message = success;
         Q_EMIT stateChanged();
-        co_await load();
+        // The reimport below goes on without the panel.
+        if (self)
+            co_await load();
     }
     if (app && app->connection() && project)
         co_await app->connection()->reimportAndWait(project);

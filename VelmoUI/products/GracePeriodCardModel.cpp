@@ -114,6 +114,8 @@ QCoro::Task<> GracePeriodCardModel::save(bool optIn, QString duration, QString r
     m_busy = true;
     m_error.reset();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     Writer writer(*call->client, call->sleeper);
     if (gracePeriodID.isEmpty()) {
         // None to change when last read: one may have been made in App Store Connect since.

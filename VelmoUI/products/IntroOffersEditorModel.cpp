@@ -290,6 +290,8 @@ QCoro::Task<> IntroOffersEditorModel::perform(Work work)
     if (!failures.isEmpty())
         m_error = failureSentence(failures);
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     auto reading = load();
     co_await reading;
 }

@@ -276,6 +276,8 @@ QCoro::Task<> NewProductSheetModel::loadCatalog()
                 included.insert(territory.id);
         }
         Q_EMIT changed();
+        if (!self)
+            co_return;
     }
     const ProjectRecord *record = project();
     std::optional<CommerceCall> call = CommerceCalls::call(m_app);
@@ -291,9 +293,13 @@ QCoro::Task<> NewProductSheetModel::loadCatalog()
             groups.append({group.id, group.referenceName});
     }
     Q_EMIT changed();
+    if (!self)
+        co_return;
     if (read && !groups.isEmpty())
         m_groupID = groups.first().id;
     Q_EMIT changed();
+    if (!self)
+        co_return;
     co_await loadTiers();
 }
 

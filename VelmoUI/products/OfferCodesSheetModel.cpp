@@ -196,6 +196,8 @@ QCoro::Task<> OfferCodesSheetModel::runNow()
     const QPointer<OfferCodesSheetModel> self(this);
     m_busy = true;
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     // The run sends what the inputs held when it started.
     const qint64 count = m_count;
     const QString code = m_custom.toUpper();

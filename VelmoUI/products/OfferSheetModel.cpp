@@ -239,6 +239,8 @@ QCoro::Task<> OfferSheetModel::submit()
     m_cancelled = false;
     m_error.reset();
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
 
     std::optional<CommerceCall> call = CommerceCalls::call(m_app);
     if (draft.mode != freeTrial && call && !pointID.isEmpty()) {

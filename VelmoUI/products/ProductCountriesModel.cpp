@@ -166,7 +166,8 @@ QCoro::Task<std::optional<QString>> ProductCountriesModel::save(QSet<QString> se
         m_newTerritories = newTerritories;
         m_known = true;
         Q_EMIT stateChanged();
-        Q_EMIT saved();
+        if (self)
+            Q_EMIT saved();
     }
     co_return std::nullopt;
 }

@@ -234,6 +234,8 @@ QCoro::Task<> SubscriptionOffersEditorModel::turnOff(OfferCode code)
     }
     m_note = QStringLiteral("Turned off.");
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     co_await load();
 }
 
@@ -257,5 +259,7 @@ QCoro::Task<> SubscriptionOffersEditorModel::deleteWinBack(WinBackOffer offer)
     }
     m_note = QStringLiteral("Deleted.");
     Q_EMIT stateChanged();
+    if (!self)
+        co_return;
     co_await load();
 }

@@ -141,7 +141,8 @@ QCoro::Task<> AppPreviewModel::load()
     if (!localization || !client) {
         m_existing.clear();
         Q_EMIT changed();
-        Q_EMIT settled();
+        if (self)
+            Q_EMIT settled();
         co_return;
     }
     Writer writer(*client, m_app->services().sleeper);
@@ -154,7 +155,8 @@ QCoro::Task<> AppPreviewModel::load()
         co_return;
     self->m_existing = sets ? sets->value(self->previewType()) : QStringList();
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }
 
 QCoro::Task<> AppPreviewModel::inspect(QUrl file)
@@ -176,7 +178,8 @@ QCoro::Task<> AppPreviewModel::inspect(QUrl file)
         self->m_pending = Pending{file, PreviewChecks::summary(info.fileName(), facts)};
     self->m_problems = problems;
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }
 
 void AppPreviewModel::confirmUpload()
@@ -206,6 +209,8 @@ QCoro::Task<> AppPreviewModel::upload(QUrl file)
     m_working = true;
     m_error.reset();
     Q_EMIT changed();
+    if (!self)
+        co_return;
 
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     const QString fileName = QFileInfo(path).fileName();
@@ -242,5 +247,6 @@ QCoro::Task<> AppPreviewModel::upload(QUrl file)
     self->m_working = false;
     self->m_pending.reset();
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }

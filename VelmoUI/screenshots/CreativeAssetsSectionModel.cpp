@@ -222,7 +222,8 @@ QCoro::Task<> CreativeAssetsSectionModel::load()
         m_existing.clear();
         m_existingFor.reset();
         Q_EMIT changed();
-        Q_EMIT settled();
+        if (self)
+            Q_EMIT settled();
         co_return;
     }
     Writer writer(*client, m_app->services().sleeper);
@@ -236,7 +237,8 @@ QCoro::Task<> CreativeAssetsSectionModel::load()
     self->m_existing = assets ? *assets : QList<CreativeAsset>();
     self->m_existingFor = localization;
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }
 
 // --- checking ----------------------------------------------------------------------------------------
@@ -269,7 +271,8 @@ QCoro::Task<> CreativeAssetsSectionModel::inspect(QUrl file, CreativePlacement p
                                   .label = result.label};
     self->m_problems = result.problems;
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }
 
 // --- writing -----------------------------------------------------------------------------------------
@@ -304,6 +307,8 @@ QCoro::Task<> CreativeAssetsSectionModel::upload(QUrl file, CreativePlacement pl
     m_working = true;
     m_error.reset();
     Q_EMIT changed();
+    if (!self)
+        co_return;
 
     const QString path = localPath(file);
     const QString version = open->version();
@@ -338,7 +343,8 @@ QCoro::Task<> CreativeAssetsSectionModel::upload(QUrl file, CreativePlacement pl
         self->m_working = false;
         self->m_pending.reset();
         Q_EMIT self->changed();
-        Q_EMIT self->settled();
+        if (self)
+            Q_EMIT self->settled();
         co_return;
     }
     const QByteArray bytes = read.bytes;
@@ -357,6 +363,8 @@ QCoro::Task<> CreativeAssetsSectionModel::upload(QUrl file, CreativePlacement pl
             + (media == CreativeMedia::video ? QStringLiteral("Apple processes videos for a few minutes. ") : QString())
             + QStringLiteral("It goes to App Review with version ") + version + QStringLiteral(".");
         Q_EMIT self->changed();
+        if (!self)
+            co_return;
         auto reloading = self->load();
         co_await reloading;
         if (!self)
@@ -365,7 +373,8 @@ QCoro::Task<> CreativeAssetsSectionModel::upload(QUrl file, CreativePlacement pl
     self->m_working = false;
     self->m_pending.reset();
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }
 
 void CreativeAssetsSectionModel::askRemove(int placement)
@@ -400,6 +409,8 @@ QCoro::Task<> CreativeAssetsSectionModel::remove(CreativeAsset asset)
     m_working = true;
     m_error.reset();
     Q_EMIT changed();
+    if (!self)
+        co_return;
 
     Writer writer(*client, m_app->services().sleeper);
     auto deleting = writer.deleteCreativePlacement(asset.id);
@@ -412,6 +423,8 @@ QCoro::Task<> CreativeAssetsSectionModel::remove(CreativeAsset asset)
         self->m_message = QStringLiteral("Removed from ") + CreativePlacements::title(asset.placement).toLower()
             + QStringLiteral(". It stays in your Asset Library.");
         Q_EMIT self->changed();
+        if (!self)
+            co_return;
         auto reloading = self->load();
         co_await reloading;
         if (!self)
@@ -419,7 +432,8 @@ QCoro::Task<> CreativeAssetsSectionModel::remove(CreativeAsset asset)
     }
     self->m_working = false;
     Q_EMIT self->changed();
-    Q_EMIT self->settled();
+    if (self)
+        Q_EMIT self->settled();
 }
 
 void CreativeAssetsSectionModel::handOver(QObject *sheet) const

@@ -73,6 +73,7 @@ QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
     const std::optional<ShotDirection> chosen = direction();
     if (!start || !chosen)
         co_return;
+    const QPointer<CreateWithNobiFlowModel> self(this);
     beginRequest();
 
     const ScreenshotTarget target = size();
@@ -95,6 +96,8 @@ QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
     }
     m_finals = finals;
     Q_EMIT finalsChanged();
+    if (!self)
+        co_return;
 
     // A final that cannot be sent leaves a gap in the pictures the check numbers: remember which
     // screenshot each sent picture is, so that its verdict lands under that screenshot.
@@ -108,7 +111,6 @@ QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
     }
     ShotFinalInput input(start->listing->nobiContext(), pictures, pricingLines());
 
-    const QPointer<CreateWithNobiFlowModel> self(this);
     QCoro::Task<Expected<NobiResponse<ShotFinalResult>, NobiError>> call =
         start->assistant->nobi().run<ShotFinalResult>(QStringLiteral("screenshot_final"), std::move(input),
                                                      NobiClient::newIdempotencyKey());
@@ -125,8 +127,10 @@ QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
     m_step = 3;
     m_running = false;
     Q_EMIT finalsChanged();
-    Q_EMIT stepChanged();
-    Q_EMIT stateChanged();
+    if (self)
+        Q_EMIT stepChanged();
+    if (self)
+        Q_EMIT stateChanged();
 }
 
 std::optional<ShotFinalResult::Check> CreateWithNobiFlowModel::verdict(int finalIndex) const

@@ -167,6 +167,28 @@ public:
 const QString headerType = QStringLiteral("PRODUCT_PAGE_HEADER_ASSET");
 const QString searchType = QStringLiteral("APP_STORE_SEARCH_RESULTS_ASSET");
 
+// The linked sample open on the screenshots section, signed in to an assistant that offers one
+// look and connected to App Store Connect, every locale on a version localization of its own.
+// Null when a peer could not be reached.
+ProjectRecord *openForUploads(ScreenRig &rig)
+{
+    if (!rig.signInToBackend())
+        return nullptr;
+    rig.backend()->handle("POST", aiPath, [](const RecordedRequest &) { return looksReply({look("Calm")}); });
+    ConnectionModel *connection = rig.connectAppStoreConnect();
+    if (!connection)
+        return nullptr;
+    rig.appStoreConnect()->setClock(&rig.clock());
+    AppModel::Services services = rig.services();
+    services.assistant = rig.assistant();
+    services.connection = connection;
+    rig.makeApp(Screen::screenshots, services);
+    ProjectRecord *project = rig.openLinkedSample();
+    for (LocaleRecord *locale : project->locales())
+        locale->setVersionLocalizationID(QStringLiteral("vloc-") + locale->code());
+    return project;
+}
+
 } // namespace
 
 class TestCreativeSheet : public QObject
@@ -513,23 +535,13 @@ private Q_SLOTS:
     void aSheetGoneAfterItsHeaderUploadsNoMore()
     {
         ScreenRig rig;
-        QVERIFY(rig.signInToBackend());
-        rig.backend()->handle("POST", aiPath, [](const RecordedRequest &) { return looksReply({look("Calm")}); });
-        ConnectionModel *connection = rig.connectAppStoreConnect();
-        QVERIFY(connection);
-        rig.appStoreConnect()->setClock(&rig.clock());
+        ProjectRecord *project = openForUploads(rig);
+        QVERIFY(project);
         FakeAssetLibrary library(*rig.appStoreConnect());
-        AppModel::Services services = rig.services();
-        services.assistant = rig.assistant();
-        services.connection = connection;
-        AppModel &app = rig.makeApp(Screen::screenshots, services);
-        ProjectRecord *project = rig.openLinkedSample();
-        for (LocaleRecord *locale : project->locales())
-            locale->setVersionLocalizationID(QStringLiteral("vloc-") + locale->code());
         QImage screen(QSize(1179, 2556), QImage::Format_RGB32);
         screen.fill(Qt::white);
         auto *sheet = new CreativeNobiSheetModel;
-        sheet->setApp(&app);
+        sheet->setApp(rig.app());
         sheet->setLocale(project->primaryLocale());
         sheet->setScreens({screen});
         QSignalSpy settled(sheet, &CreativeNobiSheetModel::settled);
@@ -555,24 +567,14 @@ private Q_SLOTS:
     void aFailedUploadStopsTheRun()
     {
         ScreenRig rig;
-        QVERIFY(rig.signInToBackend());
-        rig.backend()->handle("POST", aiPath, [](const RecordedRequest &) { return looksReply({look("Calm")}); });
-        ConnectionModel *connection = rig.connectAppStoreConnect();
-        QVERIFY(connection);
-        rig.appStoreConnect()->setClock(&rig.clock());
+        ProjectRecord *project = openForUploads(rig);
+        QVERIFY(project);
         FakeAssetLibrary library(*rig.appStoreConnect());
         rig.appStoreConnect()->handleUndescribed("GET", "/v1/apps/" + appID + "/assetLibrary", [](const RecordedRequest &) {
             return ScriptedAnswer::json(200, R"({"data":[]})");
         });
-        AppModel::Services services = rig.services();
-        services.assistant = rig.assistant();
-        services.connection = connection;
-        AppModel &app = rig.makeApp(Screen::screenshots, services);
-        ProjectRecord *project = rig.openLinkedSample();
-        for (LocaleRecord *locale : project->locales())
-            locale->setVersionLocalizationID(QStringLiteral("vloc-") + locale->code());
         CreativeNobiSheetModel sheet;
-        sheet.setApp(&app);
+        sheet.setApp(rig.app());
         sheet.setLocale(project->primaryLocale());
         sheet.setScreens({QImage(QSize(1179, 2556), QImage::Format_RGB32)});
         QSignalSpy settled(&sheet, &CreativeNobiSheetModel::settled);

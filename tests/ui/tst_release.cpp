@@ -124,6 +124,20 @@ class TestRelease : public QObject
         return project;
     }
 
+    // linkOnPeers() with the version being prepared and one processed build of it, number 11.
+    ProjectRecord *linkWithAProcessedBuild()
+    {
+        ProjectRecord *project = linkOnPeers();
+        if (!project)
+            return nullptr;
+        project->setAscVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        FakeASCAppModel &apps = *m_rig->ascApps();
+        apps.addPreReleaseVersion(*project->ascAppID(), "pre-1", project->version(), "IOS");
+        apps.addBuild(*project->ascAppID(), "b-1", {{"version", "11"}, {"uploadedDate", "2031-05-04T08:00:00Z"},
+                                                     {"processingState", "VALID"}, {"expired", false}}, "pre-1");
+        return project;
+    }
+
     int requestCount(const QByteArray &method, const QString &path) const
     {
         return int(m_rig->appStoreConnect()->requests(method, path).size());
@@ -854,13 +868,7 @@ private Q_SLOTS:
 
     void gateAttachesAProcessedBuild()
     {
-        ProjectRecord *project = linkOnPeers();
-        QVERIFY(project);
-        project->setAscVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
-        FakeASCAppModel &apps = *m_rig->ascApps();
-        apps.addPreReleaseVersion(*project->ascAppID(), "pre-1", project->version(), "IOS");
-        apps.addBuild(*project->ascAppID(), "b-1", {{"version", "11"}, {"uploadedDate", "2031-05-04T08:00:00Z"},
-                                                     {"processingState", "VALID"}, {"expired", false}}, "pre-1");
+        QVERIFY(linkWithAProcessedBuild());
         VersionGateModel gate(m_rig->app());
         QCOMPARE(gate.gateState(), QStringLiteral("connected"));
         QVERIFY(gate.renumberOffered());
@@ -873,13 +881,7 @@ private Q_SLOTS:
     // A gate can go as it turns busy: then no build is attached.
     void aGateGoneAsItStartsAttachingSendsNothing()
     {
-        ProjectRecord *project = linkOnPeers();
-        QVERIFY(project);
-        project->setAscVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
-        FakeASCAppModel &apps = *m_rig->ascApps();
-        apps.addPreReleaseVersion(*project->ascAppID(), "pre-1", project->version(), "IOS");
-        apps.addBuild(*project->ascAppID(), "b-1", {{"version", "11"}, {"uploadedDate", "2031-05-04T08:00:00Z"},
-                                                     {"processingState", "VALID"}, {"expired", false}}, "pre-1");
+        QVERIFY(linkWithAProcessedBuild());
         auto *gate = new VersionGateModel(m_rig->app());
         QTRY_COMPARE(gate->buildButtons(), QStringList{QStringLiteral("Attach build 11")});
         QObject::connect(gate, &VersionGateModel::changed, [gate] {

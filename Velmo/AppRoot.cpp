@@ -7,6 +7,7 @@
 
 #include "AppPaths.h"
 #include "MediaVault.h"
+#include "NetworkAccess.h"
 #include "ProjectStore.h"
 
 #include <QQmlApplicationEngine>
@@ -71,6 +72,11 @@ AppRoot::AppRoot(Screen start, Services services)
     AppSingleton::instance = m_model.get();
 }
 
+QNetworkAccessManager *AppRoot::NetworkFactory::create(QObject *parent)
+{
+    return new NetworkAccess(parent);
+}
+
 AppRoot::~AppRoot()
 {
     m_engine.reset();
@@ -81,6 +87,7 @@ AppRoot::~AppRoot()
 bool AppRoot::load(const std::function<void()> &beforeBuilding)
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setNetworkAccessManagerFactory(&m_networkFactory);
     // Set before the window exists, which would otherwise install Qt's own.
     m_engine->setIncubationController(&m_incubation);
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -7,6 +7,7 @@
 
 #include "ASCClient.h"
 
+#include <QQmlNetworkAccessManagerFactory>
 #include <QString>
 #include <QUrl>
 
@@ -76,7 +77,13 @@ private:
     std::unique_ptr<ConnectionModel> m_connection;
     std::unique_ptr<AppModel> m_model;
     PageWarmup m_warmup;
-    // Outlives the engine that uses it.
+    // The window's own downloads (the similar apps' icons) go through managers of the
+    // application's kind, which start OpenSSL the application's way.
+    struct NetworkFactory final : QQmlNetworkAccessManagerFactory {
+        QNetworkAccessManager *create(QObject *parent) override;
+    };
+    // These two outlive the engine that uses them.
+    NetworkFactory m_networkFactory;
     IncubateAfterFrame m_incubation;
     // Last, so that the window goes before the model it shows.
     std::unique_ptr<QQmlApplicationEngine> m_engine;

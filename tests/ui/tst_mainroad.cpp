@@ -13,6 +13,7 @@
 #include "FakeAppStoreConnect.h"
 #include "FakeBackend.h"
 #include "InMemorySecureStore.h"
+#include "NetworkAccess.h"
 #include "ProjectRecord.h"
 #include "ProjectStore.h"
 #include "ScreenRig.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -263,6 +265,8 @@ private Q_SLOTS:
         m_accountLink = std::make_unique<AccountStoreLink>(*m_account);
         m_assistant = std::make_unique<AccountAssistant>(*m_account);
         QVERIFY(start());
+        // The window's own downloads go through a manager of the application's kind.
+        QVERIFY(dynamic_cast<NetworkAccess *>(m_root->engine().networkAccessManager()));
     }
 
     void cleanupTestCase()

@@ -38,6 +38,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <future>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -143,6 +144,11 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // Every thread allocates from the one heap, before any thread starts. A thread's own heap grows a
+    // page at a time, each step a system call that remaps its memory: the type loader's and the
+    // fonts' threads made over a thousand of them before the first frame.
+    mallopt(M_ARENA_MAX, 1);
+
     // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends,
     // before it connects to the display.
     QStringList launchArguments;

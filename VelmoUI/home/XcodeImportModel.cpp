@@ -97,7 +97,10 @@ void XcodeImportModel::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
+    const QPointer<XcodeImportModel> self = this;
     Q_EMIT nameChanged();
+    if (!self)
+        return;
     Q_EMIT canCreateChanged();
 }
 
@@ -130,7 +133,10 @@ void XcodeImportModel::setStory(const QString &story)
     if (m_story == story)
         return;
     m_story = story;
+    const QPointer<XcodeImportModel> self = this;
     Q_EMIT storyChanged();
+    if (!self)
+        return;
     Q_EMIT draftChanged(); // the button's title follows the story
 }
 
@@ -275,7 +281,10 @@ void XcodeImportModel::setCreating(bool creating)
     if (m_creating == creating)
         return;
     m_creating = creating;
+    const QPointer<XcodeImportModel> self = this;
     Q_EMIT creatingChanged();
+    if (!self)
+        return;
     Q_EMIT canCreateChanged();
 }
 
@@ -314,6 +323,8 @@ void XcodeImportModel::preload(CodeScan scan, ProjectReader::Result read)
 
 void XcodeImportModel::apply(CodeScan scan, ProjectReader::Result read)
 {
+    // Each prefilled value is announced as it is set; the sheet may close on any of them.
+    const QPointer<XcodeImportModel> self = this;
     m_read = std::move(read);
     if (scan.displayName)
         setName(*scan.displayName);
@@ -321,9 +332,17 @@ void XcodeImportModel::apply(CodeScan scan, ProjectReader::Result read)
         setName(*scan.productName);
     else
         setName(QFileInfo(m_folder.toLocalFile()).fileName());
+    if (!self)
+        return;
     setPlatform(scan.platforms.isEmpty() ? QStringLiteral("iOS") : scan.platforms.first());
+    if (!self)
+        return;
     setCategory(appStoreCategory(scan.categoryType).value_or(QStringLiteral("Productivity")));
+    if (!self)
+        return;
     setLocale(localeFromRegion(scan.developmentRegion).value_or(QStringLiteral("en-US")));
+    if (!self)
+        return;
     if (scan.fastlane && !scan.fastlane->locales.isEmpty()) {
         const auto &locales = scan.fastlane->locales;
         const QMap<QString, QString> metadata =
@@ -331,10 +350,14 @@ void XcodeImportModel::apply(CodeScan scan, ProjectReader::Result read)
         const QString description = metadata.value(QStringLiteral("description"));
         if (!description.isEmpty() && m_story.isEmpty())
             setStory(description.left(storyFromDescription));
+        if (!self)
+            return;
     }
     // Last, so that the summary shows with every prefilled value in place.
     m_scan = std::move(scan);
     Q_EMIT readChanged();
+    if (!self)
+        return;
     Q_EMIT canCreateChanged();
 }
 

@@ -49,7 +49,10 @@ void ListingModel::setURLHealth(const QMap<QString, URLHealth> &health)
     if (m_urlHealth == health)
         return;
     m_urlHealth = health;
+    const QPointer<ListingModel> self(this);
     Q_EMIT urlHealthChanged();
+    if (!self)
+        return;
     // Link results change the rows without a save, so the cards hear of them here.
     invalidate();
 }

@@ -576,12 +576,15 @@ void TextFieldEditorModel::accept(int take)
 
 void TextFieldEditorModel::showError(const NobiError &error)
 {
+    const QPointer<TextFieldEditorModel> self(this);
     switch (error.kind) {
     case NobiError::Kind::signInRequired:
         // A build without the online service has nobody to sign in with.
         m_error = m_listing && !m_listing->assistant() ? AccountService::missingSentence : QStringLiteral("Sign in to ask Nobi.");
         onSignIn();
         Q_EMIT signInRequested();
+        if (!self)
+            return;
         break;
     case NobiError::Kind::duplicate:
         m_error = QStringLiteral("That request was already sent.");

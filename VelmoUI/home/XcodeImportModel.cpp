@@ -386,6 +386,8 @@ QCoro::Task<> XcodeImportModel::draft()
     if (!self)
         co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     BriefInput input;
     input.name = m_name;
@@ -411,6 +413,8 @@ QCoro::Task<> XcodeImportModel::draft()
         } else {
             m_offeredDraft = result.story;
         }
+        if (!self)
+            co_return;
         m_openQuestions = result.openQuestions;
         for (const QString &name : AppStoreCategory::all()) {
             if (name.compare(result.categoryGuess, Qt::CaseInsensitive) == 0) {
@@ -423,6 +427,8 @@ QCoro::Task<> XcodeImportModel::draft()
             app->handleNobiError(reply.error());
         setError(reply.error().sentence());
     }
+    if (!self)
+        co_return;
     m_drafting = false;
     Q_EMIT draftChanged();
 }
@@ -457,11 +463,15 @@ QCoro::Task<bool> XcodeImportModel::create()
     const QPointer<AppModel> app = m_app;
     if (!app || !canCreate())
         co_return false;
-    setCreating(true);
     const QPointer<XcodeImportModel> self = this;
+    setCreating(true);
+    if (!self)
+        co_return false;
     if (!app->store()) {
         // Closing here would look like success; the sheet stays with its values.
         setError(QStringLiteral("Velmo couldn't open its project store, so the project can't be created."));
+        if (!self)
+            co_return false;
         setCreating(false);
         co_return false;
     }
@@ -477,7 +487,11 @@ QCoro::Task<bool> XcodeImportModel::create()
         // create a second one.
         m_created = true;
         setError(code.error());
+        if (!self)
+            co_return true;
         setCreating(false);
+        if (!self)
+            co_return true;
         Q_EMIT createdChanged();
         co_return true;
     }
@@ -486,6 +500,8 @@ QCoro::Task<bool> XcodeImportModel::create()
     if (!self)
         co_return true;
     close();
+    if (!self)
+        co_return true;
     setCreating(false);
     co_return true;
 }

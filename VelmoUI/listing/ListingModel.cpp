@@ -168,6 +168,8 @@ QCoro::Task<> ListingModel::checkURL(QString url)
     QMap<QString, URLHealth> updated = m_urlHealth;
     updated.insert(url, *health);
     setURLHealth(updated);
+    if (!self)
+        co_return;
     onURLHealth(url, *health);
 }
 

@@ -528,6 +528,8 @@ QCoro::Task<> TextFieldEditorModel::suggest()
         m_suggestions = **result;
     else if (result)
         showError(result->error());
+    if (!self)
+        co_return;
     m_loading.clear();
     Q_EMIT stateChanged();
 }
@@ -550,6 +552,8 @@ QCoro::Task<> TextFieldEditorModel::rescore()
         m_score = **result;
     else if (result)
         showError(result->error());
+    if (!self)
+        co_return;
     m_loading.clear();
     Q_EMIT stateChanged();
 }

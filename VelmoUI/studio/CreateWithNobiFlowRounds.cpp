@@ -251,10 +251,12 @@ QCoro::Task<void> CreateWithNobiFlowModel::runDirections()
     const std::optional<RequestStart> start = requestStart();
     if (!start)
         co_return;
+    const QPointer<CreateWithNobiFlowModel> self(this);
     beginRequest();
+    if (!self)
+        co_return;
 
     ShotPreviewsInput input = previewsInput(start->listing->nobiContext());
-    const QPointer<CreateWithNobiFlowModel> self(this);
     QCoro::Task<Expected<NobiResponse<ShotPreviewsResult>, NobiError>> call =
         start->assistant->nobi().run<ShotPreviewsResult>(QStringLiteral("screenshot_previews"), std::move(input),
                                                         NobiClient::newIdempotencyKey());

@@ -320,7 +320,11 @@ QCoro::Task<> AnalyticsModel::turnOnAnalytics()
     const QString appID = *open->ascAppID();
     const QPointer<AnalyticsModel> self(this);
     setBusy(turnOnJob);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     const ASCResult<QStringList> requested = co_await writer.requestAnalytics(appID);
     if (!self)
@@ -334,8 +338,12 @@ QCoro::Task<> AnalyticsModel::turnOnAnalytics()
         });
         self->setMessage(QStringLiteral("Done. Apple prepares the first reports within a day or two; Velmo picks them "
                                         "up when you open this screen."));
+        if (!self)
+            co_return;
     } else {
         self->setError(requested.error().errorDescription());
+        if (!self)
+            co_return;
     }
     self->setBusy(std::nullopt);
 }
@@ -358,7 +366,11 @@ QCoro::Task<> AnalyticsModel::refreshAnalytics(bool quiet, double maxAge)
     const Target target{.id = open->id()};
     const QPointer<AnalyticsModel> self(this);
     setBusy(refreshJob);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     const ASCResult<AnalyticsFetch> fetched =
         co_await writer.fetchAnalytics(stored.requestIDs, stored.seenInstances, fetchLimit);
@@ -366,6 +378,8 @@ QCoro::Task<> AnalyticsModel::refreshAnalytics(bool quiet, double maxAge)
         co_return;
     if (!fetched) {
         self->setError(fetched.error().errorDescription());
+        if (!self)
+            co_return;
         self->setBusy(std::nullopt);
         co_return;
     }
@@ -377,6 +391,8 @@ QCoro::Task<> AnalyticsModel::refreshAnalytics(bool quiet, double maxAge)
         self->setMessage(*added > 0 ? QStringLiteral("Added ") + Phrase::counted(*added, QStringLiteral("new day"))
                                           + QStringLiteral(" from Apple.")
                                     : QStringLiteral("Up to date. Apple hasn't published a newer day yet."));
+        if (!self)
+            co_return;
     }
     self->setBusy(std::nullopt);
 }
@@ -473,7 +489,11 @@ QCoro::Task<> AnalyticsModel::loadSales(int dayCount, bool quiet)
     const QString vendor = *stored.vendorNumber;
     const QPointer<AnalyticsModel> self(this);
     setBusy(salesJob);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     auto load = std::make_shared<SalesLoad>();
     for (const QString &key : salesDayKeys(started, std::max(dayCount, 1))) {
@@ -514,16 +534,22 @@ QCoro::Task<> AnalyticsModel::loadSales(int dayCount, bool quiet)
                                                 "key has the Sales, Finance or Admin role. (")
                                      + sentence + QLatin1Char(')')
                                : QStringLiteral("Couldn't load sales: ") + sentence);
+        if (!self)
+            co_return;
     } else {
         if (!quiet) {
             self->setMessage(added == 0 ? QStringLiteral("Sales are up to date.")
                                         : QStringLiteral("Added sales for ") + Phrase::counted(added, QStringLiteral("day"))
                                               + QLatin1Char('.'));
+            if (!self)
+                co_return;
         }
         // Days that failed beside days that came are said too: they are asked for again next time.
         if (load->failed > 0) {
             self->setError(QStringLiteral("Couldn't load sales for ") + Phrase::counted(load->failed, QStringLiteral("day"))
                            + QStringLiteral(": ") + *load->firstFailure);
+            if (!self)
+                co_return;
         }
     }
     self->setBusy(std::nullopt);
@@ -576,7 +602,11 @@ QCoro::Task<> AnalyticsModel::ask(QString question)
     const QPointer<AnalyticsModel> self(this);
     const QPointer<AppModel> app = m_app;
     setBusy(askJob);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     const QList<AnalyticsQA> earlier = memoCache().questions;
     QList<AnalyticsQuestionInput::Turn> history;
@@ -598,12 +628,16 @@ QCoro::Task<> AnalyticsModel::ask(QString question)
             if (cache.questions.size() > questionsKept)
                 cache.questions = cache.questions.mid(cache.questions.size() - questionsKept);
         });
+        if (!self)
+            co_return;
         Q_EMIT self->questionAnswered(question);
         if (!self)
             co_return;
     } else {
         app->handleNobiError(reply.error());
         self->setError(reply.error().sentence(), askField);
+        if (!self)
+            co_return;
     }
     self->setBusy(std::nullopt);
 }
@@ -620,7 +654,11 @@ QCoro::Task<> AnalyticsModel::requestInsights()
     const QPointer<AppModel> app = m_app;
     const AnalyticsSummary window = memoSummary();
     setBusy(insightsJob);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     AnalyticsInsightsInput input(listing->nobiContext(), assistantFacts(window));
     QString task = QStringLiteral("analytics_insights");
@@ -642,9 +680,13 @@ QCoro::Task<> AnalyticsModel::requestInsights()
                                    .action = item.action.isEmpty() ? std::nullopt : std::optional(item.action)});
         }
         self->storeResult(*target, [&insights](AnalyticsCache &cache) { cache.insights = insights; });
+        if (!self)
+            co_return;
     } else {
         app->handleNobiError(reply.error());
         self->setError(reply.error().sentence());
+        if (!self)
+            co_return;
     }
     self->setBusy(std::nullopt);
 }

@@ -107,6 +107,8 @@ QCoro::Task<> ConnectionModel::readSavedKey()
     if (!self || !saved || m_credentials)
         co_return;
     setCredentials(std::move(saved));
+    if (!self)
+        co_return;
     // After a restart the connected team's Issuer ID is the one a new key of that team needs.
     if (m_issuerID.isEmpty())
         setIssuerID(m_credentials->issuerID());
@@ -467,6 +469,8 @@ QCoro::Task<> ConnectionModel::runDownloadsWatch(std::shared_ptr<Watch> watch)
             const QString name = QFileInfo(*found).fileName();
             self->acceptKeyFile(QUrl::fromLocalFile(*found), QStringLiteral("Found ") + name
                                                                  + QStringLiteral(" in Downloads"));
+            if (!self)
+                co_return;
             if (self->m_pem)
                 break;
         }
@@ -497,11 +501,23 @@ QCoro::Task<> ConnectionModel::disconnectAwaited()
     }
     if (m_error == removeRefusedSentence())
         setError(std::nullopt);
+    if (!self)
+        co_return;
     setCredentials(std::nullopt);
+    if (!self)
+        co_return;
     setChangingKey(false);
+    if (!self)
+        co_return;
     setApps({});
+    if (!self)
+        co_return;
     setChecks(initialChecks(m_services.apiBase));
+    if (!self)
+        co_return;
     setStep(Step::createKey);
+    if (!self)
+        co_return;
     m_readFailures.clear();
     setImportState(ImportState{});
 }
@@ -512,17 +528,29 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
 {
     if (m_checking)
         co_return;
-    setChecking(true);
     const QPointer<ConnectionModel> self(this);
+    setChecking(true);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     m_listFailure.reset();
     setChecks(initialChecks(m_services.apiBase));
+    if (!self)
+        co_return;
     setApps({});
+    if (!self)
+        co_return;
 
     setCheck(0, Check::State::running);
+    if (!self)
+        co_return;
     const auto validated = ASCCredentials::validated(m_issuerID, m_keyID, m_pem.value_or(QString()));
     if (!validated) {
         failCheck(0, errorDescription(validated.error()));
+        if (!self)
+            co_return;
         setChecking(false);
         co_return;
     }
@@ -532,12 +560,18 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
         TokenSigner signer(credentials);
         if (!signer.token(m_services.clock->now())) {
             failCheck(0, QStringLiteral("Couldn't sign a token with that key."));
+            if (!self)
+                co_return;
             setChecking(false);
             co_return;
         }
     }
     setCheck(0, Check::State::done);
+    if (!self)
+        co_return;
     setCheck(1, Check::State::running);
+    if (!self)
+        co_return;
 
     const std::unique_ptr<ASCClient> client = makeClient(credentials);
     Importer importer(*client, m_services.clock);
@@ -553,16 +587,30 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
         const QString sentence = failureSentence(failure, QStringLiteral("App Store Connect refused the request."));
         if (row == 2)
             setCheck(1, Check::State::done);
+        if (!self)
+            co_return;
         failCheck(row, sentence);
+        if (!self)
+            co_return;
         setChecking(false);
         co_return;
     }
     const QList<ImportedListing::App> &apps = listed.value();
     setCheck(1, Check::State::done);
+    if (!self)
+        co_return;
     setCheck(2, Check::State::done);
+    if (!self)
+        co_return;
     setCheck(3, Check::State::done, QString::number(apps.size()) + QStringLiteral(" found"));
+    if (!self)
+        co_return;
     clearEarlierReadFailures();
+    if (!self)
+        co_return;
     setApps(apps);
+    if (!self)
+        co_return;
 
     // A key that is not saved must not leave an older saved key to come back at the next start.
     bool sessionOnly = false;
@@ -576,17 +624,29 @@ QCoro::Task<> ConnectionModel::runConnectionChecks()
             co_return;
         if (!removed) {
             setApps({});
+            if (!self)
+                co_return;
             setError(saveRefusedSentence());
+            if (!self)
+                co_return;
             setChecking(false);
             co_return;
         }
         sessionOnly = true;
     }
     setCredentials(credentials);
+    if (!self)
+        co_return;
     setPem(std::nullopt);
+    if (!self)
+        co_return;
     setChangingKey(false);
+    if (!self)
+        co_return;
     if (sessionOnly)
         setError(sessionOnlySentence());
+    if (!self)
+        co_return;
     setChecking(false);
 }
 
@@ -682,6 +742,8 @@ QCoro::Task<> ConnectionModel::loadApps()
         co_return;
     if (listed) {
         setApps(listed.value());
+        if (!self)
+            co_return;
         clearEarlierReadFailures();
     } else {
         m_listFailure = listed.error().errorDescription();
@@ -773,7 +835,11 @@ QCoro::Task<> ConnectionModel::importApp(ImportedListing::App app, bool quiet)
         co_return;
     const QPointer<ConnectionModel> self(this);
     setImportingAppID(app.id);
+    if (!self)
+        co_return;
     setImportState(ImportState::running(Importer::Stage::app));
+    if (!self)
+        co_return;
 
     const std::unique_ptr<ASCClient> client = makeClient(*m_credentials);
     Importer importer(*client, m_services.clock);
@@ -796,6 +862,8 @@ QCoro::Task<> ConnectionModel::importApp(ImportedListing::App app, bool quiet)
         const QString sentence = failureSentence(read.error(), QStringLiteral("Import failed."));
         m_readFailures.insert(appID, sentence);
         setImportState(ImportState::failed(sentence));
+        if (!self)
+            co_return;
         setImportingAppID(std::nullopt);
         co_return;
     }
@@ -805,6 +873,8 @@ QCoro::Task<> ConnectionModel::importApp(ImportedListing::App app, bool quiet)
                                                                           QStringLiteral("baseline"))
                                                 .project;
     setImportState(ImportState::finished(requests));
+    if (!self)
+        co_return;
     if (!quiet && m_onImported && project)
         m_onImported(project);
     if (!self)
@@ -812,6 +882,8 @@ QCoro::Task<> ConnectionModel::importApp(ImportedListing::App app, bool quiet)
     // The reads are over, so the refresh is: whoever waits for it goes on, and a read-back may
     // start while the screenshots still arrive.
     setImportingAppID(std::nullopt);
+    if (!self)
+        co_return;
     if (project)
         downloadScreenshots(project.data());
 }
@@ -856,6 +928,8 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
     if (!self)
         co_return;
     setImportState(ImportState::downloading(0, int(jobs.size())));
+    if (!self)
+        co_return;
     const auto report = [self, projectID](int done, int total) {
         const auto apply = [self, projectID, done, total] {
             if (!self)
@@ -897,6 +971,8 @@ QCoro::Task<> ConnectionModel::downloadScreenshots(ProjectRecord *project)
         else
             self->setImportState(ImportState::downloading(int(results.size()), int(jobs.size())));
     }
+    if (!self)
+        co_return;
     // The failure line may have changed under an unchanged state.
     Q_EMIT self->importStateChanged();
 }

@@ -65,7 +65,11 @@ QCoro::Task<> CodeModel::scanCodeFolder(std::function<QCoro::Task<Expected<CodeS
 {
     const QPointer<CodeModel> self(this);
     setBusy(true);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     QCoro::Task<Expected<CodeScan, CodeFolderError>> running = operation();
     const Expected<CodeScan, CodeFolderError> scanned = co_await running;
     if (!self)
@@ -73,6 +77,8 @@ QCoro::Task<> CodeModel::scanCodeFolder(std::function<QCoro::Task<Expected<CodeS
     if (!scanned)
         setError(QStringLiteral("Couldn't read the folder: ") + scanned.error().message()
                  + QStringLiteral(" Link it again to restore access."));
+    if (!self)
+        co_return;
     setBusy(false);
 }
 

@@ -395,7 +395,11 @@ QCoro::Task<> AppStoreSetupSheetModel::checkWithApple()
         co_return;
     const QPointer<AppStoreSetupSheetModel> self(this);
     setWorking(true);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     auto finding = writer.findBundleID(trimmedBundleID());
     const ASCResult<QList<RegisteredBundleID>> found = co_await finding;
@@ -408,7 +412,11 @@ QCoro::Task<> AppStoreSetupSheetModel::checkWithApple()
     } else {
         setError(failureSentence(found.error(), QStringLiteral("App Store Connect refused the request.")));
     }
+    if (!self)
+        co_return;
     setWorking(false);
+    if (!self)
+        co_return;
     Q_EMIT changed();
 }
 
@@ -445,7 +453,11 @@ QCoro::Task<> AppStoreSetupSheetModel::registerIdentifier()
     const QPointer<AppModel> app(m_app);
     const QString identifier = trimmedBundleID();
     setWorking(true);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     auto registering = writer.registerBundleID(identifier, BundleIdentifier::registrationName(appName()), platform());
     const ASCResult<RegisteredBundleID> result = co_await registering;
@@ -477,6 +489,8 @@ QCoro::Task<> AppStoreSetupSheetModel::registerIdentifier()
             setError(failureSentence(failure, QStringLiteral("App Store Connect refused the request.")));
         }
     }
+    if (!self)
+        co_return;
     setWorking(false);
 }
 
@@ -513,7 +527,11 @@ QCoro::Task<> AppStoreSetupSheetModel::findCreatedApp()
     const QPointer<ConnectionModel> model(c);
     Sleeper *const sleeper = m_app->services().sleeper;
     setWorking(true);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     for (int attempt = 0;; ++attempt) {
         // Asked afresh each time: the field is still editable while the lookups run.
         auto finding = model->findApp(trimmedBundleID());
@@ -523,12 +541,16 @@ QCoro::Task<> AppStoreSetupSheetModel::findCreatedApp()
         if (app) {
             m_found = app;
             setStep(Step::link);
+            if (!self)
+                co_return;
             break;
         }
         if (attempt == findRetries) {
             setError(QStringLiteral("No app with ") + trimmedBundleID()
                      + QStringLiteral(" yet. Finish \"New App\" in App Store Connect (it must use this bundle ID), then "
                                       "try again."));
+            if (!self)
+                co_return;
             break;
         }
         auto pause = sleeper->sleep(findWaitSeconds);
@@ -537,6 +559,8 @@ QCoro::Task<> AppStoreSetupSheetModel::findCreatedApp()
             co_return;
     }
     setWorking(false);
+    if (!self)
+        co_return;
     Q_EMIT changed();
 }
 
@@ -547,7 +571,11 @@ QCoro::Task<> AppStoreSetupSheetModel::linkFoundApp()
         co_return;
     const QPointer<AppStoreSetupSheetModel> self(this);
     setWorking(true);
+    if (!self)
+        co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
     auto linking = c->linkApp(m_project, *m_found);
     const Expected<void, QString> linked = co_await linking;
     if (!self)
@@ -556,7 +584,11 @@ QCoro::Task<> AppStoreSetupSheetModel::linkFoundApp()
         setStep(Step::done);
     else
         setError(linked.error());
+    if (!self)
+        co_return;
     setWorking(false);
+    if (!self)
+        co_return;
     Q_EMIT changed();
 }
 

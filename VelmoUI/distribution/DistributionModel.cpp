@@ -813,6 +813,8 @@ QCoro::Task<> DistributionModel::load()
         co_return;
 
     restoreStaged();
+    if (!self)
+        co_return;
     m_loading = false;
     Q_EMIT stateChanged();
 }

@@ -232,7 +232,10 @@ QCoro::Task<> FillWithNobiModel::run()
     }
     const QPointer<ProjectRecord> project = listing->project();
     const QUuid projectID = project->id();
+    const QPointer<FillWithNobiModel> self(this);
     setState(1, true, std::nullopt);
+    if (!self)
+        co_return;
 
     QStringList screenshots;
     const AppModel::Services &services = m_app->services();
@@ -265,7 +268,6 @@ QCoro::Task<> FillWithNobiModel::run()
             input.context = input.context.replacing(std::nullopt, lines + input.context.keywords());
     }
 
-    const QPointer<FillWithNobiModel> self(this);
     const QPointer<AppModel> app = m_app;
     const QString key = NobiClient::newIdempotencyKey();
     QCoro::Task<Expected<NobiResponse<FillResult>, NobiError>> call =

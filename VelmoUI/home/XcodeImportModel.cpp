@@ -97,7 +97,10 @@ void XcodeImportModel::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
+    const QPointer<XcodeImportModel> self = this;
     Q_EMIT nameChanged();
+    if (!self)
+        return;
     Q_EMIT canCreateChanged();
 }
 
@@ -130,7 +133,10 @@ void XcodeImportModel::setStory(const QString &story)
     if (m_story == story)
         return;
     m_story = story;
+    const QPointer<XcodeImportModel> self = this;
     Q_EMIT storyChanged();
+    if (!self)
+        return;
     Q_EMIT draftChanged(); // the button's title follows the story
 }
 
@@ -275,7 +281,10 @@ void XcodeImportModel::setCreating(bool creating)
     if (m_creating == creating)
         return;
     m_creating = creating;
+    const QPointer<XcodeImportModel> self = this;
     Q_EMIT creatingChanged();
+    if (!self)
+        return;
     Q_EMIT canCreateChanged();
 }
 
@@ -314,6 +323,8 @@ void XcodeImportModel::preload(CodeScan scan, ProjectReader::Result read)
 
 void XcodeImportModel::apply(CodeScan scan, ProjectReader::Result read)
 {
+    // Each prefilled value is announced as it is set; the sheet may close on any of them.
+    const QPointer<XcodeImportModel> self = this;
     m_read = std::move(read);
     if (scan.displayName)
         setName(*scan.displayName);
@@ -321,9 +332,17 @@ void XcodeImportModel::apply(CodeScan scan, ProjectReader::Result read)
         setName(*scan.productName);
     else
         setName(QFileInfo(m_folder.toLocalFile()).fileName());
+    if (!self)
+        return;
     setPlatform(scan.platforms.isEmpty() ? QStringLiteral("iOS") : scan.platforms.first());
+    if (!self)
+        return;
     setCategory(appStoreCategory(scan.categoryType).value_or(QStringLiteral("Productivity")));
+    if (!self)
+        return;
     setLocale(localeFromRegion(scan.developmentRegion).value_or(QStringLiteral("en-US")));
+    if (!self)
+        return;
     if (scan.fastlane && !scan.fastlane->locales.isEmpty()) {
         const auto &locales = scan.fastlane->locales;
         const QMap<QString, QString> metadata =
@@ -331,10 +350,14 @@ void XcodeImportModel::apply(CodeScan scan, ProjectReader::Result read)
         const QString description = metadata.value(QStringLiteral("description"));
         if (!description.isEmpty() && m_story.isEmpty())
             setStory(description.left(storyFromDescription));
+        if (!self)
+            return;
     }
     // Last, so that the summary shows with every prefilled value in place.
     m_scan = std::move(scan);
     Q_EMIT readChanged();
+    if (!self)
+        return;
     Q_EMIT canCreateChanged();
 }
 
@@ -363,6 +386,8 @@ QCoro::Task<> XcodeImportModel::draft()
     if (!self)
         co_return;
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     BriefInput input;
     input.name = m_name;
@@ -388,6 +413,8 @@ QCoro::Task<> XcodeImportModel::draft()
         } else {
             m_offeredDraft = result.story;
         }
+        if (!self)
+            co_return;
         m_openQuestions = result.openQuestions;
         for (const QString &name : AppStoreCategory::all()) {
             if (name.compare(result.categoryGuess, Qt::CaseInsensitive) == 0) {
@@ -400,6 +427,8 @@ QCoro::Task<> XcodeImportModel::draft()
             app->handleNobiError(reply.error());
         setError(reply.error().sentence());
     }
+    if (!self)
+        co_return;
     m_drafting = false;
     Q_EMIT draftChanged();
 }
@@ -434,11 +463,15 @@ QCoro::Task<bool> XcodeImportModel::create()
     const QPointer<AppModel> app = m_app;
     if (!app || !canCreate())
         co_return false;
-    setCreating(true);
     const QPointer<XcodeImportModel> self = this;
+    setCreating(true);
+    if (!self)
+        co_return false;
     if (!app->store()) {
         // Closing here would look like success; the sheet stays with its values.
         setError(QStringLiteral("Velmo couldn't open its project store, so the project can't be created."));
+        if (!self)
+            co_return false;
         setCreating(false);
         co_return false;
     }
@@ -454,7 +487,11 @@ QCoro::Task<bool> XcodeImportModel::create()
         // create a second one.
         m_created = true;
         setError(code.error());
+        if (!self)
+            co_return true;
         setCreating(false);
+        if (!self)
+            co_return true;
         Q_EMIT createdChanged();
         co_return true;
     }
@@ -463,6 +500,8 @@ QCoro::Task<bool> XcodeImportModel::create()
     if (!self)
         co_return true;
     close();
+    if (!self)
+        co_return true;
     setCreating(false);
     co_return true;
 }

@@ -49,7 +49,10 @@ void ListingModel::setURLHealth(const QMap<QString, URLHealth> &health)
     if (m_urlHealth == health)
         return;
     m_urlHealth = health;
+    const QPointer<ListingModel> self(this);
     Q_EMIT urlHealthChanged();
+    if (!self)
+        return;
     // Link results change the rows without a save, so the cards hear of them here.
     invalidate();
 }
@@ -165,6 +168,8 @@ QCoro::Task<> ListingModel::checkURL(QString url)
     QMap<QString, URLHealth> updated = m_urlHealth;
     updated.insert(url, *health);
     setURLHealth(updated);
+    if (!self)
+        co_return;
     onURLHealth(url, *health);
 }
 

@@ -528,6 +528,8 @@ QCoro::Task<> TextFieldEditorModel::suggest()
         m_suggestions = **result;
     else if (result)
         showError(result->error());
+    if (!self)
+        co_return;
     m_loading.clear();
     Q_EMIT stateChanged();
 }
@@ -550,6 +552,8 @@ QCoro::Task<> TextFieldEditorModel::rescore()
         m_score = **result;
     else if (result)
         showError(result->error());
+    if (!self)
+        co_return;
     m_loading.clear();
     Q_EMIT stateChanged();
 }
@@ -576,12 +580,15 @@ void TextFieldEditorModel::accept(int take)
 
 void TextFieldEditorModel::showError(const NobiError &error)
 {
+    const QPointer<TextFieldEditorModel> self(this);
     switch (error.kind) {
     case NobiError::Kind::signInRequired:
         // A build without the online service has nobody to sign in with.
         m_error = m_listing && !m_listing->assistant() ? AccountService::missingSentence : QStringLiteral("Sign in to ask Nobi.");
         onSignIn();
         Q_EMIT signInRequested();
+        if (!self)
+            return;
         break;
     case NobiError::Kind::duplicate:
         m_error = QStringLiteral("That request was already sent.");

@@ -249,11 +249,13 @@ QStringList MarketModel::seedTerms(ProjectRecord *project) const
 QCoro::Task<> MarketModel::researchKeywords(QStringList terms)
 {
     ProjectRecord *project = openProject();
-    if (!project || !begin(keywordsRun))
+    const QPointer<MarketModel> self(this);
+    if (!project || !begin(keywordsRun) || !self)
         co_return;
     const Target target{project->id()};
-    const QPointer<MarketModel> self(this);
     setError(std::nullopt);
+    if (!self)
+        co_return;
     // The run shows at once, but its requests wait for the window's next frame: the page that
     // starts it is drawn first (the first secure request loads the TLS backend).
     NextFrame frame;
@@ -279,9 +281,13 @@ QCoro::Task<> MarketModel::researchKeywords(QStringList terms)
         } else if (signal.error() == MarketError::offline) {
             // Nothing answered at all: every term after it would wait out the same timeouts.
             setError(unreachableSentence);
+            if (!self)
+                co_return;
             break;
         } else {
             setError(QStringLiteral("Couldn't reach the App Store for \u201C") + term + QStringLiteral("\u201D."));
+            if (!self)
+                co_return;
         }
     }
 
@@ -347,11 +353,13 @@ QString MarketModel::ownListingText(ProjectRecord *project) const
 QCoro::Task<> MarketModel::findSimilar()
 {
     ProjectRecord *project = openProject();
-    if (!project || !begin(similarRun))
+    const QPointer<MarketModel> self(this);
+    if (!project || !begin(similarRun) || !self)
         co_return;
     const Target target{project->id()};
-    const QPointer<MarketModel> self(this);
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     const MarketState started = project->market();
     const QString storefront = started.storefront;
@@ -376,6 +384,8 @@ QCoro::Task<> MarketModel::findSimilar()
     terms = distinctTerms(terms);
     if (terms.isEmpty()) {
         setError(QStringLiteral("Add keywords first (or a subtitle): similar apps come from what people search."));
+        if (!self)
+            co_return;
         end(similarRun);
         co_return;
     }
@@ -392,6 +402,8 @@ QCoro::Task<> MarketModel::findSimilar()
         co_return;
     if (!first && first.error() == MarketError::offline) {
         setError(unreachableSentence);
+        if (!self)
+            co_return;
         end(similarRun);
         co_return;
     }
@@ -431,6 +443,8 @@ QCoro::Task<> MarketModel::findSimilar()
         co_return;
     if (results.isEmpty()) {
         setError(unreachableSentence);
+        if (!self)
+            co_return;
         end(similarRun);
         co_return;
     }

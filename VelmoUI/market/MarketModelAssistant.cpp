@@ -77,11 +77,13 @@ QCoro::Task<> MarketModel::sortWithNobi()
     if (!project || !assistantReady())
         co_return;
     const QList<SimilarApp> candidates = sortCandidates(project->market());
-    if (candidates.isEmpty() || !begin(sortRun))
+    const QPointer<MarketModel> self(this);
+    if (candidates.isEmpty() || !begin(sortRun) || !self)
         co_return;
     const Target target{project->id()};
-    const QPointer<MarketModel> self(this);
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     SortCompetitorsInput input = sortInput(project, candidates);
     QString task = QStringLiteral("sort_competitors");
@@ -94,6 +96,8 @@ QCoro::Task<> MarketModel::sortWithNobi()
     if (!reply) {
         m_app.handleNobiError(reply.error());
         setError(reply.error().sentence());
+        if (!self)
+            co_return;
         end(sortRun);
         co_return;
     }
@@ -200,11 +204,13 @@ QCoro::Task<> MarketModel::compareWithNobi()
     ProjectRecord *project = openProject();
     if (!project || !assistantReady())
         co_return;
-    if (!begin(scanRun))
+    const QPointer<MarketModel> self(this);
+    if (!begin(scanRun) || !self)
         co_return;
     const Target target{project->id()};
-    const QPointer<MarketModel> self(this);
     setError(std::nullopt);
+    if (!self)
+        co_return;
 
     if (!m_lookalikes) {
         co_await runLookalikeCheck();
@@ -230,6 +236,8 @@ QCoro::Task<> MarketModel::compareWithNobi()
     if (!reply) {
         m_app.handleNobiError(reply.error());
         setError(reply.error().sentence());
+        if (!self)
+            co_return;
         end(scanRun);
         co_return;
     }

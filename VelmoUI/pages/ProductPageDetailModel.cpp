@@ -270,8 +270,10 @@ QCoro::Task<> ProductPageDetailModel::saveText()
     std::unique_ptr<ASCClient> ascClient = client();
     if (!ascClient)
         co_return;
-    begin(QStringLiteral("text"));
     const QPointer<ProductPageDetailModel> self(this);
+    begin(QStringLiteral("text"));
+    if (!self)
+        co_return;
     Writer writer(*ascClient, m_app->services().sleeper);
     const ASCResult<void> saved = co_await writer.setPromotionalText(edited->id, m_text);
     if (!self)
@@ -292,8 +294,10 @@ QCoro::Task<> ProductPageDetailModel::saveKeywords()
     std::unique_ptr<ASCClient> ascClient = client();
     if (!ascClient)
         co_return;
-    begin(QStringLiteral("kw"));
     const QPointer<ProductPageDetailModel> self(this);
+    begin(QStringLiteral("kw"));
+    if (!self)
+        co_return;
     Writer writer(*ascClient, m_app->services().sleeper);
     QStringList wanted = m_chosen.values();
     const ASCResult<void> saved = co_await writer.setPageSearchKeywords(edited->id, std::move(wanted));
@@ -353,8 +357,10 @@ QCoro::Task<> ProductPageDetailModel::addScreenshots(QStringList paths)
     std::unique_ptr<ASCClient> ascClient = client();
     if (!ascClient)
         co_return;
-    begin(QStringLiteral("shots"));
     const QPointer<ProductPageDetailModel> self(this);
+    begin(QStringLiteral("shots"));
+    if (!self)
+        co_return;
     Writer writer(*ascClient, m_app->services().sleeper);
     // Closing the sheet does not stop a run: it goes on with its own copy of the set map.
     QHash<QString, QString> setIDs = m_setIDs;

@@ -522,6 +522,8 @@ QCoro::Task<> CommerceDetailPanelModel::perform(Action action)
     const Writer::CommerceKind kind = this->kind();
     const QString locale = m_project ? m_project->primaryLocale() : QString();
     setWorking(true);
+    if (!self)
+        co_return;
     m_error.reset();
     Q_EMIT stateChanged();
     if (!self)

@@ -366,7 +366,10 @@ QCoro::Task<> IntroOffersEditorModel::remove(QStringList offerIDs)
 
 QCoro::Task<> IntroOffersEditorModel::replace(IntroOfferDraft draft, QStringList replacedIDs)
 {
+    const QPointer<IntroOffersEditorModel> self(this);
     closeSheet();
+    if (!self)
+        co_return;
     if (!CommerceCalls::call(m_app))
         co_return;
     // Deleting first is only safe once the new offer can be created everywhere it is going.

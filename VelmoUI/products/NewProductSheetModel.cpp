@@ -831,6 +831,8 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
     }
     const qsizetype noteStep = m_steps.size() - 1;
     setStep(0, StepState::running());
+    if (!self)
+        co_return false;
 
     ProjectRecord *record = project();
     std::optional<CommerceCall> call = CommerceCalls::call(m_app);
@@ -916,7 +918,11 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
     created = true;
     const QString product = *productAscID;
     setStep(0, StepState::done(m_productID));
+    if (!self)
+        co_return false;
     setStep(1, StepState::running());
+    if (!self)
+        co_return false;
 
     // Name and description, then the draft's further languages that fit.
     {
@@ -944,7 +950,11 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         }
     }
     setStep(1, StepState::done(m_displayName + QStringLiteral(" · ") + locales.join(QStringLiteral(", "))));
+    if (!self)
+        co_return false;
     setStep(2, StepState::running());
+    if (!self)
+        co_return false;
 
     // Countries.
     {
@@ -966,7 +976,11 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
                               : ids == QStringList{QStringLiteral("USA")} ? QStringLiteral("United States")
                                                                           : Phrase::counted(ids.size(), u"country or region", u"countries and regions");
     setStep(2, StepState::done(countries));
+    if (!self)
+        co_return false;
     setStep(3, StepState::running());
+    if (!self)
+        co_return false;
 
     // Price: the United States point closest to the typed price, the lower one of two equally close.
     QList<PricePoint> points;
@@ -1057,7 +1071,11 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
         setStep(3, StepState::done(QLatin1Char('$') + chosen.customerPrice +
                                    QStringLiteral(" in the US; Apple sets the matching price everywhere else")));
     }
+    if (!self)
+        co_return false;
     setStep(4, StepState::running());
+    if (!self)
+        co_return false;
 
     // Free trial.
     if (withTrial) {
@@ -1070,7 +1088,11 @@ QCoro::Task<bool> NewProductSheetModel::runSteps(double target, bool &created)
                                          failures.first()));
         else
             setStep(4, StepState::done(trialLabel(trial)));
+        if (!self)
+            co_return false;
         setStep(5, StepState::running());
+        if (!self)
+            co_return false;
     }
 
     // Review note and screenshot.

@@ -233,6 +233,8 @@ QCoro::Task<> OfferCodesSheetModel::runNow()
         co_return;
     // The new batch is listed either way, so its codes can be fetched later.
     loadBatches();
+    if (!self)
+        co_return;
     if (!csv) {
         finish(QStringLiteral("Apple is still generating the codes. Open this again in a few minutes to download them."));
         co_return;

@@ -175,6 +175,8 @@ QCoro::Task<> ReviewList::post(int row)
     const QString draft = m_states.value(id).draft;
     m_states[id].working = true;
     changeRow(id);
+    if (!self)
+        co_return;
     Writer writer(*client, m_app->services().sleeper);
     // One request: App Store Connect replaces an existing reply, so an edit never deletes first
     // and a refused edit leaves the old reply public.
@@ -190,6 +192,8 @@ QCoro::Task<> ReviewList::post(int row)
     }
     m_states[id].replying = false;
     changeRow(id);
+    if (!self)
+        co_return;
     auto reloading = m_reload();
     co_await reloading;
     if (!self)

@@ -530,10 +530,10 @@ void UpdatesScreenModel::cancelConfirmations()
 
 QCoro::Task<> UpdatesScreenModel::removeFromReview()
 {
-    cancelConfirmations();
-    if (!m_app)
-        co_return;
     const QPointer<UpdatesScreenModel> self(this);
+    cancelConfirmations();
+    if (!self || !m_app)
+        co_return;
     UpdatesModel updates(m_app);
     auto cancelling = updates.cancelReview();
     const std::optional<QString> failure = co_await cancelling;
@@ -547,10 +547,10 @@ QCoro::Task<> UpdatesScreenModel::removeFromReview()
 
 QCoro::Task<> UpdatesScreenModel::releaseNow()
 {
-    cancelConfirmations();
-    if (!m_app)
-        co_return;
     const QPointer<UpdatesScreenModel> self(this);
+    cancelConfirmations();
+    if (!self || !m_app)
+        co_return;
     UpdatesModel updates(m_app);
     auto releasing = updates.releaseVersion();
     const std::optional<QString> failure = co_await releasing;

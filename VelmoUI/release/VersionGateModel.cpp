@@ -362,10 +362,10 @@ void VersionGateModel::discardVersion(bool keepDrafts)
 
 QCoro::Task<> VersionGateModel::push()
 {
-    cancelDialogs();
-    if (!m_app || m_working)
-        co_return;
     const QPointer<VersionGateModel> self(this);
+    cancelDialogs();
+    if (!self || !m_app || m_working)
+        co_return;
     m_working = true;
     Q_EMIT changed();
     if (!self)

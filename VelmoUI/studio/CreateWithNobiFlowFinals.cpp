@@ -75,6 +75,8 @@ QCoro::Task<void> CreateWithNobiFlowModel::runFinals()
         co_return;
     const QPointer<CreateWithNobiFlowModel> self(this);
     beginRequest();
+    if (!self)
+        co_return;
 
     const ScreenshotTarget target = size();
     const QSizeF canvas(target.width, target.height);

@@ -176,10 +176,20 @@ void CreateWithNobiFlowModel::acceptRound(const QList<ShotDirection> &round)
     m_feedback.clear();
     m_step = 2;
     m_running = false;
+    // The studio may close as it hears of the round; the rest is then told to nobody.
+    const QPointer<CreateWithNobiFlowModel> self(this);
     Q_EMIT roundsChanged();
+    if (!self)
+        return;
     Q_EMIT feedbackChanged();
+    if (!self)
+        return;
     Q_EMIT selectedShotChanged();
+    if (!self)
+        return;
     Q_EMIT stepChanged();
+    if (!self)
+        return;
     Q_EMIT stateChanged();
 }
 
@@ -241,10 +251,12 @@ QCoro::Task<void> CreateWithNobiFlowModel::runDirections()
     const std::optional<RequestStart> start = requestStart();
     if (!start)
         co_return;
+    const QPointer<CreateWithNobiFlowModel> self(this);
     beginRequest();
+    if (!self)
+        co_return;
 
     ShotPreviewsInput input = previewsInput(start->listing->nobiContext());
-    const QPointer<CreateWithNobiFlowModel> self(this);
     QCoro::Task<Expected<NobiResponse<ShotPreviewsResult>, NobiError>> call =
         start->assistant->nobi().run<ShotPreviewsResult>(QStringLiteral("screenshot_previews"), std::move(input),
                                                         NobiClient::newIdempotencyKey());

@@ -470,6 +470,8 @@ QCoro::Task<> TestFlightModel::load(bool readInfo)
         const QList<Writer::BuildInfo> listed = listedBuilds();
         if (!listed.isEmpty()) {
             selectBuild(listed.first().id);
+            if (!self)
+                co_return;
             co_await loadBuild(listed.first().id);
             if (!current())
                 co_return;

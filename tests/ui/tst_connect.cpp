@@ -887,6 +887,22 @@ private Q_SLOTS:
         QVERIFY(m_rig->appStoreConnect()->requests("POST", "/v1/bundleIds").isEmpty());
     }
 
+    // The sheet can go with its model as it turns busy: then Apple is asked nothing.
+    void aSheetGoneAsItStartsCheckingAsksNothing()
+    {
+        AppModel &app = makeApp();
+        newProject();
+        auto *setup = new AppStoreSetupSheetModel(&app);
+        setup->editBundleID(QStringLiteral("com.acme.foodcal"));
+        QVERIFY(setup->canCheck());
+        QObject::connect(setup, &AppStoreSetupSheetModel::changed, [setup] {
+            if (setup->working())
+                delete setup;
+        });
+        QCoro::waitFor(setup->checkWithApple());
+        QVERIFY(m_rig->appStoreConnect()->requests("GET", "/v1/bundleIds").isEmpty());
+    }
+
     void withoutAKeyTheSheetLeadsToTheConnectPanel()
     {
         AppModel &app = m_rig->makeApp(Screen::home); // the rig's stand-in connection

@@ -261,6 +261,21 @@ private Q_SLOTS:
         QCOMPARE(sheet.steps().at(1).state, StepState::waiting());
         QCOMPARE(m_fixture->peer->requests("POST", "/v2/inAppPurchases").size(), 0);
     }
+
+    // The sheet can go with its model as a row ends: the run stops there and sends nothing more.
+    void aSheetGoneAsARowEndsSendsNothingMore()
+    {
+        auto *sheet = new NewProductSheetModel(m_fixture->app, Kind::consumable, std::nullopt, {});
+        fill(*sheet, QStringLiteral("Gem Hoard"), QStringLiteral("0.99"));
+        sheet->countryMode = QStringLiteral("us");
+        QObject::connect(sheet, &NewProductSheetModel::changed, [sheet] {
+            if (!sheet->steps().isEmpty() && sheet->steps().first().state.state == StepState::Case::done)
+                delete sheet;
+        });
+        QCoro::waitFor(sheet->create());
+        QCOMPARE(m_fixture->peer->requests("POST", "/v2/inAppPurchases").size(), 1);
+        QCOMPARE(m_fixture->peer->requests("POST", "/v1/inAppPurchaseLocalizations").size(), 0);
+    }
 };
 
 QTEST_MAIN(TestNewProductRun)

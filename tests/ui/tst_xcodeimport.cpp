@@ -258,6 +258,20 @@ private Q_SLOTS:
         QCOMPARE(app.projects().size(), 1);
     }
 
+    // The sheet can also go as its model turns busy: then no project is made.
+    void aModelGoneAsItStartsCreatingMakesNoProject()
+    {
+        AppModel &app = m_rig->makeApp(Screen::home);
+        XcodeImportModel *model = sheet(app, xcodeFolder("p0deje__Maccy")).release();
+        QCoro::waitFor(model->readFolder());
+        QObject::connect(model, &XcodeImportModel::creatingChanged, [model] {
+            if (model->creating())
+                delete model;
+        });
+        QVERIFY(!QCoro::waitFor(model->create()));
+        QVERIFY(app.projects().isEmpty());
+    }
+
     // A folder that cannot be linked: the project stands and is shown, and the sheet stays to say
     // why, offering only to close.
     void aFolderThatCannotBeLinkedIsSaidOnTheSheet()

@@ -621,25 +621,28 @@ Item {
                         // jump, and a pass that keeps moving the view's estimate ends.
                         property int corrections: 0
                         readonly property real target: originY + timelineArea.scrolledPast
+                        // Named through the view's id: a write to a bare property name takes the engine's
+                        // slow path, in every frame of scrolling.
                         function place() {
                             // Not for a page that has left the view, waiting to be destroyed.
                             const scroller = timelineArea.scroller
                             if (scroller && timelineArea.mapToItem(scroller, 0, 0).x + timelineArea.width <= 0)
                                 return
-                            if (Math.abs(contentY - target) > 0.01)
-                                contentY = target
+                            if (Math.abs(timelineView.contentY - timelineView.target) > 0.01)
+                                timelineView.contentY = timelineView.target
                         }
                         function follow() {
-                            const by = Math.abs(contentY - target)
+                            const to = timelineView.target
+                            const by = Math.abs(timelineView.contentY - to)
                             if (by <= 0.01)
                                 return
-                            if (by > height || corrections >= 4) {
-                                Qt.callLater(place)
+                            if (by > timelineView.height || timelineView.corrections >= 4) {
+                                Qt.callLater(timelineView.place)
                                 return
                             }
-                            if (corrections++ === 0)
+                            if (timelineView.corrections++ === 0)
                                 Qt.callLater(() => { timelineView.corrections = 0 })
-                            contentY = target
+                            timelineView.contentY = to
                         }
                         onTargetChanged: follow()
                         onContentYChanged: follow()

@@ -37,7 +37,6 @@
 
 #include <condition_variable>
 #include <fstream>
-#include <future>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
@@ -158,14 +157,9 @@ int main(int argc, char *argv[])
     if (!links.isEmpty() && SignInLinkRelay().handOver(links))
         return 0;
 
-    // fontconfig reads its configuration and font caches, and the keyring is asked for the media key,
-    // each on a thread of its own while the application starts. The key is in before the window is
-    // built, so the first pictures find it without waiting on the keyring (an unlock prompt shows
-    // before the window then). Everything later asks the keychain asynchronously.
+    // fontconfig reads its configuration and font caches on a thread of its own while the
+    // application starts.
     FontMatchCache::ConfigurationLoad fontconfigLoad;
-    std::future<SecureStore::ReadResult> vaultKeyRead = std::async(std::launch::async, [] {
-        return SecretServiceStore::lookupBeforeStart(MediaVault::keyService(), MediaVault::keyAccount());
-    });
 
     drawUpdatesAtOnce();
     // A widgets application: the trend charts need it. It asks nothing of fontconfig.
@@ -281,23 +275,17 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("dark")))
         root.model().setThemePreference(ThemePreference::dark);
 
-    // While the window's types load, the fonts and the media key get ready; the window is built
-    // once both are. Meanwhile the last start's texts are laid out once in their fonts, and the
-    // open app's summary that the window's header shows is made. The texts only fill time this
-    // thread would spend waiting while another core loads the types: on a single core the loading
-    // waits for them instead, and the window's own texts make the same font engines anyway.
+    // While the window's types load, the fonts get ready; the window is built once they are.
+    // Meanwhile the last start's texts are laid out once in their fonts, and the open app's summary
+    // that the window's header shows is made. The texts only fill time this thread would spend
+    // waiting while another core loads the types: on a single core the loading waits for them
+    // instead, and the window's own texts make the same font engines anyway.
     const bool layOutAhead = QThread::idealThreadCount() > 1;
     const bool loaded = root.load([&] {
         fallbackPrefill = fontStart.wait();
         if (layOutAhead)
             (void)StartTexts::layOut(StartTexts::read(textList));
         (void)root.model().openAppSummary();
-        if (const SecureStore::ReadResult vaultKey = vaultKeyRead.get();
-            vaultKey.outcome == SecureStore::ReadResult::Outcome::found)
-            MediaVault::useSharedKey(vaultKey.data);
-        // Without the media key yet (a first start, or a keyring that would not give it), it is
-        // read or made now, in the background, so that it is there before the first picture needs it.
-        (void)MediaVault::loadSharedKey(paths.root(), secrets);
     });
     if (!loaded)
         return 1;
@@ -305,7 +293,12 @@ int main(int argc, char *argv[])
     // UI thread never waits for the match under way.
     QObject::connect(
         root.window(), &QQuickWindow::frameSwapped, &app,
-        [&app, &fallbackPrefill, &root, engineList, textList, answersFile, answersRead = fontStart.takeAnswersRead()] {
+        [&app, &fallbackPrefill, &root, &paths, &secrets, engineList, textList, answersFile,
+         answersRead = fontStart.takeAnswersRead()] {
+            // No picture is drawn before the first frame: the media key is read (or made) from here
+            // on, off this thread, and the screens showing pictures draw them once it is in. An
+            // unlock prompt shows over the window.
+            (void)MediaVault::loadSharedKey(paths.root(), secrets);
             writeEngineList(engineList, FontMatchCache::stopRecording());
             // Unchanged, as at most starts, the file stays as it is.
             if (const std::string answers = FontMatchCache::savedAnswers(); answers != answersRead)

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -48,6 +50,12 @@ QMutex sharedKeyMutex;
 std::optional<QByteArray> sharedKey;
 bool sharedKeyLoading = false; // a read of the keychain is under way
 std::optional<VaultError> lastKeyFailure; // how the last read ended, when it failed
+// What runs once the key is in.
+struct KeyWaiter {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+QList<KeyWaiter> waitingForKey;
 // Roots whose leftovers this process has swept (under sharedKeyMutex).
 QStringList sweptRoots;
 
@@ -212,15 +220,26 @@ QCoro::Task<Expected<void, VaultError>> MediaVault::loadSharedKey(QString root, 
     lastKeyFailure.reset();
     if (!sharedKey)
         sharedKey = key.value();
+    const QList<KeyWaiter> waiting = std::exchange(waitingForKey, {});
+    lock.unlock();
+    for (const KeyWaiter &waiter : waiting) {
+        if (waiter.context)
+            QMetaObject::invokeMethod(waiter.context.data(), waiter.then, Qt::QueuedConnection);
+    }
     co_return {};
 }
 
-void MediaVault::useSharedKey(const QByteArray &key)
+void MediaVault::afterSharedKey(QObject *context, std::function<void()> then)
 {
-    if (key.size() != keyLength)
-        return;
-    QMutexLocker lock(&sharedKeyMutex);
-    sharedKey = key;
+    {
+        QMutexLocker lock(&sharedKeyMutex);
+        if (!sharedKey) {
+            waitingForKey.removeIf([](const KeyWaiter &waiter) { return !waiter.context; });
+            waitingForKey.append({context, std::move(then)});
+            return;
+        }
+    }
+    QMetaObject::invokeMethod(context, std::move(then), Qt::QueuedConnection);
 }
 
 QCoro::Task<Expected<QByteArray, VaultError>> MediaVault::loadOrCreateKey(SecureStore &keychain, QString root)

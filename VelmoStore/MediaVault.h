@@ -8,9 +8,11 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QDateTime;
+class QObject;
 class SecureStore;
 
 // A failure of the media vault, with the file system's or keychain's words beside the sentence.
@@ -74,8 +76,9 @@ public:
     [[nodiscard]] static Expected<MediaVault, VaultError> open(const QString &root, SecureStore &keychain);
     // Reads (or creates) the process's shared key if it has none; one read at a time.
     [[nodiscard]] static QCoro::Task<Expected<void, VaultError>> loadSharedKey(QString root, SecureStore &keychain);
-    // The shared key as read before the application started; a key of the wrong length is ignored.
-    static void useSharedKey(const QByteArray &key);
+    // Runs `then` on `context`'s thread once the shared key is in (at once, queued, when it is
+    // already); not when `context` has gone by then. Called on the application's thread.
+    static void afterSharedKey(QObject *context, std::function<void()> then);
     // A vault with a key of its own (tests, tools).
     [[nodiscard]] static Expected<MediaVault, VaultError> open(const QString &root, const QByteArray &key);
 

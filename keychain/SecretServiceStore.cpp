@@ -367,7 +367,3 @@ QCoro::Task<Expected<void, SecureStore::KeychainError>> SecretServiceStore::remo
     co_return co_await qtKeychainRemove(std::move(service), std::move(account));
 }
 
-SecureStore::ReadResult SecretServiceStore::lookupBeforeStart(const QString &service, const QString &account)
-{
-    return serviceLookup(service, account).value_or(ReadResult{ReadResult::Outcome::missing, {}});
-}

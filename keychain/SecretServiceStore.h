@@ -30,11 +30,6 @@ public:
     [[nodiscard]] QCoro::Task<ReadResult> lookup(QString service, QString account) override;
     [[nodiscard]] QCoro::Task<Expected<void, KeychainError>> remove(QString service, QString account) override;
 
-    // The secret service alone, answered on the calling thread, which it blocks (an unlock prompt
-    // included): only for a start-up before the application object exists. An item kept only
-    // where QtKeychain chose reads as missing, so "missing" here proves nothing.
-    [[nodiscard]] static ReadResult lookupBeforeStart(const QString &service, const QString &account);
-
 private:
     class Turn;
     [[nodiscard]] QCoro::Task<std::unique_ptr<Turn>> awaitTurn();

@@ -162,8 +162,18 @@ const MediaVault *AppModel::vault()
     if (!m_services.paths)
         return nullptr;
     Expected<MediaVault, VaultError> vault = MediaVault::open(m_services.paths->root(), *m_services.secrets);
-    if (!vault)
+    if (!vault) {
+        // The keychain is still reading the key, or kept it this time: whoever drew without the
+        // vault draws again once the key is in.
+        if (vault.error().code == VaultError::Code::keyRefused && !m_awaitingVaultKey) {
+            m_awaitingVaultKey = true;
+            MediaVault::afterSharedKey(this, [this] {
+                m_awaitingVaultKey = false;
+                Q_EMIT vaultReady();
+            });
+        }
         return nullptr;
+    }
     m_thumbnailVault = std::make_unique<MediaVault>(std::move(vault).value());
     return m_thumbnailVault.get();
 }

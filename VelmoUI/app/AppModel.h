@@ -317,7 +317,7 @@ public:
     // The thumbnails if a screen has opened them already; opens nothing.
     [[nodiscard]] ThumbnailCache *openedThumbnails() const { return m_thumbnails.get(); }
     // The media vault the screens read and write screenshots through, opened on first use; none
-    // while it cannot be opened.
+    // while it cannot be opened. Refused for want of the key, `vaultReady` follows once the key is in.
     [[nodiscard]] const MediaVault *vault();
     // "operation project-id" of the version steps under way; the updates screen refuses a second
     // start of one.
@@ -370,6 +370,8 @@ public:
     [[nodiscard]] static QString demoPasswordAccount(const QUuid &projectID);
 
 Q_SIGNALS:
+    // The media key came in after the vault was refused for want of it: thumbnails open now.
+    void vaultReady();
     void screenChanged();
     void paletteNameChanged();
     void themePreferenceChanged();
@@ -480,6 +482,7 @@ private:
     AssistantSession m_assistantSession;
     QSet<QString> m_versionSteps;
     std::unique_ptr<MediaVault> m_thumbnailVault;
+    bool m_awaitingVaultKey = false;
     std::unique_ptr<ThumbnailCache> m_thumbnails;
 
     // --- update check ---

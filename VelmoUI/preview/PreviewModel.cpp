@@ -60,8 +60,17 @@ void PreviewModel::setApp(AppModel *app)
         if (ProjectStore *store = m_app->store())
             connect(store, &ProjectStore::revisionChanged, this, &PreviewModel::projectMoved);
         connect(m_app, &AppModel::listingLocaleChanged, this, &PreviewModel::projectMoved);
-        if (ThumbnailCache *thumbnails = m_app->thumbnails())
+        if (ThumbnailCache *thumbnails = m_app->thumbnails()) {
             connect(thumbnails, &ThumbnailCache::loaded, this, &PreviewModel::changed);
+        } else {
+            // Without the media key yet: the column's pictures are asked for once it is in.
+            connect(m_app, &AppModel::vaultReady, this, [this] {
+                if (ThumbnailCache *thumbnails = m_app->thumbnails()) {
+                    connect(thumbnails, &ThumbnailCache::loaded, this, &PreviewModel::changed, Qt::UniqueConnection);
+                    Q_EMIT changed();
+                }
+            });
+        }
     }
     connect(this, &PreviewModel::selectionChanged, this, &PreviewModel::changed, Qt::UniqueConnection);
     Q_EMIT appChanged();

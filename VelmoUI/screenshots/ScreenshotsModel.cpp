@@ -93,8 +93,12 @@ void ScreenshotsModel::openThumbnails()
         return;
     m_thumbnailsDue = true;
     ThumbnailCache *cache = watchThumbnails();
-    if (!cache)
+    if (!cache) {
+        // Without the media key yet: the pictures are asked for once it is in.
+        m_thumbnailsDue = false;
+        connect(m_app, &AppModel::vaultReady, this, &ScreenshotsModel::openThumbnails, Qt::UniqueConnection);
         return;
+    }
     // What the strip and the inspector show asks for its picture now; each one decoded redraws, and
     // one decoded already (another screen opened them meanwhile) is drawn at once.
     bool decoded = false;

@@ -36,11 +36,16 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -139,6 +144,34 @@ private:
     std::thread m_thread;
 };
 
+// The heap the start fills, made in one step and offered to the kernel in 2 MB pages. Grown a page
+// at a time, each page of it is a fault of its own when first written: some 3,500 before the first
+// frame. `endStartHeap` at the first frame: from then on the heap grows, and gives back, as usual.
+constexpr std::size_t startHeapSize = std::size_t(32) << 20;
+
+void reserveStartHeap()
+{
+    // glibc's own ceiling for the threshold it otherwise moves by itself (setting the padding below
+    // stops that): allocations under it come from the heap, as they would after the first large ones.
+    mallopt(M_MMAP_THRESHOLD, int(startHeapSize));
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    mallopt(M_TOP_PAD, int(startHeapSize));
+    // Volatile, so that the compiler keeps the pair: the allocation grows the heap by the padding.
+    void *volatile grow = malloc(startHeapSize / 2);
+    free(grow);
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t from = (before + largePage - 1) & ~(largePage - 1);
+    if (after > from)
+        (void)madvise(reinterpret_cast<void *>(from), after - from, MADV_HUGEPAGE);
+}
+
+// glibc's usual padding again; what the start left unused goes back at the next free.
+void endStartHeap()
+{
+    mallopt(M_TOP_PAD, 128 * 1024);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -147,6 +180,7 @@ int main(int argc, char *argv[])
     // page at a time, each step a system call that remaps its memory: the type loader's and the
     // fonts' threads made over a thousand of them before the first frame.
     mallopt(M_ARENA_MAX, 1);
+    reserveStartHeap();
 
     // A sign-in link opened while Velmo runs starts it again: that start hands the link on and ends,
     // before it connects to the display.
@@ -299,6 +333,7 @@ int main(int argc, char *argv[])
             // on, off this thread, and the screens showing pictures draw them once it is in. An
             // unlock prompt shows over the window.
             (void)MediaVault::loadSharedKey(paths.root(), secrets);
+            endStartHeap();
             writeEngineList(engineList, FontMatchCache::stopRecording());
             // Unchanged, as at most starts, the file stays as it is.
             if (const std::string answers = FontMatchCache::savedAnswers(); answers != answersRead)

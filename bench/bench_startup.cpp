@@ -15,7 +15,8 @@
 // `--minimal` is the minimal reference child.
 // `--keep <folder>` leaves the prepared folders there ("plain", "busy"); `--data <folder>` starts
 // over folders prepared before (for example by another build, to compare two binaries on one
-// file). Every start works on a fresh copy, so no start finds what an earlier one wrote.
+// file). Every start works on a fresh copy, so no start finds what an earlier one wrote. The four are
+// started in turns, one start of each a round, and each round's ratio is taken as well.
 
 #include "AnalyticsYear.h"
 #include "BenchWindow.h"
@@ -197,17 +198,43 @@ struct Figures
     double residentMB = -1;
 };
 
-Figures measure(const char *what, const QString &program, const QStringList &arguments, const QString &root,
-                const QString &platform)
+// One program measured: its spawn, and the starts it made.
+struct Subject
 {
+    const char *what;
+    QString program;
+    QStringList arguments;
+    QString root;
+    QList<Start> done;
+    bool failed = false;
+};
+
+// The subjects' starts taken in turns (one start of each, then the next round), so that a machine
+// that slows down for a while slows every subject alike.
+void measureInTurns(QList<Subject> &subjects, const QString &platform)
+{
+    for (int i = 0; i < starts; ++i) {
+        for (Subject &subject : subjects) {
+            if (subject.failed)
+                continue;
+            const Start start = run(subject.program, subject.arguments, subject.root, platform);
+            if (start.frames == 0)
+                subject.failed = true;
+            else
+                subject.done.append(start);
+        }
+    }
+}
+
+Figures report(const Subject &subject)
+{
+    if (subject.failed || subject.done.isEmpty()) {
+        std::printf("%-44s no frame\n", subject.what);
+        return {};
+    }
     QList<double> first, last, resident, mainCPU, allCPU;
     int stillDrawing = 0;
-    for (int i = 0; i < starts; ++i) {
-        const Start start = run(program, arguments, root, platform);
-        if (start.frames == 0) {
-            std::printf("%-44s no frame\n", what);
-            return {};
-        }
+    for (const Start &start : subject.done) {
         first.append(start.firstFrame);
         last.append(start.lastFrame);
         resident.append(start.residentMB);
@@ -217,19 +244,25 @@ Figures measure(const char *what, const QString &program, const QStringList &arg
     }
     std::printf("%-44s first frame median %5.0f ms (best %5.0f; CPU main thread %4.0f ms, all threads %4.0f ms)   "
                 "last frame median %5.0f ms   RSS %4.0f MB%s\n",
-                what, median(first), *std::ranges::min_element(first), median(mainCPU), median(allCPU), median(last),
-                median(resident), stillDrawing ? "   (still drawing at the end)" : "");
+                subject.what, median(first), *std::ranges::min_element(first), median(mainCPU), median(allCPU),
+                median(last), median(resident), stillDrawing ? "   (still drawing at the end)" : "");
     std::fflush(stdout);
     return {median(first), median(mainCPU), median(resident)};
 }
 
-void ratios(const char *what, const Figures &app, const Figures &reference)
+// The ratios of the medians, and the median of each round's own ratio (the two starts taken a
+// moment apart).
+void ratios(const Subject &app, const Figures &a, const Subject &reference, const Figures &r)
 {
-    if (app.firstFrame < 0 || reference.firstFrame <= 0)
+    if (a.firstFrame < 0 || r.firstFrame <= 0)
         return;
-    std::printf("  %-42s first frame %.1f×, main thread CPU %.1f×, RSS %.1f× the reference window's\n", what,
-                app.firstFrame / reference.firstFrame, app.mainCPU / reference.mainCPU,
-                app.residentMB / reference.residentMB);
+    QList<double> rounds;
+    for (qsizetype i = 0; i < std::min(app.done.size(), reference.done.size()); ++i)
+        rounds.append(app.done.at(i).firstFrame / reference.done.at(i).firstFrame);
+    std::printf("  %-42s first frame %.1f× (round by round %.1f×), main thread CPU %.1f×, RSS %.1f× the reference "
+                "window's\n",
+                app.what, a.firstFrame / r.firstFrame, median(rounds), a.mainCPU / r.mainCPU,
+                a.residentMB / r.residentMB);
 }
 
 } // namespace
@@ -271,15 +304,20 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("DISPLAY"))
         platforms.append(QStringLiteral("xcb"));
     for (const QString &platform : platforms) {
-        std::printf("platform %s, %d starts each, at rest after %d ms without a frame\n", qPrintable(platform), starts,
-                    quietMs);
-        measure("minimal Qt Quick window", QCoreApplication::applicationFilePath(), {QStringLiteral("--minimal")}, {},
-                platform);
-        const Figures window = measure("reference window (sidebar, two pages)", reference, {}, {}, platform);
-        const Figures plainStart = measure("velmo, 40-locale project", velmo, {}, plain, platform);
-        const Figures busyStart = measure("velmo, + 20,000 history entries, analytics", velmo, {}, busy, platform);
-        ratios("velmo, 40-locale project", plainStart, window);
-        ratios("velmo, + 20,000 history entries, analytics", busyStart, window);
+        std::printf("platform %s, %d starts each, taken in turns, at rest after %d ms without a frame\n",
+                    qPrintable(platform), starts, quietMs);
+        QList<Subject> subjects{
+            {"minimal Qt Quick window", QCoreApplication::applicationFilePath(), {QStringLiteral("--minimal")}, {}, {}},
+            {"reference window (sidebar, two pages)", reference, {}, {}, {}},
+            {"velmo, 40-locale project", velmo, {}, plain, {}},
+            {"velmo, + 20,000 history entries, analytics", velmo, {}, busy, {}},
+        };
+        measureInTurns(subjects, platform);
+        QList<Figures> figures;
+        for (const Subject &subject : std::as_const(subjects))
+            figures.append(report(subject));
+        ratios(subjects.at(2), figures.at(2), subjects.at(1), figures.at(1));
+        ratios(subjects.at(3), figures.at(3), subjects.at(1), figures.at(1));
     }
     return 0;
 }

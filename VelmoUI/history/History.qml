@@ -585,24 +585,18 @@ Item {
                     // the rows the view has made, which follow the view's height. Nothing is shown once
                     // the page has left the window (a section left, its page waiting to be destroyed).
                     readonly property real shownHeight: scroller ? scroller.height : Window.window ? height : 0
-                    // The area's place in the scroller's viewport; its top is above the viewport's once
-                    // the page has scrolled past it.
-                    readonly property point inView: {
-                        if (!scroller)
-                            return Qt.point(0, 0)
-                        // Read for their change: the area moves with the scroller and the layout above it.
-                        void (scroller.contentY + scroller.contentX + byField.y + y + content.y + root.y + root.x)
-                        return timelineArea.mapToItem(scroller, 0, 0)
+                    // The view over the part of the area the scroller shows, its content following the part
+                    // scrolled past.
+                    ViewFollower {
+                        area: timelineArea
+                        scroller: timelineArea.scroller
+                        view: timelineView
                     }
-                    // How far the page has scrolled past the area's top: the part of the timeline above the view.
-                    readonly property real scrolledPast: Math.max(0, -inView.y)
 
                     ListView {
                         id: timelineView
                         objectName: "timeline"
                         parent: timelineArea.scroller ? timelineArea.scroller : timelineArea
-                        x: timelineArea.inView.x
-                        y: Math.max(0, timelineArea.inView.y)
                         visible: timelineArea.visible
                         width: timelineArea.width
                         height: timelineArea.shownHeight
@@ -612,41 +606,6 @@ Item {
                         reuseItems: true
                         spacing: 10
                         model: history.timelineRows
-
-                        // The rows keep their place on the page only if the view's content follows its
-                        // origin and the part scrolled past before the frame is drawn, in the pass that
-                        // moved them. A jump of more than the view's height waits for the next turn of the
-                        // event loop, as do the corrections past a few in one turn: a view whose rows were
-                        // all let go (a new field) makes its first ones where it stands before it can
-                        // jump, and a pass that keeps moving the view's estimate ends.
-                        property int corrections: 0
-                        readonly property real target: originY + timelineArea.scrolledPast
-                        // Named through the view's id: a write to a bare property name takes the engine's
-                        // slow path, in every frame of scrolling.
-                        function place() {
-                            // Not for a page that has left the view, waiting to be destroyed.
-                            const scroller = timelineArea.scroller
-                            if (scroller && timelineArea.mapToItem(scroller, 0, 0).x + timelineArea.width <= 0)
-                                return
-                            if (Math.abs(timelineView.contentY - timelineView.target) > 0.01)
-                                timelineView.contentY = timelineView.target
-                        }
-                        function follow() {
-                            const to = timelineView.target
-                            const by = Math.abs(timelineView.contentY - to)
-                            if (by <= 0.01)
-                                return
-                            if (by > timelineView.height || timelineView.corrections >= 4) {
-                                Qt.callLater(timelineView.place)
-                                return
-                            }
-                            if (timelineView.corrections++ === 0)
-                                Qt.callLater(() => { timelineView.corrections = 0 })
-                            timelineView.contentY = to
-                        }
-                        onTargetChanged: follow()
-                        onContentYChanged: follow()
-                        onCountChanged: follow()
 
                         delegate: Sticker {
                             id: change

@@ -111,7 +111,6 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
         {
             QQmlComponent imports(m_engine.get());
             imports.setData(QByteArrayLiteral("import QtQuick\n"
-                                              "import QtQuick.Window\n"
                                               "import QtQuick.Templates\n"
                                               "QtObject {}\n"),
                             QUrl());

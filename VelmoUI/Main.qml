@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Window
 import Velmo.UI
 
 // The one window of the application: frameless, with its own window buttons in the top bar and

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Velmo.Design
 import Velmo.UI
 

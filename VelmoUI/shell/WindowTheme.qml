@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Window
 import Velmo.Design
 
 // The theme handed to the stock controls of one window: its palette, which every ComboBox list,

@@ -66,7 +66,6 @@ AppRoot::AppRoot(Screen start, Services services)
     m_model->startReviewAlerts();
     AnalyticsModel::refreshWhenDue(*m_model);
     m_model->scheduleAnalyticsRefresh();
-    m_model->setAutoRefreshApps(true);
     if (services.lookalikes && m_model->market())
         m_model->market()->setLookalikeCheck(services.lookalikes);
     AppSingleton::instance = m_model.get();
@@ -127,8 +126,15 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
     // and the open project's listing checks ready.
     m_warmup.setEngine(m_engine.get());
     m_warmup.setApp(m_model.get());
-    if (shown)
+    if (shown) {
         m_warmup.startAfterFrame(shown);
+        // A stale project's refresh from App Store Connect (its requests, its token's signature,
+        // the TLS library's loading) draws nothing: it starts once the first frame is out.
+        // Queued: the signal may come from the render thread.
+        QObject::connect(
+            shown, &QQuickWindow::frameSwapped, m_model.get(), [model = m_model.get()] { model->setAutoRefreshApps(true); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
     return shown != nullptr;
 }
 

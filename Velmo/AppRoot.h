@@ -60,7 +60,8 @@ public:
 
     // Loads the window; false when it did not load. `beforeBuilding`, when given, runs while the
     // window's own QML types load on the type loader's thread (the Qt modules it imports loaded
-    // first), before any of its objects is made.
+    // first), before any of its objects is made. Stale projects refresh from App Store Connect from
+    // the window's first frame on.
     bool load(const std::function<void()> &beforeBuilding = {});
 
     [[nodiscard]] AppModel &model() { return *m_model; }

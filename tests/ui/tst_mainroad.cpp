@@ -101,15 +101,18 @@ class TestMainRoad : public QObject
         // As main() loads it: the window is built only after what its start waits for is in.
         int waited = 0;
         bool windowBeforeWait = false;
+        bool refreshBeforeWindow = false;
         if (!m_root->load([&] {
                 ++waited;
                 windowBeforeWait = m_root->window() != nullptr;
+                refreshBeforeWindow = m_root->model().autoRefreshApps();
             }))
             return false;
-        if (waited != 1 || windowBeforeWait)
+        // A stale project's refresh from App Store Connect waits for the first frame.
+        if (waited != 1 || windowBeforeWait || refreshBeforeWindow || app().autoRefreshApps())
             return false;
         window()->resize(1280, 800);
-        return QTest::qWaitForWindowExposed(window());
+        return QTest::qWaitForWindowExposed(window()) && QTest::qWaitFor([this] { return app().autoRefreshApps(); });
     }
 
     QQuickWindow *window() const { return m_root->window(); }

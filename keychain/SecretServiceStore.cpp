@@ -83,16 +83,18 @@ private:
     TableRef m_table;
 };
 
-// The secret service of the session, or none when nothing answers for it. While a service is in
-// use, libsecret hands later calls that one, its session open; calls that came together would each
-// make a service and open a session (a key exchange each, as the start's two reads did), so they
-// take turns.
-ServiceRef secretService()
+// The secret service of the session, or none when nothing answers for it; with its session open
+// (a key exchange with the service) when `withSession`. While a service is in use, libsecret hands
+// later calls that one, its session open if it was; calls that came together would each make a
+// service and open a session (a key exchange each, as the start's two reads did), so they take
+// turns.
+ServiceRef secretService(bool withSession = true)
 {
     static std::mutex opening;
     const std::lock_guard lock(opening);
     GError *error = nullptr;
-    ServiceRef service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+    const SecretServiceFlags flags = withSession ? SECRET_SERVICE_OPEN_SESSION : SECRET_SERVICE_NONE;
+    ServiceRef service(secret_service_get_sync(flags, nullptr, &error));
     if (error) {
         g_error_free(error);
         return nullptr;
@@ -100,13 +102,13 @@ ServiceRef secretService()
     return service;
 }
 
-// Every item of service and account, newest first; locked ones are unlocked (the service may ask).
+// Every item of service and account, newest first, without their secrets; locked ones are unlocked
+// (the service may ask).
 Expected<std::vector<ItemRef>, SecureStore::KeychainError> itemsOf(SecretService *service, const QString &serviceName,
-                                                                 const QString &account, bool withSecrets)
+                                                                 const QString &account)
 {
     const Attributes attributes(serviceName, account);
-    const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK
-                                         | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : SECRET_SEARCH_NONE));
+    const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
     GError *error = nullptr;
     GList *found = secret_service_search_sync(service, itemSchema(), attributes.table(), flags, nullptr, &error);
     if (error)
@@ -209,15 +211,27 @@ QCoro::Task<Expected<void, SecureStore::KeychainError>> qtKeychainRemove(QString
 std::optional<SecureStore::ReadResult> serviceLookup(const QString &service, const QString &account)
 {
     using Outcome = SecureStore::ReadResult::Outcome;
-    const ServiceRef secrets = secretService();
+    // The search needs no session: the key exchange is made only for a secret to carry, so a read
+    // that finds nothing (as every start's read of a key not saved) costs the service no exchange.
+    const ServiceRef secrets = secretService(false);
     if (!secrets)
         return std::nullopt;
-    auto items = itemsOf(secrets.get(), service, account, true);
+    auto items = itemsOf(secrets.get(), service, account);
     if (!items)
         return SecureStore::ReadResult{Outcome::refused, {}};
     if (items->empty())
         return std::nullopt;
+    GError *error = nullptr;
+    // As when the service would not open a session for the search: QtKeychain is asked then.
+    if (!secret_service_ensure_session_sync(secrets.get(), nullptr, &error)) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
     SecretItem *item = items->front().get();
+    if (!secret_item_load_secret_sync(item, nullptr, &error)) {
+        g_clear_error(&error);
+        return SecureStore::ReadResult{Outcome::refused, {}};
+    }
     const ValueRef value(secret_item_get_secret(item));
     if (!value) // still locked: the user turned the unlock down
         return SecureStore::ReadResult{Outcome::refused, {}};
@@ -235,7 +249,7 @@ std::optional<Expected<void, SecureStore::KeychainError>> serviceWrite(const QBy
     const ServiceRef secrets = secretService();
     if (!secrets)
         return std::nullopt;
-    auto items = itemsOf(secrets.get(), service, account, false);
+    auto items = itemsOf(secrets.get(), service, account);
     if (!items)
         return items.error();
     const QByteArray encoded = data.toBase64();
@@ -266,7 +280,7 @@ std::optional<Expected<void, SecureStore::KeychainError>> serviceWrite(const QBy
 Expected<void, SecureStore::KeychainError> serviceRemove(const QString &service, const QString &account)
 {
     if (const ServiceRef secrets = secretService()) {
-        auto items = itemsOf(secrets.get(), service, account, false);
+        auto items = itemsOf(secrets.get(), service, account);
         if (!items)
             return items.error();
         for (const ItemRef &item : *items) {

@@ -105,6 +105,8 @@ class TestSecureStore : public QObject
 private Q_SLOTS:
     void inMemoryAddOrUpdate();
     void inMemoryRefusal();
+    // First of the secret service's: nothing in this process has opened a session with it yet.
+    void secretServiceFirstReadFindsAnotherWritersItem();
     void secretService();
     void secretServiceLabels();
     void secretServiceRunsNoEventLoopOfItsOwn();
@@ -139,6 +141,30 @@ void TestSecureStore::inMemoryRefusal()
     QCOMPARE(QCoro::waitFor(store.read(QStringLiteral("s"), QStringLiteral("a"))), std::nullopt);
     QCOMPARE(QCoro::waitFor(store.write("y", QStringLiteral("s"), QStringLiteral("a"))).error().status, -25308);
     QCOMPARE(QCoro::waitFor(store.remove(QStringLiteral("s"), QStringLiteral("a"))).error().status, -25308);
+}
+
+void TestSecureStore::secretServiceFirstReadFindsAnotherWritersItem()
+{
+    if (!secretServiceAnswers())
+        QSKIP("No secret service answers on the session bus; scripts/test starts one.");
+    // Stored by another process, as a saved key is found at a start: the read searches without a
+    // session, then opens one to carry the secret.
+    const QString service = QStringLiteral("app.velmo.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString account = QStringLiteral("team-key");
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("store"), QStringLiteral("--label=Velmo test item"),
+                                               QStringLiteral("user"), account, QStringLiteral("server"), service});
+    tool.write("stored elsewhere");
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(10'000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    SecretServiceStore store;
+    const auto found = QCoro::waitFor(store.lookup(service, account));
+    QCOMPARE(found.outcome, SecureStore::ReadResult::Outcome::found);
+    QCOMPARE(found.data, QByteArray("stored elsewhere"));
+    QVERIFY(QCoro::waitFor(store.remove(service, account)));
+    QCOMPARE(QCoro::waitFor(store.lookup(service, account)).outcome, SecureStore::ReadResult::Outcome::missing);
 }
 
 void TestSecureStore::secretService()

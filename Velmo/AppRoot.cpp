@@ -131,9 +131,9 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
         // A stale project's refresh from App Store Connect (its requests, its token's signature,
         // the TLS library's loading) draws nothing: it starts once the first frame is out.
         // Queued: the signal may come from the render thread.
-        QObject::connect(
-            shown, &QQuickWindow::frameSwapped, m_model.get(), [model = m_model.get()] { model->setAutoRefreshApps(true); },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        AppModel *model = m_model.get();
+        QObject::connect(shown, &QQuickWindow::frameSwapped, model, [model] { model->setAutoRefreshApps(true); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     return shown != nullptr;
 }

@@ -4,6 +4,7 @@
 #include "app/AppSingleton.h"
 #include "app/ConnectionModel.h"
 #include "market/MarketModel.h"
+#include "shell/AfterFrame.h"
 
 #include "AppPaths.h"
 #include "MediaVault.h"
@@ -130,10 +131,8 @@ bool AppRoot::load(const std::function<void()> &beforeBuilding)
         m_warmup.startAfterFrame(shown);
         // A stale project's refresh from App Store Connect (its requests, its token's signature,
         // the TLS library's loading) draws nothing: it starts once the first frame is out.
-        // Queued: the signal may come from the render thread.
         AppModel *model = m_model.get();
-        QObject::connect(shown, &QQuickWindow::frameSwapped, model, [model] { model->setAutoRefreshApps(true); },
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        runAfterNextFrame(model, [model] { model->setAutoRefreshApps(true); });
     }
     return shown != nullptr;
 }

@@ -86,8 +86,7 @@ private:
 // The secret service of the session, or none when nothing answers for it; with its session open
 // (a key exchange with the service) when `withSession`. While a service is in use, libsecret hands
 // later calls that one, its session open if it was; calls that came together would each make a
-// service and open a session (a key exchange each, as the start's two reads did), so they take
-// turns.
+// service and open a session (a key exchange each), so they take turns.
 ServiceRef secretService(bool withSession = true)
 {
     static std::mutex opening;

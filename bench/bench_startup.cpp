@@ -1,16 +1,18 @@
 // The real application's cold start with a project open: the `velmo` binary is started over a
-// prepared data folder (XDG_DATA_HOME, XDG_CONFIG_HOME) holding a connected 40-locale project,
-// and timed from the spawn to its first frame and to its last frame (the window at rest: no frame
-// for `quietMs`), with its resident memory once at rest. A second folder adds 20,000 history
-// entries and a year of analytics, so a start that grows with either shows here. A window holding
+// prepared data folder (XDG_DATA_HOME, XDG_CONFIG_HOME) holding a 40-locale project linked to App
+// Store Connect, and timed from the spawn to its first frame and to its last frame (the window at
+// rest: no frame for `quietMs`), with its resident memory once at rest. A second folder adds 20,000
+// history entries and a year of analytics, so a start that grows with either shows here. A window holding
 // one text, built and started the same way, is the minimal reference; `bench_reference_window` (a
 // window with a sidebar and a Loader of two pages, linking Qt alone) is the reference the ratios
 // are taken against.
 //
 // Frames are read from the scene graph's render-loop log on the child's standard error, stamped
-// on arrival. Run under a session bus with an unlocked keyring (the application reads its key):
+// on arrival. Run under a session bus with an unlocked keyring (the application reads its keys):
 //   dbus-run-session -- bash -c 'echo | gnome-keyring-daemon --unlock --components=secrets;
 //     xvfb-run -a build/bench/bench/bench_startup [path/to/velmo]'
+// No App Store Connect key is saved for the project: a start finds one only where that keyring
+// holds one, and then checks it before its first frame and refreshes the project after it.
 // Each platform is measured in turn: offscreen, and the X server's (xcb) when DISPLAY names one.
 // `--minimal` is the minimal reference child.
 // `--keep <folder>` leaves the prepared folders there ("plain", "busy"); `--data <folder>` starts

@@ -61,7 +61,7 @@ int minimalWindow()
 }
 
 // A data and a configuration folder as the application finds them under XDG_DATA_HOME and
-// XDG_CONFIG_HOME: onboarded, one connected 40-locale project.
+// XDG_CONFIG_HOME: onboarded, one 40-locale project linked to App Store Connect.
 bool prepare(const QString &root, bool busy)
 {
     const QString data = root + QStringLiteral("/data/Velmo/Velmo");

@@ -8,6 +8,10 @@
 
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -205,13 +209,47 @@ QCoro::Task<Expected<void, SecureStore::KeychainError>> qtKeychainRemove(QString
 
 // --- the secret service, on the store's thread ----------------------------------------------------
 
+// True when the secret service answers that it holds no item of service and account, locked or not.
+// Asked over the application's own bus connection, which the desktop's settings are read over
+// anyway: a read of a key that isn't saved (as at most starts) then sets up nothing of libsecret's
+// (its bus connection, its two threads, its view of the service). Any other answer (an item, no
+// service, an error) leaves the read to libsecret, as before.
+bool serviceHoldsNone(const QString &service, const QString &account)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    // The attributes libsecret searches by for an item of QtKeychain's (the schema's name unmatched).
+    QDBusArgument attributes;
+    attributes.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+    for (const auto &[name, value] :
+         {std::pair{QStringLiteral("user"), account}, std::pair{QStringLiteral("server"), service}}) {
+        attributes.beginMapEntry();
+        attributes << name << value;
+        attributes.endMapEntry();
+    }
+    attributes.endMap();
+    search << QVariant::fromValue(attributes);
+    const QDBusMessage reply = bus.call(search);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("aoao"))
+        return false;
+    const QList<QVariant> found = reply.arguments();
+    return qdbus_cast<QList<QDBusObjectPath>>(found.at(0)).isEmpty()
+        && qdbus_cast<QList<QDBusObjectPath>>(found.at(1)).isEmpty();
+}
+
 // What the secret service answered, or nothing when the item is not there (or no service answers):
 // QtKeychain is asked then.
 std::optional<SecureStore::ReadResult> serviceLookup(const QString &service, const QString &account)
 {
     using Outcome = SecureStore::ReadResult::Outcome;
+    if (serviceHoldsNone(service, account))
+        return std::nullopt;
     // The search needs no session: the key exchange is made only for a secret to carry, so a read
-    // that finds nothing (as every start's read of a key not saved) costs the service no exchange.
+    // that finds nothing costs the service no exchange.
     const ServiceRef secrets = secretService(false);
     if (!secrets)
         return std::nullopt;

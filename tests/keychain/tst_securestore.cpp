@@ -3,12 +3,15 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void secretServiceLabels();
     void secretServiceRunsNoEventLoopOfItsOwn();
     void secretServiceAnswersInOrder();
+    void secretServiceLockedItemIsRefused();
 };
 
 void TestSecureStore::inMemoryAddOrUpdate()
@@ -308,6 +312,58 @@ void TestSecureStore::secretServiceAnswersInOrder()
     QCOMPARE(QCoro::waitFor(found).data, QByteArray("after"));
     QCOMPARE(QCoro::waitFor(store.read(service, account)), std::optional<QByteArray>("after"));
     QVERIFY(QCoro::waitFor(store.remove(service, account)));
+}
+
+// A saved item in a locked keyring is not a missing one: the read asks for the unlock (turned down
+// here, as no prompt can show) and is refused. The keyring is locked in one of the test's own (its
+// own bus, daemon and home, the test run again inside them), so the other tests' stays unlocked.
+void TestSecureStore::secretServiceLockedItemIsRefused()
+{
+    if (qEnvironmentVariableIsSet("VELMO_TEST_OWN_KEYRING")) {
+        QVERIFY2(secretServiceAnswers(), "The test's own keyring did not start.");
+        const QString service = QStringLiteral("app.velmo.test.locked");
+        const QString account = QStringLiteral("team-key");
+        SecretServiceStore store;
+        QVERIFY(QCoro::waitFor(store.write("locked away", service, account)));
+        QDBusMessage lock = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+        const QDBusObjectPath login(QStringLiteral("/org/freedesktop/secrets/collection/login"));
+        lock << QVariant::fromValue(QList<QDBusObjectPath>{login});
+        const QDBusMessage locked = QDBusConnection::sessionBus().call(lock);
+        QCOMPARE(locked.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(QCoro::waitFor(store.lookup(service, account)).outcome, SecureStore::ReadResult::Outcome::refused);
+        return;
+    }
+    const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    if (runner.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+        QSKIP("dbus-run-session and gnome-keyring-daemon start the test's own keyring; "
+              "scripts/install-deps installs them.");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("VELMO_TEST_OWN_KEYRING"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(runner, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("echo | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
+                                        "exec \"$0\" secretServiceLockedItemIsRefused"),
+                         QCoreApplication::applicationFilePath()});
+    QVERIFY(child.waitForFinished(60'000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : TestSecureStore::secretServiceLockedItemIsRefused()"), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

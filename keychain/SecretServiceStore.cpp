@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFuture>
+#include <QLibrary>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -46,11 +47,70 @@ const SecretSchema *itemSchema()
 // writer stored as text ("plaintext") holds its bytes unchanged.
 constexpr const char *base64Type = "base64";
 
+// libsecret is opened at its first use rather than linked: it brings GIO and GIO's own libraries
+// (libmount, SELinux, ...), whose loading cost every start some 2 ms, and a start without a saved key
+// never needs it. Missing, or missing a call, it counts as no secret service: QtKeychain is asked.
+struct LibSecret {
+    decltype(&secret_service_get_sync) serviceGetSync = nullptr;
+    decltype(&secret_service_search_sync) serviceSearchSync = nullptr;
+    decltype(&secret_service_ensure_session_sync) serviceEnsureSessionSync = nullptr;
+    decltype(&secret_service_store_sync) serviceStoreSync = nullptr;
+    decltype(&secret_item_get_modified) itemGetModified = nullptr;
+    decltype(&secret_item_get_attributes) itemGetAttributes = nullptr;
+    decltype(&secret_item_get_secret) itemGetSecret = nullptr;
+    decltype(&secret_item_load_secret_sync) itemLoadSecretSync = nullptr;
+    decltype(&secret_item_set_attributes_sync) itemSetAttributesSync = nullptr;
+    decltype(&secret_item_set_secret_sync) itemSetSecretSync = nullptr;
+    decltype(&secret_item_delete_sync) itemDeleteSync = nullptr;
+    decltype(&secret_value_new) valueNew = nullptr;
+    decltype(&secret_value_get) valueGet = nullptr;
+    decltype(&secret_value_unref) valueUnref = nullptr;
+    decltype(&g_object_ref) objectRef = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+
+    bool loaded = false;
+};
+
+const LibSecret &libsecret()
+{
+    static const LibSecret opened = [] {
+        LibSecret out;
+        // Never unloaded: the object types it registers with GLib stay registered.
+        QLibrary library(QStringLiteral("secret-1"), 0);
+        if (!library.load())
+            return out;
+        bool all = true;
+        const auto bind = [&library, &all](auto &call, const char *name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(library.resolve(name));
+            all = all && call;
+        };
+        bind(out.serviceGetSync, "secret_service_get_sync");
+        bind(out.serviceSearchSync, "secret_service_search_sync");
+        bind(out.serviceEnsureSessionSync, "secret_service_ensure_session_sync");
+        bind(out.serviceStoreSync, "secret_service_store_sync");
+        bind(out.itemGetModified, "secret_item_get_modified");
+        bind(out.itemGetAttributes, "secret_item_get_attributes");
+        bind(out.itemGetSecret, "secret_item_get_secret");
+        bind(out.itemLoadSecretSync, "secret_item_load_secret_sync");
+        bind(out.itemSetAttributesSync, "secret_item_set_attributes_sync");
+        bind(out.itemSetSecretSync, "secret_item_set_secret_sync");
+        bind(out.itemDeleteSync, "secret_item_delete_sync");
+        bind(out.valueNew, "secret_value_new");
+        bind(out.valueGet, "secret_value_get");
+        bind(out.valueUnref, "secret_value_unref");
+        bind(out.objectRef, "g_object_ref");
+        bind(out.objectUnref, "g_object_unref");
+        out.loaded = all;
+        return out;
+    }();
+    return opened;
+}
+
 struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { libsecret().objectUnref(object); }
 };
 struct ValueUnref {
-    void operator()(SecretValue *value) const { secret_value_unref(value); }
+    void operator()(SecretValue *value) const { libsecret().valueUnref(value); }
 };
 struct TableUnref {
     void operator()(GHashTable *table) const { g_hash_table_unref(table); }
@@ -93,11 +153,13 @@ private:
 // service and open a session (a key exchange each), so they take turns.
 ServiceRef secretService(bool withSession = true)
 {
+    if (!libsecret().loaded)
+        return nullptr;
     static std::mutex opening;
     const std::lock_guard lock(opening);
     GError *error = nullptr;
     const SecretServiceFlags flags = withSession ? SECRET_SERVICE_OPEN_SESSION : SECRET_SERVICE_NONE;
-    ServiceRef service(secret_service_get_sync(flags, nullptr, &error));
+    ServiceRef service(libsecret().serviceGetSync(flags, nullptr, &error));
     if (error) {
         g_error_free(error);
         return nullptr;
@@ -113,23 +175,23 @@ Expected<std::vector<ItemRef>, SecureStore::KeychainError> itemsOf(SecretService
     const Attributes attributes(serviceName, account);
     const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
     GError *error = nullptr;
-    GList *found = secret_service_search_sync(service, itemSchema(), attributes.table(), flags, nullptr, &error);
+    GList *found = libsecret().serviceSearchSync(service, itemSchema(), attributes.table(), flags, nullptr, &error);
     if (error)
         return errorOf(error);
     std::vector<ItemRef> items;
     for (GList *node = found; node; node = node->next)
-        items.emplace_back(SECRET_ITEM(g_object_ref(node->data)));
-    g_list_free_full(found, g_object_unref);
+        items.emplace_back(static_cast<SecretItem *>(libsecret().objectRef(node->data)));
+    g_list_free_full(found, libsecret().objectUnref);
     // Earlier writers could leave one item per type; the newest is the one that counts.
     std::stable_sort(items.begin(), items.end(), [](const ItemRef &a, const ItemRef &b) {
-        return secret_item_get_modified(a.get()) > secret_item_get_modified(b.get());
+        return libsecret().itemGetModified(a.get()) > libsecret().itemGetModified(b.get());
     });
     return items;
 }
 
 QByteArray typeOf(SecretItem *item)
 {
-    const TableRef attributes(secret_item_get_attributes(item));
+    const TableRef attributes(libsecret().itemGetAttributes(item));
     return QByteArray(static_cast<const char *>(g_hash_table_lookup(attributes.get(), "type")));
 }
 
@@ -260,20 +322,20 @@ std::optional<SecureStore::ReadResult> serviceLookup(const QString &service, con
         return std::nullopt;
     GError *error = nullptr;
     // As when the service would not open a session for the search: QtKeychain is asked then.
-    if (!secret_service_ensure_session_sync(secrets.get(), nullptr, &error)) {
+    if (!libsecret().serviceEnsureSessionSync(secrets.get(), nullptr, &error)) {
         g_clear_error(&error);
         return std::nullopt;
     }
     SecretItem *item = items->front().get();
-    if (!secret_item_load_secret_sync(item, nullptr, &error)) {
+    if (!libsecret().itemLoadSecretSync(item, nullptr, &error)) {
         g_clear_error(&error);
         return SecureStore::ReadResult{Outcome::refused, {}};
     }
-    const ValueRef value(secret_item_get_secret(item));
+    const ValueRef value(libsecret().itemGetSecret(item));
     if (!value) // still locked: the user turned the unlock down
         return SecureStore::ReadResult{Outcome::refused, {}};
     gsize length = 0;
-    const gchar *bytes = secret_value_get(value.get(), &length);
+    const gchar *bytes = libsecret().valueGet(value.get(), &length);
     const QByteArray stored(bytes, qsizetype(length));
     return SecureStore::ReadResult{Outcome::found, typeOf(item) == base64Type ? QByteArray::fromBase64(stored) : stored};
 }
@@ -290,24 +352,24 @@ std::optional<Expected<void, SecureStore::KeychainError>> serviceWrite(const QBy
     if (!items)
         return items.error();
     const QByteArray encoded = data.toBase64();
-    const ValueRef value(secret_value_new(encoded.constData(), encoded.size(), "text/plain"));
+    const ValueRef value(libsecret().valueNew(encoded.constData(), encoded.size(), "text/plain"));
     GError *error = nullptr;
     if (!items->empty()) {
         // Only the bytes change; the label stays as the item was added.
         SecretItem *item = items->front().get();
         if (typeOf(item) != base64Type) {
             const Attributes retyped(service, account, base64Type);
-            if (!secret_item_set_attributes_sync(item, itemSchema(), retyped.table(), nullptr, &error))
+            if (!libsecret().itemSetAttributesSync(item, itemSchema(), retyped.table(), nullptr, &error))
                 return errorOf(error);
         }
-        if (!secret_item_set_secret_sync(item, value.get(), nullptr, &error))
+        if (!libsecret().itemSetSecretSync(item, value.get(), nullptr, &error))
             return errorOf(error);
         return Expected<void, SecureStore::KeychainError>();
     }
     // A keyring manager lists the item by its label; without one, by the service's name.
     const QByteArray name = label.value_or(service).toUtf8();
     const Attributes added(service, account, base64Type);
-    if (!secret_service_store_sync(secrets.get(), itemSchema(), added.table(), SECRET_COLLECTION_DEFAULT,
+    if (!libsecret().serviceStoreSync(secrets.get(), itemSchema(), added.table(), SECRET_COLLECTION_DEFAULT,
                                    name.constData(), value.get(), nullptr, &error))
         return errorOf(error);
     return Expected<void, SecureStore::KeychainError>();
@@ -322,7 +384,7 @@ Expected<void, SecureStore::KeychainError> serviceRemove(const QString &service,
             return items.error();
         for (const ItemRef &item : *items) {
             GError *error = nullptr;
-            if (!secret_item_delete_sync(item.get(), nullptr, &error))
+            if (!libsecret().itemDeleteSync(item.get(), nullptr, &error))
                 return errorOf(error);
         }
     }

@@ -142,12 +142,14 @@ Item {
         }
     }
 
+    // Built from its file, whose types (the mascot's among them) load only when a section shows it:
+    // the window's first frame shows a page.
     Repeater {
         id: placeholder
         model: root.hasPage ? [] : [root.model.screenName]
-        delegate: PlaceholderScreen {
+        delegate: Loader {
             width: root.width
-            model: root.model
+            Component.onCompleted: setSource(Qt.resolvedUrl("PlaceholderScreen.qml"), {model: root.model})
         }
         onItemAdded: root.showCurrent()
     }

@@ -53,7 +53,6 @@ constexpr const char *base64Type = "base64";
 struct LibSecret {
     decltype(&secret_service_get_sync) serviceGetSync = nullptr;
     decltype(&secret_service_search_sync) serviceSearchSync = nullptr;
-    decltype(&secret_service_ensure_session_sync) serviceEnsureSessionSync = nullptr;
     decltype(&secret_service_store_sync) serviceStoreSync = nullptr;
     decltype(&secret_item_get_modified) itemGetModified = nullptr;
     decltype(&secret_item_get_attributes) itemGetAttributes = nullptr;
@@ -86,7 +85,6 @@ const LibSecret &libsecret()
         };
         bind(out.serviceGetSync, "secret_service_get_sync");
         bind(out.serviceSearchSync, "secret_service_search_sync");
-        bind(out.serviceEnsureSessionSync, "secret_service_ensure_session_sync");
         bind(out.serviceStoreSync, "secret_service_store_sync");
         bind(out.itemGetModified, "secret_item_get_modified");
         bind(out.itemGetAttributes, "secret_item_get_attributes");
@@ -147,19 +145,18 @@ private:
     TableRef m_table;
 };
 
-// The secret service of the session, or none when nothing answers for it; with its session open
-// (a key exchange with the service) when `withSession`. While a service is in use, libsecret hands
-// later calls that one, its session open if it was; calls that came together would each make a
-// service and open a session (a key exchange each), so they take turns.
-ServiceRef secretService(bool withSession = true)
+// The secret service of the session with its session open (a key exchange with the service), or
+// none when nothing answers for it. While a service is in use, libsecret hands later calls that
+// one; calls that came together would each make a service and open a session (a key exchange
+// each), so they take turns.
+ServiceRef secretService()
 {
     if (!libsecret().loaded)
         return nullptr;
     static std::mutex opening;
     const std::lock_guard lock(opening);
     GError *error = nullptr;
-    const SecretServiceFlags flags = withSession ? SECRET_SERVICE_OPEN_SESSION : SECRET_SERVICE_NONE;
-    ServiceRef service(libsecret().serviceGetSync(flags, nullptr, &error));
+    ServiceRef service(libsecret().serviceGetSync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
     if (error) {
         g_error_free(error);
         return nullptr;
@@ -308,11 +305,10 @@ bool serviceHoldsNone(const QString &service, const QString &account)
 std::optional<SecureStore::ReadResult> serviceLookup(const QString &service, const QString &account)
 {
     using Outcome = SecureStore::ReadResult::Outcome;
+    // A key that isn't saved costs no key exchange: the service said so without one.
     if (serviceHoldsNone(service, account))
         return std::nullopt;
-    // The search needs no session: the key exchange is made only for a secret to carry, so a read
-    // that finds nothing costs the service no exchange.
-    const ServiceRef secrets = secretService(false);
+    const ServiceRef secrets = secretService();
     if (!secrets)
         return std::nullopt;
     auto items = itemsOf(secrets.get(), service, account);
@@ -321,11 +317,6 @@ std::optional<SecureStore::ReadResult> serviceLookup(const QString &service, con
     if (items->empty())
         return std::nullopt;
     GError *error = nullptr;
-    // As when the service would not open a session for the search: QtKeychain is asked then.
-    if (!libsecret().serviceEnsureSessionSync(secrets.get(), nullptr, &error)) {
-        g_clear_error(&error);
-        return std::nullopt;
-    }
     SecretItem *item = items->front().get();
     if (!libsecret().itemLoadSecretSync(item, nullptr, &error)) {
         g_clear_error(&error);

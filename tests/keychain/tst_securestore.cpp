@@ -151,8 +151,8 @@ void TestSecureStore::secretServiceFirstReadFindsAnotherWritersItem()
 {
     if (!secretServiceAnswers())
         QSKIP("No secret service answers on the session bus; scripts/test starts one.");
-    // Stored by another process, as a saved key is found at a start: the read searches without a
-    // session, then opens one to carry the secret.
+    // Stored by another process, as a saved key is found at a start: the read's first search, over
+    // the application's bus, finds it, and libsecret then carries the secret.
     const QString service = QStringLiteral("app.velmo.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString account = QStringLiteral("team-key");
     QProcess tool;

@@ -37,15 +37,12 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
-#include <sys/mman.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -144,9 +141,11 @@ private:
     std::thread m_thread;
 };
 
-// The heap the start fills, made in one step and offered to the kernel in 2 MB pages. Grown a page
-// at a time, each page of it is a fault of its own when first written: some 3,500 before the first
-// frame. `endStartHeap` at the first frame: from then on the heap grows, and gives back, as usual.
+// The heap the start fills, made in one step: grown in glibc's usual 128 KB steps, it took a
+// system call for each. It keeps the kernel's usual pages: 2 MB ones halved the faults before the
+// first frame, but where the memory other programs freed had been handed back (as a virtual machine
+// gives free memory to its host) each was made anew, some 10 ms more than the faults spared.
+// `endStartHeap` at the first frame: from then on the heap grows, and gives back, as usual.
 constexpr std::size_t startHeapSize = std::size_t(32) << 20;
 
 void reserveStartHeap()
@@ -154,16 +153,10 @@ void reserveStartHeap()
     // glibc's own ceiling for the threshold it otherwise moves by itself (setting the padding below
     // stops that): allocations under it come from the heap, as they would after the first large ones.
     mallopt(M_MMAP_THRESHOLD, int(startHeapSize));
-    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
     mallopt(M_TOP_PAD, int(startHeapSize));
     // Volatile, so that the compiler keeps the pair: the allocation grows the heap by the padding.
     void *volatile grow = malloc(startHeapSize / 2);
     free(grow);
-    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
-    const std::uintptr_t from = (before + largePage - 1) & ~(largePage - 1);
-    if (after > from)
-        (void)madvise(reinterpret_cast<void *>(from), after - from, MADV_HUGEPAGE);
 }
 
 // glibc's usual padding again; what the start left unused goes back at the next free.

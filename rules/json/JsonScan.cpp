@@ -1,6 +1,8 @@
 #include "json/JsonScan.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -11,6 +13,28 @@ namespace {
 constexpr int deepest = 512;
 constexpr int longestDigits = 40;
 constexpr int longestExponent = 2;
+
+// What each byte can be, so that the scan's loops test one table entry instead of several ranges.
+enum ByteKind : std::uint8_t { spaceByte = 1, plainStringByte = 2, digitByte = 4 };
+
+constexpr std::array<std::uint8_t, 256> byteKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    for (const char c : {' ', '\n', '\r', '\t'})
+        kinds[static_cast<unsigned char>(c)] |= spaceByte;
+    // In a string, anything printable and ASCII but its quote and escape stands for itself.
+    for (int c = 0x20; c < 0x80; ++c) {
+        if (c != '"' && c != '\\')
+            kinds[c] |= plainStringByte;
+    }
+    for (int c = '0'; c <= '9'; ++c)
+        kinds[c] |= digitByte;
+    return kinds;
+}();
+
+bool isKind(char c, ByteKind kind)
+{
+    return (byteKinds[static_cast<unsigned char>(c)] & kind) != 0;
+}
 
 class Scanner {
 public:
@@ -47,9 +71,10 @@ private:
         return true;
     }
 
-    void space()
+    // Called around every token of a text that mostly has no white space: kept in its callers.
+    [[gnu::always_inline]] void space()
     {
-        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+        while (m_at != m_end && isKind(*m_at, spaceByte))
             ++m_at;
     }
 
@@ -139,7 +164,7 @@ private:
     bool digits(int longest)
     {
         const char *const start = m_at;
-        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+        while (m_at != m_end && isKind(*m_at, digitByte))
             ++m_at;
         return m_at != start && m_at - start <= longest;
     }
@@ -165,6 +190,10 @@ private:
     {
         ++m_at;
         while (m_at != m_end) {
+            while (m_at != m_end && isKind(*m_at, plainStringByte))
+                ++m_at;
+            if (m_at == m_end)
+                break;
             const auto c = static_cast<unsigned char>(*m_at);
             if (c == '"') {
                 ++m_at;
@@ -175,8 +204,6 @@ private:
             if (c == '\\') {
                 if (!escape())
                     return false;
-            } else if (c < 0x80) {
-                ++m_at;
             } else if (!utf8()) {
                 return false;
             }

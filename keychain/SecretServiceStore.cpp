@@ -57,7 +57,6 @@ struct LibSecret {
     decltype(&secret_item_get_modified) itemGetModified = nullptr;
     decltype(&secret_item_get_attributes) itemGetAttributes = nullptr;
     decltype(&secret_item_get_secret) itemGetSecret = nullptr;
-    decltype(&secret_item_load_secret_sync) itemLoadSecretSync = nullptr;
     decltype(&secret_item_set_attributes_sync) itemSetAttributesSync = nullptr;
     decltype(&secret_item_set_secret_sync) itemSetSecretSync = nullptr;
     decltype(&secret_item_delete_sync) itemDeleteSync = nullptr;
@@ -89,7 +88,6 @@ const LibSecret &libsecret()
         bind(out.itemGetModified, "secret_item_get_modified");
         bind(out.itemGetAttributes, "secret_item_get_attributes");
         bind(out.itemGetSecret, "secret_item_get_secret");
-        bind(out.itemLoadSecretSync, "secret_item_load_secret_sync");
         bind(out.itemSetAttributesSync, "secret_item_set_attributes_sync");
         bind(out.itemSetSecretSync, "secret_item_set_secret_sync");
         bind(out.itemDeleteSync, "secret_item_delete_sync");
@@ -164,13 +162,13 @@ ServiceRef secretService()
     return service;
 }
 
-// Every item of service and account, newest first, without their secrets; locked ones are unlocked
-// (the service may ask).
+// Every item of service and account, newest first; locked ones are unlocked (the service may ask).
 Expected<std::vector<ItemRef>, SecureStore::KeychainError> itemsOf(SecretService *service, const QString &serviceName,
-                                                                 const QString &account)
+                                                                 const QString &account, bool withSecrets)
 {
     const Attributes attributes(serviceName, account);
-    const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+    const auto flags = SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK
+                                         | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : SECRET_SEARCH_NONE));
     GError *error = nullptr;
     GList *found = libsecret().serviceSearchSync(service, itemSchema(), attributes.table(), flags, nullptr, &error);
     if (error)
@@ -311,17 +309,12 @@ std::optional<SecureStore::ReadResult> serviceLookup(const QString &service, con
     const ServiceRef secrets = secretService();
     if (!secrets)
         return std::nullopt;
-    auto items = itemsOf(secrets.get(), service, account);
+    auto items = itemsOf(secrets.get(), service, account, true);
     if (!items)
         return SecureStore::ReadResult{Outcome::refused, {}};
     if (items->empty())
         return std::nullopt;
-    GError *error = nullptr;
     SecretItem *item = items->front().get();
-    if (!libsecret().itemLoadSecretSync(item, nullptr, &error)) {
-        g_clear_error(&error);
-        return SecureStore::ReadResult{Outcome::refused, {}};
-    }
     const ValueRef value(libsecret().itemGetSecret(item));
     if (!value) // still locked: the user turned the unlock down
         return SecureStore::ReadResult{Outcome::refused, {}};
@@ -339,7 +332,7 @@ std::optional<Expected<void, SecureStore::KeychainError>> serviceWrite(const QBy
     const ServiceRef secrets = secretService();
     if (!secrets)
         return std::nullopt;
-    auto items = itemsOf(secrets.get(), service, account);
+    auto items = itemsOf(secrets.get(), service, account, false);
     if (!items)
         return items.error();
     const QByteArray encoded = data.toBase64();
@@ -370,7 +363,7 @@ std::optional<Expected<void, SecureStore::KeychainError>> serviceWrite(const QBy
 Expected<void, SecureStore::KeychainError> serviceRemove(const QString &service, const QString &account)
 {
     if (const ServiceRef secrets = secretService()) {
-        auto items = itemsOf(secrets.get(), service, account);
+        auto items = itemsOf(secrets.get(), service, account, false);
         if (!items)
             return items.error();
         for (const ItemRef &item : *items) {

@@ -8,7 +8,9 @@
 // stops, and the page moved 12 px at a time with the frames drawn per step and those that drew the
 // timeline's rows off their place. A window
 // holding one text, built the same way, is the reference for the first frame; a window holding a
-// list of cards much like the timeline's is the reference for the wheel and the steps.
+// list of cards much like the timeline's is the reference for the wheel and the steps. Then that list
+// and the 20,000 entries run in turns (VELMO_BENCH_WHEEL_TURNS, 4 unless set) for the medians of
+// both and their ratio.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_history
 // Under callgrind, one child alone (`bench_history --child <empty folder> 20000`) dumps its counts
 // after each step, named after it; `--reference-list` alone does so for the list. With
@@ -43,6 +45,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -53,6 +56,7 @@
 #include <ctime>
 #include <functional>
 #include <malloc.h>
+#include <vector>
 #include <sys/resource.h>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -586,6 +590,50 @@ int main(int argc, char *argv[])
         QTemporaryDir folder;
         std::printf("%s", run({QStringLiteral("--child"), folder.path(), QString::number(entries)}).first.constData());
         std::fflush(stdout);
+    }
+
+    // The reference list and the 20,000 entries in turns: on a machine whose speed drifts, one run
+    // of each can differ by a third either way, and in turns the drift falls on both alike.
+    const int turns = std::max(0, qEnvironmentVariableIsSet("VELMO_BENCH_WHEEL_TURNS")
+                                      ? qEnvironmentVariableIntValue("VELMO_BENCH_WHEEL_TURNS")
+                                      : 4);
+    const QRegularExpression wheelCpu(QStringLiteral("wheel ([0-9.]+) ms cpu per notch"));
+    const QRegularExpression stepCpu(QStringLiteral("12 px steps ([0-9.]+) ms cpu"));
+    const auto figure = [](const QRegularExpression &pattern, const QByteArray &output) {
+        const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(output));
+        return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+    };
+    std::vector<double> oursWheel, referenceWheel, oursSteps, referenceSteps;
+    for (int turn = 0; turn < turns; ++turn) {
+        const QByteArray reference = run({QStringLiteral("--reference-list")}).first;
+        QTemporaryDir folder;
+        const QByteArray ours = run({QStringLiteral("--child"), folder.path(), QStringLiteral("20000")}).first;
+        referenceWheel.push_back(figure(wheelCpu, reference));
+        oursWheel.push_back(figure(wheelCpu, ours));
+        referenceSteps.push_back(figure(stepCpu, reference));
+        oursSteps.push_back(figure(stepCpu, ours));
+    }
+    if (turns > 0) {
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            const size_t half = values.size() / 2;
+            return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+        };
+        const double wheel = median(oursWheel);
+        const double referenceWheelMedian = median(referenceWheel);
+        const double steps = median(oursSteps);
+        const double referenceStepsMedian = median(referenceSteps);
+        const auto list = [](const std::vector<double> &values) {
+            QStringList shown;
+            for (double value : values)
+                shown << QString::number(value, 'f', 1);
+            return shown.join(QLatin1Char('/')).toStdString();
+        };
+        std::printf("in %d turns with the reference list, 20,000 entries: wheel median %.1f ms cpu per notch against "
+                    "%.1f (%.2fx; %s against %s); 12 px steps median %.2f ms cpu against %.2f (%.2fx)\n",
+                    turns, wheel, referenceWheelMedian, referenceWheelMedian > 0 ? wheel / referenceWheelMedian : 0.0,
+                    list(oursWheel).c_str(), list(referenceWheel).c_str(), steps, referenceStepsMedian,
+                    referenceStepsMedian > 0 ? steps / referenceStepsMedian : 0.0);
     }
     return 0;
 }

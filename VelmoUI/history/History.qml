@@ -593,6 +593,18 @@ Item {
                         view: timelineView
                     }
 
+                    // The window's grid under the rows, left out under their faces while they scroll.
+                    GridBackdrop {
+                        parent: timelineView.parent
+                        z: -1
+                        x: timelineView.x
+                        y: timelineView.y
+                        width: timelineView.width
+                        height: timelineView.height
+                        visible: timelineView.visible
+                        view: timelineView
+                    }
+
                     ListView {
                         id: timelineView
                         objectName: "timeline"

@@ -139,6 +139,30 @@ QImage DotGrid::render(QSize pixels, qreal ratio, qreal top) const
     return image;
 }
 
+// Bands only where a band covers whole device pixels; otherwise one image of the whole.
+DotGrid::Bands DotGrid::bands(qreal ratio) const
+{
+    const qreal bandHeight = bandHeightFor(ratio);
+    const bool banded = bandHeight > 0 && height() >= 2 * bandHeight;
+    return {bandHeight, banded ? int(std::floor(height() / bandHeight)) : 0};
+}
+
+QImage DotGrid::bandImage(qreal ratio) const
+{
+    const auto [bandHeight, fullBands] = bands(ratio);
+    if (fullBands == 0)
+        return {};
+    return render(QSize(int(std::ceil(width() * ratio)), int(bandHeight * ratio)), ratio, 0);
+}
+
+QImage DotGrid::restImage(qreal ratio) const
+{
+    const auto [bandHeight, fullBands] = bands(ratio);
+    const qreal top = fullBands * bandHeight;
+    const QSize size(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)) - int(top * ratio));
+    return size.isEmpty() ? QImage() : render(size, ratio, top);
+}
+
 namespace {
 
 // The bands' images, freed with the node (on the thread that renders).
@@ -178,11 +202,7 @@ QSGNode *DotGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     m_stale = false;
     node->pixels = pixels;
     node->removeBands();
-    // Bands only where a band covers whole device pixels; otherwise one image of the whole.
-    const qreal bandHeight = bandHeightFor(ratio);
-    const qreal bandPixels = bandHeight * ratio;
-    const bool banded = bandHeight > 0 && height() >= 2 * bandHeight;
-    const int fullBands = banded ? int(std::floor(height() / bandHeight)) : 0;
+    const auto [bandHeight, fullBands] = bands(ratio);
     const auto image = [&](QSGTexture *texture, QRectF rect, QSizeF source) {
         QSGImageNode *band = window()->createImageNode();
         band->setOwnsTexture(false);
@@ -192,19 +212,17 @@ QSGNode *DotGrid::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->appendChildNode(band);
     };
     node->band.reset();
-    if (fullBands > 0) {
-        const QSize bandSize(pixels.width(), int(bandPixels));
-        node->band.reset(window()->createTextureFromImage(render(bandSize, ratio, 0)));
+    if (const QImage band = bandImage(ratio); !band.isNull()) {
+        node->band.reset(window()->createTextureFromImage(band));
         for (int i = 0; i < fullBands; ++i)
-            image(node->band.get(), QRectF(0, i * bandHeight, width(), bandHeight), QSizeF(bandSize));
+            image(node->band.get(), QRectF(0, i * bandHeight, width(), bandHeight), QSizeF(band.size()));
     }
     // The rest, shorter than a band, to the bottom edge, where the last row of dots may stop short.
     const qreal top = fullBands * bandHeight;
-    const QSize restSize(pixels.width(), pixels.height() - int(top * ratio));
     node->last.reset();
-    if (!restSize.isEmpty()) {
-        node->last.reset(window()->createTextureFromImage(render(restSize, ratio, top)));
-        image(node->last.get(), QRectF(0, top, width(), height() - top), QSizeF(restSize));
+    if (const QImage rest = restImage(ratio); !rest.isNull()) {
+        node->last.reset(window()->createTextureFromImage(rest));
+        image(node->last.get(), QRectF(0, top, width(), height() - top), QSizeF(rest.size()));
     }
     return node;
 }

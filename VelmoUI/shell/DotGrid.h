@@ -25,6 +25,18 @@ public:
     [[nodiscard]] QColor dotColor() const { return m_dotColor; }
     void setDotColor(const QColor &color);
 
+    // How the grid is cut into images at a device pixel ratio: bands of `bandHeight` points, `fullBands`
+    // of them from the top, then the rest to the bottom edge. The pictures of a band and of the rest,
+    // as the grid shows them.
+    struct Bands
+    {
+        qreal bandHeight = 0;
+        int fullBands = 0;
+    };
+    [[nodiscard]] Bands bands(qreal ratio) const;
+    [[nodiscard]] QImage bandImage(qreal ratio) const;
+    [[nodiscard]] QImage restImage(qreal ratio) const;
+
 Q_SIGNALS:
     void appearanceChanged();
 

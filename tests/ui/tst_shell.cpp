@@ -1034,6 +1034,80 @@ private Q_SLOTS:
         QVERIFY(grid.pixel(13, 13) != theme.base.rgb()); // a dot
     }
 
+    void gridBackdropShowsTheWindowsGrid_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("light") << false << 1.0;
+        QTest::newRow("dark") << true << 1.0;
+        QTest::newRow("faded list") << false << 0.6;
+    }
+    // Under a scrolled list of rows with opaque faces, the backdrop shows the pixels the window's grid
+    // shows without it, wherever the rows stand (in a clipping view at a fractional place, at whole
+    // and fractional scroll positions, rows of several heights): the holes it leaves under the rows'
+    // middles follow them, and are all covered.
+    void gridBackdropShowsTheWindowsGrid()
+    {
+        QFETCH(bool, dark);
+        QFETCH(qreal, opacity);
+        const Theme theme(dark ? ColorScheme::dark : ColorScheme::light, NobiPalette::standard());
+        const QList<qreal> positions{0, 37.5, 333.25, 1000, 12};
+        const auto shots = [&](bool backdrop) {
+            QList<QImage> taken;
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData(
+                "import QtQuick\nimport Velmo.Design\nimport Velmo.UI\n"
+                "Rectangle { id: root; required property color dots; required property color card\n"
+                "  required property bool backdrop; required property real fade; property alias list: list\n"
+                "  DotGrid { anchors.fill: parent; color: root.color; dotColor: root.dots }\n"
+                "  Item { x: 20.5; y: 30.25; width: 400; height: 300; clip: true\n"
+                "    GridBackdrop { z: -1; x: list.x; y: list.y; width: list.width; height: list.height\n"
+                "      view: list; visible: root.backdrop }\n"
+                "    ListView { id: list; anchors.fill: parent; spacing: 10; model: 60; interactive: false\n"
+                "      opacity: root.fade\n"
+                "      delegate: Sticker { required property int index; width: ListView.view.width\n"
+                "        height: 50 + (index % 3) * 7.5; radius: 14; fill: root.card; outline: 1.5; shadow: 3\n"
+                "        Text { x: 12; y: 12; text: 'Row ' + index } } } } }",
+                QUrl());
+            std::unique_ptr<QObject> root(component.createWithInitialProperties(
+                {{QStringLiteral("color"), theme.base},
+                 {QStringLiteral("dots"), theme.dots},
+                 {QStringLiteral("card"), theme.glass},
+                 {QStringLiteral("backdrop"), backdrop},
+                 {QStringLiteral("fade"), opacity}}));
+            if (!root) {
+                qWarning() << component.errorString();
+                return taken;
+            }
+            QQuickWindow window;
+            window.resize(460, 380);
+            auto *item = qobject_cast<QQuickItem *>(root.get());
+            item->setSize(window.size());
+            item->setParentItem(window.contentItem());
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                return taken;
+            auto *list = root->property("list").value<QQuickItem *>();
+            for (const qreal position : positions) {
+                list->setProperty("contentY", position);
+                QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+                window.update();
+                drawn.wait();
+                taken << window.grabWindow().convertToFormat(QImage::Format_RGB32);
+            }
+            return taken;
+        };
+        const QList<QImage> plain = shots(false);
+        const QList<QImage> over = shots(true);
+        QCOMPARE(plain.size(), positions.size());
+        QCOMPARE(over.size(), positions.size());
+        for (int i = 0; i < positions.size(); ++i) {
+            QVERIFY2(over.at(i) == plain.at(i), qPrintable(QStringLiteral("at %1").arg(positions.at(i))));
+        }
+    }
+
     // The repaint area draws nothing, and the frame after it is told repaints all it covers,
     // though no item under it changed as far as the renderer knows; later frames do not.
     void repaintAreaRepaintsAllItCovers()

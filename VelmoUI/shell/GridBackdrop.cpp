@@ -176,6 +176,8 @@ void GridBackdrop::watchRows()
 
 DotGrid *GridBackdrop::grid()
 {
+    if (m_grid && m_grid->window() != window())
+        m_grid = nullptr;
     if (m_grid || !window())
         return m_grid;
     // The window's own grid, the first in its items' tree, looked for once.
@@ -190,10 +192,10 @@ DotGrid *GridBackdrop::grid()
             m_gridStale = true;
             update();
         };
-        m_gridConnections << connect(m_grid, &DotGrid::appearanceChanged, this, stale);
-        m_gridConnections << connect(m_grid, &QQuickItem::widthChanged, this, stale);
-        m_gridConnections << connect(m_grid, &QQuickItem::heightChanged, this, stale);
-        m_gridConnections << connect(m_grid, &QQuickItem::visibleChanged, this, stale);
+        connect(m_grid, &DotGrid::appearanceChanged, this, stale);
+        connect(m_grid, &QQuickItem::widthChanged, this, stale);
+        connect(m_grid, &QQuickItem::heightChanged, this, stale);
+        connect(m_grid, &QQuickItem::visibleChanged, this, stale);
     }
     return m_grid;
 }
@@ -213,9 +215,14 @@ QSGNode *GridBackdrop::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         return nullptr;
     }
 
+    // The grid's pictures lie in whole points of the window.
+    const QPointF origin = dots->mapToScene(QPointF());
+    if (origin != QPointF(origin.toPoint())) {
+        delete node;
+        return nullptr;
+    }
     Backdrop backdrop;
     backdrop.ratio = int(ratio);
-    const QPointF origin = dots->mapToScene(QPointF());
     backdrop.gridOrigin = origin.toPoint();
     if (m_gridStale || m_band.devicePixelRatio() != ratio || m_rest.devicePixelRatio() != ratio) {
         m_band = dots->bandImage(ratio);
@@ -248,7 +255,9 @@ QSGNode *GridBackdrop::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         if (right > left && bottom > top)
             backdrop.holes << QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     }
-    backdrop.area = rows.intersected(boundingRect()).toAlignedRect();
+    // No more than the grid has pixels for.
+    const QRectF gridPlace = mapRectFromScene(QRectF(origin, dots->size()));
+    backdrop.area = rows.intersected(boundingRect()).intersected(gridPlace).toAlignedRect();
     if (backdrop.area.isEmpty()) {
         delete node;
         return nullptr;

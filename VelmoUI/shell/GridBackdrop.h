@@ -48,7 +48,6 @@ private:
     QList<QMetaObject::Connection> m_viewConnections;
     QPointer<QQuickItem> m_content;
     QSet<QQuickItem *> m_watched;
-    QList<QMetaObject::Connection> m_gridConnections;
     // The grid's pictures, made again when its size, colours or the window's scale change.
     QImage m_band;
     QImage m_rest;

@@ -601,7 +601,6 @@ Item {
                         y: timelineView.y
                         width: timelineView.width
                         height: timelineView.height
-                        visible: timelineView.visible
                         view: timelineView
                     }
 

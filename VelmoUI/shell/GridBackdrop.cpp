@@ -209,7 +209,7 @@ QSGNode *GridBackdrop::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const bool usable = shown && dots && dots->isVisible() && m_view && m_view->isVisible()
                         && shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
                         && ratio == std::floor(ratio) && ratio >= 1;
-    QQuickItem *content = usable ? m_view->property("contentItem").value<QQuickItem *>() : nullptr;
+    QQuickItem *content = usable ? m_content.data() : nullptr;
     if (!content) {
         delete node;
         return nullptr;

@@ -585,6 +585,43 @@ Item {
                     // the rows the view has made, which follow the view's height. Nothing is shown once
                     // the page has left the window (a section left, its page waiting to be destroyed).
                     readonly property real shownHeight: scroller ? scroller.height : Window.window ? height : 0
+
+                    // Tab and Shift+Tab go from a row's button to the next or previous row's, made first
+                    // where the view hasn't made it yet: the view makes only the rows near the part shown
+                    // and reuses them in any order, so the order of its items isn't the rows'. Past either
+                    // end focus leaves the timeline for what comes after or before it.
+                    function tabFrom(row: Item, forward: bool) {
+                        const index = row.index + (forward ? 1 : -1)
+                        if (index >= 0 && index < timelineView.count) {
+                            let next = timelineView.itemAtIndex(index)
+                            if (!next && scroller) {
+                                // The row starts a spacing past this one's edge: a point of it scrolled into
+                                // view makes it.
+                                const edge = row.mapToItem(scroller.contentItem, 0, forward
+                                                           ? row.height + timelineView.spacing + 1
+                                                           : -timelineView.spacing - 1).y
+                                scroller.contentY = forward ? Math.max(scroller.contentY, edge - scroller.height)
+                                                            : Math.min(scroller.contentY, edge)
+                                next = timelineView.itemAtIndex(index)
+                            }
+                            if (next) {
+                                next.button.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                                return
+                            }
+                        }
+                        const inTimeline = item => {
+                            for (let up = item; up; up = up.parent) {
+                                if (up === timelineView)
+                                    return true
+                            }
+                            return false
+                        }
+                        let other = row.button.nextItemInFocusChain(forward)
+                        for (let hops = 0; other && other !== row.button && inTimeline(other) && hops < 1000; ++hops)
+                            other = other.nextItemInFocusChain(forward)
+                        if (other && !inTimeline(other))
+                            other.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    }
                     // The view over the part of the area the scroller shows, its content following the part
                     // scrolled past.
                     ViewFollower {
@@ -626,6 +663,7 @@ Item {
                             required property string before
                             required property string after
                             required property int index
+                            readonly property Item button: useValue
                             width: timelineView.width
                             height: changeRow.implicitHeight + 24
                             radius: 14
@@ -702,6 +740,8 @@ Item {
                                     style: "soft"
                                     size: 11.5
                                     onClicked: history.useValue(change.changeID)
+                                    Keys.onTabPressed: timelineArea.tabFrom(change, true)
+                                    Keys.onBacktabPressed: timelineArea.tabFrom(change, false)
                                 }
                             }
                         }

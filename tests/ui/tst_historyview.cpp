@@ -96,9 +96,10 @@ class TestHistoryView : public QObject
     std::unique_ptr<QQuickView> showLongTimeline()
     {
         editSubtitle150Times();
-        return m_rig->show(QUrl(QStringLiteral("data:text/plain,import QtQuick; import Velmo.UI;"
+        return m_rig->show(QUrl(QStringLiteral("data:text/plain,import QtQuick; import Velmo.UI; import Velmo.Design;"
                                                " Flickable { id: page; objectName: 'page'; contentWidth: width;"
                                                " contentHeight: history.implicitHeight;"
+                                               " KeyboardFocus { window: page.Window.window }"
                                                " History { id: history; width: page.width } }")),
                            QSize(1040, 700));
     }
@@ -316,6 +317,65 @@ private Q_SLOTS:
             QVERIFY2(another.isEmpty(), qPrintable(another));
         }
         QVERIFY(ScreenRig::find(*view, QStringLiteral("useValue0")));
+    }
+
+    // Tab goes from a row's "Use this value" to the next row's, each in view, down past the rows the
+    // first screenful made; Shift+Tab walks back up the same way, and from the first row's it leaves
+    // the timeline.
+    void tabWalksTheTimeline()
+    {
+        auto view = showLongTimeline();
+        QVERIFY(view);
+        QVERIFY(ScreenRig::click(*view, QStringLiteral("tabByField")));
+        (void)ScreenRig::settle(*view);
+        const auto focusedName = [&] { return view->activeFocusItem() ? view->activeFocusItem()->objectName() : QString(); };
+        for (int i = 0; i < 80 && focusedName() != QLatin1String("useValue0"); ++i)
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("useValue0"));
+        for (int row = 1; row <= 25; ++row) {
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+            QTRY_COMPARE(focusedName(), QStringLiteral("useValue%1").arg(row));
+            QQuickItem *focused = view->activeFocusItem();
+            const QRectF scene = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+            QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(scene), qPrintable(focusedName()));
+            (void)ScreenRig::settle(*view);
+        }
+        auto *page = qobject_cast<QQuickItem *>(view->rootObject());
+        QVERIFY(page);
+        // Far down, so that the rows above were let go and their items reused below.
+        page->setProperty("contentY", page->property("contentY").toReal() + 3000);
+        (void)ScreenRig::settle(*view);
+        QQuickItem *timeline = ScreenRig::find(*view, QStringLiteral("timeline"));
+        QVERIFY(timeline);
+        QQuickItem *shown = nullptr;
+        for (int index = 0; index < 150 && !shown; ++index) {
+            QQuickItem *row = rowAt(timeline, index);
+            if (row && row->mapToScene(QPointF()).y() > 0)
+                shown = row;
+        }
+        QVERIFY(shown);
+        const int from = shown->property("index").toInt();
+        QVERIFY(from > 30);
+        shown->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::TabFocusReason);
+        for (int row = from - 1; row >= from - 40; --row) {
+            QTest::keyClick(view.get(), Qt::Key_Backtab);
+            QTRY_COMPARE(focusedName(), QStringLiteral("useValue%1").arg(row));
+            (void)ScreenRig::settle(*view);
+        }
+        page->setProperty("contentY", 0);
+        (void)ScreenRig::settle(*view);
+        QVERIFY(rowAt(timeline, 0));
+        rowAt(timeline, 0)->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.get(), Qt::Key_Backtab);
+        QTRY_VERIFY(view->activeFocusItem() && !focusedName().startsWith(QLatin1String("useValue")));
+        // From the last row's, Tab leaves it too, not for a row made earlier.
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        (void)ScreenRig::settle(*view);
+        const int last = timeline->property("count").toInt() - 1;
+        QTRY_VERIFY(rowAt(timeline, last));
+        rowAt(timeline, last)->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(view->activeFocusItem() && !focusedName().startsWith(QLatin1String("useValue")));
     }
 
     // The shell takes its scroller back to the top as it leaves a section, then drops the page. A

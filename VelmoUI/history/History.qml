@@ -652,6 +652,10 @@ Item {
                         // A row scrolled out is kept to show the next entry that comes in, or another
                         // field's: making one anew costs more than the frame that shows it.
                         reuseItems: true
+                        // Nothing made ahead of the part shown: a row coming in is made, or reused, in
+                        // the frame that shows it, and rows held ahead would be moved and walked in every
+                        // frame of scrolling.
+                        cacheBuffer: 0
                         spacing: 10
                         model: history.timelineRows
 

@@ -292,9 +292,11 @@ private Q_SLOTS:
             }
             made = std::max(made, int(covered.size()));
             std::sort(covered.begin(), covered.end());
+            // A row covers itself and the spacing under it; the part shown may begin in the spacing
+            // above the first row, the one before it being let go once it has left the view.
             qreal reached = shownTop;
             for (const auto &[top, bottom] : std::as_const(covered)) {
-                if (top <= reached + 0.5)
+                if (top <= reached + (reached == shownTop ? 10.5 : 0.5))
                     reached = std::max(reached, bottom);
             }
             QVERIFY2(reached >= shownBottom - 0.5, qPrintable(QStringLiteral("rows reach %1 of %2 (page at %3)")

@@ -1065,10 +1065,11 @@ private Q_SLOTS:
                 "  Item { x: 20.5; y: 30.25; width: 400; height: 300; clip: true\n"
                 "    GridBackdrop { z: -1; x: list.x; y: list.y; width: list.width; height: list.height\n"
                 "      view: list; visible: root.backdrop }\n"
-                "    ListView { id: list; anchors.fill: parent; spacing: 10; model: 60; interactive: false\n"
+                "    ListView { id: list; anchors.fill: parent; spacing: 10; interactive: false; reuseItems: true\n"
+                "      model: Array.from({length: 60}, (_, i) => 50 + (i % 3) * 7.5)\n"
                 "      opacity: root.fade\n"
-                "      delegate: Sticker { required property int index; width: ListView.view.width\n"
-                "        height: 50 + (index % 3) * 7.5; radius: 14; fill: root.card; outline: 1.5; shadow: 3\n"
+                "      delegate: Sticker { required property int index; required property real modelData\n"
+                "        width: ListView.view.width; height: modelData; radius: 14; fill: root.card; outline: 1.5; shadow: 3\n"
                 "        Text { x: 12; y: 12; text: 'Row ' + index } } } } }",
                 QUrl());
             std::unique_ptr<QObject> root(component.createWithInitialProperties(
@@ -1097,14 +1098,22 @@ private Q_SLOTS:
                 drawn.wait();
                 taken << window.grabWindow().convertToFormat(QImage::Format_RGB32);
             }
+            // Fewer rows than were shown, of another height: the rows let go, kept for reuse, hide no grid.
+            list->setProperty("model", QVariantList{35.0});
+            list->setProperty("contentY", 0);
+            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+            window.update();
+            drawn.wait();
+            taken << window.grabWindow().convertToFormat(QImage::Format_RGB32);
             return taken;
         };
         const QList<QImage> plain = shots(false);
         const QList<QImage> over = shots(true);
-        QCOMPARE(plain.size(), positions.size());
-        QCOMPARE(over.size(), positions.size());
-        for (int i = 0; i < positions.size(); ++i) {
-            QVERIFY2(over.at(i) == plain.at(i), qPrintable(QStringLiteral("at %1").arg(positions.at(i))));
+        QCOMPARE(plain.size(), positions.size() + 1);
+        QCOMPARE(over.size(), positions.size() + 1);
+        for (int i = 0; i < plain.size(); ++i) {
+            QVERIFY2(over.at(i) == plain.at(i),
+                     qPrintable(i < positions.size() ? QStringLiteral("at %1").arg(positions.at(i)) : QStringLiteral("with one row")));
         }
     }
 

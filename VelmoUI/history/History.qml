@@ -593,8 +593,7 @@ Item {
                     function tabFrom(row: Item, forward: bool) {
                         const index = row.index + (forward ? 1 : -1)
                         if (index >= 0 && index < timelineView.count) {
-                            let next = timelineView.itemAtIndex(index)
-                            if (!next && scroller) {
+                            if (!timelineView.itemAtIndex(index) && scroller) {
                                 // The row starts a spacing past this one's edge: a point of it scrolled into
                                 // view makes it.
                                 const edge = row.mapToItem(scroller.contentItem, 0, forward
@@ -602,13 +601,47 @@ Item {
                                                            : -timelineView.spacing - 1).y
                                 scroller.contentY = forward ? Math.max(scroller.contentY, edge - scroller.height)
                                                             : Math.min(scroller.contentY, edge)
-                                next = timelineView.itemAtIndex(index)
                             }
-                            if (next) {
-                                next.button.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                            if (focusRow(index, forward))
                                 return
-                            }
                         }
+                        leave(row.button, forward)
+                    }
+                    // The row whose button had focus when the view let the row go, to be shown again as
+                    // another entry: focus waits on the view meanwhile, and Tab and Shift+Tab go on from
+                    // that row to the nearest one shown.
+                    property int heldIndex: -1
+                    function holdFocus(row: Item) {
+                        heldIndex = row.index
+                        // The view is a focus scope: what it gives its focus to is its own.
+                        row.button.focus = false
+                        timelineView.forceActiveFocus()
+                    }
+                    function tabFromHeld(forward: bool) {
+                        const shown = shownRows()
+                        const index = forward ? Math.max(heldIndex + 1, shown.first) : Math.min(heldIndex - 1, shown.last)
+                        if (shown.first < 0 || index < shown.first || index > shown.last || !focusRow(index, forward))
+                            leave(timelineView, forward)
+                    }
+                    // The first and last rows shown, at the view's edges or a spacing in from them; -1
+                    // for none.
+                    function shownRows() {
+                        const shownAt = (y, step) => {
+                            const index = timelineView.indexAt(1, y)
+                            return index >= 0 ? index : timelineView.indexAt(1, y + step)
+                        }
+                        const first = shownAt(timelineView.contentY, timelineView.spacing)
+                        const last = shownAt(timelineView.contentY + timelineView.height - 1, -timelineView.spacing)
+                        return {first: first, last: first >= 0 && last < 0 ? timelineView.count - 1 : last}
+                    }
+                    function focusRow(index: int, forward: bool): bool {
+                        const row = timelineView.itemAtIndex(index)
+                        if (row)
+                            row.button.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                        return row !== null
+                    }
+                    // Focus to the first item after `from` (before, backwards) outside the timeline.
+                    function leave(from: Item, forward: bool) {
                         const inTimeline = item => {
                             for (let up = item; up; up = up.parent) {
                                 if (up === timelineView)
@@ -616,8 +649,8 @@ Item {
                             }
                             return false
                         }
-                        let other = row.button.nextItemInFocusChain(forward)
-                        for (let hops = 0; other && other !== row.button && inTimeline(other) && hops < 1000; ++hops)
+                        let other = from.nextItemInFocusChain(forward)
+                        for (let hops = 0; other && other !== from && inTimeline(other) && hops < 1000; ++hops)
                             other = other.nextItemInFocusChain(forward)
                         if (other && !inTimeline(other))
                             other.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
@@ -658,6 +691,8 @@ Item {
                         cacheBuffer: 0
                         spacing: 10
                         model: history.timelineRows
+                        Keys.onTabPressed: timelineArea.tabFromHeld(true)
+                        Keys.onBacktabPressed: timelineArea.tabFromHeld(false)
 
                         delegate: Sticker {
                             id: change
@@ -668,6 +703,11 @@ Item {
                             required property string after
                             required property int index
                             readonly property Item button: useValue
+                            // Let go and kept for reuse, it takes no focus along to the entry it shows next.
+                            ListView.onPooled: {
+                                if (useValue.activeFocus)
+                                    timelineArea.holdFocus(change)
+                            }
                             width: timelineView.width
                             height: changeRow.implicitHeight + 24
                             radius: 14

@@ -321,63 +321,90 @@ private Q_SLOTS:
         QVERIFY(ScreenRig::find(*view, QStringLiteral("useValue0")));
     }
 
-    // Tab goes from a row's "Use this value" to the next row's, each in view, down past the rows the
-    // first screenful made; Shift+Tab walks back up the same way, and from the first row's it leaves
-    // the timeline.
+    // Tab from above the timeline goes to its first row, then from a row's "Use this value"
+    // to the next row's, each in view, down past the rows the first screenful made; Shift+Tab walks
+    // back up the same way. A focused row scrolled out, its item reused for another entry, takes no
+    // focus along, and Tab goes on to the first row shown past it; past either end Tab leaves the
+    // timeline.
     void tabWalksTheTimeline()
     {
         auto view = showLongTimeline();
         QVERIFY(view);
         QVERIFY(ScreenRig::click(*view, QStringLiteral("tabByField")));
         (void)ScreenRig::settle(*view);
-        const auto focusedName = [&] { return view->activeFocusItem() ? view->activeFocusItem()->objectName() : QString(); };
-        for (int i = 0; i < 80 && focusedName() != QLatin1String("useValue0"); ++i)
-            QTest::keyClick(view.get(), Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("useValue0"));
-        for (int row = 1; row <= 25; ++row) {
-            QTest::keyClick(view.get(), Qt::Key_Tab);
-            QTRY_COMPARE(focusedName(), QStringLiteral("useValue%1").arg(row));
-            QQuickItem *focused = view->activeFocusItem();
-            const QRectF scene = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
-            QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(scene), qPrintable(focusedName()));
-            (void)ScreenRig::settle(*view);
-        }
         auto *page = qobject_cast<QQuickItem *>(view->rootObject());
-        QVERIFY(page);
-        // Far down, so that the rows above were let go and their items reused below.
-        page->setProperty("contentY", page->property("contentY").toReal() + 3000);
-        (void)ScreenRig::settle(*view);
         QQuickItem *timeline = ScreenRig::find(*view, QStringLiteral("timeline"));
-        QVERIFY(timeline);
-        QQuickItem *shown = nullptr;
-        for (int index = 0; index < 150 && !shown; ++index) {
-            QQuickItem *row = rowAt(timeline, index);
-            if (row && row->mapToScene(QPointF()).y() > 0)
-                shown = row;
-        }
-        QVERIFY(shown);
-        const int from = shown->property("index").toInt();
-        QVERIFY(from > 30);
-        shown->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::TabFocusReason);
-        for (int row = from - 1; row >= from - 40; --row) {
-            QTest::keyClick(view.get(), Qt::Key_Backtab);
-            QTRY_COMPARE(focusedName(), QStringLiteral("useValue%1").arg(row));
+        QQuickItem *chooser = ScreenRig::find(*view, QStringLiteral("fieldChooser"));
+        QVERIFY(page && timeline && chooser);
+        const auto focusedName = [&] { return view->activeFocusItem() ? view->activeFocusItem()->objectName() : QString(); };
+        const auto focusedRow = [&] {
+            const QString name = focusedName();
+            return name.startsWith(QLatin1String("useValue")) ? name.mid(8).toInt() : -1;
+        };
+        const auto inView = [&](QQuickItem *item) {
+            const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return QRectF(0, 0, view->width(), view->height()).contains(scene);
+        };
+        const auto firstShown = [&] {
+            for (int index = 0; index < timeline->property("count").toInt(); ++index) {
+                QQuickItem *row = rowAt(timeline, index);
+                if (row && row->mapToScene(QPointF(0, row->height())).y() > 0.5)
+                    return index;
+            }
+            return -1;
+        };
+        const auto tab = [&](Qt::Key key, int expected) {
+            QTest::keyClick(view.get(), key);
+            if (!QTest::qWaitFor([&] { return focusedRow() == expected; }))
+                return QStringLiteral("%1 focused for row %2").arg(focusedName()).arg(expected);
+            if (!inView(view->activeFocusItem()))
+                return QStringLiteral("row %1 out of view").arg(expected);
             (void)ScreenRig::settle(*view);
-        }
+            return QString();
+        };
+
+        // Down from above, once the view has reused its rows.
+        page->setProperty("contentY", 3000);
+        (void)ScreenRig::settle(*view);
         page->setProperty("contentY", 0);
         (void)ScreenRig::settle(*view);
-        QVERIFY(rowAt(timeline, 0));
-        rowAt(timeline, 0)->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::TabFocusReason);
+        chooser->forceActiveFocus(Qt::OtherFocusReason);
+        QString fault = tab(Qt::Key_Tab, 0);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        for (int row = 1; row <= 25; ++row) {
+            fault = tab(Qt::Key_Tab, row);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        // Up from far down.
+        page->setProperty("contentY", page->property("contentY").toReal() + 3000);
+        (void)ScreenRig::settle(*view);
+        QVERIFY2(focusedRow() < 0, qPrintable(focusedName()));
+        const int from = firstShown();
+        QVERIFY(from > 30);
+        rowAt(timeline, from)->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::OtherFocusReason);
+        for (int row = from - 1; row >= from - 40; --row) {
+            fault = tab(Qt::Key_Backtab, row);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        // The focused row scrolled out.
+        page->setProperty("contentY", page->property("contentY").toReal() + 3000);
+        (void)ScreenRig::settle(*view);
+        QVERIFY2(focusedRow() < 0, qPrintable(focusedName()));
+        fault = tab(Qt::Key_Tab, firstShown());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // Out at the top and at the end.
+        page->setProperty("contentY", 0);
+        (void)ScreenRig::settle(*view);
+        rowAt(timeline, 0)->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::OtherFocusReason);
         QTest::keyClick(view.get(), Qt::Key_Backtab);
-        QTRY_VERIFY(view->activeFocusItem() && !focusedName().startsWith(QLatin1String("useValue")));
-        // From the last row's, Tab leaves it too, not for a row made earlier.
+        QTRY_VERIFY(view->activeFocusItem() && focusedRow() < 0);
         page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
         (void)ScreenRig::settle(*view);
         const int last = timeline->property("count").toInt() - 1;
         QTRY_VERIFY(rowAt(timeline, last));
-        rowAt(timeline, last)->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::TabFocusReason);
+        rowAt(timeline, last)->property("button").value<QQuickItem *>()->forceActiveFocus(Qt::OtherFocusReason);
         QTest::keyClick(view.get(), Qt::Key_Tab);
-        QTRY_VERIFY(view->activeFocusItem() && !focusedName().startsWith(QLatin1String("useValue")));
+        QTRY_VERIFY(view->activeFocusItem() && focusedRow() < 0);
     }
 
     // The shell takes its scroller back to the top as it leaves a section, then drops the page. A

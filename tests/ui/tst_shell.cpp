@@ -1091,20 +1091,20 @@ private Q_SLOTS:
             if (!QTest::qWaitForWindowExposed(&window))
                 return taken;
             auto *list = root->property("list").value<QQuickItem *>();
-            for (const qreal position : positions) {
-                list->setProperty("contentY", position);
+            const auto take = [&] {
                 QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
                 window.update();
                 drawn.wait();
                 taken << window.grabWindow().convertToFormat(QImage::Format_RGB32);
+            };
+            for (const qreal position : positions) {
+                list->setProperty("contentY", position);
+                take();
             }
             // Fewer rows than were shown, of another height: the rows let go, kept for reuse, hide no grid.
             list->setProperty("model", QVariantList{35.0});
             list->setProperty("contentY", 0);
-            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
-            window.update();
-            drawn.wait();
-            taken << window.grabWindow().convertToFormat(QImage::Format_RGB32);
+            take();
             return taken;
         };
         const QList<QImage> plain = shots(false);

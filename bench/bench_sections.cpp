@@ -48,6 +48,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <ctime>
 
@@ -289,6 +290,48 @@ void reportHidden(QQuickView &view, const char *name)
     }
 }
 
+// VELMO_BENCH_COMPONENTS=1 lists, at the frame that first shows each page, the page's own QML
+// components by the objects their instances hold, the largest first: where a first visit's object
+// creation goes. A component nested in another counts in both, as an inclusive cost does.
+void reportComponents(QQuickView &view, Screen screen)
+{
+    if (!qEnvironmentVariableIsSet("VELMO_BENCH_COMPONENTS"))
+        return;
+    QQuickItem *loader = Bench::findItem(view.contentItem(), QStringLiteral("page ") + rawValue(screen));
+    auto *page = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    if (!page)
+        return;
+    QHash<QString, std::pair<int, int>> found;
+    // Each object once, as `objectCount` counts them.
+    std::function<void(QObject *)> walk = [&](QObject *object) {
+        const QByteArray className = object->metaObject()->className();
+        if (const qsizetype cut = className.indexOf("_QML"); object != page && cut > 0) {
+            auto &[objects, instances] = found[QString::fromLatin1(className.left(cut))];
+            objects += objectCount(object);
+            instances += 1;
+        }
+        for (QObject *child : object->children())
+            walk(child);
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->parent() != item)
+                    walk(child);
+            }
+        }
+    };
+    walk(page);
+    QList<std::pair<int, QString>> largest;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        largest.append({it->first, it.key()});
+    std::sort(largest.rbegin(), largest.rend());
+    std::fprintf(stderr, "components at %s (%d objects in the page):\n", qPrintable(rawValue(screen)),
+                 objectCount(page));
+    for (qsizetype i = 0; i < std::min<qsizetype>(8, largest.size()); ++i) {
+        std::fprintf(stderr, "  %5d objects in %3d: %s\n", largest[i].first, found[largest[i].second].second,
+                     qPrintable(largest[i].second));
+    }
+}
+
 // The switch until a frame shows the page, and on until a frame shows it complete.
 Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
 {
@@ -311,6 +354,7 @@ Timing switchTo(QQuickView &view, ShellModel &shell, Screen screen)
     if (shownDumpName) {
         saveShot(view, rawValue(screen) + QStringLiteral("-shown"));
         reportHidden(view, shownDumpName);
+        reportComponents(view, screen);
     }
     while (anyLoading(view.contentItem()) && timer.elapsed() < waitMs)
         Bench::waitForFrame(view, 500);

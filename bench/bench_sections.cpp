@@ -223,17 +223,25 @@ void saveShot(QQuickView &view, const QString &name)
 // VELMO_BENCH_HIDDEN=1: at the frame that shows a first visit's page, the largest subtrees built
 // but hidden (an item not visible under a visible parent), with their objects counted: what the
 // page built for nothing in that frame.
-int objectCount(QObject *object)
+// The object and every object under it, each once: its children, and the items under it that
+// another object owns.
+void forEachObject(QObject *object, const std::function<void(QObject *)> &visit)
 {
-    int count = 1;
+    visit(object);
     for (QObject *child : object->children())
-        count += objectCount(child);
+        forEachObject(child, visit);
     if (auto *item = qobject_cast<QQuickItem *>(object)) {
         for (QQuickItem *child : item->childItems()) {
             if (child->parent() != item)
-                count += objectCount(child);
+                forEachObject(child, visit);
         }
     }
+}
+
+int objectCount(QObject *object)
+{
+    int count = 0;
+    forEachObject(object, [&count](QObject *) { ++count; });
     return count;
 }
 
@@ -302,24 +310,14 @@ void reportComponents(QQuickView &view, Screen screen)
     if (!page)
         return;
     QHash<QString, std::pair<int, int>> found;
-    // Each object once, as `objectCount` counts them.
-    std::function<void(QObject *)> walk = [&](QObject *object) {
+    forEachObject(page, [&](QObject *object) {
         const QByteArray className = object->metaObject()->className();
         if (const qsizetype cut = className.indexOf("_QML"); object != page && cut > 0) {
             auto &[objects, instances] = found[QString::fromLatin1(className.left(cut))];
             objects += objectCount(object);
             instances += 1;
         }
-        for (QObject *child : object->children())
-            walk(child);
-        if (auto *item = qobject_cast<QQuickItem *>(object)) {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->parent() != item)
-                    walk(child);
-            }
-        }
-    };
-    walk(page);
+    });
     QList<std::pair<int, QString>> largest;
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         largest.append({it->first, it.key()});
